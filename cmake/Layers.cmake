@@ -1,0 +1,48 @@
+# Helpers that turn a source folder into a layer library, and link layers into programs.
+#
+# Classes register themselves by name from static initialisers, so layer archives are linked
+# whole: otherwise the linker drops every object file that nothing names directly.
+
+set(ORVINT_LAYERS "" CACHE INTERNAL "layer libraries in dependency order, lowest first")
+
+# orvint_layer(NAME DIR [DEPS lib...] [FILES file...])
+# Globs every .cpp under DIR (or takes FILES) into a static library NAME.
+function(orvint_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS;FILES" ${ARGN})
+  if(L_FILES)
+    set(sources ${L_FILES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+  set(ORVINT_LAYERS ${ORVINT_LAYERS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# orvint_link_layers(TARGET [lib...]): links the given layers and those below them, whole
+# (every layer when none is given). Name only the highest layers a program needs.
+function(orvint_link_layers target)
+  set(libs ${ARGN})
+  if(NOT libs)
+    # The top layer brings every lower one, in order, through its dependencies. Listing them all
+    # would make CMake repeat archives on the line, and a whole archive linked twice collides.
+    list(GET ORVINT_LAYERS -1 libs)
+  endif()
+  foreach(lib IN LISTS libs)
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+  # Layers also reach the link line through each other's dependencies: override them all.
+  foreach(lib IN LISTS ORVINT_LAYERS)
+    get_target_property(kind ${lib} TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY")
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+    endif()
+  endforeach()
+endfunction()
