@@ -4,6 +4,7 @@
 // listeners added during a dispatch are first called by the next one.
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/events/Event.h"
 
 #include <functional>
@@ -19,7 +20,8 @@ using Listener = std::shared_ptr<EventHandler>;
 
 inline Listener makeListener(EventHandler fn) { return std::make_shared<EventHandler>(std::move(fn)); }
 
-class EventDispatcher {
+// Every dispatcher is an Object, so display objects, sounds and sockets can travel in a Dynamic.
+class EventDispatcher : public core::Object {
 public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
