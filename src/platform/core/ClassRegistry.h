@@ -328,13 +328,19 @@ bool isInstanceOf(const Dynamic& value) {
 // Declarative registration.
 
 namespace detail {
+// How a parameter's converted value is held during a call: a string_view parameter views a
+// std::string that lives as long as the call.
+template <class A>
+using Stored = std::conditional_t<std::is_same_v<std::remove_cvref_t<A>, std::string_view>, std::string,
+                                  std::remove_cvref_t<A>>;
+
 template <class M>
 struct Callable;
 template <class R, class C, class... A>
 struct Callable<R (C::*)(A...)> {
     using Class = C;
     using Result = R;
-    using Args = std::tuple<std::remove_cvref_t<A>...>;
+    using Args = std::tuple<Stored<A>...>;
 };
 template <class R, class C, class... A>
 struct Callable<R (C::*)(A...) const> : Callable<R (C::*)(A...)> {};
@@ -345,7 +351,7 @@ struct Callable<R (C::*)(A...) const noexcept> : Callable<R (C::*)(A...)> {};
 template <class R, class... A>
 struct Callable<R (*)(A...)> {
     using Result = R;
-    using Args = std::tuple<std::remove_cvref_t<A>...>;
+    using Args = std::tuple<Stored<A>...>;
 };
 template <class R, class... A>
 struct Callable<R (*)(A...) noexcept> : Callable<R (*)(A...)> {};
@@ -384,7 +390,7 @@ public:
     template <class... A>
     ClassBuilder& constructor() {
         info.setFactory([](DynamicArray& args) -> ObjectPtr {
-            return detail::invokeConverted<std::tuple<std::remove_cvref_t<A>...>>(
+            return detail::invokeConverted<std::tuple<detail::Stored<A>...>>(
                        [](auto&... a) { return ObjectPtr(std::make_shared<T>(a...)); }, args)
                 .getObject();
         });
