@@ -18,6 +18,8 @@
 namespace platform::net {
 
 struct URLRequest {
+    URLRequest(std::string url, std::string method = "GET", std::optional<std::string> data = std::nullopt)
+        : url(std::move(url)), method(std::move(method)), data(std::move(data)) {}
     std::string url;
     std::string method = "GET";  // "GET" or "POST"
     // POST body, already URL-encoded form variables ("a=1&b=2"); see encodeFormVariables.
