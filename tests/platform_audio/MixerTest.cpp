@@ -40,6 +40,10 @@ struct Level {
     double left, right;  // expected level as a factor of the tone's
 };
 
+void PrintTo(const Level& l, std::ostream* os) {
+    *os << "volume " << l.volume << " pan " << l.pan << " -> " << l.left << ", " << l.right;
+}
+
 class VolumeAndPan : public Playback, public ::testing::WithParamInterface<Level> {};
 
 }  // namespace
@@ -62,7 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Table, VolumeAndPan,
                          ::testing::Values(Level{1, 0, 1, 1}, Level{0.5, 0, 0.5, 0.5}, Level{2, 0, 2, 2},
                                            Level{0, 0, 0, 0}, Level{1, -1, 1, 0}, Level{1, 1, 0, 1},
                                            Level{1, 0.5, 0.5, 1}, Level{0.5, -0.25, 0.5, 0.375},
-                                           Level{1, 3, 0, 1}, Level{1, NAN, 1, 1}, Level{NAN, 0, 0, 0}));
+                                           Level{1, 3, 0, 1}, Level{1, NAN, 1, 1}, Level{NAN, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<Level>& p) {
+                             auto text = [](double v) {
+                                 std::string s = std::isnan(v) ? "nan" : std::to_string(static_cast<int>(v * 100));
+                                 return s[0] == '-' ? "minus" + s.substr(1) : s;
+                             };
+                             return "volume" + text(p.param.volume) + "_pan" + text(p.param.pan);
+                         });
 
 TEST_F(Playback, ChannelMixingFactors) {
     // Left carries the tone, right is silent; send the left input to the right output only.

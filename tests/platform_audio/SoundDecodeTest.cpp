@@ -18,6 +18,10 @@ struct Format {
     int frames;
 };
 
+void PrintTo(const Format& f, std::ostream* os) {
+    *os << f.channels << " channels, " << f.rate << " Hz, " << f.frames << " frames";
+}
+
 class DecodeFormats : public tones::MixerTest, public ::testing::WithParamInterface<Format> {};
 
 }  // namespace
@@ -53,7 +57,11 @@ TEST_P(DecodeFormats, LengthAndSamples) {
 
 INSTANTIATE_TEST_SUITE_P(Tones, DecodeFormats,
                          ::testing::Values(Format{1, 44100, 44100}, Format{2, 44100, 30000}, Format{1, 22050, 11025},
-                                           Format{2, 48000, 24001}));
+                                           Format{2, 48000, 24001}),
+                         [](const ::testing::TestParamInfo<Format>& p) {
+                             return std::to_string(p.param.channels) + "ch_" + std::to_string(p.param.rate) + "Hz_" +
+                                    std::to_string(p.param.frames);
+                         });
 
 TEST_F(DecodeFormats, FileAndBytesDecodeAlike) {
     auto bytes = tones::ogg(tones::sine(500, 10000, 44100, {0.3f, 0.3f}), 2, 44100);
