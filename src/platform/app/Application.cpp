@@ -129,7 +129,7 @@ int Application::exec(events::EventDispatcher& frameTarget, std::function<void()
     quitRequested = false;
     exitStatus = 0;
     frameCount = 0;
-    pacer.reset();
+    pacer.start(clock->now());
     while (!quitRequested) {
         pumpEvents();
         if (quitRequested) break;
