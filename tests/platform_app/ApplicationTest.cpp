@@ -186,7 +186,7 @@ TEST_F(ApplicationTest, WindowNotificationsReachTheWindowAndTheStage) {
 TEST_F(ApplicationTest, ResizeAndFullScreen) {
     Window& w = *app->getWindow();
     logEvents(w, {Window::RESIZE, Window::FULL_SCREEN});
-    logEvents(stage, {Event::RESIZE});
+    logEvents(stage, {Event::RESIZE, Event::FULL_SCREEN});
     on(stage, Event::ENTER_FRAME, [&](Event&) {
         if (app->getFrameCount() == 0) w.resize(960, 864);
         if (app->getFrameCount() == 1) {
@@ -200,8 +200,10 @@ TEST_F(ApplicationTest, ResizeAndFullScreen) {
     EXPECT_TRUE(w.getFullscreen());
     // The resize reaches both; entering full screen is told once however often it is asked.
     EXPECT_EQ(log.find("resize resize "), 0u) << log;
-    EXPECT_EQ(log.find("fullScreen"), log.rfind("fullScreen")) << log;
-    EXPECT_NE(log.find("fullScreen"), std::string::npos) << log;
+    // Window first, then the stage; once each.
+    const auto first = log.find("fullScreen fullScreen ");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("fullScreen", first + 22), std::string::npos) << log;
     w.setFullscreen(false);
     EXPECT_FALSE(w.getFullscreen());
 }
