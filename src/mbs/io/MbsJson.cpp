@@ -74,6 +74,12 @@ private:
         return recordAt(type, address);
     }
 
+    // Stored layouts can place fields anywhere; keep every sum a valid address.
+    int inside(int64_t at, int from) {
+        if (at < 0 || at > reader.size()) throw corruptFile("value outside the file", from);
+        return int(at);
+    }
+
     void count(int address) {
         if (--budget < 0) throw corruptFile("more values than the file can hold", address);
     }
@@ -87,7 +93,7 @@ private:
         for (auto* field : composed->getAllFields()) {
             if (field->getType() == nullptr)
                 throw corruptFile("field " + field->getName() + " of " + type->getName() + " has no type", address);
-            out[field->getName()] = value(field->getType(), address + field->getAddress());
+            out[field->getName()] = value(field->getType(), inside(int64_t(address) + field->getAddress(), address));
         }
         return out;
     }
@@ -99,7 +105,8 @@ private:
         cursor.setAddress(list);
         if (cursor.type == MbsTypes::LIST) throw Error("Can't create an instance of type list");
         Json items = Json::array();
-        for (int i = 0; i < cursor.length(); ++i) items.push_back(value(cursor.type, cursor.elementAddress + i * cursor.elementSize));
+        for (int i = 0; i < cursor.length(); ++i)
+            items.push_back(value(cursor.type, inside(cursor.elementAddress + int64_t(i) * cursor.elementSize, list)));
         // Only an empty list or one of dynamic values hides its element type from its items.
         if (cursor.length() == 0 || cursor.type == MbsTypes::DYNAMIC)
             return Json{{"$list", cursor.type->getName()}, {"items", std::move(items)}};

@@ -26,6 +26,8 @@ void MbsListBase::setAddress(int value) {
     mbs::core::MbsType* elementType = data->readTypecode(value + MbsTypes::INTEGER->getSize());
     if (elementType == nullptr)
         throw corruptFile("list element typecode names no type", value + MbsTypes::INTEGER->getSize());
+    if (elementType->getSize() < 0)
+        throw corruptFile("list of " + elementType->getName() + " elements of negative size", value);
     if (count < 0) throw corruptFile("list of " + std::to_string(count) + " elements", value);
     // Zero-size elements count as one byte so that a count cannot exceed what the file could hold.
     int64_t bytes = headerSize + int64_t(count) * std::max(elementType->getSize(), 1);

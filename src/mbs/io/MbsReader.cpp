@@ -119,9 +119,17 @@ void MbsReader::readStoredTypes() {
                 throw corruptFile("stored field list of " + std::to_string(fieldCount) + " fields", fieldsPointer);
             for (int32_t j = 0; j < fieldCount; ++j) {
                 field.setAddress(fieldsPointer + 4 + FIELD_INFO_SIZE * j);
-                fields.push_back(std::make_unique<SubstituteField>(field.getName(), field.getType(), field.getFieldAddress()));
+                int32_t offset = field.getFieldAddress();
+                // An offset outside its record would let address sums leave the buffer's range.
+                if (offset < 0 || offset > info.getSize())
+                    throw corruptFile("stored field " + field.getName() + " at offset " + std::to_string(offset) +
+                                          " of a " + std::to_string(info.getSize()) + "-byte record",
+                                      fieldsPointer + 4 + FIELD_INFO_SIZE * j);
+                fields.push_back(std::make_unique<SubstituteField>(field.getName(), field.getType(), offset));
             }
         }
+        if (info.getSize() < 0 || info.getSize() > size())
+            throw corruptFile("stored type " + name + " of " + std::to_string(info.getSize()) + " bytes", info.getAddress());
         auto primitive = primitives.find(name);
         if (primitive != primitives.end()) {
             typeTable[size_t(i)] = primitive->second;

@@ -133,8 +133,9 @@ std::vector<uint8_t> MbsWriter::getBytes() const {
     return MbsJson::build(MbsJson::dump(reader), typedefSet);
 }
 
-void MbsWriter::writeFile(const std::string& path) const {
-    std::vector<uint8_t> bytes = getBytes();
+void MbsWriter::writeFile(const std::string& path) const { writeBytes(path, getBytes()); }
+
+void MbsWriter::writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::path target(path);
     std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();

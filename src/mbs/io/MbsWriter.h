@@ -61,6 +61,8 @@ public:
     std::vector<uint8_t> getRawBytes() const;
     // Writes getBytes() to a temporary file beside `path`, flushes it and renames it over `path`.
     void writeFile(const std::string& path) const;
+    // The same atomic write for bytes made elsewhere.
+    static void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
     bool readBool(int address) override;
     double readFloat(int address) override;
