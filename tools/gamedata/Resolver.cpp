@@ -284,7 +284,7 @@ struct Resolver {
             for (auto& v : a.values) {
                 const AttributeDef* d = nullptr;
                 for (auto& ad : def.attributes)
-                    if (ad.name == v.attribute || std::to_string(ad.id) == v.attribute) d = &ad;
+                    if (ad.name == v.attribute || ad.fullname == v.attribute || std::to_string(ad.id) == v.attribute) d = &ad;
                 if (!d) fail(v.where, "behaviour \"" + def.name + "\" has no attribute \"" + v.attribute + "\"");
                 if (!given.insert(d->id).second) fail(v.where, "attribute given twice");
                 v.attributeId = d->id;

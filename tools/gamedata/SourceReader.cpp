@@ -314,7 +314,7 @@ void readBehaviors(const std::string& dir, Content& c) {
         x.type = b.string("type", "scene");
         if (x.type != "scene" && x.type != "actor")
             fail(b.where("type"), "a behaviour's type is \"scene\" or \"actor\"");
-        x.event = b.boolean("event", false);
+        x.event = b.boolean("attachedEvent", false);
         x.description = b.string("description", "");
         x.packageName = b.string("packageName", "");
         x.design = b.boolean("design", false);
