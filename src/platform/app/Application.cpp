@@ -1,0 +1,159 @@
+#include "platform/app/Application.h"
+
+#include "platform/app/Clock.h"
+#include "platform/app/Timer.h"
+#include "platform/core/Error.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace platform::app {
+
+namespace {
+
+constexpr Uint32 SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+
+Application* instance = nullptr;
+
+// Errors that escape a handler are reported and the loop goes on.
+void report(const char* what, const char* message) {
+    std::fprintf(stderr, "Error in %s: %s\n", what, message);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+Application::Application(bool headless) : headless(headless), clock(&Timer::clock()) {
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SUBSYSTEMS) != 0) {
+        throw core::Error(std::string("Cannot start SDL: ") + SDL_GetError());
+    }
+    // Text input gives each key-down the character it typed (layout and Shift applied).
+    SDL_StartTextInput();
+    joysticks = std::make_unique<input::Joysticks>();
+    instance = this;
+}
+
+Application::~Application() {
+    joysticks.reset();
+    window.reset();
+    if (instance == this) instance = nullptr;
+    SDL_QuitSubSystem(SUBSYSTEMS);
+    // Others (audio) may still hold their subsystems; the last one out ends SDL.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+Application* Application::current() { return instance; }
+
+double Application::getTimer() { return Timer::getTimer(); }
+
+void Application::setClock(Clock* c) {
+    Timer::setClock(c);
+    clock = &Timer::clock();
+    pacer.reset();
+}
+
+Window& Application::createWindow(const WindowAttributes& attributes) {
+    window.reset();
+    window = std::make_unique<Window>(attributes, headless);
+    pacer.setFrameRate(attributes.frameRate);
+    syncInputScale();
+    return *window;
+}
+
+void Application::syncInputScale() {
+    if (!window) return;
+    input.setScale(window->getScaleX(), window->getScaleY());
+    input.setStageSize(window->getDrawableWidth(), window->getDrawableHeight());
+}
+
+void Application::quit(int status) {
+    quitRequested = true;
+    exitStatus = status;
+}
+
+void Application::dispatchSafely(events::EventDispatcher& on, events::Event& event, const char* what) {
+    try {
+        on.dispatchEvent(event);
+    } catch (const std::exception& e) {
+        report(what, e.what());
+    } catch (...) {
+        report(what, "unknown error");
+    }
+}
+
+void Application::handle(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        quit(0);
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        if (!window || e.window.windowID != window->getWindowID()) return;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncInputScale();
+        const char* stageEvent = nullptr;
+        try {
+            stageEvent = window->handleWindowEvent(e.window);
+        } catch (const std::exception& ex) {
+            report("a window handler", ex.what());
+        }
+        if (stageEvent && target) {
+            events::Event event(stageEvent);
+            dispatchSafely(*target, event, stageEvent);
+        }
+        return;
+    }
+    try {
+        if (!input.handle(e)) joysticks->handle(e);
+    } catch (const std::exception& ex) {
+        report("an input handler", ex.what());
+    } catch (...) {
+        report("an input handler", "unknown error");
+    }
+}
+
+void Application::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    try {
+        input.flush();
+    } catch (const std::exception& ex) {
+        report("an input handler", ex.what());
+    }
+}
+
+int Application::exec(events::EventDispatcher& frameTarget, std::function<void()> render) {
+    if (running) throw core::Error("The event loop is already running");
+    target = &frameTarget;
+    input.setTarget(&frameTarget);
+    running = true;
+    quitRequested = false;
+    exitStatus = 0;
+    frameCount = 0;
+    pacer.reset();
+    while (!quitRequested) {
+        pumpEvents();
+        if (quitRequested) break;
+        events::Event enterFrame(events::Event::ENTER_FRAME);
+        dispatchSafely(frameTarget, enterFrame, "an enterFrame handler");
+        if (render) {
+            try {
+                render();
+            } catch (const std::exception& ex) {
+                report("the stage render", ex.what());
+            }
+        }
+        if (window) window->swapBuffers();
+        ++frameCount;
+        if (frameLimit > 0 && frameCount >= frameLimit) quit(exitStatus);
+        if (quitRequested) break;
+        // A handler that blocked for a long time lands here late: the pacer starts a new
+        // schedule instead of running the missed frames.
+        clock->sleepUntil(pacer.frameEnded(clock->now()));
+    }
+    running = false;
+    input.setTarget(nullptr);
+    target = nullptr;
+    return exitStatus;
+}
+
+}  // namespace platform::app

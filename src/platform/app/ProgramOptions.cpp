@@ -1,0 +1,84 @@
+#include "platform/app/ProgramOptions.h"
+
+#include <charconv>
+
+namespace platform::app {
+
+namespace {
+
+ProgramOptions& stored() {
+    static ProgramOptions options;
+    return options;
+}
+
+}  // namespace
+
+ProgramOptions ProgramOptions::parse(int argc, const char* const* argv) {
+    ProgramOptions o;
+    for (int i = 0; i < argc; ++i) o.arguments.emplace_back(argv[i] ? argv[i] : "");
+    for (std::size_t i = 1; i < o.arguments.size(); ++i) {
+        std::string name = o.arguments[i];
+        std::string value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            auto eq = name.find('=');
+            if (eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&](const char* what) {
+            if (inlineValue) return value;
+            if (i + 1 >= o.arguments.size()) throw UsageError(name + " needs " + what);
+            return o.arguments[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue) throw UsageError(name + " takes no value");
+        };
+        if (name == "--headless") {
+            noValue();
+            o.headless = true;
+        } else if (name == "--frames") {
+            std::string n = takeValue("a number of frames");
+            int frames = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), frames);
+            if (n.empty() || ec != std::errc() || end != n.data() + n.size() || frames < 1) {
+                throw UsageError("--frames needs a whole number of frames above 0, not \"" + n + "\"");
+            }
+            o.frames = frames;
+        } else if (name == "--data-dir") {
+            o.dataDir = takeValue("a directory");
+            if (o.dataDir.empty()) throw UsageError("--data-dir needs a directory");
+        } else if (name == "--screenshot") {
+            o.screenshot = takeValue("a file name");
+            if (o.screenshot.empty()) throw UsageError("--screenshot needs a file name");
+        } else if (name == "--help" || name == "-h") {
+            noValue();
+            o.help = true;
+        } else if (name == "--version") {
+            noValue();
+            o.version = true;
+        } else {
+            throw UsageError("unknown switch \"" + o.arguments[i] + "\"");
+        }
+    }
+    return o;
+}
+
+std::string ProgramOptions::usage(const std::string& program) {
+    return "Usage: " + program +
+           " [switches]\n"
+           "  --headless         run without a display (no OpenGL; SDL's dummy video driver)\n"
+           "  --frames N         quit after N frames\n"
+           "  --data-dir DIR     run the game in directory DIR (default: the current directory)\n"
+           "  --screenshot FILE  save the stage to FILE (PNG)\n"
+           "  --help             show this help and quit\n"
+           "  --version          show the version and quit\n";
+}
+
+const ProgramOptions& ProgramOptions::current() { return stored(); }
+
+void ProgramOptions::setCurrent(const ProgramOptions& options) { stored() = options; }
+
+}  // namespace platform::app

@@ -1,0 +1,41 @@
+// The program's command-line switches, parsed once by ApplicationMain and kept here so that the
+// start-up and the display code (the screenshot) can read them. Also keeps argc/argv.
+#pragma once
+
+#include "platform/core/Error.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::app {
+
+struct ProgramOptions {
+    // A switch the program does not know, or a missing or bad value.
+    class UsageError : public core::Error {
+    public:
+        using core::Error::Error;
+    };
+
+    // --headless: SDL's dummy video driver, no GL context.
+    bool headless = false;
+    // --frames N: quit after N frames; 0 runs until the window closes.
+    int frames = 0;
+    // --data-dir DIR: the game directory, entered before anything else.
+    std::string dataDir;
+    // --screenshot FILE: where the stage is to be saved (the display code takes it).
+    std::string screenshot;
+    bool help = false;
+    bool version = false;
+    // The whole command line, program name first.
+    std::vector<std::string> arguments;
+
+    // Accepts "--name value" and "--name=value". Throws UsageError naming the bad switch.
+    static ProgramOptions parse(int argc, const char* const* argv);
+    static std::string usage(const std::string& program);
+
+    // The options of this run; defaults until ApplicationMain sets them.
+    static const ProgramOptions& current();
+    static void setCurrent(const ProgramOptions& options);
+};
+
+}  // namespace platform::app

@@ -1,0 +1,37 @@
+#include "platform/app/Timer.h"
+
+#include "platform/app/Clock.h"
+
+namespace platform::app {
+
+namespace {
+
+struct TimerState {
+    Clock* clock = &Clock::system();
+    double origin = Clock::system().now();
+};
+
+TimerState& state() {
+    static TimerState s;
+    return s;
+}
+
+// Fixes the origin at start-up rather than at the first reading.
+const bool started = (state(), true);
+
+}  // namespace
+
+double Timer::getTimer() {
+    TimerState& s = state();
+    return s.clock->now() - s.origin;
+}
+
+void Timer::setClock(Clock* clock) {
+    TimerState& s = state();
+    s.clock = clock ? clock : &Clock::system();
+    s.origin = s.clock->now();
+}
+
+Clock& Timer::clock() { return *state().clock; }
+
+}  // namespace platform::app

@@ -1,0 +1,44 @@
+// The description of an asset library: its name and its assets (id, type, size, preload mark),
+// read from "manifest/<name>.json" under the game directory. Format:
+//   {"name": "default",
+//    "assets": [{"id": "assets/data/game.mbs", "type": "BINARY", "size": 123, "preload": true}, ...]}
+// "size" and "preload" are optional. Ids are relative paths inside the game directory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::assets {
+
+enum class AssetType { BINARY, TEXT, IMAGE, SOUND, MUSIC, FONT };
+
+const char* toString(AssetType type);
+std::optional<AssetType> assetTypeFromString(std::string_view name);
+// For ids no manifest lists: by extension, and MUSIC under "assets/music/".
+AssetType guessAssetType(std::string_view id);
+
+struct AssetEntry {
+    std::string id;
+    AssetType type = AssetType::BINARY;
+    std::int64_t size = -1;  // -1: not given
+    bool preload = false;
+};
+
+struct AssetManifest {
+    std::string name;
+    std::vector<AssetEntry> assets;
+
+    // Raises core::Error naming `source`, the asset's index and what is wrong: not JSON, a missing
+    // or mistyped member, an unknown type, a refused id (absolute or with ".."), a repeated id.
+    static AssetManifest parse(std::string_view text, std::string_view source);
+    static AssetManifest load(const std::filesystem::path& file);
+    // "manifest/<name>.json"
+    static std::string pathFor(std::string_view libraryName);
+    std::string toJson() const;
+};
+
+}  // namespace platform::assets

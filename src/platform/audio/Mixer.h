@@ -1,0 +1,85 @@
+// Our own mixer: any number of voices summed into float stereo, on SDL's audio device or pulled
+// directly with mix() (tests, headless tools). One shared instance serves the program; Sound::play
+// starts voices on it, and the frame loop calls pump() once per frame, on the main thread, before it
+// dispatches "enterFrame": that is where "soundComplete" events are dispatched.
+//
+// Threads: the audio callback takes the mixer's lock for the length of one mix; the main thread
+// takes it only to add or remove a voice. Volume, pan and position go through atomics.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform::audio {
+
+class SoundChannel;
+struct SoundTransform;
+class Voice;
+
+class Mixer {
+public:
+    static Mixer& shared();
+
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Opens SDL's default audio device (float stereo at the device's preferred rate) and starts
+    // mixing into it; the mixer's rate becomes the device's. Open it before anything plays. Throws
+    // core::Error when no device can be opened. Closing returns to pull mode.
+    void open();
+    void close();
+    bool isOpen() const { return device != 0; }
+
+    // Frames per second of the mix. Without a device it is 44100 unless set; setRate is refused
+    // (core::Error) while a device is open.
+    int rate() const { return mixRate; }
+    void setRate(int rate);
+
+    // Sums every playing voice into `frames` interleaved stereo frames, clipped to -1..1. The
+    // audio callback uses it; without a device anyone may call it. Same calls, same samples.
+    void mix(float* out, int frames);
+
+    // Main thread, once per frame: hands every voice that reached its natural end back, and
+    // dispatches "soundComplete" on its channel, once, in the order the voices were started.
+    void pump();
+
+    // Stops every voice without completion events (a game reload, a test's fresh start).
+    void stopAll();
+    int playingCount() const;
+
+    // Voices mixed at once at most; a play beyond it is refused.
+    static constexpr int MAX_VOICES = 256;
+
+private:
+    friend class Sound;
+    friend class SoundChannel;
+
+    // Starts a voice; null when the mixer is full.
+    std::shared_ptr<SoundChannel> start(std::unique_ptr<Voice> voice, const SoundTransform& transform);
+    // Takes the channel out of the mix and returns the mixer's reference to it (null when absent).
+    std::shared_ptr<SoundChannel> remove(const SoundChannel* channel);
+    static void callback(void* user, unsigned char* stream, int len);
+    void mixLocked(float* out, int frames);
+
+    struct Entry {
+        std::shared_ptr<SoundChannel> channel;
+        Voice* voice;  // owned by the channel
+    };
+
+    mutable std::mutex mutex;
+    // Guarded by mutex. Keeps the channels alive while they play, as the caller may drop its copy.
+    std::vector<Entry> playing;
+    std::vector<float> scratch;
+
+    // Main thread only.
+    std::vector<std::shared_ptr<SoundChannel>> completed;
+    bool pumping = false;
+    size_t pumpNext = 0;
+    unsigned device = 0;
+    int mixRate = 44100;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,56 @@
+// Ogg Vorbis decoding with libvorbisfile: from bytes in memory or from a file, whole or frame by
+// frame. Sounds decode whole through decode(); each streamed playback owns one OggDecoder over its
+// file and reads it from the audio callback in small chunks.
+#pragma once
+
+#include "platform/audio/PcmBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::audio {
+
+class OggDecoder {
+public:
+    // Both throw core::Error naming `name` (or the path) and what is wrong. The memory form does not
+    // copy: the bytes must outlive the decoder.
+    static std::unique_ptr<OggDecoder> openMemory(const uint8_t* data, size_t size, const std::string& name);
+    static std::unique_ptr<OggDecoder> openFile(const std::string& path);
+
+    // Decodes everything. Throws core::Error on a corrupt stream.
+    static PcmBuffer decode(const uint8_t* data, size_t size, const std::string& name);
+    static PcmBuffer decodeFile(const std::string& path);
+
+    ~OggDecoder();
+    OggDecoder(const OggDecoder&) = delete;
+    OggDecoder& operator=(const OggDecoder&) = delete;
+
+    // Channels delivered by read(): the file's, or 2 for files of more channels (front left and
+    // right are kept).
+    int channels() const { return outChannels; }
+    int rate() const { return sampleRate; }
+    int64_t frames() const { return totalFrames; }
+    const std::string& name() const { return fileName; }
+
+    // Sample-exact seek; false when it failed.
+    bool seek(int64_t frame);
+    // Reads up to `frames` interleaved frames into `out`. Returns the count, 0 at the end of the
+    // stream, -1 on a decoding error (or a chained stream that changes format). Allocates nothing.
+    int read(float* out, int frames);
+
+private:
+    struct Impl;
+    OggDecoder(std::unique_ptr<Impl> impl, std::string name);
+    void readInfo();
+
+    std::unique_ptr<Impl> impl;
+    std::string fileName;
+    int outChannels = 0;
+    int sourceChannels = 0;
+    int sampleRate = 0;
+    int64_t totalFrames = 0;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,62 @@
+// A playable sound: decoded whole from Ogg Vorbis bytes or a file (effects, replaced assets), or
+// streamed from a file path (music), each playback then reading the file with its own decoder.
+// The asset library and the engine's sound resources make them; play() starts a SoundChannel on
+// the shared mixer.
+#pragma once
+
+#include "platform/audio/PcmBuffer.h"
+#include "platform/audio/SoundTransform.h"
+#include "platform/events/EventDispatcher.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::audio {
+
+class SoundChannel;
+
+class Sound : public events::EventDispatcher {
+public:
+    // Plain functions, usable as decoding hooks. Each throws core::Error naming the file (or
+    // `name`) and what is wrong: missing, unreadable, not Ogg Vorbis, corrupt.
+    static std::shared_ptr<Sound> decode(const uint8_t* data, size_t size, const std::string& name);
+    static std::shared_ptr<Sound> decode(const std::vector<uint8_t>& bytes, const std::string& name);
+    static std::shared_ptr<Sound> load(const std::string& path);
+    // Checks the file and reads its length now; decodes only while playing.
+    static std::shared_ptr<Sound> stream(const std::string& path);
+    // Over audio already decoded (tools, tests).
+    static std::shared_ptr<Sound> fromPcm(PcmBuffer pcm, const std::string& name);
+
+    // Starts a playback `startMs` into the sound. loops is how many times it plays, from startMs
+    // each time (0 and 1 play once; 100000000 is practically forever). Null when the sound is
+    // closed, its file can no longer be read, or the mixer is full.
+    std::shared_ptr<SoundChannel> play(double startMs = 0, int loops = 0, const SoundTransform* transform = nullptr);
+
+    // Releases the decoded audio; playbacks already running keep theirs. Later plays give null.
+    void close();
+    bool isClosed() const { return closed; }
+
+    // Milliseconds, from the file's exact sample count.
+    double length() const { return lengthMs; }
+    bool isStreaming() const { return streaming; }
+    // The file path or the name given when decoding.
+    const std::string& name() const { return sourceName; }
+
+    // Public for make_shared; use the factories.
+    struct Private {};
+    Sound(Private, std::string name, bool streaming);
+
+private:
+    std::string sourceName;
+    bool streaming;
+    bool closed = false;
+    double lengthMs = 0;
+    std::shared_ptr<const PcmBuffer> pcm;
+    // pcm at the mixer's rate, made at the first play that needs it.
+    std::shared_ptr<const PcmBuffer> converted;
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,443 @@
+#include "platform/display/BitmapData.h"
+
+#include "platform/core/Error.h"
+#include "platform/display/BitmapFilter.h"
+#include "platform/display/Renderer.h"
+#include "platform/display/Surface.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace platform::display {
+
+namespace {
+
+// x·y/255 rounded to nearest, exact for bytes.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Straight source over straight destination, both ARGB.
+inline uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (sa == 0) return d;
+    const uint32_t da = d >> 24;
+    const uint32_t dw = da * (255 - sa);  // destination weight × 255
+    const uint32_t a255 = sa * 255 + dw;
+    if (a255 == 0) return 0;
+    auto ch = [&](int shift) {
+        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        return static_cast<uint32_t>((static_cast<uint64_t>(sc) * sa * 255 + static_cast<uint64_t>(dc) * dw + a255 / 2) / a255);
+    };
+    const uint32_t a = (a255 + 127) / 255;
+    return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+
+Renderer& offscreenRenderer() {
+    static Renderer renderer;
+    return renderer;
+}
+
+// SDL stream appending to a byte vector, for PNG encoding into memory.
+struct VectorStream {
+    std::vector<uint8_t>* out;
+    std::size_t pos = 0;
+};
+
+Sint64 vsSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<VectorStream*>(rw->hidden.unknown.data1)->out->size()); }
+Sint64 vsSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(vs->pos) : static_cast<Sint64>(vs->out->size());
+    const Sint64 p = base + offset;
+    if (p < 0) return -1;
+    vs->pos = static_cast<std::size_t>(p);
+    return p;
+}
+size_t vsRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t vsWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t num) {
+    auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
+    const std::size_t n = size * num;
+    if (vs->out->size() < vs->pos + n) vs->out->resize(vs->pos + n);
+    std::memcpy(vs->out->data() + vs->pos, ptr, n);
+    vs->pos += n;
+    return num;
+}
+int vsClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+std::shared_ptr<BitmapData> fromSurface(SDL_Surface* loaded, const std::string& what) {
+    if (!loaded) throw core::Error("Cannot decode image " + what + ": " + IMG_GetError());
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) throw core::Error("Cannot convert image " + what + ": " + SDL_GetError());
+    auto bd = std::make_shared<BitmapData>(argb->w, argb->h, true, 0);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        std::memcpy(bd->getPixelBuffer() + static_cast<std::ptrdiff_t>(y) * argb->w,
+                    static_cast<const uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                    static_cast<std::size_t>(argb->w) * 4);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    bd->writeBack();
+    return bd;
+}
+
+}  // namespace
+
+uint32_t premultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    return a << 24 | mul255((p >> 16) & 0xFF, a) << 16 | mul255((p >> 8) & 0xFF, a) << 8 | mul255(p & 0xFF, a);
+}
+
+uint32_t unpremultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto ch = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+    return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+
+BitmapData::BitmapData(int w, int h, bool transparent, uint32_t fillColor)
+    : width(std::max(w, 0)), height(std::max(h, 0)), transparent(transparent) {
+    if (w < 0 || h < 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) {
+        throw core::Error("Invalid bitmap size " + std::to_string(w) + " x " + std::to_string(h));
+    }
+    pixels.assign(static_cast<std::size_t>(width) * height, fix(fillColor));
+}
+
+BitmapData::~BitmapData() = default;
+
+void BitmapData::dispose() {
+    pixels.clear();
+    pixels.shrink_to_fit();
+    width = height = 0;
+    readable = false;
+    surface.reset();
+    ++version;
+}
+
+BitmapData::Span BitmapData::clip(const geom::Rectangle& r) const {
+    // Whole pixels whose corner lies in the rectangle; NaN counts as 0.
+    auto toInt = [](double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v)) : 0; };
+    int64_t x0 = toInt(r.x), y0 = toInt(r.y);
+    int64_t x1 = toInt(r.x + r.width), y1 = toInt(r.y + r.height);
+    Span s{static_cast<int>(std::clamp<int64_t>(x0, 0, width)), static_cast<int>(std::clamp<int64_t>(y0, 0, height)),
+           static_cast<int>(std::clamp<int64_t>(x1, 0, width)), static_cast<int>(std::clamp<int64_t>(y1, 0, height))};
+    return s;
+}
+
+void BitmapData::fillRect(const geom::Rectangle& rect, uint32_t argb) {
+    const Span s = clip(rect);
+    if (s.empty()) return;
+    const uint32_t c = fix(argb);
+    for (int y = s.y0; y < s.y1; ++y) {
+        uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+        std::fill(row + s.x0, row + s.x1, c);
+    }
+    ++version;
+}
+
+void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
+                            const BitmapData* alphaBitmap, const geom::Point* alphaPoint, bool mergeAlpha) {
+    // Work in integer pixels: source rect clipped to the source, then the destination.
+    auto fl = [](double v) { return std::isfinite(v) ? static_cast<int64_t>(std::floor(v)) : 0; };
+    int64_t sx = fl(sourceRect.x), sy = fl(sourceRect.y);
+    int64_t sw = fl(sourceRect.x + sourceRect.width) - sx, sh = fl(sourceRect.y + sourceRect.height) - sy;
+    int64_t dx = fl(destPoint.x), dy = fl(destPoint.y);
+    const int64_t ax0 = alphaPoint ? fl(alphaPoint->x) : 0, ay0 = alphaPoint ? fl(alphaPoint->y) : 0;
+    int64_t offX = 0, offY = 0;  // how far the copy's corner moved inside the source rectangle
+    if (sx < 0) { offX -= sx; sw += sx; dx -= sx; sx = 0; }
+    if (sy < 0) { offY -= sy; sh += sy; dy -= sy; sy = 0; }
+    if (dx < 0) { offX -= dx; sw += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { offY -= dy; sh += dy; sy -= dy; dy = 0; }
+    sw = std::min({sw, static_cast<int64_t>(source.width) - sx, static_cast<int64_t>(width) - dx});
+    sh = std::min({sh, static_cast<int64_t>(source.height) - sy, static_cast<int64_t>(height) - dy});
+    if (sw <= 0 || sh <= 0) return;
+
+    // A copy of a bitmap onto itself must read the old pixels.
+    std::vector<uint32_t> selfCopy;
+    const uint32_t* src = source.pixels.data();
+    if (&source == this) {
+        selfCopy = pixels;
+        src = selfCopy.data();
+    }
+    for (int64_t y = 0; y < sh; ++y) {
+        const uint32_t* srow = src + (sy + y) * source.width + sx;
+        uint32_t* drow = pixels.data() + (dy + y) * width + dx;
+        for (int64_t x = 0; x < sw; ++x) {
+            uint32_t s = srow[x];
+            if (alphaBitmap) {
+                const int64_t ax = ax0 + offX + x, ay = ay0 + offY + y;
+                uint32_t aa = 0;
+                if (ax >= 0 && ay >= 0 && ax < alphaBitmap->width && ay < alphaBitmap->height) {
+                    aa = alphaBitmap->pixels[static_cast<std::size_t>(ay * alphaBitmap->width + ax)] >> 24;
+                }
+                s = (s & 0xFFFFFF) | mul255(s >> 24, aa) << 24;
+            }
+            drow[x] = fix(mergeAlpha ? over(s, drow[x]) : s);
+        }
+    }
+    ++version;
+}
+
+void BitmapData::copyChannel(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
+                             uint32_t sourceChannel, uint32_t destChannel) {
+    auto shiftOf = [](uint32_t ch) -> int {
+        switch (ch) {
+            case BitmapDataChannel::RED: return 16;
+            case BitmapDataChannel::GREEN: return 8;
+            case BitmapDataChannel::BLUE: return 0;
+            case BitmapDataChannel::ALPHA: return 24;
+            default: return -1;
+        }
+    };
+    const int ss = shiftOf(sourceChannel), ds = shiftOf(destChannel);
+    if (ss < 0 || ds < 0) return;
+    if (ds == 24 && !transparent) return;
+    const Span sspan = source.clip(sourceRect);
+    if (sspan.empty()) return;
+    const int ox = static_cast<int>(std::floor(destPoint.x)) - sspan.x0;
+    const int oy = static_cast<int>(std::floor(destPoint.y)) - sspan.y0;
+    std::vector<uint32_t> selfCopy;
+    const uint32_t* src = source.pixels.data();
+    if (&source == this) {
+        selfCopy = pixels;
+        src = selfCopy.data();
+    }
+    bool changed = false;
+    for (int y = sspan.y0; y < sspan.y1; ++y) {
+        const int ty = y + oy;
+        if (ty < 0 || ty >= height) continue;
+        for (int x = sspan.x0; x < sspan.x1; ++x) {
+            const int tx = x + ox;
+            if (tx < 0 || tx >= width) continue;
+            const uint32_t v = (src[static_cast<std::size_t>(y) * source.width + x] >> ss) & 0xFF;
+            uint32_t& d = pixels[static_cast<std::size_t>(ty) * width + tx];
+            d = (d & ~(0xFFu << ds)) | v << ds;
+            changed = true;
+        }
+    }
+    if (changed) ++version;
+}
+
+void BitmapData::colorTransform(const geom::Rectangle& rect, const geom::ColorTransform& ct) {
+    const Span s = clip(rect);
+    if (s.empty()) return;
+    for (int y = s.y0; y < s.y1; ++y) {
+        uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+        uint32_t lastIn = row[s.x0], lastOut = fix(ct.apply(lastIn));
+        for (int x = s.x0; x < s.x1; ++x) {
+            if (row[x] != lastIn) {
+                lastIn = row[x];
+                lastOut = fix(ct.apply(lastIn));
+            }
+            row[x] = lastOut;
+        }
+    }
+    ++version;
+}
+
+void BitmapData::applyFilter(const BitmapData& source, const geom::Rectangle& sourceRect, const geom::Point& destPoint,
+                             const BitmapFilter& filter) {
+    const Span s = source.clip(sourceRect);
+    if (s.empty()) return;
+    const int w = s.x1 - s.x0;
+    std::vector<uint32_t> row(static_cast<std::size_t>(w));
+    // Filter the whole source area first: source and destination may be the same bitmap.
+    std::vector<uint32_t> out(static_cast<std::size_t>(w) * (s.y1 - s.y0));
+    for (int y = s.y0; y < s.y1; ++y) {
+        std::memcpy(out.data() + static_cast<std::ptrdiff_t>(y - s.y0) * w,
+                    source.pixels.data() + static_cast<std::ptrdiff_t>(y) * source.width + s.x0,
+                    static_cast<std::size_t>(w) * 4);
+    }
+    filter.applyToPixels(out.data(), out.size());
+    const int dx = static_cast<int>(std::floor(destPoint.x)), dy = static_cast<int>(std::floor(destPoint.y));
+    bool changed = false;
+    for (int y = 0; y < s.y1 - s.y0; ++y) {
+        const int ty = dy + y;
+        if (ty < 0 || ty >= height) continue;
+        for (int x = 0; x < w; ++x) {
+            const int tx = dx + x;
+            if (tx < 0 || tx >= width) continue;
+            pixels[static_cast<std::size_t>(ty) * width + tx] = fix(out[static_cast<std::size_t>(y) * w + x]);
+            changed = true;
+        }
+    }
+    if (changed) ++version;
+}
+
+uint32_t BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixels[static_cast<std::size_t>(y) * width + x];
+}
+
+void BitmapData::setPixel(int x, int y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    uint32_t& p = pixels[static_cast<std::size_t>(y) * width + x];
+    p = fix((p & 0xFF000000u) | (rgb & 0xFFFFFF));
+    ++version;
+}
+
+void BitmapData::setPixel32(int x, int y, uint32_t argb) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    pixels[static_cast<std::size_t>(y) * width + x] = fix(argb);
+    ++version;
+}
+
+std::vector<uint8_t> BitmapData::getPixels(const geom::Rectangle& rect) const {
+    const Span s = clip(rect);
+    std::vector<uint8_t> out;
+    if (s.empty()) return out;
+    out.reserve(static_cast<std::size_t>(s.x1 - s.x0) * (s.y1 - s.y0) * 4);
+    for (int y = s.y0; y < s.y1; ++y) {
+        for (int x = s.x0; x < s.x1; ++x) {
+            const uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            out.push_back(static_cast<uint8_t>(p >> 24));
+            out.push_back(static_cast<uint8_t>(p >> 16));
+            out.push_back(static_cast<uint8_t>(p >> 8));
+            out.push_back(static_cast<uint8_t>(p));
+        }
+    }
+    return out;
+}
+
+void BitmapData::setPixels(const geom::Rectangle& rect, const uint8_t* bytes, std::size_t size, std::size_t& position) {
+    const Span s = clip(rect);
+    if (s.empty()) return;
+    bool changed = false;
+    for (int y = s.y0; y < s.y1; ++y) {
+        for (int x = s.x0; x < s.x1; ++x) {
+            if (position > size || size - position < 4) {
+                if (changed) ++version;
+                throw core::Error(END_OF_DATA);
+            }
+            const uint8_t* b = bytes + position;
+            position += 4;
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                fix(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | uint32_t{b[3]});
+            changed = true;
+        }
+    }
+    ++version;
+}
+
+void BitmapData::setPixels(const geom::Rectangle& rect, const std::vector<uint8_t>& bytes) {
+    std::size_t pos = 0;
+    setPixels(rect, bytes.data(), bytes.size(), pos);
+}
+
+std::shared_ptr<BitmapData> BitmapData::clone() const {
+    auto c = std::make_shared<BitmapData>(0, 0, transparent, 0);
+    c->width = width;
+    c->height = height;
+    c->pixels = pixels;
+    c->readable = readable;
+    return c;
+}
+
+const Surface* BitmapData::getSurface() const {
+    if (width == 0 || height == 0) return nullptr;
+    if (!surface) surface = std::make_unique<Surface>();
+    if (surface->width != width || surface->height != height) {
+        surface->create(width, height);
+        surfaceVersion = 0;
+    }
+    if (surfaceVersion != version) {
+        surface->flush();
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* src = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+            uint32_t* dst = surface->row(y);
+            for (int x = 0; x < width; ++x) dst[x] = premultiply(src[x]);
+        }
+        surface->markDirty();
+        surfaceVersion = version;
+    }
+    return surface.get();
+}
+
+void BitmapData::draw(const DisplayObject& source, const geom::Matrix* matrix, const geom::ColorTransform* ct,
+                      std::optional<BlendMode> blendMode, const geom::Rectangle* clipRect, bool smoothing) {
+    if (width == 0 || height == 0) return;
+    offscreenRenderer().drawInto(*this, &source, nullptr, matrix ? *matrix : geom::Matrix(), ct,
+                                 blendMode.value_or(BlendMode::NORMAL), clipRect, smoothing);
+}
+
+void BitmapData::draw(const BitmapData& source, const geom::Matrix* matrix, const geom::ColorTransform* ct,
+                      std::optional<BlendMode> blendMode, const geom::Rectangle* clipRect, bool smoothing) {
+    if (width == 0 || height == 0) return;
+    if (&source == this) {
+        auto copy = clone();
+        draw(*copy, matrix, ct, blendMode, clipRect, smoothing);
+        return;
+    }
+    offscreenRenderer().drawInto(*this, nullptr, &source, matrix ? *matrix : geom::Matrix(), ct,
+                                 blendMode.value_or(BlendMode::NORMAL), clipRect, smoothing);
+}
+
+std::vector<uint8_t> BitmapData::encodePng() const {
+    if (width == 0 || height == 0) throw core::Error("Cannot encode an empty bitmap as PNG");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) throw core::Error(std::string("Cannot encode PNG: ") + SDL_GetError());
+    std::vector<uint8_t> out;
+    VectorStream vs{&out};
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = vsSize;
+    rw->seek = vsSeek;
+    rw->read = vsRead;
+    rw->write = vsWrite;
+    rw->close = vsClose;
+    rw->hidden.unknown.data1 = &vs;
+    const int rc = IMG_SavePNG_RW(s, rw, 1);
+    SDL_FreeSurface(s);
+    if (rc != 0) throw core::Error(std::string("Cannot encode PNG: ") + IMG_GetError());
+    return out;
+}
+
+void BitmapData::savePng(const std::string& path) const {
+    const std::vector<uint8_t> bytes = encodePng();
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) throw core::Error("Cannot write " + path + ": " + std::strerror(errno));
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!ok || !closed) {
+        std::remove(tmp.c_str());
+        throw core::Error("Cannot write " + path + ": disk full or write error");
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        throw core::Error("Cannot write " + path + ": " + ec.message());
+    }
+}
+
+std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) throw core::Error("Cannot open image " + path + ": " + SDL_GetError());
+    return fromSurface(IMG_Load_RW(rw, 1), path);
+}
+
+std::shared_ptr<BitmapData> BitmapData::decodeImage(const uint8_t* bytes, std::size_t size) {
+    if (!bytes || size == 0) throw core::Error("Cannot decode image from memory: no bytes");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<std::size_t>(size, INT32_MAX)));
+    if (!rw) throw core::Error(std::string("Cannot decode image from memory: ") + SDL_GetError());
+    return fromSurface(IMG_Load_RW(rw, 1), "from memory");
+}
+
+}  // namespace platform::display

@@ -1,0 +1,43 @@
+// A display object that draws itself with OpenGL instead of through the software renderer:
+// the post-processing passes derive from it. With a GL presenter the stage buffer holds what
+// was drawn before the first such object; the presenter then calls the hooks in tree order and
+// draws what the tree holds after them (the mask layer) straight to the screen. Headless,
+// these objects draw nothing.
+#pragma once
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform::display {
+
+// What a GL hook gets for one frame. Sizes in pixels; the viewport is the letterboxed area of
+// the window where the stage is shown.
+struct GLFrame {
+    unsigned int stageTexture = 0;  // GL_TEXTURE_2D holding the stage buffer of this frame
+    int bufferWidth = 0, bufferHeight = 0;
+    int windowWidth = 0, windowHeight = 0;
+    int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
+};
+
+class CustomDisplayObject : public DisplayObject {
+public:
+    CustomDisplayObject() : DisplayObject(Kind::CUSTOM) {}
+
+    // Draws with GL; the presenter leaves the back buffer bound with the letterbox viewport.
+    virtual void renderGL(const GLFrame& /*frame*/) {}
+    // When used as a mask; nothing by default.
+    virtual void renderMaskGL(const GLFrame& /*frame*/) {}
+    // Called by Stage::render once per frame for each such object in the tree, before drawing.
+    virtual void onFrame() {}
+
+    // The stage is redrawn every frame, so this only records the request.
+    void invalidate() { redrawRequested = true; }
+    bool isRedrawRequested() const { return redrawRequested; }
+    void clearRedrawRequest() { redrawRequested = false; }
+
+private:
+    bool redrawRequested = false;
+};
+
+using CustomDisplayObjectPtr = std::shared_ptr<CustomDisplayObject>;
+
+}  // namespace platform::display

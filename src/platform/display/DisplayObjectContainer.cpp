@@ -1,0 +1,141 @@
+#include "platform/display/DisplayObjectContainer.h"
+
+#include "platform/core/Error.h"
+#include "platform/display/Stage.h"
+
+#include <algorithm>
+
+namespace platform::display {
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+    // Children held elsewhere must not point at a dead parent.
+    for (auto& c : children) c->parent = nullptr;
+}
+
+DisplayObjectPtr DisplayObjectContainer::addChild(const DisplayObjectPtr& child) {
+    int index = getNumChildren();
+    if (child && child->parent == this) --index;  // moving to the top of its own list
+    return addChildAt(child, index);
+}
+
+DisplayObjectPtr DisplayObjectContainer::addChildAt(const DisplayObjectPtr& child, int index) {
+    if (!child) throw core::Error("Parameter child must be non-null.");
+    const DisplayObject* self = this;
+    for (const DisplayObject* p = self; p; p = p->parent) {
+        if (p == child.get()) throw core::Error("An object cannot be added as a child of itself or one of its children.");
+    }
+    const bool wasHere = child->parent == this;
+    const int limit = getNumChildren() - (wasHere ? 1 : 0);
+    if (index < 0 || index > limit) throw core::Error("The supplied index is out of bounds.");
+    DisplayObjectPtr keep = child;  // the old parent may hold the last reference
+    if (auto* old = child->parent) {
+        auto it = std::find(old->children.begin(), old->children.end(), child);
+        if (it != old->children.end()) old->children.erase(it);
+        child->parent = nullptr;
+    }
+    children.insert(children.begin() + index, keep);
+    keep->parent = this;
+    if (!wasHere) attached(keep);
+    return keep;
+}
+
+void DisplayObjectContainer::attached(const DisplayObjectPtr& child) {
+    if (!getStage()) return;
+    // Collect first: listeners may change the tree while they run.
+    std::vector<DisplayObjectPtr> subtree{child};
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        if (auto* c = dynamic_cast<DisplayObjectContainer*>(subtree[i].get())) {
+            subtree.insert(subtree.end(), c->children.begin(), c->children.end());
+        }
+    }
+    for (auto& o : subtree) {
+        events::Event e(events::Event::ADDED_TO_STAGE);
+        o->dispatchEvent(e);
+    }
+}
+
+void DisplayObjectContainer::detach(std::size_t index) {
+    DisplayObjectPtr child = children[index];
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
+    child->parent = nullptr;
+}
+
+DisplayObjectPtr DisplayObjectContainer::removeChild(const DisplayObjectPtr& child) {
+    if (!child || child->parent != this) return child;
+    detach(static_cast<std::size_t>(getChildIndex(child.get())));
+    return child;
+}
+
+DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
+    if (index < 0 || index >= getNumChildren()) return nullptr;
+    DisplayObjectPtr child = children[static_cast<std::size_t>(index)];
+    detach(static_cast<std::size_t>(index));
+    return child;
+}
+
+void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex) {
+    beginIndex = std::max(beginIndex, 0);
+    endIndex = std::min(endIndex, getNumChildren() - 1);
+    for (int i = endIndex; i >= beginIndex; --i) detach(static_cast<std::size_t>(i));
+}
+
+int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == child) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int index) {
+    const int from = getChildIndex(child.get());
+    if (from < 0) return;
+    index = std::clamp(index, 0, getNumChildren() - 1);
+    if (index == from) return;
+    DisplayObjectPtr keep = children[static_cast<std::size_t>(from)];
+    children.erase(children.begin() + from);
+    children.insert(children.begin() + index, keep);
+}
+
+void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
+    const int i = getChildIndex(a.get()), j = getChildIndex(b.get());
+    if (i < 0 || j < 0) return;
+    std::swap(children[static_cast<std::size_t>(i)], children[static_cast<std::size_t>(j)]);
+}
+
+void DisplayObjectContainer::swapChildrenAt(int i, int j) {
+    const int n = getNumChildren();
+    if (i < 0 || j < 0 || i >= n || j >= n) return;
+    std::swap(children[static_cast<std::size_t>(i)], children[static_cast<std::size_t>(j)]);
+}
+
+DisplayObjectPtr DisplayObjectContainer::getChildAt(int index) const {
+    if (index < 0 || index >= getNumChildren()) return nullptr;
+    return children[static_cast<std::size_t>(index)];
+}
+
+DisplayObjectPtr DisplayObjectContainer::getChildByName(const std::string& childName) const {
+    for (const auto& c : children) {
+        if (c->getName() == childName) return c;
+    }
+    return nullptr;
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject* obj) const {
+    for (const DisplayObject* p = obj; p; p = p->parent) {
+        if (p == this) return true;
+    }
+    return false;
+}
+
+geom::Rectangle DisplayObjectContainer::boundsThrough(const geom::Matrix& m) const {
+    if (getScrollRect()) return DisplayObject::boundsThrough(m);
+    geom::Rectangle r = DisplayObject::boundsThrough(m);
+    for (const auto& c : children) {
+        geom::Matrix cm = c->getTransformMatrix();
+        cm.concat(m);
+        r = r.unionWith(c->boundsThrough(cm));
+    }
+    return r;
+}
+
+}  // namespace platform::display

@@ -1,0 +1,65 @@
+// A display object with ordered children, drawn in index order (later on top). It owns its
+// children; a child added here leaves its previous parent. Adding under the stage dispatches
+// "addedToStage" on the child and every descendant.
+#pragma once
+
+#include "platform/display/InteractiveObject.h"
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace platform::display {
+
+class DisplayObjectContainer : public InteractiveObject {
+public:
+    DisplayObjectContainer() : InteractiveObject(Kind::CONTAINER) {}
+    ~DisplayObjectContainer() override;
+
+    // Both return the child. Adding an ancestor (or the container itself) throws core::Error.
+    DisplayObjectPtr addChild(const DisplayObjectPtr& child);
+    // index 0..numChildren; outside it throws core::Error.
+    DisplayObjectPtr addChildAt(const DisplayObjectPtr& child, int index);
+    // Not a child: nothing happens, the argument comes back.
+    DisplayObjectPtr removeChild(const DisplayObjectPtr& child);
+    // Outside the list: null.
+    DisplayObjectPtr removeChildAt(int index);
+    // Removes children beginIndex..endIndex inclusive (clamped).
+    void removeChildren(int beginIndex = 0, int endIndex = std::numeric_limits<int>::max());
+    // -1 when not a child.
+    int getChildIndex(const DisplayObject* child) const;
+    int getChildIndex(const DisplayObjectPtr& child) const { return getChildIndex(child.get()); }
+    // Moves a child to the index (clamped to the list); nothing for a non-child.
+    void setChildIndex(const DisplayObjectPtr& child, int index);
+    // Nothing unless both are children.
+    void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
+    void swapChildrenAt(int i, int j);
+    int getNumChildren() const { return static_cast<int>(children.size()); }
+    // Null outside the list.
+    DisplayObjectPtr getChildAt(int index) const;
+    DisplayObjectPtr getChildByName(const std::string& childName) const;
+    // True for the container itself and every descendant.
+    bool contains(const DisplayObject* obj) const;
+    bool contains(const DisplayObjectPtr& obj) const { return contains(obj.get()); }
+
+    bool getMouseChildren() const { return mouseChildren; }
+    void setMouseChildren(bool v) { mouseChildren = v; }
+
+    // Direct access for the renderer: no copy per frame.
+    const std::vector<DisplayObjectPtr>& getChildren() const { return children; }
+
+protected:
+    explicit DisplayObjectContainer(Kind kind) : InteractiveObject(kind) {}
+    geom::Rectangle boundsThrough(const geom::Matrix& m) const override;
+
+private:
+    void detach(std::size_t index);
+    void attached(const DisplayObjectPtr& child);
+
+    std::vector<DisplayObjectPtr> children;
+    bool mouseChildren = true;
+};
+
+using DisplayObjectContainerPtr = std::shared_ptr<DisplayObjectContainer>;
+
+}  // namespace platform::display

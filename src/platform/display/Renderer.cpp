@@ -1,0 +1,838 @@
+#include "platform/display/Renderer.h"
+
+#include "platform/display/Bitmap.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/CustomDisplayObject.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tilemap.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+#include <pixman.h>
+
+namespace platform::display {
+
+// Per-Bitmap cache of its pixels after its filters and colour transform.
+struct DisplayObject::RenderCache {
+    Surface surface;
+    const BitmapData* source = nullptr;
+    uint64_t version = 0;
+    std::vector<double> key;
+};
+
+namespace {
+
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    const uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+bool isIntegral(double v) { return std::abs(v - std::round(v)) < 1e-9; }
+
+cairo_operator_t cairoOperator(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::ADD: return CAIRO_OPERATOR_ADD;
+        case BlendMode::DARKEN: return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::DIFFERENCE: return CAIRO_OPERATOR_DIFFERENCE;
+        case BlendMode::HARDLIGHT: return CAIRO_OPERATOR_HARD_LIGHT;
+        case BlendMode::LIGHTEN: return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::MULTIPLY: return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::OVERLAY: return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::SCREEN: return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::ERASE: return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::ALPHA: return CAIRO_OPERATOR_DEST_IN;
+        default: return CAIRO_OPERATOR_OVER;
+    }
+}
+
+// Modes Cairo has no operator for, or whose operator is unbounded.
+bool needsOwnLoop(BlendMode mode) { return mode == BlendMode::INVERT || mode == BlendMode::SUBTRACT; }
+
+void setMatrix(cairo_t* cr, const geom::Matrix& m) {
+    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    cairo_set_matrix(cr, &cm);
+}
+
+bool invertible(const geom::Matrix& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12; }
+
+Renderer::IRect roundOut(const geom::Rectangle& r) {
+    if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) {
+        return {};
+    }
+    auto c = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    return {c(std::floor(r.x + 1e-9)), c(std::floor(r.y + 1e-9)), c(std::ceil(r.right() - 1e-9)), c(std::ceil(r.bottom() - 1e-9))};
+}
+
+geom::ColorTransform colorPart(const geom::ColorTransform& ct) {
+    geom::ColorTransform c = ct;
+    c.alphaMultiplier = 1;
+    return c;
+}
+
+}  // namespace
+
+Renderer::IRect Renderer::IRect::intersect(const IRect& o) const {
+    IRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    if (r.empty()) return {};
+    return r;
+}
+
+Renderer::Group::~Group() {
+    if (cr) cairo_destroy(cr);
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    for (auto& c : contexts) {
+        if (c.cr) cairo_destroy(c.cr);
+    }
+    if (mask) pixman_image_unref(mask);
+}
+
+cairo_t* Renderer::contextFor(Surface& s, std::size_t slot) {
+    CachedContext& c = contexts[slot];
+    if (c.surface != s.cairo) {
+        if (c.cr) cairo_destroy(c.cr);
+        c.cr = cairo_create(s.cairo);
+        c.surface = s.cairo;
+    }
+    return c.cr;
+}
+
+Renderer::Group& Renderer::acquireGroup(std::size_t depth, int w, int h) {
+    while (groups.size() <= depth) groups.push_back(std::make_unique<Group>());
+    Group& g = *groups[depth];
+    if (g.surface.width != w || g.surface.height != h) {
+        if (g.cr) cairo_destroy(g.cr);
+        g.cr = nullptr;
+        g.surface.create(w, h);
+        g.cr = cairo_create(g.surface.cairo);
+    }
+    return g;
+}
+
+pixman_image_t* Renderer::alphaMask(double alpha) {
+    if (!mask || maskAlpha != alpha) {
+        if (mask) pixman_image_unref(mask);
+        const uint16_t a = static_cast<uint16_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535));
+        pixman_color_t c{0, 0, 0, a};
+        mask = pixman_image_create_solid_fill(&c);
+        maskAlpha = alpha;
+    }
+    return mask;
+}
+
+// ---- clips ----------------------------------------------------------------------------------
+
+void Renderer::resetClips(const Surface& target, const IRect* limit) {
+    clips.clear();
+    IRect box{0, 0, target.width, target.height};
+    if (limit) box = box.intersect(*limit);
+    clips.push_back({geom::Matrix(), geom::Rectangle(), box, true, nullptr});
+}
+
+void Renderer::pushClip(const geom::Matrix& m, const geom::Rectangle& r) {
+    const geom::Rectangle dev = transformBounds(m, r);
+    const bool axis = m.b == 0 && m.c == 0;
+    const bool exact = clip().exact && axis && isIntegral(dev.x) && isIntegral(dev.y) && isIntegral(dev.right()) &&
+                       isIntegral(dev.bottom());
+    ClipEntry e{m, r, clip().box.intersect(roundOut(dev)), exact, current.cr};
+    cairo_save(current.cr);
+    setMatrix(current.cr, m);
+    cairo_new_path(current.cr);
+    cairo_rectangle(current.cr, r.x, r.y, r.width, r.height);
+    cairo_identity_matrix(current.cr);
+    cairo_clip(current.cr);
+    clips.push_back(e);
+}
+
+void Renderer::popClip() {
+    ClipEntry e = clips.back();
+    clips.pop_back();
+    cairo_restore(e.owner);
+    if (e.owner != current.cr) {
+        // Pushed on the stage buffer before the overlay took over: the overlay holds every
+        // clip in one saved block, so rebuild it without this one.
+        cairo_restore(current.cr);
+        cairo_save(current.cr);
+        applyClips(current.cr, clips.size());
+    }
+}
+
+void Renderer::applyClips(cairo_t* cr, std::size_t count) const {
+    for (std::size_t i = 1; i < count; ++i) {
+        setMatrix(cr, clips[i].m);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, clips[i].r.x, clips[i].r.y, clips[i].r.width, clips[i].r.height);
+        cairo_identity_matrix(cr);
+        cairo_clip(cr);
+    }
+    cairo_identity_matrix(cr);
+}
+
+// ---- entry points ---------------------------------------------------------------------------
+
+void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay, std::vector<CustomDisplayObject*>& customs) {
+    if (target.empty()) return;
+    target.flush();
+    const uint32_t bg = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
+    pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
+    target.markDirty();
+    if (overlay && !overlay->empty()) {
+        overlay->flush();
+        std::memset(overlay->data, 0, static_cast<std::size_t>(overlay->stride) * overlay->height * 4);
+        overlay->markDirty();
+    } else {
+        overlay = nullptr;
+    }
+    stageTarget = {&target, contextFor(target, 0)};
+    current = stageTarget;
+    overlaySurface = overlay;
+    switchedToOverlay = false;
+    customsOut = &customs;
+    groupDepth = 0;
+    resetClips(target, nullptr);
+    cairo_save(current.cr);
+    State s;
+    for (const auto& child : stage.getChildren()) renderObject(*child, s, false, BlendMode::NORMAL);
+    while (clips.size() > 1) popClip();
+    cairo_restore(current.cr);
+    if (switchedToOverlay) cairo_restore(stageTarget.cr);
+    cairo_surface_flush(target.cairo);
+    if (overlay) cairo_surface_flush(overlay->cairo);
+    customsOut = nullptr;
+    overlaySurface = nullptr;
+}
+
+void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap,
+                        const geom::Matrix& matrix, const geom::ColorTransform* ct, BlendMode mode,
+                        const geom::Rectangle* clipRect, bool smoothing) {
+    Surface& t = *const_cast<Surface*>(target.getSurface());
+    if (t.empty()) return;
+    t.flush();
+    const std::size_t n = static_cast<std::size_t>(t.stride) * t.height;
+    beforeScratch.assign(t.data, t.data + n);
+
+    cairo_t* cr = cairo_create(t.cairo);
+    current = {&t, cr};
+    stageTarget = current;
+    switchedToOverlay = false;
+    overlaySurface = nullptr;
+    customsOut = nullptr;
+    groupDepth = 0;
+    IRect limit{};
+    if (clipRect) limit = roundOut(*clipRect);
+    resetClips(t, clipRect ? &limit : nullptr);
+    cairo_save(cr);
+    if (clipRect) {
+        cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
+        cairo_clip(cr);
+        clips.back().exact = isIntegral(clipRect->x) && isIntegral(clipRect->y) && isIntegral(clipRect->right()) &&
+                             isIntegral(clipRect->bottom());
+    }
+    State s;
+    s.m = matrix;
+    s.smooth = smoothing;
+    if (ct) {
+        s.ct = colorPart(*ct);
+        s.alpha = ct->alphaMultiplier;
+    }
+    if (object) {
+        renderObject(*object, s, true, mode);
+    } else if (bitmap) {
+        // A non-owning handle: the caller keeps the bitmap alive for the call.
+        Bitmap wrapper(std::shared_ptr<BitmapData>(std::shared_ptr<BitmapData>(), const_cast<BitmapData*>(bitmap)),
+                       Bitmap::PixelSnapping::NEVER, smoothing);
+        renderObject(wrapper, s, true, mode);
+    }
+    while (clips.size() > 1) popClip();
+    cairo_restore(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(t.cairo);
+    current = {};
+    stageTarget = {};
+
+    // Write back only the pixels the draw changed: a round trip through premultiplied form
+    // would alter untouched translucent pixels.
+    bool changed = false;
+    uint32_t* px = target.getPixelBuffer();
+    for (int y = 0; y < t.height; ++y) {
+        const uint32_t* now = t.row(y);
+        const uint32_t* was = beforeScratch.data() + static_cast<std::ptrdiff_t>(y) * t.stride;
+        for (int x = 0; x < t.width; ++x) {
+            if (now[x] != was[x]) {
+                const uint32_t v = unpremultiply(now[x]);
+                px[static_cast<std::size_t>(y) * t.width + x] = target.isTransparent() ? v : (v | 0xFF000000u);
+                changed = true;
+            }
+        }
+    }
+    if (changed) target.writeBack();
+}
+
+// ---- tree walk ------------------------------------------------------------------------------
+
+void Renderer::renderObject(const DisplayObject& o, const State& parent, bool isRoot, BlendMode rootMode) {
+    State s = parent;
+    BlendMode mode = rootMode;
+    const std::vector<BitmapFilterPtr>* filters = nullptr;
+    bool clipped = false;
+    if (!isRoot) {
+        if (!o.getVisible()) return;
+        s.m = o.getTransformMatrix();
+        s.m.concat(parent.m);
+        const geom::ColorTransform& own = o.getColorTransform();
+        s.alpha = parent.alpha * o.getAlpha() * own.alphaMultiplier;
+        if (!own.isIdentity()) {
+            geom::ColorTransform c = colorPart(own);
+            c.concat(parent.ct);
+            s.ct = c;
+        }
+        mode = o.getBlendMode();
+        if (!o.getFilters().empty()) {
+            for (const auto& f : o.getFilters()) {
+                if (f && !f->isIdentity()) {
+                    filters = &o.getFilters();
+                    break;
+                }
+            }
+        }
+    }
+    if (s.alpha <= 0 && mode != BlendMode::ALPHA) return;
+    if (mode == BlendMode::LAYER || mode == BlendMode::SHADER) mode = BlendMode::NORMAL;
+    if (o.getKind() == DisplayObject::Kind::CUSTOM) {
+        renderCustom(static_cast<const CustomDisplayObject&>(o));
+        return;
+    }
+    if (!invertible(s.m)) return;
+
+    const geom::Matrix world = s.m;
+    if (!isRoot && o.getScrollRect()) {
+        const geom::Rectangle& sr = *o.getScrollRect();
+        pushClip(world, {0, 0, sr.width, sr.height});
+        clipped = true;
+        geom::Matrix content(1, 0, 0, 1, -sr.x, -sr.y);
+        content.concat(world);
+        s.m = content;
+    }
+
+    const DisplayObject::Kind kind = o.getKind();
+    const bool isBitmap = kind == DisplayObject::Kind::BITMAP;
+    const Graphics* g = o.getOwnGraphics();
+    const bool colorCT = !s.ct.isIdentity();
+    const bool leafNeedsCT = colorCT && (kind == DisplayObject::Kind::SHAPE || kind == DisplayObject::Kind::TILEMAP ||
+                                         (g && !g->isEmpty()));
+    bool group = false;
+    if (needsOwnLoop(mode) || mode == BlendMode::ALPHA) group = true;
+    else if (mode != BlendMode::NORMAL && !isBitmap) group = true;
+    if (filters && !isBitmap) group = true;
+    if (leafNeedsCT) group = true;
+
+    if (!group) {
+        renderContent(o, s, mode);
+    } else {
+        IRect box = roundOut(o.getBoundsThrough(world));
+        // Smoothed edges reach one pixel past the bounds.
+        box = IRect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersect(clip().box);
+        if (!box.empty()) {
+            Target saved = current;
+            Group& grp = acquireGroup(groupDepth, saved.surface->width, saved.surface->height);
+            for (int y = box.y0; y < box.y1; ++y) std::memset(grp.surface.row(y) + box.x0, 0, static_cast<std::size_t>(box.x1 - box.x0) * 4);
+            grp.surface.markDirty();
+            ++groupDepth;
+            current = {&grp.surface, grp.cr};
+            cairo_save(grp.cr);
+            applyClips(grp.cr, clips.size());
+            // Clips pushed from here on belong to the group's context.
+            const std::size_t clipMark = clips.size();
+            State inner = s;
+            inner.alpha = 1;
+            inner.ct = geom::ColorTransform();
+            renderContent(o, inner, BlendMode::NORMAL);
+            while (clips.size() > clipMark) popClip();
+            cairo_restore(grp.cr);
+            cairo_surface_flush(grp.surface.cairo);
+            current = saved;
+            --groupDepth;
+            if (filters || colorCT) pixelLoop(grp.surface, box, filters, colorCT ? &s.ct : nullptr);
+            compositeGroup(grp.surface, box, mode, std::min(s.alpha, 1.0));
+        }
+    }
+    if (clipped) popClip();
+}
+
+void Renderer::renderContent(const DisplayObject& o, const State& s, BlendMode mode) {
+    switch (o.getKind()) {
+        case DisplayObject::Kind::BITMAP:
+            drawBitmapObject(static_cast<const Bitmap&>(o), s, mode);
+            break;
+        case DisplayObject::Kind::SHAPE:
+            if (o.getOwnGraphics()) drawGraphics(*o.getOwnGraphics(), s, mode);
+            break;
+        case DisplayObject::Kind::TILEMAP:
+            drawTilemap(static_cast<const Tilemap&>(o), s, mode);
+            break;
+        case DisplayObject::Kind::CONTAINER: {
+            if (o.getOwnGraphics() && !o.getOwnGraphics()->isEmpty()) drawGraphics(*o.getOwnGraphics(), s, mode);
+            const auto& children = static_cast<const DisplayObjectContainer&>(o).getChildren();
+            // By index: a child list cannot change during a render, but be safe against size.
+            for (std::size_t i = 0; i < children.size(); ++i) renderObject(*children[i], s, false, BlendMode::NORMAL);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Renderer::renderCustom(const CustomDisplayObject& o) {
+    if (customsOut) customsOut->push_back(const_cast<CustomDisplayObject*>(&o));
+    if (!overlaySurface || switchedToOverlay || groupDepth > 0) return;
+    // From here the tree draws over the GL passes: into the overlay, with the same clips.
+    switchedToOverlay = true;
+    current = {overlaySurface, contextFor(*overlaySurface, 1)};
+    // One saved block holding every clip so far; renderStage restores it at the end.
+    cairo_save(current.cr);
+    applyClips(current.cr, clips.size());
+}
+
+// ---- leaves ---------------------------------------------------------------------------------
+
+const Surface* Renderer::transformedBitmap(const Bitmap& b, const BitmapData& bd,
+                                           const std::vector<BitmapFilterPtr>& filters, const geom::ColorTransform& ct) {
+    keyScratch.clear();
+    keyScratch.insert(keyScratch.end(), {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.redOffset,
+                                         ct.greenOffset, ct.blueOffset, ct.alphaOffset});
+    for (const auto& f : filters) {
+        if (f) f->appendKey(keyScratch);
+    }
+    auto& cache = b.renderCache();
+    if (!cache) cache = std::make_shared<DisplayObject::RenderCache>();
+    DisplayObject::RenderCache& c = *cache;
+    if (c.source == &bd && c.version == bd.getVersion() && c.key == keyScratch && !c.surface.empty()) return &c.surface;
+    if (c.surface.width != bd.getWidth() || c.surface.height != bd.getHeight()) c.surface.create(bd.getWidth(), bd.getHeight());
+    if (c.surface.empty()) return nullptr;
+    c.surface.flush();
+    rowScratch.resize(static_cast<std::size_t>(bd.getWidth()));
+    const bool ctOn = !ct.isIdentity();
+    for (int y = 0; y < bd.getHeight(); ++y) {
+        std::memcpy(rowScratch.data(), bd.getPixelBuffer() + static_cast<std::ptrdiff_t>(y) * bd.getWidth(), rowScratch.size() * 4);
+        for (const auto& f : filters) {
+            if (f) f->applyToPixels(rowScratch.data(), rowScratch.size());
+        }
+        uint32_t* dst = c.surface.row(y);
+        for (std::size_t x = 0; x < rowScratch.size(); ++x) dst[x] = premultiply(ctOn ? ct.apply(rowScratch[x]) : rowScratch[x]);
+    }
+    c.surface.markDirty();
+    c.source = &bd;
+    c.version = bd.getVersion();
+    c.key = keyScratch;
+    return &c.surface;
+}
+
+void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode) {
+    const BitmapData* bd = b.getBitmapData().get();
+    if (!bd || bd->getWidth() == 0 || bd->getHeight() == 0) return;
+    geom::Matrix m = s.m;
+    const auto snap = b.getPixelSnapping();
+    const bool plain = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && m.b == 0 && m.c == 0;
+    if (snap == Bitmap::PixelSnapping::ALWAYS || (snap == Bitmap::PixelSnapping::AUTO && plain)) {
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+        if (plain) m.a = m.d = 1;
+    }
+    bool filtered = false;
+    for (const auto& f : b.getFilters()) {
+        if (f && !f->isIdentity()) filtered = true;
+    }
+    const Surface* src;
+    if (filtered || !s.ct.isIdentity()) {
+        static const std::vector<BitmapFilterPtr> none;
+        src = transformedBitmap(b, *bd, filtered ? b.getFilters() : none, s.ct);
+    } else {
+        src = bd->getSurface();
+    }
+    if (!src) return;
+    blit(*src, 0, 0, src->width, src->height, m, s.alpha, mode, b.getSmoothing() || s.smooth);
+}
+
+bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha) {
+    if (!m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !clip().exact) return false;
+    int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
+    IRect dst{dx, dy, dx + w, dy + h};
+    const IRect vis = dst.intersect(clip().box);
+    if (vis.empty()) return true;
+    sx += vis.x0 - dx;
+    sy += vis.y0 - dy;
+    pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);
+    pixman_image_composite32(PIXMAN_OP_OVER, src.pixman, msk, current.surface->pixman, sx, sy, 0, 0, vis.x0, vis.y0,
+                             vis.x1 - vis.x0, vis.y1 - vis.y0);
+    cairo_surface_mark_dirty_rectangle(current.surface->cairo, vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    return true;
+}
+
+void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha,
+                    BlendMode mode, bool smooth) {
+    if (w <= 0 || h <= 0 || alpha <= 0) return;
+    if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha)) return;
+    cairo_t* cr = current.cr;
+    cairo_save(cr);
+    setMatrix(cr, m);
+    cairo_set_source_surface(cr, src.cairo, -sx, -sy);
+    cairo_pattern_t* p = cairo_get_source(cr);
+    cairo_pattern_set_filter(p, smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
+    cairo_set_operator(cr, cairoOperator(mode));
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
+    const Tileset* ts = t.getTileset().get();
+    if (!ts || !ts->getBitmapData() || t.getTiles().empty()) return;
+    const Surface* src = ts->getBitmapData()->getSurface();
+    if (!src) return;
+    pushClip(s.m, {0, 0, t.getMapWidth(), t.getMapHeight()});
+    const bool smooth = t.getSmoothing() || s.smooth;
+    for (const Tile& tile : t.getTiles()) {
+        if (!tile.visible || tile.alpha <= 0) continue;
+        const geom::Rectangle* r = ts->getRect(tile.id);
+        if (!r) continue;
+        const IRect ir = roundOut(*r).intersect({0, 0, src->width, src->height});
+        if (ir.empty()) continue;
+        geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
+        tm.concat(s.m);
+        blit(*src, ir.x0, ir.y0, ir.x1 - ir.x0, ir.y1 - ir.y0, tm, s.alpha * tile.alpha, mode, smooth);
+    }
+    popClip();
+}
+
+void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
+    if (g.isEmpty()) return;
+    cairo_t* cr = current.cr;
+    using Op = Graphics::Op;
+    enum class Fill { NONE, SOLID, GRADIENT, BITMAP } fill = Fill::NONE;
+    uint32_t fillColor = 0;
+    double fillAlpha = 1;
+    int fillIndex = 0;
+    bool line = false;
+    double lineWidth = 1, lineAlpha = 1;
+    uint32_t lineColor = 0;
+    double penX = 0, penY = 0, startX = 0, startY = 0;
+    bool fillSingleRect = false;  // the fill path is one drawRect and nothing else
+    geom::Rectangle singleRect;
+    fillPath.clear();
+    strokePath.clear();
+
+    auto emit = [&](const std::vector<PathOp>& path) {
+        cairo_new_path(cr);
+        for (const PathOp& op : path) {
+            switch (op.type) {
+                case PathOp::MOVE: cairo_move_to(cr, op.x, op.y); break;
+                case PathOp::LINE: cairo_line_to(cr, op.x, op.y); break;
+                case PathOp::CURVE: cairo_curve_to(cr, op.c1x, op.c1y, op.c2x, op.c2y, op.x, op.y); break;
+                case PathOp::CLOSE: cairo_close_path(cr); break;
+            }
+        }
+    };
+    auto flushStroke = [&]() {
+        if (line && strokePath.size() > 1) {
+            emit(strokePath);
+            cairo_set_source_rgba(cr, ((lineColor >> 16) & 0xFF) / 255.0, ((lineColor >> 8) & 0xFF) / 255.0,
+                                  (lineColor & 0xFF) / 255.0, std::clamp(lineAlpha * s.alpha, 0.0, 1.0));
+            cairo_set_line_width(cr, lineWidth);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+        strokePath.clear();
+    };
+    auto flushFill = [&]() {
+        bool hasShape = false;
+        for (const PathOp& op : fillPath) {
+            if (op.type != PathOp::MOVE) hasShape = true;
+        }
+        if (fill != Fill::NONE && hasShape) {
+            const double a = std::clamp((fill == Fill::SOLID ? fillAlpha : 1.0) * s.alpha, 0.0, 1.0);
+            bool done = false;
+            if (fill == Fill::BITMAP && fillSingleRect && mode == BlendMode::NORMAL) {
+                // The hot path: a translated bitmap over a whole-pixel rectangle is a blit.
+                const Graphics::BitmapFill& bf = g.getBitmapFills()[static_cast<std::size_t>(fillIndex)];
+                const Surface* src = bf.bitmap ? bf.bitmap->getSurface() : nullptr;
+                geom::Matrix total = bf.matrix;
+                total.concat(s.m);
+                if (!src) {
+                    done = true;
+                } else if (total.isTranslation() && s.m.isTranslation() && isIntegral(total.tx) && isIntegral(total.ty)) {
+                    const geom::Rectangle dev = transformBounds(s.m, singleRect);
+                    if (isIntegral(dev.x) && isIntegral(dev.y) && isIntegral(dev.width) && isIntegral(dev.height)) {
+                        const int sx = static_cast<int>(std::lround(dev.x - total.tx));
+                        const int sy = static_cast<int>(std::lround(dev.y - total.ty));
+                        const int w = static_cast<int>(std::lround(dev.width)), h = static_cast<int>(std::lround(dev.height));
+                        if (sx >= 0 && sy >= 0 && sx + w <= src->width && sy + h <= src->height) {
+                            geom::Matrix at(1, 0, 0, 1, dev.x, dev.y);
+                            done = a <= 0 || fastBlit(*src, sx, sy, w, h, at, a);
+                        }
+                    }
+                }
+            }
+            if (!done) {
+                emit(fillPath);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                bool paint = a < 1;
+                if (fill == Fill::SOLID) {
+                    cairo_set_source_rgba(cr, ((fillColor >> 16) & 0xFF) / 255.0, ((fillColor >> 8) & 0xFF) / 255.0,
+                                          (fillColor & 0xFF) / 255.0, a);
+                    paint = false;
+                } else if (fill == Fill::GRADIENT) {
+                    cairo_set_source(cr, g.getGradientFills()[static_cast<std::size_t>(fillIndex)].pattern);
+                } else {
+                    const Graphics::BitmapFill& bf = g.getBitmapFills()[static_cast<std::size_t>(fillIndex)];
+                    const Surface* src = bf.bitmap ? bf.bitmap->getSurface() : nullptr;
+                    if (src) {
+                        cairo_set_source_surface(cr, src->cairo, 0, 0);
+                        cairo_pattern_t* p = cairo_get_source(cr);
+                        geom::Matrix inv = bf.matrix;
+                        inv.invert();
+                        cairo_matrix_t cm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+                        cairo_pattern_set_matrix(p, &cm);
+                        cairo_pattern_set_extend(p, bf.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+                        cairo_pattern_set_filter(p, (bf.smooth || s.smooth) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+                    } else {
+                        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+                    }
+                }
+                if (paint) {
+                    cairo_save(cr);
+                    cairo_clip(cr);
+                    cairo_paint_with_alpha(cr, a);
+                    cairo_restore(cr);
+                } else {
+                    cairo_fill(cr);
+                }
+            }
+        }
+        fillPath.clear();
+        fillSingleRect = false;
+    };
+    auto addBoth = [&](PathOp op) {
+        if (fill != Fill::NONE) fillPath.push_back(op);
+        if (line) strokePath.push_back(op);
+    };
+    auto addShape = [&](auto&& build) {
+        // A closed shape starts its own subpath in both paths.
+        build();
+        if (fill != Fill::NONE) fillSingleRect = false;
+    };
+
+    cairo_save(cr);
+    setMatrix(cr, s.m);
+    cairo_set_operator(cr, cairoOperator(mode));
+    for (const Graphics::Command& c : g.getCommands()) {
+        switch (c.op) {
+            case Op::LINE_STYLE:
+                flushStroke();
+                line = !std::isnan(c.v[0]);
+                lineWidth = std::max(c.v[0], 1.0);
+                lineColor = c.color;
+                lineAlpha = c.v[1];
+                if (line) strokePath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
+                break;
+            case Op::BEGIN_FILL:
+            case Op::BEGIN_GRADIENT_FILL:
+            case Op::BEGIN_BITMAP_FILL:
+                flushFill();
+                flushStroke();
+                if (line) strokePath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
+                fill = c.op == Op::BEGIN_FILL ? Fill::SOLID : c.op == Op::BEGIN_GRADIENT_FILL ? Fill::GRADIENT : Fill::BITMAP;
+                fillColor = c.color;
+                fillAlpha = c.v[0];
+                fillIndex = c.index;
+                fillPath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
+                startX = penX;
+                startY = penY;
+                fillSingleRect = false;
+                break;
+            case Op::END_FILL:
+                flushFill();
+                flushStroke();
+                if (line) strokePath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
+                fill = Fill::NONE;
+                break;
+            case Op::MOVE_TO:
+                penX = startX = c.v[0];
+                penY = startY = c.v[1];
+                addBoth({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
+                break;
+            case Op::LINE_TO:
+                penX = c.v[0];
+                penY = c.v[1];
+                addBoth({PathOp::LINE, penX, penY, 0, 0, 0, 0});
+                fillSingleRect = false;
+                break;
+            case Op::CURVE_TO: {
+                // Quadratic to cubic: control points 2/3 of the way to the quadratic control.
+                const double c1x = penX + 2.0 / 3.0 * (c.v[0] - penX), c1y = penY + 2.0 / 3.0 * (c.v[1] - penY);
+                const double c2x = c.v[2] + 2.0 / 3.0 * (c.v[0] - c.v[2]), c2y = c.v[3] + 2.0 / 3.0 * (c.v[1] - c.v[3]);
+                penX = c.v[2];
+                penY = c.v[3];
+                addBoth({PathOp::CURVE, penX, penY, c1x, c1y, c2x, c2y});
+                fillSingleRect = false;
+                break;
+            }
+            case Op::RECT: {
+                const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
+                bool onlyMoves = true;
+                for (const PathOp& op : fillPath) {
+                    if (op.type != PathOp::MOVE) onlyMoves = false;
+                }
+                addShape([&] {
+                    addBoth({PathOp::MOVE, x, y, 0, 0, 0, 0});
+                    addBoth({PathOp::LINE, x + w, y, 0, 0, 0, 0});
+                    addBoth({PathOp::LINE, x + w, y + h, 0, 0, 0, 0});
+                    addBoth({PathOp::LINE, x, y + h, 0, 0, 0, 0});
+                    addBoth({PathOp::CLOSE, x, y, 0, 0, 0, 0});
+                });
+                if (fill != Fill::NONE && onlyMoves && !line) {
+                    fillSingleRect = true;
+                    singleRect = {std::min(x, x + w), std::min(y, y + h), std::abs(w), std::abs(h)};
+                }
+                penX = x;
+                penY = y;
+                break;
+            }
+            case Op::ROUND_RECT: {
+                const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
+                const double rx = std::min(std::abs(c.v[4]) / 2, std::abs(w) / 2), ry = std::min(std::abs(c.v[5]) / 2, std::abs(h) / 2);
+                constexpr double K = 0.5522847498307936;  // cubic approximation of a quarter circle
+                addShape([&] {
+                    addBoth({PathOp::MOVE, x + rx, y, 0, 0, 0, 0});
+                    addBoth({PathOp::LINE, x + w - rx, y, 0, 0, 0, 0});
+                    addBoth({PathOp::CURVE, x + w, y + ry, x + w - rx + K * rx, y, x + w, y + ry - K * ry});
+                    addBoth({PathOp::LINE, x + w, y + h - ry, 0, 0, 0, 0});
+                    addBoth({PathOp::CURVE, x + w - rx, y + h, x + w, y + h - ry + K * ry, x + w - rx + K * rx, y + h});
+                    addBoth({PathOp::LINE, x + rx, y + h, 0, 0, 0, 0});
+                    addBoth({PathOp::CURVE, x, y + h - ry, x + rx - K * rx, y + h, x, y + h - ry + K * ry});
+                    addBoth({PathOp::LINE, x, y + ry, 0, 0, 0, 0});
+                    addBoth({PathOp::CURVE, x + rx, y, x, y + ry - K * ry, x + rx - K * rx, y});
+                    addBoth({PathOp::CLOSE, x + rx, y, 0, 0, 0, 0});
+                });
+                penX = x;
+                penY = y;
+                break;
+            }
+            case Op::ELLIPSE: {
+                const double rx = c.v[2] / 2, ry = c.v[3] / 2, cx = c.v[0] + rx, cy = c.v[1] + ry;
+                constexpr double K = 0.5522847498307936;
+                addShape([&] {
+                    addBoth({PathOp::MOVE, cx + rx, cy, 0, 0, 0, 0});
+                    addBoth({PathOp::CURVE, cx, cy + ry, cx + rx, cy + K * ry, cx + K * rx, cy + ry});
+                    addBoth({PathOp::CURVE, cx - rx, cy, cx - K * rx, cy + ry, cx - rx, cy + K * ry});
+                    addBoth({PathOp::CURVE, cx, cy - ry, cx - rx, cy - K * ry, cx - K * rx, cy - ry});
+                    addBoth({PathOp::CURVE, cx + rx, cy, cx + K * rx, cy - ry, cx + rx, cy - K * ry});
+                    addBoth({PathOp::CLOSE, cx + rx, cy, 0, 0, 0, 0});
+                });
+                penX = cx + rx;
+                penY = cy;
+                break;
+            }
+        }
+    }
+    flushFill();
+    flushStroke();
+    cairo_restore(cr);
+}
+
+// ---- groups and pixel loops -----------------------------------------------------------------
+
+void Renderer::pixelLoop(Surface& surf, const IRect& box, const std::vector<BitmapFilterPtr>* filters,
+                         const geom::ColorTransform* ct) {
+    const int w = box.x1 - box.x0;
+    rowScratch.resize(static_cast<std::size_t>(w));
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* row = surf.row(y) + box.x0;
+        for (int x = 0; x < w; ++x) rowScratch[static_cast<std::size_t>(x)] = unpremultiply(row[x]);
+        if (filters) {
+            for (const auto& f : *filters) {
+                if (f) f->applyToPixels(rowScratch.data(), rowScratch.size());
+            }
+        }
+        if (ct) {
+            for (auto& p : rowScratch) {
+                // Transparent pixels stay transparent unless the transform adds alpha.
+                if ((p >> 24) != 0 || ct->alphaOffset > 0) p = ct->apply(p);
+            }
+        }
+        for (int x = 0; x < w; ++x) row[x] = premultiply(rowScratch[static_cast<std::size_t>(x)]);
+    }
+    surf.markDirty();
+}
+
+void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode mode, double alpha) {
+    if (needsOwnLoop(mode)) {
+        Surface& dst = *current.surface;
+        cairo_surface_flush(dst.cairo);
+        const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+        for (int y = box.y0; y < box.y1; ++y) {
+            const uint32_t* srow = group.row(y);
+            uint32_t* drow = dst.row(y);
+            for (int x = box.x0; x < box.x1; ++x) {
+                uint32_t s = srow[x];
+                if (s == 0) continue;
+                if (k != 255) {
+                    s = mul255(s >> 24, k) << 24 | mul255((s >> 16) & 0xFF, k) << 16 | mul255((s >> 8) & 0xFF, k) << 8 |
+                        mul255(s & 0xFF, k);
+                }
+                const uint32_t d = drow[x];
+                const uint32_t sa = s >> 24, da = d >> 24;
+                uint32_t out = 0;
+                for (int sh = 0; sh < 24; sh += 8) {
+                    const uint32_t sc = (s >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
+                    uint32_t v;
+                    if (mode == BlendMode::SUBTRACT) {
+                        v = dc > sc ? dc - sc : 0;
+                    } else {
+                        // Invert: where the source covers, the backdrop's colour turns to its opposite.
+                        const uint32_t inv = da - std::min(dc, da);
+                        v = mul255(inv, sa) + mul255(dc, 255 - sa);
+                    }
+                    out |= std::min(v, 255u) << sh;
+                }
+                const uint32_t oa = mode == BlendMode::SUBTRACT ? std::min(255u, sa + da - mul255(sa, da)) : da;
+                out |= oa << 24;
+                // Premultiplied colour never exceeds alpha.
+                uint32_t fixed = oa << 24;
+                for (int sh = 0; sh < 24; sh += 8) fixed |= std::min((out >> sh) & 0xFF, oa) << sh;
+                drow[x] = fixed;
+            }
+        }
+        cairo_surface_mark_dirty_rectangle(dst.cairo, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        return;
+    }
+    if (mode == BlendMode::NORMAL) {
+        geom::Matrix at(1, 0, 0, 1, box.x0, box.y0);
+        if (fastBlit(group, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, at, alpha)) return;
+    }
+    cairo_t* cr = current.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, group.cairo, 0, 0);
+    cairo_set_operator(cr, cairoOperator(mode));
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+}  // namespace platform::display

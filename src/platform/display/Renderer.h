@@ -1,0 +1,127 @@
+// The software renderer: walks a display tree in painter's order and composites it into a
+// premultiplied surface with Cairo, using pixman directly for plain blits (untransformed
+// bitmaps, translated bitmap fills over rectangles, untransformed tiles). Stage::render and
+// BitmapData::draw use it; nothing else should.
+#pragma once
+
+#include "platform/display/BlendMode.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Surface.h"
+#include "platform/geom/ColorTransform.h"
+#include "platform/geom/Matrix.h"
+
+#include <memory>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace platform::display {
+
+class BitmapData;
+class Bitmap;
+class CustomDisplayObject;
+class Graphics;
+class Stage;
+class Tilemap;
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Fills target with the stage colour and draws the stage's children. With an overlay,
+    // everything after the first custom display object goes there instead (transparent
+    // background). Every custom object met is appended to `customs`.
+    void renderStage(const Stage& stage, Surface& target, Surface* overlay, std::vector<CustomDisplayObject*>& customs);
+
+    // BitmapData::draw: exactly one of object and bitmap is set.
+    void drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap, const geom::Matrix& matrix,
+                  const geom::ColorTransform* colorTransform, BlendMode mode, const geom::Rectangle* clipRect,
+                  bool smoothing);
+
+    struct IRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        IRect intersect(const IRect& o) const;
+    };
+
+private:
+    struct State {
+        geom::Matrix m;
+        double alpha = 1;
+        geom::ColorTransform ct;  // its alpha multiplier is kept at 1; alpha carries it
+        bool smooth = false;
+    };
+    struct Target {
+        Surface* surface = nullptr;
+        cairo_t* cr = nullptr;
+    };
+    struct ClipEntry {
+        geom::Matrix m;
+        geom::Rectangle r;
+        IRect box;     // the running intersection, in device pixels (rounded out)
+        bool exact;    // every clip so far is a whole-pixel axis-aligned rectangle
+        cairo_t* owner;
+    };
+    struct Group {
+        Surface surface;
+        cairo_t* cr = nullptr;
+        ~Group();
+    };
+
+    void renderObject(const DisplayObject& o, const State& parent, bool isRoot, BlendMode rootMode);
+    void renderContent(const DisplayObject& o, const State& s, BlendMode mode);
+    void drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode);
+    void drawGraphics(const Graphics& g, const State& s, BlendMode mode);
+    void drawTilemap(const Tilemap& t, const State& s, BlendMode mode);
+    void renderCustom(const CustomDisplayObject& o);
+
+    // src's rectangle (x, y, w, h) drawn with its corner at the origin of m.
+    void blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, BlendMode mode,
+              bool smooth);
+    // Plain pixman copy; false when the case needs Cairo.
+    bool fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha);
+    void compositeGroup(const Surface& group, const IRect& box, BlendMode mode, double alpha);
+    void pixelLoop(Surface& s, const IRect& box, const std::vector<BitmapFilterPtr>* filters, const geom::ColorTransform* ct);
+
+    void pushClip(const geom::Matrix& m, const geom::Rectangle& r);
+    void popClip();
+    void applyClips(cairo_t* cr, std::size_t count) const;
+    const ClipEntry& clip() const { return clips.back(); }
+    void resetClips(const Surface& target, const IRect* limit);
+
+    Group& acquireGroup(std::size_t depth, int w, int h);
+    cairo_t* contextFor(Surface& s, std::size_t slot);
+    const Surface* transformedBitmap(const Bitmap& b, const BitmapData& bd, const std::vector<BitmapFilterPtr>& filters,
+                                     const geom::ColorTransform& ct);
+    pixman_image_t* alphaMask(double alpha);
+
+    Target current;
+    Target stageTarget;
+    Surface* overlaySurface = nullptr;
+    bool switchedToOverlay = false;
+    std::vector<CustomDisplayObject*>* customsOut = nullptr;
+    std::vector<ClipEntry> clips;
+    std::vector<std::unique_ptr<Group>> groups;
+    std::size_t groupDepth = 0;
+    // Cached contexts for the stage buffer and overlay.
+    struct CachedContext {
+        cairo_surface_t* surface = nullptr;
+        cairo_t* cr = nullptr;
+    } contexts[2];
+    pixman_image_t* mask = nullptr;
+    double maskAlpha = -1;
+    // Reused scratch: path points, keys, rows.
+    std::vector<double> keyScratch;
+    std::vector<uint32_t> rowScratch;
+    std::vector<uint32_t> beforeScratch;
+    struct PathOp {
+        enum Type : uint8_t { MOVE, LINE, CURVE, CLOSE } type;
+        double x, y, c1x, c1y, c2x, c2y;
+    };
+    std::vector<PathOp> fillPath, strokePath;
+};
+
+}  // namespace platform::display

@@ -1,0 +1,44 @@
+#include "platform/display/Surface.h"
+
+#include "platform/core/Error.h"
+
+#include <cairo.h>
+#include <pixman.h>
+
+namespace platform::display {
+
+void Surface::create(int w, int h) {
+    release();
+    if (w <= 0 || h <= 0) return;
+    cairo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(cairo) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(cairo);
+        cairo = nullptr;
+        throw core::Error("Cannot allocate a " + std::to_string(w) + " x " + std::to_string(h) + " pixel surface");
+    }
+    data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo));
+    const int strideBytes = cairo_image_surface_get_stride(cairo);
+    stride = strideBytes / 4;
+    width = w;
+    height = h;
+    pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data, strideBytes);
+}
+
+void Surface::release() {
+    if (pixman) pixman_image_unref(pixman);
+    if (cairo) cairo_surface_destroy(cairo);
+    pixman = nullptr;
+    cairo = nullptr;
+    data = nullptr;
+    width = height = stride = 0;
+}
+
+void Surface::markDirty() const {
+    if (cairo) cairo_surface_mark_dirty(cairo);
+}
+
+void Surface::flush() const {
+    if (cairo) cairo_surface_flush(cairo);
+}
+
+}  // namespace platform::display

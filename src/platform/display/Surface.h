@@ -1,0 +1,35 @@
+// A premultiplied ARGB32 pixel surface seen both as a Cairo surface and as a pixman image, so
+// the renderer can use Cairo for general drawing and pixman for plain blits. Renderer use only.
+#pragma once
+
+#include <cstdint>
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef union pixman_image pixman_image_t;
+
+namespace platform::display {
+
+struct Surface {
+    cairo_surface_t* cairo = nullptr;
+    pixman_image_t* pixman = nullptr;
+    uint32_t* data = nullptr;
+    int width = 0, height = 0;
+    int stride = 0;  // in pixels
+
+    Surface() = default;
+    ~Surface() { release(); }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Allocates w × h (any old content is dropped), cleared to transparent. A 0-sized request
+    // leaves the surface empty.
+    void create(int w, int h);
+    void release();
+    bool empty() const { return !cairo; }
+    uint32_t* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+    // Cairo must be told when pixels changed behind its back.
+    void markDirty() const;
+    void flush() const;
+};
+
+}  // namespace platform::display

@@ -1,0 +1,59 @@
+// Turns SDL's keyboard, mouse and touch events into the platform's input events and dispatches
+// them on the target (the stage). Application feeds it every SDL event of a pump and calls
+// flush() at the end of the pump; tests feed it hand-made SDL events.
+#pragma once
+
+#include "platform/events/EventDispatcher.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+
+namespace platform::input {
+
+class InputTranslator {
+public:
+    // Non-owning; events are dropped while there is no target.
+    void setTarget(events::EventDispatcher* target) { this->target = target; }
+    events::EventDispatcher* getTarget() const { return target; }
+    // Stage pixels per window coordinate (the window's drawing scale) and the stage's size in
+    // pixels, which touch positions (given as fractions of the window) are scaled to.
+    void setScale(double scaleX, double scaleY);
+    void setStageSize(double width, double height);
+
+    // Handles one SDL event; false when it is not an input event this translator knows.
+    bool handle(const SDL_Event& event);
+    // Delivers a key-down still waiting for the text the key typed. A key's text arrives as a
+    // separate event right after it in the same pump, so the pump ends with a flush.
+    void flush();
+
+    // The pointer's last known position in stage coordinates.
+    double getPointerX() const { return pointerX; }
+    double getPointerY() const { return pointerY; }
+    bool isMouseDown() const { return leftDown; }
+
+    // Whether a touch device exists (desktops usually have none).
+    static bool supportsTouch();
+
+private:
+    void deliverKey(const SDL_KeyboardEvent& key, int charCode);
+    void mouseButton(const SDL_MouseButtonEvent& button);
+    void dispatch(events::Event& event);
+
+    events::EventDispatcher* target = nullptr;
+    double scaleX = 1;
+    double scaleY = 1;
+    double stageWidth = 0;
+    double stageHeight = 0;
+    double pointerX = 0;
+    double pointerY = 0;
+    bool leftDown = false;
+    std::optional<SDL_KeyboardEvent> pendingDown;
+    // The character each key typed when it went down, for its key-up.
+    std::array<int, SDL_NUM_SCANCODES> typed{};
+    SDL_FingerID primaryFinger = 0;
+    int fingersDown = 0;
+};
+
+}  // namespace platform::input

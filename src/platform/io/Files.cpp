@@ -1,0 +1,240 @@
+#include "platform/io/Files.h"
+
+#include "platform/core/Error.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::io {
+
+namespace {
+
+std::string reason(int err) { return std::strerror(err); }
+
+[[noreturn]] void fail(const std::string& what, const Files::Path& path, int err) {
+    throw core::Error(what + " " + path.string() + ": " + reason(err));
+}
+
+// Closes on scope exit; the write path closes explicitly to check the result.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::optional<std::vector<std::uint8_t>> readAll(const Files::Path& path, int& err, std::size_t limit) {
+    Fd f;
+    do {
+        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (f.fd < 0 && errno == EINTR);
+    if (f.fd < 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        err = EISDIR;
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out;
+    if (st.st_size > 0) out.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), limit));
+    std::uint8_t buf[65536];
+    while (out.size() < limit) {
+        std::size_t want = std::min(sizeof buf, limit - out.size());
+        ssize_t n = ::read(f.fd, buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    return out;
+}
+
+std::mutex& gameDirMutex() {
+    static std::mutex m;
+    return m;
+}
+
+Files::Path& gameDir() {
+    static Files::Path dir;
+    return dir;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Files::readBytes(const Path& path) {
+    int err = 0;
+    auto bytes = readAll(path, err, SIZE_MAX);
+    if (!bytes) fail("Cannot read", path, err);
+    return std::move(*bytes);
+}
+
+std::string Files::readText(const Path& path) {
+    auto bytes = readBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<std::vector<std::uint8_t>> Files::tryReadBytes(const Path& path) {
+    int err = 0;
+    return readAll(path, err, SIZE_MAX);
+}
+
+std::optional<std::string> Files::tryReadText(const Path& path) {
+    auto bytes = tryReadBytes(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::vector<std::uint8_t> Files::readFirstBytes(const Path& path, std::size_t count) {
+    int err = 0;
+    auto bytes = readAll(path, err, count);
+    if (!bytes) fail("Cannot read", path, err);
+    return std::move(*bytes);
+}
+
+void Files::writeBytes(const Path& path, std::span<const std::uint8_t> bytes) {
+    static std::atomic<unsigned> counter{0};
+    Path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    if (path.filename().empty()) throw core::Error("Cannot write " + path.string() + ": not a file name");
+    // Hidden and unique per process and call, so concurrent writers never share a temporary.
+    Path temp = dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter.fetch_add(1)));
+
+    // Keep the permissions of the file being replaced.
+    mode_t mode = 0644;
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode)) fail("Cannot write", path, EISDIR);
+        mode = old.st_mode & 07777;
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) fail("Cannot write", path, errno);
+    auto abandon = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        fail("Cannot write", path, err);
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, mode) != 0) abandon(errno);
+    if (::fsync(fd) != 0) abandon(errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) abandon(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) abandon(errno);
+
+    // The rename is only durable once the directory entry is on disk.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        int synced = ::fsync(dfd);
+        int err = errno;
+        ::close(dfd);
+        // Some file systems cannot sync a directory; the data itself is written by then.
+        if (synced != 0 && err != EINVAL && err != ENOTSUP) fail("Cannot sync the directory of", path, err);
+    }
+}
+
+void Files::writeText(const Path& path, std::string_view text) {
+    writeBytes(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool Files::exists(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool Files::isFile(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Files::isDirectory(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void Files::createDirectories(const Path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) throw core::Error("Cannot create directory " + path.string() + ": " + ec.message());
+    if (!isDirectory(path)) fail("Cannot create directory", path, ENOTDIR);
+}
+
+bool Files::isSafeRelativeId(std::string_view id) {
+    if (id.empty() || id.front() == '/') return false;
+    if (id.find('\0') != std::string_view::npos || id.find('\\') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= id.size()) {
+        std::size_t end = id.find('/', start);
+        if (end == std::string_view::npos) end = id.size();
+        if (id.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+Files::Path Files::resolve(const Path& root, std::string_view id) {
+    if (!isSafeRelativeId(id)) {
+        std::string shown(id);
+        for (char& c : shown) {
+            if (c == '\0') c = '?';
+        }
+        throw core::Error("Refused file id \"" + shown +
+                          "\": ids are relative paths inside the game directory, without \"..\"");
+    }
+    return root / Path(std::string(id));
+}
+
+Files::Path Files::gameDirectory() {
+    std::lock_guard lock(gameDirMutex());
+    if (gameDir().empty()) {
+        std::error_code ec;
+        Path cwd = std::filesystem::current_path(ec);
+        return ec ? Path(".") : cwd;
+    }
+    return gameDir();
+}
+
+void Files::setGameDirectory(const Path& dir) {
+    std::lock_guard lock(gameDirMutex());
+    gameDir() = dir;
+}
+
+Files::Path Files::userDataDirectory(std::string_view game) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    Path base;
+    // The XDG rules ignore a relative value.
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw ? pw->pw_dir : "/tmp";
+        }
+        base = Path(home) / ".local" / "share";
+    }
+    return base / Path(std::string(game));
+}
+
+}  // namespace platform::io

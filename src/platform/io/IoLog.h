@@ -1,0 +1,22 @@
+// Where the file, asset, store and network code reports faults it recovers from (a missing asset,
+// a corrupt save, a failed request). Until the process installs its own trace handler this is
+// standard output; tests replace the sink to read the lines.
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace platform::io {
+
+using LogSink = std::function<void(const std::string& message, const std::source_location& where)>;
+
+// Thread-safe; the sink is called on whichever thread reports (workers report through the main
+// thread queue where the order matters).
+void ioLog(std::string_view message, std::source_location where = std::source_location::current());
+
+// Replaces the sink; an empty function restores the default. Returns the previous sink.
+LogSink setLogSink(LogSink sink);
+
+}  // namespace platform::io

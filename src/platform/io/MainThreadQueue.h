@@ -1,0 +1,33 @@
+// Hands results of worker threads (preloaded assets, decoded images, HTTP responses) back to the
+// main thread. Workers post; the frame loop calls drain() once per frame, before "enterFrame", so
+// completion events fire on the main thread between frames. Code that waits without a frame loop
+// (start-up, tests) calls drain() itself.
+#pragma once
+
+#include <functional>
+
+namespace platform::io {
+
+class MainThreadQueue {
+public:
+    using Task = std::function<void()>;
+
+    // Any thread.
+    static void post(Task task);
+    // Main thread: runs every task posted before the call, in order. Tasks posted meanwhile wait
+    // for the next drain. A task that throws is reported and the rest still run. Returns the number
+    // of tasks run.
+    static int drain();
+    static bool empty();
+};
+
+// A small pool of worker threads for blocking work (file reads, decoding, HTTP). It grows up to a
+// fixed number of threads and is stopped and joined when the process ends normally.
+class WorkerPool {
+public:
+    static void submit(std::function<void()> task);
+    // True once the process is ending: long tasks (HTTP transfers) give up.
+    static bool stopping();
+};
+
+}  // namespace platform::io

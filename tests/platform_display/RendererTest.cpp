@@ -1,0 +1,403 @@
+#include "platform/display/Bitmap.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/CustomDisplayObject.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tilemap.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::display;
+using platform::geom::ColorTransform;
+using platform::geom::Matrix;
+using platform::geom::Rectangle;
+
+namespace {
+
+std::shared_ptr<BitmapData> solid(int w, int h, uint32_t argb) { return std::make_shared<BitmapData>(w, h, true, argb); }
+
+uint32_t stagePixel(const Stage& s, int x, int y) { return s.getBuffer().pixels[y * s.getBuffer().stride + x]; }
+
+std::vector<uint32_t> stageRow(const Stage& s, int y = 0) {
+    std::vector<uint32_t> out;
+    for (int x = 0; x < s.getStageWidth(); ++x) out.push_back(stagePixel(s, x, y));
+    return out;
+}
+
+constexpr uint32_t D = 0xFF4080C0;  // backdrop
+constexpr uint32_t S = 0xFF80C040;  // source
+
+struct BlendCase {
+    BlendMode mode;
+    uint32_t src, dst, expect;
+};
+
+// Expected values from the mode's formula per channel (src s, backdrop d, both opaque):
+const BlendCase BLEND_CASES[] = {
+    {BlendMode::NORMAL, S, D, S},
+    {BlendMode::ADD, S, D, 0xFFC0FFFF},         // min(255, s + d)
+    {BlendMode::DARKEN, S, D, 0xFF408040},      // min
+    {BlendMode::LIGHTEN, S, D, 0xFF80C0C0},     // max
+    {BlendMode::DIFFERENCE, S, D, 0xFF404080},  // |s − d|
+    {BlendMode::MULTIPLY, S, D, 0xFF206030},    // s·d/255
+    {BlendMode::SCREEN, S, D, 0xFFA0E0D0},      // s + d − s·d/255
+    {BlendMode::OVERLAY, S, D, 0xFF40C0A1},     // d < 128: 2sd/255, else 255 − 2(255−s)(255−d)/255
+    {BlendMode::HARDLIGHT, S, D, 0xFF41C060},   // overlay with s and d swapped
+    {BlendMode::SUBTRACT, S, D, 0xFF000080},    // max(0, d − s)
+    {BlendMode::INVERT, S, D, 0xFFBF7F3F},      // 255 − d
+    {BlendMode::ERASE, 0x80000000, 0xFF00FF00, 0x7F00FF00},  // d alpha · (1 − s alpha)
+    {BlendMode::ALPHA, 0x80000000, 0xFF00FF00, 0x8000FF00},  // d alpha · s alpha
+    {BlendMode::LAYER, S, D, S},
+};
+
+}  // namespace
+
+TEST(RendererBlendTest, EveryModeDrawingABitmapIntoABitmap) {
+    for (const auto& c : BLEND_CASES) {
+        SCOPED_TRACE(blendModeName(c.mode));
+        auto src = solid(1, 1, c.src);
+        BitmapData dst(1, 1, true, c.dst);
+        dst.draw(*src, nullptr, nullptr, c.mode);
+        EXPECT_EQ(dst.getPixel32(0, 0), c.expect) << std::hex << dst.getPixel32(0, 0);
+    }
+}
+
+TEST(RendererBlendTest, EveryOpaqueModeOnABitmapOnTheStage) {
+    for (const auto& c : BLEND_CASES) {
+        if ((c.dst >> 24) != 0xFF || (c.src >> 24) != 0xFF) continue;
+        SCOPED_TRACE(blendModeName(c.mode));
+        auto stage = std::make_shared<Stage>(2, 1, c.dst);
+        auto bmp = std::make_shared<Bitmap>(solid(1, 1, c.src));
+        bmp->setBlendMode(c.mode);
+        bmp->setX(1);
+        stage->addChild(bmp);
+        stage->render();
+        EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{c.dst, c.expect}));
+    }
+}
+
+TEST(RendererBlendTest, ANonNormalContainerCompositesAsOneGroup) {
+    // Two identical children: as a group they are one layer of 0x808080, so difference gives
+    // |0x80 − d| once. Blended one by one they would cancel out.
+    auto stage = std::make_shared<Stage>(1, 1, 0xFF4080C0);
+    auto group = std::make_shared<Sprite>();
+    group->setBlendMode(BlendMode::DIFFERENCE);
+    for (int i = 0; i < 2; ++i) group->addChild(std::make_shared<Bitmap>(solid(1, 1, 0xFF808080)));
+    stage->addChild(group);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF400040u);
+}
+
+TEST(RendererTest, PaintersOrderDepthFirstInIndexOrder) {
+    auto stage = std::make_shared<Stage>(3, 1, 0x000000);
+    auto red = std::make_shared<Bitmap>(solid(3, 1, 0xFFFF0000));
+    auto box = std::make_shared<Sprite>();
+    auto green = std::make_shared<Bitmap>(solid(2, 1, 0xFF00FF00));
+    auto blue = std::make_shared<Bitmap>(solid(1, 1, 0xFF0000FF));
+    box->addChild(green);
+    box->addChild(blue);
+    stage->addChild(red);
+    stage->addChild(box);
+    box->setX(1);
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF, 0xFF00FF00}));
+    stage->setChildIndex(box, 0);
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFFFF0000}));
+}
+
+TEST(RendererTest, AlphaMultipliesDownTheTree) {
+    auto stage = std::make_shared<Stage>(2, 1, 0x000000);
+    auto outer = std::make_shared<Sprite>();
+    auto inner = std::make_shared<Sprite>();
+    auto white = std::make_shared<Bitmap>(solid(1, 1, 0xFFFFFFFF));
+    auto other = std::make_shared<Bitmap>(solid(1, 1, 0xFFFFFFFF));
+    other->setX(1);
+    other->setAlpha(0.5);
+    inner->addChild(white);
+    outer->addChild(inner);
+    outer->addChild(other);
+    stage->addChild(outer);
+    outer->setAlpha(0.5);
+    inner->setAlpha(0.5);
+    stage->render();
+    // 0.25 and 0.25 of white over black.
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFF404040, 0xFF404040}));
+    inner->setVisible(false);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF000000u);
+}
+
+TEST(RendererTest, ColorTransformsOnObjectsAndContainers) {
+    struct Case {
+        const char* name;
+        ColorTransform own, parent;
+        uint32_t expect;
+    };
+    const Case cases[] = {
+        {"identity", ColorTransform(), ColorTransform(), 0xFF808080},
+        {"tint by multipliers", ColorTransform(1, 0.5, 0, 1), ColorTransform(), 0xFF804000},
+        {"offsets clamp", ColorTransform(1, 1, 1, 1, 200, -200, 0, 0), ColorTransform(), 0xFFFF0080},
+        {"the parent's applies after the child's", ColorTransform(0.5, 1, 1, 1), ColorTransform(1, 1, 1, 1, 10, 0, 0, 0), 0xFF4A8080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int kind = 0; kind < 2; ++kind) {  // a bitmap and a shape take different roads
+            auto stage = std::make_shared<Stage>(1, 1, 0);
+            auto parent = std::make_shared<Sprite>();
+            DisplayObjectPtr leaf;
+            if (kind == 0) {
+                leaf = std::make_shared<Bitmap>(solid(1, 1, 0xFF808080));
+            } else {
+                auto sh = std::make_shared<Shape>();
+                sh->getGraphics()->beginFill(0x808080);
+                sh->getGraphics()->drawRect(0, 0, 1, 1);
+                leaf = sh;
+            }
+            leaf->setColorTransform(c.own);
+            parent->setColorTransform(c.parent);
+            parent->addChild(leaf);
+            stage->addChild(parent);
+            stage->render();
+            EXPECT_EQ(stagePixel(*stage, 0, 0), c.expect) << (kind ? "shape " : "bitmap ") << std::hex << stagePixel(*stage, 0, 0);
+        }
+    }
+}
+
+TEST(RendererTest, ColorMatrixFiltersOnBitmapsAndTilemapsFollowTheSharedArray) {
+    auto values = std::make_shared<std::vector<double>>(std::vector<double>{
+        0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 1, 0});
+    auto filter = std::make_shared<ColorMatrixFilter>(values);
+    auto stage = std::make_shared<Stage>(2, 1, 0);
+    auto sheet = solid(1, 1, 0xFF102030);
+    auto bmp = std::make_shared<Bitmap>(sheet);
+    bmp->setFilters({filter});
+    auto ts = std::make_shared<Tileset>(sheet);
+    ts->addRect({0, 0, 1, 1});
+    auto map = std::make_shared<Tilemap>(1, 1, ts, false);
+    map->addTile(Tile(0));
+    map->setX(1);
+    map->setFilters({filter});
+    stage->addChild(bmp);
+    stage->addChild(map);
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFF303030, 0xFF303030}));
+    // Changing the array in place shows at the next render.
+    (*values)[4] = 255;
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFFFF3030, 0xFFFF3030}));
+}
+
+TEST(RendererTest, PixelChangesAndSwappedBitmapDataShowWithoutInvalidation) {
+    auto stage = std::make_shared<Stage>(1, 1, 0);
+    auto data = solid(1, 1, 0xFFFF0000);
+    auto bmp = std::make_shared<Bitmap>(data);
+    stage->addChild(std::make_shared<Sprite>());
+    stage->addChild(bmp);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFFFF0000u);
+    data->setPixel32(0, 0, 0xFF00FF00);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF00FF00u);
+    data->getPixelBuffer()[0] = 0xFF0000FF;
+    data->writeBack();
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF0000FFu);
+    bmp->setBitmapData(solid(1, 1, 0xFFFFFFFF));
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(stage->getChildIndex(bmp), 1);
+}
+
+TEST(RendererTest, ScrollRectClipsAndOffsets) {
+    // A 4-pixel strip 0,1,2,3 seen through the window (1, 0, 2, 1) placed at x = 1.
+    auto strip = std::make_shared<BitmapData>(4, 1, true, 0);
+    for (int x = 0; x < 4; ++x) strip->setPixel32(x, 0, 0xFF000000u | static_cast<uint32_t>(x + 1));
+    auto stage = std::make_shared<Stage>(4, 1, 0xFFFFFF);
+    auto view = std::make_shared<Sprite>();
+    view->addChild(std::make_shared<Bitmap>(strip));
+    view->setScrollRect(Rectangle(1, 0, 2, 1));
+    view->setX(1);
+    stage->addChild(view);
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000002, 0xFF000003, 0xFFFFFFFF}));
+}
+
+TEST(RendererTest, TilemapDrawsInOrderClippedToItsSize) {
+    auto sheet = std::make_shared<BitmapData>(2, 1, true, 0);
+    sheet->setPixel32(0, 0, 0xFFFF0000);
+    sheet->setPixel32(1, 0, 0xFF0000FF);
+    auto ts = std::make_shared<Tileset>(sheet);
+    const int red = ts->addRect({0, 0, 1, 1}), blue = ts->addRect({1, 0, 1, 1});
+    auto stage = std::make_shared<Stage>(4, 1, 0);
+    auto map = std::make_shared<Tilemap>(3, 1, ts, false);
+    map->addTile(Tile(red, 0, 0));
+    map->addTile(Tile(blue, 0, 0));  // later on top
+    map->addTile(Tile(red, 1, 0, 1, 1, 0.5));
+    map->addTile(Tile(red, 3, 0));  // outside the map's width
+    map->addTile(Tile(blue, 2, 0, 2, 1));  // scaled, clipped at x = 3
+    map->addTile(Tile(99, 0, 0));  // unknown id: nothing
+    stage->addChild(map);
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFF0000FF, 0xFF800000, 0xFF0000FF, 0xFF000000}));
+    map->removeTiles();
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>(4, 0xFF000000)));
+}
+
+TEST(GraphicsTest, FillsAreEvenOddAndStrokesDraw) {
+    auto stage = std::make_shared<Stage>(5, 5, 0);
+    auto shape = std::make_shared<Shape>();
+    auto& g = *shape->getGraphics();
+    g.beginFill(0xFF0000);
+    g.drawRect(0, 0, 5, 5);
+    g.drawRect(1, 1, 3, 3);  // the inner rectangle is a hole
+    g.endFill();
+    stage->addChild(shape);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(stagePixel(*stage, 2, 2), 0xFF000000u);
+    g.clear();
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF000000u);
+    g.lineStyle(1, 0x00FF00);
+    g.moveTo(0, 2.5);
+    g.lineTo(5, 2.5);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 2, 2), 0xFF00FF00u);
+    EXPECT_EQ(stagePixel(*stage, 2, 0), 0xFF000000u);
+    g.clear();
+    g.lineStyle();  // cleared: nothing drawn
+    g.moveTo(0, 2.5);
+    g.lineTo(5, 2.5);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 2, 2), 0xFF000000u);
+}
+
+TEST(GraphicsTest, ShapesCoverTheirArea) {
+    struct Case {
+        const char* name;
+        void (*draw)(Graphics&);
+        int inX, inY, outX, outY;
+    };
+    const Case cases[] = {
+        {"circle", [](Graphics& g) { g.drawCircle(5, 5, 4); }, 5, 5, 0, 0},
+        {"ellipse", [](Graphics& g) { g.drawEllipse(0, 3, 10, 4); }, 5, 5, 5, 1},
+        {"round rect corners are cut", [](Graphics& g) { g.drawRoundRect(0, 0, 10, 10, 8); }, 5, 5, 0, 0},
+        {"curve", [](Graphics& g) { g.moveTo(0, 10); g.curveTo(5, -10, 10, 10); g.lineTo(0, 10); }, 5, 6, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = std::make_shared<Stage>(10, 10, 0);
+        auto shape = std::make_shared<Shape>();
+        shape->getGraphics()->beginFill(0xFFFFFF);
+        c.draw(*shape->getGraphics());
+        shape->getGraphics()->endFill();
+        stage->addChild(shape);
+        stage->render();
+        EXPECT_EQ(stagePixel(*stage, c.inX, c.inY), 0xFFFFFFFFu);
+        EXPECT_EQ(stagePixel(*stage, c.outX, c.outY), 0xFF000000u);
+    }
+}
+
+TEST(GraphicsTest, LinearGradientRunsAlongTheBox) {
+    auto stage = std::make_shared<Stage>(256, 1, 0);
+    auto shape = std::make_shared<Shape>();
+    Matrix box;
+    // The gradient box of 256 pixels: scale 256/1638.4 about the centre, centred at x = 128.
+    box.createBox(256 / 1638.4, 1, 0, 128, 0);
+    shape->getGraphics()->beginGradientFill(Graphics::GradientType::LINEAR, {0x000000, 0xFFFFFF}, {1, 1}, {0, 255}, &box);
+    shape->getGraphics()->drawRect(0, 0, 256, 1);
+    stage->addChild(shape);
+    stage->render();
+    EXPECT_LE(stagePixel(*stage, 0, 0) & 0xFF, 2u);
+    EXPECT_GE(stagePixel(*stage, 255, 0) & 0xFF, 253u);
+    const uint32_t mid = stagePixel(*stage, 128, 0) & 0xFF;
+    EXPECT_NEAR(static_cast<int>(mid), 128, 2);
+}
+
+TEST(GraphicsTest, TranslatedBitmapFillBlitMatchesTheGeneralPath) {
+    auto sheet = std::make_shared<BitmapData>(4, 4, true, 0);
+    for (int i = 0; i < 16; ++i) sheet->setPixel32(i % 4, i / 4, 0xFF000000u | static_cast<uint32_t>(i * 16) << 8 | 0x80u);
+    sheet->setPixel32(1, 1, 0x80FF0000);  // translucent pixel over the backdrop
+    auto render = [&](bool asPath, double alpha) {
+        auto stage = std::make_shared<Stage>(6, 6, 0x204060);
+        auto shape = std::make_shared<Shape>();
+        Matrix m(1, 0, 0, 1, 1, 1);
+        auto& g = *shape->getGraphics();
+        g.beginBitmapFill(sheet, &m, false, false);
+        if (asPath) {  // the same rectangle as a path takes Cairo's road
+            g.moveTo(1, 1);
+            g.lineTo(5, 1);
+            g.lineTo(5, 5);
+            g.lineTo(1, 5);
+        } else {
+            g.drawRect(1, 1, 4, 4);
+        }
+        g.endFill();
+        shape->setAlpha(alpha);
+        stage->addChild(shape);
+        stage->render();
+        return std::vector<uint32_t>(stage->getBuffer().pixels, stage->getBuffer().pixels + 36);
+    };
+    const auto blit = render(false, 1);
+    EXPECT_EQ(blit, render(true, 1));
+    EXPECT_EQ(blit[1 * 6 + 1], 0xFF000080u);
+    EXPECT_EQ(blit[2 * 6 + 2], 0xFF902030u);  // 0x80FF0000 over 0x204060
+    EXPECT_EQ(blit[0], 0xFF204060u);
+    const auto faded = render(false, 0.5);
+    EXPECT_EQ(faded, render(true, 0.5));
+    EXPECT_EQ(faded[1 * 6 + 1], 0xFF102070u);
+}
+
+TEST(RendererTest, DrawingADisplayObjectIgnoresItsOwnTransform) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->getGraphics()->beginFill(0xFF0000);
+    sprite->getGraphics()->drawRect(0, 0, 1, 1);
+    sprite->setX(50);
+    sprite->setAlpha(0.1);
+    sprite->setBlendMode(BlendMode::ERASE);
+    auto child = std::make_shared<Bitmap>(solid(1, 1, 0xFF00FF00));
+    child->setX(1);
+    sprite->addChild(child);
+    BitmapData target(3, 1, true, 0);
+    Matrix m(1, 0, 0, 1, 1, 0);
+    target.draw(*sprite, &m);
+    EXPECT_EQ(target.getPixel32(0, 0), 0u);
+    EXPECT_EQ(target.getPixel32(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(target.getPixel32(2, 0), 0xFF00FF00u);
+}
+
+namespace {
+struct Pass : CustomDisplayObject {
+    int frames = 0;
+    void onFrame() override { ++frames; }
+};
+}  // namespace
+
+TEST(RendererTest, SplitAtCustomObjectsSendsTheRestToTheOverlay) {
+    auto stage = std::make_shared<Stage>(2, 1, 0x000000);
+    auto below = std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000));
+    auto pass = std::make_shared<Pass>();
+    auto above = std::make_shared<Bitmap>(solid(1, 1, 0xFF0000FF));
+    above->setX(1);
+    stage->addChild(below);
+    stage->addChild(pass);
+    stage->addChild(above);
+
+    stage->render();  // headless: one buffer, the pass draws nothing
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF}));
+    EXPECT_FALSE(stage->hasOverlay());
+    EXPECT_EQ(pass->frames, 1);
+    ASSERT_EQ(stage->getCustomObjects().size(), 1u);
+
+    stage->setSplitAtCustomObjects(true);
+    stage->render();
+    EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>{0xFFFF0000, 0xFF000000}));
+    ASSERT_TRUE(stage->hasOverlay());
+    EXPECT_EQ(stage->getOverlay().pixels[0], 0u);
+    EXPECT_EQ(stage->getOverlay().pixels[1], 0xFF0000FFu);
+    auto shot = stage->toBitmapData();
+    EXPECT_EQ(shot->getPixel32(1, 0), 0xFF0000FFu);
+}
