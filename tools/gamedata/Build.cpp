@@ -11,6 +11,8 @@
 #include "SourceReader.h"
 #include "Synth.h"
 
+#include "platform/assets/AssetManifest.h"
+
 #include <cairo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -169,15 +171,6 @@ void writeSounds(const Content& c, const std::string& dir) {
     }
 }
 
-std::string assetType(const std::string& id) {
-    std::string ext = fs::path(id).extension().string();
-    if (ext == ".mbs" || ext == ".scn") return "BINARY";
-    if (ext == ".png") return "IMAGE";
-    if (ext == ".ogg") return id.rfind("assets/music/", 0) == 0 ? "MUSIC" : "SOUND";
-    if (ext == ".ttf" || ext == ".otf") return "FONT";
-    return "TEXT";
-}
-
 std::vector<std::string> listFiles(const std::string& dir) {
     std::vector<std::string> out;
     if (!fs::is_directory(dir)) return out;
@@ -187,18 +180,30 @@ std::vector<std::string> listFiles(const std::string& dir) {
     return out;
 }
 
-// The asset library's manifest: every file of the game directory but the manifest itself.
-void writeManifest(const std::string& dir) {
-    json assets = json::array();
+// The asset library's manifest: every file of the game directory but the manifest itself, the
+// assets of the preload list marked (IMG_BASE standing for every scale the game provides).
+void writeManifest(const Content& c, const std::string& dir) {
+    std::set<std::string> preload;
+    for (auto& p : c.preload) {
+        if (p.find("IMG_BASE") == std::string::npos) preload.insert(p);
+        for (auto& scale : assetScales(c)) {
+            std::string id = p;
+            for (size_t at; (at = id.find("IMG_BASE")) != std::string::npos;) id.replace(at, 8, scale);
+            preload.insert(id);
+        }
+    }
+    platform::assets::AssetManifest m;
+    m.name = "default";
     for (auto& id : listFiles(dir)) {
         if (id == "manifest/default.json" || id == kBuiltList) continue;
-        assets.push_back(json{{"id", id}, {"type", assetType(id)}, {"size", fs::file_size(dir + "/" + id)}});
+        platform::assets::AssetEntry e;
+        e.id = id;
+        e.type = platform::assets::guessAssetType(id);
+        e.size = static_cast<std::int64_t>(fs::file_size(dir + "/" + id));
+        e.preload = preload.count(id) > 0;
+        m.assets.push_back(std::move(e));
     }
-    // One asset per line keeps the manifest readable and its diffs small.
-    std::string text = "{\"name\": \"default\", \"assets\": [";
-    for (size_t k = 0; k < assets.size(); ++k) text += (k ? ",\n  " : "\n  ") + assets[k].dump();
-    text += "\n]}\n";
-    writeText(dir + "/manifest/default.json", text);
+    writeText(dir + "/manifest/default.json", m.toJson() + "\n");
 }
 
 // Files a user or a tool made in the old game directory (the map editor saves there) are not the
@@ -277,7 +282,7 @@ void build(const std::string& contentDir, const std::string& gameDirArg) {
         for (auto& id : listFiles(tmp)) built += id + "\n";
         built += "manifest/default.json\n";
         keepUserFiles(gameDir.string(), tmp);
-        writeManifest(tmp);
+        writeManifest(c, tmp);
         writeText(tmp + "/" + kBuiltList, built);
         swapIn(tmp, gameDir.string());
     } catch (...) {
