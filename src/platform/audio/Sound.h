@@ -1,7 +1,7 @@
 // A playable sound: decoded whole from Ogg Vorbis bytes or a file (effects, replaced assets), or
 // streamed from a file path (music), each playback then reading the file with its own decoder.
 // The asset library and the engine's sound resources make them; play() starts a SoundChannel on
-// the shared mixer.
+// the shared mixer. Decoding works on any thread; play() and close() belong to the main thread.
 #pragma once
 
 #include "platform/audio/PcmBuffer.h"
