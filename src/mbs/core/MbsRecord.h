@@ -1,0 +1,168 @@
+// Generates a record view class from one declarative field table, so that every record type of
+// the format is written once as data. Used by the header records and the engine's record types.
+//
+// A field table is an X-macro: `#define MBS_POINT_FIELDS(F) F(FLOAT, x, X, _) F(FLOAT, y, Y, _)`.
+// Each entry is F(KIND, name, CapitalisedName, RecordClass-or-_). Kinds:
+//   BOOL INT FLOAT STRING DYNAMIC          a getter and a setter
+//   INLINE (RecordClass)                   the record embedded in place; getter gives the child view
+//   LIST (RecordClass)                     list of records; getter gives the cursor, createX(n)
+//   INT_LIST FLOAT_LIST STRING_LIST BOOL_LIST DYNAMIC_LIST   lists of primitives or dynamic slots
+// Inside the class body write MBS_RECORD(Class, ParentClass, MBS_TYPE_STATIC, FIELDS); the parent is
+// ::mbs::core::MbsObject for a record without record parent.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "mbs/core/ComposedType.h"
+#include "mbs/core/MbsField.h"
+#include "mbs/core/MbsObject.h"
+#include "mbs/core/MbsTypes.h"
+#include "mbs/io/MbsBoolList.h"
+#include "mbs/io/MbsDynamicHelper.h"
+#include "mbs/io/MbsDynamicList.h"
+#include "mbs/io/MbsFloatList.h"
+#include "mbs/io/MbsIO.h"
+#include "mbs/io/MbsIntList.h"
+#include "mbs/io/MbsList.h"
+#include "mbs/io/MbsStringList.h"
+
+namespace mbs::core::detail {
+
+template <class Parent>
+void initializeParent() {
+    if constexpr (!std::is_same_v<Parent, MbsObject>) Parent::initializeType();
+}
+
+template <class Parent>
+void inheritParent(ComposedType* type) {
+    if constexpr (!std::is_same_v<Parent, MbsObject>) type->inherit(Parent::recordType());
+}
+
+}  // namespace mbs::core::detail
+
+#define MBS_RECORD(Cls, Parent, TYPE_STATIC, FIELDS)                                                 \
+public:                                                                                              \
+    static inline ::mbs::core::ComposedType* TYPE_STATIC = nullptr;                                  \
+    FIELDS(MBS_DETAIL_FIELD_STATIC)                                                                  \
+    explicit Cls(::mbs::io::MbsIO* source) : Parent(source) FIELDS(MBS_DETAIL_FIELD_INIT) {}         \
+    /* Builds the type and its field statics once; later calls do nothing. */                       \
+    static void initializeType() {                                                                   \
+        if (TYPE_STATIC != nullptr) return;                                                          \
+        ::mbs::core::detail::initializeParent<Parent>();                                             \
+        /* Types live for the whole program. */                                                      \
+        auto* mbs_type_ = new ::mbs::core::ComposedType(#Cls);                                       \
+        TYPE_STATIC = mbs_type_;                                                                     \
+        mbs_type_->setInstantiator([](::mbs::io::MbsIO* mbs_source_) -> std::shared_ptr<::mbs::core::MbsObject> { \
+            return std::make_shared<Cls>(mbs_source_);                                                         \
+        });                                                                                          \
+        ::mbs::core::detail::inheritParent<Parent>(mbs_type_);                                       \
+        FIELDS(MBS_DETAIL_FIELD_CREATE)                                                              \
+    }                                                                                                \
+    static ::mbs::core::ComposedType* recordType() {                                                 \
+        initializeType();                                                                            \
+        return TYPE_STATIC;                                                                          \
+    }                                                                                                \
+    ::mbs::core::MbsType* getMbsType() const override { return recordType(); }                       \
+    static std::shared_ptr<::mbs::io::MbsRecordList<Cls>> new_##Cls##_list(::mbs::io::MbsIO* source) { \
+        return std::make_shared<::mbs::io::MbsRecordList<Cls>>(source);                              \
+    }                                                                                                \
+    FIELDS(MBS_DETAIL_FIELD_ACCESSORS)                                                               \
+                                                                                                     \
+private:                                                                                             \
+    FIELDS(MBS_DETAIL_FIELD_MEMBER)                                                                  \
+                                                                                                     \
+public:
+
+#define MBS_DETAIL_FIELD_STATIC(K, n, N, C) static inline ::mbs::core::MbsField* n = nullptr;
+#define MBS_DETAIL_FIELD_INIT(K, n, N, C) MBS_DETAIL_INIT_##K(n)
+#define MBS_DETAIL_FIELD_CREATE(K, n, N, C) n = mbs_type_->createField(#n, MBS_DETAIL_TYPE_##K(C));
+#define MBS_DETAIL_FIELD_ACCESSORS(K, n, N, C) MBS_DETAIL_ACC_##K(n, N, C)
+#define MBS_DETAIL_FIELD_MEMBER(K, n, N, C) MBS_DETAIL_MEM_##K(n, C)
+
+// Members: child views of inline records and one cursor per list field, made once.
+#define MBS_DETAIL_INIT_BOOL(n)
+#define MBS_DETAIL_INIT_INT(n)
+#define MBS_DETAIL_INIT_FLOAT(n)
+#define MBS_DETAIL_INIT_STRING(n)
+#define MBS_DETAIL_INIT_DYNAMIC(n)
+#define MBS_DETAIL_INIT_INLINE(n) , _##n(source)
+#define MBS_DETAIL_INIT_LIST(n) , _##n(source)
+#define MBS_DETAIL_INIT_INT_LIST(n) , _##n(source)
+#define MBS_DETAIL_INIT_FLOAT_LIST(n) , _##n(source)
+#define MBS_DETAIL_INIT_STRING_LIST(n) , _##n(source)
+#define MBS_DETAIL_INIT_BOOL_LIST(n) , _##n(source)
+#define MBS_DETAIL_INIT_DYNAMIC_LIST(n) , _##n(source)
+
+#define MBS_DETAIL_MEM_BOOL(n, C)
+#define MBS_DETAIL_MEM_INT(n, C)
+#define MBS_DETAIL_MEM_FLOAT(n, C)
+#define MBS_DETAIL_MEM_STRING(n, C)
+#define MBS_DETAIL_MEM_DYNAMIC(n, C)
+#define MBS_DETAIL_MEM_INLINE(n, C) C _##n;
+#define MBS_DETAIL_MEM_LIST(n, C) ::mbs::io::MbsRecordList<C> _##n;
+#define MBS_DETAIL_MEM_INT_LIST(n, C) ::mbs::io::MbsIntList _##n;
+#define MBS_DETAIL_MEM_FLOAT_LIST(n, C) ::mbs::io::MbsFloatList _##n;
+#define MBS_DETAIL_MEM_STRING_LIST(n, C) ::mbs::io::MbsStringList _##n;
+#define MBS_DETAIL_MEM_BOOL_LIST(n, C) ::mbs::io::MbsBoolList _##n;
+#define MBS_DETAIL_MEM_DYNAMIC_LIST(n, C) ::mbs::io::MbsDynamicList _##n;
+
+// Field types. An inline record builds its type if nobody has yet, so its size is known.
+#define MBS_DETAIL_TYPE_BOOL(C) ::mbs::core::MbsTypes::BOOLEAN
+#define MBS_DETAIL_TYPE_INT(C) ::mbs::core::MbsTypes::INTEGER
+#define MBS_DETAIL_TYPE_FLOAT(C) ::mbs::core::MbsTypes::FLOAT
+#define MBS_DETAIL_TYPE_STRING(C) ::mbs::core::MbsTypes::STRING
+#define MBS_DETAIL_TYPE_DYNAMIC(C) ::mbs::core::MbsTypes::DYNAMIC
+#define MBS_DETAIL_TYPE_INLINE(C) C::recordType()
+#define MBS_DETAIL_TYPE_LIST(C) ::mbs::core::MbsTypes::LIST
+#define MBS_DETAIL_TYPE_INT_LIST(C) ::mbs::core::MbsTypes::LIST
+#define MBS_DETAIL_TYPE_FLOAT_LIST(C) ::mbs::core::MbsTypes::LIST
+#define MBS_DETAIL_TYPE_STRING_LIST(C) ::mbs::core::MbsTypes::LIST
+#define MBS_DETAIL_TYPE_BOOL_LIST(C) ::mbs::core::MbsTypes::LIST
+#define MBS_DETAIL_TYPE_DYNAMIC_LIST(C) ::mbs::core::MbsTypes::LIST
+
+#define MBS_DETAIL_AT(n) (address + n->getAddress())
+
+#define MBS_DETAIL_ACC_BOOL(n, N, C)                                   \
+    bool get##N() const { return data->readBool(MBS_DETAIL_AT(n)); }   \
+    void set##N(bool mbs_value_) { data->writeBool(MBS_DETAIL_AT(n), mbs_value_); }
+#define MBS_DETAIL_ACC_INT(n, N, C)                                     \
+    int32_t get##N() const { return data->readInt(MBS_DETAIL_AT(n)); }  \
+    void set##N(int32_t mbs_value_) { data->writeInt(MBS_DETAIL_AT(n), mbs_value_); }
+#define MBS_DETAIL_ACC_FLOAT(n, N, C)                                   \
+    double get##N() const { return data->readFloat(MBS_DETAIL_AT(n)); } \
+    void set##N(double mbs_value_) { data->writeFloat(MBS_DETAIL_AT(n), mbs_value_); }
+#define MBS_DETAIL_ACC_STRING(n, N, C)                                                \
+    const std::string& get##N() const { return data->readString(MBS_DETAIL_AT(n)); } \
+    void set##N(const std::string& mbs_value_) { data->writeString(MBS_DETAIL_AT(n), mbs_value_); }
+#define MBS_DETAIL_ACC_DYNAMIC(n, N, C)                                                                     \
+    ::mbs::io::MbsDynamicHelper::Value get##N() const {                                                     \
+        return ::mbs::io::MbsDynamicHelper::readDynamic(data, MBS_DETAIL_AT(n));                            \
+    }                                                                                                        \
+    void set##N(const ::mbs::io::MbsDynamicHelper::Value& mbs_value_) {                                     \
+        ::mbs::io::MbsDynamicHelper::writeDynamic(data, MBS_DETAIL_AT(n), mbs_value_);                      \
+    }                                                                                                        \
+    void set##N(const ::mbs::core::MbsObject& mbs_view_) {                                                  \
+        ::mbs::io::MbsDynamicHelper::writeDynamic(data, MBS_DETAIL_AT(n), mbs_view_);                       \
+    }
+#define MBS_DETAIL_ACC_INLINE(n, N, C) \
+    C& get##N() {                      \
+        _##n.setAddress(MBS_DETAIL_AT(n)); \
+        return _##n;                   \
+    }
+#define MBS_DETAIL_ACC_CURSOR(n, N, Cursor)                        \
+    Cursor& get##N() {                                             \
+        _##n.setAddress(data->readInt(MBS_DETAIL_AT(n)));          \
+        return _##n;                                               \
+    }                                                              \
+    Cursor& create##N(int mbs_length_) {                           \
+        _##n.allocateNew(mbs_length_);                             \
+        data->writeInt(MBS_DETAIL_AT(n), _##n.getAddress());       \
+        return _##n;                                               \
+    }
+#define MBS_DETAIL_ACC_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsRecordList<C>)
+#define MBS_DETAIL_ACC_INT_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsIntList)
+#define MBS_DETAIL_ACC_FLOAT_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsFloatList)
+#define MBS_DETAIL_ACC_STRING_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsStringList)
+#define MBS_DETAIL_ACC_BOOL_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsBoolList)
+#define MBS_DETAIL_ACC_DYNAMIC_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsDynamicList)

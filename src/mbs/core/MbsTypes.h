@@ -1,0 +1,22 @@
+// The six primitive types of the record format, created once and never destroyed.
+// Format code recognises them by address, never by name.
+#pragma once
+
+#include "mbs/core/MbsType.h"
+
+namespace mbs::core {
+
+class MbsTypes {
+public:
+    static MbsType* const BOOLEAN;
+    static MbsType* const INTEGER;
+    static MbsType* const FLOAT;
+    static MbsType* const STRING;
+    static MbsType* const LIST;
+    static MbsType* const DYNAMIC;
+
+    // True for the six types above.
+    static bool isPrimitive(const MbsType* type);
+};
+
+}  // namespace mbs::core

@@ -1,0 +1,114 @@
+#include "mbs/io/MbsDynamicHelper.h"
+
+#include "mbs/core/ComposedType.h"
+#include "mbs/core/MbsTypes.h"
+#include "mbs/io/MbsBoolList.h"
+#include "mbs/io/MbsDynamicList.h"
+#include "mbs/io/MbsFloatList.h"
+#include "mbs/io/MbsIO.h"
+#include "mbs/io/MbsIntList.h"
+#include "mbs/io/MbsList.h"
+#include "mbs/io/MbsStringList.h"
+
+namespace mbs::io {
+
+using mbs::core::MbsObject;
+using mbs::core::MbsType;
+using mbs::core::MbsTypes;
+
+namespace {
+
+std::shared_ptr<MbsListBase> makeCursor(MbsIO* data, MbsType* elementType) {
+    if (elementType == MbsTypes::BOOLEAN) return std::make_shared<MbsBoolList>(data);
+    if (elementType == MbsTypes::FLOAT) return std::make_shared<MbsFloatList>(data);
+    if (elementType == MbsTypes::INTEGER) return std::make_shared<MbsIntList>(data);
+    if (elementType == MbsTypes::STRING) return std::make_shared<MbsStringList>(data);
+    if (elementType == MbsTypes::DYNAMIC) return std::make_shared<MbsDynamicList>(data);
+    // Raises for the list type, which has no instances.
+    auto element = elementType->createInstance(data);
+    return std::make_shared<MbsList>(data, elementType, element);
+}
+
+}  // namespace
+
+MbsDynamicHelper::Value MbsDynamicHelper::readDynamic(MbsIO* data, int address) {
+    return read(data, address, nullptr);
+}
+
+MbsDynamicHelper::Value MbsDynamicHelper::readDynamicUsingPool(MbsIO* data, int address, ObjectPool& pool) {
+    return read(data, address, &pool);
+}
+
+MbsDynamicHelper::ObjectPool MbsDynamicHelper::createObjectPool(MbsIO*) { return {}; }
+
+MbsDynamicHelper::Value MbsDynamicHelper::read(MbsIO* data, int address, ObjectPool* pool) {
+    MbsType* type = data->readTypecode(address);
+    if (type == nullptr) throw corruptFile("dynamic value's typecode names no type", address);
+    const int payload = address + MbsTypes::INTEGER->getSize();
+    if (type == MbsTypes::BOOLEAN) return data->readBool(payload);
+    if (type == MbsTypes::FLOAT) return data->readFloat(payload);
+    if (type == MbsTypes::INTEGER) return data->readInt(payload);
+    if (type == MbsTypes::STRING) return data->readString(payload);
+    if (type == MbsTypes::LIST) {
+        int32_t listAddress = data->readInt(payload);
+        if (listAddress == 0) return std::monostate{};
+        MbsType* elementType = data->readTypecode(listAddress + MbsTypes::INTEGER->getSize());
+        if (elementType == nullptr)
+            throw corruptFile("list element typecode names no type", listAddress + MbsTypes::INTEGER->getSize());
+        auto cursor = makeCursor(data, elementType);
+        cursor->setAddress(listAddress);
+        return std::shared_ptr<MbsObject>(cursor);
+    }
+    int32_t recordAddress = data->readInt(payload);
+    if (data->isReader() && recordAddress != 0 && !data->contains(recordAddress, type->getSize()))
+        throw corruptFile("record " + type->getName() + " of " + std::to_string(type->getSize()) +
+                              " bytes at " + std::to_string(recordAddress) + " runs past the end",
+                          payload);
+    std::shared_ptr<MbsObject> view;
+    if (pool != nullptr) {
+        auto& pooled = (*pool)[type];
+        if (!pooled) pooled = type->createInstance(data);
+        view = pooled;
+    } else {
+        view = type->createInstance(data);
+    }
+    if (!view) throw platform::core::Error("Can't create an instance of type " + type->getName());
+    view->setAddress(recordAddress);
+    return view;
+}
+
+void MbsDynamicHelper::writeDynamic(MbsIO* data, int address, const Value& value) {
+    const int payload = address + MbsTypes::INTEGER->getSize();
+    if (auto* b = std::get_if<bool>(&value)) {
+        data->writeTypecode(address, MbsTypes::BOOLEAN);
+        data->writeBool(payload, *b);
+    } else if (auto* i = std::get_if<int32_t>(&value)) {
+        data->writeTypecode(address, MbsTypes::INTEGER);
+        data->writeInt(payload, *i);
+    } else if (auto* f = std::get_if<double>(&value)) {
+        data->writeTypecode(address, MbsTypes::FLOAT);
+        data->writeFloat(payload, *f);
+    } else if (auto* s = std::get_if<std::string>(&value)) {
+        data->writeTypecode(address, MbsTypes::STRING);
+        data->writeString(payload, *s);
+    } else if (auto* o = std::get_if<std::shared_ptr<MbsObject>>(&value); o && *o) {
+        writeDynamic(data, address, **o);
+    } else {
+        // An absent value is written as an absent list, which reads back as nothing.
+        data->writeTypecode(address, MbsTypes::LIST);
+        data->writeInt(payload, 0);
+    }
+}
+
+void MbsDynamicHelper::writeDynamic(MbsIO* data, int address, const MbsObject& view) {
+    const int payload = address + MbsTypes::INTEGER->getSize();
+    if (dynamic_cast<const MbsListBase*>(&view) != nullptr) {
+        data->writeTypecode(address, MbsTypes::LIST);
+        data->writeInt(payload, view.getAddress());
+        return;
+    }
+    data->writeTypecode(address, view.getMbsType());
+    data->writeInt(payload, view.getAddress());
+}
+
+}  // namespace mbs::io

@@ -1,0 +1,27 @@
+// Cursor over a list of strings (string-table indices): each read takes the element at the cursor and steps
+// by the element size the list header names. Callers read length() first.
+#pragma once
+
+#include <string>
+
+#include "mbs/core/MbsTypes.h"
+#include "mbs/io/MbsIO.h"
+#include "mbs/io/MbsListBase.h"
+
+namespace mbs::io {
+
+class MbsStringList : public MbsListBase {
+public:
+    explicit MbsStringList(MbsIO* source) : MbsListBase(source, mbs::core::MbsTypes::STRING) {}
+    const std::string& readString() {
+        const std::string& v = data->readString(elementAddress);
+        elementAddress += elementSize;
+        return v;
+    }
+    void writeString(const std::string& value) {
+        data->writeString(elementAddress, value);
+        elementAddress += elementSize;
+    }
+};
+
+}  // namespace mbs::io

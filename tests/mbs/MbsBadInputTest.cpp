@@ -1,0 +1,116 @@
+// Outside input: truncated and corrupt files give the reader's error, never a crash or a read
+// outside the buffer (this suite runs under AddressSanitizer). Also replays the fuzzer's kept inputs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "../../fuzz/MbsReaderTarget.h"
+#include "MbsTestFiles.h"
+#include "mbs/io/MbsJson.h"
+#include "mbs/io/MbsReader.h"
+
+using namespace com::quorbel::io::mbs;
+using mbs::io::MbsJson;
+using mbs::io::MbsReader;
+
+namespace {
+
+// Reads every value of the file; the error text, or "" when it read.
+std::string readEverything(const std::vector<uint8_t>& bytes, bool stringsAtLoad = true) {
+    try {
+        MbsReader reader(Typedefs::get(), false, stringsAtLoad);
+        reader.readData(bytes);
+        MbsJson::dump(reader);
+    } catch (const platform::core::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+void putInt(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+int32_t getInt(const std::vector<uint8_t>& b, size_t at) {
+    return int32_t(uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]);
+}
+
+}  // namespace
+
+TEST(MbsBadInput, TruncatedAtEveryLength) {
+    const auto whole = mbs_test::smallScene();
+    ASSERT_EQ(readEverything(whole), "");
+    for (size_t length = 0; length < whole.size(); ++length) {
+        std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(length));
+        // The string table comes last, so every cut loses part of it.
+        std::string message = readEverything(cut);
+        EXPECT_EQ(message.rfind("Can't read mbs. Corrupt file: ", 0), 0u) << length << ": " << message;
+        readEverything(cut, false);  // decoding on demand: an error or a result, never a crash
+        mbs_fuzz::readAll(cut.data(), cut.size());
+    }
+}
+
+TEST(MbsBadInput, CorruptCountsIndicesAndTypecodes) {
+    const auto whole = mbs_test::smallScene();
+    const int32_t scene = getInt(whole, 20);
+    const int32_t actors = getInt(whole, size_t(scene) + 81);
+    const int32_t layers = getInt(whole, size_t(scene) + 89);
+    const int32_t regions = getInt(whole, size_t(scene) + 97);
+    const int32_t region = regions + 8;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"negative list count", [&](auto& b) { putInt(b, size_t(actors), uint32_t(-1)); }, "list of -1 elements"},
+        {"list count past the end", [&](auto& b) { putInt(b, size_t(actors), 1 << 30); },
+         "list of 1073741824 MbsActorInstance elements runs past the end"},
+        {"list element typecode", [&](auto& b) { putInt(b, size_t(actors) + 4, 99); }, "typecode 99 of 55"},
+        {"negative element typecode", [&](auto& b) { putInt(b, size_t(layers) + 4, uint32_t(-7)); }, "typecode -7 of 55"},
+        {"list address past the end", [&](auto& b) { putInt(b, size_t(scene) + 81, 0x7ffffff0); }, "integer of 4 bytes outside"},
+        {"root typecode", [&](auto& b) { putInt(b, 16, 1000); }, "typecode 1000 of 55"},
+        {"root record past the end", [&](auto& b) { putInt(b, 20, uint32_t(b.size() - 4)); }, "record MbsScene of 113 bytes"},
+        {"dynamic slot of type dynamic", [&](auto& b) { putInt(b, size_t(layers) + 8, 5); }, "Can't create an instance of type dynamic"},
+        {"list of lists", [&](auto& b) { putInt(b, size_t(actors) + 4, 4); }, "Can't create an instance of type list"},
+        {"string index", [&](auto& b) { putInt(b, size_t(region) + 8, 12345); }, "string 12345 of"},
+        {"shape typecode", [&](auto& b) { putInt(b, size_t(region) + 12, 55); }, "typecode 55 of 55"},
+    };
+    for (const Case& c : cases) {
+        auto bytes = whole;
+        c.damage(bytes);
+        std::string message = readEverything(bytes);
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        mbs_fuzz::readAll(bytes.data(), bytes.size());
+    }
+}
+
+TEST(MbsBadInput, SharedAndLoopingReferencesAreRefused) {
+    // A dynamic list that holds itself: a walk of it would never end.
+    auto bytes = mbs_test::smallScene();
+    const int32_t scene = getInt(bytes, 20);
+    const int32_t layers = getInt(bytes, size_t(scene) + 89);
+    putInt(bytes, size_t(layers) + 8, 4);  // element 0: a list ...
+    putInt(bytes, size_t(layers) + 12, uint32_t(layers));  // ... which is this list
+    std::string message = readEverything(bytes);
+    EXPECT_NE(message.find("nested too deep"), std::string::npos) << message;
+}
+
+TEST(MbsBadInput, KeptFuzzerInputs) {
+    // Every input the fuzzer once crashed on stays here; each must read or raise, nothing else.
+    int count = 0;
+    for (const char* dir : {"/mbs/fuzz", "/mbs/seeds"}) {
+        for (auto& entry : std::filesystem::directory_iterator(std::string(ORVINT_TEST_DATA_DIR) + dir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            SCOPED_TRACE(entry.path().string());
+            mbs_fuzz::readAll(bytes.data(), bytes.size());
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 0);
+}

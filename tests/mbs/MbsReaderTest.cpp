@@ -1,0 +1,261 @@
+// The reader: header checks, primitive reads, strings, typecodes, lists, writer refusals, and the
+// bounds checks that keep corrupt files from being read as data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MbsTestFiles.h"
+#include "mbs/core/MbsTypes.h"
+#include "mbs/io/MbsReader.h"
+
+using namespace com::quorbel::io::mbs;
+using mbs::core::MbsTypes;
+using mbs::io::MbsReader;
+using mbs::io::MbsWriter;
+using platform::core::Error;
+
+namespace {
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+void putInt(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v >> 24);
+    b[at + 1] = uint8_t(v >> 16);
+    b[at + 2] = uint8_t(v >> 8);
+    b[at + 3] = uint8_t(v);
+}
+
+// A header with an empty string table right after it, plus `extra` free bytes before the table.
+std::vector<uint8_t> bareFile(std::vector<uint8_t> extra = {}, int32_t version = 1,
+                              int32_t hash = Typedefs::HASH) {
+    std::vector<uint8_t> b(24, 0);
+    putInt(b, 0, uint32_t(version));
+    putInt(b, 4, uint32_t(hash));
+    b.insert(b.end(), extra.begin(), extra.end());
+    putInt(b, 12, uint32_t(b.size()));
+    b.resize(b.size() + 4, 0);
+    putInt(b, 16, 4);  // root: an absent list
+    return b;
+}
+
+struct Reader {
+    explicit Reader(std::vector<uint8_t> bytes, bool strings = true) : reader(Typedefs::get(), false, strings) {
+        reader.readData(std::move(bytes));
+    }
+    MbsReader reader;
+};
+
+}  // namespace
+
+TEST(MbsReader, HeaderChecksVersionBeforeHash) {
+    MbsReader r(Typedefs::get(), false, true);
+    EXPECT_EQ(errorOf([&] { r.readData(bareFile({}, 2, 0)); }), "Can't read mbs. Wrong version.");
+    EXPECT_EQ(errorOf([&] { r.readData(bareFile({}, 1, 0)); }), "Can't read mbs. Wrong typedef info.");
+    EXPECT_EQ(errorOf([&] { r.readData(bareFile()); }), "");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(r.getRoot()));
+    // The base set expects hash 0.
+    mbs::core::MbsTypedefSet base;
+    MbsReader b(&base, false, true);
+    EXPECT_EQ(errorOf([&] { b.readData(bareFile({}, 1, 0)); }), "");
+}
+
+TEST(MbsReader, PrimitiveEncodings) {
+    Reader f(bareFile({0x12, 0x34, 0x56, 0x78, 0xFF, 0xFF, 0xFF, 0xFE, 0x3F, 0x80, 0x00, 0x00, 0xC0, 0x00, 0x00,
+                       0x00, 0x02, 0x00}));
+    MbsReader& r = f.reader;
+    EXPECT_EQ(r.readInt(24), 0x12345678);
+    EXPECT_EQ(r.readInt(28), -2);
+    EXPECT_EQ(r.readFloat(32), 1.0);
+    EXPECT_EQ(r.readFloat(36), -2.0);
+    EXPECT_TRUE(r.readBool(40));
+    EXPECT_FALSE(r.readBool(41));
+    EXPECT_TRUE(r.isReader());
+    EXPECT_FALSE(r.isWriter());
+}
+
+TEST(MbsReader, ReadsOutsideTheBufferRaiseInsteadOfReadingZeros) {
+    Reader f(bareFile({0x12, 0x34}));
+    MbsReader& r = f.reader;
+    const int64_t end = r.size();
+    // Straddling the end: the old format read 12 34 00 00; a truncated file is not data.
+    EXPECT_NE(errorOf([&] { r.readInt(int(end) - 2); }).find("Can't read mbs. Corrupt file: integer of 4 bytes outside"),
+              std::string::npos);
+    EXPECT_NE(errorOf([&] { r.readBool(int(end)); }), "");
+    EXPECT_NE(errorOf([&] { r.readFloat(-1); }), "");
+    EXPECT_NE(errorOf([&] { r.readInt(INT32_MAX); }), "");
+}
+
+TEST(MbsReader, StringsInBothModesAndBadIndices) {
+    MbsWriter w(Typedefs::get());
+    auto header = w.create<MbsSceneHeader>();
+    header->setName("");
+    header->setDescription("crème brûlée");
+    header->setFormat("crème brûlée");
+    w.setRoot(*header);
+    auto bytes = w.getBytes();
+    for (bool atLoad : {true, false}) {
+        Reader f(bytes, atLoad);
+        auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(f.reader.getRoot());
+        auto* h = dynamic_cast<MbsSceneHeader*>(root.get());
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->getName(), "");
+        EXPECT_EQ(h->getDescription(), "crème brûlée");
+        // Decoded once: both reads give the same stored text.
+        EXPECT_EQ(&h->getDescription(), &h->getFormat());
+    }
+    // Each distinct string is stored once: "", "crème brûlée".
+    Reader f(bytes);
+    int32_t table = f.reader.readInt(12);
+    EXPECT_EQ(f.reader.readInt(table), 2);
+    // A string index outside the table.
+    auto bad = bytes;
+    int32_t record = f.reader.readInt(20);
+    putInt(bad, size_t(record) + 4, 17);
+    for (bool atLoad : {true, false}) {
+        Reader g(bad, atLoad);
+        auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(g.reader.getRoot());
+        char where[64];
+        std::snprintf(where, sizeof where, "string 17 of 2 at address 0x%x", record + 4);
+        EXPECT_EQ(errorOf([&] { (void)dynamic_cast<MbsSceneHeader*>(root.get())->getName(); }),
+                  std::string("Can't read mbs. Corrupt file: ") + where);
+    }
+}
+
+TEST(MbsReader, CorruptStringTables) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&, int32_t table)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"negative count", [](auto& b, int32_t t) { putInt(b, size_t(t), uint32_t(-3)); }, "string table of -3 strings"},
+        {"count past the end", [](auto& b, int32_t t) { putInt(b, size_t(t), 1000); }, "string table of 1000 strings runs past the end"},
+        {"negative length", [](auto& b, int32_t t) { putInt(b, size_t(t) + 16, uint32_t(-1)); }, "string 1 of length -1"},
+        {"length past the end", [](auto& b, int32_t t) { putInt(b, size_t(t) + 16, 500); }, "string 1 of 500 bytes runs past the end"},
+        {"table pointer past the end", [](auto& b, int32_t) { putInt(b, 12, 100000); }, "integer of 4 bytes outside"},
+    };
+    MbsWriter w(Typedefs::get());
+    auto header = w.create<MbsSceneHeader>();
+    header->setName("ab");
+    w.setRoot(*header);
+    auto good = w.getBytes();
+    int32_t table = Reader(good).reader.readInt(12);
+    for (const Case& c : cases) {
+        for (bool atLoad : {true, false}) {
+            auto bytes = good;
+            c.damage(bytes, table);
+            std::string message = errorOf([&] {
+                Reader f(bytes, atLoad);
+                auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(f.reader.getRoot());
+                (void)dynamic_cast<MbsSceneHeader*>(root.get())->getName();
+            });
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        }
+    }
+}
+
+TEST(MbsReader, TypecodesAndWriterRefusals) {
+    Reader f(bareFile({0, 0, 0, 6, 0, 0, 0, 55, 0, 0, 0, 7, 0, 0, 0, 8}));
+    MbsReader& r = f.reader;
+    EXPECT_EQ(r.readTypecode(24)->getName(), "MbsHeader");
+    EXPECT_EQ(r.readTypecode(32)->getName(), "MbsTypeInfo");
+    EXPECT_EQ(r.readTypecode(36)->getName(), "MbsFieldInfo");
+    EXPECT_EQ(errorOf([&] { r.readTypecode(28); }), "Can't read mbs. Corrupt file: typecode 55 of 55 at address 0x1c");
+    EXPECT_EQ(r.getTypeTable().size(), 55u);
+
+    std::vector<uint8_t> before = bareFile();
+    EXPECT_EQ(errorOf([&] { r.writeInt(0, 1); }), "Can't write on an MBS reader");
+    EXPECT_EQ(errorOf([&] { r.writeBool(0, true); }), "Can't write on an MBS reader");
+    EXPECT_EQ(errorOf([&] { r.writeFloat(0, 1); }), "Can't write on an MBS reader");
+    EXPECT_EQ(errorOf([&] { r.writeString(0, "x"); }), "Can't write on an MBS reader");
+    EXPECT_EQ(errorOf([&] { r.writeTypecode(0, MbsTypes::INTEGER); }), "Can't write on an MBS reader");
+    EXPECT_EQ(errorOf([&] { r.allocate(8); }), "Can't allocate on an MBS reader");
+    EXPECT_EQ(r.readInt(0), 1);
+
+    MbsScene scene(&r);
+    EXPECT_EQ(errorOf([&] { scene.setDepth(1); }), "Can't write on an MBS reader");
+    EXPECT_EQ(errorOf([&] { scene.allocateNew(); }), "Can't allocate on an MBS reader");
+    EXPECT_EQ(errorOf([&] { scene.createActorInstances(3); }), "Can't allocate new objects when reading");
+    mbs::io::MbsIntList ints(&r);
+    int before_ = ints.elementAddress;
+    EXPECT_EQ(errorOf([&] { ints.writeInt(1); }), "Can't write on an MBS reader");
+    EXPECT_EQ(ints.elementAddress, before_);
+}
+
+TEST(MbsReader, ViewsAndCursorsOverASmallScene) {
+    Reader f(mbs_test::smallScene());
+    auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(f.reader.getRoot());
+    auto* scene = dynamic_cast<MbsScene*>(root.get());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->getRetainAtlases());
+    EXPECT_EQ(scene->getDepth(), 3);
+    EXPECT_EQ(scene->getName(), "Hall");
+    EXPECT_EQ(scene->getGravityY(), 9.5);
+    EXPECT_EQ(scene->getWidth(), 640);
+    EXPECT_EQ(scene->getHeight(), 0);
+
+    // The list getter returns the same cursor, rewound; the element view is reused.
+    auto& actors = scene->getActorInstances();
+    EXPECT_EQ(&actors, &scene->getActorInstances());
+    ASSERT_EQ(actors.length(), 2);
+    EXPECT_EQ(actors.type, MbsActorInstance::MBS_ACTOR_INSTANCE);
+    int first = actors.elementAddress;
+    MbsActorInstance* a = actors.getNextObject();
+    EXPECT_EQ(a->getAid(), 10);
+    EXPECT_EQ(a->getName(), "door");
+    MbsActorInstance* b = actors.getNextObject();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->getAid(), 11);
+    EXPECT_EQ(b->getAddress(), first + 45);
+    EXPECT_EQ(b->getScaleX(), 1.0);
+    scene->getActorInstances();
+    EXPECT_EQ(actors.getNextObject()->getAid(), 10);
+
+    auto& atlases = scene->getAtlasMembers();
+    ASSERT_EQ(atlases.length(), 3);
+    EXPECT_EQ(atlases.readInt(), 7);
+    EXPECT_EQ(atlases.readInt(), -1);
+    EXPECT_EQ(atlases.readInt(), 9);
+
+    auto& layers = scene->getLayers();
+    ASSERT_EQ(layers.length(), 1);
+    auto layer = std::get<std::shared_ptr<mbs::core::MbsObject>>(layers.readObject());
+    ASSERT_NE(dynamic_cast<MbsColorBackground*>(layer.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<MbsColorBackground*>(layer.get())->getColor(), 0x123456);
+    auto& joints = scene->getJoints();
+    auto joint = std::get<std::shared_ptr<mbs::core::MbsObject>>(joints.readObject());
+    auto* stick = dynamic_cast<MbsStickJoint*>(joint.get());
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(stick->getId(), 4);
+    EXPECT_EQ(stick->getDamping(), 0.25);
+    EXPECT_EQ(stick->getMbsType()->getName(), "MbsStickJoint");
+
+    auto& regions = scene->getRegions();
+    ASSERT_EQ(regions.length(), 1);
+    MbsRegion* region = regions.getNextObject();
+    EXPECT_EQ(region->getName(), "pit");
+    auto shape = std::get<std::shared_ptr<mbs::core::MbsObject>>(region->getShape());
+    auto* circle = dynamic_cast<MbsCircle*>(shape.get());
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->getRadius(), 12.0);
+    EXPECT_EQ(circle->getPosition().getX(), 3.0);
+    EXPECT_EQ(&circle->getPosition(), &circle->getPosition());
+    // Two reads of one record slot give two views at the same address.
+    auto again = std::get<std::shared_ptr<mbs::core::MbsObject>>(region->getShape());
+    EXPECT_NE(again, shape);
+    EXPECT_EQ(again->getAddress(), shape->getAddress());
+
+    // Absent lists read as empty cursors without a type.
+    auto& terrain = scene->getTerrain();
+    EXPECT_EQ(terrain.length(), 0);
+    EXPECT_EQ(terrain.type, nullptr);
+}

@@ -1,0 +1,57 @@
+// Small record files for the record-format tests, made with the project's own writer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "com/quorbel/io/mbs/MbsScene.h"
+#include "com/quorbel/io/mbs/MbsSceneHeader.h"
+#include "com/quorbel/io/mbs/MbsStickJoint.h"
+#include "com/quorbel/io/mbs/MbsColorBackground.h"
+#include "com/quorbel/io/mbs/MbsCircle.h"
+#include "com/quorbel/io/mbs/Typedefs.h"
+#include "mbs/io/MbsWriter.h"
+
+namespace mbs_test {
+
+using namespace com::quorbel::io::mbs;
+
+// A scene with two placed actors, a layer, a joint and a circular region.
+inline std::vector<uint8_t> smallScene() {
+    mbs::io::MbsWriter w(Typedefs::get());
+    auto scene = w.create<MbsScene>();
+    scene->setRetainAtlases(true);
+    scene->setDepth(3);
+    scene->setName("Hall");
+    scene->setGravityY(9.5);
+    scene->setWidth(640);
+    auto& actors = scene->createActorInstances(2);
+    for (int i = 0; i < 2; ++i) {
+        MbsActorInstance* a = actors.getNextObject();
+        a->setAid(10 + i);
+        a->setName(i == 0 ? "door" : "chest");
+        a->setScaleX(0.5 * (i + 1));
+    }
+    auto& atlases = scene->createAtlasMembers(3);
+    for (int v : {7, -1, 9}) atlases.writeInt(v);
+    auto background = w.create<MbsColorBackground>();
+    background->setColor(0x123456);
+    auto joint = w.create<MbsStickJoint>();
+    joint->setId(4);
+    joint->setDamping(0.25);
+    auto& layers = scene->createLayers(1);
+    layers.writeObject(*background);
+    auto& joints = scene->createJoints(1);
+    joints.writeObject(*joint);
+    auto& regions = scene->createRegions(1);
+    auto circle = w.create<MbsCircle>();
+    circle->setRadius(12);
+    circle->getPosition().setX(3);
+    MbsRegion* region = regions.getNextObject();
+    region->setName("pit");
+    region->setShape(*circle);
+    w.setRoot(*scene);
+    return w.getBytes();
+}
+
+}  // namespace mbs_test

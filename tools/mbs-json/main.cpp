@@ -1,0 +1,58 @@
+// mbs-json: prints a record file as JSON, and builds a record file from JSON.
+//   mbs-json dump FILE          the file's JSON form on standard output
+//   mbs-json build FILE.json OUT   OUT written atomically from the JSON form
+// Both walk the record types' field tables, so new record types need nothing here.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "com/quorbel/io/mbs/Typedefs.h"
+#include "mbs/io/MbsJson.h"
+#include "mbs/io/MbsReader.h"
+#include "mbs/io/MbsWriter.h"
+
+namespace {
+
+using com::quorbel::io::mbs::Typedefs;
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw platform::core::Error("can't open the file");
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int usage() {
+    std::cerr << "usage: mbs-json dump FILE\n       mbs-json build FILE.json OUT\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string command = argv[1];
+    if (!((command == "dump" && argc == 3) || (command == "build" && argc == 4))) return usage();
+    std::string file = argv[2];
+    try {
+        if (command == "dump") {
+            mbs::io::MbsReader reader(Typedefs::get(), false, true);
+            reader.readData(readFile(file));
+            std::string text = mbs::io::MbsJson::dump(reader).dump(2);
+            std::cout << text << "\n";
+        } else {
+            std::vector<uint8_t> text = readFile(file);
+            auto json = mbs::io::MbsJson::Json::parse(text.begin(), text.end());
+            std::vector<uint8_t> bytes = mbs::io::MbsJson::build(json, Typedefs::get());
+            file = argv[3];
+            mbs::io::MbsWriter::writeBytes(file, bytes);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "mbs-json: " << file << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
