@@ -83,3 +83,29 @@ TEST_F(Device, MainThreadChangesWhileTheCallbackMixes) {
     EXPECT_EQ(mixer.playingCount(), 0);
     EXPECT_LE(completed, 300);
 }
+
+TEST_F(Device, NoRealDeviceFallsBackToSilentTime) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old != nullptr ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Mixer& mixer = Mixer::shared();
+    mixer.open();
+    if (old != nullptr) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ASSERT_TRUE(mixer.isOpen());
+    EXPECT_TRUE(mixer.isSilent());
+    EXPECT_FALSE(mixer.openError().empty());
+    auto ch = Sound::decode(tones::ogg(tones::sine(441, 441, 44100, {0.3f}), 1, 44100), "tick")->play();
+    int done = 0;
+    ch->addEventListener(Event::SOUND_COMPLETE, makeListener([&](Event&) { ++done; }));
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         done == 0 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mixer.pump();
+    }
+    EXPECT_EQ(done, 1);
+    mixer.close();
+}

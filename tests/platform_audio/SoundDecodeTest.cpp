@@ -1,3 +1,4 @@
+#include "platform/assets/Decoders.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Error.h"
@@ -117,4 +118,16 @@ TEST_F(DecodeFormats, TruncatedFileIsAnError) {
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("music/cut.ogg"), std::string::npos) << e.what();
     }
+}
+
+TEST_F(DecodeFormats, AssetLibraryDecodesThroughTheHook) {
+    Sound::installDecoder();
+    auto bytes = tones::ogg(tones::sine(441, 4410, 44100, {0.3f}), 1, 44100);
+    auto object = platform::assets::Decoders::decodeSound(bytes, "assets/sfx/sound-3.ogg");
+    auto sound = std::dynamic_pointer_cast<Sound>(object);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_DOUBLE_EQ(sound->length(), 100);
+    EXPECT_EQ(sound->name(), "assets/sfx/sound-3.ogg");
+    // Bad bytes: the library traces and gives null.
+    EXPECT_EQ(platform::assets::Decoders::decodeSound(std::vector<uint8_t>(100, 1), "assets/sfx/bad.ogg"), nullptr);
 }

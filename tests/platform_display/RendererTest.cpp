@@ -401,3 +401,32 @@ TEST(RendererTest, SplitAtCustomObjectsSendsTheRestToTheOverlay) {
     auto shot = stage->toBitmapData();
     EXPECT_EQ(shot->getPixel32(1, 0), 0xFF0000FFu);
 }
+
+TEST(RendererTest, FractionalClipEdgeCoversPartly) {
+    auto ts = std::make_shared<Tileset>(solid(1, 1, 0xFFFFFFFF));
+    ts->addRect({0, 0, 1, 1});
+    auto stage = std::make_shared<Stage>(3, 1, 0);
+    auto map = std::make_shared<Tilemap>(2.5, 1, ts, false);
+    for (int x = 0; x < 3; ++x) map->addTile(Tile(0, x, 0));
+    stage->addChild(map);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(stagePixel(*stage, 1, 0), 0xFFFFFFFFu);
+    const uint32_t edge = stagePixel(*stage, 2, 0) & 0xFF;
+    EXPECT_GT(edge, 0x60u);
+    EXPECT_LT(edge, 0xA0u);
+}
+
+TEST(StageTest, ScreenshotWritesTheBufferAsPng) {
+    auto stage = std::make_shared<Stage>(3, 2, 0x336699);
+    auto dot = std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000));
+    stage->addChild(dot);
+    stage->render();
+    const std::string path = ::testing::TempDir() + "orvint_screenshot.png";
+    stage->writePng(path);
+    auto back = BitmapData::loadPng(path);
+    ASSERT_EQ(back->getWidth(), 3);
+    EXPECT_EQ(back->getPixel32(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(back->getPixel32(2, 1), 0xFF336699u);
+    std::remove(path.c_str());
+}

@@ -56,6 +56,13 @@ void Application::setClock(Clock* c) {
 Window& Application::createWindow(const WindowAttributes& attributes) {
     window.reset();
     window = std::make_unique<Window>(attributes, headless);
+    // The stage hears of full screen too, however the window got there.
+    forwardFullScreen = events::makeListener([this](events::Event&) {
+        if (!target) return;
+        events::Event event(events::Event::FULL_SCREEN);
+        dispatchSafely(*target, event, events::Event::FULL_SCREEN);
+    });
+    window->addEventListener(Window::FULL_SCREEN, forwardFullScreen);
     pacer.setFrameRate(attributes.frameRate);
     syncInputScale();
     return *window;
@@ -129,7 +136,7 @@ int Application::exec(events::EventDispatcher& frameTarget, std::function<void()
     quitRequested = false;
     exitStatus = 0;
     frameCount = 0;
-    pacer.reset();
+    pacer.start(clock->now());
     while (!quitRequested) {
         pumpEvents();
         if (quitRequested) break;

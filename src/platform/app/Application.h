@@ -45,8 +45,8 @@ public:
     Window* getWindow() const { return window.get(); }
 
     // Runs frames until quit() or the window closes; returns the exit status. `target` gets
-    // "enterFrame" every frame plus "activate", "deactivate" and "resize"; input events go to
-    // it too. `render` runs after the enterFrame handlers. Both must outlive the loop.
+    // "enterFrame" every frame plus "activate", "deactivate", "resize" and "fullScreen" (when
+    // the window enters full screen); input events go to it too. `render` runs after the enterFrame handlers. Both must outlive the loop.
     int exec(events::EventDispatcher& target, std::function<void()> render = {});
     // Ends the loop after the current frame with this status.
     void quit(int status = 0);
@@ -79,6 +79,7 @@ private:
 
     bool headless;
     std::unique_ptr<Window> window;
+    events::Listener forwardFullScreen;
     input::InputTranslator input;
     std::unique_ptr<input::Joysticks> joysticks;
     FramePacer pacer;

@@ -36,8 +36,30 @@ Mixer::~Mixer() {
 
 void Mixer::open() {
     if (device != 0) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw core::Error(std::string("Audio: cannot start SDL audio: ") + SDL_GetError());
+    std::string why;
+    if (tryOpen(nullptr, why)) {
+        silent = false;
+        fallbackReason.clear();
+        return;
+    }
+    std::string dummyWhy;
+    if (tryOpen("dummy", dummyWhy)) {
+        silent = true;
+        fallbackReason = why;
+        return;
+    }
+    throw core::Error("Audio: cannot open the audio device: " + why);
+}
+
+bool Mixer::tryOpen(const char* driver, std::string& why) {
+    // The hint outranks SDL_AUDIODRIVER only with override priority; reset it at once after.
+    if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const int rc = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (driver != nullptr) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (rc != 0) {
+        why = std::string("cannot start SDL audio: ") + SDL_GetError();
+        return false;
+    }
     SDL_AudioSpec preferred{};
     SDL_AudioSpec want{};
     want.freq = SDL_GetDefaultAudioInfo(nullptr, &preferred, 0) == 0 && preferred.freq > 0 ? preferred.freq
@@ -51,13 +73,14 @@ void Mixer::open() {
     // SDL converts to the device's own format and channels; we only follow its rate.
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (id == 0) {
-        std::string why = SDL_GetError();
+        why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        throw core::Error("Audio: cannot open the audio device: " + why);
+        return false;
     }
     device = id;
     mixRate = have.freq;
     SDL_PauseAudioDevice(device, 0);
+    return true;
 }
 
 void Mixer::close() {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform::audio {
@@ -27,11 +28,15 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     // Opens SDL's default audio device (float stereo at the device's preferred rate) and starts
-    // mixing into it; the mixer's rate becomes the device's. Open it before anything plays. Throws
-    // core::Error when no device can be opened. Closing returns to pull mode.
+    // mixing into it; the mixer's rate becomes the device's. Open it before anything plays. When no
+    // real device opens, SDL's dummy driver is taken instead, so time still passes and sounds still
+    // complete, silently (isSilent(), the reason in openError()). Throws core::Error only when even
+    // that fails. Closing returns to pull mode.
     void open();
     void close();
     bool isOpen() const { return device != 0; }
+    bool isSilent() const { return silent; }
+    const std::string& openError() const { return fallbackReason; }
 
     // Frames per second of the mix. Without a device it is 44100 unless set; setRate is refused
     // (core::Error) while a device is open.
@@ -62,6 +67,7 @@ private:
     // Takes the channel out of the mix and returns the mixer's reference to it (null when absent).
     std::shared_ptr<SoundChannel> remove(const SoundChannel* channel);
     static void callback(void* user, unsigned char* stream, int len);
+    bool tryOpen(const char* driver, std::string& why);
     void mixLocked(float* out, int frames);
 
     struct Entry {
@@ -79,6 +85,8 @@ private:
     bool pumping = false;
     size_t pumpNext = 0;
     unsigned device = 0;
+    bool silent = false;
+    std::string fallbackReason;
     int mixRate = 44100;
 };
 

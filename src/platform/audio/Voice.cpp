@@ -226,21 +226,32 @@ void Voice::mixInto(float* out, int frames, float* scratch) {
     int ramp = 0;
     if (std::memcmp(target, applied, sizeof target) != 0) ramp = std::min(RAMP_FRAMES, got);
     const bool mono = sourceChannels == 1;
-    for (int i = 0; i < got; ++i) {
-        float g0 = target[0], g1 = target[1], g2 = target[2], g3 = target[3];
-        if (i < ramp) {
-            const float t = static_cast<float>(i + 1) / static_cast<float>(ramp);
-            g0 = applied[0] + (target[0] - applied[0]) * t;
-            g1 = applied[1] + (target[1] - applied[1]) * t;
-            g2 = applied[2] + (target[2] - applied[2]) * t;
-            g3 = applied[3] + (target[3] - applied[3]) * t;
-        }
+    for (int i = 0; i < ramp; ++i) {
+        const float t = static_cast<float>(i + 1) / static_cast<float>(ramp);
+        const float g0 = applied[0] + (target[0] - applied[0]) * t;
+        const float g1 = applied[1] + (target[1] - applied[1]) * t;
+        const float g2 = applied[2] + (target[2] - applied[2]) * t;
+        const float g3 = applied[3] + (target[3] - applied[3]) * t;
         const float l = mono ? scratch[i] : scratch[2 * i];
         const float r = mono ? l : scratch[2 * i + 1];
         out[2 * i] += g0 * l + g1 * r;
         out[2 * i + 1] += g2 * l + g3 * r;
     }
     if (ramp > 0) std::memcpy(applied, target, sizeof applied);
+    // Steady gains: the loops the compiler vectorises.
+    if (mono) {
+        const float gl = target[0] + target[1], gr = target[2] + target[3];
+        for (int i = ramp; i < got; ++i) {
+            out[2 * i] += gl * scratch[i];
+            out[2 * i + 1] += gr * scratch[i];
+        }
+    } else {
+        for (int i = ramp; i < got; ++i) {
+            const float l = scratch[2 * i], r = scratch[2 * i + 1];
+            out[2 * i] += target[0] * l + target[1] * r;
+            out[2 * i + 1] += target[2] * l + target[3] * r;
+        }
+    }
 
     rendered.fetch_add(got, std::memory_order_release);
     if (got < frames) ended.store(true, std::memory_order_release);

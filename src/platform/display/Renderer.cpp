@@ -132,15 +132,21 @@ void Renderer::resetClips(const Surface& target, const IRect* limit) {
     clips.clear();
     IRect box{0, 0, target.width, target.height};
     if (limit) box = box.intersect(*limit);
-    clips.push_back({geom::Matrix(), geom::Rectangle(), box, true, nullptr});
+    clips.push_back({geom::Matrix(), geom::Rectangle(), box, box, true, nullptr});
 }
 
 void Renderer::pushClip(const geom::Matrix& m, const geom::Rectangle& r) {
     const geom::Rectangle dev = transformBounds(m, r);
-    const bool axis = m.b == 0 && m.c == 0;
-    const bool exact = clip().exact && axis && isIntegral(dev.x) && isIntegral(dev.y) && isIntegral(dev.right()) &&
-                       isIntegral(dev.bottom());
-    ClipEntry e{m, r, clip().box.intersect(roundOut(dev)), exact, current.cr};
+    const bool axis = clip().axis && m.b == 0 && m.c == 0;
+    IRect inner{};
+    if (axis) {
+        auto in = [](double v, bool up) {
+            const double c = std::clamp(up ? std::ceil(v - 1e-9) : std::floor(v + 1e-9), -1e9, 1e9);
+            return static_cast<int>(c);
+        };
+        inner = clip().inner.intersect({in(dev.x, true), in(dev.y, true), in(dev.right(), false), in(dev.bottom(), false)});
+    }
+    ClipEntry e{m, r, clip().box.intersect(roundOut(dev)), inner, axis, current.cr};
     cairo_save(current.cr);
     setMatrix(current.cr, m);
     cairo_new_path(current.cr);
@@ -231,8 +237,9 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     if (clipRect) {
         cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
         cairo_clip(cr);
-        clips.back().exact = isIntegral(clipRect->x) && isIntegral(clipRect->y) && isIntegral(clipRect->right()) &&
-                             isIntegral(clipRect->bottom());
+        auto in = [](double v, bool up) { return static_cast<int>(std::clamp(up ? std::ceil(v - 1e-9) : std::floor(v + 1e-9), -1e9, 1e9)); };
+        clips.back().inner = clips.back().box.intersect(
+            {in(clipRect->x, true), in(clipRect->y, true), in(clipRect->right(), false), in(clipRect->bottom(), false)});
     }
     State s;
     s.m = matrix;
@@ -460,11 +467,14 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
 }
 
 bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha) {
-    if (!m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !clip().exact) return false;
+    if (!m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !clip().axis) return false;
     int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
     IRect dst{dx, dy, dx + w, dy + h};
     const IRect vis = dst.intersect(clip().box);
     if (vis.empty()) return true;
+    // Pixels on a fractional clip edge are partly covered: Cairo's job.
+    const IRect in = vis.intersect(clip().inner);
+    if (in.x0 != vis.x0 || in.y0 != vis.y0 || in.x1 != vis.x1 || in.y1 != vis.y1) return false;
     sx += vis.x0 - dx;
     sy += vis.y0 - dy;
     pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);

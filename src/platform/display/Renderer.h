@@ -62,7 +62,8 @@ private:
         geom::Matrix m;
         geom::Rectangle r;
         IRect box;     // the running intersection, in device pixels (rounded out)
-        bool exact;    // every clip so far is a whole-pixel axis-aligned rectangle
+        IRect inner;   // whole pixels fully inside every clip so far (axis-aligned clips only)
+        bool axis;     // every clip so far is axis-aligned in device space
         cairo_t* owner;
     };
     struct Group {

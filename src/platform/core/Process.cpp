@@ -1,0 +1,105 @@
+#include "platform/core/Process.h"
+
+#include "platform/core/Error.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <limits>
+
+namespace platform::core {
+
+namespace {
+constexpr int MAX_FRAMES = 64;
+
+// backtrace_symbols gives "binary(mangled+0x1c) [0xaddr]"; make the name readable.
+std::string describeFrame(const char* symbol) {
+    std::string s = symbol;
+    auto open = s.find('(');
+    auto plus = s.find('+', open == std::string::npos ? 0 : open);
+    auto close = s.find(')', open == std::string::npos ? 0 : open);
+    std::string binary = open == std::string::npos ? s : s.substr(0, open);
+    if (open == std::string::npos || close == std::string::npos) return s;
+    std::string mangled = s.substr(open + 1, (plus != std::string::npos && plus < close ? plus : close) - open - 1);
+    std::string offset = plus != std::string::npos && plus < close ? s.substr(plus, close - plus) : "";
+    std::string name = mangled;
+    if (!mangled.empty()) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+        if (status == 0 && demangled) name = demangled;
+        std::free(demangled);
+    } else {
+        name = "??";
+    }
+    if (!offset.empty()) name += " " + offset.substr(0, 1) + " " + offset.substr(1);
+    return name + " [" + binary + "]";
+}
+}  // namespace
+
+Error::Error(const std::string& message) : std::runtime_error(message), frames(Process::captureStack(1)) {}
+
+std::string Error::stackText() const { return Process::formatStack(frames); }
+
+std::vector<void*> Process::captureStack(int skip) {
+    void* buffer[MAX_FRAMES];
+    int n = backtrace(buffer, MAX_FRAMES);
+    int first = 1 + (skip > 0 ? skip : 0);  // this function itself
+    if (first > n) first = n;
+    return std::vector<void*>(buffer + first, buffer + n);
+}
+
+std::string Process::formatStack(const std::vector<void*>& frames) {
+    if (frames.empty()) return {};
+    char** symbols = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
+    std::string out;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        out += '#';
+        out += std::to_string(i);
+        out += ' ';
+        if (symbols) {
+            out += describeFrame(symbols[i]);
+        } else {
+            char addr[32];
+            std::snprintf(addr, sizeof addr, "%p", frames[i]);
+            out += addr;
+        }
+        out += '\n';
+    }
+    std::free(symbols);
+    return out;
+}
+
+std::string Process::stackTrace(int skip) { return formatStack(captureStack(1 + (skip > 0 ? skip : 0))); }
+
+void Process::exitGame(int status) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+std::int64_t Process::memoryBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long long size = 0, resident = 0;
+    int read = std::fscanf(f, "%lld %lld", &size, &resident);
+    std::fclose(f);
+    if (read != 2 || resident < 0) return 0;
+    long page = sysconf(_SC_PAGESIZE);
+    return static_cast<std::int64_t>(resident) * (page > 0 ? page : 4096);
+}
+
+std::uint32_t Process::memoryFigure() {
+    std::int64_t bytes = memoryBytes();
+    if (bytes > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max())) {
+        return std::numeric_limits<std::uint32_t>::max();
+    }
+    return static_cast<std::uint32_t>(bytes);
+}
+
+}  // namespace platform::core

@@ -1,0 +1,32 @@
+// Process services: the call stack as text (printed for an error that escapes to the entry
+// point), ending the process at once, and the memory figure of the statistics overlay and the
+// isometric facade. Called by the entry point, the scripting API and the overlay.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::core {
+
+class Process {
+public:
+    // The current call stack as text, one frame a line, innermost first, without this call and
+    // the `skip` frames below it.
+    static std::string stackTrace(int skip = 0);
+    // Raw return addresses of the current call stack (cheap; symbolise later with formatStack).
+    static std::vector<void*> captureStack(int skip = 0);
+    // One line per frame: "#3 com::quorbel::Engine::begin() + 0x1c [bin/orvint]".
+    static std::string formatStack(const std::vector<void*>& frames);
+
+    // Ends the process at once with the status: standard output and error are flushed first, but
+    // no destructor, atexit handler or other clean-up runs.
+    [[noreturn]] static void exitGame(int status = 0);
+
+    // Bytes of memory in use (resident set, from /proc/self/statm); 0 when it cannot be read.
+    static std::int64_t memoryBytes();
+    // The same as a 32-bit count, saturated, as the scripting world reads it.
+    static std::uint32_t memoryFigure();
+};
+
+}  // namespace platform::core

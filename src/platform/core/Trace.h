@@ -1,0 +1,64 @@
+// The trace log: every trace line of the system goes through one replaceable handler with the
+// caller's position. The default handler prints "File.cpp:123: message" to standard output; the
+// root display object installs its own at start-up (it also sends lines to the authoring-tool
+// link), a release build silences it. The multimedia layer's own log lines pass a level 1-5 and
+// show only up to the configured log level (0 none ... 5 all).
+//
+//   TRACE("Loaded scene " + std::to_string(id));        // position captured automatically
+//   TRACE_CLASS("Engine", "Could not load scene: " + name);
+#pragma once
+
+#include "platform/core/Dynamic.h"
+
+#include <functional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace platform::core {
+
+struct TracePosition {
+    std::string_view file;      // as the compiler gave it (full path); see fileName()
+    int line = 0;
+    std::string_view function;  // the compiler's full signature; see methodName()
+    std::string_view className; // explicit class name, or empty
+
+    // The last path component of `file`.
+    std::string_view fileName() const noexcept;
+    // The bare function name out of the full signature ("void a::B::go(int)" -> "go").
+    std::string methodName() const;
+};
+
+using TraceHandler = std::function<void(const Dynamic& value, const TracePosition& position)>;
+
+class Trace {
+public:
+    // Replaces the handler; an empty function silences every trace line.
+    static void setHandler(TraceHandler handler);
+    static void silence();
+    static void restoreDefault();
+    // The handler that prints to standard output.
+    static void defaultHandler(const Dynamic& value, const TracePosition& position);
+    // "File.cpp:123: message", the default handler's line without its line feed.
+    static std::string format(const Dynamic& value, const TracePosition& position);
+
+    // 0 none ... 5 all; the default is 3.
+    static void setLogLevel(int level);
+    static int logLevel();
+
+    static void write(const Dynamic& value, const TracePosition& position);
+};
+
+// One trace line with the caller's position.
+void trace(const Dynamic& value, std::source_location where = std::source_location::current());
+// One trace line naming the caller's class.
+void traceFrom(std::string_view className, const Dynamic& value,
+               std::source_location where = std::source_location::current());
+// A log line of the multimedia layer: traced when level (1 most important ... 5 most detailed)
+// is at most the log level.
+void log(int level, const Dynamic& value, std::source_location where = std::source_location::current());
+
+}  // namespace platform::core
+
+#define TRACE(...) ::platform::core::trace(__VA_ARGS__)
+#define TRACE_CLASS(className, value) ::platform::core::traceFrom((className), (value))

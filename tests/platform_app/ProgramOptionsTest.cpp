@@ -1,0 +1,75 @@
+#include "platform/app/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::app::ProgramOptions;
+
+namespace {
+
+ProgramOptions parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "orvint");
+    return ProgramOptions::parse(static_cast<int>(args.size()), args.data());
+}
+
+TEST(ProgramOptions, Switches) {
+    ProgramOptions o = parse({"--headless", "--frames", "5", "--data-dir", "build/game", "--screenshot=shot.png"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.dataDir, "build/game");
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.arguments.size(), 7u);
+    EXPECT_EQ(o.arguments[0], "orvint");
+
+    o = parse({"--frames=12", "--version", "-h"});
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_TRUE(o.version);
+    EXPECT_TRUE(o.help);
+
+    o = parse({});
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_TRUE(o.dataDir.empty());
+}
+
+TEST(ProgramOptions, BadSwitchesNameTheProblem) {
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "unknown switch \"--bogus\""},
+        {{"game"}, "unknown switch \"game\""},
+        {{"--frames"}, "--frames needs a number of frames"},
+        {{"--frames", "x"}, "--frames needs a whole number of frames above 0, not \"x\""},
+        {{"--frames", "0"}, "above 0"},
+        {{"--frames", "-3"}, "above 0"},
+        {{"--frames", "5x"}, "not \"5x\""},
+        {{"--frames", "99999999999"}, "not \"99999999999\""},
+        {{"--frames="}, "not \"\""},
+        {{"--data-dir"}, "--data-dir needs a directory"},
+        {{"--data-dir="}, "--data-dir needs a directory"},
+        {{"--screenshot"}, "--screenshot needs a file name"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse(c.args);
+            ADD_FAILURE() << "accepted: " << c.args[0];
+        } catch (const ProgramOptions::UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ProgramOptions, TheCurrentOptionsAreKeptForLaterReaders) {
+    ProgramOptions o = parse({"--screenshot", "out.png"});
+    ProgramOptions::setCurrent(o);
+    EXPECT_EQ(ProgramOptions::current().screenshot, "out.png");
+    ProgramOptions::setCurrent(ProgramOptions());
+    EXPECT_TRUE(ProgramOptions::current().screenshot.empty());
+}
+
+}  // namespace

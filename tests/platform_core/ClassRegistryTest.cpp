@@ -1,0 +1,307 @@
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/ScriptError.h"
+#include "platform/events/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+using platform::core::ClassRegistry;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+using platform::core::ScriptError;
+
+namespace regtest {
+
+class Base : public platform::core::Object {
+public:
+    int count = 0;
+    double speed = 1.5;
+    std::string label = "base";
+    std::shared_ptr<Base> partner;
+    Dynamic anything;
+    std::uint32_t colour = 0;
+
+    int bump(int by) { return count += by; }
+    std::string describe(const std::string& prefix, std::optional<int> times) const {
+        return prefix + ":" + std::to_string(times.value_or(-1));
+    }
+    void reset() { count = 0; }
+
+    static int created;
+    static int twice(int x) { return 2 * x; }
+};
+int Base::created = 0;
+
+class Derived : public Base {
+public:
+    Derived(int start, std::shared_ptr<Base> other) : flag(start > 0) {
+        count = start;
+        partner = std::move(other);
+        ++created;
+    }
+    bool flag;
+    double scaled(double f) { return f * count; }
+};
+
+// Not registered: an unrelated class for the wrong-class conversions.
+class Stranger : public platform::core::Object {};
+
+class Dispatcher : public platform::events::EventDispatcher {
+public:
+    int hits = 0;
+    void hit() { ++hits; }
+};
+
+}  // namespace regtest
+
+ORVINT_REGISTER_CLASS(regtest::Base, "tests.core.Base", platform::core::Object) {
+    c.field("count", &regtest::Base::count)
+        .field("speed", &regtest::Base::speed)
+        .field("label", &regtest::Base::label)
+        .field("partner", &regtest::Base::partner)
+        .field("anything", &regtest::Base::anything)
+        .field("colour", &regtest::Base::colour)
+        .method("bump", &regtest::Base::bump)
+        .method("describe", &regtest::Base::describe)
+        .method("reset", &regtest::Base::reset)
+        .staticField("created", &regtest::Base::created)
+        .staticMethod("twice", &regtest::Base::twice);
+}
+
+ORVINT_REGISTER_CLASS(regtest::Derived, "tests.core.Derived", regtest::Base) {
+    c.constructor<int, std::shared_ptr<regtest::Base>>()
+        .readOnly("flag", &regtest::Derived::flag)
+        .method("scaled", &regtest::Derived::scaled);
+}
+
+ORVINT_REGISTER_CLASS(regtest::Dispatcher, "tests.core.Dispatcher", platform::core::Object) {
+    c.field("hits", &regtest::Dispatcher::hits).method("hit", &regtest::Dispatcher::hit);
+}
+
+namespace {
+
+Dynamic make(const char* name, DynamicArray args = {}) { return Dynamic(ClassRegistry::create(name, args)); }
+
+std::string textErrorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.isText());
+        return e.value().getString();
+    }
+    ADD_FAILURE() << "no error raised";
+    return {};
+}
+
+TEST(ClassRegistry, TheGlobalRegistryHasNoProblems) {
+    EXPECT_NO_THROW(ClassRegistry::check());
+}
+
+TEST(ClassRegistry, LooksClassesUpByFullName) {
+    const auto* base = ClassRegistry::find("tests.core.Base");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->name(), "tests.core.Base");
+    EXPECT_EQ(base->shortName(), "Base");
+    EXPECT_EQ(ClassRegistry::find("tests.core.Nothing"), nullptr);
+    EXPECT_EQ(ClassRegistry::find("Base"), nullptr);
+    EXPECT_TRUE(make("tests.core.Nothing").isNull());
+    EXPECT_EQ(&ClassRegistry::of<regtest::Derived>(), ClassRegistry::find("tests.core.Derived"));
+}
+
+TEST(ClassRegistry, CreatesWithConvertedArguments) {
+    Dynamic partner = make("tests.core.Base");
+    int before = regtest::Base::created;
+    Dynamic d = make("tests.core.Derived", {Dynamic(4.9), partner});
+    ASSERT_TRUE(d.isObject());
+    EXPECT_EQ(regtest::Base::created, before + 1);
+    EXPECT_EQ(getMember(d, "count").getInt(), 4);
+    EXPECT_TRUE(getMember(d, "flag").getBool());
+    EXPECT_TRUE(getMember(d, "partner") == partner);
+
+    // Missing arguments are null: 0 for the number, null for the object.
+    Dynamic bare = make("tests.core.Derived");
+    EXPECT_EQ(getMember(bare, "count").getInt(), 0);
+    EXPECT_TRUE(getMember(bare, "partner").isNull());
+}
+
+TEST(ClassRegistry, ExactClassNameAndInstanceOf) {
+    Dynamic d = make("tests.core.Derived", {1, Dynamic()});
+    Dynamic b = make("tests.core.Base");
+    const auto* base = ClassRegistry::find("tests.core.Base");
+    const auto* derived = ClassRegistry::find("tests.core.Derived");
+    EXPECT_EQ(classOf(d), derived);
+    EXPECT_EQ(classNameOf(d), "tests.core.Derived");
+    EXPECT_TRUE(isInstanceOf(d, base));
+    EXPECT_TRUE(isInstanceOf(d, derived));
+    EXPECT_FALSE(isInstanceOf(b, derived));
+    EXPECT_TRUE(isInstanceOf<regtest::Base>(d));
+    EXPECT_FALSE(isInstanceOf(Dynamic(), base));
+    EXPECT_FALSE(isInstanceOf(Dynamic(std::make_shared<regtest::Stranger>()), base));
+    EXPECT_EQ(classNameOf(Dynamic(std::make_shared<regtest::Stranger>())), "");
+    EXPECT_EQ(classNameOf(Dynamic(3)), "");
+    EXPECT_EQ(d.toString(), "tests.core.Derived");
+}
+
+TEST(ClassRegistry, FieldWritesConvert) {
+    Dynamic b = make("tests.core.Base");
+    struct Case {
+        const char* field;
+        Dynamic given;
+        Dynamic stored;
+    };
+    auto stranger = std::make_shared<regtest::Stranger>();
+    Dynamic other = make("tests.core.Derived", {2, Dynamic()});
+    const Case cases[] = {
+        {"count", Dynamic(7), Dynamic(7)},
+        {"count", Dynamic(7.8), Dynamic(7)},
+        {"count", Dynamic(-7.8), Dynamic(-7)},
+        {"count", Dynamic("12"), Dynamic(0)},  // a number field given a non-number stores 0
+        {"count", Dynamic(), Dynamic(0)},
+        {"count", Dynamic(true), Dynamic(1)},
+        {"speed", Dynamic("fast"), Dynamic(0)},
+        {"speed", Dynamic(3), Dynamic(3.0)},
+        {"label", Dynamic(2.5), Dynamic("2.5")},
+        {"label", Dynamic(), Dynamic("")},
+        {"partner", Dynamic(stranger), Dynamic()},  // wrong class gives null
+        {"partner", other, other},                  // a derived class is accepted
+        {"partner", Dynamic("x"), Dynamic()},
+        {"anything", Dynamic::array({1}), Dynamic()},  // checked below: stored unchanged
+        {"colour", Dynamic(std::int32_t(0xFF102030u)), Dynamic(std::uint32_t(0xFF102030u))},
+    };
+    for (const auto& c : cases) {
+        setMember(b, c.field, c.given);
+        Dynamic got = getMember(b, c.field);
+        if (std::string(c.field) == "anything") {
+            EXPECT_TRUE(got == c.given);
+        } else {
+            EXPECT_TRUE(Dynamic::identical(got, c.stored) || got == c.stored)
+                << c.field << " given " << c.given.toString() << " holds " << got.toString();
+        }
+    }
+}
+
+TEST(ClassRegistry, UnknownMembers) {
+    Dynamic b = make("tests.core.Base");
+    EXPECT_TRUE(getMember(b, "nope").isNull());
+    EXPECT_NE(textErrorOf([&] { setMember(b, "_BarX", 1); }).find("\"_BarX\""), std::string::npos);
+    DynamicArray args;
+    EXPECT_NE(textErrorOf([&] { callMember(b, "fly", args); }).find("\"fly\""), std::string::npos);
+    EXPECT_NE(textErrorOf([&] { callMember(Dynamic(), "fly", args); }).find("fly"), std::string::npos);
+    Dynamic d = make("tests.core.Derived", {1, Dynamic()});
+    EXPECT_NE(textErrorOf([&] { setMember(d, "flag", false); }).find("read-only"), std::string::npos);
+    // An object of an unregistered class has no members.
+    Dynamic s(std::make_shared<regtest::Stranger>());
+    EXPECT_TRUE(getMember(s, "count").isNull());
+    textErrorOf([&] { setMember(s, "count", 1); });
+}
+
+TEST(ClassRegistry, MethodsByNameIncludingInherited) {
+    Dynamic d = make("tests.core.Derived", {3, Dynamic()});
+    DynamicArray args{Dynamic(2)};
+    EXPECT_EQ(callMember(d, "bump", args).getInt(), 5);
+    DynamicArray none;
+    EXPECT_EQ(callMember(d, "bump", none).getInt(), 5);  // a missing number counts as 0
+    DynamicArray two{Dynamic(2.0)};
+    EXPECT_EQ(callMember(d, "scaled", two).getFloat(), 10.0);
+    DynamicArray described{Dynamic("p")};
+    EXPECT_EQ(callMember(d, "describe", described).getString(), "p:-1");  // optional missing
+    DynamicArray described2{Dynamic("p"), Dynamic(4)};
+    EXPECT_EQ(callMember(d, "describe", described2).getString(), "p:4");
+    EXPECT_TRUE(callMember(d, "reset", none).isNull());
+    EXPECT_EQ(getMember(d, "count").getInt(), 0);
+}
+
+TEST(ClassRegistry, BoundMethodsCompareBySelfAndMethod) {
+    Dynamic a = make("tests.core.Base");
+    Dynamic b = make("tests.core.Base");
+    Dynamic first = getMember(a, "bump");
+    Dynamic second = getMember(a, "bump");
+    ASSERT_TRUE(first.isFunction());
+    EXPECT_TRUE(first == second);
+    EXPECT_FALSE(first == getMember(b, "bump"));
+    EXPECT_FALSE(first == getMember(a, "reset"));
+    EXPECT_EQ(first(4).getInt(), 4);
+    EXPECT_EQ(getMember(a, "count").getInt(), 4);
+
+    // The bound method does not keep its object alive; calling it afterwards is a text error.
+    Dynamic orphan = getMember(make("tests.core.Base"), "bump");
+    textErrorOf([&] { orphan(1); });
+}
+
+TEST(ClassRegistry, StaticsByName) {
+    const auto* base = ClassRegistry::find("tests.core.Base");
+    Dynamic cls(base->handle());
+    regtest::Base::created = 3;
+    EXPECT_EQ(getMember(cls, "created").getInt(), 3);
+    setMember(cls, "created", Dynamic(9.7));
+    EXPECT_EQ(regtest::Base::created, 9);
+    DynamicArray args{Dynamic(21)};
+    EXPECT_EQ(callMember(cls, "twice", args).getInt(), 42);
+    EXPECT_TRUE(getMember(cls, "twice") == getMember(cls, "twice"));
+    EXPECT_TRUE(getMember(cls, "count").isNull());  // instance fields are not statics
+    textErrorOf([&] { setMember(cls, "twice", 1); });
+    textErrorOf([&] { setMember(cls, "unknown", 1); });
+    textErrorOf([&] { callMember(cls, "unknown", args); });
+    EXPECT_EQ(cls.toString(), "tests.core.Base");
+}
+
+TEST(ClassRegistry, WorksForEventDispatchers) {
+    Dynamic d = make("tests.core.Dispatcher");
+    ASSERT_TRUE(d.isObject());
+    DynamicArray none;
+    callMember(d, "hit", none);
+    EXPECT_EQ(getMember(d, "hits").getInt(), 1);
+    EXPECT_NE(d.getObjectAs<platform::events::EventDispatcher>(), nullptr);
+}
+
+TEST(ClassRegistry, MapsAnswerByKey) {
+    Dynamic m = Dynamic::map({{"x", 1}});
+    EXPECT_EQ(getMember(m, "x").getInt(), 1);
+    setMember(m, "y", 2);
+    EXPECT_EQ(m.get("y").getInt(), 2);
+    m.set("f", Dynamic::function([](DynamicArray& a) { return Dynamic(static_cast<int>(a.size())); }));
+    DynamicArray args{1, 2};
+    EXPECT_EQ(callMember(m, "f", args).getInt(), 2);
+}
+
+class LocalA : public platform::core::Object {};
+class LocalB : public platform::core::Object {};
+class LocalChild : public LocalA {};
+
+TEST(ClassRegistry, DuplicatesAndMissingParentsAreReported) {
+    ClassRegistry local;
+    using platform::core::ClassRegistration;
+    ClassRegistration<LocalA, platform::core::Object> a("local.A", nullptr, local);
+    ClassRegistration<LocalB, platform::core::Object> b("local.A", nullptr, local);  // same name
+    ClassRegistration<LocalA, platform::core::Object> again("local.A2", nullptr, local);  // same type
+    ClassRegistration<LocalChild, LocalA> child("local.Child", [](platform::core::ClassBuilder<LocalChild>& c) {
+        c.rawMethod("m", [](LocalChild&, DynamicArray&) { return Dynamic(); }).rawMethod("m", nullptr);
+    }, local);
+    auto problems = local.problems();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("\"local.A\""), std::string::npos);
+    EXPECT_NE(problems[1].find("registered twice"), std::string::npos);
+    EXPECT_NE(problems[2].find("\"m\""), std::string::npos);
+    EXPECT_EQ(local.byName("local.A")->type(), typeid(LocalA));
+    EXPECT_EQ(local.byName("local.Child")->parent(), local.byName("local.A"));
+
+    ClassRegistry orphans;
+    ClassRegistration<LocalChild, LocalA> lost("local.Lost", nullptr, orphans);
+    ASSERT_EQ(orphans.problems().size(), 1u);
+    EXPECT_NE(orphans.problems()[0].find("not registered"), std::string::npos);
+}
+
+TEST(ScriptErrors, TextErrorsAreToldFromOthers) {
+    using platform::core::catchTextError;
+    using platform::core::textOfError;
+    EXPECT_EQ(textOfError(ScriptError::text("boom")), std::optional<std::string>("boom"));
+    EXPECT_EQ(textOfError(ScriptError(Dynamic(5))), std::nullopt);
+    EXPECT_EQ(textOfError(platform::core::Error("low")), std::optional<std::string>("low"));
+    EXPECT_EQ(textOfError(std::runtime_error("outside")), std::nullopt);
+
+    EXPECT_EQ(catchTextError([] { throw ScriptError::text("t"); }), std::optional<std::string>("t"));
+    EXPECT_EQ(catchTextError([] {}), std::nullopt);
+    EXPECT_THROW(catchTextError([] { throw ScriptError(Dynamic::array({})); }), ScriptError);
+    EXPECT_THROW(catchTextError([] { throw std::logic_error("x"); }), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The GL path under Xvfb with Mesa's software rasteriser, compared with the headless buffer.
+#include "platform/display/Bitmap.h"
+#include "platform/display/CustomDisplayObject.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+#include "platform/gl/GLPresenter.h"
+#include "platform/gl/GLUtil.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+// The X11 and GL stacks keep caches until exit. ctest passes only the first of the suite's
+// environment settings (so not LSAN_OPTIONS), hence the suppressions are built in here too.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2\nleak:libGLX\nleak:libEGL\nleak:libGL.so\nleak:_dri.so\nleak:libgallium\n"
+           "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libLLVM\n";
+}
+
+using namespace platform::display;
+using platform::gl::GLPresenter;
+using platform::gl::GLUtil;
+
+namespace {
+
+class XvfbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+        std::string xvfb;
+        for (const char* c : candidates) {
+            if (access(c, X_OK) == 0) xvfb = c;
+        }
+        if (xvfb.empty()) return;
+        // A free display number: neither its socket nor its lock file exists, and our server
+        // is the one that got it (parallel test processes race for numbers).
+        for (int n = 90 + getpid() % 200; n < 400 && server <= 0; ++n) {
+            const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (std::filesystem::exists(sock) || std::filesystem::exists(lock)) continue;
+            const std::string name = ":" + std::to_string(n);
+            std::vector<std::string> args{xvfb, name, "-screen", "0", "320x240x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t fa;
+            posix_spawn_file_actions_init(&fa);
+            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+            pid_t pid = -1;
+            const int rc = posix_spawn(&pid, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&fa);
+            if (rc != 0) return;
+            bool alive = true;
+            for (int i = 0; i < 100; ++i) {
+                if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    alive = false;
+                    break;
+                }
+                if (std::filesystem::exists(sock)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!alive) continue;
+            if (!std::filesystem::exists(sock)) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+                return;
+            }
+            server = pid;
+            display = n;
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            server = -1;
+        }
+    }
+
+    void SetUp() override {
+        if (server <= 0) GTEST_SKIP() << "Xvfb is not available";
+        savedDriver = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+    }
+
+    void TearDown() override {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        // SDL's video stays up: quitting it unloads Mesa, whose cached allocations then show as
+        // leaks without a library name the suppressions could match.
+        if (!savedDriver.empty()) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    }
+
+    void open(int w, int h) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window = SDL_CreateWindow("display test", 0, 0, w, h, SDL_WINDOW_OPENGL);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+        SDL_GL_MakeCurrent(window, context);
+    }
+
+    // The back buffer as ARGB rows, top row first.
+    std::vector<uint32_t> readBack(int w, int h) {
+        glFinish();
+        std::vector<uint32_t> px(static_cast<std::size_t>(w) * h);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
+        std::vector<uint32_t> top(px.size());
+        for (int y = 0; y < h; ++y) std::copy_n(px.begin() + (h - 1 - y) * w, w, top.begin() + y * w);
+        return top;
+    }
+
+    static std::vector<uint32_t> headless(const Stage& stage) {
+        auto bd = stage.toBitmapData();
+        return std::vector<uint32_t>(bd->getPixelBuffer(), bd->getPixelBuffer() + bd->getWidth() * bd->getHeight());
+    }
+
+    static std::shared_ptr<Stage> scene(int w, int h) {
+        auto stage = std::make_shared<Stage>(w, h, 0x203040);
+        auto a = std::make_shared<Bitmap>(std::make_shared<BitmapData>(3, 2, true, 0xFFFF8000));
+        a->setX(1);
+        auto b = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2, true, 0x8000FF00));
+        b->setX(2);
+        b->setY(1);
+        auto s = std::make_shared<Shape>();
+        s->getGraphics()->beginFill(0x0000FF);
+        s->getGraphics()->drawRect(w - 2, h - 2, 2, 2);
+        stage->addChild(a);
+        stage->addChild(b);
+        stage->addChild(s);
+        return stage;
+    }
+
+    static inline pid_t server = -1;
+    static inline int display = -1;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string savedDriver;
+};
+
+struct GreenPass : CustomDisplayObject {
+    int calls = 0;
+    GLFrame seen;
+    void renderGL(const GLFrame& frame) override {
+        ++calls;
+        seen = frame;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+}  // namespace
+
+TEST_F(XvfbTest, PresentedFrameEqualsTheHeadlessBuffer) {
+    open(8, 6);
+    auto stage = scene(8, 6);
+    GLPresenter presenter(window);
+    presenter.attach(*stage);
+    stage->render();
+    presenter.present(*stage, GLPresenter::Placement());
+    EXPECT_EQ(readBack(8, 6), headless(*stage));
+    // A second frame reuses the texture (sub-image upload) and shows the change.
+    std::static_pointer_cast<Bitmap>(stage->getChildAt(0))->getBitmapData()->setPixel32(0, 0, 0xFFFFFFFF);
+    stage->render();
+    presenter.present(*stage, GLPresenter::Placement());
+    EXPECT_EQ(readBack(8, 6), headless(*stage));
+}
+
+TEST_F(XvfbTest, LetterboxScalesAndMasksTheBars) {
+    open(16, 8);
+    auto stage = scene(4, 3);
+    GLPresenter presenter(window);
+    const auto place = GLPresenter::letterbox(4, 3, 16, 8, true);
+    EXPECT_EQ(place.scaleX, 2);
+    EXPECT_EQ(place.offsetX, 4);
+    EXPECT_EQ(place.offsetY, 1);
+    stage->render();
+    presenter.present(*stage, place);
+    const auto shown = readBack(16, 8);
+    const auto ref = headless(*stage);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 4 && x < 12 && y >= 1 && y < 7;
+            const uint32_t want = inside ? ref[static_cast<std::size_t>(((y - 1) / 2) * 4 + (x - 4) / 2)] : 0xFF000000u;
+            ASSERT_EQ(shown[static_cast<std::size_t>(y * 16 + x)], want) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(XvfbTest, PassesRunBetweenTheStageAndTheOverlay) {
+    open(4, 2);
+    auto stage = std::make_shared<Stage>(4, 2, 0xFF0000);
+    auto pass = std::make_shared<GreenPass>();
+    auto mask = std::make_shared<Bitmap>(std::make_shared<BitmapData>(1, 2, true, 0xFF0000FF));
+    mask->setX(3);
+    stage->addChild(pass);
+    stage->addChild(mask);
+    GLPresenter presenter(window);
+    presenter.attach(*stage);
+    stage->render();
+    presenter.present(*stage, GLPresenter::Placement());
+    EXPECT_EQ(pass->calls, 1);
+    EXPECT_NE(pass->seen.stageTexture, 0u);
+    EXPECT_EQ(pass->seen.viewportWidth, 4);
+    const auto shown = readBack(4, 2);
+    // The pass painted the stage area green; the mask after it lands on top.
+    EXPECT_EQ(shown, (std::vector<uint32_t>{0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF0000FF,
+                                            0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF0000FF}));
+}
+
+TEST_F(XvfbTest, TextureLimitFromTheCard) {
+    open(2, 2);
+    GLUtil::reset();
+    std::vector<std::string> traces;
+    GLUtil::initialize([&](const std::string& t) { traces.push_back(t); });
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].rfind("GL value of MAX_TEXTURE_SIZE: ", 0), 0u);
+    const auto reported = GLUtil::queryMaxTextureSize();
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(GLUtil::getTextureMaxSize(), GLUtil::textureLimitFrom(reported));
+    GLUtil::initialize([&](const std::string& t) { traces.push_back(t); });
+    EXPECT_EQ(traces.size(), 1u);  // once per run
+    GLUtil::reset();
+}
+
+TEST(GLUtilTest, LimitRuleAndHeadlessQuery) {
+    struct Case { std::optional<int> reported; int limit; };
+    const Case cases[] = {{16384, 4096}, {8193, 4096}, {4096, 2048}, {2049, 1024}, {3, 1}, {std::nullopt, 0}};
+    for (const auto& c : cases) EXPECT_EQ(GLUtil::textureLimitFrom(c.reported), c.limit);
+    GLUtil::reset();
+    std::string trace;
+    GLUtil::initialize([&](const std::string& t) { trace = t; });
+    EXPECT_EQ(trace, "GL value of MAX_TEXTURE_SIZE: null");
+    EXPECT_EQ(GLUtil::getTextureMaxSize(), 0);
+    GLUtil::reset();
+    auto tex = GLUtil::createNewTexture(8);
+    EXPECT_EQ(tex->getWidth(), 8);
+    EXPECT_FALSE(tex->isReadable());
+    BitmapData frame(2, 2);
+    GLUtil::uploadTexture(frame, true);
+    EXPECT_FALSE(frame.isReadable());
+    EXPECT_EQ(frame.getPixel32(0, 0), 0xFFFFFFFFu);  // still drawable
+}

@@ -1,0 +1,295 @@
+#include "Build.h"
+
+#include "Fields.h"
+#include "Painter.h"
+#include "PixelFont.h"
+#include "Recipe.h"
+#include "RecordWriter.h"
+#include "Resolver.h"
+#include "ScnFile.h"
+#include "SoundFile.h"
+#include "SourceReader.h"
+#include "Synth.h"
+
+#include "platform/assets/AssetManifest.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace gamedata {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const char* const kBuiltList = ".gamedata-built";
+
+void writeText(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json configJson(const Value& v) {
+    switch (v.kind) {
+        case Value::Kind::Null: return nullptr;
+        case Value::Kind::Bool: return v.b;
+        case Value::Kind::Int: return v.i;
+        case Value::Kind::Float: return static_cast<double>(v.f);
+        case Value::Kind::String: return v.s;
+        case Value::Kind::List: {
+            json a = json::array();
+            for (auto& e : v.list) a.push_back(configJson(e));
+            return a;
+        }
+        case Value::Kind::Map: {
+            json o = json::object();
+            for (auto& [k, e] : v.map) o[k] = configJson(e);
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+void writeConfig(const Content& c, const std::string& dir) {
+    json o = json::object();
+    for (auto& [k, v] : c.config) o[k] = configJson(v);
+    writeText(dir + "/config/game-config.json", o.dump(2) + "\n");
+    std::string preload;
+    for (auto& p : c.preload) preload += p + "\n";
+    writeText(dir + "/config/preloadPaths.txt", preload);
+}
+
+std::string scaleDir(const std::string& dir, const std::string& scale) {
+    return dir + "/assets/graphics/" + scale;
+}
+
+int scaled(int v, double s) { return static_cast<int>(std::lround(v * s)); }
+
+void writeSprites(const Content& c, const std::string& dir, const std::vector<std::string>& scales) {
+    for (auto& scale : scales) {
+        double s = scaleFactor(scale);
+        for (auto& sp : c.sprites)
+            for (auto& a : sp.animations) {
+                int fw = scaled(a.frameWidth, s), fh = scaled(a.frameHeight, s);
+                Canvas canvas(fw * a.across, fh * a.down);
+                for (int f = 0; f < a.frames; ++f)
+                    canvas.paint(a.draw, (f % a.across) * fw, (f / a.across) * fh, fw, fh, s, f);
+                fs::create_directories(scaleDir(dir, scale));
+                canvas.writePng(scaleDir(dir, scale) + "/sprite-" + std::to_string(sp.head.id) + "-" +
+                                std::to_string(a.id) + ".png");
+            }
+    }
+}
+
+void writeTilesets(const Content& c, const std::string& dir, const std::vector<std::string>& scales) {
+    for (auto& scale : scales) {
+        double s = scaleFactor(scale);
+        std::string out = scaleDir(dir, scale);
+        fs::create_directories(out);
+        for (auto& t : c.tilesets) {
+            int tw = scaled(t.tileWidth, s), th = scaled(t.tileHeight, s);
+            Canvas sheet(tw * t.across, th * t.down);
+            for (int cell = 0; cell < t.across * t.down; ++cell)
+                sheet.paint(t.draw, (cell % t.across) * tw, (cell / t.across) * th, tw, th, s, cell);
+            sheet.writePng(out + "/tileset-" + std::to_string(t.head.id) + ".png");
+            for (auto& tile : t.tiles) {
+                if (tile.draw.empty()) continue;
+                int across = 1, down = 1;
+                for (auto& f : c.game.autotileFormats)
+                    if (f.id == tile.autotileId) across = f.across, down = f.down;
+                int frames = std::max<int>(1, static_cast<int>(tile.durations.size()));
+                Canvas strip(tw * across * frames, th * down);
+                for (int f = 0; f < frames; ++f)
+                    strip.paint(tile.draw, f * tw * across, 0, tw * across, th * down, s, f);
+                strip.writePng(out + "/tileset-" + std::to_string(t.head.id) + "-" + std::to_string(tile.id) + ".png");
+            }
+        }
+    }
+}
+
+void writeBackgrounds(const Content& c, const std::string& dir, const std::vector<std::string>& scales) {
+    for (auto& scale : scales) {
+        double s = scaleFactor(scale);
+        std::string out = scaleDir(dir, scale);
+        fs::create_directories(out);
+        for (auto& b : c.backgrounds) {
+            size_t n = b.animated ? b.frames.size() : 1;
+            for (size_t f = 0; f < n; ++f) {
+                Canvas canvas(scaled(b.width, s), scaled(b.height, s));
+                canvas.paint(b.frames[f].draw, 0, 0, canvas.width(), canvas.height(), s, static_cast<int>(f));
+                canvas.writePng(out + "/background-" + std::to_string(b.head.id) + "-" + std::to_string(f) + ".png");
+            }
+        }
+    }
+}
+
+void writeFonts(const Content& c, const std::string& dir, const std::vector<std::string>& scales) {
+    const DefaultFont& d = c.defaultFont;
+    FontStyle def{d.scale, parseColour(d.color), d.spacing};
+    writeBitmapFont(dir + "/assets/graphics/default-font", "default-font.png", def,
+                    fontRecipe(d.scale, d.color, d.spacing));
+    for (auto& scale : scales) {
+        double s = scaleFactor(scale);
+        fs::create_directories(scaleDir(dir, scale));
+        for (auto& f : c.fonts) {
+            FontStyle style{std::max(1, scaled(f.scale, s)), parseColour(f.color), f.spacing};
+            std::string stem = "font-" + std::to_string(f.head.id);
+            writeBitmapFont(scaleDir(dir, scale) + "/" + stem, stem + ".png", style,
+                            fontRecipe(f.scale, f.color, f.spacing));
+        }
+    }
+}
+
+void writeSounds(const Content& c, const std::string& dir) {
+    for (auto& s : c.sounds) {
+        Samples samples = synthesize(s.synth, s.head.where);
+        std::string path = dir + (s.stream ? "/assets/music/sound-" : "/assets/sfx/sound-") +
+                           std::to_string(s.head.id) + ".ogg";
+        writeText(path, encodeOgg(samples, s.head.id));
+    }
+}
+
+std::vector<std::string> listFiles(const std::string& dir) {
+    std::vector<std::string> out;
+    if (!fs::is_directory(dir)) return out;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The asset library's manifest: every file of the game directory but the manifest itself, the
+// assets of the preload list marked (IMG_BASE standing for every scale the game provides).
+void writeManifest(const Content& c, const std::string& dir) {
+    std::set<std::string> preload;
+    for (auto& p : c.preload) {
+        if (p.find("IMG_BASE") == std::string::npos) preload.insert(p);
+        for (auto& scale : assetScales(c)) {
+            std::string id = p;
+            for (size_t at; (at = id.find("IMG_BASE")) != std::string::npos;) id.replace(at, 8, scale);
+            preload.insert(id);
+        }
+    }
+    platform::assets::AssetManifest m;
+    m.name = "default";
+    for (auto& id : listFiles(dir)) {
+        if (id == "manifest/default.json" || id == kBuiltList) continue;
+        platform::assets::AssetEntry e;
+        e.id = id;
+        e.type = platform::assets::guessAssetType(id);
+        e.size = static_cast<std::int64_t>(fs::file_size(dir + "/" + id));
+        e.preload = preload.count(id) > 0;
+        m.assets.push_back(std::move(e));
+    }
+    writeText(dir + "/manifest/default.json", m.toJson() + "\n");
+}
+
+// Files a user or a tool made in the old game directory (the map editor saves there) are not the
+// build's to delete: every file the previous build did not write moves into the new directory.
+void keepUserFiles(const std::string& oldDir, const std::string& newDir) {
+    if (!fs::is_directory(oldDir) || !fs::exists(oldDir + "/" + kBuiltList)) return;
+    std::set<std::string> built;
+    std::istringstream list(readText(oldDir + "/" + kBuiltList));
+    for (std::string line; std::getline(list, line);) built.insert(line);
+    for (auto& id : listFiles(oldDir)) {
+        if (built.count(id) || id == kBuiltList || fs::exists(newDir + "/" + id)) continue;
+        fs::create_directories(fs::path(newDir + "/" + id).parent_path());
+        fs::copy_file(oldDir + "/" + id, newDir + "/" + id);
+    }
+}
+
+void swapIn(const std::string& tmp, const std::string& gameDir) {
+    if (!fs::exists(gameDir)) {
+        fs::rename(tmp, gameDir);
+        return;
+    }
+    if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, gameDir.c_str(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(tmp);
+        return;
+    }
+    // File systems without the exchange: the two renames leave a moment without GAME_DIR, never a
+    // half-written one.
+    std::string old = tmp + ".old";
+    fs::remove_all(old);
+    fs::rename(gameDir, old);
+    fs::rename(tmp, gameDir);
+    fs::remove_all(old);
+}
+
+}  // namespace
+
+Content loadContent(const std::string& contentDir) {
+    Content c = readSources(contentDir);
+    resolve(c);
+    // Drawing and synth faults surface now, before anything is written.
+    for (auto& s : c.sprites) for (auto& a : s.animations) checkDraw(a.draw);
+    for (auto& t : c.tilesets) {
+        checkDraw(t.draw);
+        for (auto& tile : t.tiles) checkDraw(tile.draw);
+    }
+    for (auto& b : c.backgrounds) for (auto& f : b.frames) checkDraw(f.draw);
+    for (auto& s : c.sounds) synthesize(s.synth, s.head.where);
+    return c;
+}
+
+void writeGame(const Content& c, const std::string& dir) {
+    std::vector<std::string> scales = assetScales(c);
+    writeConfig(c, dir);
+    writeRecords(c, dir + "/assets/data");
+    for (auto& s : c.scenes) writeText(dir + "/assets/data/scene-" + std::to_string(s.id) + ".scn", encodeScn(s));
+    writeSprites(c, dir, scales);
+    writeTilesets(c, dir, scales);
+    writeBackgrounds(c, dir, scales);
+    writeFonts(c, dir, scales);
+    writeSounds(c, dir);
+    // Cairo keeps caches until told; dropping them keeps leak checkers quiet.
+    cairo_debug_reset_static_data();
+}
+
+void build(const std::string& contentDir, const std::string& gameDirArg) {
+    Content c = loadContent(contentDir);
+    fs::path gameDir = fs::absolute(gameDirArg).lexically_normal();
+    if (gameDir.filename().empty()) gameDir = gameDir.parent_path();
+    fs::create_directories(gameDir.parent_path());
+    std::string tmp = (gameDir.parent_path() / ("." + gameDir.filename().string() + ".building")).string();
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    try {
+        writeGame(c, tmp);
+        std::string built;
+        for (auto& id : listFiles(tmp)) built += id + "\n";
+        built += "manifest/default.json\n";
+        keepUserFiles(gameDir.string(), tmp);
+        writeManifest(c, tmp);
+        writeText(tmp + "/" + kBuiltList, built);
+        swapIn(tmp, gameDir.string());
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(tmp, ignored);
+        throw;
+    }
+}
+
+}  // namespace gamedata

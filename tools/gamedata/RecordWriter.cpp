@@ -1,0 +1,7 @@
+#include "RecordWriter.h"
+
+namespace gamedata {
+
+void writeRecords(const Content&, const std::string&) {}
+
+}  // namespace gamedata

@@ -1,0 +1,40 @@
+// gamedata: the content build. `gamedata build CONTENT_DIR GAME_DIR` compiles the sources into a
+// game directory; `gamedata dump GAME_DIR [OUT_DIR]` gives a compiled directory back as sources.
+#include "Build.h"
+#include "Dump.h"
+#include "Fields.h"
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: gamedata build CONTENT_DIR GAME_DIR\n"
+                 "       gamedata dump GAME_DIR [OUT_DIR]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string command = argv[1];
+    try {
+        if (command == "build" && argc == 4) {
+            gamedata::build(argv[2], argv[3]);
+            return 0;
+        }
+        if (command == "dump" && (argc == 3 || argc == 4)) {
+            gamedata::dump(argv[2], argc == 4 ? argv[3] : "", std::cout);
+            return 0;
+        }
+    } catch (const gamedata::SourceError& e) {
+        std::cerr << "gamedata: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "gamedata: " << e.what() << "\n";
+        return 1;
+    }
+    return usage();
+}
