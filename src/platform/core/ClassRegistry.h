@@ -21,6 +21,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/OrderedMap.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -204,6 +205,7 @@ public:
     std::vector<std::string> staticNames() const;
 
     // The class as an object, so that a Dynamic can hold it: member access on it reaches statics.
+    // Made on first use (main thread).
     std::shared_ptr<ClassObject> handle() const;
 
     // --- registration (ClassBuilder calls these) ---
@@ -230,6 +232,14 @@ private:
         FunctionPtr function; // set for a static method; one object, so two reads are equal
     };
 
+    // Access by name on any value (below) has found the object's class already.
+    friend Dynamic getMember(const Dynamic& target, std::string_view member);
+    friend void setMember(const Dynamic& target, std::string_view member, const Dynamic& value);
+    friend Dynamic callMember(const Dynamic& target, std::string_view member, DynamicArray& args);
+    Dynamic getMemberOf(Object& self, std::string_view member) const;
+    void setFieldOf(Object& self, std::string_view field, const Dynamic& value) const;
+    Dynamic callMethodOf(Object& self, std::string_view method, DynamicArray& args) const;
+
     const FieldEntry* findField(std::string_view member) const;
     const std::shared_ptr<MethodEntry>* findMethod(std::string_view member) const;
     void checkSelf(const Object& self) const;
@@ -239,7 +249,8 @@ private:
     const std::type_info& cppType;
     const std::type_info* parentType;
     ClassRegistry* registry;
-    mutable const ClassInfo* parentInfo = nullptr;
+    // Written once on first use; atomic so lookups from worker threads stay race-free.
+    mutable std::atomic<const ClassInfo*> parentInfo{nullptr};
     Factory factory;
     OrderedMap<std::string, FieldEntry> fields;
     // Shared so a bound method's identity key (the entry's address) never moves.
@@ -299,6 +310,8 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> rejected;
     std::unordered_map<std::string, ClassInfo*, detail::StringHash, std::equal_to<>> names;
     std::unordered_map<std::type_index, ClassInfo*> types;
+    // Most look-ups find the very type_info object that registered, without hashing its name.
+    std::unordered_map<const std::type_info*, ClassInfo*> typeObjects;
     std::vector<std::string> duplicates;
 };
 
