@@ -28,6 +28,8 @@ public:
 
     static int created;
     static int twice(int x) { return 2 * x; }
+    static std::string join(int a, int b, int c) { return std::to_string(a) + std::to_string(b) + std::to_string(c); }
+    std::string three(int a, int b, int c) const { return join(a, b, c); }
 };
 int Base::created = 0;
 
@@ -88,7 +90,9 @@ ORVINT_REGISTER_CLASS(regtest::Base, "tests.core.Base", platform::core::Object) 
         .method("describe", &regtest::Base::describe)
         .method("reset", &regtest::Base::reset)
         .staticField("created", &regtest::Base::created)
-        .staticMethod("twice", &regtest::Base::twice);
+        .method("three", &regtest::Base::three, {Dynamic(), 7, 8})
+        .staticMethod("twice", &regtest::Base::twice)
+        .staticMethod("join", &regtest::Base::join, {1, 2, 3});
 }
 
 ORVINT_REGISTER_CLASS(regtest::Derived, "tests.core.Derived", regtest::Base) {
@@ -246,6 +250,18 @@ TEST(ClassRegistry, MethodsByNameIncludingInherited) {
     EXPECT_EQ(callMember(d, "describe", described2).getString(), "p:4");
     EXPECT_TRUE(callMember(d, "reset", none).isNull());
     EXPECT_EQ(getMember(d, "count").getInt(), 0);
+}
+
+TEST(ClassRegistry, DefaultsByPosition) {
+    Dynamic b = make("tests.core.Base");
+    DynamicArray none, one{Dynamic(5)}, all{5, 6, 9}, nullFirst{Dynamic()};
+    EXPECT_EQ(callMember(b, "three", none).getString(), "078");  // no default for the first: 0
+    EXPECT_EQ(callMember(b, "three", one).getString(), "578");
+    EXPECT_EQ(callMember(b, "three", all).getString(), "569");
+    EXPECT_EQ(callMember(b, "three", nullFirst).getString(), "078");
+    Dynamic cls(ClassRegistry::find("tests.core.Base")->handle());
+    EXPECT_EQ(callMember(cls, "join", none).getString(), "123");
+    EXPECT_EQ(callMember(cls, "join", one).getString(), "523");
 }
 
 TEST(ClassRegistry, BoundMethodsCompareBySelfAndMethod) {

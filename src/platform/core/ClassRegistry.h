@@ -13,7 +13,8 @@
 //
 // Values cross by the conversions of FromDynamic: a number field given a non-number stores 0, an
 // object field given an object of another class stores null, a missing argument is null (0 for
-// numbers, nullopt for std::optional parameters, whose function then applies its own default).
+// numbers, nullopt for std::optional parameters, whose function then applies its own default;
+// or the value given by position in the defaults list of method()/staticMethod()).
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -466,6 +467,26 @@ public:
         });
         return *this;
     }
+    // The same with defaults by position: when a call passes fewer arguments than `defaults`
+    // holds, the missing ones are taken from it (`method("play", &Foo::play, {0, 0, -1, 0})`).
+    template <class M>
+        requires std::is_member_function_pointer_v<M>
+    ClassBuilder& method(std::string name, M fn, DynamicArray defaults) {
+        using Traits = detail::Callable<M>;
+        static_assert(std::is_base_of_v<typename Traits::Class, T>);
+        info.addMethod(std::move(name), [fn, defaults = std::move(defaults)](Object& self, DynamicArray& args) {
+            T& obj = static_cast<T&>(self);
+            auto call = [&](DynamicArray& a) {
+                return detail::invokeConverted<typename Traits::Args>(
+                    [&](auto&... v) -> decltype(auto) { return (obj.*fn)(v...); }, a);
+            };
+            if (args.size() >= defaults.size()) return call(args);
+            DynamicArray filled = args;
+            filled.insert(filled.end(), defaults.begin() + static_cast<std::ptrdiff_t>(args.size()), defaults.end());
+            return call(filled);
+        });
+        return *this;
+    }
     // A method that takes the raw argument list (variadic ones, or ones that look at the kinds).
     ClassBuilder& rawMethod(std::string name, std::function<Dynamic(T& self, DynamicArray& args)> fn) {
         info.addMethod(std::move(name),
@@ -502,6 +523,18 @@ public:
     ClassBuilder& staticMethod(std::string name, Fn* fn) {
         info.addStaticMethod(std::move(name), [fn](DynamicArray& args) {
             return detail::invokeConverted<typename detail::Callable<Fn*>::Args>(fn, args);
+        });
+        return *this;
+    }
+    template <class Fn>
+        requires std::is_function_v<Fn>
+    ClassBuilder& staticMethod(std::string name, Fn* fn, DynamicArray defaults) {
+        info.addStaticMethod(std::move(name), [fn, defaults = std::move(defaults)](DynamicArray& args) {
+            using Args = typename detail::Callable<Fn*>::Args;
+            if (args.size() >= defaults.size()) return detail::invokeConverted<Args>(fn, args);
+            DynamicArray filled = args;
+            filled.insert(filled.end(), defaults.begin() + static_cast<std::ptrdiff_t>(args.size()), defaults.end());
+            return detail::invokeConverted<Args>(fn, filled);
         });
         return *this;
     }
