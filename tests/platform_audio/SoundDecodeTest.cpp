@@ -1,4 +1,5 @@
 #include "platform/assets/Decoders.h"
+#include "platform/assets/PlatformDecoders.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Error.h"
@@ -121,7 +122,7 @@ TEST_F(DecodeFormats, TruncatedFileIsAnError) {
 }
 
 TEST_F(DecodeFormats, AssetLibraryDecodesThroughTheHook) {
-    Sound::installDecoder();
+    platform::assets::installPlatformDecoders();
     auto bytes = tones::ogg(tones::sine(441, 4410, 44100, {0.3f}), 1, 44100);
     auto object = platform::assets::Decoders::decodeSound(bytes, "assets/sfx/sound-3.ogg");
     auto sound = std::dynamic_pointer_cast<Sound>(object);
