@@ -2,6 +2,8 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/ProgramOptions.h"
+#include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 #include "platform/events/EventDispatcher.h"
 
 #include <cerrno>
@@ -17,11 +19,6 @@ using platform::app::ProgramOptions;
 
 namespace {
 
-void traceLine(const std::string& message) {
-    std::printf("ApplicationMain.run: %s\n", message.c_str());
-    std::fflush(stdout);
-}
-
 bool dummyVideoRequested() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return driver && std::strcmp(driver, "dummy") == 0;
@@ -29,7 +26,7 @@ bool dummyVideoRequested() {
 
 int runGame(const ProgramOptions& options) {
     const bool headless = options.headless || dummyVideoRequested();
-    traceLine(std::string(ApplicationMain::TITLE) + " " + ApplicationMain::VERSION + " starting" +
+    TRACE_CLASS("ApplicationMain", std::string(ApplicationMain::TITLE) + " " + ApplicationMain::VERSION + " starting" +
               (headless ? " (headless)" : ""));
     Application app(headless);
     app.meta = {{"build", "1"},
@@ -44,7 +41,7 @@ int runGame(const ProgramOptions& options) {
     app.setFrameLimit(options.frames);
     platform::events::EventDispatcher stage;
     const int status = app.exec(stage);
-    traceLine("event loop ended after " + std::to_string(app.getFrameCount()) + " frames, exit status " +
+    TRACE_CLASS("ApplicationMain", "event loop ended after " + std::to_string(app.getFrameCount()) + " frames, exit status " +
               std::to_string(status));
     return status;
 }
@@ -77,6 +74,10 @@ int ApplicationMain::run(int argc, char** argv) {
     ProgramOptions::setCurrent(options);
     try {
         return runGame(options);
+    } catch (const platform::core::Error& e) {
+        std::printf("%sError : %s\n", e.stackText().c_str(), e.what());
+        std::fflush(stdout);
+        return -1;
     } catch (const std::exception& e) {
         std::printf("Error : %s\n", e.what());
         std::fflush(stdout);

@@ -1,6 +1,5 @@
 #include "platform/audio/Sound.h"
 
-#include "platform/assets/Decoders.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/SoundChannel.h"
@@ -24,10 +23,12 @@ std::shared_ptr<Sound> Sound::fromPcm(PcmBuffer buffer, const std::string& name)
 }
 
 std::shared_ptr<Sound> Sound::decode(std::span<const uint8_t> bytes, const std::string& name) {
-    return fromPcm(OggDecoder::decode(bytes.data(), bytes.size(), name), name);
+    return decode(bytes.data(), bytes.size(), name);
 }
 
-void Sound::installDecoder() { assets::Decoders::setSoundDecoder(&Sound::decode); }
+std::shared_ptr<Sound> Sound::decode(const uint8_t* data, size_t size, const std::string& name) {
+    return fromPcm(OggDecoder::decode(data, size, name), name);
+}
 
 std::shared_ptr<Sound> Sound::load(const std::string& path) { return fromPcm(OggDecoder::decodeFile(path), path); }
 

@@ -1,7 +1,6 @@
-// A playable sound: decoded whole from Ogg Vorbis bytes or a file (effects, replaced assets), or
-// streamed from a file path (music), each playback then reading the file with its own decoder.
-// The asset library and the engine's sound resources make them; play() starts a SoundChannel on
-// the shared mixer.
+// A playable sound, decoded whole from Ogg Vorbis bytes or a file, or streamed from a path (one
+// decoder per playback). The asset library and the engine's sound resources make them; play() and
+// close() belong to the main thread, the decoding factories work on any thread.
 #pragma once
 
 #include "platform/audio/PcmBuffer.h"
@@ -23,13 +22,12 @@ public:
     // Plain functions, safe on any thread. Each throws core::Error naming the file (or `name`)
     // and what is wrong: missing, unreadable, not Ogg Vorbis or cut short, corrupt.
     static std::shared_ptr<Sound> decode(std::span<const uint8_t> bytes, const std::string& name);
+    static std::shared_ptr<Sound> decode(const uint8_t* data, size_t size, const std::string& name);
     static std::shared_ptr<Sound> load(const std::string& path);
     // Checks the file and reads its length now; decodes only while playing.
     static std::shared_ptr<Sound> stream(const std::string& path);
     // Over audio already decoded (tools, tests).
     static std::shared_ptr<Sound> fromPcm(PcmBuffer pcm, const std::string& name);
-    // Makes decode() the asset library's sound decoder. Start-up calls it once.
-    static void installDecoder();
 
     // Starts a playback `startMs` into the sound. loops is how many times it plays, from startMs
     // each time (0 and 1 play once; 100000000 is practically forever). Null when the sound is
