@@ -45,7 +45,7 @@ const std::vector<uint8_t>& sceneFile() {
 void BM_ReadThroughViews(benchmark::State& state) {
     mbs::io::MbsReader reader(Typedefs::get(), false, true);
     reader.readData(sceneFile());
-    auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(reader.getRoot());
+    auto root = (reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
     auto* scene = static_cast<MbsScene*>(root.get());
     for (auto _ : state) {
         double sum = 0;

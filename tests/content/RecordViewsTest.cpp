@@ -41,9 +41,7 @@ protected:
     }
     template <class T>
     static std::shared_ptr<T> root(::mbs::io::MbsReader& r) {
-        auto v = r.getRoot();
-        auto* obj = std::get_if<std::shared_ptr<::mbs::core::MbsObject>>(&v);
-        return obj ? std::dynamic_pointer_cast<T>(*obj) : nullptr;
+        return r.getRoot().getObjectAs<T>();
     }
     static Scratch* scratch_;
 };
@@ -102,13 +100,13 @@ TEST_F(RecordViews, SceneListAndScene) {
     auto& layers = scene->getLayers();
     ASSERT_EQ(layers.length(), 4);
     layers.readObject();   // the gradient
-    auto image = std::get<std::shared_ptr<::mbs::core::MbsObject>>(layers.readObject());
+    auto image = layers.readObject().getObjectAs<::mbs::core::MbsObject>();
     auto* bg = dynamic_cast<MbsImageBackground*>(image.get());
     ASSERT_TRUE(bg);
     EXPECT_EQ(bg->getResourceID(), 40);
     EXPECT_EQ(bg->getOpacity(), 50);
     EXPECT_EQ(bg->getBlendmode(), "multiply");
-    auto tiles = std::get<std::shared_ptr<::mbs::core::MbsObject>>(layers.readObject());
+    auto tiles = layers.readObject().getObjectAs<::mbs::core::MbsObject>();
     EXPECT_TRUE(dynamic_cast<MbsInteractiveLayer*>(tiles.get()));
     EXPECT_EQ(scene->getRegions().length(), 2);
     EXPECT_EQ(scene->getTerrainRegions().length(), 1);
@@ -122,7 +120,7 @@ TEST_F(RecordViews, ResourcesAndBehaviours) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->length(), 11);
     auto firstValue = list->readObject();
-    auto sprite = std::dynamic_pointer_cast<MbsSprite>(std::get<std::shared_ptr<::mbs::core::MbsObject>>(firstValue));
+    auto sprite = firstValue.getObjectAs<MbsSprite>();
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getId(), 10);
     EXPECT_EQ(sprite->getDefaultAnimation(), 3);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MbsTestFiles.h"
+#include "com/quorbel/io/mbs/MbsMapElement.h"
 #include "mbs/core/MbsTypes.h"
 #include "mbs/io/MbsReader.h"
 
@@ -30,7 +31,7 @@ struct Slots {
     MbsReader reader;
 };
 
-std::shared_ptr<MbsObject> object(const Value& v) { return std::get<std::shared_ptr<MbsObject>>(v); }
+std::shared_ptr<MbsObject> object(const Value& v) { return (v).getObjectAs<MbsObject>(); }
 
 std::string errorOf(const std::function<void()>& f) {
     try {
@@ -50,11 +51,11 @@ TEST(MbsDynamic, PrimitiveSlots) {
              0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, // 24: integer -1
              0, 0, 0, 4, 0, 0, 0, 0,          // 32: list, payload 0
              0, 0, 0, 5, 0, 0, 0, 0});        // 40: dynamic: no such slot
-    EXPECT_EQ(std::get<bool>(s.at(0)), true);
-    EXPECT_EQ(std::get<bool>(s.at(8)), false);
-    EXPECT_EQ(std::get<double>(s.at(16)), 1.0);
-    EXPECT_EQ(std::get<int32_t>(s.at(24)), -1);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(s.at(32)));
+    EXPECT_EQ(boolOf(s.at(0)), true);
+    EXPECT_EQ(boolOf(s.at(8)), false);
+    EXPECT_EQ(floatOf(s.at(16)), 1.0);
+    EXPECT_EQ(intOf(s.at(24)), -1);
+    EXPECT_TRUE((s.at(32)).isNull());
     EXPECT_EQ(errorOf([&] { s.at(40); }), "Can't create an instance of type dynamic");
 }
 
@@ -106,7 +107,7 @@ TEST(MbsDynamic, ListAndRecordSlotsFromTheWriter) {
     auto dynBack = object(list->readObject());
     auto* d = dynamic_cast<mbs::io::MbsDynamicList*>(dynBack.get());
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(std::get<int32_t>(d->readObject()), 42);
+    EXPECT_EQ(intOf(d->readObject()), 42);
     EXPECT_EQ(dynamic_cast<MbsPoint*>(object(d->readObject()).get())->getY(), 5.0);
 
     // Two reads of the same slots: new cursors and views each time, unless pooled.
@@ -130,4 +131,40 @@ TEST(MbsDynamic, ListAndRecordSlotsFromTheWriter) {
     int before = list->elementAddress;
     EXPECT_EQ(errorOf([&] { list->writeObject(Value(true)); }), "Can't write on an MBS reader");
     EXPECT_EQ(list->elementAddress, before);
+}
+
+TEST(MbsDynamic, WriterTakesScriptValues) {
+    using platform::core::Dynamic;
+    mbs::io::MbsWriter w(Typedefs::get());
+    auto element = w.create<MbsMapElement>();
+    element->setKey("names");
+    // An array becomes a list of dynamic values, nested arrays nested lists.
+    element->setValue(Dynamic::array({Dynamic(1), Dynamic("two"), Dynamic(2.5), Dynamic(), Dynamic::array({Dynamic(true)})}));
+    EXPECT_THROW(element->setValue(Dynamic::map()), platform::core::Error);
+    Dynamic loop = Dynamic::array();
+    loop.push(loop);
+    EXPECT_THROW(element->setValue(loop), platform::core::Error);
+    loop.getArray()->clear();  // break the cycle for the leak checker
+    w.setRoot(*element);
+
+    MbsReader r(Typedefs::get(), false, true);
+    r.readData(w.getBytes());
+    auto root = r.getRoot().getObjectAs<MbsMapElement>();
+    ASSERT_NE(root, nullptr);
+    auto list = root->getValue().getObjectAs<mbs::io::MbsDynamicList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->length(), 5);
+    EXPECT_EQ(intOf(list->readObject()), 1);
+    EXPECT_EQ(stringOf(list->readObject()), "two");
+    EXPECT_EQ(floatOf(list->readObject()), 2.5);
+    EXPECT_TRUE(list->readObject().isNull());
+    auto inner = list->readObject().getObjectAs<mbs::io::MbsDynamicList>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(boolOf(inner->readObject()), true);
+
+    mbs::io::MbsWriter primitive(Typedefs::get());
+    primitive.setRoot(Dynamic(7));
+    MbsReader p(Typedefs::get(), false, true);
+    p.readData(primitive.getBytes());
+    EXPECT_EQ(intOf(p.getRoot()), 7);
 }

@@ -61,7 +61,7 @@ TEST(MbsReader, HeaderChecksVersionBeforeHash) {
     EXPECT_EQ(errorOf([&] { r.readData(bareFile({}, 2, 0)); }), "Can't read mbs. Wrong version.");
     EXPECT_EQ(errorOf([&] { r.readData(bareFile({}, 1, 0)); }), "Can't read mbs. Wrong typedef info.");
     EXPECT_EQ(errorOf([&] { r.readData(bareFile()); }), "");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(r.getRoot()));
+    EXPECT_TRUE((r.getRoot()).isNull());
     // The base set expects hash 0.
     mbs::core::MbsTypedefSet base;
     MbsReader b(&base, false, true);
@@ -104,7 +104,7 @@ TEST(MbsReader, StringsInBothModesAndBadIndices) {
     auto bytes = w.getBytes();
     for (bool atLoad : {true, false}) {
         Reader f(bytes, atLoad);
-        auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(f.reader.getRoot());
+        auto root = (f.reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
         auto* h = dynamic_cast<MbsSceneHeader*>(root.get());
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h->getName(), "");
@@ -122,7 +122,7 @@ TEST(MbsReader, StringsInBothModesAndBadIndices) {
     putInt(bad, size_t(record) + 4, 17);
     for (bool atLoad : {true, false}) {
         Reader g(bad, atLoad);
-        auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(g.reader.getRoot());
+        auto root = (g.reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
         char where[64];
         std::snprintf(where, sizeof where, "string 17 of 2 at address 0x%x", record + 4);
         EXPECT_EQ(errorOf([&] { (void)dynamic_cast<MbsSceneHeader*>(root.get())->getName(); }),
@@ -155,7 +155,7 @@ TEST(MbsReader, CorruptStringTables) {
             c.damage(bytes, table);
             std::string message = errorOf([&] {
                 Reader f(bytes, atLoad);
-                auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(f.reader.getRoot());
+                auto root = (f.reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
                 (void)dynamic_cast<MbsSceneHeader*>(root.get())->getName();
             });
             EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
@@ -193,7 +193,7 @@ TEST(MbsReader, TypecodesAndWriterRefusals) {
 
 TEST(MbsReader, ViewsAndCursorsOverASmallScene) {
     Reader f(mbs_test::smallScene());
-    auto root = std::get<std::shared_ptr<mbs::core::MbsObject>>(f.reader.getRoot());
+    auto root = (f.reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
     auto* scene = dynamic_cast<MbsScene*>(root.get());
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->getRetainAtlases());
@@ -228,11 +228,11 @@ TEST(MbsReader, ViewsAndCursorsOverASmallScene) {
 
     auto& layers = scene->getLayers();
     ASSERT_EQ(layers.length(), 1);
-    auto layer = std::get<std::shared_ptr<mbs::core::MbsObject>>(layers.readObject());
+    auto layer = (layers.readObject()).getObjectAs<mbs::core::MbsObject>();
     ASSERT_NE(dynamic_cast<MbsColorBackground*>(layer.get()), nullptr);
     EXPECT_EQ(dynamic_cast<MbsColorBackground*>(layer.get())->getColor(), 0x123456);
     auto& joints = scene->getJoints();
-    auto joint = std::get<std::shared_ptr<mbs::core::MbsObject>>(joints.readObject());
+    auto joint = (joints.readObject()).getObjectAs<mbs::core::MbsObject>();
     auto* stick = dynamic_cast<MbsStickJoint*>(joint.get());
     ASSERT_NE(stick, nullptr);
     EXPECT_EQ(stick->getId(), 4);
@@ -243,14 +243,14 @@ TEST(MbsReader, ViewsAndCursorsOverASmallScene) {
     ASSERT_EQ(regions.length(), 1);
     MbsRegion* region = regions.getNextObject();
     EXPECT_EQ(region->getName(), "pit");
-    auto shape = std::get<std::shared_ptr<mbs::core::MbsObject>>(region->getShape());
+    auto shape = (region->getShape()).getObjectAs<mbs::core::MbsObject>();
     auto* circle = dynamic_cast<MbsCircle*>(shape.get());
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->getRadius(), 12.0);
     EXPECT_EQ(circle->getPosition().getX(), 3.0);
     EXPECT_EQ(&circle->getPosition(), &circle->getPosition());
     // Two reads of one record slot give two views at the same address.
-    auto again = std::get<std::shared_ptr<mbs::core::MbsObject>>(region->getShape());
+    auto again = (region->getShape()).getObjectAs<mbs::core::MbsObject>();
     EXPECT_NE(again, shape);
     EXPECT_EQ(again->getAddress(), shape->getAddress());
 

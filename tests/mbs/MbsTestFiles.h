@@ -55,3 +55,23 @@ inline std::vector<uint8_t> smallScene() {
 }
 
 }  // namespace mbs_test
+
+// Typed reads of a dynamic value that fail the test on another kind, where getInt() would give 0.
+#include <gtest/gtest.h>
+
+inline int32_t intOf(const platform::core::Dynamic& v) {
+    EXPECT_TRUE(v.isInt()) << v.toString();
+    return v.getInt();
+}
+inline bool boolOf(const platform::core::Dynamic& v) {
+    EXPECT_TRUE(v.isBool()) << v.toString();
+    return v.getBool();
+}
+inline double floatOf(const platform::core::Dynamic& v) {
+    EXPECT_TRUE(v.isFloat()) << v.toString();
+    return v.getFloat();
+}
+inline std::string stringOf(const platform::core::Dynamic& v) {
+    EXPECT_TRUE(v.isString()) << v.toString();
+    return v.getString();
+}

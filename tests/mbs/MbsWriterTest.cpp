@@ -34,7 +34,7 @@ std::vector<uint8_t> readBytes(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::shared_ptr<MbsObject> rootOf(MbsReader& r) { return std::get<std::shared_ptr<MbsObject>>(r.getRoot()); }
+std::shared_ptr<MbsObject> rootOf(MbsReader& r) { return (r.getRoot()).getObjectAs<MbsObject>(); }
 
 }  // namespace
 
@@ -81,8 +81,8 @@ TEST(MbsWriter, SettersReadBackOnTheWriterAndStringsAreStoredOnce) {
     ASSERT_NE(g, nullptr);
     auto& back = g->getGameAttributes();
     ASSERT_EQ(back.length(), 2);
-    EXPECT_EQ(std::get<int32_t>(back.getNextObject()->getValue()), 3);
-    EXPECT_EQ(std::get<std::string>(back.getNextObject()->getValue()), "Enemies");
+    EXPECT_EQ(intOf(back.getNextObject()->getValue()), 3);
+    EXPECT_EQ(stringOf(back.getNextObject()->getValue()), "Enemies");
 }
 
 TEST(MbsWriter, Refusals) {
@@ -305,13 +305,13 @@ void expectList(mbs::io::MbsListBase& cursor, const Json& expected, const std::s
 }
 
 void expectValue(const Value& v, const Json& expected, const std::string& path) {
-    if (expected.is_null()) EXPECT_TRUE(std::holds_alternative<std::monostate>(v)) << path;
-    else if (expected.is_boolean()) EXPECT_EQ(std::get<bool>(v), expected.get<bool>()) << path;
-    else if (expected.is_number_integer()) EXPECT_EQ(std::get<int32_t>(v), expected.get<int32_t>()) << path;
-    else if (expected.is_number_float()) EXPECT_EQ(std::get<double>(v), expected.get<double>()) << path;
-    else if (expected.is_string()) EXPECT_EQ(std::get<std::string>(v), expected.get<std::string>()) << path;
+    if (expected.is_null()) EXPECT_TRUE((v).isNull()) << path;
+    else if (expected.is_boolean()) EXPECT_EQ(boolOf(v), expected.get<bool>()) << path;
+    else if (expected.is_number_integer()) EXPECT_EQ(intOf(v), expected.get<int32_t>()) << path;
+    else if (expected.is_number_float()) EXPECT_EQ(floatOf(v), expected.get<double>()) << path;
+    else if (expected.is_string()) EXPECT_EQ(stringOf(v), expected.get<std::string>()) << path;
     else {
-        auto object = std::get<std::shared_ptr<MbsObject>>(v);
+        auto object = (v).getObjectAs<MbsObject>();
         if (expected.contains("$list")) expectList(dynamic_cast<mbs::io::MbsListBase&>(*object), expected, path);
         else expectRecord(*object, expected, path);
     }

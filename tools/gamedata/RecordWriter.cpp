@@ -62,7 +62,7 @@ struct DynamicOut {
     void write(const Value& v, const std::function<void(const MbsDynamicHelper::Value&)>& prim,
                const std::function<void(const ::mbs::core::MbsObject&)>& view) {
         switch (v.kind) {
-            case Value::Kind::Null: prim(std::monostate{}); break;
+            case Value::Kind::Null: prim(MbsDynamicHelper::Value()); break;
             case Value::Kind::Bool: prim(v.b); break;
             case Value::Kind::Int: prim(v.i); break;
             case Value::Kind::Float: prim(static_cast<double>(v.f)); break;

@@ -51,7 +51,7 @@ MbsDynamicHelper::Value MbsDynamicHelper::read(MbsIO* data, int address, ObjectP
     if (type == MbsTypes::STRING) return data->readString(payload);
     if (type == MbsTypes::LIST) {
         int32_t listAddress = data->readInt(payload);
-        if (listAddress == 0) return std::monostate{};
+        if (listAddress == 0) return Value();
         MbsType* elementType = data->readTypecode(listAddress + MbsTypes::INTEGER->getSize());
         if (elementType == nullptr)
             throw corruptFile("list element typecode names no type", listAddress + MbsTypes::INTEGER->getSize());
@@ -77,26 +77,75 @@ MbsDynamicHelper::Value MbsDynamicHelper::read(MbsIO* data, int address, ObjectP
     return view;
 }
 
+namespace {
+
+// Refuses what has no file form before anything is written, so a failed write changes nothing.
+void checkWritable(const platform::core::Dynamic& value, int depth) {
+    using Kind = platform::core::Dynamic::Kind;
+    switch (value.kind()) {
+        case Kind::Null: case Kind::Bool: case Kind::Int: case Kind::Float: case Kind::String:
+            return;
+        case Kind::Array:
+            // Also stops an array that holds itself.
+            if (depth >= 200) throw platform::core::Error("Can't write mbs: arrays nested too deep");
+            for (const auto& item : *value.getArray()) checkWritable(item, depth + 1);
+            return;
+        case Kind::Object:
+            if (value.getObjectAs<MbsObject>()) return;
+            [[fallthrough]];
+        default:
+            throw platform::core::Error("Can't write mbs: a " + value.toString() +
+                                        " value has no record form; write records, lists or primitives");
+    }
+}
+
+}  // namespace
+
 void MbsDynamicHelper::writeDynamic(MbsIO* data, int address, const Value& value) {
+    checkWritable(value, 0);
+    write(data, address, value, 0);
+}
+
+void MbsDynamicHelper::write(MbsIO* data, int address, const Value& value, int depth) {
+    using Kind = Value::Kind;
     const int payload = address + MbsTypes::INTEGER->getSize();
-    if (auto* b = std::get_if<bool>(&value)) {
-        data->writeTypecode(address, MbsTypes::BOOLEAN);
-        data->writeBool(payload, *b);
-    } else if (auto* i = std::get_if<int32_t>(&value)) {
-        data->writeTypecode(address, MbsTypes::INTEGER);
-        data->writeInt(payload, *i);
-    } else if (auto* f = std::get_if<double>(&value)) {
-        data->writeTypecode(address, MbsTypes::FLOAT);
-        data->writeFloat(payload, *f);
-    } else if (auto* s = std::get_if<std::string>(&value)) {
-        data->writeTypecode(address, MbsTypes::STRING);
-        data->writeString(payload, *s);
-    } else if (auto* o = std::get_if<std::shared_ptr<MbsObject>>(&value); o && *o) {
-        writeDynamic(data, address, **o);
-    } else {
-        // An absent value is written as an absent list, which reads back as nothing.
-        data->writeTypecode(address, MbsTypes::LIST);
-        data->writeInt(payload, 0);
+    switch (value.kind()) {
+        case Kind::Bool:
+            data->writeTypecode(address, MbsTypes::BOOLEAN);
+            data->writeBool(payload, value.getBool());
+            return;
+        case Kind::Int:
+            data->writeTypecode(address, MbsTypes::INTEGER);
+            data->writeInt(payload, value.getInt());
+            return;
+        case Kind::Float:
+            data->writeTypecode(address, MbsTypes::FLOAT);
+            data->writeFloat(payload, value.getFloat());
+            return;
+        case Kind::String:
+            data->writeTypecode(address, MbsTypes::STRING);
+            data->writeString(payload, value.getString());
+            return;
+        case Kind::Null:
+            // An absent value is written as an absent list, which reads back as null.
+            data->writeTypecode(address, MbsTypes::LIST);
+            data->writeInt(payload, 0);
+            return;
+        case Kind::Array: {
+            data->writeTypecode(address, MbsTypes::LIST);
+            auto items = value.getArray();
+            MbsDynamicList list(data);
+            int at = list.allocateNew(int(items->size()));
+            data->writeInt(payload, at);
+            for (const Value& item : *items) {
+                write(data, list.elementAddress, item, depth + 1);
+                list.elementAddress += list.elementSize;
+            }
+            return;
+        }
+        default:
+            writeDynamic(data, address, *value.getObjectAs<MbsObject>());
+            return;
     }
 }
 

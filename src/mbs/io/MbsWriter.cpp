@@ -16,7 +16,6 @@ namespace mbs::io {
 using platform::core::Error;
 
 namespace {
-const int HEADER_SIZE = 24;
 
 void putInt(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
@@ -39,7 +38,7 @@ MbsWriter::MbsWriter(mbs::core::MbsTypedefSet* set) : typedefSet(set), header(th
     header.allocateNew();
     header.setVersion(1);
     header.setTypeTableHash(set->getHash());
-    header.setRoot(MbsDynamicHelper::Value{});
+    header.setRoot(MbsDynamicHelper::Value());
 }
 
 uint8_t* MbsWriter::at(int address, int length) {
