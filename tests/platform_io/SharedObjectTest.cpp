@@ -2,6 +2,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/io/Files.h"
+#include "platform/storage/StoreFile.h"
+#include "StoreValueSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using platform::core::Dynamic;
 using platform::core::Error;
 using platform::io::Files;
 using platform::storage::SharedObject;
+using platform::storage::StoreFile;
 using testsupport::LogCapture;
+using testsupport::sameValue;
 using testsupport::TempDir;
-using Value = SharedObject::Value;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -33,11 +38,23 @@ struct StoreDir {
     void restart() { SharedObject::resetStatics(); }
 };
 
-Value nested() {
-    return Value{{"a", Value::array({1, Value{{"f", 1.0}}, "x", nullptr, true,
-                                     Value{{"m", Value{{"k", Value{{"f", "nan"}}}}}},
-                                     Value{{"im", Value::array({Value::array({3, "three"})})}}})}};
+// Every kind that has a stored form, nested.
+Dynamic nested() {
+    Dynamic im = Dynamic::intMap();
+    im.setKey(3, "three");
+    im.setKey(-7, Dynamic::array({}));
+    return Dynamic::array({1, 1.0, "x", nullptr, true, Dynamic::map({{"k", std::nan("")}, {"empty", Dynamic::map()}}), im});
 }
+
+// The same value in the file's tagged form.
+Json nestedStored() {
+    return Json{{"a", Json::array({1, Json{{"f", 1.0}}, "x", nullptr, true,
+                                   Json{{"m", Json{{"k", Json{{"f", "nan"}}}, {"empty", Json{{"m", Json::object()}}}}}},
+                                   Json{{"im", Json::array({Json::array({3, "three"}),
+                                                            Json::array({-7, Json{{"a", Json::array()}}})})}}})}};
+}
+
+struct Widget : platform::core::Object {};
 
 }  // namespace
 
@@ -48,36 +65,122 @@ TEST(SharedObject, SameObjectWithinARunAndRoundTripAcrossRuns) {
     EXPECT_EQ(store->size(), 0u);
     EXPECT_TRUE(store->loadError().empty());
     store->set("HP", 3);
-    store->set("speed", Value{{"f", 3.0}});
+    store->set("speed", 3.0);
     store->set("name", "Orv\xC3\xA9");
     store->set("inventory", nested());
-    EXPECT_EQ(SharedObject::getLocal("mySave")->get("HP"), Value(3));  // unflushed entries are there
+    store->set("nothing", nullptr);
+    EXPECT_TRUE(sameValue(SharedObject::getLocal("mySave")->get("HP"), 3));  // unflushed entries are there
     auto result = store->flush();
     EXPECT_TRUE(result.written) << result.error;
 
     env.restart();
     auto again = SharedObject::getLocal("mySave");
     EXPECT_NE(again, store);
-    EXPECT_TRUE(again->get("HP")->is_number_integer());
-    EXPECT_EQ(again->get("speed"), (Value{{"f", 3.0}}));
-    EXPECT_TRUE((*again->get("speed"))["f"].is_number_float());
-    EXPECT_EQ(again->get("name"), Value("Orv\xC3\xA9"));
-    EXPECT_EQ(again->get("inventory"), nested());
-    EXPECT_EQ(again->keys(), (std::vector<std::string>{"HP", "speed", "name", "inventory"}));
-    EXPECT_FALSE(again->get("absent").has_value());
+    EXPECT_TRUE(again->get("HP").isInt());
+    EXPECT_TRUE(again->get("speed").isFloat());
+    EXPECT_EQ(again->get("speed").getFloat(), 3.0);
+    EXPECT_TRUE(sameValue(again->get("name"), "Orv\xC3\xA9"));
+    EXPECT_TRUE(sameValue(again->get("inventory"), nested())) << again->get("inventory").toString();
+    EXPECT_EQ(again->keys(), (std::vector<std::string>{"HP", "speed", "name", "inventory", "nothing"}));
+    EXPECT_TRUE(again->has("nothing"));
+    EXPECT_TRUE(again->get("nothing").isNull());
+    EXPECT_FALSE(again->has("absent"));
+    EXPECT_TRUE(again->get("absent").isNull());
 }
 
-TEST(SharedObject, RefusedNamesAndValues) {
+// The file keeps the tagged form earlier builds wrote, so their saves still read.
+TEST(SharedObject, FileHoldsTheTaggedFormAndReadsItBack) {
+    StoreDir env;
+    auto store = SharedObject::getLocal("mySave");
+    store->set("HP", 3);
+    store->set("inventory", nested());
+    ASSERT_TRUE(store->flush().written);
+    StoreFile file(env.dir.path, "mySave");
+    auto body = file.read().body;
+    ASSERT_TRUE(body);
+    EXPECT_EQ(*body, (Json{{"name", "mySave"}, {"entries", {{"HP", 3}, {"inventory", nestedStored()}}}}));
+
+    StoreFile other(env.dir.path, "written-before");
+    other.write(Json{{"name", "written-before"},
+                     {"entries", {{"speed", Json{{"f", 2}}}, {"inventory", nestedStored()}, {"big", 5000000000LL}}}});
+    auto old = SharedObject::getLocal("written-before");
+    EXPECT_TRUE(old->loadError().empty()) << old->loadError();
+    EXPECT_TRUE(sameValue(old->get("speed"), 2.0));
+    EXPECT_TRUE(sameValue(old->get("inventory"), nested()));
+    EXPECT_TRUE(sameValue(old->get("big"), 5000000000.0));  // too wide for an int: a float, as in Dynamic
+}
+
+// Neither side sees the other's later changes.
+TEST(SharedObject, DeepCopiesOnSetAndOnGet) {
+    StoreDir env;
+    auto store = SharedObject::getLocal("mySave");
+    Dynamic live = Dynamic::map({{"items", Dynamic::array({1, 2})}});
+    store->set("bag", live);
+    live.get("items").push(3);
+    live.set("gold", 10);
+    EXPECT_TRUE(sameValue(store->get("bag"), Dynamic::map({{"items", Dynamic::array({1, 2})}})));
+
+    Dynamic loaded = store->get("bag");
+    loaded.get("items").set(0, "changed");
+    EXPECT_TRUE(sameValue(store->get("bag"), Dynamic::map({{"items", Dynamic::array({1, 2})}})));
+    EXPECT_FALSE(store->get("bag") == store->get("bag"));  // a fresh copy each time
+}
+
+// An unstorable value is kept and makes every flush fail, naming the entry, until it is replaced;
+// the file on disk keeps the last good store.
+TEST(SharedObject, UnstorableValueFailsTheFlushAndIsKept) {
+    StoreDir env;
+    auto store = SharedObject::getLocal("mySave");
+    store->set("HP", 1);
+    ASSERT_TRUE(store->flush().written);
+    auto before = Files::readBytes(env.dir.path / "mySave.save");
+
+    Dynamic fn = Dynamic::function([](platform::core::DynamicArray&) { return Dynamic(); });
+    struct Case {
+        Dynamic value;
+        const char* reason;
+    } cases[] = {
+        {fn, "function cannot be stored"},
+        {Dynamic::map({{"use", fn}}), "(at .use)"},
+        {Dynamic(std::make_shared<Widget>()), "object"},
+        {Dynamic::array({1, Dynamic::map({{"who", std::make_shared<Widget>()}})}), "(at [1].who)"},
+        {Dynamic("bad \xFF text"), "not valid UTF-8"},
+    };
+    for (auto& c : cases) {
+        store->set("HP", 2);
+        store->set("tool", c.value);
+        auto result = store->flush();
+        EXPECT_FALSE(result.written) << c.reason;
+        EXPECT_NE(result.error.find("\"tool\""), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        EXPECT_TRUE(store->has("tool"));
+        EXPECT_EQ(Files::readBytes(env.dir.path / "mySave.save"), before);
+    }
+    store->set("tool", fn);
+    EXPECT_TRUE(Dynamic::identical(store->get("tool"), fn));  // kept as it was given
+    store->set("tool", "hammer");
+    ASSERT_TRUE(store->flush().written);
+    env.restart();
+    EXPECT_TRUE(sameValue(SharedObject::getLocal("mySave")->get("HP"), 2));
+}
+
+TEST(SharedObject, RefusedNames) {
     StoreDir env;
     for (std::string name : {"", "../x", "a/b", ".hidden", ".."}) {
         EXPECT_THROW(SharedObject::getLocal(name), Error) << name;
     }
-    auto store = SharedObject::getLocal("_jc-Pad");
-    for (Value bad : {Value::array({1}), Value{{"x", 1}}, Value{{"f", "1.5"}}, Value{{"a", Value::array({Value::array({})})}},
-                      Value(1.5), Value{{"im", Value::array({Value::array({"k", 1})})}}}) {
-        EXPECT_THROW(store->set("k", bad), Error) << bad.dump();
-    }
+    EXPECT_NO_THROW(SharedObject::getLocal("_jc-Pad"));
+}
+
+// A file whose entries are not in the tagged form is reported, like any unreadable store.
+TEST(SharedObject, EntriesOutsideTheStoredFormAreReported) {
+    StoreDir env;
+    StoreFile(env.dir.path, "mySave").write(Json{{"name", "mySave"}, {"entries", {{"HP", 1}, {"speed", 1.5}}}});
+    LogCapture log;
+    auto store = SharedObject::getLocal("mySave");
     EXPECT_EQ(store->size(), 0u);
+    EXPECT_NE(store->loadError().find("entry \"speed\""), std::string::npos) << store->loadError();
+    EXPECT_TRUE(log.contains("could not be read"));
 }
 
 TEST(SharedObject, CorruptFileFallsBackToTheBackupWithATrace) {
@@ -95,7 +198,7 @@ TEST(SharedObject, CorruptFileFallsBackToTheBackupWithATrace) {
     env.restart();
     LogCapture log;
     auto again = SharedObject::getLocal("mySave");
-    EXPECT_EQ(again->get("HP"), Value(1));
+    EXPECT_TRUE(sameValue(again->get("HP"), 1));
     EXPECT_TRUE(again->loadedFromBackup());
     EXPECT_NE(again->loadError().find("checksum"), std::string::npos) << again->loadError();
     EXPECT_TRUE(log.contains("read the backup instead"));
@@ -124,7 +227,7 @@ TEST(SharedObject, FailedFlushReportsAndKeepsEntries) {
     auto result = store->flush();
     EXPECT_FALSE(result.written);
     EXPECT_NE(result.error.find("saves"), std::string::npos) << result.error;
-    EXPECT_EQ(store->get("HP"), Value(4));
+    EXPECT_TRUE(sameValue(store->get("HP"), 4));
     SharedObject::resetStatics();
     SharedObject::setDirectory({});
 }
@@ -155,9 +258,9 @@ TEST(SharedObject, ProcessKilledMidFlushLeavesAReadableStore) {
         env.restart();
         auto store = SharedObject::getLocal("mySave");
         EXPECT_TRUE(store->loadError().empty() || store->loadedFromBackup()) << store->loadError();
-        ASSERT_TRUE(store->get("n").has_value());
-        EXPECT_GE(store->get("n")->get<int>(), 1);
-        EXPECT_EQ(store->get("pad"), Value(std::string(40000, 'p')));
+        ASSERT_TRUE(store->get("n").isInt());
+        EXPECT_GE(store->get("n").getInt(), 1);
+        EXPECT_EQ(store->get("pad").getString(), std::string(40000, 'p'));
         env.restart();
     }
 }

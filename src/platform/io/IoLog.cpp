@@ -1,6 +1,7 @@
 #include "platform/io/IoLog.h"
 
-#include <cstdio>
+#include "platform/core/Trace.h"
+
 #include <mutex>
 
 namespace platform::io {
@@ -18,6 +19,12 @@ LogSink& currentSink() {
     return *sink;
 }
 
+// The default sink: one trace line at the reporting caller's position.
+void traceLine(std::string message, const std::source_location& where) {
+    core::Trace::write(core::Dynamic(std::move(message)),
+                       core::TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), {}});
+}
+
 }  // namespace
 
 void ioLog(std::string_view message, std::source_location where) {
@@ -30,8 +37,7 @@ void ioLog(std::string_view message, std::source_location where) {
         sink(std::string(message), where);
         return;
     }
-    std::printf("%.*s\n", static_cast<int>(message.size()), message.data());
-    std::fflush(stdout);
+    traceLine(std::string(message), where);
 }
 
 LogSink setLogSink(LogSink sink) {

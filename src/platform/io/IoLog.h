@@ -1,6 +1,7 @@
 // Where the file, asset, store and network code reports faults it recovers from (a missing asset,
-// a corrupt save, a failed request). Until the process installs its own trace handler this is
-// standard output; tests replace the sink to read the lines.
+// a corrupt save, a failed request). By default every line goes to the core trace
+// (core::Trace) with the reporting caller's position, so the one trace handler the root display
+// object installs sees these lines too; tests replace the sink to read the lines.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,8 @@ using LogSink = std::function<void(const std::string& message, const std::source
 // thread queue where the order matters).
 void ioLog(std::string_view message, std::source_location where = std::source_location::current());
 
-// Replaces the sink; an empty function restores the default. Returns the previous sink.
+// Replaces the sink; an empty function restores the default (the core trace). Returns the
+// previous sink, empty when it was the default.
 LogSink setLogSink(LogSink sink);
 
 }  // namespace platform::io

@@ -1,8 +1,10 @@
 #include "platform/storage/SharedObject.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Utf8.h"
 #include "platform/io/Files.h"
 #include "platform/io/IoLog.h"
+#include "platform/storage/StoreValue.h"
 
 #include <map>
 #include <mutex>
@@ -23,45 +25,7 @@ Stores& stores() {
     return s;
 }
 
-bool isValueFormAt(const nlohmann::ordered_json& v, int depth) {
-    if (depth > 200) return false;
-    if (v.is_null() || v.is_boolean() || v.is_number_integer() || v.is_string()) return true;
-    if (!v.is_object() || v.size() != 1) return false;
-    auto it = v.begin();
-    const std::string& tag = it.key();
-    const auto& inner = it.value();
-    if (tag == "f") {
-        if (inner.is_number()) return true;
-        return inner.is_string() && (inner == "nan" || inner == "inf" || inner == "-inf");
-    }
-    if (tag == "a") {
-        if (!inner.is_array()) return false;
-        for (const auto& e : inner) {
-            if (!isValueFormAt(e, depth + 1)) return false;
-        }
-        return true;
-    }
-    if (tag == "m") {
-        if (!inner.is_object()) return false;
-        for (const auto& [k, e] : inner.items()) {
-            if (!isValueFormAt(e, depth + 1)) return false;
-        }
-        return true;
-    }
-    if (tag == "im") {
-        if (!inner.is_array()) return false;
-        for (const auto& pair : inner) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer()) return false;
-            if (!isValueFormAt(pair[1], depth + 1)) return false;
-        }
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-bool SharedObject::isValueForm(const Value& value) { return isValueFormAt(value, 0); }
 
 SharedObject::SharedObject(std::string name, StoreFile file) : name_(std::move(name)), file_(std::move(file)) {}
 
@@ -99,15 +63,26 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
     if (read.body) {
         const auto& body = *read.body;
         auto entries = body.is_object() ? body.find("entries") : body.end();
-        bool valid = entries != body.end() && entries->is_object();
-        if (valid) {
-            for (const auto& [k, v] : entries->items()) valid = valid && isValueForm(v);
+        std::string invalid;
+        core::StringMap loaded;
+        if (entries == body.end() || !entries->is_object()) {
+            invalid = "no entries";
+        } else {
+            for (const auto& [k, v] : entries->items()) {
+                try {
+                    loaded.set(k, StoreValue::fromStored(v));
+                } catch (const core::Error& e) {
+                    invalid = "entry \"" + k + "\": " + e.what();
+                    break;
+                }
+            }
         }
-        if (valid) {
-            store->entries_ = *entries;
+        if (invalid.empty()) {
+            store->entries_ = std::move(loaded);
             store->fromBackup_ = read.fromBackup;
         } else {
-            problem = (read.fromBackup ? file.backupPath() : file.mainPath()).string() + ": entries are not in the store's form";
+            problem = (read.fromBackup ? file.backupPath() : file.mainPath()).string() +
+                      ": entries are not in the store's form (" + invalid + ")";
         }
     }
     if (!problem.empty()) {
@@ -124,31 +99,32 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
     return it->second;
 }
 
-void SharedObject::set(const std::string& key, Value value) {
-    if (!isValueForm(value)) throw core::Error("Store \"" + name_ + "\": the value for \"" + key + "\" cannot be stored");
-    entries_[key] = std::move(value);
-}
+void SharedObject::set(const std::string& key, const core::Dynamic& value) { entries_.set(key, value.deepCopy()); }
 
-std::optional<SharedObject::Value> SharedObject::get(const std::string& key) const {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return std::nullopt;
-    return *it;
+core::Dynamic SharedObject::get(const std::string& key) const {
+    const core::Dynamic* found = entries_.find(key);
+    return found ? found->deepCopy() : core::Dynamic();
 }
 
 bool SharedObject::has(const std::string& key) const { return entries_.contains(key); }
 
-std::vector<std::string> SharedObject::keys() const {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : entries_.items()) out.push_back(k);
-    return out;
-}
+std::vector<std::string> SharedObject::keys() const { return entries_.keys(); }
 
 std::size_t SharedObject::size() const { return entries_.size(); }
 
 FlushResult SharedObject::flush() {
-    Value body = Value::object();
+    StoreValue::Json stored = StoreValue::Json::object();
+    for (const auto& [key, value] : entries_) {
+        try {
+            if (!core::Utf8::isValid(key)) throw core::Error("a key that is not valid UTF-8 cannot be stored");
+            stored[key] = StoreValue::toStored(value);
+        } catch (const core::Error& e) {
+            return {false, "Store \"" + name_ + "\", entry \"" + key + "\": " + e.what()};
+        }
+    }
+    StoreValue::Json body = StoreValue::Json::object();
     body["name"] = name_;
-    body["entries"] = entries_;
+    body["entries"] = std::move(stored);
     try {
         file_.write(body);
         loadError_.clear();

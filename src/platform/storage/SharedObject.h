@@ -1,22 +1,16 @@
 // Persistent named stores (save data: "mySave", the joystick bindings "_jc-"+name). Opening a
 // name gives the same object for the whole run; the first opening reads the disk (an unknown
-// name opens empty). Entries are kept as snapshots in the store's value form (below), so every
-// set copies the value at that moment and every get yields a fresh copy. flush() writes the
-// whole store synchronously through StoreFile (atomic, checksummed, with a backup).
-//
-// Value form (JSON): null, true/false, integers and strings as themselves; a float is
-// {"f": number} ({"f": "nan"|"inf"|"-inf"} for the non-finite ones), a list {"a": [...]},
-// a string-keyed map {"m": {...}} and an int-keyed map {"im": [[key, value], ...]}. So an int
-// stays an int and 1.0 stays a float across a save. The Dynamic adapter converts to this form.
+// name opens empty). Entries are Dynamic values held as deep copies: set copies the value at that
+// moment and every get yields a fresh copy, so neither side sees the other's later changes.
+// flush() writes the whole store synchronously through StoreFile (atomic, checksummed, with a
+// backup), each entry in the value form of StoreValue.
 #pragma once
 
+#include "platform/core/Dynamic.h"
 #include "platform/storage/StoreFile.h"
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,13 +18,13 @@ namespace platform::storage {
 
 struct FlushResult {
     bool written = false;
-    std::string error;  // set when the write failed; the entries stay for the next flush
+    // Set when the store was not written: a value without a stored form, or a failed write. The
+    // entries stay as they are for the next flush.
+    std::string error;
 };
 
 class SharedObject {
 public:
-    using Value = nlohmann::ordered_json;
-
     // Raises core::Error for a refused name (StoreFile::isValidName). A store that cannot be
     // read is traced; it falls back to the backup, or opens empty with loadError() set and its
     // damaged files left in place until the next flush moves the main one aside.
@@ -44,9 +38,12 @@ public:
     static void resetStatics();
 
     const std::string& name() const { return name_; }
-    // Raises core::Error when the value is not in the value form.
-    void set(const std::string& key, Value value);
-    std::optional<Value> get(const std::string& key) const;
+    // Stores a deep copy. Any value is taken; one that has no stored form (an object, a function,
+    // a list holding itself) makes the next flush fail with a text naming the key, until the entry
+    // is replaced. Entries are never removed.
+    void set(const std::string& key, const core::Dynamic& value);
+    // A deep copy of the entry; null when the key is absent (has() tells the two apart).
+    core::Dynamic get(const std::string& key) const;
     bool has(const std::string& key) const;
     // In the order keys were first stored.
     std::vector<std::string> keys() const;
@@ -57,14 +54,12 @@ public:
     const std::string& loadError() const { return loadError_; }
     bool loadedFromBackup() const { return fromBackup_; }
 
-    static bool isValueForm(const Value& value);
-
     SharedObject(std::string name, StoreFile file);
 
 private:
     std::string name_;
     StoreFile file_;
-    Value entries_ = Value::object();
+    core::StringMap entries_;
     std::string loadError_;
     bool fromBackup_ = false;
 };
