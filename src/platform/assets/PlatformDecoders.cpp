@@ -12,7 +12,7 @@ void installPlatformDecoders() {
         return display::BitmapData::decodeImage(bytes.data(), bytes.size());
     });
     Decoders::setSoundDecoder([](std::span<const std::uint8_t> bytes, const std::string& id) -> std::shared_ptr<core::Object> {
-        return audio::Sound::decode(bytes.data(), bytes.size(), id);
+        return audio::Sound::decode(bytes, id);
     });
 }
 
