@@ -188,9 +188,11 @@ TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFir
     configure(std::to_string(tool.port), R"(, "buildConfig": {"build": "dev", "n": [1, 2]}, "initSceneID": 3)");
     ToolsetInterface::create();
     ASSERT_TRUE(tool.accept());
+    pumpFor(50);
     const std::string registration = tool.drain();
-    EXPECT_NE(registration.find("Content-Type: Client-Registration\r\nContent-Length: 27\r\n\r\n"
-                                "{\"build\":\"dev\",\"n\":[1,2]}"),
+    const std::string json = R"({"build":"dev","n":[1,2]})";
+    EXPECT_NE(registration.find("Content-Type: Client-Registration\r\nContent-Length: " + std::to_string(json.size()) +
+                                "\r\n\r\n" + json),
               std::string::npos)
         << registration;
     // The configuration sent during the handshake replaces the settings silently.
