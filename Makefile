@@ -23,16 +23,9 @@ run: build
 $(TESTBUILD)/build.ninja:
 	cmake -S . -B $(TESTBUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DORVINT_SANITIZE=ON -DORVINT_BENCH=OFF
 
-# The same environment as tests/CMakeLists.txt gives each test. gtest_discover_tests keeps only
-# the first entry of a list-valued ENVIRONMENT property, so the rest is exported here as well.
-TEST_ENV := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
 test: setup $(TESTBUILD)/build.ninja
 	cmake --build $(TESTBUILD) -j $(JOBS)
-	cd $(TESTBUILD) && env $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

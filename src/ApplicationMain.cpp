@@ -14,6 +14,7 @@
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/Error.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/GLPresenter.h"
@@ -266,6 +267,10 @@ int ApplicationMain::run(int argc, char** argv) {
     ProgramOptions::setCurrent(options);
     try {
         return main();
+    } catch (const platform::core::Error& e) {
+        std::printf("%sError : %s\n", e.stackText().c_str(), e.what());
+        std::fflush(stdout);
+        return -1;
     } catch (const std::exception& e) {
         std::printf("Error : %s\n", e.what());
         std::fflush(stdout);

@@ -104,6 +104,8 @@ TEST(MbsBadInput, KeptFuzzerInputs) {
     // Every input the fuzzer once crashed on stays here; each must read or raise, nothing else.
     int count = 0;
     for (const char* dir : {"/mbs/fuzz", "/mbs/seeds"}) {
+        // git keeps no empty folder: no kept crash yet means no folder.
+        if (!std::filesystem::is_directory(std::string(ORVINT_TEST_DATA_DIR) + dir)) continue;
         for (auto& entry : std::filesystem::directory_iterator(std::string(ORVINT_TEST_DATA_DIR) + dir)) {
             std::ifstream in(entry.path(), std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -138,11 +138,12 @@ TEST_F(ApplicationTest, AnErrorInAFrameHandlerEndsThatFrameOnly) {
     });
     on(stage, Event::ENTER_FRAME, [&](Event&) { log += "b" + std::to_string(frame) + " "; });
     app->setFrameLimit(4);
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(app->exec(stage, [&] { log += "r "; }), 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log, "a1 b1 r a2 r a3 r a4 b4 r ");
-    EXPECT_NE(err.find("boom"), std::string::npos);
+    EXPECT_NE(err.find("Error in an enterFrame handler: boom"), std::string::npos) << err;
+    EXPECT_NE(err.find("Error in an enterFrame handler: unknown error"), std::string::npos) << err;
 }
 
 TEST_F(ApplicationTest, QuitFromAHandlerGivesTheExitStatus) {

@@ -131,3 +131,38 @@ TEST_F(DecodeFormats, AssetLibraryDecodesThroughTheHook) {
     // Bad bytes: the library traces and gives null.
     EXPECT_EQ(platform::assets::Decoders::decodeSound(std::vector<uint8_t>(100, 1), "assets/sfx/bad.ogg"), nullptr);
 }
+
+namespace {
+
+// Ogg's page checksum: CRC-32, polynomial 0x04c11db7, not reflected, over the page with its own
+// checksum field zeroed.
+uint32_t oggCrc(const uint8_t* data, size_t size) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<uint32_t>(data[i]) << 24;
+        for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+}  // namespace
+
+TEST_F(DecodeFormats, ForgedLengthDoesNotDecideTheAllocation) {
+    // Several audio pages: with one, the decoder measures that page instead of trusting it.
+    auto bytes = tones::ogg(tones::sine(441, 132300, 44100, {0.3f}), 1, 44100);
+    // The last page's granule position is the stream's claimed length: make it ~2^40 frames.
+    size_t last = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+        if (bytes[i] == 'O' && bytes[i + 1] == 'g' && bytes[i + 2] == 'g' && bytes[i + 3] == 'S') last = i;
+    uint8_t* page = bytes.data() + last;
+    const uint64_t forged = uint64_t(1) << 40;
+    for (int b = 0; b < 8; ++b) page[6 + b] = static_cast<uint8_t>(forged >> (8 * b));
+    for (int b = 0; b < 4; ++b) page[22 + b] = 0;
+    const uint32_t crc = oggCrc(page, bytes.size() - last);
+    for (int b = 0; b < 4; ++b) page[22 + b] = static_cast<uint8_t>(crc >> (8 * b));
+
+    ASSERT_GT(OggDecoder::openMemory(bytes.data(), bytes.size(), "forged.ogg")->frames(), int64_t(1) << 39);
+    auto pcm = OggDecoder::decode(bytes.data(), bytes.size(), "forged.ogg");
+    EXPECT_GE(pcm.frames(), 132300u);
+    EXPECT_LT(pcm.frames(), 140000u);
+}

@@ -28,6 +28,8 @@ public:
 
     static int created;
     static int twice(int x) { return 2 * x; }
+    static std::string join(int a, int b, int c) { return std::to_string(a) + std::to_string(b) + std::to_string(c); }
+    std::string three(int a, int b, int c) const { return join(a, b, c); }
 };
 int Base::created = 0;
 
@@ -51,6 +53,30 @@ public:
     void hit() { ++hits; }
 };
 
+// Members made of accessors, raw methods, a custom factory and list conversions.
+class Gauge : public platform::core::Object {
+public:
+    explicit Gauge(int start) : level(start) {}
+    int getLevel() const { return level; }
+    void setLevel(int v) { level = v < 0 ? 0 : v; }
+    int total(const std::vector<int>& parts) const {
+        int sum = 0;
+        for (int p : parts) sum += p;
+        return sum;
+    }
+    std::vector<std::string> names() const { return {"a", "b"}; }
+
+    static int limit;
+    static int getLimit() { return limit; }
+    static void setLimit(int v) { limit = v; }
+    static const int VERSION;
+
+private:
+    int level;
+};
+int Gauge::limit = 10;
+const int Gauge::VERSION = 3;
+
 }  // namespace regtest
 
 ORVINT_REGISTER_CLASS(regtest::Base, "tests.core.Base", platform::core::Object) {
@@ -64,7 +90,9 @@ ORVINT_REGISTER_CLASS(regtest::Base, "tests.core.Base", platform::core::Object) 
         .method("describe", &regtest::Base::describe)
         .method("reset", &regtest::Base::reset)
         .staticField("created", &regtest::Base::created)
-        .staticMethod("twice", &regtest::Base::twice);
+        .method("three", &regtest::Base::three, {Dynamic(), 7, 8})
+        .staticMethod("twice", &regtest::Base::twice)
+        .staticMethod("join", &regtest::Base::join, {1, 2, 3});
 }
 
 ORVINT_REGISTER_CLASS(regtest::Derived, "tests.core.Derived", regtest::Base) {
@@ -75,6 +103,20 @@ ORVINT_REGISTER_CLASS(regtest::Derived, "tests.core.Derived", regtest::Base) {
 
 ORVINT_REGISTER_CLASS(regtest::Dispatcher, "tests.core.Dispatcher", platform::core::Object) {
     c.field("hits", &regtest::Dispatcher::hits).method("hit", &regtest::Dispatcher::hit);
+}
+
+ORVINT_REGISTER_CLASS(regtest::Gauge, "tests.core.Gauge", platform::core::Object) {
+    c.factory([](DynamicArray& args) {
+         return std::make_shared<regtest::Gauge>(args.empty() ? 5 : args[0].asInt() * 2);
+     })
+        .property("level", &regtest::Gauge::getLevel, &regtest::Gauge::setLevel)
+        .property("shown", &regtest::Gauge::getLevel, nullptr)
+        .method("total", &regtest::Gauge::total)
+        .method("names", &regtest::Gauge::names)
+        .rawMethod("count", [](regtest::Gauge&, DynamicArray& args) { return Dynamic(args.size()); })
+        .staticProperty("limit", &regtest::Gauge::getLimit, &regtest::Gauge::setLimit)
+        .staticReadOnly("VERSION", &regtest::Gauge::VERSION)
+        .rawStaticMethod("echo", [](DynamicArray& args) { return args.empty() ? Dynamic() : args[0]; });
 }
 
 namespace {
@@ -210,6 +252,18 @@ TEST(ClassRegistry, MethodsByNameIncludingInherited) {
     EXPECT_EQ(getMember(d, "count").getInt(), 0);
 }
 
+TEST(ClassRegistry, DefaultsByPosition) {
+    Dynamic b = make("tests.core.Base");
+    DynamicArray none, one{Dynamic(5)}, all{5, 6, 9}, nullFirst{Dynamic()};
+    EXPECT_EQ(callMember(b, "three", none).getString(), "078");  // no default for the first: 0
+    EXPECT_EQ(callMember(b, "three", one).getString(), "578");
+    EXPECT_EQ(callMember(b, "three", all).getString(), "569");
+    EXPECT_EQ(callMember(b, "three", nullFirst).getString(), "078");
+    Dynamic cls(ClassRegistry::find("tests.core.Base")->handle());
+    EXPECT_EQ(callMember(cls, "join", none).getString(), "123");
+    EXPECT_EQ(callMember(cls, "join", one).getString(), "523");
+}
+
 TEST(ClassRegistry, BoundMethodsCompareBySelfAndMethod) {
     Dynamic a = make("tests.core.Base");
     Dynamic b = make("tests.core.Base");
@@ -242,6 +296,42 @@ TEST(ClassRegistry, StaticsByName) {
     textErrorOf([&] { setMember(cls, "unknown", 1); });
     textErrorOf([&] { callMember(cls, "unknown", args); });
     EXPECT_EQ(cls.toString(), "tests.core.Base");
+}
+
+TEST(ClassRegistry, AccessorsRawMethodsAndLists) {
+    Dynamic g = make("tests.core.Gauge", {Dynamic("4")});
+    EXPECT_EQ(getMember(g, "level").getInt(), 8);  // the factory reads its own arguments
+    EXPECT_EQ(getMember(make("tests.core.Gauge"), "level").getInt(), 5);
+    setMember(g, "level", -3);
+    EXPECT_EQ(getMember(g, "shown").getInt(), 0);  // the setter's rule applies
+    textErrorOf([&] { setMember(g, "shown", 1); });
+
+    DynamicArray parts{Dynamic::array({1, 2.7, "x", true})};
+    EXPECT_EQ(callMember(g, "total", parts).getInt(), 4);  // 1 + 2 + 0 + 1
+    DynamicArray none;
+    Dynamic names = callMember(g, "names", none);
+    ASSERT_TRUE(names.isArray());
+    EXPECT_EQ(names.toString(), "[a,b]");
+    DynamicArray three{1, 2, 3};
+    EXPECT_EQ(callMember(g, "count", three).getInt(), 3);
+
+    Dynamic cls(ClassRegistry::find("tests.core.Gauge")->handle());
+    setMember(cls, "limit", 4.5);
+    EXPECT_EQ(regtest::Gauge::limit, 4);
+    EXPECT_EQ(getMember(cls, "VERSION").getInt(), 3);
+    textErrorOf([&] { setMember(cls, "VERSION", 4); });
+    DynamicArray echo{Dynamic("hi")};
+    EXPECT_EQ(callMember(cls, "echo", echo).getString(), "hi");
+    const auto* info = ClassRegistry::find("tests.core.Gauge");
+    EXPECT_EQ(info->fieldNames(), (std::vector<std::string>{"level", "shown"}));
+    EXPECT_EQ(info->staticNames(), (std::vector<std::string>{"limit", "VERSION", "echo"}));
+}
+
+TEST(ClassRegistry, ClassWithoutFactoryRefusesCreationByName) {
+    ClassRegistry local;
+    platform::core::ClassRegistration<regtest::Gauge, platform::core::Object> g("local.Gauge", nullptr, local);
+    DynamicArray none;
+    textErrorOf([&] { local.byName("local.Gauge")->create(none); });
 }
 
 TEST(ClassRegistry, WorksForEventDispatchers) {

@@ -51,11 +51,18 @@ TEST(DynamicConversion, AsNumberIgnoresTheProcessLocale) {
     // A locale with a decimal comma must not change how "4.5" reads or how 4.5 prints.
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    bool switched = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    }
     EXPECT_EQ(Dynamic("4.5").asNumber(), 4.5);
+    EXPECT_EQ(Dynamic("4,5").asNumber(), 4.0);
     EXPECT_EQ(Dynamic(4.5).toString(), "4.5");
     std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched) GTEST_LOG_(INFO) << "de_DE locale missing; checked in the C locale only";
+    if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed; checked in the C locale only";
 }
 
 TEST(DynamicConversion, AsBoolean) {

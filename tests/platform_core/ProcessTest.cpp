@@ -37,6 +37,17 @@ TEST(Process, ErrorsRecordWhereTheyWereRaised) {
     }
 }
 
+TEST(Process, EscapedErrorReportEndsWithTheText) {
+    try {
+        coreprobe::ThrowingProbe();
+    } catch (const std::exception& e) {
+        std::string report = Process::escapedErrorReport(e);
+        EXPECT_NE(report.find("coreprobe::ThrowingProbe"), std::string::npos);
+        EXPECT_TRUE(report.ends_with("\nError : probe\n")) << report;
+    }
+    EXPECT_EQ(Process::escapedErrorReport(std::runtime_error("plain")), "Error : plain\n");
+}
+
 TEST(Process, MemoryFigureIsPlausible) {
     std::int64_t bytes = Process::memoryBytes();
     EXPECT_GT(bytes, 1 << 20);

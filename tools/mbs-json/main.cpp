@@ -2,9 +2,7 @@
 //   mbs-json dump FILE          the file's JSON form on standard output
 //   mbs-json build FILE.json OUT   OUT written atomically from the JSON form
 // Both walk the record types' field tables, so new record types need nothing here.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,16 +12,13 @@
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
+#include "platform/io/Files.h"
 
 namespace {
 
 using com::quorbel::io::mbs::Typedefs;
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw platform::core::Error("can't open the file");
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> readFile(const std::string& path) { return platform::io::Files::readBytes(path); }
 
 int usage() {
     std::cerr << "usage: mbs-json dump FILE\n       mbs-json build FILE.json OUT\n";

@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cstdio>
-#include <fstream>
 
 #include "mbs/core/MbsTypes.h"
 #include "mbs/core/header/MbsFieldInfo.h"
 #include "mbs/core/header/MbsTypeInfo.h"
+#include "platform/io/Files.h"
 
 namespace mbs::io {
 
@@ -163,11 +163,7 @@ std::optional<std::string> MbsReader::canRead(const std::vector<uint8_t>* bytes)
 }
 
 std::optional<std::string> MbsReader::canReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Can't open " + path);
-    std::vector<uint8_t> first(HEADER_SIZE);
-    in.read(reinterpret_cast<char*>(first.data()), HEADER_SIZE);
-    first.resize(size_t(in.gcount()));
+    std::vector<uint8_t> first = platform::io::Files::readFirstBytes(path, HEADER_SIZE);
     return canRead(&first);
 }
 

@@ -1,19 +1,15 @@
 #include "mbs/io/MbsWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
-#include "mbs/core/MbsTypes.h"
 #include <nlohmann/json.hpp>
 
+#include "mbs/core/MbsTypes.h"
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
+#include "platform/io/Files.h"
 
 namespace mbs::io {
 
@@ -136,42 +132,7 @@ std::vector<uint8_t> MbsWriter::getBytes() const {
 void MbsWriter::writeFile(const std::string& path) const { writeBytes(path, getBytes()); }
 
 void MbsWriter::writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path target(path);
-    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temp.data());
-    if (fd < 0) throw Error("Can't write " + path + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int e = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            throw Error("Can't write " + path + ": " + std::strerror(e));
-        }
-        done += size_t(n);
-    }
-    int failed = ::fsync(fd) != 0 ? errno : 0;
-    if (::close(fd) != 0 && failed == 0) failed = errno;
-    if (failed != 0) {
-        int e = failed;
-        ::unlink(temp.c_str());
-        throw Error("Can't write " + path + ": " + std::strerror(e));
-    }
-    ::chmod(temp.c_str(), 0644);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(temp.c_str());
-        throw Error("Can't write " + path + ": " + std::strerror(e));
-    }
-    // The rename itself is durable only once the directory is flushed.
-    int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
-    }
+    platform::io::Files::writeBytes(path, bytes);
 }
 
 }  // namespace mbs::io

@@ -3,8 +3,8 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Timer.h"
 #include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace platform::app {
@@ -17,8 +17,7 @@ Application* instance = nullptr;
 
 // Errors that escape a handler are reported and the loop goes on.
 void report(const char* what, const char* message) {
-    std::fprintf(stderr, "Error in %s: %s\n", what, message);
-    std::fflush(stderr);
+    core::traceFrom("Application", std::string("Error in ") + what + ": " + message);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "platform/app/Window.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
 
 namespace platform::app {
 
@@ -68,8 +68,8 @@ Window::Window(const WindowAttributes& attrs, bool headless) : attributes(attrs)
     window = SDL_CreateWindow(attributes.title.c_str(), x, y, attributes.width, attributes.height, flags);
     if (!window && !headless && ctx.antialiasing > 0) {
         // Many drivers have no multisampled visual: a window without it beats no window.
-        std::fprintf(stderr, "No %d-sample OpenGL visual (%s); opening the window without antialiasing\n",
-                     ctx.antialiasing, SDL_GetError());
+        core::log(2, "No " + std::to_string(ctx.antialiasing) + "-sample OpenGL visual (" + SDL_GetError() +
+                         "); opening the window without antialiasing");
         setMultisampling(0);
         window = SDL_CreateWindow(attributes.title.c_str(), x, y, attributes.width, attributes.height, flags);
     }
@@ -184,7 +184,7 @@ bool Window::getFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WI
 void Window::setFullscreen(bool value) {
     if (value == getFullscreen()) return;
     if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "Cannot %s full screen: %s\n", value ? "enter" : "leave", SDL_GetError());
+        core::log(2, std::string("Cannot ") + (value ? "enter" : "leave") + " full screen: " + SDL_GetError());
         return;
     }
     attributes.fullscreen = value;

@@ -11,9 +11,7 @@ void installPlatformDecoders() {
     Decoders::setImageDecoder([](std::span<const std::uint8_t> bytes, const std::string&) -> std::shared_ptr<core::Object> {
         return display::BitmapData::decodeImage(bytes.data(), bytes.size());
     });
-    Decoders::setSoundDecoder([](std::span<const std::uint8_t> bytes, const std::string& id) -> std::shared_ptr<core::Object> {
-        return audio::Sound::decode(bytes, id);
-    });
+    audio::Sound::installDecoder();
 }
 
 }  // namespace platform::assets

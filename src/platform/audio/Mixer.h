@@ -1,7 +1,6 @@
-// Our own mixer: any number of voices summed into float stereo, on SDL's audio device or pulled
-// directly with mix() (tests, headless tools). One shared instance serves the program; Sound::play
-// starts voices on it, and the frame loop calls pump() once per frame, on the main thread, before it
-// dispatches "enterFrame": that is where "soundComplete" events are dispatched.
+// Our own mixer: voices summed into float stereo, on SDL's audio device or pulled with mix().
+// Sound::play starts voices on the one shared instance; the frame loop calls pump() on the main
+// thread once per frame, before "enterFrame": "soundComplete" is dispatched there.
 //
 // Threads: the audio callback takes the mixer's lock for the length of one mix; the main thread
 // takes it only to add or remove a voice. Volume, pan and position go through atomics.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace platform::audio {
 
@@ -173,17 +174,19 @@ PcmBuffer decodeAll(OggDecoder& decoder) {
     PcmBuffer pcm;
     pcm.channels = decoder.channels();
     pcm.rate = decoder.rate();
-    pcm.samples.resize(static_cast<size_t>(decoder.frames()) * static_cast<size_t>(pcm.channels));
-    size_t frames = 0;
-    const size_t total = static_cast<size_t>(decoder.frames());
-    while (frames < total) {
-        int want = static_cast<int>(std::min<size_t>(total - frames, 1 << 16));
-        int n = decoder.read(pcm.samples.data() + frames * static_cast<size_t>(pcm.channels), want);
+    const size_t ch = static_cast<size_t>(pcm.channels);
+    // The length in the header is only a claim: reserve at most a minute by it and grow by what
+    // actually decodes, so a forged length cannot demand a huge allocation.
+    const size_t claimed = static_cast<size_t>(decoder.frames());
+    pcm.samples.reserve(std::min(claimed, static_cast<size_t>(pcm.rate) * 60) * ch);
+    constexpr int CHUNK = 4096;
+    std::vector<float> chunk(CHUNK * ch);
+    for (;;) {
+        int n = decoder.read(chunk.data(), CHUNK);
         if (n < 0) throw core::Error("Sound " + decoder.name() + ": corrupt audio data");
-        if (n == 0) break;  // shorter than its header claims: keep what decoded
-        frames += static_cast<size_t>(n);
+        if (n == 0) break;
+        pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n * ch));
     }
-    pcm.samples.resize(frames * static_cast<size_t>(pcm.channels));
     return pcm;
 }
 

@@ -1,7 +1,6 @@
-// A playable sound: decoded whole from Ogg Vorbis bytes or a file (effects, replaced assets), or
-// streamed from a file path (music), each playback then reading the file with its own decoder.
-// The asset library and the engine's sound resources make them; play() starts a SoundChannel on
-// the shared mixer.
+// A playable sound, decoded whole from Ogg Vorbis bytes or a file, or streamed from a path (one
+// decoder per playback). The asset library and the engine's sound resources make them; play() and
+// close() belong to the main thread, the decoding factories work on any thread.
 #pragma once
 
 #include "platform/audio/PcmBuffer.h"

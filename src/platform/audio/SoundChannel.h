@@ -1,6 +1,6 @@
 // One playback of a Sound: its live position, its transform, stop(), and "soundComplete" when it
 // reaches its natural end (dispatched on the main thread from Mixer::pump, never after stop()).
-// Sound::play makes them; the engine's sound channels hold them.
+// Sound::play makes them; the engine's sound channels hold them. Main thread only.
 #pragma once
 
 #include "platform/audio/SoundTransform.h"

@@ -36,8 +36,12 @@ std::string_view ClassInfo::shortName() const noexcept {
 
 const ClassInfo* ClassInfo::parent() const {
     // Resolved on first use: the parent may register after this class during static start-up.
-    if (!parentInfo && parentType && registry) parentInfo = registry->byType(*parentType);
-    return parentInfo;
+    const ClassInfo* p = parentInfo.load(std::memory_order_acquire);
+    if (!p && parentType && registry) {
+        p = registry->byType(*parentType);
+        parentInfo.store(p, std::memory_order_release);
+    }
+    return p;
 }
 
 bool ClassInfo::isSubclassOf(const ClassInfo& other) const {
@@ -81,6 +85,10 @@ void ClassInfo::checkSelf(const Object& self) const {
 
 Dynamic ClassInfo::getMember(Object& self, std::string_view member) const {
     checkSelf(self);
+    return getMemberOf(self, member);
+}
+
+Dynamic ClassInfo::getMemberOf(Object& self, std::string_view member) const {
     if (const FieldEntry* f = findField(member)) return f->get(self);
     const auto* m = findMethod(member);
     if (!m) return Dynamic();
@@ -103,6 +111,10 @@ Dynamic ClassInfo::getMember(Object& self, std::string_view member) const {
 
 void ClassInfo::setField(Object& self, std::string_view field, const Dynamic& value) const {
     checkSelf(self);
+    setFieldOf(self, field, value);
+}
+
+void ClassInfo::setFieldOf(Object& self, std::string_view field, const Dynamic& value) const {
     const FieldEntry* f = findField(field);
     if (!f) throw ScriptError::text("No field " + quoted(field) + " in class " + fullName);
     if (!f->set) throw ScriptError::text("Field " + quoted(field) + " of class " + fullName + " is read-only");
@@ -111,6 +123,10 @@ void ClassInfo::setField(Object& self, std::string_view field, const Dynamic& va
 
 Dynamic ClassInfo::callMethod(Object& self, std::string_view method, DynamicArray& args) const {
     checkSelf(self);
+    return callMethodOf(self, method, args);
+}
+
+Dynamic ClassInfo::callMethodOf(Object& self, std::string_view method, DynamicArray& args) const {
     if (const auto* m = findMethod(method)) return (*m)->call(self, args);
     // A field holding a function is called like a method.
     if (const FieldEntry* f = findField(method)) {
@@ -200,6 +216,7 @@ ClassInfo& ClassRegistry::add(std::unique_ptr<ClassInfo> info) {
     }
     names.emplace(ref.name(), &ref);
     types.emplace(std::type_index(ref.type()), &ref);
+    typeObjects.emplace(&ref.type(), &ref);
     classes.push_back(std::move(info));
     return ref;
 }
@@ -210,6 +227,7 @@ const ClassInfo* ClassRegistry::byName(std::string_view name) const {
 }
 
 const ClassInfo* ClassRegistry::byType(const std::type_info& type) const {
+    if (auto fast = typeObjects.find(&type); fast != typeObjects.end()) return fast->second;
     auto it = types.find(std::type_index(type));
     return it == types.end() ? nullptr : it->second;
 }
@@ -244,8 +262,8 @@ void ClassRegistry::check() {
 
 Dynamic getMember(const Dynamic& target, std::string_view member) {
     if (Object* obj = target.objectPointer()) {
+        if (const ClassInfo* c = obj->getClass()) return c->getMemberOf(*obj, member);
         if (auto* cls = dynamic_cast<ClassObject*>(obj)) return cls->classInfo().getStatic(member);
-        if (const ClassInfo* c = obj->getClass()) return c->getMember(*obj, member);
         return Dynamic();
     }
     if (target.isMap()) return target.get(member);
@@ -254,8 +272,8 @@ Dynamic getMember(const Dynamic& target, std::string_view member) {
 
 void setMember(const Dynamic& target, std::string_view member, const Dynamic& value) {
     if (Object* obj = target.objectPointer()) {
+        if (const ClassInfo* c = obj->getClass()) return c->setFieldOf(*obj, member, value);
         if (auto* cls = dynamic_cast<ClassObject*>(obj)) return cls->classInfo().setStatic(member, value);
-        if (const ClassInfo* c = obj->getClass()) return c->setField(*obj, member, value);
         throw ScriptError::text("No field " + quoted(member) + " in " + obj->toString());
     }
     if (target.isMap()) return target.set(member, value);
@@ -264,8 +282,8 @@ void setMember(const Dynamic& target, std::string_view member, const Dynamic& va
 
 Dynamic callMember(const Dynamic& target, std::string_view member, DynamicArray& args) {
     if (Object* obj = target.objectPointer()) {
+        if (const ClassInfo* c = obj->getClass()) return c->callMethodOf(*obj, member, args);
         if (auto* cls = dynamic_cast<ClassObject*>(obj)) return cls->classInfo().callStatic(member, args);
-        if (const ClassInfo* c = obj->getClass()) return c->callMethod(*obj, member, args);
         throw ScriptError::text("No method " + quoted(member) + " in " + obj->toString());
     }
     if (target.isMap()) {

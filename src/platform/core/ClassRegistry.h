@@ -13,7 +13,8 @@
 //
 // Values cross by the conversions of FromDynamic: a number field given a non-number stores 0, an
 // object field given an object of another class stores null, a missing argument is null (0 for
-// numbers, nullopt for std::optional parameters, whose function then applies its own default).
+// numbers, nullopt for std::optional parameters, whose function then applies its own default;
+// or the value given by position in the defaults list of method()/staticMethod()).
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/OrderedMap.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -204,6 +206,7 @@ public:
     std::vector<std::string> staticNames() const;
 
     // The class as an object, so that a Dynamic can hold it: member access on it reaches statics.
+    // Made on first use (main thread).
     std::shared_ptr<ClassObject> handle() const;
 
     // --- registration (ClassBuilder calls these) ---
@@ -230,6 +233,14 @@ private:
         FunctionPtr function; // set for a static method; one object, so two reads are equal
     };
 
+    // Access by name on any value (below) has found the object's class already.
+    friend Dynamic getMember(const Dynamic& target, std::string_view member);
+    friend void setMember(const Dynamic& target, std::string_view member, const Dynamic& value);
+    friend Dynamic callMember(const Dynamic& target, std::string_view member, DynamicArray& args);
+    Dynamic getMemberOf(Object& self, std::string_view member) const;
+    void setFieldOf(Object& self, std::string_view field, const Dynamic& value) const;
+    Dynamic callMethodOf(Object& self, std::string_view method, DynamicArray& args) const;
+
     const FieldEntry* findField(std::string_view member) const;
     const std::shared_ptr<MethodEntry>* findMethod(std::string_view member) const;
     void checkSelf(const Object& self) const;
@@ -239,7 +250,8 @@ private:
     const std::type_info& cppType;
     const std::type_info* parentType;
     ClassRegistry* registry;
-    mutable const ClassInfo* parentInfo = nullptr;
+    // Written once on first use; atomic so lookups from worker threads stay race-free.
+    mutable std::atomic<const ClassInfo*> parentInfo{nullptr};
     Factory factory;
     OrderedMap<std::string, FieldEntry> fields;
     // Shared so a bound method's identity key (the entry's address) never moves.
@@ -299,6 +311,8 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> rejected;
     std::unordered_map<std::string, ClassInfo*, detail::StringHash, std::equal_to<>> names;
     std::unordered_map<std::type_index, ClassInfo*> types;
+    // Most look-ups find the very type_info object that registered, without hashing its name.
+    std::unordered_map<const std::type_info*, ClassInfo*> typeObjects;
     std::vector<std::string> duplicates;
 };
 
@@ -453,6 +467,26 @@ public:
         });
         return *this;
     }
+    // The same with defaults by position: when a call passes fewer arguments than `defaults`
+    // holds, the missing ones are taken from it (`method("play", &Foo::play, {0, 0, -1, 0})`).
+    template <class M>
+        requires std::is_member_function_pointer_v<M>
+    ClassBuilder& method(std::string name, M fn, DynamicArray defaults) {
+        using Traits = detail::Callable<M>;
+        static_assert(std::is_base_of_v<typename Traits::Class, T>);
+        info.addMethod(std::move(name), [fn, defaults = std::move(defaults)](Object& self, DynamicArray& args) {
+            T& obj = static_cast<T&>(self);
+            auto call = [&](DynamicArray& a) {
+                return detail::invokeConverted<typename Traits::Args>(
+                    [&](auto&... v) -> decltype(auto) { return (obj.*fn)(v...); }, a);
+            };
+            if (args.size() >= defaults.size()) return call(args);
+            DynamicArray filled = args;
+            filled.insert(filled.end(), defaults.begin() + static_cast<std::ptrdiff_t>(args.size()), defaults.end());
+            return call(filled);
+        });
+        return *this;
+    }
     // A method that takes the raw argument list (variadic ones, or ones that look at the kinds).
     ClassBuilder& rawMethod(std::string name, std::function<Dynamic(T& self, DynamicArray& args)> fn) {
         info.addMethod(std::move(name),
@@ -489,6 +523,18 @@ public:
     ClassBuilder& staticMethod(std::string name, Fn* fn) {
         info.addStaticMethod(std::move(name), [fn](DynamicArray& args) {
             return detail::invokeConverted<typename detail::Callable<Fn*>::Args>(fn, args);
+        });
+        return *this;
+    }
+    template <class Fn>
+        requires std::is_function_v<Fn>
+    ClassBuilder& staticMethod(std::string name, Fn* fn, DynamicArray defaults) {
+        info.addStaticMethod(std::move(name), [fn, defaults = std::move(defaults)](DynamicArray& args) {
+            using Args = typename detail::Callable<Fn*>::Args;
+            if (args.size() >= defaults.size()) return detail::invokeConverted<Args>(fn, args);
+            DynamicArray filled = args;
+            filled.insert(filled.end(), defaults.begin() + static_cast<std::ptrdiff_t>(args.size()), defaults.end());
+            return detail::invokeConverted<Args>(fn, filled);
         });
         return *this;
     }

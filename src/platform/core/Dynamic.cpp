@@ -140,12 +140,16 @@ Dynamic copyWith(const Dynamic& d, std::unordered_map<const void*, Dynamic>& don
 
 }  // namespace
 
-double parseNumberPrefix(std::string_view text) {
-    std::string s(text);  // strtod needs the terminating zero
+namespace {
+double parseTerminated(const char* s) {
     char* end = nullptr;
-    double d = strtod_l(s.c_str(), &end, cLocale());
-    if (end == s.c_str()) return std::numeric_limits<double>::quiet_NaN();
-    return d;
+    double d = strtod_l(s, &end, cLocale());
+    return end == s ? std::numeric_limits<double>::quiet_NaN() : d;
+}
+}  // namespace
+
+double parseNumberPrefix(std::string_view text) {
+    return parseTerminated(std::string(text).c_str());  // strtod needs the terminating zero
 }
 
 std::string numberToString(double d) {
@@ -189,7 +193,7 @@ double Dynamic::asNumber() const {
     case Kind::Bool:
     case Kind::Int:
     case Kind::Float: return numeric(*this);
-    case Kind::String: return parseNumberPrefix(getString());
+    case Kind::String: return parseTerminated(getString().c_str());
     default: return parseNumberPrefix(toString());
     }
 }

@@ -76,6 +76,15 @@ std::string Process::formatStack(const std::vector<void*>& frames) {
 
 std::string Process::stackTrace(int skip) { return formatStack(captureStack(1 + (skip > 0 ? skip : 0))); }
 
+std::string Process::escapedErrorReport(const std::exception& e) {
+    std::string out;
+    if (const auto* error = dynamic_cast<const Error*>(&e)) out = error->stackText();
+    out += "Error : ";
+    out += e.what();
+    out += '\n';
+    return out;
+}
+
 void Process::exitGame(int status) {
     std::cout.flush();
     std::cerr.flush();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     static std::vector<void*> captureStack(int skip = 0);
     // One line per frame: "#3 com::quorbel::Engine::begin() + 0x1c [bin/orvint]".
     static std::string formatStack(const std::vector<void*>& frames);
+
+    // What the entry point prints for an error that escaped: the call stack recorded where an
+    // Error was raised (none for other exceptions), then "Error : " + its text and a line feed.
+    static std::string escapedErrorReport(const std::exception& e);
 
     // Ends the process at once with the status: standard output and error are flushed first, but
     // no destructor, atexit handler or other clean-up runs.

@@ -1,9 +1,9 @@
 #include "platform/input/Joysticks.h"
 
+#include "platform/core/Trace.h"
 #include "platform/events/JoystickEvent.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace platform::input {
 
@@ -70,7 +70,7 @@ std::shared_ptr<Joystick> Joysticks::open(int deviceIndex) {
         j->joystick = SDL_JoystickOpen(deviceIndex);
     }
     if (!j->joystick) {
-        std::fprintf(stderr, "Cannot open joystick %d: %s\n", deviceIndex, SDL_GetError());
+        core::log(2, "Cannot open joystick " + std::to_string(deviceIndex) + ": " + SDL_GetError());
         return nullptr;
     }
     j->instance = SDL_JoystickInstanceID(j->joystick);
