@@ -216,6 +216,8 @@ int ApplicationMain::create() {
     universal.reset();
     presenter.reset();
     stage.reset();
+    Universal::initWindow(nullptr);
+    app.reset();
     return status;
 }
 

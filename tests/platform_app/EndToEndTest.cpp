@@ -20,6 +20,10 @@
 
 namespace {
 
+// The X11/GL driver stack keeps two small blocks that LeakSanitizer cannot attribute (its stack
+// ends inside libstdc++); the headless runs keep leak checking on.
+const std::string WINDOWED_ASAN = "ASAN_OPTIONS=detect_leaks=0";
+
 using namespace e2e;
 
 TEST(EndToEnd, HeadlessRunForFiveFrames) {
@@ -28,7 +32,9 @@ TEST(EndToEnd, HeadlessRunForFiveFrames) {
     EXPECT_NE(out.find("Orvint 0.1.0 starting (headless)"), std::string::npos) << out;
     EXPECT_NE(out.find("event loop ended after 5 frames, exit status 0"), std::string::npos) << out;
     // Until the content build writes the game data, start-up reports its absence and runs on.
-    if (access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0) EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    if (access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0) {
+        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    }
 }
 
 TEST(EndToEnd, SwitchesWithoutAGame) {
@@ -64,7 +70,7 @@ TEST(EndToEnd, UnderXvfbTheWindowIs480x432AndTitledOrvint) {
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
     const std::string displayEnv = "DISPLAY=" + x.display;
     // The test environment asks for the dummy driver; this run needs the real one.
-    Child game = start({ORVINT, "--data-dir", ORVINT_GAME_DIR}, {displayEnv, "SDL_VIDEODRIVER=x11"});
+    Child game = start({ORVINT, "--data-dir", ORVINT_GAME_DIR}, {displayEnv, "SDL_VIDEODRIVER=x11", WINDOWED_ASAN});
     ASSERT_GT(game.pid, 0);
 
     // Wait for the window to be mapped, then read its geometry and title from the server.
