@@ -1,0 +1,264 @@
+#include "Universal.h"
+
+#include "com/quorbel/Config.h"
+#include "com/quorbel/Data.h"
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/graphics/ScaleMode.h"
+#include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/app/Window.h"
+#include "platform/display/Stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using com::quorbel::Config;
+using com::quorbel::Engine;
+using com::quorbel::graphics::Scale;
+using com::quorbel::graphics::ScaleMode;
+using platform::core::Trace;
+using com::quorbel::utils::ToolsetInterface;
+
+namespace {
+constexpr const char* CLASS = "Universal";
+}
+
+std::string Universal::numberText(double v) {
+    char buf[40];
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+    }
+    return buf;
+}
+
+Universal::Universal() {
+    addedListener = platform::events::makeListener([this](platform::events::Event&) { onAdded(); });
+    addEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
+}
+
+Universal::~Universal() = default;
+
+void Universal::onAdded() {
+    removeEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
+    initServices();
+    maskLayer = std::make_shared<platform::display::Shape>();
+    initScreen(Config::startInFullScreen);
+}
+
+double Universal::getDesiredScale(double w, double h, int gw, int gh) {
+    if (w >= 4.0 * gw && h >= 4.0 * gh) return 4;
+    if (w >= 3.0 * gw && h >= 3.0 * gh) return 3;
+    if (w >= 2.0 * gw && h >= 2.0 * gh) return 2;
+    if (w >= (3.0 * gw) * 0.5 && h >= (3.0 * gh) * 0.5) return 1.5;
+    return 1;
+}
+
+Universal::ScreenLayout Universal::computeScreen(const ScreenInput& in) {
+    ScreenLayout out;
+    auto enabled = [&](const Scale& s) { return std::find(in.scales.begin(), in.scales.end(), &s) != in.scales.end(); };
+    if (in.fullScreen) {
+        out.windowWidth = in.fullScreenWidth;
+        out.windowHeight = in.fullScreenHeight;
+    } else {
+        out.windowWidth = in.stageWidth * in.gameScale;
+        out.windowHeight = in.stageHeight * in.gameScale;
+    }
+    out.desired = getDesiredScale(out.windowWidth, out.windowHeight, in.stageWidth, in.stageHeight);
+    out.full = getDesiredScale(in.fullScreenWidth, in.fullScreenHeight, in.stageWidth, in.stageHeight);
+    out.theoretical = in.forceHiResAssets ? out.full : out.desired;
+    const double t = out.theoretical;
+    if (t == 4 && enabled(Scale::_4X)) {
+        out.scale = 4, out.imgBase = "4x";
+    } else if (t >= 3 && enabled(Scale::_3X)) {
+        out.scale = 3, out.imgBase = "3x";
+    } else if (t >= 2 && enabled(Scale::_2X)) {
+        out.scale = 2, out.imgBase = "2x";
+    } else if (t >= 1.5 && enabled(Scale::_1_5X)) {
+        out.scale = 1.5, out.imgBase = "1.5x";
+    } else {
+        out.scale = 1, out.imgBase = "1x";
+    }
+
+    const double W = in.stageWidth * out.scale;
+    const double H = in.stageHeight * out.scale;
+    const double rx = out.windowWidth / W;
+    const double ry = out.windowHeight / H;
+    if (in.forceHiResAssets || out.windowWidth != in.stageWidth || out.windowHeight != in.stageHeight) {
+        bool centre = true;
+        switch (in.scaleMode) {
+            case ScaleMode::FULLSCREEN:
+                if (out.desired != out.scale) out.scaleX = out.scaleY = out.desired / out.scale;
+                centre = false;
+                break;
+            case ScaleMode::STRETCH_TO_FIT:
+                out.scaleX = rx, out.scaleY = ry;
+                break;
+            case ScaleMode::SCALE_TO_FIT_LETTERBOX:
+                out.scaleX = out.scaleY = std::min(rx, ry);
+                break;
+            case ScaleMode::SCALE_TO_FIT_FILL:
+                out.scaleX = out.scaleY = std::max(rx, ry);
+                break;
+            case ScaleMode::SCALE_TO_FIT_FULLSCREEN:
+                out.scaleX = out.scaleY = std::min(rx, ry);
+                centre = false;
+                break;
+            case ScaleMode::NO_SCALING:
+                if (out.desired != out.scale) out.scaleX = out.scaleY = out.desired / out.scale;
+                break;
+            default:
+                break;
+        }
+        if (centre) {
+            out.x += 0.5 * (out.windowWidth - out.scaleX * W);
+            out.y += 0.5 * (out.windowHeight - out.scaleY * H);
+        }
+    }
+
+    out.logicalWidth = in.stageWidth;
+    out.logicalHeight = in.stageHeight;
+    if (in.fullScreen && (in.scaleMode == ScaleMode::FULLSCREEN || in.scaleMode == ScaleMode::SCALE_TO_FIT_FULLSCREEN)) {
+        out.logicalWidth = out.windowWidth / out.scaleX / out.scale;
+        out.logicalHeight = out.windowHeight / out.scaleY / out.scale;
+        if (out.logicalWidth != std::trunc(out.logicalWidth) || out.logicalHeight != std::trunc(out.logicalHeight)) {
+            out.logicalWidth = std::trunc(out.logicalWidth);
+            out.logicalHeight = std::trunc(out.logicalHeight);
+            out.scaleX = out.windowWidth / out.scale / out.logicalWidth;
+            out.scaleY = out.windowHeight / out.scale / out.logicalHeight;
+        }
+    }
+
+    if (in.fullScreen && (in.scaleMode == ScaleMode::SCALE_TO_FIT_LETTERBOX || in.scaleMode == ScaleMode::NO_SCALING)) {
+        const double x = out.x, y = out.y;
+        out.mask = {{-x, -y, out.windowWidth, y}, {-x, 0, x, H}, {W, 0, x, H}, {-x, H, out.windowWidth, y}};
+    }
+    return out;
+}
+
+void Universal::initScreen(bool fullScreen) {
+    TRACE_CLASS(CLASS, "initScreen");
+    platform::display::Stage* stage = getStage();
+    if (window) window->setFullscreen(fullScreen);
+    if (stage) stage->setFullScreen(fullScreen);
+    if (!fullScreen) {
+        const int w = static_cast<int>(Config::stageWidth * Config::gameScale);
+        const int h = static_cast<int>(Config::stageHeight * Config::gameScale);
+        if (window) window->resize(w, h);
+        // The stage is the window's drawing area; it follows at once so this frame draws right.
+        if (stage && w > 0 && h > 0 && (stage->getStageWidth() != w || stage->getStageHeight() != h)) {
+            stage->setSize(w, h);
+        }
+    }
+    if (stage) {
+        stage->setX(0), stage->setY(0), stage->setScaleX(1), stage->setScaleY(1);
+    }
+    setX(0), setY(0), setScaleX(1), setScaleY(1);
+    Engine::stage = stage;
+
+    ScreenInput in;
+    in.stageWidth = Config::stageWidth;
+    in.stageHeight = Config::stageHeight;
+    in.gameScale = Config::gameScale;
+    in.scaleMode = Config::scaleMode;
+    in.scales = Config::scales;
+    in.forceHiResAssets = Config::forceHiResAssets;
+    in.fullScreen = fullScreen;
+    if (window) {
+        in.fullScreenWidth = static_cast<unsigned>(std::max(0, window->getFullScreenWidth()));
+        in.fullScreenHeight = static_cast<unsigned>(std::max(0, window->getFullScreenHeight()));
+    } else if (stage) {
+        in.fullScreenWidth = static_cast<unsigned>(stage->getStageWidth());
+        in.fullScreenHeight = static_cast<unsigned>(stage->getStageHeight());
+    }
+    const ScreenLayout out = computeScreen(in);
+
+    windowWidth = out.windowWidth;
+    windowHeight = out.windowHeight;
+    TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::stageWidth));
+    TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::stageHeight));
+    TRACE_CLASS(CLASS, "Game Scale: " + numberText(Config::gameScale));
+    TRACE_CLASS(CLASS, "Window Width: " + numberText(windowWidth));
+    TRACE_CLASS(CLASS, "Window Height: " + numberText(windowHeight));
+    TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
+    TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
+    std::string list = "[";
+    for (std::size_t i = 0; i < Config::scales.size(); ++i) list += (i ? "," : "") + Config::scales[i]->toString();
+    TRACE_CLASS(CLASS, "Enabled Scales: " + list + "]");
+    TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::scaleMode));
+    Engine::SCALE = out.scale;
+    Engine::IMG_BASE = out.imgBase;
+    TRACE_CLASS(CLASS, "Theoretical Scale: " + numberText(out.theoretical));
+    TRACE_CLASS(CLASS, "Asset Scale: " + Engine::IMG_BASE);
+
+    setX(out.x), setY(out.y), setScaleX(out.scaleX), setScaleY(out.scaleY);
+    logicalWidth = out.logicalWidth;
+    logicalHeight = out.logicalHeight;
+    Engine::screenScaleX = out.scaleX;
+    Engine::screenScaleY = out.scaleY;
+
+    auto& g = *maskLayer->getGraphics();
+    g.clear();
+    if (!out.mask.empty()) {
+        g.beginFill(stage ? stage->getColor() : 0);
+        for (const Rect& r : out.mask) g.drawRect(r.x, r.y, r.width, r.height);
+        g.endFill();
+    }
+    TRACE_CLASS(CLASS, "Logical Width: " + numberText(logicalWidth));
+    TRACE_CLASS(CLASS, "Logical Height: " + numberText(logicalHeight));
+    TRACE_CLASS(CLASS, "Scale X: " + numberText(out.scaleX));
+    TRACE_CLASS(CLASS, "Scale Y: " + numberText(out.scaleY));
+}
+
+void Universal::preloaderComplete() {
+    try {
+        // Bridge until the engine object exists: its start reads the game data first.
+        auto& data = com::quorbel::Data::get();
+        TRACE_CLASS(CLASS, "Game data loaded: " + std::to_string(data.resourceCount()) + " resources, " +
+                          std::to_string(data.behaviorCount()) + " behaviours, " +
+                          std::to_string(data.sceneCount()) + " scenes.");
+    } catch (const std::exception& e) {
+        if (Config::useGciLogging) {
+            TRACE_CLASS(CLASS, e.what());
+            ToolsetInterface::preloadedUpdate();
+        }
+        // The stage's uncaught-error handling: reported, and start-up goes on.
+        std::printf("Error : %s\n", e.what());
+        std::fflush(stdout);
+    }
+    if (platform::display::Stage* stage = getStage()) {
+        platform::events::Event resize(platform::events::Event::RESIZE);
+        stage->dispatchEvent(resize);
+        if (window && window->getFullscreen()) {
+            platform::events::Event full(platform::events::Event::FULL_SCREEN);
+            stage->dispatchEvent(full);
+        }
+    }
+}
+
+void Universal::initWindow(platform::app::Window* w) { window = w; }
+
+void Universal::reloadGame() {
+    if (am && am->reloadGame) am->reloadGame();
+}
+
+void Universal::addReloadListener(std::function<void()> fn) {
+    if (am && am->reloadListeners) am->reloadListeners->push_back(std::move(fn));
+}
+
+void Universal::setupTracing(std::optional<bool> enable) {
+    // The handler installed before the first call is the platform's default one.
+    if (!oldTrace) oldTrace = &Trace::defaultHandler;
+    if (enable.value_or(false) || !Config::releaseMode) {
+        if (Config::useGciLogging) {
+            Trace::setHandler(&ToolsetInterface::gciTrace);
+        } else {
+            Trace::setHandler(*oldTrace);
+        }
+        Trace::setLogLevel(5);
+    } else {
+        Trace::silence();
+        Trace::setLogLevel(0);
+    }
+}

@@ -1,0 +1,94 @@
+// The engine's root display object: ApplicationMain puts it on the stage, which runs its screen
+// set-up (asset scale, window size, fitting, logical size, letterbox mask); the engine builds its
+// layers under it once preloading completes. Its statics also hold the trace handler set-up and
+// the route from a game reload request to ApplicationMain.
+#pragma once
+
+#include "com/quorbel/graphics/Scale.h"
+#include "platform/core/Trace.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/events/EventDispatcher.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::app {
+class Window;
+}
+
+class Universal : public platform::display::Sprite {
+public:
+    // What Universal reaches of the start-up class (ApplicationMain stores it in `am`).
+    struct StartupClass {
+        std::function<void()> reloadGame;
+        std::vector<std::function<void()>>* reloadListeners = nullptr;
+    };
+
+    // The screen set-up's inputs and results, apart from the display objects they are applied to.
+    struct ScreenInput {
+        int stageWidth = 0;
+        int stageHeight = 0;
+        double gameScale = 1;
+        int scaleMode = 0;
+        std::vector<const com::quorbel::graphics::Scale*> scales;
+        bool forceHiResAssets = false;
+        bool fullScreen = false;
+        // The screen's size, for full screen and for forceHiResAssets.
+        unsigned fullScreenWidth = 0;
+        unsigned fullScreenHeight = 0;
+    };
+    struct Rect {
+        double x, y, width, height;
+    };
+    struct ScreenLayout {
+        double desired = 1, full = 1, theoretical = 1;
+        double scale = 1;            // Engine.SCALE
+        std::string imgBase = "1x";  // Engine.IMG_BASE
+        double windowWidth = 0, windowHeight = 0;
+        double logicalWidth = 0, logicalHeight = 0;
+        double scaleX = 1, scaleY = 1;
+        double x = 0, y = 0;
+        // The letterbox bands in the mask layer's coordinates; empty when there are none.
+        std::vector<Rect> mask;
+    };
+
+    Universal();
+    ~Universal() override;
+
+    platform::display::ShapePtr maskLayer;
+
+    void initServices() {}
+    void initScreen(bool fullScreen);
+    // Creates the engine once preloading completed. Until the engine object exists this loads
+    // the game data and traces what it found; the window keeps showing the stage.
+    void preloaderComplete();
+
+    static double getDesiredScale(double width, double height, int gameWidth, int gameHeight);
+    static ScreenLayout computeScreen(const ScreenInput& in);
+
+    static void initWindow(platform::app::Window* window);
+    static void reloadGame();
+    static void addReloadListener(std::function<void()> fn);
+    // enable: nullopt counts as false.
+    static void setupTracing(std::optional<bool> enable);
+
+    static inline StartupClass* am = nullptr;
+    // Non-owning; the application owns its window.
+    static inline platform::app::Window* window = nullptr;
+    static inline std::optional<platform::core::TraceHandler> oldTrace;
+    static inline double windowWidth = 0;
+    static inline double windowHeight = 0;
+    static inline double logicalWidth = 0;
+    static inline double logicalHeight = 0;
+
+    // The text form of numbers in the set-up's trace lines ("480", "1.25").
+    static std::string numberText(double v);
+
+private:
+    void onAdded();
+
+    platform::events::Listener addedListener;
+};

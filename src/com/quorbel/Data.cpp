@@ -1,0 +1,200 @@
+#include "com/quorbel/Data.h"
+
+#include "com/quorbel/io/mbs/MbsGame.h"
+#include "com/quorbel/io/mbs/MbsResource.h"
+#include "com/quorbel/io/mbs/MbsSceneHeader.h"
+#include "com/quorbel/io/mbs/MbsSprite.h"
+#include "com/quorbel/io/mbs/Typedefs.h"
+#include "com/quorbel/utils/Assets.h"
+#include "mbs/io/MbsDynamicList.h"
+#include "mbs/io/MbsList.h"
+#include "platform/core/Error.h"
+#include "platform/core/Trace.h"
+
+namespace com::quorbel {
+
+using io::mbs::MbsResource;
+using io::mbs::MbsSnippetDef;
+using io::mbs::Typedefs;
+using mbs::io::MbsDynamicList;
+using mbs::io::MbsList;
+using mbs::io::MbsReader;
+
+namespace {
+
+constexpr const char* CLASS = "Data";
+
+std::shared_ptr<mbs::core::MbsObject> rootObject(MbsReader& reader) {
+    auto root = reader.getRoot();
+    if (auto* p = std::get_if<std::shared_ptr<mbs::core::MbsObject>>(&root)) return *p;
+    return nullptr;
+}
+
+bool isEmptyList(MbsReader& reader) { return std::holds_alternative<std::monostate>(reader.getRoot()); }
+
+[[noreturn]] void wrongRoot(const char* file, const char* expected) {
+    throw platform::core::Error(std::string(file) + ": the root is not " + expected);
+}
+
+}  // namespace
+
+Data::Data()
+    : resources([this](const int& id) { return loadResourceFromMbs(id); }),
+      resourceMap([this](const std::string& name) { return loadResourceFromMbsByName(name); }),
+      behaviors([this](const int& id) { return loadBehaviorFromMbs(id); }) {}
+
+Data& Data::get() {
+    if (!instance) {
+        std::unique_ptr<Data> data(new Data());
+        data->loadAll();
+        instance = std::move(data);
+    }
+    return *instance;
+}
+
+void Data::resetStatics() { instance.reset(); }
+
+void Data::loadAll() {
+    struct File {
+        const char* id;
+        std::unique_ptr<MbsReader>* field;
+        bool stringsAtLoad;
+    };
+    const File files[] = {{GAME_FILE, &gameMbs, true},
+                          {SCENES_FILE, &sceneListMbs, true},
+                          {RESOURCES_FILE, &resourceListMbs, false},
+                          {BEHAVIORS_FILE, &behaviorListMbs, false}};
+    for (const File& f : files) {
+        auto reader = std::make_unique<MbsReader>(Typedefs::get(), false, f.stringsAtLoad);
+        auto bytes = utils::Assets::getBytes(f.id);
+        if (!bytes) {
+            TRACE_CLASS(CLASS, std::string("Missing game data file: ") + f.id);
+            throw platform::core::Error(LOAD_ERROR);
+        }
+        try {
+            reader->readData(std::move(bytes->data()));
+        } catch (const std::exception& e) {
+            throw platform::core::Error(std::string(f.id) + ": " + e.what());
+        }
+        *f.field = std::move(reader);
+    }
+    checkRoots();
+    loadReaders();
+    scanBehaviorMbs();
+    scanResourceMbs();
+}
+
+void Data::checkRoots() {
+    auto game = rootObject(*gameMbs);
+    if (!game || dynamic_cast<MbsList*>(game.get()) || game->getMbsType() != io::mbs::MbsGame::recordType()) {
+        wrongRoot(GAME_FILE, "a game record");
+    }
+    auto sceneList = rootObject(*sceneListMbs);
+    auto* scenesCursor = dynamic_cast<MbsList*>(sceneList.get());
+    if (scenesCursor) {
+        if (scenesCursor->type != io::mbs::MbsSceneHeader::recordType()) wrongRoot(SCENES_FILE, "a list of scene headers");
+        scenes = static_cast<std::size_t>(scenesCursor->length());
+    } else if (!isEmptyList(*sceneListMbs)) {
+        wrongRoot(SCENES_FILE, "a list of scene headers");
+    }
+    auto resourceList = rootObject(*resourceListMbs);
+    if (!dynamic_cast<MbsDynamicList*>(resourceList.get()) && !isEmptyList(*resourceListMbs)) {
+        wrongRoot(RESOURCES_FILE, "a list of resources");
+    }
+    auto behaviorList = rootObject(*behaviorListMbs);
+    auto* behaviorCursor = dynamic_cast<MbsList*>(behaviorList.get());
+    if ((behaviorCursor && behaviorCursor->type != MbsSnippetDef::recordType()) ||
+        (!behaviorCursor && !isEmptyList(*behaviorListMbs))) {
+        wrongRoot(BEHAVIORS_FILE, "a list of behaviour definitions");
+    }
+}
+
+void Data::loadReaders() { readers = readerFactory ? readerFactory() : std::vector<std::shared_ptr<io::AbstractReader>>{}; }
+
+void Data::scanBehaviorMbs() {
+    behaviorLookup.clear();
+    behaviorReader = std::make_shared<MbsSnippetDef>(behaviorListMbs.get());
+    auto root = rootObject(*behaviorListMbs);
+    auto* list = dynamic_cast<MbsList*>(root.get());
+    if (!list) return;
+    for (int i = 0; i < list->length(); ++i) {
+        const int a = list->elementAddress;
+        list->elementAddress += list->elementSize;
+        behaviorReader->setAddress(a);
+        behaviorLookup[behaviorReader->getId()] = a;
+    }
+}
+
+void Data::scanResourceMbs() {
+    resourceLookup.clear();
+    resourceNameLookup.clear();
+    resourceReaderPool = mbs::io::MbsDynamicHelper::createObjectPool(resourceListMbs.get());
+    auto root = rootObject(*resourceListMbs);
+    auto* list = dynamic_cast<MbsDynamicList*>(root.get());
+    if (!list) return;
+    MbsResource v(resourceListMbs.get());
+    const mbs::core::MbsType* sprite = io::mbs::MbsSprite::recordType();
+    for (int i = 0; i < list->length(); ++i) {
+        const int s = list->elementAddress;
+        const int r = resourceListMbs->readInt(s + 4);
+        list->elementAddress += list->elementSize;
+        v.setAddress(r);
+        const int id = v.getId();
+        resourceLookup[id] = s;
+        if (resourceListMbs->readTypecode(s) == sprite) {
+            resourceNameLookup["Sprite_" + v.getName()] = id;
+        } else {
+            resourceNameLookup[v.getName()] = id;
+        }
+    }
+}
+
+models::ResourcePtr Data::loadResourceFromMbs(int id) {
+    auto it = resourceLookup.find(id);
+    if (it == resourceLookup.end()) {
+        TRACE_CLASS(CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.");
+        return nullptr;
+    }
+    auto value = mbs::io::MbsDynamicHelper::readDynamicUsingPool(resourceListMbs.get(), it->second, resourceReaderPool);
+    auto* record = std::get_if<std::shared_ptr<mbs::core::MbsObject>>(&value);
+    if (!record || !*record) return nullptr;
+    const std::string typeName = (*record)->getMbsType()->getName();
+    auto resource = readResource(typeName, **record);
+    if (resource) {
+        resources.map[resource->ID] = resource;
+        // Sprites have a name space of their own; the record type says which the resource is.
+        resourceMap.map[typeName == "MbsSprite" ? "Sprite_" + resource->name : resource->name] = resource;
+    }
+    return resource;
+}
+
+models::ResourcePtr Data::readResource(const std::string& typeName, mbs::core::MbsObject& record) {
+    for (const auto& reader : readers) {
+        if (reader->accepts(typeName)) return reader->read(record);
+    }
+    return nullptr;
+}
+
+models::ResourcePtr Data::loadResourceFromMbsByName(const std::string& name) {
+    auto it = resourceNameLookup.find(name);
+    if (it == resourceNameLookup.end()) {
+        TRACE_CLASS(CLASS, "Resource with name " + name + " doesn't exist.");
+        return nullptr;
+    }
+    return loadResourceFromMbs(it->second);
+}
+
+behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
+    auto it = behaviorLookup.find(id);
+    if (it == behaviorLookup.end()) return nullptr;
+    behaviorReader->setAddress(it->second);
+    if (behaviorBuilder) return behaviorBuilder(*behaviorReader);
+    auto b = std::make_shared<behavior::Behavior>();
+    b->ID = behaviorReader->getId();
+    b->name = behaviorReader->getName();
+    b->classname = behaviorReader->getClassname();
+    b->type = behaviorReader->getType();
+    return b;
+}
+
+}  // namespace com::quorbel

@@ -1,0 +1,86 @@
+// The game-data loader: opens the four record files under "assets/data/" on the first Data::get(),
+// indexes resources and behaviours by id and name without building them, and builds each one on
+// first request through the resource readers. The engine's start calls get() first; the game
+// and scene models, actors and scripts call it for resources and behaviours. Main thread.
+#pragma once
+
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/io/AbstractReader.h"
+#include "com/quorbel/io/mbs/MbsSnippetDef.h"
+#include "com/quorbel/models/Resource.h"
+#include "com/quorbel/utils/LazyIntMap.h"
+#include "mbs/io/MbsDynamicHelper.h"
+#include "mbs/io/MbsReader.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace com::quorbel {
+
+class Data {
+public:
+    static constexpr const char* GAME_FILE = "assets/data/game.mbs";
+    static constexpr const char* SCENES_FILE = "assets/data/scenes.mbs";
+    static constexpr const char* RESOURCES_FILE = "assets/data/resources.mbs";
+    static constexpr const char* BEHAVIORS_FILE = "assets/data/behaviors.mbs";
+    static constexpr const char* LOAD_ERROR = "Data - Could not load game. Check your logs for a possible cause.";
+
+    // The singleton, loaded on the first call. It is registered only once all four files have
+    // loaded: a failure raises (LOAD_ERROR for a missing file, the reader's error for a bad one)
+    // and leaves no instance, so the next call tries again.
+    static Data& get();
+    static bool exists() { return instance != nullptr; }
+    static void resetStatics();
+
+    // The readers loadReaders() installs, in the order they are asked; the resource classes
+    // register theirs here.
+    using ReaderFactory = std::function<std::vector<std::shared_ptr<io::AbstractReader>>()>;
+    static inline ReaderFactory readerFactory;
+    // Builds a behaviour template from its definition.
+    using BehaviorBuilder = std::function<behavior::BehaviorPtr(io::mbs::MbsSnippetDef& def)>;
+    static inline BehaviorBuilder behaviorBuilder;
+
+    std::vector<std::shared_ptr<io::AbstractReader>> readers;
+    std::unique_ptr<mbs::io::MbsReader> gameMbs;
+    std::unique_ptr<mbs::io::MbsReader> resourceListMbs;
+    std::unique_ptr<mbs::io::MbsReader> sceneListMbs;
+    std::unique_ptr<mbs::io::MbsReader> behaviorListMbs;
+    utils::LazyIntMap<models::ResourcePtr> resources;
+    utils::LazyStringMap<models::ResourcePtr> resourceMap;
+    utils::LazyIntMap<behavior::BehaviorPtr> behaviors;
+    // Id -> address of the resource's dynamic slot in the resource list.
+    std::map<int, int> resourceLookup;
+    // Name -> id; sprites under "Sprite_" + name.
+    std::map<std::string, int> resourceNameLookup;
+    // Id -> address of the behaviour's definition record.
+    std::map<int, int> behaviorLookup;
+    std::shared_ptr<io::mbs::MbsSnippetDef> behaviorReader;
+    mbs::io::MbsDynamicHelper::ObjectPool resourceReaderPool;
+    bool actorTypesLoaded = false;
+
+    // What the index holds (the start-up's trace).
+    std::size_t resourceCount() const { return resourceLookup.size(); }
+    std::size_t behaviorCount() const { return behaviorLookup.size(); }
+    std::size_t sceneCount() const { return scenes; }
+
+    models::ResourcePtr readResource(const std::string& typeName, mbs::core::MbsObject& record);
+
+private:
+    Data();
+    void loadAll();
+    void loadReaders();
+    void scanBehaviorMbs();
+    void scanResourceMbs();
+    void checkRoots();
+    models::ResourcePtr loadResourceFromMbs(int id);
+    models::ResourcePtr loadResourceFromMbsByName(const std::string& name);
+    behavior::BehaviorPtr loadBehaviorFromMbs(int id);
+
+    std::size_t scenes = 0;
+    static inline std::unique_ptr<Data> instance;
+};
+
+}  // namespace com::quorbel

@@ -1,0 +1,24 @@
+#include "com/quorbel/graphics/ScaleMode.h"
+
+#include <array>
+
+namespace com::quorbel::graphics {
+
+namespace {
+constexpr std::array<const char*, 6> NAMES = {"NO_SCALING",          "FULLSCREEN",        "STRETCH_TO_FIT",
+                                              "SCALE_TO_FIT_LETTERBOX", "SCALE_TO_FIT_FILL", "SCALE_TO_FIT_FULLSCREEN"};
+}
+
+int ScaleMode::fromString(const std::string& name) {
+    for (std::size_t i = 0; i < NAMES.size(); ++i) {
+        if (name == NAMES[i]) return static_cast<int>(i);
+    }
+    return NO_SCALING;
+}
+
+std::string ScaleMode::toString(int mode) {
+    if (mode < 0 || mode >= static_cast<int>(NAMES.size())) return NAMES[0];
+    return NAMES[static_cast<std::size_t>(mode)];
+}
+
+}  // namespace com::quorbel::graphics

@@ -1,0 +1,411 @@
+#include "com/quorbel/utils/ToolsetInterface.h"
+
+#include "com/quorbel/Config.h"
+#include "com/quorbel/Engine.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Trace.h"
+#include "platform/io/Files.h"
+#include "platform/io/Json.h"
+#include "platform/net/NetEvents.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace com::quorbel::utils {
+
+namespace {
+
+constexpr const char* CLASS = "ToolsetInterface";
+
+// A decimal integer at the start of the text (after blanks, with a sign); 0 when there is none.
+long long parseLeadingInt(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    long long value = 0;
+    bool any = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        any = true;
+        value = value * 10 + (text[i] - '0');
+        if (value > (1LL << 40)) break;  // far beyond any size or id we accept
+    }
+    if (!any) return 0;
+    return negative ? -value : value;
+}
+
+std::optional<std::string> headerValue(const ToolsetInterface::Header& h, const char* key) {
+    auto it = h.find(key);
+    if (it == h.end()) return std::nullopt;
+    return it->second;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+ToolsetInterface::ToolsetInterface() : socket(std::make_shared<platform::net::Socket>()) {}
+
+ToolsetInterface::~ToolsetInterface() {
+    if (socket) socket->close();
+}
+
+std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
+    auto link = std::shared_ptr<ToolsetInterface>(new ToolsetInterface());
+    const Config::Value& port = Config::toolsetInterfacePort;
+    // A missing port means the same as -1: the link is a peer that may replace the
+    // configuration, so it only runs when the configuration asks for it.
+    if (port.is_null() || (port.is_number() && port.get<double>() == -1)) {
+        ready = true;
+        instance = link;
+        return link;
+    }
+    const double p = port.is_number() ? port.get<double>() : -2;
+    if (p < 1 || p > 65535 || p != std::trunc(p)) {
+        TRACE_CLASS(CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
+                          " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
+        ready = true;
+        instance = link;
+        return link;
+    }
+    const std::string host = Config::toolsetInterfaceHost.value_or("localhost");
+    TRACE_CLASS(CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
+    link->configureListeners();
+    instance = link;
+    link->socket->connect(Config::toolsetInterfaceHost, static_cast<int>(p));
+    return link;
+}
+
+void ToolsetInterface::configureListeners() {
+    if (!listeners.empty()) return;
+    using platform::events::Event;
+    using platform::events::makeListener;
+    listeners = {
+        {platform::net::CLOSE, makeListener([this](Event& e) { closeHandler(e); })},
+        {platform::net::CONNECT, makeListener([this](Event& e) { connectHandler(e); })},
+        {platform::net::IOErrorEvent::IO_ERROR, makeListener([this](Event& e) { ioErrorHandler(e); })},
+        {platform::net::SECURITY_ERROR, makeListener([this](Event& e) { securityErrorHandler(e); })},
+        {platform::net::SocketDataEvent::SOCKET_DATA, makeListener([this](Event& e) { socketDataHandler(e); })},
+    };
+    for (const auto& [type, listener] : listeners) socket->addEventListener(type, listener);
+}
+
+void ToolsetInterface::unconfigureListeners() {
+    for (const auto& [type, listener] : listeners) socket->removeEventListener(type, listener);
+    listeners.clear();
+}
+
+void ToolsetInterface::cancelConnection() {
+    TRACE_CLASS(CLASS, "Couldn't establish gci connection.");
+    if (instance) instance->unconfigureListeners();
+    ready = true;
+}
+
+void ToolsetInterface::preloadedUpdate() {
+    if (!instance) return;
+    platform::events::Event frame(platform::events::Event::ENTER_FRAME);
+    instance->socket->handleEnterFrame(frame);
+}
+
+void ToolsetInterface::pause() {
+    paused = true;
+    wasPaused = true;
+    while (paused) {
+        preloadedUpdate();
+        // The tool going away ends the hold: nobody is left to release it.
+        if (!instance || instance->closed || instance->listeners.empty()) paused = false;
+        if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ToolsetInterface::connectHandler(platform::events::Event& e) {
+    TRACE_CLASS(CLASS, "connectHandler: " + platform::net::eventText(e));
+    if (Config::buildConfig.is_null()) return;
+    sendData({{"Content-Type", "Client-Registration"}}, platform::io::Json::dump(Config::buildConfig));
+}
+
+void ToolsetInterface::closeHandler(platform::events::Event& e) {
+    TRACE_CLASS(CLASS, "closeHandler: " + platform::net::eventText(e));
+    closed = true;
+}
+
+void ToolsetInterface::ioErrorHandler(platform::events::Event& e) {
+    TRACE_CLASS(CLASS, "ioErrorHandler: " + platform::net::eventText(e));
+    if (!ready) cancelConnection();
+}
+
+void ToolsetInterface::securityErrorHandler(platform::events::Event& e) {
+    TRACE_CLASS(CLASS, "securityErrorHandler: " + platform::net::eventText(e));
+}
+
+void ToolsetInterface::socketDataHandler(platform::events::Event&) {
+    // A packet handler that pumps the socket again (a reload that fails and flushes its trace)
+    // must not re-enter the reader while it still holds the packet being handled; the outer
+    // loop reads what arrived meanwhile.
+    if (reading) return;
+    reading = true;
+    try {
+        readAvailable();
+    } catch (...) {
+        reading = false;
+        throw;
+    }
+    reading = false;
+}
+
+void ToolsetInterface::refuse(const std::string& what, std::uint32_t size) {
+    TRACE_CLASS(CLASS, "GCI packet refused: its " + what + " of " + std::to_string(size) + " bytes is over the limit of " +
+                      std::to_string(MAX_PACKET_BYTES) + " bytes; closing the link.");
+    unconfigureListeners();
+    socket->close();
+    closed = true;
+    waiting = true;
+    readingHeader = false;
+    currentHeader.reset();
+    bytes.reset();
+    bytesExpected = 0;
+    if (!ready) cancelConnection();
+}
+
+void ToolsetInterface::readAvailable() {
+    while (!listeners.empty() && socket->bytesAvailable() > 0) {
+        if (waiting) {
+            // The prefix may arrive split; wait for all four bytes.
+            if (socket->bytesAvailable() < INT_LENGTH) return;
+            bytesExpected = socket->readUnsignedInt();
+            if (bytesExpected == 0) continue;
+            if (bytesExpected > MAX_PACKET_BYTES) return refuse("header", bytesExpected);
+            waiting = false;
+            readingHeader = true;
+            bytes = std::make_shared<platform::io::ByteArray>();
+            bytes->setLength(bytesExpected);
+            bytes->setPosition(0);
+        }
+        const std::size_t available = socket->bytesAvailable();
+        if (readingHeader) {
+            const std::size_t collected = bytes->position();
+            if (collected + available < bytesExpected) {
+                socket->readBytes(*bytes, collected, available);
+                bytes->setPosition(collected + available);
+                return;
+            }
+            socket->readBytes(*bytes, collected, bytesExpected - collected);
+            readingHeader = false;
+            currentHeader = parseHeader(*bytes);
+            const long long length = parseLeadingInt(headerValue(*currentHeader, "Content-Length").value_or(""));
+            if (length > static_cast<long long>(MAX_PACKET_BYTES)) {
+                return refuse("body", static_cast<std::uint32_t>(std::min<long long>(length, UINT32_MAX)));
+            }
+            bytesExpected = length > 0 ? static_cast<std::uint32_t>(length) : 0;
+            bytes = std::make_shared<platform::io::ByteArray>();
+            bytes->setLength(bytesExpected);
+            bytes->setPosition(0);
+        }
+        const std::size_t collected = bytes->position();
+        const std::size_t now = socket->bytesAvailable();
+        if (collected + now < bytesExpected) {
+            if (now > 0) socket->readBytes(*bytes, collected, now);
+            bytes->setPosition(collected + now);
+            return;
+        }
+        if (bytesExpected > collected) socket->readBytes(*bytes, collected, bytesExpected - collected);
+        Header header = std::move(*currentHeader);
+        auto body = bytes;
+        packetReady(header, *body);
+        bytesExpected = 0;
+        currentHeader.reset();
+        bytes.reset();
+        waiting = true;
+    }
+}
+
+ToolsetInterface::Header ToolsetInterface::parseHeader(platform::io::ByteArray& b) {
+    b.setPosition(0);
+    const std::string text = b.toString();
+    Header header;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string piece = text.substr(start, end - start);
+        const std::size_t colon = piece.find(':');
+        if (colon == std::string::npos) {
+            header[""] = piece;
+        } else {
+            header[piece.substr(0, colon)] = colon + 2 <= piece.size() ? piece.substr(colon + 2) : "";
+        }
+        if (end == text.size()) break;
+        start = end + 2;
+    }
+    return header;
+}
+
+std::string ToolsetInterface::generateHTTPHeader(const HeaderLines& header, std::size_t bodyLength) {
+    std::string text;
+    for (const auto& [key, value] : header) text += key + ": " + value + "\r\n";
+    text += "Content-Length: " + std::to_string(bodyLength) + "\r\n\r\n";
+    return text;
+}
+
+std::shared_ptr<platform::io::ByteArray> ToolsetInterface::createPacket(const std::string& header,
+                                                                        const platform::io::ByteArray& body) {
+    auto packet = std::make_shared<platform::io::ByteArray>();
+    packet->endian = platform::io::Endian::BIG;
+    packet->writeUnsignedInt(static_cast<std::uint32_t>(header.size()));
+    packet->writeUTFBytes(header);
+    if (body.length() > 0) packet->writeBytes(body, 0, body.length());
+    return packet;
+}
+
+void ToolsetInterface::sendData(const HeaderLines& header, const std::optional<std::string>& text) {
+    platform::io::ByteArray body;
+    if (text) body.writeUTFBytes(*text);
+    sendBinaryData(header, body);
+}
+
+void ToolsetInterface::sendBinaryData(const HeaderLines& header, const platform::io::ByteArray& body) {
+    auto packet = createPacket(generateHTTPHeader(header, body.length()), body);
+    socket->writeBytes(*packet, 0, packet->length());
+}
+
+void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray& body) {
+    body.setPosition(0);
+    const auto type = headerValue(header, "Content-Type");
+    if (!type) return;
+    if (*type == "Command") {
+        const auto action = headerValue(header, "Command-Action");
+        if (action == "Reset") {
+            if (hooks.reloadGame) hooks.reloadGame();
+        } else if (action == "Load Scene") {
+            const int id = static_cast<int>(parseLeadingInt(headerValue(header, "Scene-ID").value_or("")));
+            if (ready) {
+                if (hooks.switchScene) hooks.switchScene(id);
+            } else {
+                Config::initSceneID = id;
+            }
+        }
+    } else if (*type == "Tolvex") {
+        TRACE_CLASS(CLASS, "Remote scripts are not available in this build; the script packet is ignored.");
+    } else if (*type == "Modified Asset") {
+        const std::string id = headerValue(header, "Asset-ID").value_or("");
+        if (id == Config::FILE) {
+            try {
+                Config::loadFromString(body.toString(), ready, "config/game-config.json (from the authoring tool)");
+            } catch (const std::exception& e) {
+                TRACE_CLASS(CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
+            }
+        } else if (startsWith(id, "assets/")) {
+            if (!platform::io::Files::isSafeRelativeId(id)) {
+                TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": its id leaves the game directory.");
+                return;
+            }
+            auto copy = std::make_shared<platform::io::ByteArray>(body.data());
+            platform::assets::Assets::updateAsset(id, headerValue(header, "Asset-Type").value_or(""), copy,
+                                                  [id] {
+                                                      if (instance) instance->assetReplaced(id);
+                                                  });
+        }
+    } else if (*type == "Status") {
+        const auto status = headerValue(header, "Status");
+        if (status == "Connected") {
+            connected = true;
+            if (traceQueue) {
+                auto queued = std::move(*traceQueue);
+                traceQueue.reset();
+                for (const auto& entry : queued) sendOrQueue(entry.v, entry.pos);
+            }
+            TRACE_CLASS(CLASS, "GCI connected. Waiting for updated assets.");
+        }
+        if (status == "Assets Ready") ready = true;
+    }
+}
+
+void ToolsetInterface::assetReplaced(std::string id) {
+    const std::string graphics = "assets/graphics/" + Engine::IMG_BASE;
+    if (startsWith(id, graphics)) {
+        // The listeners of a graphics file are registered under its base name
+        // ("sprite-12-3"); the resource's own graphics reload comes with the resources.
+        std::vector<std::string> pieces;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t slash = id.find('/', start);
+            pieces.push_back(id.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        if (pieces.size() >= 4) id = pieces[3].substr(0, pieces[3].find('.'));
+    }
+    const std::string scenePrefix = "assets/data/scene-";
+    if (startsWith(id, scenePrefix) && id.size() > scenePrefix.size() + 4 && id.ends_with(".mbs")) {
+        const std::string number = id.substr(scenePrefix.size(), id.size() - scenePrefix.size() - 4);
+        const bool numeric = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
+        if (numeric && hooks.currentSceneId && hooks.switchScene) {
+            const int sceneId = static_cast<int>(parseLeadingInt(number));
+            if (hooks.currentSceneId() == sceneId) hooks.switchScene(sceneId);
+        }
+    }
+    auto it = assetUpdatedListeners.find(id);
+    if (it == assetUpdatedListeners.end()) return;
+    // A copy: a listener may add or remove listeners while it runs.
+    const auto list = it->second;
+    for (const auto& listener : list) {
+        if (listener && *listener) (*listener)(id);
+    }
+}
+
+PosInfos PosInfos::of(const platform::core::TracePosition& p) {
+    return {std::string(p.className), p.methodName(), std::string(p.fileName()), p.line};
+}
+
+void ToolsetInterface::gciTrace(const platform::core::Dynamic& value, const platform::core::TracePosition& position) {
+    sendOrQueue(value.toString(), PosInfos::of(position));
+}
+
+void ToolsetInterface::sendOrQueue(const std::string& message, const PosInfos& pos) {
+    if (connected && instance) {
+        instance->sendData({{"Content-Type", "Log"},
+                            {"Class", pos.className.empty() ? "null" : pos.className},
+                            {"Method", pos.methodName.empty() ? "null" : pos.methodName},
+                            {"Line", std::to_string(pos.lineNumber)}},
+                           message);
+        return;
+    }
+    if (!traceQueue) traceQueue.emplace();
+    if (traceQueue->size() >= MAX_QUEUED_TRACES) traceQueue->erase(traceQueue->begin());
+    traceQueue->push_back({message, pos});
+}
+
+void ToolsetInterface::resetStatics() { assetUpdatedListeners.clear(); }
+
+void ToolsetInterface::resetForTests() {
+    if (instance) {
+        instance->unconfigureListeners();
+        instance->socket->close();
+    }
+    instance.reset();
+    ready = connected = paused = wasPaused = false;
+    traceQueue.reset();
+    assetUpdatedListeners.clear();
+    hooks = Hooks{};
+}
+
+void ToolsetInterface::addAssetUpdatedListener(const std::string& id, const AssetListener& listener) {
+    assetUpdatedListeners[id].push_back(listener);
+}
+
+void ToolsetInterface::removeAssetUpdatedListener(const std::string& id, const AssetListener& listener) {
+    auto it = assetUpdatedListeners.find(id);
+    if (it == assetUpdatedListeners.end()) return;
+    auto& list = it->second;
+    auto found = std::find(list.begin(), list.end(), listener);
+    if (found != list.end()) list.erase(found);
+}
+
+void ToolsetInterface::clearAssetUpdatedListeners() { assetUpdatedListeners.clear(); }
+
+}  // namespace com::quorbel::utils

@@ -1,0 +1,19 @@
+#include "com/quorbel/utils/Utils.h"
+
+#include "platform/core/Trace.h"
+#include "platform/io/Files.h"
+
+namespace com::quorbel::utils {
+
+std::string Utils::getConfigText(const std::string& path) {
+    using platform::io::Files;
+    if (!Files::isSafeRelativeId(path)) {
+        TRACE_CLASS("Utils", "Refused configuration path \"" + path + "\": it must stay inside the game directory.");
+        return "";
+    }
+    return Files::tryReadText(Files::gameDirectory() / path).value_or("");
+}
+
+void Utils::resetStatics() {}
+
+}  // namespace com::quorbel::utils

@@ -1,0 +1,153 @@
+#include "ApplicationMain.h"
+#include "Universal.h"
+#include "platform/assets/AssetLibrary.h"
+#include "platform/display/Stage.h"
+#include "scripts/QuorbelPreloader.h"
+#include "StartupTestSupport.h"
+#include "../support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+namespace {
+
+// The X11/GL driver stack keeps two small blocks that LeakSanitizer cannot attribute (its stack
+// ends inside libstdc++); the headless runs keep leak checking on.
+const std::string WINDOWED_ASAN = "ASAN_OPTIONS=detect_leaks=0";
+
+TEST(PreloadList, MarksLinesWithTheAssetScale) {
+    auto library = std::make_shared<platform::assets::AssetLibrary>("default", "/nonexistent");
+    ApplicationMain::markPreloads("IMG_BASE/hero.png\n\nassets/IMG_BASE/a-IMG_BASE.png\nwith-cr\r\nlast", "2x", {library});
+    EXPECT_TRUE(library->isPreload("2x/hero.png"));
+    EXPECT_TRUE(library->isPreload("assets/2x/a-2x.png"));
+    EXPECT_TRUE(library->isPreload("with-cr\r"));
+    EXPECT_FALSE(library->isPreload("with-cr"));
+    EXPECT_TRUE(library->isPreload("last"));
+    EXPECT_FALSE(library->isPreload(""));
+    EXPECT_EQ(library->preloadIds().size(), 4u);
+}
+
+TEST(PreloadList, AMissingListOrNoLibraryMarksNothing) {
+    auto library = std::make_shared<platform::assets::AssetLibrary>("default", "/nonexistent");
+    ApplicationMain::markPreloads("", "1x", {library});
+    EXPECT_TRUE(library->preloadIds().empty());
+    ApplicationMain::markPreloads("a\nb", "1x", {});
+}
+
+TEST(Preloader, LoadingCompleteUnloadsAndCallsTheListenerOnce) {
+    platform::display::Stage stage(10, 10);
+    auto preloader = scripts::QuorbelPreloader::create(stage);
+    EXPECT_EQ(stage.getChildAt(stage.getNumChildren() - 1), preloader);
+    int calls = 0;
+    preloader->onComplete.push_back([&] { ++calls; });
+    preloader->onUpdate(3, 3);
+    preloader->onUpdate(0, 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(preloader->getParent(), &stage);
+    preloader->onLoaded();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(preloader->ready);
+    EXPECT_EQ(preloader->getParent(), nullptr);
+    EXPECT_EQ(stage.getFocus(), nullptr);
+    preloader->adFinished();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Preloader, AnAdvertHoldsTheUnloadUntilItFinishes) {
+    platform::display::Stage stage(10, 10);
+    auto preloader = scripts::QuorbelPreloader::create(stage);
+    int calls = 0;
+    preloader->onComplete.push_back([&] { ++calls; });
+    preloader->adPlaying = true;
+    preloader->onLoaded();
+    EXPECT_EQ(calls, 0);
+    preloader->adFinished();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Reload, ANullReloadListenerIsSkipped) {
+    ApplicationMain::reloadListeners.clear();
+    int calls = 0;
+    ApplicationMain::reloadListeners.push_back([&] { ++calls; });
+    ApplicationMain::reloadListeners.push_back(nullptr);
+    ApplicationMain::reloadListeners.push_back([&] { ++calls; });
+    startup_test::TraceRecorder trace;
+    testing::internal::CaptureStdout();
+    ApplicationMain::reloadGame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(trace.has("reloadGame: skipped a null reload listener"));
+    ASSERT_NE(ApplicationMain::universal, nullptr);
+    ApplicationMain::universal.reset();
+    ApplicationMain::reloadListeners.clear();
+}
+
+bool gameDataBuilt() { return access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0; }
+
+TEST(StartupEndToEnd, HeadlessOnTheGameDirectory) {
+    std::string out;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", ORVINT_GAME_DIR}, out);
+    EXPECT_EQ(status, 0) << out;
+    for (const char* line : {"initScreen", "Game Width: 480", "Game Height: 432", "Window Width: 480",
+                             "Asset Scale: 1x", "Logical Width: 480", "Scale X: 1",
+                             "event loop ended after 30 frames, exit status 0"}) {
+        EXPECT_NE(out.find(std::string(": ") + line + "\n"), std::string::npos) << line << "\n" << out;
+    }
+    // The shipped configuration leaves the link off: no wait, no attempt.
+    EXPECT_EQ(out.find("GCI attempting"), std::string::npos) << out;
+    if (gameDataBuilt()) {
+        EXPECT_NE(out.find("Game data loaded: "), std::string::npos) << out;
+        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    } else {
+        EXPECT_NE(out.find("Error : Data - Could not load game."), std::string::npos) << out;
+    }
+}
+
+TEST(StartupEndToEnd, ABrokenConfigurationEndsStartUpNamingTheFile) {
+    startup_test::TempGameDir dir;
+    dir.write("config/game-config.json", R"({"stageWidth": 480, "stageHeight": 432} trailing)");
+    std::string out;
+    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "1", "--data-dir", dir.path.string()}, out), 255);
+    EXPECT_NE(out.find("Error : config/game-config.json"), std::string::npos) << out;
+}
+
+TEST(StartupEndToEnd, UnderXvfbA480x432WindowAppears) {
+    e2e::Xvfb x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
+    const std::string displayEnv = "DISPLAY=" + x.display;
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR}, {displayEnv, "SDL_VIDEODRIVER=x11", WINDOWED_ASAN});
+    ASSERT_GT(game.pid, 0);
+    std::smatch m;
+    std::string tree;
+    const std::regex window("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
+    for (int i = 0; i < 300; ++i) {
+        tree.clear();
+        e2e::run({"xwininfo", "-root", "-tree"}, tree, {displayEnv});
+        if (std::regex_search(tree, m, window)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            break;
+        }
+        int st;
+        if (waitpid(game.pid, &st, WNOHANG) == game.pid) {
+            game.pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string out;
+    if (game.pid > 0) {
+        kill(game.pid, SIGTERM);
+        EXPECT_EQ(e2e::finish(game, out, 60), 0) << out;
+    } else {
+        close(game.out);
+        ADD_FAILURE() << "the program ended before its window was seen";
+    }
+    ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << tree << "\nprogram output:\n" << out;
+    EXPECT_EQ(m[1].str(), "480");
+    EXPECT_EQ(m[2].str(), "432");
+    EXPECT_NE(out.find(": initScreen\n"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Shared helpers of the start-up tests: a trace recorder and a temporary game directory.
+#pragma once
+
+#include "platform/core/Trace.h"
+#include "platform/io/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace startup_test {
+
+// Records every trace line while it lives, then puts the old handler back.
+class TraceRecorder {
+public:
+    TraceRecorder() {
+        platform::core::Trace::setHandler(
+            [this](const platform::core::Dynamic& value, const platform::core::TracePosition& pos) {
+                lines.push_back(value.toString());
+                classes.push_back(std::string(pos.className));
+                files.push_back(std::string(pos.fileName()));
+            });
+    }
+    ~TraceRecorder() { platform::core::Trace::restoreDefault(); }
+
+    bool has(const std::string& line) const {
+        for (const auto& l : lines) {
+            if (l == line) return true;
+        }
+        return false;
+    }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : lines) n += l == line;
+        return n;
+    }
+
+    std::vector<std::string> lines;
+    std::vector<std::string> classes;
+    std::vector<std::string> files;
+};
+
+// A fresh directory made the game directory while it lives.
+class TempGameDir {
+public:
+    TempGameDir() : previous(platform::io::Files::gameDirectory()) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = std::filesystem::temp_directory_path() /
+               ("orvint-startup-" + std::string(info ? info->name() : "test") + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        platform::io::Files::setGameDirectory(path);
+    }
+    ~TempGameDir() {
+        platform::io::Files::setGameDirectory(previous);
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    void write(const std::string& id, const std::string& text) const {
+        std::filesystem::create_directories((path / id).parent_path());
+        platform::io::Files::writeText(path / id, text);
+    }
+
+    std::filesystem::path path;
+
+private:
+    std::filesystem::path previous;
+};
+
+}  // namespace startup_test
