@@ -25,12 +25,10 @@ namespace {
 constexpr const char* CLASS = "Data";
 
 std::shared_ptr<mbs::core::MbsObject> rootObject(MbsReader& reader) {
-    auto root = reader.getRoot();
-    if (auto* p = std::get_if<std::shared_ptr<mbs::core::MbsObject>>(&root)) return *p;
-    return nullptr;
+    return reader.getRoot().getObjectAs<mbs::core::MbsObject>();
 }
 
-bool isEmptyList(MbsReader& reader) { return std::holds_alternative<std::monostate>(reader.getRoot()); }
+bool isEmptyList(MbsReader& reader) { return reader.getRoot().isNull(); }
 
 [[noreturn]] void wrongRoot(const char* file, const char* expected) {
     throw platform::core::Error(std::string(file) + ": the root is not " + expected);
@@ -156,10 +154,10 @@ models::ResourcePtr Data::loadResourceFromMbs(int id) {
         return nullptr;
     }
     auto value = mbs::io::MbsDynamicHelper::readDynamicUsingPool(resourceListMbs.get(), it->second, resourceReaderPool);
-    auto* record = std::get_if<std::shared_ptr<mbs::core::MbsObject>>(&value);
-    if (!record || !*record) return nullptr;
-    const std::string typeName = (*record)->getMbsType()->getName();
-    auto resource = readResource(typeName, **record);
+    auto record = value.getObjectAs<mbs::core::MbsObject>();
+    if (!record) return nullptr;
+    const std::string typeName = record->getMbsType()->getName();
+    auto resource = readResource(typeName, *record);
     if (resource) {
         resources.map[resource->ID] = resource;
         // Sprites have a name space of their own; the record type says which the resource is.
