@@ -11,7 +11,9 @@ void installPlatformDecoders() {
     Decoders::setImageDecoder([](std::span<const std::uint8_t> bytes, const std::string&) -> std::shared_ptr<core::Object> {
         return display::BitmapData::decodeImage(bytes.data(), bytes.size());
     });
-    audio::Sound::installDecoder();
+    Decoders::setSoundDecoder([](std::span<const std::uint8_t> bytes, const std::string& id) -> std::shared_ptr<core::Object> {
+        return audio::Sound::decode(bytes, id);
+    });
 }
 
 }  // namespace platform::assets
