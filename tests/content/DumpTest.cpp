@@ -133,7 +133,18 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
-class DamagedGame : public ::testing::TestWithParam<Damage> {};
+// One build for every case; each case damages its own copy.
+class DamagedGame : public ::testing::TestWithParam<Damage> {
+protected:
+    static void SetUpTestSuite() {
+        built_ = new Scratch;
+        gamedata::build(fixtureDir(), (*built_ / "game").string());
+    }
+    static void TearDownTestSuite() { delete built_; }
+    static Scratch* built_;
+};
+
+Scratch* DamagedGame::built_ = nullptr;
 
 std::string cut(const fs::path& p, size_t keep) { return readFile(p).substr(0, keep); }
 
@@ -142,7 +153,7 @@ std::string cut(const fs::path& p, size_t keep) { return readFile(p).substr(0, k
 TEST_P(DamagedGame, IsAnErrorNamingTheFile) {
     Scratch dir;
     fs::path game = dir / "game";
-    gamedata::build(fixtureDir(), game.string());
+    copyTree(*built_ / "game", game);
     GetParam().apply(game);
     RunResult r = runTool("dump " + game.string() + " " + (dir / "out").string());
     EXPECT_EQ(r.status, 1) << r.output;
