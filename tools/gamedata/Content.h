@@ -1,5 +1,5 @@
 // The game's content as one in-memory model: what the TOML sources say, and what a compiled game
-// directory holds. SourceReader fills it from content/, RecordReader from a game directory;
+// directory holds. SourceReader fills it from content/, readGame (Dump.cpp) from a game directory;
 // Resolver checks it and gives every object its id; the writers turn it into files again.
 #pragma once
 

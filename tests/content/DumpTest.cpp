@@ -1,0 +1,207 @@
+// `gamedata dump`: a built game directory read back through the record views gives the
+// normalised sources again, and building those gives the same game directory byte for byte.
+// A missing or damaged game directory is an error naming the file.
+#include "Build.h"
+#include "ContentFixture.h"
+#include "Dump.h"
+#include "SourceWriter.h"
+
+#include "com/quorbel/io/mbs/MbsSceneHeader.h"
+#include "com/quorbel/io/mbs/Typedefs.h"
+#include "mbs/io/MbsWriter.h"
+
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+using namespace contenttest;
+
+namespace {
+
+// The sources a dump gives on stdout, split at the "# file: " lines.
+std::map<std::string, std::string> splitDump(const std::string& text) {
+    std::map<std::string, std::string> files;
+    const std::string mark = "# file: ";
+    std::string* current = nullptr;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(mark, 0) == 0) {
+            current = &files[line.substr(mark.size())];
+            continue;
+        }
+        if (current) *current += line + "\n";
+    }
+    return files;
+}
+
+struct Source {
+    const char* name;
+    std::string dir;
+};
+
+void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+
+class DumpRoundTrip : public ::testing::TestWithParam<Source> {};
+
+}  // namespace
+
+TEST_P(DumpRoundTrip, BuildDumpBuildGivesIdenticalBytesAndTheNormalisedSources) {
+    const std::string src = GetParam().dir;
+    Scratch dir;
+    fs::path first = dir / "first", dumped = dir / "sources", second = dir / "second";
+    gamedata::build(src, first.string());
+
+    // The model read back is the model the sources give: compare part by part so that a failure
+    // names the kind of object.
+    gamedata::Content original = gamedata::loadContent(src);
+    gamedata::Content back = gamedata::readGame(first.string());
+    EXPECT_EQ(original.config, back.config);
+    EXPECT_EQ(original.preload, back.preload);
+    EXPECT_EQ(original.game, back.game);
+    EXPECT_EQ(original.behaviors, back.behaviors);
+    EXPECT_EQ(original.sprites, back.sprites);
+    EXPECT_EQ(original.actorTypes, back.actorTypes);
+    EXPECT_EQ(original.tilesets, back.tilesets);
+    EXPECT_EQ(original.backgrounds, back.backgrounds);
+    EXPECT_EQ(original.fonts, back.fonts);
+    EXPECT_EQ(original.defaultFont, back.defaultFont);
+    EXPECT_EQ(original.sounds, back.sounds);
+    ASSERT_EQ(original.scenes.size(), back.scenes.size());
+    for (size_t k = 0; k < original.scenes.size(); ++k) EXPECT_EQ(original.scenes[k], back.scenes[k]) << k;
+
+    std::ostringstream ignored;
+    gamedata::dump(first.string(), dumped.string(), ignored);
+    EXPECT_TRUE(ignored.str().empty());
+    // The dump is the sources in normal form: ids the build assigned written out, defaults left
+    // out, references by name.
+    EXPECT_EQ(snapshot(dumped), gamedata::writeSources(original));
+
+    gamedata::build(dumped.string(), second.string());
+    EXPECT_EQ(snapshot(first), snapshot(second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DumpRoundTrip,
+                         ::testing::Values(Source{"Fixture", fixtureDir()},
+                                           Source{"GameContent", std::string(ORVINT_SOURCE_DIR) + "/content"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dump, TheToolPrintsEveryFileToStdoutOrWritesAFolder) {
+    Scratch dir;
+    gamedata::build(fixtureDir(), (dir / "game").string());
+    RunResult printed = runTool("dump " + (dir / "game").string());
+    ASSERT_EQ(printed.status, 0) << printed.output;
+    RunResult written = runTool("dump " + (dir / "game").string() + " " + (dir / "out").string());
+    ASSERT_EQ(written.status, 0) << written.output;
+    EXPECT_EQ(written.output, "");
+    EXPECT_EQ(splitDump(printed.output), snapshot(dir / "out"));
+}
+
+TEST(Dump, NeverWritesIntoAFolderThatHoldsFiles) {
+    Scratch dir;
+    gamedata::build(fixtureDir(), (dir / "game").string());
+    writeFile(dir / "mine/game.toml", "# my own work\n");
+    RunResult r = runTool("dump " + (dir / "game").string() + " " + (dir / "mine").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("mine: not an empty folder"), std::string::npos) << r.output;
+    EXPECT_EQ(readFile(dir / "mine/game.toml"), "# my own work\n");
+}
+
+namespace {
+
+// A scene list whose one scene names the given source file.
+std::string sceneListNaming(const std::string& file) {
+    using namespace com::quorbel::io::mbs;
+    ::mbs::io::MbsWriter w(Typedefs::get());
+    auto list = w.createList<MbsSceneHeader>(1);
+    MbsSceneHeader* e = list->getNextObject();
+    e->setId(1);
+    e->setName("Start");
+    e->setDescription(file);
+    e->setFormat("");
+    list->setAddress(list->getAddress());
+    w.setRoot(*list);
+    auto bytes = w.getBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& game)> apply;
+    std::string message;   // what the error says, after the game directory's path
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+// One build for every case; each case damages its own copy.
+class DamagedGame : public ::testing::TestWithParam<Damage> {
+protected:
+    static void SetUpTestSuite() {
+        built_ = new Scratch;
+        gamedata::build(fixtureDir(), (*built_ / "game").string());
+    }
+    static void TearDownTestSuite() { delete built_; }
+    static Scratch* built_;
+};
+
+Scratch* DamagedGame::built_ = nullptr;
+
+std::string cut(const fs::path& p, size_t keep) { return readFile(p).substr(0, keep); }
+
+}  // namespace
+
+TEST_P(DamagedGame, IsAnErrorNamingTheFile) {
+    Scratch dir;
+    fs::path game = dir / "game";
+    copyTree(*built_ / "game", game);
+    GetParam().apply(game);
+    RunResult r = runTool("dump " + game.string() + " " + (dir / "out").string());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("gamedata: " + game.string() + "/" + GetParam().message), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedGame,
+    ::testing::Values(
+        Damage{"MissingSceneFile", [](const fs::path& g) { fs::remove(g / "assets/data/scene-1.mbs"); },
+               "assets/data/scene-1.mbs: missing"},
+        Damage{"MissingConfig", [](const fs::path& g) { fs::remove(g / "config/game-config.json"); },
+               "config/game-config.json: missing"},
+        Damage{"ConfigNotJson", [](const fs::path& g) { writeFile(g / "config/game-config.json", "{\"fps\": "); },
+               "config/game-config.json: not a JSON object"},
+        Damage{"TruncatedResources",
+               [](const fs::path& g) {
+                   fs::path p = g / "assets/data/resources.mbs";
+                   writeFile(p, cut(p, readFile(p).size() / 2));
+               },
+               "assets/data/resources.mbs: Can't read mbs."},
+        Damage{"NotARecordFile", [](const fs::path& g) { writeFile(g / "assets/data/behaviors.mbs", "hello"); },
+               "assets/data/behaviors.mbs: "},
+        Damage{"RecordFileOfTheWrongKind",
+               [](const fs::path& g) { fs::copy_file(g / "assets/data/game.mbs", g / "assets/data/scenes.mbs",
+                                                     fs::copy_options::overwrite_existing); },
+               "assets/data/scenes.mbs: the root is not a list of scene headers"},
+        Damage{"TruncatedTileLayers",
+               [](const fs::path& g) {
+                   fs::path p = g / "assets/data/scene-1.scn";
+                   writeFile(p, cut(p, 10));
+               },
+               "assets/data/scene-1.scn: tile-layer file ends early"},
+        Damage{"SceneFileOutsideTheFolder",
+               [](const fs::path& g) { writeFile(g / "assets/data/scenes.mbs", sceneListNaming("../../escaped.toml")); },
+               "assets/data/scenes.mbs: the scene file \"../../escaped.toml\" is not a fresh .toml path"},
+        Damage{"SceneFileTakingAnotherSourcesPlace",
+               [](const fs::path& g) { writeFile(g / "assets/data/scenes.mbs", sceneListNaming("game.toml")); },
+               "assets/data/scenes.mbs: the scene file \"game.toml\""},
+        Damage{"DefaultFontWithoutRecipe",
+               [](const fs::path& g) { writeFile(g / "assets/graphics/default-font.fnt", "<font/>\n"); },
+               "assets/graphics/default-font.fnt: has no recipe"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dump, AMissingGameDirectoryIsAnError) {
+    Scratch dir;
+    RunResult r = runTool("dump " + (dir / "nothing").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find((dir / "nothing").string() + ": not a game directory"), std::string::npos) << r.output;
+}
