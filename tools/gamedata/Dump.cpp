@@ -93,7 +93,7 @@ struct RecordFile {
             reader = std::make_unique<::mbs::io::MbsReader>(Typedefs::get(), false, true);
             reader->readData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
             auto v = reader->getRoot();
-            if (auto* o = std::get_if<ObjectPtr>(&v)) root = *o;
+            root = v.getObjectAs<MbsObject>();
             if (!root) damaged(path, "the root is not a record or a list");
         });
     }
@@ -131,12 +131,12 @@ Value readValue(const MbsDynamicHelper::Value& v, const std::string& path, int d
 
 Value readValue(const MbsDynamicHelper::Value& v, const std::string& path, int depth) {
     if (depth > kMaxDepth) damaged(path, "values nested more than " + std::to_string(kMaxDepth) + " deep");
-    if (std::holds_alternative<std::monostate>(v)) return Value{};
-    if (auto* b = std::get_if<bool>(&v)) return Value::boolean(*b);
-    if (auto* i = std::get_if<int32_t>(&v)) return Value::integer(*i);
-    if (auto* f = std::get_if<double>(&v)) return Value::real(*f);
-    if (auto* s = std::get_if<std::string>(&v)) return Value::text(*s);
-    const ObjectPtr& o = std::get<ObjectPtr>(v);
+    if (v.isNull()) return Value{};
+    if (v.isBool()) return Value::boolean(v.getBool());
+    if (v.isInt()) return Value::integer(v.getInt());
+    if (v.isFloat()) return Value::real(v.getFloat());
+    if (v.isString()) return Value::text(v.getString());
+    const ObjectPtr o = v.getObjectAs<MbsObject>();
     if (auto* list = dynamic_cast<MbsDynamicList*>(o.get())) {
         Value out;
         out.kind = Value::Kind::List;
@@ -387,7 +387,8 @@ Sprite readSprite(MbsSprite& r) {
             MbsAnimShape* d = shapes.getNextObject();
             AnimShape sh;
             auto shape = d->getShape();
-            auto* o = std::get_if<ObjectPtr>(&shape);
+            ObjectPtr held = shape.getObjectAs<MbsObject>();
+            auto* o = held ? &held : nullptr;
             if (auto* circle = o ? dynamic_cast<MbsCircle*>(o->get()) : nullptr) {
                 sh.circle = true;
                 sh.position = point(circle->getPosition());
@@ -491,7 +492,8 @@ void readResources(const std::string& dir, Content& c) {
         auto& list = f.rootAs<MbsDynamicList>("a list of resources");
         for (int k = 0, n = list.length(); k < n; ++k) {
             auto v = list.readObject();
-            auto* o = std::get_if<ObjectPtr>(&v);
+            ObjectPtr held = v.getObjectAs<MbsObject>();
+            auto* o = held ? &held : nullptr;
             MbsObject* r = o ? o->get() : nullptr;
             if (auto* s = dynamic_cast<MbsSprite*>(r)) c.sprites.push_back(readSprite(*s));
             else if (auto* a = dynamic_cast<MbsActorType*>(r)) c.actorTypes.push_back(readActorType(*a, f.path));
@@ -557,7 +559,8 @@ void region(MbsRegion& e, Region& g) {
     g.x = e.getX();
     g.y = e.getY();
     auto shape = e.getShape();
-    auto* o = std::get_if<ObjectPtr>(&shape);
+    ObjectPtr held = shape.getObjectAs<MbsObject>();
+    auto* o = held ? &held : nullptr;
     if (auto* circle = o ? dynamic_cast<MbsCircle*>(o->get()) : nullptr) {
         g.circle = true;
         g.radius = single(circle->getRadius());
@@ -614,7 +617,8 @@ void readScene(const std::string& dir, Scene& s) {
         auto& layers = r.getLayers();
         for (int k = 0, n = layers.length(); k < n; ++k) {
             auto v = layers.readObject();
-            auto* o = std::get_if<ObjectPtr>(&v);
+            ObjectPtr held = v.getObjectAs<MbsObject>();
+            auto* o = held ? &held : nullptr;
             MbsObject* e = o ? o->get() : nullptr;
             Layer l;
             if (auto* color = dynamic_cast<MbsColorBackground*>(e)) {
@@ -653,7 +657,8 @@ void readScene(const std::string& dir, Scene& s) {
         auto& joints = r.getJoints();
         for (int k = 0, n = joints.length(); k < n; ++k) {
             auto v = joints.readObject();
-            auto* o = std::get_if<ObjectPtr>(&v);
+            ObjectPtr held = v.getObjectAs<MbsObject>();
+            auto* o = held ? &held : nullptr;
             auto* e = o ? dynamic_cast<MbsJoint*>(o->get()) : nullptr;
             if (!e) damaged(f.path, "joint " + std::to_string(k) + " is not a joint record");
             Joint j;
