@@ -14,6 +14,8 @@
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Process.h"
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Stage.h"
@@ -152,6 +154,8 @@ int ApplicationMain::create() {
     Universal::initWindow(&window);
 
     platform::assets::installPlatformDecoders();
+    // Without a usable device the mixer keeps time silently, so sounds still complete.
+    platform::audio::Mixer::shared().open();
     stage = std::make_shared<platform::display::Stage>(window.getDrawableWidth(), window.getDrawableHeight(),
                                                        attributes.context.background);
     if (!headless) {
@@ -214,6 +218,7 @@ int ApplicationMain::create() {
     stage->removeAllEventListeners();
     stage->removeChildren();
     universal.reset();
+    platform::audio::Mixer::shared().close();
     presenter.reset();
     stage.reset();
     Universal::initWindow(nullptr);
@@ -268,13 +273,11 @@ int ApplicationMain::run(int argc, char** argv) {
     }
     ProgramOptions::setCurrent(options);
     try {
+        // Duplicate class names are a build fault: refuse to start rather than pick one.
+        platform::core::ClassRegistry::check();
         return main();
-    } catch (const platform::core::Error& e) {
-        std::printf("%sError : %s\n", e.stackText().c_str(), e.what());
-        std::fflush(stdout);
-        return -1;
     } catch (const std::exception& e) {
-        std::printf("Error : %s\n", e.what());
+        std::printf("%s", platform::core::Process::escapedErrorReport(e).c_str());
         std::fflush(stdout);
         return -1;
     }
