@@ -2,27 +2,14 @@
 // X server is asked for the window's size and title.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "../support/ChildProcess.h"
 
 namespace {
-
-// The X11/GL driver stack keeps two small blocks that LeakSanitizer cannot attribute (its stack
-// ends inside libstdc++); the headless runs keep leak checking on.
-const std::string WINDOWED_ASAN = "ASAN_OPTIONS=detect_leaks=0";
 
 using namespace e2e;
 
@@ -66,42 +53,11 @@ TEST(EndToEnd, DataDirIsEnteredBeforeTheGameStarts) {
 }
 
 TEST(EndToEnd, UnderXvfbTheWindowIs480x432AndTitledOrvint) {
-    Xvfb x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
-    const std::string displayEnv = "DISPLAY=" + x.display;
-    // The test environment asks for the dummy driver; this run needs the real one.
-    Child game = start({ORVINT, "--data-dir", ORVINT_GAME_DIR}, {displayEnv, "SDL_VIDEODRIVER=x11", WINDOWED_ASAN});
-    ASSERT_GT(game.pid, 0);
-
-    // Wait for the window to be mapped, then read its geometry and title from the server.
-    std::smatch m;
-    std::string tree;
-    const std::regex window("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
-    for (int i = 0; i < 300; ++i) {
-        tree.clear();
-        run({"xwininfo", "-root", "-tree"}, tree, {displayEnv});
-        if (std::regex_search(tree, m, window)) {
-            // Let a few frames run before ending it.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            break;
-        }
-        int status;
-        if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
-            game.pid = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::string out;
-    if (game.pid > 0) {
-        // SDL turns the terminate signal into a quit: the loop ends normally.
-        kill(game.pid, SIGTERM);
-        EXPECT_EQ(finish(game, out, 60), 0) << out;
-    } else {
-        close(game.out);
-        ADD_FAILURE() << "the program ended before its window was seen";
-    }
-    ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << tree << "\nprogram output:\n" << out;
+    WindowedRun r;
+    ASSERT_NO_FATAL_FAILURE(runWindowed({ORVINT, "--data-dir", ORVINT_GAME_DIR}, r));
+    const std::smatch& m = r.window;
+    const std::string& out = r.output;
+    ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << r.tree << "\nprogram output:\n" << out;
     EXPECT_EQ(m[1].str(), "480");
     EXPECT_EQ(m[2].str(), "432");
     EXPECT_NE(out.find("Orvint 0.1.0 starting"), std::string::npos) << out;

@@ -3,14 +3,9 @@
 
 #include "platform/core/Error.h"
 #include "TestSupport.h"
+#include "../support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using platform::core::Error;
 using platform::events::Event;
@@ -19,55 +14,10 @@ using platform::io::ByteArray;
 using platform::net::eventText;
 using platform::net::IOErrorEvent;
 using platform::net::Socket;
+using testsupport::LoopbackListener;
 using testsupport::pumpUntil;
 
 namespace {
-
-// A listening socket on 127.0.0.1 with an ephemeral port, driven from the test's own thread.
-struct Listener {
-    int fd = -1;
-    int peer = -1;
-    int port = 0;
-    Listener() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() {
-        if (peer >= 0) ::close(peer);
-        if (fd >= 0) ::close(fd);
-    }
-    bool tryAccept() {
-        if (peer >= 0) return true;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0) peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-        return peer >= 0;
-    }
-    void send(const std::string& bytes) { ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
-    // Reads exactly n bytes, waiting at most a generous bound.
-    std::string receive(std::size_t n) {
-        std::string out;
-        while (out.size() < n) {
-            pollfd p{peer, POLLIN, 0};
-            if (::poll(&p, 1, 20000) <= 0) break;
-            char buf[4096];
-            ssize_t got = ::recv(peer, buf, std::min(sizeof buf, n - out.size()), 0);
-            if (got <= 0) break;
-            out.append(buf, std::size_t(got));
-        }
-        return out;
-    }
-    void closePeer() {
-        ::close(peer);
-        peer = -1;
-    }
-};
 
 // Records the socket's events in order as text.
 struct Events {
@@ -97,7 +47,7 @@ std::string be32(std::uint32_t v) {
 }  // namespace
 
 TEST(Socket, ConnectExchangeDataAndPeerClose) {
-    Listener server;
+    LoopbackListener server;
     auto socket = std::make_shared<Socket>();
     Events events;
     events.attach(*socket);
@@ -141,7 +91,7 @@ TEST(Socket, ConnectExchangeDataAndPeerClose) {
 }
 
 TEST(Socket, NullHostMeansLoopbackAndEnterFramePumps) {
-    Listener server;
+    LoopbackListener server;
     auto socket = std::make_shared<Socket>();
     Events events;
     events.attach(*socket);
@@ -156,7 +106,7 @@ TEST(Socket, NullHostMeansLoopbackAndEnterFramePumps) {
 TEST(Socket, RefusedAndInvalidTargetsGiveIoError) {
     int port;
     {
-        Listener gone;  // a port that was just free again: nothing listens there
+        LoopbackListener gone;  // a port that was just free again: nothing listens there
         port = gone.port;
     }
     for (int p : {port, 70000, -1}) {
@@ -177,7 +127,7 @@ TEST(Socket, RefusedAndInvalidTargetsGiveIoError) {
 }
 
 TEST(Socket, HandlerClosingInsideDataStopsFurtherEvents) {
-    Listener server;
+    LoopbackListener server;
     Socket socket;
     Events events;
     events.attach(socket);
@@ -194,7 +144,7 @@ TEST(Socket, HandlerClosingInsideDataStopsFurtherEvents) {
 }
 
 TEST(Socket, ReadIntNeedsFourBytes) {
-    Listener server;
+    LoopbackListener server;
     Socket socket;
     socket.connect("127.0.0.1", server.port);
     ASSERT_TRUE(pumpUntil([&] { return socket.connected() && server.tryAccept(); }, [&] { socket.pump(); }));

@@ -9,13 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <thread>
 
 namespace {
-
-// The X11/GL driver stack keeps two small blocks that LeakSanitizer cannot attribute (its stack
-// ends inside libstdc++); the headless runs keep leak checking on.
-const std::string WINDOWED_ASAN = "ASAN_OPTIONS=detect_leaks=0";
 
 TEST(PreloadList, MarksLinesWithTheAssetScale) {
     auto library = std::make_shared<platform::assets::AssetLibrary>("default", "/nonexistent");
@@ -114,40 +109,13 @@ TEST(StartupEndToEnd, ABrokenConfigurationEndsStartUpNamingTheFile) {
 }
 
 TEST(StartupEndToEnd, UnderXvfbA480x432WindowAppears) {
-    e2e::Xvfb x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
-    const std::string displayEnv = "DISPLAY=" + x.display;
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR}, {displayEnv, "SDL_VIDEODRIVER=x11", WINDOWED_ASAN});
-    ASSERT_GT(game.pid, 0);
-    std::smatch m;
-    std::string tree;
-    const std::regex window("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
-    for (int i = 0; i < 300; ++i) {
-        tree.clear();
-        e2e::run({"xwininfo", "-root", "-tree"}, tree, {displayEnv});
-        if (std::regex_search(tree, m, window)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            break;
-        }
-        int st;
-        if (waitpid(game.pid, &st, WNOHANG) == game.pid) {
-            game.pid = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::string out;
-    if (game.pid > 0) {
-        kill(game.pid, SIGTERM);
-        EXPECT_EQ(e2e::finish(game, out, 60), 0) << out;
-    } else {
-        close(game.out);
-        ADD_FAILURE() << "the program ended before its window was seen";
-    }
-    ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << tree << "\nprogram output:\n" << out;
+    e2e::WindowedRun r;
+    ASSERT_NO_FATAL_FAILURE(e2e::runWindowed({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR}, r));
+    const std::smatch& m = r.window;
+    ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << r.tree << "\nprogram output:\n" << r.output;
     EXPECT_EQ(m[1].str(), "480");
     EXPECT_EQ(m[2].str(), "432");
-    EXPECT_NE(out.find(": initScreen\n"), std::string::npos) << out;
+    EXPECT_NE(r.output.find(": initScreen\n"), std::string::npos) << r.output;
 }
 
 }  // namespace

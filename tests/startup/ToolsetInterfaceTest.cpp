@@ -3,14 +3,9 @@
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/app/Clock.h"
 #include "StartupTestSupport.h"
+#include "../support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -21,49 +16,14 @@ using com::quorbel::utils::ToolsetInterface;
 namespace {
 
 // A listening socket on 127.0.0.1 that plays the authoring tool, driven from the test's thread.
-struct FakeTool {
-    int fd = -1;
-    int peer = -1;
-    int port = 0;
-    FakeTool() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~FakeTool() {
-        if (peer >= 0) ::close(peer);
-        if (fd >= 0) ::close(fd);
-    }
+struct FakeTool : testsupport::LoopbackListener {
     // Pumps the link until the tool has accepted its connection.
     bool accept() {
         for (int i = 0; i < 5000 && peer < 0; ++i) {
             ToolsetInterface::preloadedUpdate();
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 1) > 0) peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            tryAccept(1);
         }
         return peer >= 0;
-    }
-    void send(const std::string& bytes) {
-        ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-    }
-    // Everything that arrives within `ms`.
-    std::string drain(int ms = 200) {
-        std::string out;
-        char buf[4096];
-        pollfd p{peer, POLLIN, 0};
-        while (::poll(&p, 1, ms) > 0) {
-            const ssize_t n = ::recv(peer, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
-            ms = 50;
-        }
-        return out;
     }
 };
 

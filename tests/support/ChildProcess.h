@@ -1,5 +1,5 @@
 // Helpers of the end-to-end tests: start the built program (no shell) with extra environment,
-// read its output with a deadline, and run an X server of our own for the windowed runs.
+// read its output with a deadline, and run it windowed under an X server of our own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -118,5 +120,55 @@ public:
     pid_t pid = -1;
     std::string display;
 };
+
+// What a windowed run saw. Filled in place: `window` points into `tree`.
+struct WindowedRun {
+    WindowedRun() = default;
+    WindowedRun(const WindowedRun&) = delete;
+    WindowedRun& operator=(const WindowedRun&) = delete;
+    std::string output;  // the program's
+    std::string tree;    // the server's window tree, as last asked for
+    std::smatch window;  // [1] width, [2] height of the window titled Orvint; empty when none was seen
+};
+
+// Runs `args` under an Xvfb of its own until the window titled Orvint is mapped, lets a few
+// frames run, then ends it with the terminate signal (SDL turns that into a quit, so the loop
+// ends normally and the exit status is checked). Call it inside ASSERT_NO_FATAL_FAILURE.
+inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r) {
+    // The X11/GL driver stack keeps two small blocks that LeakSanitizer cannot attribute (its
+    // stack ends inside libstdc++); the headless runs keep leak checking on.
+    const std::string windowedAsan = "ASAN_OPTIONS=detect_leaks=0";
+    Xvfb x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
+    const std::string displayEnv = "DISPLAY=" + x.display;
+    // The test environment asks for the dummy driver; this run needs the real one.
+    Child game = start(args, {displayEnv, "SDL_VIDEODRIVER=x11", windowedAsan});
+    ASSERT_GT(game.pid, 0);
+
+    // Wait for the window to be mapped, then read its geometry and title from the server.
+    const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
+    for (int i = 0; i < 300; ++i) {
+        r.tree.clear();
+        run({"xwininfo", "-root", "-tree"}, r.tree, {displayEnv});
+        if (std::regex_search(r.tree, r.window, title)) {
+            // Let a few frames run before ending it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            break;
+        }
+        int status;
+        if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
+            game.pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (game.pid > 0) {
+        kill(game.pid, SIGTERM);
+        EXPECT_EQ(finish(game, r.output, 60), 0) << r.output;
+    } else {
+        close(game.out);
+        ADD_FAILURE() << "the program ended before its window was seen";
+    }
+}
 
 }  // namespace e2e
