@@ -10,6 +10,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
+#include "platform/io/ByteArray.h"
 
 #include <cstdint>
 #include <memory>
@@ -118,7 +119,7 @@ public:
     // Renderer use: the premultiplied copy, rebuilt when the version moved. Null when empty.
     const Surface* getSurface() const;
 
-    static constexpr const char* END_OF_DATA = "End of file was encountered.";
+    static constexpr const char* END_OF_DATA = io::ByteArray::END_OF_DATA;
 
 private:
     // The rectangle clipped to the bitmap, in whole pixels.
