@@ -69,9 +69,9 @@ void ApplicationMain::waitForToolset(platform::app::Clock& clock) {
             if (now - t0 > 2.0 || (link && link->isClosed())) ToolsetInterface::cancelConnection();
         } else {
             if (connectedAt < 0) connectedAt = now;
-            if (now - connectedAt > Config::toolsetInterfaceSyncTimeout || (link && link->isClosed())) {
+            if (now - connectedAt > Config::state().toolsetInterfaceSyncTimeout || (link && link->isClosed())) {
                 TRACE_CLASS(CLASS, "The authoring tool connected but did not report its assets ready within " +
-                                       Universal::numberText(Config::toolsetInterfaceSyncTimeout) +
+                                       Universal::numberText(Config::state().toolsetInterfaceSyncTimeout) +
                                        " s; starting without it.");
                 ToolsetInterface::cancelConnection();
                 if (link) link->getSocket()->close();
@@ -111,10 +111,11 @@ int ApplicationMain::main() {
     Config::load();
     Input::loadInputConfig();
     Universal::setupTracing(std::nullopt);
-    Config::actions.reloadGame = &Universal::reloadGame;
-    Config::actions.setupTracing = [](bool enable) { Universal::setupTracing(enable); };
+    Config::state().actions.reloadGame = &Universal::reloadGame;
+    Config::state().actions.setupTracing = [](bool enable) { Universal::setupTracing(enable); };
+    Config::state().actions.keysChanged = &Input::loadInputConfig;
     // Until the engine object exists, a screen reload re-runs the root's screen set-up.
-    Config::actions.reloadScreen = [] {
+    Config::state().actions.reloadScreen = [] {
         if (universal) universal->initScreen(Universal::window && Universal::window->getFullscreen());
     };
     ToolsetInterface::hooks.reloadGame = &Universal::reloadGame;
@@ -148,7 +149,7 @@ int ApplicationMain::create() {
                  {"version", "1.0.0"}};
     platform::app::WindowAttributes attributes;
     attributes.title = TITLE;
-    attributes.context.antialiasing = Config::antialias ? 2 : 0;
+    attributes.context.antialiasing = Config::state().antialias ? 2 : 0;
     platform::app::Window& window = app->createWindow(attributes);
     app->setFrameLimit(options.frames);
     Universal::initWindow(&window);

@@ -44,7 +44,7 @@ void Universal::onAdded() {
     removeEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
     initServices();
     maskLayer = std::make_shared<platform::display::Shape>();
-    initScreen(Config::startInFullScreen);
+    initScreen(Config::state().startInFullScreen);
 }
 
 double Universal::getDesiredScale(double w, double h, int gw, int gh) {
@@ -143,8 +143,8 @@ void Universal::initScreen(bool fullScreen) {
     if (window) window->setFullscreen(fullScreen);
     if (stage) stage->setFullScreen(fullScreen);
     if (!fullScreen) {
-        const int w = static_cast<int>(Config::stageWidth * Config::gameScale);
-        const int h = static_cast<int>(Config::stageHeight * Config::gameScale);
+        const int w = static_cast<int>(Config::state().stageWidth * Config::state().gameScale);
+        const int h = static_cast<int>(Config::state().stageHeight * Config::state().gameScale);
         if (window) window->resize(w, h);
         // The stage is the window's drawing area; it follows at once so this frame draws right.
         if (stage && w > 0 && h > 0 && (stage->getStageWidth() != w || stage->getStageHeight() != h)) {
@@ -158,12 +158,12 @@ void Universal::initScreen(bool fullScreen) {
     Engine::stage = stage;
 
     ScreenInput in;
-    in.stageWidth = Config::stageWidth;
-    in.stageHeight = Config::stageHeight;
-    in.gameScale = Config::gameScale;
-    in.scaleMode = Config::scaleMode;
-    in.scales = Config::scales;
-    in.forceHiResAssets = Config::forceHiResAssets;
+    in.stageWidth = Config::state().stageWidth;
+    in.stageHeight = Config::state().stageHeight;
+    in.gameScale = Config::state().gameScale;
+    in.scaleMode = Config::state().scaleMode;
+    in.scales = Config::state().scales;
+    in.forceHiResAssets = Config::state().forceHiResAssets;
     in.fullScreen = fullScreen;
     if (window) {
         in.fullScreenWidth = static_cast<unsigned>(std::max(0, window->getFullScreenWidth()));
@@ -176,17 +176,17 @@ void Universal::initScreen(bool fullScreen) {
 
     windowWidth = out.windowWidth;
     windowHeight = out.windowHeight;
-    TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::stageWidth));
-    TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::stageHeight));
-    TRACE_CLASS(CLASS, "Game Scale: " + numberText(Config::gameScale));
+    TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
+    TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
+    TRACE_CLASS(CLASS, "Game Scale: " + numberText(Config::state().gameScale));
     TRACE_CLASS(CLASS, "Window Width: " + numberText(windowWidth));
     TRACE_CLASS(CLASS, "Window Height: " + numberText(windowHeight));
     TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
     TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
-    for (std::size_t i = 0; i < Config::scales.size(); ++i) list += (i ? "," : "") + Config::scales[i]->toString();
+    for (std::size_t i = 0; i < Config::state().scales.size(); ++i) list += (i ? "," : "") + Config::state().scales[i]->toString();
     TRACE_CLASS(CLASS, "Enabled Scales: " + list + "]");
-    TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::scaleMode));
+    TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
     Engine::SCALE = out.scale;
     Engine::IMG_BASE = out.imgBase;
     TRACE_CLASS(CLASS, "Theoretical Scale: " + numberText(out.theoretical));
@@ -219,7 +219,7 @@ void Universal::preloaderComplete() {
                           std::to_string(data.behaviorCount()) + " behaviours, " +
                           std::to_string(data.sceneCount()) + " scenes.");
     } catch (const std::exception& e) {
-        if (Config::useGciLogging) {
+        if (Config::state().useGciLogging) {
             TRACE_CLASS(CLASS, e.what());
             ToolsetInterface::preloadedUpdate();
         }
@@ -250,8 +250,8 @@ void Universal::addReloadListener(std::function<void()> fn) {
 void Universal::setupTracing(std::optional<bool> enable) {
     // The handler installed before the first call is the platform's default one.
     if (!oldTrace) oldTrace = &Trace::defaultHandler;
-    if (enable.value_or(false) || !Config::releaseMode) {
-        if (Config::useGciLogging) {
+    if (enable.value_or(false) || !Config::state().releaseMode) {
+        if (Config::state().useGciLogging) {
             Trace::setHandler(&ToolsetInterface::gciTrace);
         } else {
             Trace::setHandler(*oldTrace);

@@ -30,14 +30,15 @@ protected:
     void SetUp() override {
         Config::reset();
         com::quorbel::Input::resetStatics();
-        Config::actions.reloadGame = [this] { ++calls.reloadGame; };
-        Config::actions.reloadScreen = [this] { ++calls.reloadScreen; };
-        Config::actions.setupTracing = [this](bool e) { calls.tracing.push_back(e); };
-        Config::actions.setStatsVisible = [this](bool v) { calls.stats.push_back(v); };
-        Config::actions.debugDrawChanged = [this](bool v) { calls.debugDraw.push_back(v); };
+        Config::state().actions.reloadGame = [this] { ++calls.reloadGame; };
+        Config::state().actions.reloadScreen = [this] { ++calls.reloadScreen; };
+        Config::state().actions.setupTracing = [this](bool e) { calls.tracing.push_back(e); };
+        Config::state().actions.setStatsVisible = [this](bool v) { calls.stats.push_back(v); };
+        Config::state().actions.debugDrawChanged = [this](bool v) { calls.debugDraw.push_back(v); };
+        Config::state().actions.keysChanged = &com::quorbel::Input::loadInputConfig;
     }
     void TearDown() override {
-        Config::actions = {};
+        Config::state().actions = {};
         Config::reset();
         com::quorbel::Input::resetStatics();
     }
@@ -46,19 +47,19 @@ protected:
 
 TEST_F(ConfigTest, MissingMembersGiveTheNeutralValues) {
     Config::loadFromString(configWith(R"("scales": [])"), false);
-    EXPECT_FALSE(Config::landscape);
-    EXPECT_FALSE(Config::antialias);
-    EXPECT_FALSE(Config::releaseMode);
-    EXPECT_EQ(Config::scaleMode, 0);
-    EXPECT_EQ(Config::physicsMode, 0);
-    EXPECT_EQ(Config::initSceneID, 0);
-    EXPECT_EQ(Config::gameScale, 0.0);
-    EXPECT_TRUE(Config::keys.empty());
-    EXPECT_TRUE(Config::scales.empty());
-    EXPECT_FALSE(Config::toolsetInterfaceHost.has_value());
-    EXPECT_TRUE(Config::toolsetInterfacePort.is_null());
-    EXPECT_TRUE(Config::buildConfig.is_null());
-    EXPECT_EQ(Config::toolsetInterfaceSyncTimeout, Config::DEFAULT_SYNC_TIMEOUT);
+    EXPECT_FALSE(Config::state().landscape);
+    EXPECT_FALSE(Config::state().antialias);
+    EXPECT_FALSE(Config::state().releaseMode);
+    EXPECT_EQ(Config::state().scaleMode, 0);
+    EXPECT_EQ(Config::state().physicsMode, 0);
+    EXPECT_EQ(Config::state().initSceneID, 0);
+    EXPECT_EQ(Config::state().gameScale, 0.0);
+    EXPECT_TRUE(Config::state().keys.empty());
+    EXPECT_TRUE(Config::state().scales.empty());
+    EXPECT_FALSE(Config::state().toolsetInterfaceHost.has_value());
+    EXPECT_TRUE(Config::state().toolsetInterfacePort.is_null());
+    EXPECT_TRUE(Config::state().buildConfig.is_null());
+    EXPECT_EQ(Config::state().toolsetInterfaceSyncTimeout, Config::DEFAULT_SYNC_TIMEOUT);
 }
 
 struct RuleCase {
@@ -91,23 +92,23 @@ TEST_F(ConfigTest, SettingsFromTheirMembers) {
         "scales": ["2x", "3x", "5x"], "toolsetInterfaceHost": "tool.local", "toolsetInterfacePort": 4242,
         "buildConfig": {"a": [1, 2]}, "keys": {"up": ["UP", "W"], "bad": 3}, "unknownSetting": 1)"),
                            false);
-    EXPECT_TRUE(Config::antialias);
-    EXPECT_FALSE(Config::pixelsnap);
-    EXPECT_FALSE(Config::startInFullScreen);
-    EXPECT_DOUBLE_EQ(Config::gameScale, 2.5);
-    EXPECT_EQ(Config::initSceneID, 7);
-    EXPECT_EQ(Config::scaleMode, com::quorbel::graphics::ScaleMode::SCALE_TO_FIT_LETTERBOX);
-    EXPECT_EQ(Config::physicsMode, 1);
-    ASSERT_EQ(Config::scales.size(), 3u);
-    EXPECT_EQ(Config::scales[0], &Scale::_2X);
-    EXPECT_EQ(Config::scales[1], &Scale::_3X);
-    EXPECT_EQ(Config::scales[2], &Scale::_1X);
-    EXPECT_EQ(Config::toolsetInterfaceHost, "tool.local");
-    EXPECT_EQ(Config::toolsetInterfacePort, 4242);
-    EXPECT_EQ(Config::buildConfig.dump(), R"({"a":[1,2]})");
-    ASSERT_EQ(Config::keys.size(), 2u);
-    EXPECT_EQ(Config::keys["up"].dump(), R"(["UP","W"])");
-    EXPECT_EQ(Config::data["unknownSetting"], 1);
+    EXPECT_TRUE(Config::state().antialias);
+    EXPECT_FALSE(Config::state().pixelsnap);
+    EXPECT_FALSE(Config::state().startInFullScreen);
+    EXPECT_DOUBLE_EQ(Config::state().gameScale, 2.5);
+    EXPECT_EQ(Config::state().initSceneID, 7);
+    EXPECT_EQ(Config::state().scaleMode, com::quorbel::graphics::ScaleMode::SCALE_TO_FIT_LETTERBOX);
+    EXPECT_EQ(Config::state().physicsMode, 1);
+    ASSERT_EQ(Config::state().scales.size(), 3u);
+    EXPECT_EQ(Config::state().scales[0], &Scale::_2X);
+    EXPECT_EQ(Config::state().scales[1], &Scale::_3X);
+    EXPECT_EQ(Config::state().scales[2], &Scale::_1X);
+    EXPECT_EQ(Config::state().toolsetInterfaceHost, "tool.local");
+    EXPECT_EQ(Config::state().toolsetInterfacePort, 4242);
+    EXPECT_EQ(Config::state().buildConfig.dump(), R"({"a":[1,2]})");
+    ASSERT_EQ(Config::state().keys.size(), 2u);
+    EXPECT_EQ(Config::state().keys["up"].dump(), R"(["UP","W"])");
+    EXPECT_EQ(Config::state().data["unknownSetting"], 1);
 }
 
 TEST_F(ConfigTest, PhysicsModeNames) {
@@ -115,7 +116,7 @@ TEST_F(ConfigTest, PhysicsModeNames) {
         {"NORMAL_PHYSICS", 0}, {"SIMPLE_PHYSICS", 1}, {"MINIMAL_PHYSICS", 2}, {"simple_physics", 0}, {"", 0}};
     for (const auto& [name, mode] : cases) {
         Config::loadFromString(configWith(std::string(R"("physicsMode": ")") + name + "\""), false);
-        EXPECT_EQ(Config::physicsMode, mode) << name;
+        EXPECT_EQ(Config::state().physicsMode, mode) << name;
     }
 }
 
@@ -124,13 +125,13 @@ TEST_F(ConfigTest, SectionsApplyOnlyForTheBuildsFlags) {
         "config-linux": {"stageWidth": 640, "config-desktop": {"gameScale": 3}, "config-ios": {"antialias": true}},
         "config-android": {"stageHeight": 100, "config-linux": {"pixelsnap": true}})"),
                            false);
-    EXPECT_EQ(Config::stageWidth, 640);
-    EXPECT_EQ(Config::stageHeight, 432);
-    EXPECT_DOUBLE_EQ(Config::gameScale, 3);
-    EXPECT_FALSE(Config::antialias);
-    EXPECT_FALSE(Config::pixelsnap);
+    EXPECT_EQ(Config::state().stageWidth, 640);
+    EXPECT_EQ(Config::state().stageHeight, 432);
+    EXPECT_DOUBLE_EQ(Config::state().gameScale, 3);
+    EXPECT_FALSE(Config::state().antialias);
+    EXPECT_FALSE(Config::state().pixelsnap);
     // Sections are resolved: no "config-" member is left in the merged settings.
-    for (auto it = Config::data.begin(); it != Config::data.end(); ++it) EXPECT_NE(it.key().rfind("config-", 0), 0u);
+    for (auto it = Config::state().data.begin(); it != Config::state().data.end(); ++it) EXPECT_NE(it.key().rfind("config-", 0), 0u);
 }
 
 TEST_F(ConfigTest, BadTextIsRefusedAndLeavesTheSettings) {
@@ -147,8 +148,8 @@ TEST_F(ConfigTest, BadTextIsRefusedAndLeavesTheSettings) {
         } catch (const platform::core::Error& e) {
             EXPECT_NE(std::string(e.what()).find("config/game-config.json"), std::string::npos) << e.what();
         }
-        EXPECT_DOUBLE_EQ(Config::gameScale, 2);
-        EXPECT_EQ(Config::stageWidth, 480);
+        EXPECT_DOUBLE_EQ(Config::state().gameScale, 2);
+        EXPECT_EQ(Config::state().stageWidth, 480);
     }
 }
 
@@ -163,7 +164,7 @@ TEST_F(ConfigTest, LoadReadsTheGameDirectoryAndNamesAMissingFile) {
     }
     dir.write("config/game-config.json", configWith(R"("initSceneID": 6)"));
     Config::load();
-    EXPECT_EQ(Config::initSceneID, 6);
+    EXPECT_EQ(Config::state().initSceneID, 6);
 }
 
 // A live reload: old text, new text, and what must come of it.
@@ -229,7 +230,7 @@ TEST_F(ConfigTest, ALoadBeforeTheGameRunsChangesSilently) {
     Config::loadFromString(configWith(R"("gameScale": 2, "physicsMode": "SIMPLE_PHYSICS")"), false);
     EXPECT_TRUE(trace.lines.empty());
     EXPECT_EQ(calls.reloadGame + calls.reloadScreen, 0);
-    EXPECT_DOUBLE_EQ(Config::gameScale, 2);
+    EXPECT_DOUBLE_EQ(Config::state().gameScale, 2);
 }
 
 TEST_F(ConfigTest, ScaleAndScaleModeNames) {

@@ -166,11 +166,11 @@ TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFir
     ApplicationMain::waitForToolset(clock);
     EXPECT_TRUE(ToolsetInterface::ready);
     EXPECT_TRUE(ToolsetInterface::connected);
-    EXPECT_EQ(Config::stageWidth, 320);
+    EXPECT_EQ(Config::state().stageWidth, 320);
     EXPECT_EQ(trace.count("Couldn't establish gci connection."), 0);
     for (const auto& l : trace.lines) EXPECT_EQ(l.rfind("value of ", 0), std::string::npos) << l;
     // The scene named before "Assets Ready" is the one start-up enters.
-    EXPECT_EQ(Config::initSceneID, 15);
+    EXPECT_EQ(Config::state().initSceneID, 15);
 }
 
 TEST_F(ToolsetInterfaceTest, FramingOfTheReader) {
@@ -185,10 +185,10 @@ TEST_F(ToolsetInterfaceTest, FramingOfTheReader) {
         tool.send(whole.substr(i, 1));
         pumpFor(1);
     }
-    EXPECT_EQ(Config::initSceneID, 0);
+    EXPECT_EQ(Config::state().initSceneID, 0);
     tool.send(whole.substr(whole.size() - 1));
     pumpFor(20);
-    EXPECT_EQ(Config::initSceneID, 12);
+    EXPECT_EQ(Config::state().initSceneID, 12);
 
     // Two packets in one piece, the first without a Content-Length: both, in order.
     std::string noLength = "Content-Type: Command\r\nCommand-Action: Load Scene\r\nScene-ID: 21\r\n\r\n";
@@ -196,12 +196,12 @@ TEST_F(ToolsetInterfaceTest, FramingOfTheReader) {
     prefix[3] = static_cast<char>(noLength.size());
     tool.send(prefix + noLength + loadScene("22"));
     pumpFor(30);
-    EXPECT_EQ(Config::initSceneID, 22);
+    EXPECT_EQ(Config::state().initSceneID, 22);
 
     // A value whose text is no number reads as 0.
     tool.send(loadScene("x7"));
     pumpFor(30);
-    EXPECT_EQ(Config::initSceneID, 0);
+    EXPECT_EQ(Config::state().initSceneID, 0);
 }
 
 TEST_F(ToolsetInterfaceTest, AnOversizedPacketClosesTheLink) {

@@ -1,12 +1,12 @@
 #include "com/quorbel/Config.h"
 
 #include "com/quorbel/Engine.h"
-#include "com/quorbel/Input.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/models/PhysicsMode.h"
 #include "platform/core/Trace.h"
 #include "com/quorbel/utils/Utils.h"
 #include "platform/core/Error.h"
+#include "platform/core/StaticState.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
 
@@ -99,41 +99,57 @@ std::map<std::string, Config::Value> Config::asMap(const Value& source) {
     return out;
 }
 
-void Config::setStaticFields() {
-    const Value& d = data;
-    landscape = toBool(member(d, "landscape"));
-    autorotate = toBool(member(d, "autorotate"));
-    scaleMode = graphics::ScaleMode::fromString(toText(member(d, "scaleMode")).value_or(""));
-    stageWidth = toInt(member(d, "stageWidth"));
-    stageHeight = toInt(member(d, "stageHeight"));
-    initSceneID = toInt(member(d, "initSceneID"));
-    physicsMode = models::PhysicsMode::fromString(toText(member(d, "physicsMode")).value_or(""));
-    gameScale = toFloat(member(d, "gameScale"));
-    forceHiResAssets = toBool(member(d, "forceHiResAssets"));
-    antialias = toBool(member(d, "antialias"));
-    pixelsnap = toBool(member(d, "pixelsnap"));
-    startInFullScreen = toBool(member(d, "startInFullScreen"));
-    disposeImages = toBool(member(d, "disposeImages"));
-    const Value* k = member(d, "keys");
-    keys = k ? asMap(*k) : std::map<std::string, Value>{};
-    scales.clear();
-    if (const Value* s = member(d, "scales"); s && s->is_array()) {
-        for (const Value& e : *s) scales.push_back(graphics::Scale::fromString(toText(&e).value_or("")));
+namespace {
+
+// One reader per kind: the file's member (null when missing) to the held value.
+template <ConfigKind K>
+typename ConfigHeld<K>::type readSetting(const Config::Value* v);
+
+template <> bool readSetting<ConfigKind::Bool>(const Config::Value* v) { return Config::toBool(v); }
+template <> int readSetting<ConfigKind::Int>(const Config::Value* v) { return Config::toInt(v); }
+template <> double readSetting<ConfigKind::Float>(const Config::Value* v) { return Config::toFloat(v); }
+template <> std::optional<std::string> readSetting<ConfigKind::Text>(const Config::Value* v) { return Config::toText(v); }
+template <> int readSetting<ConfigKind::ScaleMode>(const Config::Value* v) {
+    return graphics::ScaleMode::fromString(Config::toText(v).value_or(""));
+}
+template <> int readSetting<ConfigKind::PhysicsMode>(const Config::Value* v) {
+    return models::PhysicsMode::fromString(Config::toText(v).value_or(""));
+}
+template <> std::map<std::string, Config::Value> readSetting<ConfigKind::Keys>(const Config::Value* v) {
+    return v ? Config::asMap(*v) : std::map<std::string, Config::Value>{};
+}
+template <> std::vector<const graphics::Scale*> readSetting<ConfigKind::Scales>(const Config::Value* v) {
+    std::vector<const graphics::Scale*> out;
+    if (v && v->is_array()) {
+        for (const Config::Value& e : *v) out.push_back(graphics::Scale::fromString(Config::toText(&e).value_or("")));
     }
-    toolsetInterfaceHost = toText(member(d, "toolsetInterfaceHost"));
-    const Value* port = member(d, "toolsetInterfacePort");
-    toolsetInterfacePort = port ? *port : Value();
-    const Value* build = member(d, "buildConfig");
-    buildConfig = build ? *build : Value();
-    adPositionBottom = toBool(member(d, "adPositionBottom"));
-    testAds = toBool(member(d, "testAds"));
-    releaseMode = toBool(member(d, "releaseMode"));
-    useGciLogging = toBool(member(d, "useGciLogging"));
-    showConsole = toBool(member(d, "showConsole"));
-    debugDraw = toBool(member(d, "debugDraw"));
-    disableBackButton = toBool(member(d, "disableBackButton"));
-    const double timeout = toFloat(member(d, "toolsetInterfaceSyncTimeout"));
-    toolsetInterfaceSyncTimeout = timeout > 0 ? timeout : DEFAULT_SYNC_TIMEOUT;
+    return out;
+}
+template <> Config::Value readSetting<ConfigKind::Raw>(const Config::Value* v) { return v ? *v : Config::Value(); }
+
+ConfigAction actionOf(const std::string& name) {
+#define ORVINT_CONFIG_ACTION(n, kind, start, action) \
+    if (name == #n) return ConfigAction::action;
+    ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_ACTION)
+#undef ORVINT_CONFIG_ACTION
+    return ConfigAction::None;
+}
+
+}  // namespace
+
+Config::State& Config::state() {
+    static State s;
+    return s;
+}
+
+void Config::setStaticFields() {
+    State& s = state();
+    const Value& d = s.data;
+#define ORVINT_CONFIG_READ(name, kind, start, action) \
+    s.name = readSetting<ConfigKind::kind>(member(d, #name));
+    ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_READ)
+#undef ORVINT_CONFIG_READ
+    if (!(s.toolsetInterfaceSyncTimeout > 0)) s.toolsetInterfaceSyncTimeout = DEFAULT_SYNC_TIMEOUT;
 }
 
 void Config::load() {
@@ -160,8 +176,9 @@ void Config::loadFromString(const std::string& text, bool reload, const std::str
         }
     }
 
-    const Value old = data;
-    data = std::move(m);
+    State& s = state();
+    const Value old = s.data;
+    s.data = std::move(m);
     setStaticFields();
     if (old.is_null() || !reload) return;
 
@@ -169,38 +186,45 @@ void Config::loadFromString(const std::string& text, bool reload, const std::str
     bool screenReload = false;
     for (auto it = old.begin(); it != old.end(); ++it) {
         const std::string& k = it.key();
-        const Value* now = member(data, k.c_str());
+        const Value* now = member(s.data, k.c_str());
         const std::string before = textForm(&it.value());
         const std::string after = textForm(now);
         if (now && before == after) continue;
         TRACE_CLASS("Config", "value of " + k + " changed: " + before + " -> " + after);
-        if (k == "debugDraw") {
-            Engine::DEBUG_DRAW = debugDraw;
-            if (actions.debugDrawChanged) actions.debugDrawChanged(debugDraw);
-        } else if (k == "disposeImages" || k == "physicsMode") {
-            gameReload = true;
-        } else if (k == "antialias" || k == "forceHiResAssets" || k == "gameScale" || k == "scaleMode" ||
-                   k == "scales" || k == "stageHeight" || k == "stageWidth") {
-            screenReload = true;
-        } else if (k == "keys") {
-            Input::loadInputConfig();
-        } else if (k == "releaseMode" || k == "useGciLogging") {
-            if (actions.setupTracing) actions.setupTracing(!releaseMode);
-        } else if (k == "showConsole") {
-            if (actions.setStatsVisible) actions.setStatsVisible(showConsole);
+        switch (actionOf(k)) {
+            case ConfigAction::None: break;
+            case ConfigAction::DebugDraw:
+                Engine::DEBUG_DRAW = s.debugDraw;
+                if (s.actions.debugDrawChanged) s.actions.debugDrawChanged(s.debugDraw);
+                break;
+            case ConfigAction::ReloadGame: gameReload = true; break;
+            case ConfigAction::ReloadScreen: screenReload = true; break;
+            case ConfigAction::Keys:
+                if (s.actions.keysChanged) s.actions.keysChanged();
+                break;
+            case ConfigAction::Tracing:
+                if (s.actions.setupTracing) s.actions.setupTracing(!s.releaseMode);
+                break;
+            case ConfigAction::Stats:
+                if (s.actions.setStatsVisible) s.actions.setStatsVisible(s.showConsole);
+                break;
         }
     }
     if (gameReload) {
-        if (actions.reloadGame) actions.reloadGame();
+        if (s.actions.reloadGame) s.actions.reloadGame();
     } else if (screenReload) {
-        if (actions.reloadScreen) actions.reloadScreen();
+        if (s.actions.reloadScreen) s.actions.reloadScreen();
     }
 }
 
+void Config::resetStatics() { state() = State{}; }
+
 void Config::reset() {
-    data = Value();
-    setStaticFields();
-    toolsetInterfaceSyncTimeout = DEFAULT_SYNC_TIMEOUT;
+    Actions kept = std::move(state().actions);
+    state() = State{};
+    state().actions = std::move(kept);
 }
+
+ORVINT_STATIC_STATE_PROCESS(Config, "Config");
 
 }  // namespace com::quorbel

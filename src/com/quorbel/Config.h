@@ -3,6 +3,7 @@
 // setting. Static state only; a game reload does not reset it. Main thread.
 #pragma once
 
+#include "com/quorbel/ConfigSettings.h"
 #include "com/quorbel/graphics/Scale.h"
 
 #include <nlohmann/json.hpp>
@@ -15,51 +16,28 @@
 
 namespace com::quorbel {
 
+// The C++ type a setting of each kind is held in.
+template <ConfigKind K> struct ConfigHeld;
+template <> struct ConfigHeld<ConfigKind::Bool> { using type = bool; };
+template <> struct ConfigHeld<ConfigKind::Int> { using type = int; };
+template <> struct ConfigHeld<ConfigKind::Float> { using type = double; };
+template <> struct ConfigHeld<ConfigKind::Text> { using type = std::optional<std::string>; };
+template <> struct ConfigHeld<ConfigKind::ScaleMode> { using type = int; };
+template <> struct ConfigHeld<ConfigKind::PhysicsMode> { using type = int; };
+// Control name -> its list of key names.
+template <> struct ConfigHeld<ConfigKind::Keys> { using type = std::map<std::string, nlohmann::ordered_json>; };
+// The shared Scale objects the game provides images for.
+template <> struct ConfigHeld<ConfigKind::Scales> { using type = std::vector<const graphics::Scale*>; };
+// Taken unchanged (toolsetInterfacePort: -1 or missing leaves the link off).
+template <> struct ConfigHeld<ConfigKind::Raw> { using type = nlohmann::ordered_json; };
+
+
 class Config {
 public:
     // A setting's raw value as the file gives it (members keep file order).
     using Value = nlohmann::ordered_json;
 
     static constexpr const char* FILE = "config/game-config.json";
-
-    // The settings, in declaration order. Before the first load: false, 0, 0.0, null.
-    static inline bool landscape = false;
-    static inline bool autorotate = false;
-    static inline int scaleMode = 0;
-    static inline int stageWidth = 0;
-    static inline int stageHeight = 0;
-    static inline int initSceneID = 0;
-    static inline int physicsMode = 0;
-    static inline double gameScale = 0.0;
-    static inline bool forceHiResAssets = false;
-    static inline bool antialias = false;
-    static inline bool pixelsnap = false;
-    static inline bool startInFullScreen = false;
-    static inline bool disposeImages = false;
-    // Control name -> its list of key names.
-    static inline std::map<std::string, Value> keys;
-    // The shared Scale objects the game provides images for.
-    static inline std::vector<const graphics::Scale*> scales;
-    static inline std::optional<std::string> toolsetInterfaceHost;
-    // Taken unchanged; -1 (or missing) leaves the link off.
-    static inline Value toolsetInterfacePort;
-    static inline Value buildConfig;
-    static inline bool adPositionBottom = false;
-    static inline bool testAds = false;
-    static inline bool releaseMode = false;
-    static inline bool useGciLogging = false;
-    static inline bool showConsole = false;
-    static inline bool debugDraw = false;
-    static inline bool disableBackButton = false;
-    // Seconds a connected authoring tool may take to report its assets ready before start-up
-    // goes on without it; a missing or non-positive value gives the default.
-    static inline double toolsetInterfaceSyncTimeout = 30.0;
-    static constexpr double DEFAULT_SYNC_TIMEOUT = 30.0;
-
-    // The merged settings of the last load ("config-" sections resolved); null before the first.
-    static inline Value data;
-    // The build's flags, for "config-<flag>" sections.
-    static const std::map<std::string, std::string> defines;
 
     // What a live change sets in motion. The start-up classes above the engine install these;
     // an empty one does nothing (no engine yet, say).
@@ -69,8 +47,24 @@ public:
         std::function<void(bool enable)> setupTracing;
         std::function<void(bool visible)> setStatsVisible;
         std::function<void(bool on)> debugDrawChanged;
+        std::function<void()> keysChanged;
     };
-    static inline Actions actions;
+
+    // Every engine-wide value of the class: one member per row of ORVINT_CONFIG_SETTINGS, at its
+    // start value before the first load, then the merged file and the installed actions.
+    struct State {
+#define ORVINT_CONFIG_FIELD(name, kind, start, action) typename ConfigHeld<ConfigKind::kind>::type name = start;
+        ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_FIELD)
+#undef ORVINT_CONFIG_FIELD
+        // The merged settings of the last load ("config-" sections resolved); null before the first.
+        Value data;
+        Actions actions;
+    };
+    static State& state();
+
+    static constexpr double DEFAULT_SYNC_TIMEOUT = 30.0;
+    // The build's flags, for "config-<flag>" sections.
+    static const std::map<std::string, std::string> defines;
 
     // Reads FILE from the game directory. A missing file, text that is not one JSON object-or-
     // value, trailing content or a bad stage size raise core::Error naming the file.
@@ -91,7 +85,10 @@ public:
     // The text a change line prints and compares: "null" for a missing member.
     static std::string textForm(const Value* v);
 
-    // Back to the state before the first load (tests).
+    // Everything back to the start values, actions included. The settings survive a game
+    // reload; only tests reset them (through the state registry).
+    static void resetStatics();
+    // The settings back to the state before the first load; the installed actions stay.
     static void reset();
 };
 

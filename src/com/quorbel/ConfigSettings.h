@@ -9,7 +9,7 @@
 // kind (ConfigKind):  Bool, Int, Float, Text (optional text), ScaleMode and PhysicsMode (enum
 //                     words, stored as the enum's int), Keys (control -> key names), Scales (list
 //                     of scale words), Raw (any JSON value, taken unchanged)
-// start:              the value before the first load, and a missing member's value
+// start:              the value before the first load (a missing member reads by the kind's rules)
 // action (ConfigAction): None, DebugDraw, ReloadGame, ReloadScreen, Keys, Tracing, Stats
 #pragma once
 

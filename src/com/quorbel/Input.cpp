@@ -12,7 +12,7 @@ Input::State& Input::state() {
 
 void Input::loadInputConfig() {
     State& s = state();
-    for (const auto& [name, value] : Config::keys) {
+    for (const auto& [name, value] : Config::state().keys) {
         auto control = std::make_shared<Control>(name);
         if (value.is_array()) {
             for (const auto& keyName : value) {

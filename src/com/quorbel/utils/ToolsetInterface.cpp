@@ -55,7 +55,7 @@ ToolsetInterface::~ToolsetInterface() {
 
 std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     auto link = std::shared_ptr<ToolsetInterface>(new ToolsetInterface());
-    const Config::Value& port = Config::toolsetInterfacePort;
+    const Config::Value& port = Config::state().toolsetInterfacePort;
     // A missing port means the same as -1: the link is a peer that may replace the
     // configuration, so it only runs when the configuration asks for it.
     if (port.is_null() || (port.is_number() && port.get<double>() == -1)) {
@@ -71,11 +71,11 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
         instance = link;
         return link;
     }
-    const std::string host = Config::toolsetInterfaceHost.value_or("localhost");
+    const std::string host = Config::state().toolsetInterfaceHost.value_or("localhost");
     TRACE_CLASS(CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
     link->configureListeners();
     instance = link;
-    link->socket->connect(Config::toolsetInterfaceHost, static_cast<int>(p));
+    link->socket->connect(Config::state().toolsetInterfaceHost, static_cast<int>(p));
     return link;
 }
 
@@ -123,8 +123,8 @@ void ToolsetInterface::pause() {
 
 void ToolsetInterface::connectHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "connectHandler: " + platform::net::eventText(e));
-    if (Config::buildConfig.is_null()) return;
-    sendData({{"Content-Type", "Client-Registration"}}, platform::io::Json::dump(Config::buildConfig));
+    if (Config::state().buildConfig.is_null()) return;
+    sendData({{"Content-Type", "Client-Registration"}}, platform::io::Json::dump(Config::state().buildConfig));
 }
 
 void ToolsetInterface::closeHandler(platform::events::Event& e) {
@@ -284,7 +284,7 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
             if (ready) {
                 if (hooks.switchScene) hooks.switchScene(id);
             } else {
-                Config::initSceneID = id;
+                Config::state().initSceneID = id;
             }
         }
     } else if (*type == "Tolvex") {
