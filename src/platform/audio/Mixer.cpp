@@ -125,7 +125,11 @@ void Mixer::open(Device wanted) {
             return;
         }
         // ALSA's last word is its verdict ("Unknown PCM default"); the rest is how it got there.
-        if (!alsa.empty()) why += " (ALSA: " + alsa.back().substr(alsa.back().find(") ") + 2) + ")";
+        if (!alsa.empty()) {
+            const std::string& last = alsa.back();
+            const size_t text = last.find(") ");
+            why += " (last ALSA message: " + (text == std::string::npos ? last : last.substr(text + 2)) + ")";
+        }
     }
     std::string dummyWhy;
     if (tryOpen("dummy", dummyWhy)) {
