@@ -20,7 +20,8 @@ public:
     static std::unique_ptr<OggDecoder> openMemory(const uint8_t* data, size_t size, const std::string& name);
     static std::unique_ptr<OggDecoder> openFile(const std::string& path);
 
-    // Decodes everything. Throws core::Error on a corrupt stream.
+    // Decodes everything. Throws core::Error on a corrupt stream, and on one that decodes to more
+    // than MAX_DECODED_FRAMES (the length it claims decides nothing).
     static PcmBuffer decode(const uint8_t* data, size_t size, const std::string& name);
     static PcmBuffer decodeFile(const std::string& path);
 
@@ -34,6 +35,13 @@ public:
     int rate() const override { return sampleRate; }
     int64_t frames() const override { return totalFrames; }
     const std::string& name() const { return fileName; }
+
+    // Sample rates accepted: the mixer's range. A rate of 1 Hz would turn a 4 KB file into a
+    // gigabyte at the mixer's rate.
+    static constexpr int MIN_RATE = 1000;
+    static constexpr int MAX_RATE = 768000;
+    // About 25 minutes at 44100 Hz (512 MB of stereo floats); longer sounds are streamed.
+    static constexpr int64_t MAX_DECODED_FRAMES = int64_t(1) << 26;
 
     // Sample-exact seek; false when it failed.
     bool seek(int64_t frame) override;
