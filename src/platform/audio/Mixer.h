@@ -4,8 +4,8 @@
 //
 // Threads, three of them:
 // - The main thread: open, close, setRate, play (Sound), stop and transforms (SoundChannel),
-//   pump, stopAll, waitForStreams. It takes the mixer's lock only to add or remove a voice: no
-//   allocation, no file, no user code under it.
+//   pump, stopAll, waitForStreams. It takes the mixer's lock only to add, remove or count voices
+//   and to collect the finished ones: no allocation, no file, no user code under it.
 // - The audio thread (SDL's callback; without a device, whoever calls mix()): mix() only. It holds
 //   the lock for one mix, which only copies frames out of buffers and sums them. It never reads a
 //   file, never waits for the stream worker, never allocates: a stream that has no frames ready
