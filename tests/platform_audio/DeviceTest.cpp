@@ -2,15 +2,22 @@
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 
 #include "Tones.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 using platform::audio::Mixer;
@@ -20,7 +27,66 @@ using platform::events::makeListener;
 
 // On SDL's dummy driver the device consumes mixed audio in real time from its own thread.
 namespace {
-class Device : public tones::MixerTest {};
+
+class Device : public tones::MixerTest {
+protected:
+    void TearDown() override {
+        restoreDriver();
+        platform::core::Trace::restoreDefault();
+        tones::MixerTest::TearDown();
+    }
+    // SDL_AUDIODRIVER as the test wants it, put back at the end.
+    void setDriver(const char* name) {
+        if (!saved) {
+            const char* old = std::getenv("SDL_AUDIODRIVER");
+            oldDriver = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+            saved = true;
+        }
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    void restoreDriver() {
+        if (!saved) return;
+        if (oldDriver) {
+            setenv("SDL_AUDIODRIVER", oldDriver->c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        saved = false;
+    }
+    // Every trace line from here on.
+    std::vector<std::string>& captureTrace() {
+        platform::core::Trace::setHandler([this](const platform::core::Dynamic& v, const platform::core::TracePosition&) {
+            traced.push_back(v.toString());
+        });
+        return traced;
+    }
+    std::vector<std::string> traced;
+
+private:
+    bool saved = false;
+    std::optional<std::string> oldDriver;
+};
+
+// What the process writes to stderr while `run` runs.
+template <class F>
+std::string stderrOf(F run) {
+    char path[] = "/tmp/orvint-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    std::fflush(stderr);
+    const int kept = dup(2);
+    dup2(file, 2);
+    run();
+    std::fflush(stderr);
+    dup2(kept, 2);
+    close(kept);
+    close(file);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    return text.str();
+}
+
 }  // namespace
 
 TEST_F(Device, MixesAndCompletesOnThePump) {
@@ -84,20 +150,17 @@ TEST_F(Device, MainThreadChangesWhileTheCallbackMixes) {
     EXPECT_LE(completed, 300);
 }
 
-TEST_F(Device, NoRealDeviceFallsBackToSilentTime) {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = old != nullptr ? old : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+TEST_F(Device, NoRealDeviceFallsBackToSilentTimeWithOneTraceLine) {
+    setDriver("no-such-driver");
+    auto& lines = captureTrace();
     Mixer& mixer = Mixer::shared();
     mixer.open();
-    if (old != nullptr) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
+    restoreDriver();
     ASSERT_TRUE(mixer.isOpen());
     EXPECT_TRUE(mixer.isSilent());
     EXPECT_FALSE(mixer.openError().empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no sound device, playing silently: " + mixer.openError()), std::string::npos) << lines[0];
     auto ch = Sound::decode(tones::ogg(tones::sine(441, 441, 44100, {0.3f}), 1, 44100), "tick")->play();
     int done = 0;
     ch->addEventListener(Event::SOUND_COMPLETE, makeListener([&](Event&) { ++done; }));
@@ -108,4 +171,51 @@ TEST_F(Device, NoRealDeviceFallsBackToSilentTime) {
     }
     EXPECT_EQ(done, 1);
     mixer.close();
+}
+
+// Headless: the dummy driver at once, whatever SDL_AUDIODRIVER says, and nothing to report.
+TEST_F(Device, DummyOpensWithoutProbingAndSaysNothing) {
+    setDriver("no-such-driver");
+    auto& lines = captureTrace();
+    Mixer& mixer = Mixer::shared();
+    mixer.open(Mixer::Device::Dummy);
+    ASSERT_TRUE(mixer.isOpen());
+    EXPECT_TRUE(mixer.isSilent());
+    EXPECT_EQ(mixer.openError(), "");
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    mixer.close();
+}
+
+// The dummy driver picked through SDL_AUDIODRIVER is silent too, and no fallback.
+TEST_F(Device, TheDummyDriverByNameIsSilentWithoutAReason) {
+    setDriver("dummy");
+    Mixer& mixer = Mixer::shared();
+    mixer.open();
+    EXPECT_TRUE(mixer.isSilent());
+    EXPECT_EQ(mixer.openError(), "");
+    mixer.close();
+}
+
+// Without a sound card ALSA prints nine "ALSA lib ..." lines to stderr from its configuration
+// while SDL opens "default". The probe keeps them off the terminal and gives ALSA's verdict in the
+// one trace line; ALSA's own error handler is back in place afterwards.
+TEST_F(Device, AlsaProbeOnAMachineWithoutACardIsQuiet) {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) GTEST_SKIP() << "SDL does not use ALSA here";
+    auto* handler = reinterpret_cast<void**>(dlsym(alsa, "snd_lib_error"));
+    ASSERT_NE(handler, nullptr);
+    void* before = *handler;
+    setDriver("alsa");
+    auto& lines = captureTrace();
+    Mixer& mixer = Mixer::shared();
+    const std::string err = stderrOf([&] { mixer.open(); });
+    const bool hasCard = !mixer.isSilent();
+    mixer.close();
+    EXPECT_EQ(*handler, before);
+    dlclose(alsa);
+    if (hasCard) GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(last ALSA message: "), std::string::npos) << lines[0];
 }

@@ -167,3 +167,42 @@ TEST_F(DecodeFormats, ForgedLengthDoesNotDecideTheAllocation) {
     EXPECT_GE(pcm.frames(), 132300u);
     EXPECT_LT(pcm.frames(), 140000u);
 }
+
+// The fuzz target's kept inputs, each named by what it hits: what the whole decode makes of it.
+// The fuzz replay only checks that nothing crashes; this says which of them must decode.
+TEST_F(DecodeFormats, KeptFuzzInputs) {
+    struct Case {
+        const char* file;
+        const char* error;  // a part of the message, or null when it decodes
+    };
+    const Case cases[] = {
+        {"valid-mono-44100", nullptr},
+        {"valid-stereo-22050-converted", nullptr},
+        {"valid-stereo-48000-converted", nullptr},
+        {"claimed-length-2pow40", nullptr},
+        {"granule-shorter-than-data", nullptr},
+        {"garbage-in-setup-header", "bad Vorbis header"},
+        {"empty", "not Ogg Vorbis data"},
+        {"not-ogg", "not Ogg Vorbis data"},
+        {"cut-inside-headers", "not Ogg Vorbis data"},
+        {"cut-inside-audio", nullptr},  // the audio page is gone: a sound of length 0
+        {"zero-channels", "bad Vorbis header"},
+        // At 1 Hz the 3000 frames would be 132 million at the mixer's rate.
+        {"rate-1-hz", "sample rate 1 Hz is outside 1000..768000"},
+        {"rate-2000000000-hz", "sample rate 2000000000 Hz is outside 1000..768000"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(ORVINT_TEST_DATA_DIR) + "/fuzz/ogg_decode/" + c.file;
+        try {
+            auto sound = Sound::load(path);
+            EXPECT_EQ(c.error, nullptr) << c.file << " decoded";
+            if (std::string(c.file).starts_with("valid")) {
+                EXPECT_GT(sound->length(), 0) << c.file;
+            }
+        } catch (const Error& e) {
+            ASSERT_NE(c.error, nullptr) << c.file << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.file << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        }
+    }
+}

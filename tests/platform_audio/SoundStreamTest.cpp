@@ -2,13 +2,18 @@
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 
+#include "platform/core/Error.h"
+
+#include "GatedSource.h"
 #include "Tones.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 using platform::audio::Mixer;
+using platform::audio::PcmStream;
 using platform::audio::Sound;
 using platform::audio::SoundChannel;
 using platform::events::Event;
@@ -110,4 +115,158 @@ TEST_F(Streaming, CloseRefusesNewPlays) {
     auto s = Sound::stream(file("closed.ogg", 4410, RATE));
     s->close();
     EXPECT_EQ(s->play(), nullptr);
+}
+
+namespace {
+
+// Mixes straight through, the way the device's callback does: no waiting for the worker.
+std::vector<float> mixNow(int frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    Mixer::shared().mix(out.data(), frames);
+    return out;
+}
+
+// Whether frames [from, to) of the mix hold the gated source's frames from `first` on.
+::testing::AssertionResult holdsSource(const std::vector<float>& out, size_t from, size_t to, int64_t first) {
+    for (size_t i = from; i < to; ++i) {
+        const float want = tones::GatedSource::sample(first + static_cast<int64_t>(i - from));
+        if (out[2 * i] != want || out[2 * i + 1] != want)
+            return ::testing::AssertionFailure() << "frame " << i << ": " << out[2 * i] << " instead of " << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The source stalls (a slow disk) after 3000 frames: the mix goes on without it, silent for that
+// stream, counts one underrun however long the stall, and the stream resumes where it stopped.
+TEST_F(Streaming, AStalledSourcePlaysSilenceCountsOnceAndResumes) {
+    auto gate = std::make_shared<tones::Gate>();
+    gate->allow(3000);
+    auto ch = tones::GatedSource::sound(gate, 10000, RATE)->play();
+    ASSERT_NE(ch, nullptr);
+    int done = 0;
+    ch->addEventListener(Event::SOUND_COMPLETE, makeListener([&](Event&) { ++done; }));
+    gate->waitUntilBlocked();  // the worker published 3000 frames and waits inside read()
+
+    Mixer& mixer = Mixer::shared();
+    const uint64_t before = mixer.underruns();
+    // Returning at all shows the mix does not wait: the source cannot move until the gate opens.
+    auto out = mixNow(4096);
+    EXPECT_TRUE(holdsSource(out, 0, 3000, 0));
+    EXPECT_EQ(tones::peak(out, 2, 0, 3000, 4096), 0.0);
+    EXPECT_EQ(mixer.underruns(), before + 1);
+    EXPECT_DOUBLE_EQ(ch->position(), 3000 * 1000.0 / RATE) << "the position counts only what played";
+
+    out = mixNow(2048);
+    EXPECT_EQ(tones::peak(out, 2, 0, 0, 2048), 0.0);
+    EXPECT_EQ(mixer.underruns(), before + 1) << "one stall counts once";
+    mixer.pump();
+    EXPECT_TRUE(ch->isPlaying());
+    EXPECT_EQ(done, 0);
+
+    gate->open();
+    mixer.waitForStreams();
+    out = mixNow(7000);
+    EXPECT_TRUE(holdsSource(out, 0, 7000, 3000));
+    mixNow(1024);
+    mixer.pump();
+    EXPECT_EQ(done, 1);
+    EXPECT_DOUBLE_EQ(ch->position(), 10000 * 1000.0 / RATE);
+    EXPECT_EQ(mixer.underruns(), before + 1);
+}
+
+// A first read that takes its time delays the start; that is not an underrun.
+TEST_F(Streaming, ASlowFirstReadStartsLateWithoutAnUnderrun) {
+    auto gate = std::make_shared<tones::Gate>();
+    auto ch = tones::GatedSource::sound(gate, 5000, RATE)->play();
+    gate->waitUntilBlocked();
+    const uint64_t before = Mixer::shared().underruns();
+    EXPECT_EQ(tones::peak(mixNow(2048), 2, 0, 0, 2048), 0.0);
+    EXPECT_DOUBLE_EQ(ch->position(), 0);
+    gate->open();
+    Mixer::shared().waitForStreams();
+    EXPECT_TRUE(holdsSource(mixNow(2048), 0, 2048, 0));
+    EXPECT_EQ(Mixer::shared().underruns(), before);
+}
+
+// stop() while the worker is stuck in the source's read returns at once; the worker closes the
+// source when the read comes back.
+TEST_F(Streaming, StopDuringAStalledReadDoesNotWaitForIt) {
+    auto gate = std::make_shared<tones::Gate>();
+    gate->allow(100);
+    auto sound = tones::GatedSource::sound(gate, 50000, RATE);
+    auto a = sound->play();
+    auto b = sound->play(0, 3);
+    gate->waitUntilBlocked();
+    EXPECT_EQ(gate->sourcesAlive(), 2);
+    a->stop();
+    Mixer::shared().stopAll();
+    EXPECT_FALSE(b->isPlaying());
+    mixNow(1024);
+    gate->open();
+    Mixer::shared().waitForStreams();
+    EXPECT_EQ(gate->sourcesAlive(), 0);
+}
+
+namespace {
+
+// A source that claims frames and reads none, or throws: the stream ends, the loops do not spin.
+struct BrokenSource : PcmStream {
+    bool throws;
+    explicit BrokenSource(bool throws) : throws(throws) {}
+    int channels() const override { return 2; }
+    int rate() const override { return 44100; }
+    int64_t frames() const override { return 1000; }
+    bool seek(int64_t) override { return true; }
+    int read(float*, int) override {
+        if (throws) throw std::runtime_error("device gone");
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(Streaming, ASourceThatGivesNothingEndsEvenWhenLoopingForever) {
+    for (bool throws : {false, true}) {
+        auto s = Sound::stream("broken", [throws] { return std::make_unique<BrokenSource>(throws); });
+        auto ch = s->play(0, 100000000);
+        ASSERT_NE(ch, nullptr);
+        int done = 0;
+        ch->addEventListener(Event::SOUND_COMPLETE, makeListener([&](Event&) { ++done; }));
+        EXPECT_EQ(tones::peak(tones::pull(2048), 2, 0, 0, 2048), 0.0) << throws;
+        Mixer::shared().pump();
+        EXPECT_EQ(done, 1) << throws;
+    }
+}
+
+namespace {
+
+struct Shape : PcmStream {
+    int ch, hz;
+    int64_t length;
+    Shape(int ch, int hz, int64_t length) : ch(ch), hz(hz), length(length) {}
+    int channels() const override { return ch; }
+    int rate() const override { return hz; }
+    int64_t frames() const override { return length; }
+    bool seek(int64_t) override { return true; }
+    int read(float*, int) override { return 0; }
+};
+
+}  // namespace
+
+TEST_F(Streaming, SourcesOfAShapeTheMixerCannotPlayAreRefused) {
+    struct Case {
+        int channels, rate;
+        int64_t frames;
+    };
+    for (const Case c : {Case{0, 44100, 10}, Case{3, 44100, 10}, Case{2, 0, 10}, Case{1, -5, 10}, Case{1, 44100, -1}}) {
+        try {
+            Sound::stream("odd", [c] { return std::make_unique<Shape>(c.channels, c.rate, c.frames); });
+            ADD_FAILURE() << c.channels << " channels at " << c.rate << " Hz accepted";
+        } catch (const platform::core::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("it needs 1 or 2 channels"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(Sound::stream("none", [] { return std::unique_ptr<PcmStream>(); }), platform::core::Error);
 }

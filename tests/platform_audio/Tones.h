@@ -63,9 +63,16 @@ inline int crossings(const std::vector<float>& s, int channels, int channel, siz
     return n;
 }
 
+// Mixes like a device whose stream worker keeps up: the streams are filled before every device
+// buffer, so no stream underruns and the samples are the same on every run.
 inline std::vector<float> pull(int frames) {
+    constexpr int DEVICE_BUFFER = 1024;
+    auto& mixer = platform::audio::Mixer::shared();
     std::vector<float> out(static_cast<size_t>(frames) * 2);
-    platform::audio::Mixer::shared().mix(out.data(), frames);
+    for (int done = 0; done < frames; done += DEVICE_BUFFER) {
+        mixer.waitForStreams();
+        mixer.mix(out.data() + 2 * static_cast<size_t>(done), std::min(DEVICE_BUFFER, frames - done));
+    }
     return out;
 }
 

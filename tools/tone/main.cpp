@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     try {
         Mixer& mixer = Mixer::shared();
         mixer.open();
-        if (mixer.isSilent()) std::printf("no audio device (%s): playing silently\n", mixer.openError().c_str());
-        std::printf("mixing at %d Hz\n", mixer.rate());
+        // Without a device the mixer has traced why.
+        std::printf("mixing at %d Hz%s\n", mixer.rate(), mixer.isSilent() ? ", silently" : "");
         bool ok = true;
         if (argc < 2) ok = playToEnd(chord());
         for (int i = 1; i < argc; ++i) ok = playToEnd(Sound::stream(argv[i])) && ok;

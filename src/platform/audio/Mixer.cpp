@@ -1,20 +1,91 @@
 #include "platform/audio/Mixer.h"
 
 #include "platform/audio/SoundChannel.h"
+#include "platform/audio/Stream.h"
+#include "platform/audio/StreamWorker.h"
 #include "platform/audio/Voice.h"
 #include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 #include "platform/events/Event.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 namespace platform::audio {
+
+static_assert(Mixer::STREAM_AHEAD == Stream::CAPACITY);
 
 namespace {
 
 constexpr int DEVICE_FRAMES = 512;
 constexpr int FALLBACK_RATE = 48000;
+
+// ALSA prints its configuration errors straight to stderr ("ALSA lib confmisc.c:855:(parse_card)
+// cannot find card '0'" and eight more) while SDL probes a machine without a sound card. For the
+// length of a probe its error handler is ours: the lines are kept for the reason the mixer gives,
+// and the handler that was there before is put back after, so ALSA's errors while a device plays
+// still reach the terminal. SDL links ALSA itself; when it is not loaded there is nothing to quiet.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+        if (library == nullptr) return;
+        setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+        auto* current = reinterpret_cast<Handler*>(dlsym(library, "snd_lib_error"));
+        if (setHandler == nullptr) return;
+        previous = current != nullptr ? *current : nullptr;
+        std::lock_guard lock(linesMutex());
+        lines().clear();
+        setHandler(&collect);
+    }
+    ~QuietAlsa() {
+        if (setHandler != nullptr) setHandler(previous);
+        if (library != nullptr) dlclose(library);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+    // What ALSA said during the probe, one line each.
+    static std::vector<std::string> said() {
+        std::lock_guard lock(linesMutex());
+        return lines();
+    }
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+    using SetHandler = int (*)(Handler);
+
+    // SDL's device-listing thread may call it too.
+    static void collect(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+        char text[512];
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(text, sizeof text, fmt, args);
+        va_end(args);
+        std::string entry = std::string(file != nullptr ? file : "?") + ":" + std::to_string(line) + ":(" +
+                            (function != nullptr ? function : "?") + ") " + text;
+        if (err != 0) entry += std::string(": ") + std::strerror(err < 0 ? -err : err);
+        std::lock_guard lock(linesMutex());
+        if (lines().size() < 64) lines().push_back(std::move(entry));
+    }
+    static std::mutex& linesMutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> l;
+        return l;
+    }
+
+    void* library = nullptr;
+    SetHandler setHandler = nullptr;
+    Handler previous = nullptr;
+};
 
 }  // namespace
 
@@ -25,7 +96,9 @@ Mixer& Mixer::shared() {
 
 Mixer::Mixer() {
     playing.reserve(MAX_VOICES);
-    completed.reserve(MAX_VOICES);
+    retired.reserve(MAX_VOICES);
+    // Events a throwing listener left for the next pump, plus every voice finishing meanwhile.
+    completed.reserve(2 * MAX_VOICES);
     scratch.resize(static_cast<size_t>(Voice::BLOCK) * 2);
 }
 
@@ -34,21 +107,39 @@ Mixer::~Mixer() {
     stopAll();
 }
 
-void Mixer::open() {
+void Mixer::open(Device wanted) {
     if (device != 0) return;
     std::string why;
-    if (tryOpen(nullptr, why)) {
-        silent = false;
-        fallbackReason.clear();
-        return;
+    if (wanted == Device::System) {
+        bool opened = false;
+        std::vector<std::string> alsa;
+        {
+            QuietAlsa quiet;
+            opened = tryOpen(nullptr, why);
+            alsa = QuietAlsa::said();
+        }
+        for (const std::string& line : alsa) core::log(5, "Audio: ALSA: " + line);
+        if (opened) {
+            silent = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") == 0;
+            fallbackReason.clear();
+            return;
+        }
+        // ALSA's last word is its verdict ("Unknown PCM default"); the rest is how it got there.
+        if (!alsa.empty()) {
+            const std::string& last = alsa.back();
+            const size_t text = last.find(") ");
+            why += " (last ALSA message: " + (text == std::string::npos ? last : last.substr(text + 2)) + ")";
+        }
     }
     std::string dummyWhy;
     if (tryOpen("dummy", dummyWhy)) {
         silent = true;
         fallbackReason = why;
+        if (wanted == Device::System) core::log(2, "Audio: no sound device, playing silently: " + why);
         return;
     }
-    throw core::Error("Audio: cannot open the audio device: " + why);
+    throw core::Error("Audio: cannot open SDL's dummy audio driver: " + dummyWhy +
+                      (why.empty() ? "" : "; the sound device did not open either: " + why));
 }
 
 bool Mixer::tryOpen(const char* driver, std::string& why) {
@@ -114,17 +205,32 @@ void Mixer::mix(float* out, int frames) {
 
 void Mixer::mixLocked(float* out, int frames) {
     if (playing.empty()) return;
+    uint64_t stalls = 0;
     for (int done = 0; done < frames; done += Voice::BLOCK) {
         const int n = std::min(Voice::BLOCK, frames - done);
         float* dst = out + 2 * static_cast<ptrdiff_t>(done);
-        for (Entry& e : playing) e.voice->mixInto(dst, n, scratch.data());
+        for (Entry& e : playing) stalls += e.voice->mixInto(dst, n, scratch.data()) ? 1 : 0;
     }
+    if (stalls > 0) underrunCount.fetch_add(stalls, std::memory_order_relaxed);
+}
+
+StreamWorker& Mixer::streamWorker() {
+    if (worker == nullptr) worker = std::make_unique<StreamWorker>();
+    return *worker;
+}
+
+void Mixer::waitForStreams() {
+    if (worker != nullptr) worker->waitUntilFilled();
 }
 
 std::shared_ptr<SoundChannel> Mixer::start(std::unique_ptr<Voice> voice, const SoundTransform& transform) {
+    std::shared_ptr<Stream> stream = voice->stream();
     std::shared_ptr<SoundChannel> channel(new SoundChannel(*this, std::move(voice), transform));
+    // Only the main thread adds voices, so the count cannot grow between here and the push.
+    if (playingCount() >= MAX_VOICES) return nullptr;
+    // Registered before the audio thread sees it; until its first frames arrive it is silent.
+    if (stream != nullptr) streamWorker().add(stream);
     std::lock_guard lock(mutex);
-    if (static_cast<int>(playing.size()) >= MAX_VOICES) return nullptr;
     playing.push_back(Entry{channel, channel->voice.get()});
     return channel;
 }
@@ -169,13 +275,12 @@ void Mixer::pump() {
 }
 
 void Mixer::stopAll() {
-    std::vector<Entry> stopped;
     {
         std::lock_guard lock(mutex);
-        stopped.swap(playing);
-        playing.reserve(MAX_VOICES);
+        retired.swap(playing);
     }
-    for (Entry& e : stopped) e.channel->ended();
+    for (Entry& e : retired) e.channel->ended();
+    retired.clear();
     // Inside a pump, the events not yet dispatched are dropped too.
     completed.resize(pumping ? std::min(pumpNext, completed.size()) : 0);
 }

@@ -2,10 +2,22 @@
 // Sound::play starts voices on the one shared instance; the frame loop calls pump() on the main
 // thread once per frame, before "enterFrame": "soundComplete" is dispatched there.
 //
-// Threads: the audio callback takes the mixer's lock for the length of one mix; the main thread
-// takes it only to add or remove a voice. Volume, pan and position go through atomics.
+// Threads, three of them:
+// - The main thread: open, close, setRate, play (Sound), stop and transforms (SoundChannel),
+//   pump, stopAll, waitForStreams. It takes the mixer's lock only to add, remove or count voices
+//   and to collect the finished ones: no allocation, no file, no user code under it.
+// - The audio thread (SDL's callback; without a device, whoever calls mix()): mix() only. It holds
+//   the lock for one mix, which only copies frames out of buffers and sums them. It never reads a
+//   file, never waits for the stream worker, never allocates: a stream that has no frames ready
+//   plays silence for that time and counts an underrun.
+// - The stream worker (started at the first streamed play): decodes each streamed voice ahead
+//   into its ring, rate conversion included. It shares with the audio thread only each ring's
+//   atomics and a wake-up that never blocks, and never takes the mixer's lock.
+// Volume, pan, position and the end of a voice go through atomics.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +27,7 @@ namespace platform::audio {
 
 class SoundChannel;
 struct SoundTransform;
+class StreamWorker;
 class Voice;
 
 class Mixer {
@@ -26,12 +39,22 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Opens SDL's default audio device (float stereo at the device's preferred rate) and starts
-    // mixing into it; the mixer's rate becomes the device's. Open it before anything plays. When no
-    // real device opens, SDL's dummy driver is taken instead, so time still passes and sounds still
-    // complete, silently (isSilent(), the reason in openError()). Throws core::Error only when even
-    // that fails. Closing returns to pull mode.
-    void open();
+    enum class Device {
+        // The default device of SDL's first driver that opens (SDL_AUDIODRIVER may name one).
+        // Without one it falls back to Dummy with one trace line saying why.
+        System,
+        // SDL's dummy driver: time passes and sounds complete, silently, with no probe of the
+        // machine's sound drivers (headless runs, servers, tests).
+        Dummy,
+    };
+
+    // Opens the device (float stereo at its preferred rate) and starts mixing into it; the
+    // mixer's rate becomes the device's. Open it before anything plays. On the dummy driver,
+    // asked for or fallen back to, isSilent() is true; openError() holds why a System device did
+    // not open. The sound library's own complaints while it probes for a device go into that
+    // reason instead of the terminal. Throws core::Error only when even the dummy driver fails.
+    // Closing returns to pull mode.
+    void open(Device device = Device::System);
     void close();
     bool isOpen() const { return device != 0; }
     bool isSilent() const { return silent; }
@@ -43,8 +66,21 @@ public:
     void setRate(int rate);
 
     // Sums every playing voice into `frames` interleaved stereo frames, clipped to -1..1. The
-    // audio callback uses it; without a device anyone may call it. Same calls, same samples.
+    // audio callback uses it; without a device anyone may call it. Same calls, same samples, as
+    // long as no stream underruns (see waitForStreams).
     void mix(float* out, int frames);
+
+    // Times a streamed voice ran dry while playing, since the mixer was made: each stall counts
+    // once, however long it lasts. A stream not yet started (its first frames on the way) is not
+    // a stall. Any thread.
+    uint64_t underruns() const { return underrunCount.load(std::memory_order_relaxed); }
+
+    // Main thread, without a device (tests, offline renders, benchmarks): blocks until every
+    // streamed voice has its ring full or holds the rest of its sound, so that the next mix() of
+    // up to STREAM_AHEAD frames cannot underrun. Waits as long as a stream's source takes to read.
+    void waitForStreams();
+    // Frames each streamed voice decodes ahead of the mix (about 0.7 s).
+    static constexpr int STREAM_AHEAD = 32768;
 
     // Main thread, once per frame: hands every voice that reached its natural end back, and
     // dispatches "soundComplete" on its channel, once, in the order the voices were started.
@@ -68,6 +104,7 @@ private:
     static void callback(void* user, unsigned char* stream, int len);
     bool tryOpen(const char* driver, std::string& why);
     void mixLocked(float* out, int frames);
+    StreamWorker& streamWorker();
 
     struct Entry {
         std::shared_ptr<SoundChannel> channel;
@@ -78,8 +115,12 @@ private:
     // Guarded by mutex. Keeps the channels alive while they play, as the caller may drop its copy.
     std::vector<Entry> playing;
     std::vector<float> scratch;
+    std::atomic<uint64_t> underrunCount{0};
 
     // Main thread only.
+    std::unique_ptr<StreamWorker> worker;
+    // stopAll swaps it with `playing`, so that no allocation happens under the lock.
+    std::vector<Entry> retired;
     std::vector<std::shared_ptr<SoundChannel>> completed;
     bool pumping = false;
     size_t pumpNext = 0;

@@ -124,6 +124,9 @@ void OggDecoder::readInfo() {
     if (info == nullptr || info->channels < 1 || info->rate < 1)
         throw core::Error("Sound " + fileName + ": bad Vorbis header");
     if (!ov_seekable(&impl->file)) throw core::Error("Sound " + fileName + ": stream not seekable");
+    if (info->rate < MIN_RATE || info->rate > MAX_RATE)
+        throw core::Error("Sound " + fileName + ": sample rate " + std::to_string(info->rate) + " Hz is outside " +
+                          std::to_string(MIN_RATE) + ".." + std::to_string(MAX_RATE) + "; re-encode it at 44100 or 48000 Hz");
     sourceChannels = info->channels;
     outChannels = std::min(sourceChannels, 2);
     sampleRate = static_cast<int>(info->rate);
@@ -177,6 +180,11 @@ PcmBuffer decodeAll(OggDecoder& decoder) {
     const size_t ch = static_cast<size_t>(pcm.channels);
     // The length in the header is only a claim: reserve at most a minute by it and grow by what
     // actually decodes, so a forged length cannot demand a huge allocation.
+    auto tooLong = [&](int64_t frames) {
+        return core::Error("Sound " + decoder.name() + ": " + std::to_string(frames) + " frames is longer than a " +
+                           "sound decoded whole may be (" + std::to_string(OggDecoder::MAX_DECODED_FRAMES) +
+                           " frames); stream it instead");
+    };
     const size_t claimed = static_cast<size_t>(decoder.frames());
     pcm.samples.reserve(std::min(claimed, static_cast<size_t>(pcm.rate) * 60) * ch);
     constexpr int CHUNK = 4096;
@@ -185,6 +193,8 @@ PcmBuffer decodeAll(OggDecoder& decoder) {
         int n = decoder.read(chunk.data(), CHUNK);
         if (n < 0) throw core::Error("Sound " + decoder.name() + ": corrupt audio data");
         if (n == 0) break;
+        if (static_cast<int64_t>(pcm.samples.size() / ch) + n > OggDecoder::MAX_DECODED_FRAMES)
+            throw tooLong(static_cast<int64_t>(pcm.samples.size() / ch) + n);
         pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n * ch));
     }
     return pcm;

@@ -3,6 +3,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OggDecoder.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/audio/Stream.h"
 #include "platform/audio/Voice.h"
 #include "platform/core/Error.h"
 
@@ -33,9 +34,19 @@ std::shared_ptr<Sound> Sound::decode(const uint8_t* data, size_t size, const std
 std::shared_ptr<Sound> Sound::load(const std::string& path) { return fromPcm(OggDecoder::decodeFile(path), path); }
 
 std::shared_ptr<Sound> Sound::stream(const std::string& path) {
-    auto decoder = OggDecoder::openFile(path);
-    auto sound = std::make_shared<Sound>(Private{}, path, true);
-    sound->lengthMs = static_cast<double>(decoder->frames()) * 1000.0 / decoder->rate();
+    return stream(path, [path]() -> std::unique_ptr<PcmStream> { return OggDecoder::openFile(path); });
+}
+
+std::shared_ptr<Sound> Sound::stream(const std::string& name, OpenStream open) {
+    auto source = open();
+    if (source == nullptr) throw core::Error("Sound " + name + ": the stream source did not open");
+    if (source->channels() < 1 || source->channels() > 2 || source->rate() <= 0 || source->frames() < 0)
+        throw core::Error("Sound " + name + ": a stream of " + std::to_string(source->channels()) + " channels at " +
+                          std::to_string(source->rate()) + " Hz and " + std::to_string(source->frames()) +
+                          " frames; it needs 1 or 2 channels, a positive rate and a length of 0 or more");
+    auto sound = std::make_shared<Sound>(Private{}, name, true);
+    sound->lengthMs = static_cast<double>(source->frames()) * 1000.0 / source->rate();
+    sound->openStream = std::move(open);
     return sound;
 }
 
@@ -47,9 +58,10 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, const Sound
     std::unique_ptr<Voice> voice;
     if (streaming) {
         try {
-            auto decoder = OggDecoder::openFile(sourceName);
-            const auto start = static_cast<int64_t>(std::llround(std::min(startMs, lengthMs) * decoder->rate() / 1000.0));
-            voice = Voice::fromStream(std::move(decoder), start, loops, rate);
+            auto source = openStream();
+            if (source == nullptr) return nullptr;
+            const auto start = static_cast<int64_t>(std::llround(std::min(startMs, lengthMs) * source->rate() / 1000.0));
+            voice = Voice::fromStream(std::make_shared<Stream>(std::move(source), start, loops, rate), loops, rate);
         } catch (const core::Error&) {
             return nullptr;  // the file went away or changed since stream(): refuse this play
         }
@@ -68,6 +80,7 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, const Sound
 
 void Sound::close() {
     closed = true;
+    openStream = nullptr;
     pcm.reset();
     converted.reset();
 }

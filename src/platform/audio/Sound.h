@@ -1,14 +1,17 @@
 // A playable sound, decoded whole from Ogg Vorbis bytes or a file, or streamed from a path (one
-// decoder per playback). The asset library and the engine's sound resources make them; play() and
-// close() belong to the main thread, the decoding factories work on any thread.
+// decoder per playback, read ahead of the mix by the mixer's stream worker). The asset library and
+// the engine's sound resources make them; play() and close() belong to the main thread, the
+// decoding factories work on any thread.
 #pragma once
 
 #include "platform/audio/PcmBuffer.h"
+#include "platform/audio/PcmStream.h"
 #include "platform/audio/SoundTransform.h"
 #include "platform/events/EventDispatcher.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,6 +29,11 @@ public:
     static std::shared_ptr<Sound> load(const std::string& path);
     // Checks the file and reads its length now; decodes only while playing.
     static std::shared_ptr<Sound> stream(const std::string& path);
+    // Streamed from any source: `open` makes a fresh one for each play (and once now, for the
+    // length and to check it gives 1 or 2 channels at a positive rate). Once playing, the source is
+    // read on the stream worker only. A play whose `open` throws core::Error gives null.
+    using OpenStream = std::function<std::unique_ptr<PcmStream>()>;
+    static std::shared_ptr<Sound> stream(const std::string& name, OpenStream open);
     // Over audio already decoded (tools, tests).
     static std::shared_ptr<Sound> fromPcm(PcmBuffer pcm, const std::string& name);
 
@@ -53,6 +61,7 @@ private:
     bool streaming;
     bool closed = false;
     double lengthMs = 0;
+    OpenStream openStream;
     std::shared_ptr<const PcmBuffer> pcm;
     // pcm at the mixer's rate, made at the first play that needs it.
     std::shared_ptr<const PcmBuffer> converted;

@@ -1,8 +1,6 @@
 #include "platform/audio/Voice.h"
 
-#include "platform/core/Error.h"
-
-#include <SDL.h>
+#include "platform/audio/Stream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +16,16 @@ float finiteOrZero(double v) { return std::isfinite(v) ? static_cast<float>(v) :
 
 }  // namespace
 
-// Produces frames of `channels` interleaved samples at the mixer's rate; fewer than asked means
-// the source has ended for good.
+// Produces frames of `channels` interleaved samples at the mixer's rate.
 struct Voice::Source {
+    struct Rendered {
+        int frames;
+        bool ended;    // for good
+        bool stalled;  // a stall began: the frames missing were not ready yet
+    };
     virtual ~Source() = default;
-    virtual int render(float* out, int frames) = 0;
+    virtual Rendered render(float* out, int frames) = 0;
+    virtual std::shared_ptr<Stream> stream() const { return nullptr; }
 };
 
 struct Voice::BufferSource : Voice::Source {
@@ -32,7 +35,7 @@ struct Voice::BufferSource : Voice::Source {
     int64_t pos;
     int playsLeft;
 
-    int render(float* out, int frames) override {
+    Rendered render(float* out, int frames) override {
         const int ch = pcm->channels;
         const float* data = pcm->samples.data();
         int produced = 0;
@@ -48,94 +51,19 @@ struct Voice::BufferSource : Voice::Source {
             pos += n;
             produced += n;
         }
-        return produced;
+        return {produced, produced < frames, false};
     }
 };
 
 struct Voice::StreamSource : Voice::Source {
-    std::unique_ptr<OggDecoder> decoder;
-    int64_t start = 0;
-    int playsLeft = 1;
-    // Set when the file's rate differs from the mixer's.
-    SDL_AudioStream* converter = nullptr;
-    int mixRate = 0;
-    std::vector<float> decoded;
-    int64_t sourcePut = 0;
-    int64_t outGot = 0;
-    int64_t expectedOut = 0;
-    int paddingLeft = 0;
-    bool draining = false;
-    bool flushed = false;
-    bool failed = false;
+    std::shared_ptr<Stream> ahead;
 
-    ~StreamSource() override {
-        if (converter != nullptr) SDL_FreeAudioStream(converter);
+    ~StreamSource() override { ahead->cancel(); }
+    Rendered render(float* out, int frames) override {
+        const Stream::Taken t = ahead->take(out, frames);
+        return {t.frames, t.ended, t.stalled};
     }
-
-    // Next frames from the file at its own rate, looping back to the start; 0 at the very end.
-    int decode(float* out, int frames) {
-        while (!failed) {
-            int n = decoder->read(out, frames);
-            if (n > 0) return n;
-            if (n < 0 || playsLeft <= 1 || start >= decoder->frames() || !decoder->seek(start)) {
-                failed = n < 0;
-                return 0;
-            }
-            --playsLeft;
-        }
-        return 0;
-    }
-
-    int render(float* out, int frames) override {
-        if (converter == nullptr) {
-            int produced = 0;
-            while (produced < frames) {
-                int n = decode(out + static_cast<ptrdiff_t>(produced) * decoder->channels(), frames - produced);
-                if (n == 0) break;
-                produced += n;
-            }
-            return produced;
-        }
-        const int frameBytes = decoder->channels() * static_cast<int>(sizeof(float));
-        const int chunk = static_cast<int>(decoded.size()) / decoder->channels();
-        int produced = 0;
-        while (produced < frames) {
-            int want = frames - produced;
-            if (draining) want = static_cast<int>(std::min<int64_t>(want, expectedOut - outGot));
-            if (want <= 0) break;
-            int got = SDL_AudioStreamGet(converter, out + static_cast<ptrdiff_t>(produced) * decoder->channels(),
-                                         want * frameBytes);
-            if (got > 0) {
-                produced += got / frameBytes;
-                outGot += got / frameBytes;
-                continue;
-            }
-            if (got < 0 || flushed) break;
-            if (!draining) {
-                int n = decode(decoded.data(), chunk);
-                if (n > 0) {
-                    if (SDL_AudioStreamPut(converter, decoded.data(), n * frameBytes) != 0) break;
-                    sourcePut += n;
-                    continue;
-                }
-                // The end: push silence through the converter's filter, then stop at the length
-                // the source frames give.
-                draining = true;
-                expectedOut = std::llround(static_cast<double>(sourcePut) * mixRate / decoder->rate());
-                paddingLeft = resamplerPadding(decoder->rate(), mixRate);
-                std::fill(decoded.begin(), decoded.end(), 0.0f);
-            }
-            if (paddingLeft > 0) {
-                const int m = std::min(paddingLeft, chunk);
-                if (SDL_AudioStreamPut(converter, decoded.data(), m * frameBytes) != 0) break;
-                paddingLeft -= m;
-            } else {
-                SDL_AudioStreamFlush(converter);
-                flushed = true;
-            }
-        }
-        return produced;
-    }
+    std::shared_ptr<Stream> stream() const override { return ahead; }
 };
 
 Voice::Voice(std::unique_ptr<Source> source, int channels, int rate, double startFrame, double loopFrames, int plays)
@@ -168,25 +96,13 @@ std::unique_ptr<Voice> Voice::fromBuffer(std::shared_ptr<const PcmBuffer> pcm, i
     return std::unique_ptr<Voice>(new Voice(std::move(src), channels, rate, start, loop, plays));
 }
 
-std::unique_ptr<Voice> Voice::fromStream(std::unique_ptr<OggDecoder> decoder, int64_t startFrame, int plays,
-                                         int mixRate) {
+std::unique_ptr<Voice> Voice::fromStream(std::shared_ptr<Stream> stream, int plays, int mixRate) {
     auto src = std::make_unique<StreamSource>();
-    const int64_t frames = decoder->frames();
-    src->start = std::clamp<int64_t>(startFrame, 0, frames);
-    src->playsLeft = std::max(1, plays);
-    if (src->start > 0 && !decoder->seek(src->start)) throw core::Error("Sound " + decoder->name() + ": cannot seek");
-    const int channels = decoder->channels();
-    const double scale = static_cast<double>(mixRate) / decoder->rate();
-    if (decoder->rate() != mixRate) {
-        src->converter = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), decoder->rate(), AUDIO_F32SYS,
-                                            static_cast<Uint8>(channels), mixRate);
-        if (src->converter == nullptr) throw core::Error(std::string("Sound rate conversion: ") + SDL_GetError());
-        src->decoded.resize(static_cast<size_t>(BLOCK) * static_cast<size_t>(channels));
-        src->mixRate = mixRate;
-    }
-    const double start = static_cast<double>(src->start) * scale;
-    const double loop = static_cast<double>(frames - src->start) * scale;
-    src->decoder = std::move(decoder);
+    const int channels = stream->channels();
+    const double scale = static_cast<double>(mixRate) / stream->sourceRate();
+    const double start = static_cast<double>(stream->startFrame()) * scale;
+    const double loop = static_cast<double>(stream->sourceFrames() - stream->startFrame()) * scale;
+    src->ahead = std::move(stream);
     return std::unique_ptr<Voice>(new Voice(std::move(src), channels, mixRate, start, loop, plays));
 }
 
@@ -217,9 +133,12 @@ double Voice::positionMs() const {
 
 void Voice::releaseSource() { source.reset(); }
 
-void Voice::mixInto(float* out, int frames, float* scratch) {
-    if (source == nullptr || ended.load(std::memory_order_relaxed)) return;
-    const int got = source->render(scratch, frames);
+std::shared_ptr<Stream> Voice::stream() const { return source != nullptr ? source->stream() : nullptr; }
+
+bool Voice::mixInto(float* out, int frames, float* scratch) {
+    if (source == nullptr || ended.load(std::memory_order_relaxed)) return false;
+    const Source::Rendered r = source->render(scratch, frames);
+    const int got = r.frames;
     float target[4];
     for (int i = 0; i < 4; ++i) target[i] = gains[i].load(std::memory_order_relaxed);
 
@@ -254,7 +173,8 @@ void Voice::mixInto(float* out, int frames, float* scratch) {
     }
 
     rendered.fetch_add(got, std::memory_order_release);
-    if (got < frames) ended.store(true, std::memory_order_release);
+    if (r.ended) ended.store(true, std::memory_order_release);
+    return r.stalled;
 }
 
 }  // namespace platform::audio

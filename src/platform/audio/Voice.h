@@ -2,12 +2,12 @@
 // its live position. Internal to the audio module: Sound makes voices, SoundChannel owns one,
 // Mixer renders them on the audio thread.
 //
-// Threads: render() and mixInto() run on the audio thread under the mixer's lock. The gains are
-// written by the main thread and the position and end flag read by it, all through atomics, so
-// neither side waits for the other for those.
+// Threads: mixInto() runs on the audio thread under the mixer's lock and only copies: a decoded
+// voice out of its buffer, a streamed one out of the ring its Stream's worker fills. The gains
+// are written by the main thread and the position and end flag read by it, all through atomics,
+// so neither side waits for the other for those.
 #pragma once
 
-#include "platform/audio/OggDecoder.h"
 #include "platform/audio/PcmBuffer.h"
 #include "platform/audio/SoundTransform.h"
 
@@ -18,13 +18,15 @@
 
 namespace platform::audio {
 
+class Stream;
+
 class Voice {
 public:
     // Whole decoded audio already at the mixer's rate. Plays `plays` times from startFrame to the end.
     static std::unique_ptr<Voice> fromBuffer(std::shared_ptr<const PcmBuffer> pcm, int64_t startFrame, int plays);
-    // A decoder of its own over a file; converts to `mixRate` when the file's rate differs.
-    static std::unique_ptr<Voice> fromStream(std::unique_ptr<OggDecoder> decoder, int64_t startFrame, int plays,
-                                             int mixRate);
+    // Reads what the stream's worker decodes ahead (start offset, loops and rate conversion are
+    // the stream's); `plays` and `mixRate` must be the ones the stream was made with.
+    static std::unique_ptr<Voice> fromStream(std::shared_ptr<Stream> stream, int plays, int mixRate);
     ~Voice();
 
     // Main thread.
@@ -34,12 +36,16 @@ public:
     // Milliseconds into the sound: the start offset plus what was mixed, wrapping at each loop.
     double positionMs() const;
     bool finished() const { return ended.load(std::memory_order_acquire); }
-    // Drops the audio data and any open file once the mixer no longer renders this voice.
+    // Drops the audio data once the mixer no longer renders this voice; a stream is cancelled
+    // and its worker closes the file.
     void releaseSource();
+    // The stream a streamed voice reads, for the mixer to register with its worker; else null.
+    std::shared_ptr<Stream> stream() const;
 
-    // Audio thread: adds `frames` stereo frames into `out`, using `scratch` (at least
-    // channels * frames floats). Sets the end flag when the source ran out.
-    void mixInto(float* out, int frames, float* scratch);
+    // Audio thread: adds up to `frames` stereo frames into `out`, using `scratch` (at least
+    // channels * frames floats). Sets the end flag when the source ran out. True when a stream
+    // began to stall here: the frames it had not ready were left silent.
+    bool mixInto(float* out, int frames, float* scratch);
     int channels() const { return sourceChannels; }
 
     // Frames rendered per mixInto call at most; the mixer splits larger requests.
