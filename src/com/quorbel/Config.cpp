@@ -131,8 +131,9 @@ private:
 
 // loadMap without recursion, so a file of sections nested ten thousand deep cannot exhaust the
 // stack: one cursor per open section, walked in file order, so a later member (top level or in
-// an active section) replaces an earlier one of the same name in its first place.
-void merge(const Value& source, Value& target, Notes* notes) {
+// an active section) replaces an earlier one of the same name in its first place. With `take`
+// the winning values are moved out of `source` (the caller's own parse) instead of copied.
+void merge(const Value& source, Value& target, Notes* notes, bool take = false) {
     if (!target.is_object()) target = Value::object();
     if (!source.is_object()) return;
     Members& out = target.get_ref<Value::object_t&>();
@@ -182,11 +183,15 @@ void merge(const Value& source, Value& target, Notes* notes) {
         }
     }
 
+    // Each winning value is used once, so taking it leaves nothing that is read again.
+    auto value = [take](const Value* v) { return take ? std::move(*const_cast<Value*>(v)) : *v; };
     for (std::size_t i = 0; i < kept; ++i) {
-        if (slots[i].value) out[i].second = *slots[i].value;
+        if (slots[i].value) out[i].second = value(slots[i].value);
     }
+    // Growing the vector copies the members already there (ordered_map's pairs have const keys
+    // and so cannot move): one reservation, before any new member.
     out.reserve(slots.size());
-    for (std::size_t i = kept; i < slots.size(); ++i) out.emplace_back(std::string(slots[i].name), *slots[i].value);
+    for (std::size_t i = kept; i < slots.size(); ++i) out.emplace_back(std::string(slots[i].name), value(slots[i].value));
 }
 
 }  // namespace
@@ -420,10 +425,10 @@ void Config::load() {
 
 void Config::loadFromString(const std::string& text, bool reload, const std::string& source) {
     // Everything that can fail happens before the old settings are touched.
-    const auto parsed = platform::io::Json::parse(text, true, source);
+    auto parsed = platform::io::Json::parse(text, true, source);
     Notes notes(source);
     Value m = Value::object();
-    merge(parsed.value, m, &notes);
+    merge(parsed.value, m, &notes, true);
     checkScreen(m, source);
 
     State& s = state();
