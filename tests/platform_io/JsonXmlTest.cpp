@@ -25,6 +25,9 @@ TEST(Json, TrailingContentTable) {
         {"null}", 4},
         {R"("a\"b" c)", 7},
         {"\xEF\xBB\xBF{} z", 6},
+        // The tokenizer takes a NUL byte for the end of the text; it is trailing content all the same.
+        {std::string("{}\0x", 4), 2},
+        {std::string("[1] \0", 5), 4},
     };
     for (auto& c : cases) {
         auto parsed = Json::parse(c.text, false);
@@ -58,6 +61,62 @@ TEST(Json, ErrorsNameTheSource) {
             }
         }
     }
+}
+
+TEST(Json, StrictErrorsSayWhatAndWhere) {
+    const std::size_t max = Json::MAX_DEPTH;
+    auto nest = [](std::size_t depth, const std::string& open, const std::string& close) {
+        std::string s;
+        for (std::size_t i = 0; i < depth; ++i) s += open;
+        s += "0";
+        for (std::size_t i = 0; i < depth; ++i) s += close;
+        return s;
+    };
+    const struct {
+        std::string text;
+        const char* says;  // null: accepted
+    } cases[] = {
+        {nest(max, "[", "]"), nullptr},
+        {nest(max + 1, "[", "]"), "f: values nested deeper than 256 levels at line 1, column 257; flatten"},
+        {nest(10000, "[", "]"), "f: values nested deeper than 256 levels at line 1, column 257"},
+        {nest(max, "{\"k\":", "}"), nullptr},
+        {nest(10000, "{\"k\":", "}"), "f: values nested deeper than 256 levels at line 1, column 1281"},
+        // Brackets inside strings do not count.
+        {"[\"" + std::string(300, '[') + "\"]", nullptr},
+        {"{}\n  garbage", "f: \"garbage\" after the JSON value at line 2, column 3; the text holds one value"},
+        {std::string("{}\0{}", 5), "f: a NUL byte after the JSON value at line 1, column 3"},
+        {std::string("[1,\0 2]", 7), "f: a NUL byte at line 1, column 4; JSON text holds none"},
+        {std::string("[\"a\0\"]", 6), "f: a NUL byte at line 1, column 4"},
+        {std::string("[1,\x01]", 5), "f: parse error at line 1, column 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        try {
+            Json::parse(c.text, true, "f");
+            EXPECT_EQ(c.says, nullptr) << "accepted";
+        } catch (const Error& e) {
+            ASSERT_NE(c.says, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Json, ObjectsOfManyMembersKeepOrderAndTheLastOfANameTwice) {
+    std::string text = "{";
+    const int n = 50000;
+    for (int i = 0; i < n; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    // Repeats past the linear-search threshold, and in a small object.
+    text += R"("k3":"three","k49999":"last","small":{"a":1,"b":2,"a":3}})";
+    const auto v = Json::parse(text, true).value;
+    ASSERT_EQ(v.size(), n + 1u);
+    auto it = v.begin();
+    EXPECT_EQ(it.key(), "k0");
+    std::advance(it, 3);
+    EXPECT_EQ(it.key(), "k3");
+    EXPECT_EQ(it.value(), "three");
+    EXPECT_EQ(v["k49999"], "last");
+    EXPECT_EQ(Json::dump(v["small"]), R"({"a":3,"b":2})");
+    EXPECT_EQ((--v.end()).key(), "small");
 }
 
 TEST(Xml, ParsesAndWalks) {

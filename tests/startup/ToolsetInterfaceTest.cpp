@@ -61,7 +61,7 @@ protected:
         Config::reset();
     }
     void configure(const std::string& port, const std::string& extra = "") {
-        Config::loadFromString(R"({"stageWidth": 480, "stageHeight": 432, "toolsetInterfacePort": )" + port + extra + "}",
+        Config::loadFromString(R"({"stageWidth": 480, "stageHeight": 432, "gameScale": 1, "toolsetInterfacePort": )" + port + extra + "}",
                                false);
     }
     startup_test::TraceRecorder trace;
@@ -156,7 +156,7 @@ TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFir
               std::string::npos)
         << registration;
     // The configuration sent during the handshake replaces the settings silently.
-    const std::string config = R"({"stageWidth": 320, "stageHeight": 240, "toolsetInterfacePort": 1})";
+    const std::string config = R"({"stageWidth": 320, "stageHeight": 240, "gameScale": 1, "toolsetInterfacePort": 1})";
     tool.send(status("Connected") +
               packet({{"Content-Type", "Modified Asset"}, {"Asset-ID", "config/game-config.json"}, {"Asset-Type", "TEXT"}},
                      config) +

@@ -135,7 +135,7 @@ TEST(UniversalScreen, OnTheStageItTracesAndSetsTheEngineStatics) {
 
 TEST(UniversalTracing, ReleaseModeSilencesUnlessEnabled) {
     Config::reset();
-    Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1, "releaseMode": true})", false);
+    Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1, "gameScale": 1, "releaseMode": true})", false);
     testing::internal::CaptureStdout();
     Universal::setupTracing(std::nullopt);
     TRACE_CLASS("Test", "hidden line");

@@ -1,18 +1,29 @@
+// Config: the settings table read from JSON.
+//   - conversion rules (toBool ... textForm)
+//   - loadMap: merging the file's members and its "config-" sections, without recursion
+//   - the checks of a load: screen sizes (refused), defaults and unknown members (traced)
+//   - loadFromString: parse, check, set, then report and act on the changes of a live reload
 #include "com/quorbel/Config.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/models/PhysicsMode.h"
-#include "platform/core/Trace.h"
 #include "com/quorbel/utils/Utils.h"
+#include "platform/core/Dynamic.h"
 #include "platform/core/Error.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace com::quorbel {
 
@@ -22,20 +33,31 @@ const std::map<std::string, std::string> Config::defines = {
 
 namespace {
 
-const Config::Value* member(const Config::Value& object, const char* name) {
+using Value = Config::Value;
+// ordered_map is a vector of members underneath; reaching it directly skips the linear search
+// ordered_map does on every insertion and lookup by name.
+using Members = Value::object_t::Container;
+
+const Value* member(const Value& object, const char* name) {
     if (!object.is_object()) return nullptr;
     auto it = object.find(name);
     return it == object.end() ? nullptr : &*it;
 }
 
-std::string numberText(double d) {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-        return buf;
-    }
+// A member holding null counts as absent: both read as the neutral value and compare equal.
+const Value* present(const Value* v) { return v && !v->is_null() ? v : nullptr; }
+
+// A value as a message shows it: its JSON text, cut short when long.
+std::string seen(const Value* v) {
+    if (!v) return "missing";
+    std::string text = platform::io::Json::dump(*v);
+    if (text.size() > 48) text = text.substr(0, 45) + "...";
+    return text;
+}
+
+std::string shortNumber(double d) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
+    std::snprintf(buf, sizeof buf, "%.4g", d);
     return buf;
 }
 
@@ -69,7 +91,7 @@ std::optional<std::string> Config::toText(const Value* v) {
     if (v->is_boolean()) return std::string(v->get<bool>() ? "true" : "false");
     if (v->is_number_integer()) return std::to_string(v->get<long long>());
     if (v->is_number_unsigned()) return std::to_string(v->get<unsigned long long>());
-    if (v->is_number_float()) return numberText(v->get<double>());
+    if (v->is_number_float()) return platform::core::numberToString(v->get<double>());
     return platform::io::Json::dump(*v);
 }
 
@@ -78,17 +100,104 @@ std::string Config::textForm(const Value* v) {
     return toText(v).value_or("null");
 }
 
-Config::Value& Config::loadMap(const Value& source, Value& target) {
+namespace {
+
+// Trace lines a load owes: values the rules turned into defaults, unknown members, sections
+// that hold no object. Capped, so a file of forty thousand stray members costs a few lines.
+class Notes {
+public:
+    static constexpr std::size_t MAX_LINES = 32;
+
+    explicit Notes(std::string source) : source(std::move(source)) {}
+    bool room() {
+        if (lines.size() < MAX_LINES) return true;
+        ++more;
+        return false;
+    }
+    void add(const std::string& line) { lines.push_back(source + ": " + line); }
+    void trace() const {
+        for (const auto& line : lines) TRACE_CLASS("Config", line);
+        if (more) {
+            TRACE_CLASS("Config", source + ": " + std::to_string(more) + " more members ignored or read as defaults (only the first " +
+                                      std::to_string(MAX_LINES) + " are listed)");
+        }
+    }
+
+private:
+    std::string source;
+    std::vector<std::string> lines;
+    std::size_t more = 0;
+};
+
+// loadMap without recursion, so a file of sections nested ten thousand deep cannot exhaust the
+// stack: one cursor per open section, walked in file order, so a later member (top level or in
+// an active section) replaces an earlier one of the same name in its first place. With `take`
+// the winning values are moved out of `source` (the caller's own parse) instead of copied.
+void merge(const Value& source, Value& target, Notes* notes, bool take = false) {
     if (!target.is_object()) target = Value::object();
-    if (!source.is_object()) return target;
-    for (auto it = source.begin(); it != source.end(); ++it) {
-        const std::string& name = it.key();
-        if (name.rfind("config-", 0) == 0) {
-            if (defines.count(name.substr(7))) loadMap(it.value(), target);
+    if (!source.is_object()) return;
+    Members& out = target.get_ref<Value::object_t&>();
+
+    // Each name once, in the order it first appears, with the value that wins. The views point
+    // into `source` and `target`, neither of which changes until the copies at the end.
+    struct Slot {
+        std::string_view name;
+        const Value* value;
+    };
+    std::vector<Slot> slots;
+    std::unordered_map<std::string_view, std::size_t> index;
+    slots.reserve(out.size());
+    for (const auto& [name, value] : out) {
+        index.emplace(name, slots.size());
+        slots.push_back({name, nullptr});
+    }
+    const std::size_t kept = slots.size();
+
+    struct Cursor {
+        Value::const_iterator at, end;
+    };
+    std::vector<Cursor> open{{source.begin(), source.end()}};
+    while (!open.empty()) {
+        Cursor& c = open.back();
+        if (c.at == c.end) {
+            open.pop_back();
             continue;
         }
-        target[name] = it.value();
+        const std::string& name = c.at.key();
+        const Value& value = c.at.value();
+        ++c.at;
+        if (name.rfind("config-", 0) == 0) {
+            if (!Config::defines.count(name.substr(7))) continue;
+            if (value.is_object()) {
+                open.push_back({value.begin(), value.end()});  // `c` is not used after this
+            } else if (notes && notes->room()) {
+                notes->add("section \"" + name + "\" is " + seen(&value) + "; expected an object of settings, so it adds none");
+            }
+            continue;
+        }
+        auto [it, fresh] = index.try_emplace(name, slots.size());
+        if (fresh) {
+            slots.push_back({name, &value});
+        } else {
+            slots[it->second].value = &value;
+        }
     }
+
+    // Each winning value is used once, so taking it leaves nothing that is read again.
+    auto value = [take](const Value* v) { return take ? std::move(*const_cast<Value*>(v)) : *v; };
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (slots[i].value) out[i].second = value(slots[i].value);
+    }
+    // Growing the vector copies the members already there (ordered_map's pairs have const keys
+    // and so cannot move): one reservation, before any new member.
+    out.reserve(slots.size());
+    for (std::size_t i = kept; i < slots.size(); ++i) out.emplace_back(std::string(slots[i].name), value(slots[i].value));
+}
+
+}  // namespace
+
+Config::Value& Config::loadMap(const Value& source, Value& target) {
+    merge(source, target, nullptr);
     return target;
 }
 
@@ -103,29 +212,180 @@ namespace {
 
 // One reader per kind: the file's member (null when missing) to the held value.
 template <ConfigKind K>
-typename ConfigHeld<K>::type readSetting(const Config::Value* v);
+typename ConfigHeld<K>::type readSetting(const Value* v);
 
-template <> bool readSetting<ConfigKind::Bool>(const Config::Value* v) { return Config::toBool(v); }
-template <> int readSetting<ConfigKind::Int>(const Config::Value* v) { return Config::toInt(v); }
-template <> double readSetting<ConfigKind::Float>(const Config::Value* v) { return Config::toFloat(v); }
-template <> std::optional<std::string> readSetting<ConfigKind::Text>(const Config::Value* v) { return Config::toText(v); }
-template <> int readSetting<ConfigKind::ScaleMode>(const Config::Value* v) {
+template <> bool readSetting<ConfigKind::Bool>(const Value* v) { return Config::toBool(v); }
+template <> int readSetting<ConfigKind::Int>(const Value* v) { return Config::toInt(v); }
+template <> double readSetting<ConfigKind::Float>(const Value* v) { return Config::toFloat(v); }
+template <> std::optional<std::string> readSetting<ConfigKind::Text>(const Value* v) { return Config::toText(v); }
+template <> int readSetting<ConfigKind::ScaleMode>(const Value* v) {
     return graphics::ScaleMode::fromString(Config::toText(v).value_or(""));
 }
-template <> int readSetting<ConfigKind::PhysicsMode>(const Config::Value* v) {
+template <> int readSetting<ConfigKind::PhysicsMode>(const Value* v) {
     return models::PhysicsMode::fromString(Config::toText(v).value_or(""));
 }
-template <> std::map<std::string, Config::Value> readSetting<ConfigKind::Keys>(const Config::Value* v) {
-    return v ? Config::asMap(*v) : std::map<std::string, Config::Value>{};
+template <> std::map<std::string, Value> readSetting<ConfigKind::Keys>(const Value* v) {
+    return v ? Config::asMap(*v) : std::map<std::string, Value>{};
 }
-template <> std::vector<const graphics::Scale*> readSetting<ConfigKind::Scales>(const Config::Value* v) {
+template <> std::vector<const graphics::Scale*> readSetting<ConfigKind::Scales>(const Value* v) {
     std::vector<const graphics::Scale*> out;
     if (v && v->is_array()) {
-        for (const Config::Value& e : *v) out.push_back(graphics::Scale::fromString(Config::toText(&e).value_or("")));
+        for (const Value& e : *v) out.push_back(graphics::Scale::fromString(Config::toText(&e).value_or("")));
     }
     return out;
 }
-template <> Config::Value readSetting<ConfigKind::Raw>(const Config::Value* v) { return v ? *v : Config::Value(); }
+template <> Value readSetting<ConfigKind::Raw>(const Value* v) { return v ? *v : Value(); }
+
+// One checker per kind: says so when the rules turn a present, non-null value into the default.
+// The rules stay as they are; the line is the only difference.
+void noteDefault(Notes& notes, const std::string& name, const Value* v, const std::string& expected,
+                 const std::string& readsAs) {
+    if (notes.room()) notes.add("\"" + name + "\" is " + seen(v) + "; expected " + expected + ", so it reads as " + readsAs);
+}
+
+std::string scaleModeNames() {
+    std::string out;
+    for (int m = graphics::ScaleMode::NO_SCALING; m <= graphics::ScaleMode::SCALE_TO_FIT_FULLSCREEN; ++m) {
+        out += (out.empty() ? "" : ", ") + graphics::ScaleMode::toString(m);
+    }
+    return out;
+}
+
+// The names of the physics modes, by code.
+constexpr const char* PHYSICS_MODE_NAMES[] = {"NORMAL_PHYSICS", "SIMPLE_PHYSICS", "MINIMAL_PHYSICS"};
+
+template <ConfigKind K>
+void checkSetting(Notes&, const char*, const Value*, const typename ConfigHeld<K>::type&) {}
+
+template <> void checkSetting<ConfigKind::Bool>(Notes& notes, const char* name, const Value* v, const bool& held) {
+    if (!v->is_boolean() && !v->is_number()) noteDefault(notes, name, v, "true, false or a number", held ? "true" : "false");
+}
+template <> void checkSetting<ConfigKind::Int>(Notes& notes, const char* name, const Value* v, const int& held) {
+    if (!v->is_number()) {
+        noteDefault(notes, name, v, "a number", std::to_string(held));
+    } else if (const double d = std::trunc(v->get<double>());
+               d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min()) {
+        noteDefault(notes, name, v, "a whole number in -2147483648..2147483647", std::to_string(held));
+    }
+}
+template <> void checkSetting<ConfigKind::Float>(Notes& notes, const char* name, const Value* v, const double& held) {
+    if (!v->is_number()) noteDefault(notes, name, v, "a number", platform::core::numberToString(held));
+}
+template <> void checkSetting<ConfigKind::ScaleMode>(Notes& notes, const char* name, const Value* v, const int& held) {
+    const std::string text = Config::toText(v).value_or("");
+    if (graphics::ScaleMode::toString(held) != text) {
+        noteDefault(notes, name, v, "one of " + scaleModeNames(), graphics::ScaleMode::toString(held));
+    }
+}
+template <> void checkSetting<ConfigKind::PhysicsMode>(Notes& notes, const char* name, const Value* v, const int& held) {
+    const std::string text = Config::toText(v).value_or("");
+    if (held < 0 || held > 2 || text != PHYSICS_MODE_NAMES[held]) {
+        noteDefault(notes, name, v, "one of NORMAL_PHYSICS, SIMPLE_PHYSICS, MINIMAL_PHYSICS", PHYSICS_MODE_NAMES[0]);
+    }
+}
+template <>
+void checkSetting<ConfigKind::Keys>(Notes& notes, const char* name, const Value* v, const std::map<std::string, Value>&) {
+    if (!v->is_object()) noteDefault(notes, name, v, "an object of control names to lists of key names", "no controls");
+}
+template <>
+void checkSetting<ConfigKind::Scales>(Notes& notes, const char* name, const Value* v,
+                                      const std::vector<const graphics::Scale*>& held) {
+    using graphics::Scale;
+    const std::string words = "\"" + Scale::_1X.toString() + "\", \"" + Scale::_1_5X.toString() + "\", \"" +
+                              Scale::_2X.toString() + "\", \"" + Scale::_3X.toString() + "\" or \"" +
+                              Scale::_4X.toString() + "\"";
+    if (!v->is_array()) {
+        noteDefault(notes, name, v, "a list of scale words " + words, "no scales");
+        return;
+    }
+    for (std::size_t i = 0; i < v->size() && i < held.size(); ++i) {
+        const Value& e = (*v)[i];
+        if (held[i]->toString() != Config::toText(&e).value_or("")) {
+            noteDefault(notes, std::string(name) + "[" + std::to_string(i) + "]", &e, words, "\"" + held[i]->toString() + "\"");
+        }
+    }
+}
+
+// Levenshtein distance, for "did you mean" on a misspelt setting (names are short).
+std::size_t distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+constexpr std::string_view SETTING_NAMES[] = {
+#define ORVINT_CONFIG_NAME(name, kind, start, action) #name,
+    ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_NAME)
+#undef ORVINT_CONFIG_NAME
+};
+
+bool isSetting(std::string_view name) {
+    return std::find(std::begin(SETTING_NAMES), std::end(SETTING_NAMES), name) != std::end(SETTING_NAMES);
+}
+
+// The traced lines of a load, once the settings are set: defaults in table order, then unknown
+// members in file order.
+void noteMerged(const Config::State& s, Notes& notes) {
+    const Value& data = s.data;
+#define ORVINT_CONFIG_CHECK(name, kind, start, action) \
+    if (const Value* v = present(member(data, #name))) checkSetting<ConfigKind::kind>(notes, #name, v, s.name);
+    ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_CHECK)
+#undef ORVINT_CONFIG_CHECK
+    for (const auto& [name, value] : data.get_ref<const Value::object_t&>()) {
+        if (isSetting(name) || !notes.room()) continue;
+        std::string line = "\"" + name + "\" (" + seen(&value) + ") is not a setting; it stays in Config.data and is otherwise ignored";
+        std::string_view nearest;
+        std::size_t best = 3;  // at most two edits away
+        for (std::string_view known : SETTING_NAMES) {
+            if (const std::size_t d = distance(name, known); d < best) best = d, nearest = known;
+        }
+        if (!nearest.empty()) line += " (did you mean \"" + std::string(nearest) + "\"?)";
+        notes.add(line);
+    }
+}
+
+// Sizes the screen is built from: a stage or window side that is not a positive number of pixels
+// within the bound is refused before anything changes (a zero or infinite window, or a 4 GB stage).
+void checkScreen(const Value& data, const std::string& source) {
+    int sides[2];
+    const char* names[] = {"stageWidth", "stageHeight"};
+    for (int i = 0; i < 2; ++i) {
+        const Value* v = present(member(data, names[i]));
+        sides[i] = Config::toInt(v);
+        if (sides[i] < 1 || sides[i] > CONFIG_MAX_STAGE_SIDE) {
+            throw platform::core::Error(source + ": \"" + names[i] + "\" is " + seen(v) + "; expected a whole number of pixels in 1.." +
+                                        std::to_string(CONFIG_MAX_STAGE_SIDE));
+        }
+    }
+    const Value* g = present(member(data, "gameScale"));
+    const double scale = Config::toFloat(g);
+    const double low = 1.0 / std::min(sides[0], sides[1]);
+    const double high = static_cast<double>(CONFIG_MAX_WINDOW_SIDE) / std::max(sides[0], sides[1]);
+    const std::string range = "; for a " + std::to_string(sides[0]) + " x " + std::to_string(sides[1]) + " stage use a gameScale from about " +
+                              shortNumber(low) + " to " + shortNumber(high) + " (1: the window has the stage's size)";
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        throw platform::core::Error(source + ": \"gameScale\" is " + seen(g) + "; expected a number above 0" + range);
+    }
+    for (int i = 0; i < 2; ++i) {
+        // The window side as the screen set-up computes it.
+        const double side = std::trunc(sides[i] * scale);
+        if (side < 1 || side > CONFIG_MAX_WINDOW_SIDE) {
+            throw platform::core::Error(source + ": \"gameScale\" " + seen(g) + " makes the window " +
+                                        platform::core::numberToString(side) + " pixels " + (i ? "high" : "wide") +
+                                        "; expected 1.." + std::to_string(CONFIG_MAX_WINDOW_SIDE) + range);
+        }
+    }
+}
 
 ConfigAction actionOf(const std::string& name) {
 #define ORVINT_CONFIG_ACTION(n, kind, start, action) \
@@ -165,33 +425,42 @@ void Config::load() {
 
 void Config::loadFromString(const std::string& text, bool reload, const std::string& source) {
     // Everything that can fail happens before the old settings are touched.
-    const auto parsed = platform::io::Json::parse(text, true, source);
+    auto parsed = platform::io::Json::parse(text, true, source);
+    Notes notes(source);
     Value m = Value::object();
-    loadMap(parsed.value, m);
-    for (const char* dimension : {"stageWidth", "stageHeight"}) {
-        const Value* v = member(m, dimension);
-        if (toInt(v) <= 0) {
-            throw platform::core::Error(source + ": \"" + dimension +
-                                        "\" must be a positive whole number of pixels, not " + textForm(v));
-        }
-    }
+    merge(parsed.value, m, &notes, true);
+    checkScreen(m, source);
 
     State& s = state();
-    const Value old = s.data;
-    s.data = std::move(m);
+    const Value old = std::exchange(s.data, std::move(m));
     setStaticFields();
+    noteMerged(s, notes);
+    notes.trace();
     if (old.is_null() || !reload) return;
+
+    // Compared first, acted on after: an action must not see the comparison half done.
+    struct Change {
+        std::string name, before, after;
+    };
+    std::vector<Change> changes;
+    std::unordered_map<std::string_view, const Value*> now;
+    now.reserve(s.data.size());
+    for (const auto& [name, value] : s.data.get_ref<const Value::object_t&>()) now.emplace(name, &value);
+    for (const auto& [name, value] : old.get_ref<const Value::object_t&>()) {
+        const auto found = now.find(name);
+        const Value* before = present(&value);
+        const Value* after = present(found == now.end() ? nullptr : found->second);
+        if (!before && !after) continue;
+        std::string beforeText = textForm(before), afterText = textForm(after);
+        if (before && after && beforeText == afterText) continue;
+        changes.push_back({name, std::move(beforeText), std::move(afterText)});
+    }
 
     bool gameReload = false;
     bool screenReload = false;
-    for (auto it = old.begin(); it != old.end(); ++it) {
-        const std::string& k = it.key();
-        const Value* now = member(s.data, k.c_str());
-        const std::string before = textForm(&it.value());
-        const std::string after = textForm(now);
-        if (now && before == after) continue;
-        TRACE_CLASS("Config", "value of " + k + " changed: " + before + " -> " + after);
-        switch (actionOf(k)) {
+    for (const Change& c : changes) {
+        TRACE_CLASS("Config", "value of " + c.name + " changed: " + c.before + " -> " + c.after);
+        switch (actionOf(c.name)) {
             case ConfigAction::None: break;
             case ConfigAction::DebugDraw:
                 Engine::DEBUG_DRAW = s.debugDraw;

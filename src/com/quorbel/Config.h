@@ -66,12 +66,18 @@ public:
     // The build's flags, for "config-<flag>" sections.
     static const std::map<std::string, std::string> defines;
 
-    // Reads FILE from the game directory. A missing file, text that is not one JSON object-or-
-    // value, trailing content or a bad stage size raise core::Error naming the file.
+    // Reads FILE from the game directory. A missing file, text that is not one JSON value,
+    // trailing content (a NUL byte too), values nested deeper than Json::MAX_DEPTH, or a stage
+    // or window size outside 1..CONFIG_MAX_STAGE_SIDE / CONFIG_MAX_WINDOW_SIDE pixels (a
+    // missing or non-positive gameScale included) raise core::Error naming the file.
     static void load();
     // Parses and sets every setting; with reload true and earlier settings, traces each changed
-    // one and runs its action. Nothing changes when it raises. `source` names the text in errors.
+    // one and runs its action (a member holding null counts as absent). Nothing changes when it
+    // raises. Each value the rules turn into a default and each unknown member is traced, with
+    // `source`, which also names the text in errors.
     static void loadFromString(const std::string& text, bool reload = true, const std::string& source = FILE);
+    // Later members replace earlier ones of the same name in their first place; active sections
+    // merge where they stand. Linear in the members, and walks nested sections without recursion.
     static Value& loadMap(const Value& source, Value& target);
     static void setStaticFields();
     static std::map<std::string, Value> asMap(const Value& source);

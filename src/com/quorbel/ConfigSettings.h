@@ -18,6 +18,12 @@ namespace com::quorbel {
 enum class ConfigKind { Bool, Int, Float, Text, ScaleMode, PhysicsMode, Keys, Scales, Raw };
 enum class ConfigAction { None, DebugDraw, ReloadGame, ReloadScreen, Keys, Tracing, Stats };
 
+// The largest stage side and the largest window side (stage side x gameScale, truncated) a
+// configuration may ask for, in pixels; a load refuses more, and so does the content build.
+// 16384 x 16384 is 2^28 pixels, the bound the image loaders keep too.
+inline constexpr int CONFIG_MAX_STAGE_SIDE = 16384;
+inline constexpr int CONFIG_MAX_WINDOW_SIDE = 16384;
+
 }  // namespace com::quorbel
 
 // clang-format off

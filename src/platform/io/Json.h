@@ -1,6 +1,8 @@
-// JSON through nlohmann::ordered_json (members keep file order). The one addition: parsing one
-// value from the first character and reporting where trailing content starts, so a caller can
-// ignore it (strict off) or have it raised as an error (strict on).
+// JSON through nlohmann::ordered_json (members keep file order). Our own reader over nlohmann's
+// tokenizer: it parses one value from the first character and reports where trailing content
+// starts, so a caller can ignore it (strict off) or have it raised as an error (strict on); it
+// refuses values nested deeper than MAX_DEPTH (copying, comparing and writing an ordered_json
+// recurse), and it builds objects in linear time (ordered_json finds a member by a linear scan).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,9 @@ namespace platform::io {
 
 class Json {
 public:
+    // Arrays and objects inside one another, the outermost counted: "[[1]]" is 2 deep.
+    static constexpr std::size_t MAX_DEPTH = 256;
+
     struct Parsed {
         nlohmann::ordered_json value;
         // Offset of the first non-blank character after the value; npos when there is none.
@@ -20,11 +25,15 @@ public:
         bool hasTrailing() const { return trailingAt != std::string_view::npos; }
     };
 
-    // Raises core::Error "<source>: <reason>" on text that does not start with a JSON value, and
-    // with strict on also when anything but white space follows it.
+    // Raises core::Error "<source>: <reason>" on text that does not start with a JSON value or
+    // nests deeper than MAX_DEPTH, and with strict on also when anything but white space follows
+    // the value (a NUL byte included: JSON text holds none). A member named twice keeps its first
+    // place and its last value.
     static Parsed parse(std::string_view text, bool strict, std::string_view source = "JSON text");
     // Compact: no spaces or line breaks added.
     static std::string dump(const nlohmann::ordered_json& value);
+    // "line 3, column 14" of a byte offset (both counted from 1).
+    static std::string position(std::string_view text, std::size_t offset);
 };
 
 }  // namespace platform::io
