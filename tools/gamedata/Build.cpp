@@ -177,7 +177,7 @@ std::vector<std::string> listFiles(const std::string& dir) {
     std::vector<std::string> out;
     if (!fs::is_directory(dir)) return out;
     for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
+        if (e.is_regular_file()) out.push_back(e.path().lexically_relative(dir).generic_string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -241,7 +241,7 @@ void keepUserFiles(const std::string& oldDir, const std::string& newDir) {
     std::istringstream list(readText(oldDir + "/" + kBuiltList));
     for (std::string line; std::getline(list, line);) built.insert(line);
     for (auto& e : fs::recursive_directory_iterator(oldDir)) {
-        std::string id = fs::relative(e.path(), oldDir).generic_string();
+        std::string id = e.path().lexically_relative(oldDir).generic_string();
         fs::path to = fs::path(newDir) / id;
         fs::file_status st = e.symlink_status();
         if (fs::is_directory(st)) {

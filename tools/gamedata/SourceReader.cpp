@@ -95,7 +95,7 @@ void checkConfigRange(const std::string& key, const Value& v, const Where& w) {
         double n = v.kind == Value::Kind::Int ? v.i : v.f;
         if (!std::isfinite(n) || n > r.highest || (r.lowestExcluded ? n <= r.lowest : n < r.lowest)) {
             std::string seen = v.kind == Value::Kind::Int ? std::to_string(v.i) : showNumber(v.f);
-            std::string range = r.lowestExcluded ? "greater than " + showNumber(r.lowest) + " and at most " + showNumber(r.highest)
+            std::string range = r.lowestExcluded ? "the range above " + showNumber(r.lowest) + " up to " + showNumber(r.highest)
                                                  : showNumber(r.lowest) + ".." + showNumber(r.highest);
             fail(w, seen + " is outside " + range + "; " + r.fix);
         }
@@ -908,7 +908,7 @@ void checkOnlyFiles(const std::string& dir) {
         std::error_code ec;
         fs::file_status st = fs::status(e.path(), ec);
         if (fs::is_regular_file(st) || fs::is_directory(st)) continue;
-        std::string name = fs::relative(e.path(), dir).generic_string();
+        std::string name = e.path().lexically_relative(dir).generic_string();
         fail(Where{name, 0, ""}, fs::exists(st) ? "neither a file nor a folder (a FIFO, socket or device); move it out of the content folder"
                                                 : "a link to nothing; remove it or make it name a file");
     }
@@ -937,7 +937,7 @@ std::vector<std::string> sourceFiles(const std::string& dir) {
     std::vector<std::string> out;
     for (auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".toml")
-            out.push_back(fs::relative(e.path(), dir).string());
+            out.push_back(e.path().lexically_relative(dir).string());
     std::sort(out.begin(), out.end());
     return out;
 }
