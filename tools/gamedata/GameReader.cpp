@@ -8,6 +8,7 @@
 #include "RecordTables.h"
 #include "ScnFile.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -335,35 +336,23 @@ void readResources(const std::string& dir, Content& c) {
 // ---------------------------------------------------------------------------------------------
 // assets/data/: scenes.mbs, scene-<id>.mbs, scene-<id>.scn
 
-// Checks UTF-8 by its encoding rules: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool isUtf8(const std::string& s) {
-    for (size_t k = 0; k < s.size();) {
-        auto c = static_cast<unsigned char>(s[k]);
-        int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (n < 0 || k + static_cast<size_t>(n) >= s.size()) return false;
-        uint32_t cp = n == 0 ? c : c & (0x3f >> n);
-        for (int q = 1; q <= n; ++q) {
-            auto t = static_cast<unsigned char>(s[k + q]);
-            if ((t >> 6) != 2) return false;
-            cp = (cp << 6) | (t & 0x3f);
-        }
-        static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kLeast[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        k += static_cast<size_t>(n) + 1;
-    }
-    return true;
-}
-
 // A scene's source path comes from the game directory: it must stay inside the dump's folder,
-// not take the place of another source file, and be text a TOML file can name.
+// not take the place of another source file, and be text a TOML file can name (the whole-file
+// walk has refused text that is not UTF-8).
 void checkSceneFile(const std::string& path, const std::string& file, std::set<std::string>& seen) {
     static const std::set<std::string> reserved = {"config.toml", "game.toml", "fonts.toml", "scenes.toml",
                                                    "behaviors.toml", "sprites.toml", "actortypes.toml",
                                                    "tilesets.toml", "backgrounds.toml", "sounds.toml"};
-    bool text = isUtf8(file);
     for (char ch : file)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f || ch == '\\') text = false;
-    if (!text) damaged(path, "a scene file name is not printable UTF-8 without backslashes");
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f || ch == '\\') {
+            std::string shown;
+            for (char c : file) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+                shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? std::string(hex) : std::string(1, c);
+            }
+            damaged(path, "the scene file name \"" + shown + "\" holds a control character or a backslash");
+        }
     fs::path p(file);
     std::string normal = p.lexically_normal().generic_string();
     bool inside = !file.empty() && p.is_relative() && normal == p.generic_string() &&
