@@ -275,6 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
                    writeFile(g / "assets/data/scenes.mbs", sceneListNaming("scenes/start.toml", "St\xffrt"));
                },
                "assets/data/scenes.mbs: a text is not valid UTF-8"},
+        Damage{"ConfigNestedTooDeep",
+               [](const fs::path& g) {
+                   writeFile(g / "config/game-config.json",
+                             "{\"buildConfig\": " + std::string(30000, '[') + std::string(30000, ']') + "}");
+               },
+               "config/game-config.json: values nested more than 64 deep"},
+        Damage{"ConfigIntegerWiderThanTheSources",
+               [](const fs::path& g) { writeFile(g / "config/game-config.json", "{\"stageWidth\": 4294967536}"); },
+               "config/game-config.json: the integer 4294967536 is outside the 32-bit range"},
         // Reading a FIFO would wait for ever.
         Damage{"FifoInPlaceOfAFile",
                [](const fs::path& g) {

@@ -8,6 +8,7 @@
 #include "RecordTables.h"
 #include "ScnFile.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -189,19 +190,30 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // config/
 
-Value fromConfigJson(const nlohmann::ordered_json& j) {
+// Deeper than any source writes; the bound keeps a damaged file from overflowing the stack.
+constexpr int kMaxConfigDepth = 64;
+
+Value fromConfigJson(const nlohmann::ordered_json& j, const std::string& path, int depth = 0) {
+    if (depth > kMaxConfigDepth)
+        damaged(path, "values nested more than " + std::to_string(kMaxConfigDepth) + " deep; no source writes that");
     if (j.is_null()) return Value{};
     if (j.is_boolean()) return Value::boolean(j.get<bool>());
-    if (j.is_number_integer()) return Value::integer(j.get<int32_t>());
+    if (j.is_number_integer()) {
+        // Sources hold 32-bit integers; a wider one would come back as another number.
+        bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= INT32_MAX
+                                           : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+        if (!fits) damaged(path, "the integer " + j.dump() + " is outside the 32-bit range the sources hold");
+        return Value::integer(j.get<int32_t>());
+    }
     if (j.is_number()) return Value::real(j.get<double>());
     if (j.is_string()) return Value::text(j.get<std::string>());
     Value v;
     if (j.is_array()) {
         v.kind = Value::Kind::List;
-        for (auto& e : j) v.list.push_back(fromConfigJson(e));
+        for (auto& e : j) v.list.push_back(fromConfigJson(e, path, depth + 1));
     } else {
         v.kind = Value::Kind::Map;
-        for (auto& [k, e] : j.items()) v.map.emplace_back(k, fromConfigJson(e));
+        for (auto& [k, e] : j.items()) v.map.emplace_back(k, fromConfigJson(e, path, depth + 1));
     }
     return v;
 }
@@ -210,7 +222,7 @@ void readConfig(const std::string& dir, Content& c) {
     std::string path = dir + "/config/game-config.json";
     auto j = nlohmann::ordered_json::parse(readText(path), nullptr, false);
     if (j.is_discarded() || !j.is_object()) damaged(path, "not a JSON object");
-    for (auto& [k, v] : j.items()) c.config.emplace_back(k, fromConfigJson(v));
+    for (auto& [k, v] : j.items()) c.config.emplace_back(k, fromConfigJson(v, path));
     std::istringstream preload(readText(dir + "/config/preloadPaths.txt"));
     for (std::string line; std::getline(preload, line);)
         if (!line.empty()) c.preload.push_back(line);
