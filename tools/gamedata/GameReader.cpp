@@ -1,6 +1,8 @@
-// Sections: the record file (open, walk whole, name the file in every fault) · the members
-// outside the tables of RecordTables.h · config/ · game.mbs and behaviors.mbs · resources.mbs
-// (with the recipes) · scenes.mbs, scene-<id>.mbs and .scn · readGame.
+// Sections: the record file (open, walk it whole, name the file in every fault) ·
+// the members outside the tables of RecordTables.h (references, shapes, attached behaviours) ·
+// config/ (nesting and integer width bounded) · game.mbs and the record lists ·
+// resources.mbs with the recipes in the descriptions · scenes.mbs, scene-<id>.mbs and .scn ·
+// readGame.
 #include "GameReader.h"
 
 #include "PixelFont.h"

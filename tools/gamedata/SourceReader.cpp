@@ -1,3 +1,8 @@
+// Sections: engine configuration (the engine's settings table, ranges, key and enum names) ·
+// shared readers (resource head, draw steps, attached behaviours) · config.toml and game.toml ·
+// behaviors.toml · sprites, actor types, tilesets, backgrounds, fonts, sounds ·
+// scenes.toml and the scene files (layers, regions, joints, terrain) ·
+// readSources (refuses FIFOs and dangling links first) and sourceFiles.
 #include "SourceReader.h"
 
 #include "Fields.h"
