@@ -75,7 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(mkfifo((d / "game/assets/pipe").c_str(), 0600), 0);
                           return d / "game";
                       },
-                      "neither a file nor a folder"}),
+                      "neither a file nor a folder"},
+        RefusedOutput{"AFileOfTheUsersWhereTheBuildWritesOne",
+                      [](const Scratch& d) {
+                          RunResult first = runTool("build " + (d / "content").string() + " " + (d / "game").string());
+                          EXPECT_EQ(first.status, 0) << first.output;
+                          // As if the user had made it: the previous build's list no longer names it.
+                          std::string list = readFile(d / "game/.gamedata-built");
+                          list.erase(list.find("config/preloadPaths.txt\n"), 24);
+                          writeFile(d / "game/.gamedata-built", list);
+                          return d / "game";
+                      },
+                      "the previous build did not write it and this one writes a file of that name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildOutputFolder, AnEmptyFolderIsTaken) {

@@ -234,7 +234,8 @@ void checkOutput(const fs::path& contentDir, const fs::path& gameDir) {
 
 // Files a user or a tool made in the old game directory (the map editor saves there) are not the
 // build's to delete: everything the previous build did not write is copied into the new
-// directory before the old one goes. A FIFO or a device there stops the build instead.
+// directory before the old one goes. A FIFO or a device there, or a file of the user's where
+// this build writes one, stops the build instead.
 void keepUserFiles(const std::string& oldDir, const std::string& newDir) {
     if (!isPreviousBuild(oldDir)) return;
     std::set<std::string> built;
@@ -248,7 +249,10 @@ void keepUserFiles(const std::string& oldDir, const std::string& newDir) {
             fs::create_directories(to);
             continue;
         }
-        if (built.count(id) || id == kBuiltList || fs::exists(fs::symlink_status(to))) continue;
+        if (built.count(id) || id == kBuiltList) continue;
+        if (fs::exists(fs::symlink_status(to)))
+            throw std::runtime_error(e.path().string() + ": the previous build did not write it and this one writes a file "
+                                     "of that name; move it away and build again");
         fs::create_directories(to.parent_path());
         if (fs::is_symlink(st)) fs::copy_symlink(e.path(), to);
         else if (fs::is_regular_file(st)) fs::copy_file(e.path(), to);
