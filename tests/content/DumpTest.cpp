@@ -8,12 +8,17 @@
 
 #include "com/quorbel/io/mbs/MbsSceneHeader.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
+#include "mbs/io/MbsJson.h"
+#include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace contenttest;
 
@@ -110,13 +115,13 @@ TEST(Dump, NeverWritesIntoAFolderThatHoldsFiles) {
 namespace {
 
 // A scene list whose one scene names the given source file.
-std::string sceneListNaming(const std::string& file) {
+std::string sceneListNaming(const std::string& file, const std::string& name = "Start") {
     using namespace com::quorbel::io::mbs;
     ::mbs::io::MbsWriter w(Typedefs::get());
     auto list = w.createList<MbsSceneHeader>(1);
     MbsSceneHeader* e = list->getNextObject();
     e->setId(1);
-    e->setName("Start");
+    e->setName(name);
     e->setDescription(file);
     e->setFormat("");
     list->setAddress(list->getAddress());
@@ -147,6 +152,37 @@ protected:
 Scratch* DamagedGame::built_ = nullptr;
 
 std::string cut(const fs::path& p, size_t keep) { return readFile(p).substr(0, keep); }
+
+using Json = ::mbs::io::MbsJson::Json;
+
+// Rewrites a record file through its JSON form.
+void editRecords(const fs::path& p, const std::function<void(Json&)>& edit) {
+    std::string bytes = readFile(p);
+    ::mbs::io::MbsReader reader(com::quorbel::io::mbs::Typedefs::get(), false, true);
+    reader.readData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    Json j = ::mbs::io::MbsJson::dump(reader);
+    edit(j);
+    auto out = ::mbs::io::MbsJson::build(j, com::quorbel::io::mbs::Typedefs::get());
+    writeFile(p, std::string(out.begin(), out.end()));
+}
+
+// Changes the recipe kept in the description of the first resource record of `type` (with the
+// given name, when one is given).
+std::function<void(const fs::path&)> editRecipe(const std::string& type, const std::string& name,
+                                                const std::function<void(Json&)>& edit) {
+    return [=](const fs::path& g) {
+        editRecords(g / "assets/data/resources.mbs", [&](Json& j) {
+            for (auto& r : j["root"]["items"])
+                if (r["$type"] == type && (name.empty() || r["name"] == name)) {
+                    Json recipe = Json::parse(r["description"].get<std::string>());
+                    edit(recipe);
+                    r["description"] = recipe.is_string() ? recipe.get<std::string>() : recipe.dump();
+                    return;
+                }
+            FAIL() << "no " << type << " record";
+        });
+    };
+}
 
 }  // namespace
 
@@ -196,8 +232,89 @@ INSTANTIATE_TEST_SUITE_P(
                "assets/data/scenes.mbs: the scene file \"game.toml\""},
         Damage{"DefaultFontWithoutRecipe",
                [](const fs::path& g) { writeFile(g / "assets/graphics/default-font.fnt", "<font/>\n"); },
-               "assets/graphics/default-font.fnt: has no recipe"}),
+               "assets/graphics/default-font.fnt: has no recipe"},
+        // A damaged recipe is not a resource without one: the dump stops rather than give defaults.
+        Damage{"SpriteRecipeNotJson", editRecipe("MbsSprite", "Hero", [](Json& r) { r = "{\"gamedata\": \"spr"; }),
+               "assets/data/resources.mbs: resource 10 \"Hero\": description: the description is not a sprite recipe"},
+        Damage{"SpriteRecipeWithoutDrawing",
+               editRecipe("MbsSprite", "Hero", [](Json& r) { r["animations"][0].erase("draw"); }),
+               "assets/data/resources.mbs: resource 10 \"Hero\": description: the sprite recipe in the description is "
+               "damaged"},
+        Damage{"DrawingStepWithoutOp",
+               editRecipe("MbsSprite", "Hero", [](Json& r) { r["animations"][0]["draw"][0] = Json::object(); }),
+               "assets/data/resources.mbs: resource 10 \"Hero\": description: a drawing step has no \"op\""},
+        Damage{"TilesetRecipeOfAnotherKind", editRecipe("MbsTileset", "", [](Json& r) { r["gamedata"] = "sound"; }),
+               "assets/data/resources.mbs: resource 30 \"Ground\": description: the description is a \"sound\" recipe, not a "
+               "tileset recipe"},
+        Damage{"TilesetTilesNotAnObject", editRecipe("MbsTileset", "", [](Json& r) { r["tiles"] = Json::array(); }),
+               "assets/data/resources.mbs: resource 30 \"Ground\": description: the tileset recipe's \"tiles\" is not an "
+               "object"},
+        Damage{"BackgroundFramesMissing",
+               editRecipe("MbsBackground", "Waves", [](Json& r) { r["frames"].erase(r["frames"].size() - 1); }),
+               "assets/data/resources.mbs: resource 1305 \"Waves\": description: the background recipe draws 1 frames; the "
+               "record has 2"},
+        Damage{"FontRecipeOfTheWrongType", editRecipe("MbsFont", "", [](Json& r) { r["scale"] = "big"; }),
+               "assets/data/resources.mbs: resource 1304 \"Small\": description: the font recipe in the description is "
+               "damaged"},
+        Damage{"SynthNotATable", editRecipe("MbsMusic", "Beep", [](Json& r) { r["synth"] = 3; }),
+               "assets/data/resources.mbs: resource 50 \"Beep\": description: the sound recipe's \"synth\" is not a table"},
+        Damage{"DefaultFontRecipeDamaged",
+               [](const fs::path& g) {
+                   writeFile(g / "assets/graphics/default-font.fnt", "<!-- gamedata: {\"gamedata\": \"font\"} -->\n");
+               },
+               "assets/graphics/default-font.fnt: the font recipe in the description is damaged"},
+        // Texts a TOML source cannot hold: a scene file named in two ways, a name of any record.
+        Damage{"SceneFileNotUtf8",
+               [](const fs::path& g) { writeFile(g / "assets/data/scenes.mbs", sceneListNaming("scenes/caf\xe9.toml")); },
+               "assets/data/scenes.mbs: a text is not valid UTF-8"},
+        Damage{"SceneFileWithAControlCharacter",
+               [](const fs::path& g) { writeFile(g / "assets/data/scenes.mbs", sceneListNaming("scenes/a\nb.toml")); },
+               "assets/data/scenes.mbs: the scene file name \"scenes/a\\x0ab.toml\" holds a control character or a backslash"},
+        Damage{"NameNotUtf8",
+               [](const fs::path& g) {
+                   writeFile(g / "assets/data/scenes.mbs", sceneListNaming("scenes/start.toml", "St\xffrt"));
+               },
+               "assets/data/scenes.mbs: a text is not valid UTF-8"},
+        Damage{"ConfigNestedTooDeep",
+               [](const fs::path& g) {
+                   writeFile(g / "config/game-config.json",
+                             "{\"buildConfig\": " + std::string(30000, '[') + std::string(30000, ']') + "}");
+               },
+               "config/game-config.json: values nested more than 64 deep"},
+        Damage{"ConfigIntegerWiderThanTheSources",
+               [](const fs::path& g) { writeFile(g / "config/game-config.json", "{\"stageWidth\": 4294967536}"); },
+               "config/game-config.json: the integer 4294967536 is outside the 32-bit range"},
+        // Reading a FIFO would wait for ever.
+        Damage{"FifoInPlaceOfAFile",
+               [](const fs::path& g) {
+                   fs::remove(g / "config/preloadPaths.txt");
+                   ASSERT_EQ(mkfifo((g / "config/preloadPaths.txt").c_str(), 0600), 0);
+               },
+               "config/preloadPaths.txt: not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Records that read cleanly but give sources the build would refuse: the dump names the game
+// directory and the build's complaint, and prints or writes nothing.
+TEST(Dump, SourcesTheBuildWouldRefuseAreADamagedGame) {
+    Scratch dir;
+    gamedata::build(fixtureDir(), (dir / "game").string());
+    std::string config = readFile(dir / "game/config/game-config.json");
+    config.replace(config.find("\"stageWidth\": 240"), 17, "\"stageWidth\": -480");
+    writeFile(dir / "game/config/game-config.json", config);
+    for (bool toFolder : {false, true}) {
+        SCOPED_TRACE(toFolder ? "to a folder" : "to stdout");
+        RunResult r = runTool("dump " + (dir / "game").string() + (toFolder ? " " + (dir / "out").string() : ""));
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(r.output.rfind("gamedata: " + (dir / "game").string() + ": damaged: its sources would not build "
+                                 "(config.toml:",
+                                 0),
+                  0u)
+            << r.output;
+        EXPECT_NE(r.output.find("engine.stageWidth: -480 is outside 1..16384"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("# file:"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+}
 
 TEST(Dump, AMissingGameDirectoryIsAnError) {
     Scratch dir;

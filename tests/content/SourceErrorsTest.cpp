@@ -4,6 +4,8 @@
 #include "ContentFixture.h"
 #include "Fields.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace contenttest;
@@ -66,6 +68,51 @@ const BadSource kCases[] = {
     {"SyntaxError", "game.toml", "[[pair]]", "[[pair]", "game.toml:9: "},
     {"TooFewFlags", "game.toml", "0, 0, 0, 1]", "0, 0, 1]",
      "game.toml:39: autotile[0].flags: an autotile format has 256 flags entries"},
+    // Settings, key names and enum words are checked against the engine's own tables.
+    {"StageWidthNegative", "config.toml", "stageWidth = 240", "stageWidth = -480",
+     "config.toml:3: engine.stageWidth: -480 is outside 1..16384; give the stage width in pixels"},
+    {"StageWidthZeroInAFlagSection", "config.toml", "stageWidth = 256", "stageWidth = 0",
+     "config.toml:17: engine.config-linux.stageWidth: 0 is outside 1..16384"},
+    {"StageSizeMissing", "config.toml", "stageHeight = 216\n", "",
+     "config.toml:2: engine.stageHeight: missing; the engine needs the stage size in pixels"},
+    {"GameScaleZero", "config.toml", "gameScale = 2.0", "gameScale = 0.0",
+     "config.toml:5: engine.gameScale: 0 is outside the range above 0 up to 64"},
+    {"GameScaleInfinite", "config.toml", "gameScale = 2.0", "gameScale = inf",
+     "config.toml:5: engine.gameScale: expected a finite number"},
+    {"PortAsText", "config.toml", "toolsetInterfacePort = -1", "toolsetInterfacePort = \"4000\"",
+     "config.toml:9: engine.toolsetInterfacePort: expected an integer, found a string"},
+    {"PortOutOfRange", "config.toml", "toolsetInterfacePort = -1", "toolsetInterfacePort = 70000",
+     "config.toml:9: engine.toolsetInterfacePort: 70000 is outside -1..65535"},
+    {"UnknownScaleMode", "config.toml", "\"SCALE_TO_FIT_LETTERBOX\"", "\"LETTERBOX\"",
+     "config.toml:6: engine.scaleMode: \"LETTERBOX\" is not one of NO_SCALING, FULLSCREEN, STRETCH_TO_FIT, "
+     "SCALE_TO_FIT_LETTERBOX, SCALE_TO_FIT_FILL, SCALE_TO_FIT_FULLSCREEN"},
+    {"UnknownPhysicsMode", "config.toml", "initSceneID = 1", "initSceneID = 1\nphysicsMode = \"FAST\"",
+     "config.toml:9: engine.physicsMode: \"FAST\" is not one of NORMAL_PHYSICS, SIMPLE_PHYSICS, MINIMAL_PHYSICS"},
+    {"PreloadPathLeavingTheGame", "config.toml", "\"assets/graphics/IMG_BASE/sprite-10-0.png\"", "\"../secret.png\"",
+     "config.toml:20: preload.paths: preload path \"../secret.png\" is not an asset id"},
+    {"PreloadPathLeavingInside", "config.toml", "\"assets/graphics/IMG_BASE/sprite-10-0.png\"",
+     "\"assets/../../secret.png\"", "config.toml:20: preload.paths: preload path \"assets/../../secret.png\""},
+    {"PreloadPathAbsolute", "config.toml", "\"assets/graphics/IMG_BASE/sprite-10-0.png\"", "\"/etc/passwd\"",
+     "config.toml:20: preload.paths: preload path \"/etc/passwd\" is not an asset id"},
+    {"PreloadPathWithCarriageReturn", "config.toml", "sprite-10-0.png\"", "sprite-10-0.png\\r\"",
+     "config.toml:20: preload.paths: preload path"},
+    // Numbers the engine takes in a range.
+    {"LayerOpacity", "scenes/start.toml", "opacity = 50", "opacity = 500",
+     "scenes/start.toml:20: layer[1].opacity: 500 is outside 0..100"},
+    {"NegativeAnimationDuration", "sprites.toml", "durations = [95, 100, 5]", "durations = [95, -100, 5]",
+     "sprites.toml:37: sprite[0].animation[1].durations: duration -100 is negative"},
+    {"NegativeTileDuration", "tilesets.toml", "durations = [100, 200]", "durations = [100, -200]",
+     "tilesets.toml:31: tileset[0].tile[2].durations: duration -200 is negative"},
+    {"NegativeFrameDuration", "backgrounds.toml", "duration = 200", "duration = -200",
+     "backgrounds.toml:18: background[1].frame[0].duration: duration -200 is negative"},
+    {"SoundVolume", "sounds.toml", "volume = 80", "volume = 800", "sounds.toml:5: sound[0].volume: 800 is outside 0..100"},
+    // Images the engine would refuse to decode, with the file and line like every other fault.
+    {"SpriteSheetTooLarge", "sprites.toml", "frameSize = [8, 8]", "frameSize = [9000, 8]",
+     "sprites.toml:58: sprite[1].animation[0].frameSize: the sheet of animation"},
+    {"TilesetImageTooLarge", "tilesets.toml", "tileSize = [16, 16]", "tileSize = [9000, 16]",
+     "tilesets.toml:1: tileset[0].tileSize: the tileset image would be 36000 x 64 pixels"},
+    {"BackgroundTooLarge", "backgrounds.toml", "size = [64, 32]", "size = [12000, 12000]",
+     "backgrounds.toml:1: background[0].size: the background image would be 24000 x 24000 pixels"},
 };
 
 class SourceErrors : public ::testing::TestWithParam<BadSource> {};
@@ -96,6 +143,80 @@ TEST_P(SourceErrors, NameFileLineAndKey) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SourceErrors, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+void expectRefused(const fs::path& content, const std::string& message) {
+    try {
+        gamedata::loadContent(content.string());
+        ADD_FAILURE() << "no error; expected " << message;
+    } catch (const gamedata::SourceError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message) << "full message: " << e.what();
+    }
+}
+
+}  // namespace
+
+// Without a configuration the engine has no stage size: there is no game to build.
+TEST(SourceErrors, AMissingOrEmptyConfigurationIsRefused) {
+    struct Case {
+        const char* name;
+        const char* text;   // nullptr: no config.toml at all
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Missing", nullptr, "config.toml:0: missing; every content folder has one with an [engine] table"},
+        {"Empty", "", "config.toml:1: engine: missing the [engine] table"},
+        {"OnlyAPreloadList", "[preload]\npaths = []\n", "config.toml:1: engine: missing the [engine] table"},
+        {"AnEmptyEngineTable", "[engine]\n", "config.toml:1: engine.stageWidth: missing; the engine needs the stage size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        copyTree(fixtureDir(), dir.path());
+        if (c.text) writeFile(dir / "config.toml", c.text);
+        else fs::remove(dir / "config.toml");
+        expectRefused(dir.path(), c.message);
+    }
+}
+
+// Reading a FIFO would wait for a writer for ever: anything but files and folders is refused by
+// name before any source is read.
+TEST(SourceErrors, AFifoOrADanglingLinkInTheContentFolderIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        const char* path;
+        bool fifo;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FifoInPlaceOfASource", "sprites.toml", true, "sprites.toml:0: neither a file nor a folder"},
+        {"FifoInASubfolder", "scenes/pipe", true, "scenes/pipe:0: neither a file nor a folder"},
+        {"DanglingLink", "sounds.toml", false, "sounds.toml:0: a link to nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        copyTree(fixtureDir(), dir.path());
+        fs::remove(dir / c.path);
+        if (c.fifo) ASSERT_EQ(mkfifo((dir / c.path).c_str(), 0600), 0);
+        else fs::create_symlink(dir / "nothing-here", dir / c.path);
+        expectRefused(dir.path(), c.message);
+    }
+}
+
+// Settings the engine's table gained after this tool's own list was dropped are taken.
+TEST(SourceErrors, EverySettingOfTheEnginesTableIsTaken) {
+    Scratch dir;
+    copyTree(fixtureDir(), dir.path());
+    std::string config = readFile(dir / "config.toml");
+    config.replace(config.find("gameScale = 2.0"), 15, "gameScale = 2.0\ntoolsetInterfaceSyncTimeout = 5.0");
+    writeFile(dir / "config.toml", config);
+    gamedata::Content c = gamedata::loadContent(dir.path().string());
+    bool found = false;
+    for (auto& [key, value] : c.config) found = found || (key == "toolsetInterfaceSyncTimeout" && value.f == 5.0f);
+    EXPECT_TRUE(found);
+}
 
 TEST(SourceErrorsTool, ABadSourceExitsNonZeroAndLeavesThePreviousOutput) {
     Scratch dir;

@@ -15,6 +15,8 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 #include <stdio.h>
 
@@ -175,7 +177,7 @@ std::vector<std::string> listFiles(const std::string& dir) {
     std::vector<std::string> out;
     if (!fs::is_directory(dir)) return out;
     for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), dir).generic_string());
+        if (e.is_regular_file()) out.push_back(e.path().lexically_relative(dir).generic_string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -206,22 +208,73 @@ void writeManifest(const Content& c, const std::string& dir) {
     writeText(dir + "/manifest/default.json", m.toJson() + "\n");
 }
 
+bool isPreviousBuild(const fs::path& dir) {
+    return fs::is_directory(dir) && fs::is_regular_file(dir / kBuiltList);
+}
+
+// Where the build may write: nothing there yet, an empty folder, or a game directory an earlier
+// build made (it holds the mark). Anything else is the user's, and a folder that holds the
+// sources would be swapped away with them.
+void checkOutput(const fs::path& contentDir, const fs::path& gameDir) {
+    std::error_code ec;
+    fs::path content = fs::weakly_canonical(contentDir, ec);
+    fs::path game = fs::weakly_canonical(gameDir, ec);
+    auto [g, c] = std::mismatch(game.begin(), game.end(), content.begin(), content.end());
+    if (g == game.end())
+        throw std::runtime_error(gameDir.string() + ": the output folder " +
+                                 (c == content.end() ? "is" : "holds") + " the content folder " +
+                                 contentDir.string() + "; give a game directory outside it (e.g. build/game)");
+    fs::file_status st = fs::symlink_status(gameDir);
+    if (!fs::exists(st)) return;
+    if (fs::is_directory(gameDir) && fs::is_empty(gameDir)) return;
+    if (!isPreviousBuild(gameDir))
+        throw std::runtime_error(gameDir.string() + ": exists and is not a game directory made by gamedata (no " +
+                                 kBuiltList + " in it); move it away or name another output");
+}
+
 // Files a user or a tool made in the old game directory (the map editor saves there) are not the
-// build's to delete: every file the previous build did not write moves into the new directory.
+// build's to delete: everything the previous build did not write is copied into the new
+// directory before the old one goes. A FIFO or a device there, or a file of the user's where
+// this build writes one, stops the build instead.
 void keepUserFiles(const std::string& oldDir, const std::string& newDir) {
-    if (!fs::is_directory(oldDir) || !fs::exists(oldDir + "/" + kBuiltList)) return;
+    if (!isPreviousBuild(oldDir)) return;
     std::set<std::string> built;
     std::istringstream list(readText(oldDir + "/" + kBuiltList));
     for (std::string line; std::getline(list, line);) built.insert(line);
-    for (auto& id : listFiles(oldDir)) {
-        if (built.count(id) || id == kBuiltList || fs::exists(newDir + "/" + id)) continue;
-        fs::create_directories(fs::path(newDir + "/" + id).parent_path());
-        fs::copy_file(oldDir + "/" + id, newDir + "/" + id);
+    for (auto& e : fs::recursive_directory_iterator(oldDir)) {
+        std::string id = e.path().lexically_relative(oldDir).generic_string();
+        fs::path to = fs::path(newDir) / id;
+        fs::file_status st = e.symlink_status();
+        if (fs::is_directory(st)) {
+            fs::create_directories(to);
+            continue;
+        }
+        if (built.count(id) || id == kBuiltList) continue;
+        if (fs::exists(fs::symlink_status(to)))
+            throw std::runtime_error(e.path().string() + ": the previous build did not write it and this one writes a file "
+                                     "of that name; move it away and build again");
+        fs::create_directories(to.parent_path());
+        if (fs::is_symlink(st)) fs::copy_symlink(e.path(), to);
+        else if (fs::is_regular_file(st)) fs::copy_file(e.path(), to);
+        else
+            throw std::runtime_error(e.path().string() + ": neither a file nor a folder (a FIFO, socket or device); "
+                                     "the build keeps only files in the game directory, move it out");
     }
 }
 
-void swapIn(const std::string& tmp, const std::string& gameDir) {
-    if (!fs::exists(gameDir)) {
+// A fresh folder beside `target`, never one of the user's.
+std::string freshSibling(const fs::path& target, const std::string& suffix) {
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + suffix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder beside " + target.string());
+    // mkdtemp makes it private; the game directory gets the modes a plain mkdir would give.
+    mode_t mask = umask(0);
+    umask(mask);
+    fs::permissions(pattern, static_cast<fs::perms>(0777 & ~mask));
+    return pattern;
+}
+
+void swapIn(const std::string& tmp, const fs::path& gameDir) {
+    if (!fs::exists(fs::symlink_status(gameDir))) {
         fs::rename(tmp, gameDir);
         return;
     }
@@ -231,11 +284,48 @@ void swapIn(const std::string& tmp, const std::string& gameDir) {
     }
     // File systems without the exchange: the two renames leave a moment without GAME_DIR, never a
     // half-written one.
-    std::string old = tmp + ".old";
-    fs::remove_all(old);
+    std::string old = freshSibling(gameDir, ".old");
+    fs::remove(old);
     fs::rename(gameDir, old);
     fs::rename(tmp, gameDir);
     fs::remove_all(old);
+}
+
+// The engine refuses to decode images beyond these, so the build never makes one.
+constexpr long long kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 1LL << 28;
+
+void checkImageSize(long long width, long long height, const Where& at, const std::string& key, const std::string& what) {
+    if (width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels)
+        return;
+    fail(Where{at.file, at.line, at.key.empty() ? key : at.key + "." + key},
+         what + " would be " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels at the largest scale; an image is 1 to 16384 pixels a side and at most 268435456 pixels, "
+             "make it smaller or drop the larger scales");
+}
+
+// Checked at the largest scale, which gives every image its largest size.
+void checkImageSizes(const Content& c) {
+    double s = 1;
+    for (auto& scale : assetScales(c)) s = std::max(s, scaleFactor(scale));
+    auto px = [s](long long v) { return static_cast<long long>(std::llround(static_cast<double>(v) * s)); };
+    for (auto& sp : c.sprites)
+        for (auto& a : sp.animations)
+            checkImageSize(px(a.frameWidth) * a.across, px(a.frameHeight) * a.down, a.where, "frameSize",
+                           "the sheet of animation \"" + a.name + "\"");
+    for (auto& t : c.tilesets) {
+        checkImageSize(px(t.tileWidth) * t.across, px(t.tileHeight) * t.down, t.head.where, "tileSize", "the tileset image");
+        for (auto& tile : t.tiles) {
+            if (tile.draw.empty()) continue;
+            long long across = 1, down = 1;
+            for (auto& f : c.game.autotileFormats)
+                if (f.id == tile.autotileId) across = f.across, down = f.down;
+            long long frames = std::max<long long>(1, static_cast<long long>(tile.durations.size()));
+            checkImageSize(px(t.tileWidth) * across * frames, px(t.tileHeight) * down, tile.where, "draw",
+                           "the image of tile " + std::to_string(tile.id));
+        }
+    }
+    for (auto& b : c.backgrounds) checkImageSize(px(b.width), px(b.height), b.head.where, "size", "the background image");
 }
 
 }  // namespace
@@ -243,7 +333,8 @@ void swapIn(const std::string& tmp, const std::string& gameDir) {
 Content loadContent(const std::string& contentDir) {
     Content c = readSources(contentDir);
     resolve(c);
-    // Drawing and synth faults surface now, before anything is written.
+    // Drawing, image-size and synth faults surface now, before anything is written.
+    checkImageSizes(c);
     for (auto& s : c.sprites) for (auto& a : s.animations) checkDraw(a.draw);
     for (auto& t : c.tilesets) {
         checkDraw(t.draw);
@@ -269,13 +360,12 @@ void writeGame(const Content& c, const std::string& dir) {
 }
 
 void build(const std::string& contentDir, const std::string& gameDirArg) {
-    Content c = loadContent(contentDir);
     fs::path gameDir = fs::absolute(gameDirArg).lexically_normal();
     if (gameDir.filename().empty()) gameDir = gameDir.parent_path();
+    checkOutput(fs::absolute(contentDir), gameDir);
+    Content c = loadContent(contentDir);
     fs::create_directories(gameDir.parent_path());
-    std::string tmp = (gameDir.parent_path() / ("." + gameDir.filename().string() + ".building")).string();
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
+    std::string tmp = freshSibling(gameDir, ".building");
     try {
         writeGame(c, tmp);
         std::string built;
@@ -284,7 +374,7 @@ void build(const std::string& contentDir, const std::string& gameDirArg) {
         keepUserFiles(gameDir.string(), tmp);
         writeManifest(c, tmp);
         writeText(tmp + "/" + kBuiltList, built);
-        swapIn(tmp, gameDir.string());
+        swapIn(tmp, gameDir);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(tmp, ignored);

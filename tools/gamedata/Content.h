@@ -1,6 +1,11 @@
 // The game's content as one in-memory model: what the TOML sources say, and what a compiled game
-// directory holds. SourceReader fills it from content/, readGame (Dump.cpp) from a game directory;
-// Resolver checks it and gives every object its id; the writers turn it into files again.
+// directory holds. SourceReader fills it from content/, readGame (GameReader.cpp) from a game
+// directory; Resolver checks it and gives every object its id; the writers turn it into files.
+//
+// Sections: where, values, references, points, draw steps · behaviours and attached values ·
+// game settings (groups, pairs, shapes, atlases, autotile formats) · resources (head, sprites,
+// actor types, tilesets, backgrounds, fonts, sounds) · scenes (layers, placements, regions,
+// joints, terrain) · the configuration, the default font and Content itself.
 #pragma once
 
 #include <cstdint>

@@ -1,20 +1,18 @@
-// `gamedata dump`: reads a compiled game directory through the engine's record views and writes
-// it back in the source form, one file per source file. Used by the round-trip tests.
+// `gamedata dump`: reads a compiled game directory (GameReader) and writes it back in the source
+// form, one file per source file, once the build has accepted those sources. Used by main.
 #pragma once
 
 #include "Content.h"
+#include "GameReader.h"
 
 #include <ostream>
 #include <string>
 
 namespace gamedata {
 
-// Reads a game directory into the content model, resolved as loadContent() gives it. A missing
-// or damaged file throws std::runtime_error "<path>: <what is wrong>".
-Content readGame(const std::string& gameDir);
-
 // Writes the sources of `gameDir` into `outDir`, which must be new or empty, or all of them to
-// `out` when outDir is empty (each file after a "# file: <path>" line).
+// `out` when outDir is empty (each file after a "# file: <path>" line). Sources the build would
+// refuse are a damaged game directory: nothing is written and std::runtime_error names it.
 void dump(const std::string& gameDir, const std::string& outDir, std::ostream& out);
 
 }  // namespace gamedata

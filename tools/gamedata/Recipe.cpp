@@ -37,11 +37,10 @@ Value fromJson(const json& j) {
         for (auto& e : j) v.list.push_back(fromJson(e));
         return v;
     }
-    if (j.contains("$float")) return Value::real(j["$float"].get<double>());
+    if (j.contains("$float")) return Value::real(j.at("$float").get<double>());
     Value v;
     v.kind = Value::Kind::Map;
-    if (j.contains("$map"))
-        for (auto& [k, e] : j["$map"].items()) v.map.emplace_back(k, fromJson(e));
+    for (auto& [k, e] : j.at("$map").items()) v.map.emplace_back(k, fromJson(e));
     return v;
 }
 
@@ -58,8 +57,9 @@ json drawToJson(const std::vector<DrawOp>& ops) {
 
 std::vector<DrawOp> drawFromJson(const json& j) {
     std::vector<DrawOp> ops;
-    if (!j.is_array()) return ops;
+    if (!j.is_array()) throw RecipeError("the drawing steps are not an array");
     for (auto& o : j) {
+        if (!o.is_object() || !o.contains("op")) throw RecipeError("a drawing step has no \"op\"");
         DrawOp op;
         for (auto& [k, e] : o.items()) {
             if (k == "op") op.op = e.get<std::string>();
@@ -72,10 +72,28 @@ std::vector<DrawOp> drawFromJson(const json& j) {
 
 namespace {
 
-json parse(const std::string& text) {
+// The recipe of a resource record, or null when the description holds none (a record that no
+// build of ours wrote). Text that claims to be a recipe and is not is a damaged file.
+json parse(const std::string& text, const char* kind) {
+    if (text.empty()) return json();
     json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("gamedata")) return json();
+    if (j.is_discarded() || !j.is_object() || !j.contains("gamedata"))
+        throw RecipeError("the description is not a " + std::string(kind) + " recipe (JSON with \"gamedata\": \"" +
+                          kind + "\")");
+    if (j["gamedata"] != kind)
+        throw RecipeError("the description is a " + j["gamedata"].dump() + " recipe, not a " + kind + " recipe");
     return j;
+}
+
+// Runs one recipe's reading; the JSON library's faults (a missing member, a wrong type) become
+// the recipe's.
+template <class F>
+void reading(const char* kind, F&& read) {
+    try {
+        read();
+    } catch (const nlohmann::json::exception& e) {
+        throw RecipeError(std::string("the ") + kind + " recipe in the description is damaged: " + e.what());
+    }
 }
 
 }  // namespace
@@ -88,15 +106,17 @@ std::string spriteRecipe(const Sprite& s) {
 }
 
 void applySpriteRecipe(const std::string& text, Sprite& s) {
-    json j = parse(text);
+    json j = parse(text, "sprite");
     if (j.is_null()) return;
-    for (auto& e : j["animations"])
-        for (auto& a : s.animations)
-            if (a.id == e["id"].get<int32_t>()) {
-                a.draw = drawFromJson(e["draw"]);
-                a.frameWidth = e["frameSize"][0].get<int32_t>();
-                a.frameHeight = e["frameSize"][1].get<int32_t>();
-            }
+    reading("sprite", [&] {
+        for (auto& e : j.at("animations"))
+            for (auto& a : s.animations)
+                if (a.id == e.at("id").get<int32_t>()) {
+                    a.draw = drawFromJson(e.at("draw"));
+                    a.frameWidth = e.at("frameSize").at(0).get<int32_t>();
+                    a.frameHeight = e.at("frameSize").at(1).get<int32_t>();
+                }
+    });
 }
 
 std::string tilesetRecipe(const Tileset& t) {
@@ -107,13 +127,17 @@ std::string tilesetRecipe(const Tileset& t) {
 }
 
 void applyTilesetRecipe(const std::string& text, Tileset& t) {
-    json j = parse(text);
+    json j = parse(text, "tileset");
     if (j.is_null()) return;
-    t.draw = drawFromJson(j["draw"]);
-    for (auto& tile : t.tiles) {
-        std::string key = std::to_string(tile.id);
-        if (j["tiles"].contains(key)) tile.draw = drawFromJson(j["tiles"][key]);
-    }
+    reading("tileset", [&] {
+        t.draw = drawFromJson(j.at("draw"));
+        const json& tiles = j.at("tiles");
+        if (!tiles.is_object()) throw RecipeError("the tileset recipe's \"tiles\" is not an object");
+        for (auto& tile : t.tiles) {
+            std::string key = std::to_string(tile.id);
+            if (tiles.contains(key)) tile.draw = drawFromJson(tiles.at(key));
+        }
+    });
 }
 
 std::string backgroundRecipe(const Background& b) {
@@ -123,11 +147,17 @@ std::string backgroundRecipe(const Background& b) {
 }
 
 void applyBackgroundRecipe(const std::string& text, Background& b) {
-    json j = parse(text);
+    json j = parse(text, "background");
     if (j.is_null()) return;
-    auto& frames = j["frames"];
-    if (b.frames.empty()) b.frames.resize(frames.size());
-    for (size_t k = 0; k < frames.size() && k < b.frames.size(); ++k) b.frames[k].draw = drawFromJson(frames[k]);
+    reading("background", [&] {
+        const json& frames = j.at("frames");
+        if (!frames.is_array()) throw RecipeError("the background recipe's \"frames\" is not an array");
+        if (b.frames.empty()) b.frames.resize(frames.size());
+        if (frames.size() != b.frames.size())
+            throw RecipeError("the background recipe draws " + std::to_string(frames.size()) + " frames; the record has " +
+                              std::to_string(b.frames.size()));
+        for (size_t k = 0; k < frames.size(); ++k) b.frames[k].draw = drawFromJson(frames[k]);
+    });
 }
 
 std::string fontRecipe(int32_t scale, const std::string& color, int32_t spacing) {
@@ -135,11 +165,13 @@ std::string fontRecipe(int32_t scale, const std::string& color, int32_t spacing)
 }
 
 void applyFontRecipe(const std::string& text, int32_t& scale, std::string& color, int32_t& spacing) {
-    json j = parse(text);
+    json j = parse(text, "font");
     if (j.is_null()) return;
-    scale = j["scale"].get<int32_t>();
-    color = j["color"].get<std::string>();
-    spacing = j["spacing"].get<int32_t>();
+    reading("font", [&] {
+        scale = j.at("scale").get<int32_t>();
+        color = j.at("color").get<std::string>();
+        spacing = j.at("spacing").get<int32_t>();
+    });
 }
 
 std::string soundRecipe(const Sound& s) {
@@ -150,9 +182,13 @@ std::string soundRecipe(const Sound& s) {
 }
 
 void applySoundRecipe(const std::string& text, Sound& s) {
-    json j = parse(text);
+    json j = parse(text, "sound");
     if (j.is_null()) return;
-    s.synth = fromJson(j["synth"]).map;
+    reading("sound", [&] {
+        const json& synth = j.at("synth");
+        if (!synth.is_object() || !synth.contains("$map")) throw RecipeError("the sound recipe's \"synth\" is not a table");
+        s.synth = fromJson(synth).map;
+    });
 }
 
 }  // namespace gamedata

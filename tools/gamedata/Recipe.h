@@ -5,6 +5,8 @@
 
 #include "Content.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 namespace gamedata {
@@ -21,8 +23,14 @@ std::string backgroundRecipe(const Background& b);
 std::string fontRecipe(int32_t scale, const std::string& color, int32_t spacing);
 std::string soundRecipe(const Sound& s);
 
-// Each applies a recipe to a model read back from records; a missing or foreign description
-// leaves the model as it is.
+// A description that claims to be a recipe and cannot be read as one.
+class RecipeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Each applies a recipe to a model read back from records; an empty description leaves the model
+// as it is, any other text that is not a whole recipe of that kind throws RecipeError.
 void applySpriteRecipe(const std::string& text, Sprite& s);
 void applyTilesetRecipe(const std::string& text, Tileset& t);
 void applyBackgroundRecipe(const std::string& text, Background& b);

@@ -1,3 +1,7 @@
+// Sections: built-in groups · Resolver: references by name or id (groups, behaviours, atlases,
+// resources) · indexes and duplicate checks (resources, game settings, behaviours) · attribute
+// types and attached values · resources (sprites, actor types, tilesets) · scenes (grids, cells,
+// actors, joints, regions) · config · assetScales and scaleFactor.
 #include "Resolver.h"
 
 #include "Fields.h"

@@ -1,8 +1,20 @@
+// Sections: engine configuration (the engine's settings table, ranges, key and enum names) ·
+// shared readers (resource head, draw steps, attached behaviours) · config.toml and game.toml ·
+// behaviors.toml · sprites, actor types, tilesets, backgrounds, fonts, sounds ·
+// scenes.toml and the scene files (layers, regions, joints, terrain) ·
+// readSources (refuses FIFOs and dangling links first) and sourceFiles.
 #include "SourceReader.h"
 
 #include "Fields.h"
 
+#include "com/quorbel/ConfigSettings.h"
+#include "com/quorbel/Key.h"
+#include "com/quorbel/graphics/ScaleMode.h"
+#include "com/quorbel/models/PhysicsMode.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -13,72 +25,113 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------------------------
-// Engine configuration: every member the engine reads, with the kind of value it takes.
+// Engine configuration: the engine's own settings table, so a setting added there is known here.
 
-enum class ConfigKind { Bool, Int, Float, String, ScaleMode, PhysicsMode, Scales, Keys, Any };
+using com::quorbel::ConfigKind;
 
-const std::vector<std::pair<std::string, ConfigKind>>& configKeys() {
-    static const std::vector<std::pair<std::string, ConfigKind>> keys = {
-        {"landscape", ConfigKind::Bool}, {"autorotate", ConfigKind::Bool},
-        {"scaleMode", ConfigKind::ScaleMode}, {"stageWidth", ConfigKind::Int},
-        {"stageHeight", ConfigKind::Int}, {"initSceneID", ConfigKind::Int},
-        {"physicsMode", ConfigKind::PhysicsMode}, {"gameScale", ConfigKind::Float},
-        {"forceHiResAssets", ConfigKind::Bool}, {"antialias", ConfigKind::Bool},
-        {"pixelsnap", ConfigKind::Bool}, {"startInFullScreen", ConfigKind::Bool},
-        {"disposeImages", ConfigKind::Bool}, {"keys", ConfigKind::Keys},
-        {"scales", ConfigKind::Scales}, {"toolsetInterfaceHost", ConfigKind::String},
-        {"toolsetInterfacePort", ConfigKind::Int}, {"buildConfig", ConfigKind::Any},
-        {"adPositionBottom", ConfigKind::Bool}, {"testAds", ConfigKind::Bool},
-        {"releaseMode", ConfigKind::Bool}, {"useGciLogging", ConfigKind::Bool},
-        {"showConsole", ConfigKind::Bool}, {"debugDraw", ConfigKind::Bool},
-        {"disableBackButton", ConfigKind::Bool},
-    };
+struct ConfigKey {
+    const char* name;
+    ConfigKind kind;
+};
+
+// The port is any JSON value to the engine (it reads a string as a number too); the sources
+// write it as an integer, so a typo is caught here rather than read as "no link".
+ConfigKind sourceKind(const std::string& name, ConfigKind engineKind) {
+    return name == "toolsetInterfacePort" ? ConfigKind::Int : engineKind;
+}
+
+const std::vector<ConfigKey>& configKeys() {
+    static const std::vector<ConfigKey> keys = [] {
+        std::vector<ConfigKey> k;
+#define GAMEDATA_CONFIG_KEY(name, kind, start, action) k.push_back({#name, sourceKind(#name, ConfigKind::kind)});
+        ORVINT_CONFIG_SETTINGS(GAMEDATA_CONFIG_KEY)
+#undef GAMEDATA_CONFIG_KEY
+        return k;
+    }();
     return keys;
 }
 
-const std::set<std::string>& keyNames() {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> s = {
-            "BACKSPACE", "TAB", "ENTER", "COMMAND", "SHIFT", "CONTROL", "ALTERNATE", "BREAK",
-            "CAPS_LOCK", "NUMPAD", "ESCAPE", "SPACE", "PAGE_UP", "PAGE_DOWN", "END", "HOME",
-            "LEFT", "UP", "RIGHT", "DOWN", "INSERT", "DELETE", "NUMLOCK", "SEMICOLON", "EQUAL",
-            "COMMA", "MINUS", "PERIOD", "SLASH", "BACKQUOTE", "LEFTBRACKET", "BACKSLASH",
-            "RIGHTBRACKET", "QUOTE", "NUMPAD_MULTIPLY", "NUMPAD_ADD", "NUMPAD_ENTER",
-            "NUMPAD_SUBTRACT", "NUMPAD_DECIMAL", "NUMPAD_DIVIDE"};
-        for (int k = 0; k <= 9; ++k) {
-            s.insert("NUMBER_" + std::to_string(k));
-            s.insert("NUMPAD_" + std::to_string(k));
+bool isKeyName(const std::string& name) { return com::quorbel::Key::keyFromName(name) != 0; }
+
+// ScaleMode gives its first name for every code without one, which ends the walk.
+std::vector<std::string> scaleModeNames() {
+    using com::quorbel::graphics::ScaleMode;
+    std::vector<std::string> out;
+    for (int code = 0;; ++code) {
+        std::string name = ScaleMode::toString(code);
+        if (code > 0 && name == ScaleMode::toString(0)) break;
+        out.push_back(name);
+    }
+    return out;
+}
+
+std::vector<std::string> physicsModeNames() {
+    const auto& names = com::quorbel::models::PhysicsMode::NAMES;
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+// Numbers the engine takes as sizes, scales, ports and times: outside these the game cannot start
+// (or starts with a window no screen holds), so the build refuses them.
+struct ConfigRange {
+    const char* key;
+    double lowest, highest;
+    bool lowestExcluded;
+    const char* fix;
+};
+
+const ConfigRange kConfigRanges[] = {
+    {"stageWidth", 1, 16384, false, "give the stage width in pixels"},
+    {"stageHeight", 1, 16384, false, "give the stage height in pixels"},
+    {"gameScale", 0, 64, true, "give the window's scale of the stage, e.g. 1.0 or 2.0"},
+    {"initSceneID", 0, 2147483647, false, "give the id of a scene"},
+    {"toolsetInterfacePort", -1, 65535, false, "give a TCP port, or -1 for no link"},
+    {"toolsetInterfaceSyncTimeout", 0, 86400, false, "give the wait for the link in seconds"},
+};
+
+std::string showNumber(double n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", n);
+    return text;
+}
+
+void checkConfigRange(const std::string& key, const Value& v, const Where& w) {
+    for (const ConfigRange& r : kConfigRanges) {
+        if (key != r.key) continue;
+        double n = v.kind == Value::Kind::Int ? v.i : v.f;
+        if (!std::isfinite(n) || n > r.highest || (r.lowestExcluded ? n <= r.lowest : n < r.lowest)) {
+            std::string seen = v.kind == Value::Kind::Int ? std::to_string(v.i) : showNumber(v.f);
+            std::string range = r.lowestExcluded ? "the range above " + showNumber(r.lowest) + " up to " + showNumber(r.highest)
+                                                 : showNumber(r.lowest) + ".." + showNumber(r.highest);
+            fail(w, seen + " is outside " + range + "; " + r.fix);
         }
-        for (char c = 'A'; c <= 'Z'; ++c) s.insert(std::string(1, c));
-        for (int k = 1; k <= 15; ++k) s.insert("F" + std::to_string(k));
-        return s;
-    }();
-    return names;
+    }
 }
 
 void readConfigTable(Fields& f, std::vector<std::pair<std::string, Value>>& out) {
-    static const std::set<std::string> scaleModes = {"NO_SCALING", "FULLSCREEN", "STRETCH_TO_FIT",
-                                                     "SCALE_TO_FIT_LETTERBOX", "SCALE_TO_FIT_FILL",
-                                                     "SCALE_TO_FIT_FULLSCREEN"};
-    static const std::set<std::string> physicsModes = {"NORMAL_PHYSICS", "SIMPLE_PHYSICS",
-                                                       "MINIMAL_PHYSICS"};
+    static const std::vector<std::string> scaleModes = scaleModeNames();
+    static const std::vector<std::string> physicsModes = physicsModeNames();
     static const std::set<std::string> scales = {"1x", "1.5x", "2x", "3x", "4x"};
-    const toml::table* self = nullptr;
-    (void)self;
     // Visit the members in the order of the known-key table, then the conditional sections.
-    for (auto& [key, kind] : configKeys()) {
+    for (auto& [name, kind] : configKeys()) {
+        const std::string key = name;
         if (!f.has(key)) continue;
         Where w = f.where(key);
         switch (kind) {
             case ConfigKind::Bool: out.emplace_back(key, Value::boolean(f.boolean(key, false))); break;
-            case ConfigKind::Int: out.emplace_back(key, Value::integer(f.integer(key, 0))); break;
-            case ConfigKind::Float: out.emplace_back(key, Value::real(f.number(key, 0))); break;
-            case ConfigKind::String: out.emplace_back(key, Value::text(f.string(key, ""))); break;
+            case ConfigKind::Int:
+                out.emplace_back(key, Value::integer(f.integer(key, 0)));
+                checkConfigRange(key, out.back().second, w);
+                break;
+            case ConfigKind::Float:
+                out.emplace_back(key, Value::real(f.number(key, 0)));
+                checkConfigRange(key, out.back().second, w);
+                break;
+            case ConfigKind::Text: out.emplace_back(key, Value::text(f.string(key, ""))); break;
             case ConfigKind::ScaleMode:
             case ConfigKind::PhysicsMode: {
                 std::string v = f.string(key, "");
                 const auto& allowed = kind == ConfigKind::ScaleMode ? scaleModes : physicsModes;
-                if (!allowed.count(v)) {
+                if (std::find(allowed.begin(), allowed.end(), v) == allowed.end()) {
                     std::string list;
                     for (auto& a : allowed) list += (list.empty() ? "" : ", ") + a;
                     fail(w, "\"" + v + "\" is not one of " + list);
@@ -102,7 +155,7 @@ void readConfigTable(Fields& f, std::vector<std::pair<std::string, Value>>& out)
                     if (names.kind != Value::Kind::List)
                         fail(w, "control \"" + control + "\" needs an array of key names");
                     for (auto& n : names.list)
-                        if (n.kind != Value::Kind::String || !keyNames().count(n.s))
+                        if (n.kind != Value::Kind::String || !isKeyName(n.s))
                             fail(Where{w.file, w.line, w.key + "." + control},
                                  "unknown key name" + (n.kind == Value::Kind::String
                                                            ? " \"" + n.s + "\"" : std::string()));
@@ -110,7 +163,7 @@ void readConfigTable(Fields& f, std::vector<std::pair<std::string, Value>>& out)
                 out.emplace_back(key, v);
                 break;
             }
-            case ConfigKind::Any: out.emplace_back(key, f.value(key)); break;
+            case ConfigKind::Raw: out.emplace_back(key, f.value(key)); break;
         }
     }
 }
@@ -136,6 +189,12 @@ void readConfigSections(const toml::table& table, Fields& f,
 
 // ---------------------------------------------------------------------------------------------
 
+// Frame times in milliseconds; a negative one would run the animation backwards in time.
+void checkDurations(const std::vector<int32_t>& durations, const Where& w) {
+    for (int32_t d : durations)
+        if (d < 0) fail(w, "duration " + std::to_string(d) + " is negative; give each frame's time in milliseconds (0 or more)");
+}
+
 ResourceHead readHead(Fields& f) {
     ResourceHead h;
     h.where = f.where();
@@ -152,8 +211,6 @@ std::vector<DrawOp> readDraw(Fields& f, const std::string& key) {
         DrawOp d;
         d.where = op.where();
         d.op = op.requiredString("op");
-        const toml::table* raw = nullptr;
-        (void)raw;
         // Every other key of the step is an argument, checked by the painter.
         Value all = valueOf(*f.array(key)->get(static_cast<size_t>(ops.size())), op.where());
         for (auto& [k, v] : all.map)
@@ -190,16 +247,33 @@ std::vector<Attachment> readAttachments(Fields& f, const std::string& key) {
     return out;
 }
 
+// A preload entry names an asset of the game directory: a relative path that stays inside it.
+void checkPreloadPath(const std::string& path, const Where& w) {
+    fs::path p(path);
+    bool inside = !path.empty() && p.is_relative() && path.find('\\') == std::string::npos &&
+                  path.find('\r') == std::string::npos && path.find('\n') == std::string::npos;
+    for (auto& part : p)
+        if (part == ".." || part == ".") inside = false;
+    if (!inside)
+        fail(w, "preload path \"" + path + "\" is not an asset id; write a path inside the game directory such as "
+                "\"assets/graphics/IMG_BASE/sprite-10-0.png\"");
+}
+
 void readConfig(const std::string& dir, Content& c) {
-    if (!fs::exists(dir + "/config.toml")) return;
+    // The engine cannot start without a stage size, so there is no game without this file.
+    if (!fs::exists(dir + "/config.toml"))
+        fail(Where{"config.toml", 0, ""}, "missing; every content folder has one with an [engine] table "
+                                          "giving at least stageWidth and stageHeight");
     toml::table t = parseFile(dir, "config.toml");
     Fields f(t, "config.toml", "");
-    if (const toml::table* e = f.table("engine")) {
-        Fields ef(*e, "config.toml", "engine");
-        readConfigSections(*e, ef, c.config);
-        for (auto& [k, v] : c.config) c.configLines.line[k] = ef.where(k).line;
-        ef.finish();
-    }
+    const toml::table* e = f.table("engine");
+    if (!e) fail(f.where("engine"), "missing the [engine] table; give at least stageWidth and stageHeight");
+    Fields ef(*e, "config.toml", "engine");
+    readConfigSections(*e, ef, c.config);
+    for (auto& [k, v] : c.config) c.configLines.line[k] = ef.where(k).line;
+    for (const char* key : {"stageWidth", "stageHeight"})
+        if (!ef.has(key)) fail(ef.where(key), "missing; the engine needs the stage size in pixels");
+    ef.finish();
     if (const toml::table* p = f.table("preload")) {
         Fields pf(*p, "config.toml", "preload");
         Value paths = pf.value("paths");
@@ -208,6 +282,7 @@ void readConfig(const std::string& dir, Content& c) {
             for (auto& v : paths.list) {
                 if (v.kind != Value::Kind::String || v.s.empty() || v.s.find('\n') != std::string::npos)
                     fail(pf.where("paths"), "each preload path is a non-empty one-line string");
+                checkPreloadPath(v.s, pf.where("paths"));
                 c.preload.push_back(v.s);
             }
         }
@@ -334,11 +409,7 @@ void readBehaviors(const std::string& dir, Content& c) {
             d.description = a.string("description", "");
             d.dropdown = a.string("dropdown", "");
             d.order = a.integer("order", 0);
-            if (a.has("default")) {
-                Where w = a.where("default");
-                d.defaultValue = a.value("default");
-                (void)w;
-            }
+            if (a.has("default")) d.defaultValue = a.value("default");
             a.finish();
             x.attributes.push_back(std::move(d));
         }
@@ -432,6 +503,7 @@ void readSprites(const std::string& dir, Content& c) {
             if (!a.has("durations")) an.durations.assign(static_cast<size_t>(an.frames), 100);
             if (an.durations.size() != static_cast<size_t>(an.frames))
                 fail(a.where("durations"), "one duration per frame");
+            checkDurations(an.durations, a.where("durations"));
             Point origin = a.point("origin", Point{0, 0});
             an.originX = static_cast<int32_t>(origin.x);
             an.originY = static_cast<int32_t>(origin.y);
@@ -530,6 +602,7 @@ void readTilesets(const std::string& dir, Content& c) {
             tile.collision = tf.integer("collision", -1);
             tile.metadata = tf.string("metadata", "");
             tile.durations = tf.integers("durations");
+            checkDurations(tile.durations, tf.where("durations"));
             tile.order = tf.integer("order", 0);
             tile.autotile = tf.ref("autotile");
             tile.merge = tf.integers("merge");
@@ -568,6 +641,7 @@ void readBackgrounds(const std::string& dir, Content& c) {
         for (Fields& fr : frames) {
             BackgroundFrame bf;
             bf.duration = fr.integer("duration", 100);
+            checkDurations({bf.duration}, fr.where("duration"));
             bf.draw = readDraw(fr, "draw");
             fr.finish();
             x.frames.push_back(std::move(bf));
@@ -623,6 +697,8 @@ void readSounds(const std::string& dir, Content& c) {
         x.loop = s.boolean("loop", false);
         x.pan = s.integer("pan", 0);
         x.volume = s.integer("volume", 100);
+        if (x.pan < -100 || x.pan > 100) fail(s.where("pan"), std::to_string(x.pan) + " is outside -100..100; give the pan in percent, left to right");
+        if (x.volume < 0 || x.volume > 100) fail(s.where("volume"), std::to_string(x.volume) + " is outside 0..100; give the volume in percent");
         x.type = s.string("type", "ogg");
         if (const toml::table* syn = s.table("synth")) {
             Value v = valueOf(*syn, s.where("synth"));
@@ -655,6 +731,8 @@ Layer readLayer(Fields& l, int32_t index) {
         x.name = l.string("name", "Layer " + std::to_string(x.id));
         x.order = l.integer("order", index);
         x.opacity = l.integer("opacity", 100);
+        if (x.opacity < 0 || x.opacity > 100)
+            fail(l.where("opacity"), std::to_string(x.opacity) + " is outside 0..100; give the layer's opacity in percent");
         x.blend = l.string("blend", "normal");
         Point scroll = l.point("scroll", Point{1, 1});
         x.scrollX = scroll.x;
@@ -828,10 +906,24 @@ void readScenes(const std::string& dir, Content& c) {
     for (Scene& s : c.scenes) readScene(dir, s);
 }
 
+// Reading a FIFO would wait for a writer forever and a device could give anything: the content
+// folder holds files and folders only (links to them are followed).
+void checkOnlyFiles(const std::string& dir) {
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        std::error_code ec;
+        fs::file_status st = fs::status(e.path(), ec);
+        if (fs::is_regular_file(st) || fs::is_directory(st)) continue;
+        std::string name = e.path().lexically_relative(dir).generic_string();
+        fail(Where{name, 0, ""}, fs::exists(st) ? "neither a file nor a folder (a FIFO, socket or device); move it out of the content folder"
+                                                : "a link to nothing; remove it or make it name a file");
+    }
+}
+
 }  // namespace
 
 Content readSources(const std::string& dir) {
     if (!fs::is_directory(dir)) fail(Where{dir, 0, ""}, "the content folder does not exist");
+    checkOnlyFiles(dir);
     Content c;
     readConfig(dir, c);
     readGame(dir, c);
@@ -850,7 +942,7 @@ std::vector<std::string> sourceFiles(const std::string& dir) {
     std::vector<std::string> out;
     for (auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file() && e.path().extension() == ".toml")
-            out.push_back(fs::relative(e.path(), dir).string());
+            out.push_back(e.path().lexically_relative(dir).string());
     std::sort(out.begin(), out.end());
     return out;
 }

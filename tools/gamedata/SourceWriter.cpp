@@ -1,3 +1,7 @@
+// Sections: number and value printing · Writer: names for references (a name where it is
+// unique, else the id) · config.toml, game.toml, behaviors.toml · sprites, actor types, tilesets,
+// backgrounds, fonts, sounds · scenes.toml and the scene files (layers and their grids, actors,
+// regions, joints, terrain) · writeSources.
 #include "SourceWriter.h"
 
 #include <charconv>
