@@ -75,6 +75,8 @@ const BadSource kCases[] = {
      "config.toml:17: engine.config-linux.stageWidth: 0 is outside 1..16384"},
     {"StageSizeMissing", "config.toml", "stageHeight = 216\n", "",
      "config.toml:2: engine.stageHeight: missing; the engine needs the stage size in pixels"},
+    {"WindowTooWide", "config.toml", "stageWidth = 240", "stageWidth = 9000",
+     "config.toml:5: engine.gameScale: a window side of 18000 pixels (9000 x 2) is outside 1..16384"},
     {"GameScaleZero", "config.toml", "gameScale = 2.0", "gameScale = 0.0",
      "config.toml:5: engine.gameScale: 0 is outside the range above 0 up to 64"},
     {"GameScaleInfinite", "config.toml", "gameScale = 2.0", "gameScale = inf",

@@ -80,8 +80,8 @@ struct ConfigRange {
 };
 
 const ConfigRange kConfigRanges[] = {
-    {"stageWidth", 1, 16384, false, "give the stage width in pixels"},
-    {"stageHeight", 1, 16384, false, "give the stage height in pixels"},
+    {"stageWidth", 1, com::quorbel::CONFIG_MAX_STAGE_SIDE, false, "give the stage width in pixels"},
+    {"stageHeight", 1, com::quorbel::CONFIG_MAX_STAGE_SIDE, false, "give the stage height in pixels"},
     {"gameScale", 0, 64, true, "give the window's scale of the stage, e.g. 1.0 or 2.0"},
     {"initSceneID", 0, 2147483647, false, "give the id of a scene"},
     {"toolsetInterfacePort", -1, 65535, false, "give a TCP port, or -1 for no link"},
@@ -103,6 +103,30 @@ void checkConfigRange(const std::string& key, const Value& v, const Where& w) {
             std::string range = r.lowestExcluded ? "the range above " + showNumber(r.lowest) + " up to " + showNumber(r.highest)
                                                  : showNumber(r.lowest) + ".." + showNumber(r.highest);
             fail(w, seen + " is outside " + range + "; " + r.fix);
+        }
+    }
+}
+
+// The engine refuses a window side (stage side times gameScale, truncated) outside
+// 1..CONFIG_MAX_WINDOW_SIDE; catch it here, where the file and line are known.
+void checkWindowSize(Fields& f, const std::vector<std::pair<std::string, Value>>& members) {
+    const Value* width = nullptr;
+    const Value* height = nullptr;
+    const Value* scale = nullptr;
+    for (const auto& [k, v] : members) {
+        if (k == "stageWidth") width = &v;
+        if (k == "stageHeight") height = &v;
+        if (k == "gameScale") scale = &v;
+    }
+    if (!width || !height || !scale) return;
+    const double factor = scale->kind == Value::Kind::Int ? double(scale->i) : scale->f;
+    for (const Value* side : {width, height}) {
+        const double pixels = std::trunc(double(side->i) * factor);
+        if (pixels < 1 || pixels > com::quorbel::CONFIG_MAX_WINDOW_SIDE) {
+            fail(f.where("gameScale"), "a window side of " + showNumber(pixels) + " pixels (" + std::to_string(side->i) +
+                                           " x " + showNumber(factor) + ") is outside 1.." +
+                                           std::to_string(com::quorbel::CONFIG_MAX_WINDOW_SIDE) +
+                                           "; give a smaller gameScale or stage");
         }
     }
 }
@@ -166,6 +190,7 @@ void readConfigTable(Fields& f, std::vector<std::pair<std::string, Value>>& out)
             case ConfigKind::Raw: out.emplace_back(key, f.value(key)); break;
         }
     }
+    checkWindowSize(f, out);
 }
 
 void readConfigSections(const toml::table& table, Fields& f,
