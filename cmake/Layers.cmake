@@ -5,15 +5,20 @@
 
 set(ORVINT_LAYERS "" CACHE INTERNAL "layer libraries in dependency order, lowest first")
 
-# orvint_layer(NAME DIR [DEPS lib...] [FILES file...])
-# Globs every .cpp under DIR (or takes FILES) into a static library NAME.
+# orvint_layer(NAME DIR [DEPS lib...] [FILES file...] [EXCLUDE subdir...])
+# Globs every .cpp under DIR (or takes FILES), less those under the EXCLUDE folders, into a static
+# library NAME. A folder with no source yet makes an interface library, so the layers above can
+# already name it.
 function(orvint_layer name dir)
-  cmake_parse_arguments(L "" "" "DEPS;FILES" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPS;FILES;EXCLUDE" ${ARGN})
   if(L_FILES)
     set(sources ${L_FILES})
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   endif()
+  foreach(sub IN LISTS L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -26,8 +31,9 @@ function(orvint_layer name dir)
   set(ORVINT_LAYERS ${ORVINT_LAYERS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# orvint_link_layers(TARGET [lib...]): links the given layers and those below them, whole
-# (every layer when none is given). Name only the highest layers a program needs.
+# orvint_link_layers(TARGET [lib...]): links the given layers (or libraries built on them, like
+# gamedata_lib) and the layers below them, whole; every layer when none is given. Name only the
+# highest layers a program needs: what it does not link, it cannot call.
 function(orvint_link_layers target)
   set(libs ${ARGN})
   if(NOT libs)

@@ -57,7 +57,7 @@ double seconds(double ms) { return ms < 1 ? 0 : ms / 1000; }
 
 }  // namespace
 
-void ApplicationMain::waitForToolset(platform::app::Clock& clock) {
+void ApplicationMain::waitForToolset(platform::time::Clock& clock) {
     const double t0 = seconds(clock.now());
     double connectedAt = -1;
     while (!ToolsetInterface::ready) {
@@ -124,7 +124,7 @@ int ApplicationMain::main() {
 }
 
 int ApplicationMain::create() {
-    waitForToolset(platform::app::Clock::system());
+    waitForToolset(platform::time::Clock::system());
 
     const ProgramOptions& options = ProgramOptions::current();
     const bool headless = options.headless || dummyVideoRequested();

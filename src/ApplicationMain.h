@@ -4,7 +4,7 @@
 // preloader and then the frame loop until the window closes. It also owns the game reload.
 #pragma once
 
-#include "platform/app/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <functional>
 #include <memory>
@@ -37,7 +37,7 @@ public:
 
     // Pumps the link until it is ready: gives up 2 s after the start without a connection, and a
     // connected tool that never reports its assets ready after Config.toolsetInterfaceSyncTimeout.
-    static void waitForToolset(platform::app::Clock& clock);
+    static void waitForToolset(platform::time::Clock& clock);
     // Marks every listed asset (IMG_BASE replaced by `imgBase`) for preloading in each library.
     static void markPreloads(const std::string& listText, const std::string& imgBase,
                              const std::vector<std::shared_ptr<platform::assets::AssetLibrary>>& libraries);

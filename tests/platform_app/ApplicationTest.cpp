@@ -1,8 +1,8 @@
 #include "platform/app/Application.h"
-#include "platform/app/Clock.h"
-#include "platform/app/Timer.h"
 #include "platform/core/Error.h"
 #include "platform/events/KeyboardEvent.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 using namespace platform::app;
 using namespace platform::events;
+using namespace platform::time;
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST_F(ApplicationTest, TheTimerCountsMillisecondsFromItsOrigin) {
 }
 
 TEST(Clock, SystemClockSleepsUntilTheGivenTime) {
-    platform::app::Clock& c = platform::app::Clock::system();
+    platform::time::Clock& c = platform::time::Clock::system();
     const double start = c.now();
     c.sleepUntil(start + 5);
     EXPECT_GE(c.now(), start + 5);

@@ -1,12 +1,12 @@
-#include "platform/app/Clock.h"
 #include "platform/app/FramePacer.h"
+#include "platform/time/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using platform::app::FramePacer;
-using platform::app::ManualClock;
+using platform::time::ManualClock;
 
 namespace {
 

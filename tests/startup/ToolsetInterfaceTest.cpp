@@ -1,7 +1,7 @@
 #include "ApplicationMain.h"
 #include "com/quorbel/Config.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
-#include "platform/app/Clock.h"
+#include "platform/time/Clock.h"
 #include "StartupTestSupport.h"
 #include "../support/LoopbackListener.h"
 
@@ -77,7 +77,7 @@ TEST_F(ToolsetInterfaceTest, PortMinusOneOrNoneLeavesTheLinkOff) {
         EXPECT_TRUE(ToolsetInterface::ready);
         EXPECT_FALSE(ToolsetInterface::connected);
         EXPECT_TRUE(trace.lines.empty());
-        platform::app::ManualClock clock(5000);
+        platform::time::ManualClock clock(5000);
         ApplicationMain::waitForToolset(clock);
         EXPECT_EQ(clock.time, 5000);
     }
@@ -99,7 +99,7 @@ TEST_F(ToolsetInterfaceTest, ARefusedConnectionGivesUpAtOnce) {
     }
     configure(std::to_string(port));
     ToolsetInterface::create();
-    platform::app::ManualClock clock(10000);
+    platform::time::ManualClock clock(10000);
     ApplicationMain::waitForToolset(clock);
     EXPECT_TRUE(ToolsetInterface::ready);
     EXPECT_LT(clock.time - 10000, 2000);
@@ -115,7 +115,7 @@ TEST_F(ToolsetInterfaceTest, AToolThatNeverAnswersCostsTwoSeconds) {
     configure(std::to_string(tool.port));
     ToolsetInterface::create();
     ASSERT_TRUE(tool.accept());
-    platform::app::ManualClock clock(500);
+    platform::time::ManualClock clock(500);
     ApplicationMain::waitForToolset(clock);
     EXPECT_TRUE(ToolsetInterface::ready);
     EXPECT_FALSE(ToolsetInterface::connected);
@@ -134,7 +134,7 @@ TEST_F(ToolsetInterfaceTest, AConnectedToolThatNeverGetsReadyIsGivenUpAfterTheSy
     tool.send(status("Connected"));
     pumpFor(50);
     ASSERT_TRUE(ToolsetInterface::connected);
-    platform::app::ManualClock clock(0);
+    platform::time::ManualClock clock(0);
     ApplicationMain::waitForToolset(clock);
     EXPECT_TRUE(ToolsetInterface::ready);
     EXPECT_GT(clock.time, 5000);
@@ -162,7 +162,7 @@ TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFir
                      config) +
               loadScene("15") + status("Assets Ready"));
     pumpFor(50);
-    platform::app::ManualClock clock(0);
+    platform::time::ManualClock clock(0);
     ApplicationMain::waitForToolset(clock);
     EXPECT_TRUE(ToolsetInterface::ready);
     EXPECT_TRUE(ToolsetInterface::connected);

@@ -1,13 +1,16 @@
 #include "platform/app/Application.h"
 
-#include "platform/app/Clock.h"
-#include "platform/app/Timer.h"
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Timer.h"
 
 #include <exception>
 
 namespace platform::app {
+
+using time::Clock;
+using time::Timer;
 
 namespace {
 

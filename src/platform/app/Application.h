@@ -17,9 +17,11 @@
 #include <memory>
 #include <string>
 
-namespace platform::app {
-
+namespace platform::time {
 class Clock;
+}
+
+namespace platform::app {
 
 class Application {
 public:
@@ -70,7 +72,7 @@ public:
     static double getTimer();
 
     // Tests: replaces the time source of the loop and the timer (non-owning; null restores).
-    void setClock(Clock* clock);
+    void setClock(time::Clock* clock);
 
 private:
     void handle(const SDL_Event& event);
@@ -83,7 +85,7 @@ private:
     input::InputTranslator input;
     std::unique_ptr<input::Joysticks> joysticks;
     FramePacer pacer;
-    Clock* clock;
+    time::Clock* clock;
     events::EventDispatcher* target = nullptr;
     bool running = false;
     bool quitRequested = false;

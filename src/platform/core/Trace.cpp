@@ -33,7 +33,7 @@ void emit(const Dynamic& value, const TracePosition& position) {
     if (handler && *handler) (*handler)(value, position);
 }
 
-TracePosition positionOf(const std::source_location& where, std::string_view className) {
+TracePosition positionOf(const SourceLocation& where, std::string_view className) {
     return TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), className};
 }
 
@@ -97,13 +97,13 @@ int Trace::logLevel() { return state().level; }
 
 void Trace::write(const Dynamic& value, const TracePosition& position) { emit(value, position); }
 
-void trace(const Dynamic& value, std::source_location where) { emit(value, positionOf(where, {})); }
+void trace(const Dynamic& value, SourceLocation where) { emit(value, positionOf(where, {})); }
 
-void traceFrom(std::string_view className, const Dynamic& value, std::source_location where) {
+void traceFrom(std::string_view className, const Dynamic& value, SourceLocation where) {
     emit(value, positionOf(where, className));
 }
 
-void log(int level, const Dynamic& value, std::source_location where) {
+void log(int level, const Dynamic& value, SourceLocation where) {
     if (level <= 0 || level > Trace::logLevel()) return;
     emit(value, positionOf(where, {}));
 }

@@ -1,9 +1,9 @@
 #include "platform/input/SwipeRecognizer.h"
 
-#include "platform/app/Timer.h"
 #include "platform/events/GestureEvent.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/events/TouchEvent.h"
+#include "platform/time/Timer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +27,13 @@ void SwipeRecognizer::attach(events::EventDispatcher& src) {
     auto mouse = [this](void (SwipeRecognizer::*step)(std::int64_t, double, double, double)) {
         return events::makeListener([this, step](Event& e) {
             auto& m = static_cast<MouseEvent&>(e);
-            (this->*step)(MOUSE, m.stageX, m.stageY, app::Timer::getTimer());
+            (this->*step)(MOUSE, m.stageX, m.stageY, time::Timer::getTimer());
         });
     };
     auto touch = [this](void (SwipeRecognizer::*step)(std::int64_t, double, double, double)) {
         return events::makeListener([this, step](Event& e) {
             auto& t = static_cast<TouchEvent&>(e);
-            (this->*step)(t.touchPointID, t.stageX, t.stageY, app::Timer::getTimer());
+            (this->*step)(t.touchPointID, t.stageX, t.stageY, time::Timer::getTimer());
         });
     };
     listeners = {mouse(&SwipeRecognizer::begin), mouse(&SwipeRecognizer::move), mouse(&SwipeRecognizer::end),

@@ -20,14 +20,14 @@ LogSink& currentSink() {
 }
 
 // The default sink: one trace line at the reporting caller's position.
-void traceLine(std::string message, const std::source_location& where) {
+void traceLine(std::string message, const core::SourceLocation& where) {
     core::Trace::write(core::Dynamic(std::move(message)),
                        core::TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), {}});
 }
 
 }  // namespace
 
-void ioLog(std::string_view message, std::source_location where) {
+void ioLog(std::string_view message, core::SourceLocation where) {
     LogSink sink;
     {
         std::lock_guard lock(sinkMutex());

@@ -4,18 +4,19 @@
 // object installs sees these lines too; tests replace the sink to read the lines.
 #pragma once
 
+#include "platform/core/Trace.h"
+
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace platform::io {
 
-using LogSink = std::function<void(const std::string& message, const std::source_location& where)>;
+using LogSink = std::function<void(const std::string& message, const core::SourceLocation& where)>;
 
 // Thread-safe; the sink is called on whichever thread reports (workers report through the main
 // thread queue where the order matters).
-void ioLog(std::string_view message, std::source_location where = std::source_location::current());
+void ioLog(std::string_view message, core::SourceLocation where = core::SourceLocation::current());
 
 // Replaces the sink; an empty function restores the default (the core trace). Returns the
 // previous sink, empty when it was the default.

@@ -5,12 +5,13 @@
 #include "platform/io/MainThreadQueue.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <set>
+#include <type_traits>
 
 namespace platform::net {
 
@@ -51,6 +52,48 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return shared->cancelled.load() || io::WorkerPool::stopping() ? 1 : 0;
 }
 
+// libcurl is opened on the first request: it and the two dozen libraries it brings (TLS, HTTP/2,
+// LDAP, Kerberos...) were a quarter of what the dynamic loader mapped at every start-up, for a
+// service few games call. Its header still gives the types and constants.
+struct Curl {
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    std::string failure;  // why libcurl is not usable; empty when it is
+};
+
+const Curl& curl() {
+    static const Curl api = [] {
+        Curl c;
+        const char* name = "libcurl.so.4";
+        void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            c.failure = std::string("cannot load ") + name + " (" + (why ? why : "not found") +
+                        "); install libcurl 4 to load URLs";
+            return c;
+        }
+        decltype(&curl_global_init) globalInit = nullptr;
+        auto bind = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+            if (!fn && c.failure.empty()) c.failure = std::string(name) + " has no " + symbol + "; install libcurl 4";
+        };
+        bind(globalInit, "curl_global_init");
+        bind(c.init, "curl_easy_init");
+        bind(c.setopt, "curl_easy_setopt");
+        bind(c.perform, "curl_easy_perform");
+        bind(c.getinfo, "curl_easy_getinfo");
+        bind(c.cleanup, "curl_easy_cleanup");
+        bind(c.strerror, "curl_easy_strerror");
+        if (c.failure.empty() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.failure = "libcurl did not start";
+        return c;
+    }();
+    return api;
+}
+
 std::string noProxyList() {
     // Loopback never goes through a proxy; the user's own exceptions still apply.
     std::string list = "localhost,127.0.0.1,::1";
@@ -65,39 +108,42 @@ std::string noProxyList() {
 void URLLoader::perform(const URLRequest& request, const std::shared_ptr<URLLoader::Shared>& shared) {
     std::string body;
     long status = 0;
+    const Curl& api = curl();
     char error[CURL_ERROR_SIZE] = {0};
     CURLcode rc = CURLE_FAILED_INIT;
-    if (CURL* curl = curl_easy_init()) {
+    if (CURL* handle = api.failure.empty() ? api.init() : nullptr) {
         std::string noProxy = noProxyList();
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, shared.get());
+        api.setopt(handle, CURLOPT_URL, request.url.c_str());
+        api.setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        api.setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        api.setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        api.setopt(handle, CURLOPT_MAXREDIRS, 5L);
+        api.setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        api.setopt(handle, CURLOPT_NOPROXY, noProxy.c_str());
+        api.setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+        api.setopt(handle, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+        api.setopt(handle, CURLOPT_ERRORBUFFER, error);
+        api.setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+        api.setopt(handle, CURLOPT_WRITEDATA, &body);
+        api.setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        api.setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+        api.setopt(handle, CURLOPT_XFERINFODATA, shared.get());
         if (request.method == "POST") {
             const std::string& form = request.data ? *request.data : std::string();
             // Sent as application/x-www-form-urlencoded, libcurl's default for a POST body.
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
-            curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, form.c_str());
+            api.setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+            api.setopt(handle, CURLOPT_COPYPOSTFIELDS, form.c_str());
         }
-        rc = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(curl);
+        rc = api.perform(handle);
+        api.getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        api.cleanup(handle);
     }
     std::string reason;
     bool ok = rc == CURLE_OK && status < 400;
-    if (rc != CURLE_OK) {
-        reason = error[0] ? error : curl_easy_strerror(rc);
+    if (!api.failure.empty()) {
+        reason = api.failure;
+    } else if (rc != CURLE_OK) {
+        reason = error[0] ? error : api.strerror(rc);
     } else if (!ok) {
         reason = "HTTP status " + std::to_string(status);
     }
@@ -137,8 +183,8 @@ std::shared_ptr<URLLoader> URLLoader::load(URLRequest request) {
     if (request.method != "GET" && request.method != "POST") {
         throw core::Error("Cannot open URL \"" + request.url + "\": unknown method " + request.method);
     }
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // Opens libcurl here, on the main thread: curl_global_init is not thread-safe in every build.
+    (void)curl();
     std::shared_ptr<URLLoader> loader(new URLLoader(std::move(request)));
     loader->shared_->loader = loader;
     running().insert(loader);

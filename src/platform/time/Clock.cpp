@@ -1,10 +1,10 @@
-#include "platform/app/Clock.h"
+#include "platform/time/Clock.h"
 
 #include <cerrno>
 #include <cmath>
 #include <ctime>
 
-namespace platform::app {
+namespace platform::time {
 
 namespace {
 
@@ -39,4 +39,4 @@ Clock& Clock::system() {
     return clock;
 }
 
-}  // namespace platform::app
+}  // namespace platform::time

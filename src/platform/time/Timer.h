@@ -2,7 +2,7 @@
 // milliseconds since the process started, as a double. Works before any window exists.
 #pragma once
 
-namespace platform::app {
+namespace platform::time {
 
 class Clock;
 
@@ -16,4 +16,4 @@ public:
     static Clock& clock();
 };
 
-}  // namespace platform::app
+}  // namespace platform::time

@@ -2,7 +2,7 @@
 // monotonic clock and sleeps on it; tests install a manual clock so pacing runs without waiting.
 #pragma once
 
-namespace platform::app {
+namespace platform::time {
 
 class Clock {
 public:
@@ -35,4 +35,4 @@ public:
     double slept = 0;
 };
 
-}  // namespace platform::app
+}  // namespace platform::time

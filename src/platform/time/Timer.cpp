@@ -1,8 +1,8 @@
-#include "platform/app/Timer.h"
+#include "platform/time/Timer.h"
 
-#include "platform/app/Clock.h"
+#include "platform/time/Clock.h"
 
-namespace platform::app {
+namespace platform::time {
 
 namespace {
 
@@ -34,4 +34,4 @@ void Timer::setClock(Clock* clock) {
 
 Clock& Timer::clock() { return *state().clock; }
 
-}  // namespace platform::app
+}  // namespace platform::time

@@ -1,0 +1,83 @@
+# Proves the layering check catches what it is for: plants one include at a time in a scratch copy
+# of the sources and expects the check to fail (naming file, line and both layers) or to pass.
+#   cmake -DSOURCE_DIR=<src> -DLAYER_TABLE=<table> -DCHECKER=<CheckLayering.cmake>
+#         -DSCRATCH_DIR=<folder to overwrite> -P PlantedIncludes.cmake
+
+foreach(var SOURCE_DIR LAYER_TABLE CHECKER SCRATCH_DIR)
+  if(NOT ${var})
+    message(FATAL_ERROR "planted includes: give -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+file(MAKE_DIRECTORY "${SCRATCH_DIR}")
+file(COPY "${SOURCE_DIR}/" DESTINATION "${SCRATCH_DIR}/src")
+set(src "${SCRATCH_DIR}/src")
+
+# file | line planted at its end | expected: PASS, or a regex the failure output must match
+# ($LINE stands for the planted line's number).
+set(cases
+  "platform/core/Dynamic.cpp|#include \"com/quorbel/Engine.h\"|src/platform/core/Dynamic.cpp:$LINE: #include \"com/quorbel/Engine.h\": layer platform includes layer engine"
+  "platform/io/Files.h|#include <Universal.h>|src/platform/io/Files.h:$LINE: #include <Universal.h>: layer platform includes layer app"
+  "mbs/io/MbsReader.cpp|  #  include \"scripts/QuorbelPreloader.h\"|src/mbs/io/MbsReader.cpp:$LINE: #  include \"scripts/QuorbelPreloader.h\": layer mbs includes layer scripts"
+  "com/quorbel/Data.cpp|#include \"../../Universal.h\"|src/com/quorbel/Data.cpp:$LINE: #include \"../../Universal.h\": layer engine includes layer app"
+  "com/quorbel/Data.cpp|#include \"isometric/MapNode.h\"|src/com/quorbel/Data.cpp:$LINE: #include \"isometric/MapNode.h\": layer engine includes layer isometric"
+  "platform/input/SwipeRecognizer.cpp|#include \"platform/display/Stage.h\"|PASS"
+  "scripts/QuorbelPreloader.cpp|#include \"com/quorbel/Data.h\"|PASS"
+  "Universal.cpp|#include \"scripts/QuorbelPreloader.h\"|PASS"
+  "platform/core/Dynamic.cpp|// #include \"com/quorbel/Engine.h\"|PASS"
+  "platform/core/Dynamic.cpp|#include <string>|PASS"
+  "Stray.h|#pragma once|src/Stray.h: is in no layer")
+
+set(failures 0)
+foreach(entry IN LISTS cases)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 rel)
+  list(GET parts 1 planted)
+  list(GET parts 2 expected)
+  set(file "${src}/${rel}")
+
+  set(existed FALSE)
+  set(original "")
+  if(EXISTS "${file}")
+    set(existed TRUE)
+    file(READ "${file}" original)
+  endif()
+  string(REGEX MATCHALL "\n" breaks "${original}")
+  list(LENGTH breaks line)
+  math(EXPR line "${line} + 1")
+  file(WRITE "${file}" "${original}${planted}\n")
+
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${src} -DLAYER_TABLE=${LAYER_TABLE} -P "${CHECKER}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(output "${out}${err}")
+
+  if(existed)
+    file(WRITE "${file}" "${original}")
+  else()
+    file(REMOVE "${file}")
+  endif()
+
+  if(expected STREQUAL "PASS")
+    if(NOT status EQUAL 0)
+      message("FAIL: planting '${planted}' in ${rel} should pass, but the check failed:\n${output}")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  else()
+    string(REPLACE "$LINE" "${line}" expected "${expected}")
+    string(FIND "${output}" "${expected}" found)
+    if(status EQUAL 0 OR found LESS 0)
+      message("FAIL: planting '${planted}' in ${rel} should fail with\n  ${expected}\n"
+              "but the check exited ${status} with:\n${output}")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${SCRATCH_DIR}")
+list(LENGTH cases count)
+if(failures GREATER 0)
+  message(FATAL_ERROR "planted includes: ${failures} of ${count} cases went wrong")
+endif()
+message("planted includes: ${count} cases as expected")
