@@ -4,6 +4,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/CustomDisplayObject.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/PixelOps.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
 
@@ -24,11 +25,6 @@ struct DisplayObject::RenderCache {
 };
 
 namespace {
-
-inline uint32_t mul255(uint32_t x, uint32_t y) {
-    const uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
 
 bool isIntegral(double v) { return std::abs(v - std::round(v)) < 1e-9; }
 
@@ -90,7 +86,9 @@ Renderer::~Renderer() {
     for (auto& c : contexts) {
         if (c.cr) cairo_destroy(c.cr);
     }
-    if (mask) pixman_image_unref(mask);
+    for (pixman_image_t* m : masks) {
+        if (m) pixman_image_unref(m);
+    }
 }
 
 cairo_t* Renderer::contextFor(Surface& s, std::size_t slot) {
@@ -116,14 +114,16 @@ Renderer::Group& Renderer::acquireGroup(std::size_t depth, int w, int h) {
 }
 
 pixman_image_t* Renderer::alphaMask(double alpha) {
-    if (!mask || maskAlpha != alpha) {
-        if (mask) pixman_image_unref(mask);
-        const uint16_t a = static_cast<uint16_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535));
-        pixman_color_t c{0, 0, 0, a};
-        mask = pixman_image_create_solid_fill(&c);
-        maskAlpha = alpha;
+    // pixman keeps the top byte of a solid fill's 16-bit alpha, so one mask per 8-bit level
+    // draws exactly what a fill made from the exact alpha would, and a fading sprite makes
+    // each level once instead of a fill per blit.
+    const auto level = static_cast<std::size_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+    pixman_image_t*& m = masks[level];
+    if (!m) {
+        pixman_color_t c{0, 0, 0, static_cast<uint16_t>(level << 8 | level)};
+        m = pixman_image_create_solid_fill(&c);
     }
-    return mask;
+    return m;
 }
 
 // ---- clips ----------------------------------------------------------------------------------
@@ -799,10 +799,7 @@ void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode 
             for (int x = box.x0; x < box.x1; ++x) {
                 uint32_t s = srow[x];
                 if (s == 0) continue;
-                if (k != 255) {
-                    s = mul255(s >> 24, k) << 24 | mul255((s >> 16) & 0xFF, k) << 16 | mul255((s >> 8) & 0xFF, k) << 8 |
-                        mul255(s & 0xFF, k);
-                }
+                if (k != 255) s = scalePixel(s, k);
                 const uint32_t d = drow[x];
                 const uint32_t sa = s >> 24, da = d >> 24;
                 uint32_t out = 0;

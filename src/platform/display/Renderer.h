@@ -10,6 +10,7 @@
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -112,8 +113,8 @@ private:
         cairo_surface_t* surface = nullptr;
         cairo_t* cr = nullptr;
     } contexts[2];
-    pixman_image_t* mask = nullptr;
-    double maskAlpha = -1;
+    // Solid masks by 8-bit alpha, made on first use.
+    std::array<pixman_image_t*, 256> masks{};
     // Reused scratch: path points, keys, rows.
     std::vector<double> keyScratch;
     std::vector<uint32_t> rowScratch;

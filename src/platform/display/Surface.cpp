@@ -11,10 +11,11 @@ void Surface::create(int w, int h) {
     release();
     if (w <= 0 || h <= 0) return;
     cairo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(cairo) != CAIRO_STATUS_SUCCESS) {
+    if (const cairo_status_t status = cairo_surface_status(cairo); status != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(cairo);
         cairo = nullptr;
-        throw core::Error("Cannot allocate a " + std::to_string(w) + " x " + std::to_string(h) + " pixel surface");
+        throw core::Error("Cannot allocate a " + std::to_string(w) + " x " + std::to_string(h) + " pixel surface (" +
+                          cairo_status_to_string(status) + "); draw into a smaller one");
     }
     data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo));
     const int strideBytes = cairo_image_surface_get_stride(cairo);
