@@ -430,3 +430,51 @@ TEST(StageTest, ScreenshotWritesTheBufferAsPng) {
     EXPECT_EQ(back->getPixel32(2, 1), 0xFF336699u);
     std::remove(path.c_str());
 }
+
+TEST(RendererTest, PixmanRoadsDrawWhatCairoDraws) {
+    // Each fast road beside a drawing Cairo takes for the same pixels: a solid rectangle beside
+    // the same outline as a path, a mirrored bitmap beside the same mirror with smoothing
+    // (exact at pixel centres), over a translucent backdrop.
+    const uint32_t colours[] = {0x000000, 0xFFFFFF, 0x202020, 0x80FF01, 0x123456};
+    const double alphas[] = {0, 0.001, 0.0039, 0.1, 0.25, 0.5, 0.7, 0.996, 0.9961, 1};
+    for (uint32_t rgb : colours) {
+        for (double a : alphas) {
+            SCOPED_TRACE(::testing::Message() << std::hex << rgb << " alpha " << a);
+            std::vector<uint32_t> rows[2];
+            for (int road = 0; road < 2; ++road) {
+                auto stage = std::make_shared<Stage>(4, 3, 0x336699);
+                auto back = std::make_shared<Bitmap>(solid(4, 3, 0x80C08040));
+                auto shape = std::make_shared<Shape>();
+                auto& g = *shape->getGraphics();
+                g.beginFill(rgb, a);
+                if (road == 0) {
+                    g.drawRect(1, 0, 2, 2);
+                } else {
+                    g.moveTo(1, 0);
+                    g.lineTo(3, 0);
+                    g.lineTo(3, 2);
+                    g.lineTo(1, 2);
+                    g.lineTo(1, 0);
+                }
+                g.endFill();
+                auto art = std::make_shared<BitmapData>(2, 1, true, 0);
+                art->setPixel32(0, 0, 0xC0FF0000);
+                art->setPixel32(1, 0, 0xFF00FF00);
+                auto mirrored = std::make_shared<Bitmap>(art, Bitmap::PixelSnapping::AUTO, road == 1);
+                mirrored->setScaleX(-1);
+                mirrored->setX(4);
+                mirrored->setY(2);
+                mirrored->setAlpha(a);
+                stage->addChild(back);
+                stage->addChild(shape);
+                stage->addChild(mirrored);
+                stage->render();
+                for (int y = 0; y < 3; ++y) {
+                    auto r = stageRow(*stage, y);
+                    rows[road].insert(rows[road].end(), r.begin(), r.end());
+                }
+            }
+            EXPECT_EQ(rows[0], rows[1]);
+        }
+    }
+}

@@ -89,6 +89,9 @@ Renderer::~Renderer() {
     for (pixman_image_t* m : masks) {
         if (m) pixman_image_unref(m);
     }
+    for (SolidSlot& slot : solids) {
+        if (slot.image) pixman_image_unref(slot.image);
+    }
 }
 
 cairo_t* Renderer::contextFor(Surface& s, std::size_t slot) {
@@ -466,28 +469,87 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
     blit(*src, 0, 0, src->width, src->height, m, s.alpha, mode, b.getSmoothing() || s.smooth);
 }
 
-bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha) {
-    if (!m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !clip().axis) return false;
-    int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
-    IRect dst{dx, dy, dx + w, dy + h};
+bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, bool smooth) {
+    if (m.b != 0 || m.c != 0 || !clip().axis) return false;
+    const bool flipX = m.a == -1, flipY = m.d == -1;
+    if ((m.a != 1 && !flipX) || (m.d != 1 && !flipY)) return false;
+    // A mirror samples pixel centres exactly, so nearest sampling is what Cairo would draw;
+    // smoothing there is left to Cairo.
+    const bool flipped = flipX || flipY;
+    if (flipped && smooth) return false;
+    const double rx = std::round(m.tx), ry = std::round(m.ty);
+    if (!(std::abs(m.tx - rx) < 1e-9 && std::abs(m.ty - ry) < 1e-9 && std::abs(rx) < 1e9 && std::abs(ry) < 1e9)) return false;
+    const int tx = static_cast<int>(rx), ty = static_cast<int>(ry);
+    const IRect dst{flipX ? tx - w : tx, flipY ? ty - h : ty, flipX ? tx : tx + w, flipY ? ty : ty + h};
     const IRect vis = dst.intersect(clip().box);
     if (vis.empty()) return true;
     // Pixels on a fractional clip edge are partly covered: Cairo's job.
     const IRect in = vis.intersect(clip().inner);
     if (in.x0 != vis.x0 || in.y0 != vis.y0 || in.x1 != vis.x1 || in.y1 != vis.y1) return false;
-    sx += vis.x0 - dx;
-    sy += vis.y0 - dy;
     pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);
-    pixman_image_composite32(PIXMAN_OP_OVER, src.pixman, msk, current.surface->pixman, sx, sy, 0, 0, vis.x0, vis.y0,
+    Surface& out = *current.surface;
+    if (!flipped) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src.pixman, msk, out.pixman, sx + vis.x0 - tx, sy + vis.y0 - ty, 0, 0, vis.x0,
+                                 vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    } else {
+        // Device pixel (x, y) shows source pixel sx + (x - tx), or sx + (tx - 1 - x) mirrored;
+        // the transform maps device coordinates (pixel centres) to source coordinates.
+        pixman_transform_t t;
+        pixman_transform_init_identity(&t);
+        t.matrix[0][0] = pixman_int_to_fixed(flipX ? -1 : 1);
+        t.matrix[0][2] = pixman_int_to_fixed(flipX ? tx + sx : sx - tx);
+        t.matrix[1][1] = pixman_int_to_fixed(flipY ? -1 : 1);
+        t.matrix[1][2] = pixman_int_to_fixed(flipY ? ty + sy : sy - ty);
+        pixman_image_t* sampler = src.sampler();
+        pixman_image_set_transform(sampler, &t);
+        pixman_image_composite32(PIXMAN_OP_OVER, sampler, msk, out.pixman, vis.x0, vis.y0, 0, 0, vis.x0, vis.y0,
+                                 vis.x1 - vis.x0, vis.y1 - vis.y0);
+    }
+    cairo_surface_mark_dirty_rectangle(out.cairo, vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    return true;
+}
+
+bool Renderer::fastFill(const geom::Rectangle& r, const geom::Matrix& m, uint32_t rgb, double alpha) {
+    if (m.b != 0 || m.c != 0 || !clip().axis) return false;
+    const geom::Rectangle dev = transformBounds(m, r);
+    if (!(isIntegral(dev.x) && isIntegral(dev.y) && isIntegral(dev.width) && isIntegral(dev.height))) return false;
+    if (!(std::abs(dev.x) < 1e9 && std::abs(dev.y) < 1e9 && dev.width < 1e9 && dev.height < 1e9)) return false;
+    const int x0 = static_cast<int>(std::lround(dev.x)), y0 = static_cast<int>(std::lround(dev.y));
+    const IRect box{x0, y0, x0 + static_cast<int>(std::lround(dev.width)), y0 + static_cast<int>(std::lround(dev.height))};
+    const IRect vis = box.intersect(clip().box);
+    if (vis.empty()) return true;
+    const IRect in = vis.intersect(clip().inner);
+    if (in.x0 != vis.x0 || in.y0 != vis.y0 || in.x1 != vis.x1 || in.y1 != vis.y1) return false;
+    // The colour exactly as Cairo quantises a source: premultiplied, each channel to 16 bits.
+    auto q = [](double v) { return static_cast<uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); };
+    const double al = std::clamp(alpha, 0.0, 1.0);
+    const pixman_color_t c{q(((rgb >> 16) & 0xFF) / 255.0 * al), q(((rgb >> 8) & 0xFF) / 255.0 * al), q((rgb & 0xFF) / 255.0 * al), q(al)};
+    pixman_image_composite32(PIXMAN_OP_OVER, solidFill(c), nullptr, current.surface->pixman, 0, 0, 0, 0, vis.x0, vis.y0,
                              vis.x1 - vis.x0, vis.y1 - vis.y0);
     cairo_surface_mark_dirty_rectangle(current.surface->cairo, vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
     return true;
 }
 
+pixman_image_t* Renderer::solidFill(const pixman_color_t& c) {
+    // A few colours recur every frame (HUD panels, fades); the oldest slot is replaced.
+    for (SolidSlot& slot : solids) {
+        if (slot.image && slot.color.red == c.red && slot.color.green == c.green && slot.color.blue == c.blue &&
+            slot.color.alpha == c.alpha) {
+            return slot.image;
+        }
+    }
+    SolidSlot& slot = solids[nextSolid];
+    nextSolid = (nextSolid + 1) % solids.size();
+    if (slot.image) pixman_image_unref(slot.image);
+    slot.color = c;
+    slot.image = pixman_image_create_solid_fill(&c);
+    return slot.image;
+}
+
 void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha,
                     BlendMode mode, bool smooth) {
     if (w <= 0 || h <= 0 || alpha <= 0) return;
-    if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha)) return;
+    if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha, smooth)) return;
     cairo_t* cr = current.cr;
     cairo_save(cr);
     setMatrix(cr, m);
@@ -591,10 +653,13 @@ void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
                         const int w = static_cast<int>(std::lround(dev.width)), h = static_cast<int>(std::lround(dev.height));
                         if (sx >= 0 && sy >= 0 && sx + w <= src->width && sy + h <= src->height) {
                             geom::Matrix at(1, 0, 0, 1, dev.x, dev.y);
-                            done = a <= 0 || fastBlit(*src, sx, sy, w, h, at, a);
+                            done = a <= 0 || fastBlit(*src, sx, sy, w, h, at, a, false);
                         }
                     }
                 }
+            }
+            if (!done && fill == Fill::SOLID && fillSingleRect && mode == BlendMode::NORMAL) {
+                done = fastFill(singleRect, s.m, fillColor, a);
             }
             if (!done) {
                 emit(fillPath);
@@ -828,7 +893,7 @@ void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode 
     }
     if (mode == BlendMode::NORMAL) {
         geom::Matrix at(1, 0, 0, 1, box.x0, box.y0);
-        if (fastBlit(group, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, at, alpha)) return;
+        if (fastBlit(group, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, at, alpha, false)) return;
     }
     cairo_t* cr = current.cr;
     cairo_save(cr);

@@ -11,6 +11,7 @@
 #include "platform/geom/Matrix.h"
 
 #include <array>
+#include <pixman.h>
 #include <memory>
 #include <vector>
 
@@ -83,8 +84,12 @@ private:
     // src's rectangle (x, y, w, h) drawn with its corner at the origin of m.
     void blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, BlendMode mode,
               bool smooth);
-    // Plain pixman copy; false when the case needs Cairo.
-    bool fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha);
+    // Plain pixman composite for whole-pixel translations and mirrors; false when the case
+    // needs Cairo.
+    bool fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, bool smooth);
+    // A solid fill of an axis-aligned whole-pixel rectangle; false when the case needs Cairo.
+    bool fastFill(const geom::Rectangle& r, const geom::Matrix& m, uint32_t rgb, double alpha);
+    pixman_image_t* solidFill(const pixman_color_t& c);
     void compositeGroup(const Surface& group, const IRect& box, BlendMode mode, double alpha);
     void pixelLoop(Surface& s, const IRect& box, const std::vector<BitmapFilterPtr>* filters, const geom::ColorTransform* ct);
 
@@ -115,6 +120,12 @@ private:
     } contexts[2];
     // Solid masks by 8-bit alpha, made on first use.
     std::array<pixman_image_t*, 256> masks{};
+    struct SolidSlot {
+        pixman_color_t color{};
+        pixman_image_t* image = nullptr;
+    };
+    std::array<SolidSlot, 16> solids{};
+    std::size_t nextSolid = 0;
     // Reused scratch: path points, keys, rows.
     std::vector<double> keyScratch;
     std::vector<uint32_t> rowScratch;

@@ -26,6 +26,8 @@ void Surface::create(int w, int h) {
 }
 
 void Surface::release() {
+    if (transformed) pixman_image_unref(transformed);
+    transformed = nullptr;
     if (pixman) pixman_image_unref(pixman);
     if (cairo) cairo_surface_destroy(cairo);
     pixman = nullptr;
@@ -36,6 +38,14 @@ void Surface::release() {
 
 void Surface::markDirty() const {
     if (cairo) cairo_surface_mark_dirty(cairo);
+}
+
+pixman_image_t* Surface::sampler() const {
+    if (!transformed && data) {
+        transformed = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, data, stride * 4);
+        pixman_image_set_filter(transformed, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    return transformed;
 }
 
 void Surface::flush() const {

@@ -30,6 +30,12 @@ struct Surface {
     // Cairo must be told when pixels changed behind its back.
     void markDirty() const;
     void flush() const;
+    // A second pixman image over the same pixels for sampling through a transform (nearest
+    // filter), so the plain image never carries one. Made on first use, kept with the surface.
+    pixman_image_t* sampler() const;
+
+private:
+    mutable pixman_image_t* transformed = nullptr;
 };
 
 }  // namespace platform::display
