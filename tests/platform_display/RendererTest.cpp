@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform::display;
 using platform::geom::ColorTransform;
 using platform::geom::Matrix;
@@ -476,5 +478,37 @@ TEST(RendererTest, PixmanRoadsDrawWhatCairoDraws) {
             }
             EXPECT_EQ(rows[0], rows[1]);
         }
+    }
+}
+
+TEST(RendererTest, TheStageColourIsLeftOutOnlyUnderAnOpaqueFullCover) {
+    // The buffer keeps the last frame: a colour fill skipped wrongly shows the red of frame one.
+    constexpr uint32_t BLUE = 0xFF0000FF, RED = 0xFFFF0000, GREEN = 0xFF00FF00;
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap&, BitmapData&)> change;
+        std::vector<uint32_t> expect;
+    };
+    const Case cases[] = {
+        {"opaque and covering", [](Bitmap&, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); }, {GREEN, GREEN, GREEN}},
+        {"one pixel short", [](Bitmap& b, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); b.setX(1); }, {BLUE, GREEN, GREEN}},
+        {"one clear pixel", [](Bitmap&, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); bd.setPixel32(2, 0, 0); }, {GREEN, GREEN, BLUE}},
+        {"translucent object", [](Bitmap& b, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); b.setAlpha(0.5); },
+         {0xFF00807F, 0xFF00807F, 0xFF00807F}},  // green 255·128/255, blue 255·(255 − 128)/255
+        {"hidden", [](Bitmap& b, BitmapData&) { b.setVisible(false); }, {BLUE, BLUE, BLUE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = std::make_shared<Stage>(3, 1, 0x0000FF);
+        auto bd = solid(3, 1, RED);
+        auto b = std::make_shared<Bitmap>(bd);
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(b);
+        stage->addChild(holder);
+        stage->render();
+        ASSERT_EQ(stageRow(*stage), (std::vector<uint32_t>{RED, RED, RED}));
+        c.change(*b, *bd);
+        stage->render();
+        EXPECT_EQ(stageRow(*stage), c.expect);
     }
 }

@@ -1,6 +1,7 @@
 // The display benchmark's scene, shared with the allocation test so both measure the same
-// frame: a 480 × 432 stage with a full tile layer, a few hundred actor bitmaps (every tenth at
-// half opacity, every 25th mirrored, every 7th fading), and a HUD drawing redrawn every frame.
+// frame: a 480 × 432 stage with a full tile layer (or one opaque picture covering the stage), a
+// few hundred actor bitmaps (every tenth at half opacity, every 25th mirrored, every 7th
+// fading), and a HUD drawing redrawn every frame.
 #pragma once
 
 #include "platform/display/Bitmap.h"
@@ -20,7 +21,8 @@ struct CompositeScene {
     std::shared_ptr<platform::display::Stage> stage;
     std::shared_ptr<platform::display::Shape> hud;
     std::shared_ptr<platform::display::Tileset> tileset;
-    std::shared_ptr<platform::display::Tilemap> map;
+    std::shared_ptr<platform::display::Tilemap> map;           // with a tile backdrop
+    std::shared_ptr<platform::display::BitmapData> picture;    // with a picture backdrop
     std::vector<std::shared_ptr<platform::display::BitmapData>> frames;
     struct Actor {
         std::shared_ptr<platform::display::Sprite> sprite;
@@ -41,18 +43,29 @@ struct CompositeScene {
         return b;
     }
 
-    explicit CompositeScene(int sprites) {
+    enum class Backdrop { TILES, PICTURE };
+
+    explicit CompositeScene(int sprites, Backdrop backdrop = Backdrop::TILES) {
         using namespace platform::display;
         stage = std::make_shared<Stage>(W, H, 0x000000);
         auto root = std::make_shared<Sprite>();
         stage->addChild(root);
-        tileset = std::make_shared<Tileset>(sheet(64, 64, 7));
-        for (int i = 0; i < 16; ++i) tileset->addRect({static_cast<double>(i % 4 * 16), static_cast<double>(i / 4 * 16), 16, 16});
-        map = std::make_shared<Tilemap>(W, H, tileset, false);
-        for (int y = 0; y < H / 16; ++y) {
-            for (int x = 0; x < W / 16; ++x) map->addTile(Tile((x + y) % 16, x * 16, y * 16));
+        if (backdrop == Backdrop::TILES) {
+            tileset = std::make_shared<Tileset>(sheet(64, 64, 7));
+            for (int i = 0; i < 16; ++i) tileset->addRect({static_cast<double>(i % 4 * 16), static_cast<double>(i / 4 * 16), 16, 16});
+            map = std::make_shared<Tilemap>(W, H, tileset, false);
+            for (int y = 0; y < H / 16; ++y) {
+                for (int x = 0; x < W / 16; ++x) map->addTile(Tile((x + y) % 16, x * 16, y * 16));
+            }
+            root->addChild(map);
+        } else {
+            picture = std::make_shared<BitmapData>(W, H, false, 0);
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) picture->getPixelBuffer()[y * W + x] = 0xFF000000u | ((x * 131 + y * 977) & 0xFFFFFF);
+            }
+            picture->writeBack();
+            root->addChild(std::make_shared<Bitmap>(picture));
         }
-        root->addChild(map);
         for (int i = 0; i < 8; ++i) frames.push_back(sheet(24 + i * 2, 32, static_cast<uint32_t>(i)));
         auto layer = std::make_shared<Sprite>();
         root->addChild(layer);

@@ -211,6 +211,15 @@ void BitmapData::applyFilter(const BitmapData& source, const geom::Rectangle& so
     if (changed) ++version;
 }
 
+bool BitmapData::isOpaque() const {
+    if (!transparent) return true;
+    if (opaqueVersion != version) {
+        opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >= 0xFF000000u; });
+        opaqueVersion = version;
+    }
+    return opaque;
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     return pixels[static_cast<std::size_t>(y) * width + x];
@@ -295,6 +304,7 @@ const Surface* BitmapData::getSurface() const {
             for (int x = 0; x < width; ++x) dst[x] = premultiply(src[x]);
         }
         surface->markDirty();
+        surface->opaque = isOpaque();
         surfaceVersion = version;
     }
     return surface.get();

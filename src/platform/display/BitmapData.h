@@ -47,6 +47,9 @@ public:
     geom::Rectangle getRect() const { return {0, 0, static_cast<double>(width), static_cast<double>(height)}; }
     // Moves on every change of the pixels.
     uint64_t getVersion() const { return version; }
+    // Every pixel has alpha 255 (always so for a bitmap made not transparent). Scans the pixels
+    // once per version.
+    bool isOpaque() const;
 
     // False after dispose() or setReadable(false). A bitmap made unreadable keeps its pixels
     // and still displays (its texture copy in a GL renderer); a disposed one has none.
@@ -139,6 +142,8 @@ private:
     std::vector<uint32_t> pixels;
     mutable std::unique_ptr<Surface> surface;
     mutable uint64_t surfaceVersion = 0;
+    mutable uint64_t opaqueVersion = 0;
+    mutable bool opaque = false;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

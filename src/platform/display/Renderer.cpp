@@ -26,7 +26,16 @@ struct DisplayObject::RenderCache {
 
 namespace {
 
-bool isIntegral(double v) { return std::abs(v - std::round(v)) < 1e-9; }
+// std::round (halves away from zero) without the library call, for the values a frame meets.
+inline double roundPixel(double v) {
+    if (!(v > -4.5e15 && v < 4.5e15)) return std::round(v);
+    const double t = static_cast<double>(static_cast<int64_t>(v));  // exact below 2^52
+    const double f = v - t;
+    const double r = f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
+    return r == 0 ? std::copysign(0.0, v) : r;
+}
+
+inline bool isIntegral(double v) { return std::abs(v - roundPixel(v)) < 1e-9; }
 
 cairo_operator_t cairoOperator(BlendMode mode) {
     switch (mode) {
@@ -55,11 +64,8 @@ void setMatrix(cairo_t* cr, const geom::Matrix& m) {
 bool invertible(const geom::Matrix& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12; }
 
 Renderer::IRect roundOut(const geom::Rectangle& r) {
-    if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) {
-        return {};
-    }
-    auto c = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-    return {c(std::floor(r.x + 1e-9)), c(std::floor(r.y + 1e-9)), c(std::ceil(r.right() - 1e-9)), c(std::ceil(r.bottom() - 1e-9))};
+    const Tileset::PixelRect p = Tileset::roundOut(r);
+    return {p.x0, p.y0, p.x1, p.y1};
 }
 
 geom::ColorTransform colorPart(const geom::ColorTransform& ct) {
@@ -68,13 +74,40 @@ geom::ColorTransform colorPart(const geom::ColorTransform& ct) {
     return c;
 }
 
-}  // namespace
-
-Renderer::IRect Renderer::IRect::intersect(const IRect& o) const {
-    IRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    if (r.empty()) return {};
-    return r;
+// True when the first thing the stage draws is an opaque bitmap at whole pixels over every
+// pixel of the buffer, unchanged on the way down: the stage colour would be painted over at once.
+bool opaqueCover(const DisplayObjectContainer& stage, int w, int h) {
+    const DisplayObjectContainer* parent = &stage;
+    geom::Matrix m;
+    for (int depth = 0; depth < 64; ++depth) {
+        const DisplayObject* first = nullptr;
+        for (const auto& c : parent->getChildren()) {
+            if (c->getVisible()) {
+                first = c.get();
+                break;
+            }
+        }
+        if (!first || first->getAlpha() != 1 || !first->getColorTransform().isIdentity() ||
+            first->getBlendMode() != BlendMode::NORMAL || !first->getFilters().empty() || first->getScrollRect()) {
+            return false;
+        }
+        geom::Matrix fm = first->getTransformMatrix();
+        fm.concat(m);
+        m = fm;
+        if (first->getKind() == DisplayObject::Kind::CONTAINER) {
+            if (first->getOwnGraphics() && !first->getOwnGraphics()->isEmpty()) return false;
+            parent = static_cast<const DisplayObjectContainer*>(first);
+            continue;
+        }
+        if (first->getKind() != DisplayObject::Kind::BITMAP) return false;
+        const BitmapData* bd = static_cast<const Bitmap*>(first)->getBitmapData().get();
+        if (!bd || !m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !bd->isOpaque()) return false;
+        return m.tx < 0.5 && m.ty < 0.5 && m.tx + bd->getWidth() > w - 0.5 && m.ty + bd->getHeight() > h - 0.5;
+    }
+    return false;
 }
+
+}  // namespace
 
 Renderer::Group::~Group() {
     if (cr) cairo_destroy(cr);
@@ -189,7 +222,7 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     if (target.empty()) return;
     target.flush();
     const uint32_t bg = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
-    pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
+    if (!opaqueCover(stage, target.width, target.height)) pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
     target.markDirty();
     if (overlay && !overlay->empty()) {
         overlay->flush();
@@ -211,8 +244,12 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     while (clips.size() > 1) popClip();
     cairo_restore(current.cr);
     if (switchedToOverlay) cairo_restore(stageTarget.cr);
+    target.settle();
     cairo_surface_flush(target.cairo);
-    if (overlay) cairo_surface_flush(overlay->cairo);
+    if (overlay) {
+        overlay->settle();
+        cairo_surface_flush(overlay->cairo);
+    }
     customsOut = nullptr;
     overlaySurface = nullptr;
 }
@@ -249,6 +286,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     s.smooth = smoothing;
     if (ct) {
         s.ct = colorPart(*ct);
+        s.colored = !s.ct.isIdentity();
         s.alpha = ct->alphaMultiplier;
     }
     if (object) {
@@ -261,6 +299,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     }
     while (clips.size() > 1) popClip();
     cairo_restore(cr);
+    t.settle();
     cairo_destroy(cr);
     cairo_surface_flush(t.cairo);
     current = {};
@@ -287,6 +326,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
 // ---- tree walk ------------------------------------------------------------------------------
 
 void Renderer::renderObject(const DisplayObject& o, const State& parent, bool isRoot, BlendMode rootMode) {
+    if (!isRoot && !o.getVisible()) return;
     State s = parent;
     BlendMode mode = rootMode;
     const std::vector<BitmapFilterPtr>* filters = nullptr;
@@ -301,6 +341,7 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
             geom::ColorTransform c = colorPart(own);
             c.concat(parent.ct);
             s.ct = c;
+            s.colored = !s.ct.isIdentity();
         }
         mode = o.getBlendMode();
         if (!o.getFilters().empty()) {
@@ -333,7 +374,7 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
     const DisplayObject::Kind kind = o.getKind();
     const bool isBitmap = kind == DisplayObject::Kind::BITMAP;
     const Graphics* g = o.getOwnGraphics();
-    const bool colorCT = !s.ct.isIdentity();
+    const bool colorCT = s.colored;
     const bool leafNeedsCT = colorCT && (kind == DisplayObject::Kind::SHAPE || kind == DisplayObject::Kind::TILEMAP ||
                                          (g && !g->isEmpty()));
     bool group = false;
@@ -362,9 +403,11 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
             State inner = s;
             inner.alpha = 1;
             inner.ct = geom::ColorTransform();
+            inner.colored = false;
             renderContent(o, inner, BlendMode::NORMAL);
             while (clips.size() > clipMark) popClip();
             cairo_restore(grp.cr);
+            grp.surface.settle();
             cairo_surface_flush(grp.surface.cairo);
             current = saved;
             --groupDepth;
@@ -450,8 +493,8 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
     const auto snap = b.getPixelSnapping();
     const bool plain = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && m.b == 0 && m.c == 0;
     if (snap == Bitmap::PixelSnapping::ALWAYS || (snap == Bitmap::PixelSnapping::AUTO && plain)) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
+        m.tx = roundPixel(m.tx);
+        m.ty = roundPixel(m.ty);
         if (plain) m.a = m.d = 1;
     }
     bool filtered = false;
@@ -459,7 +502,7 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
         if (f && !f->isIdentity()) filtered = true;
     }
     const Surface* src;
-    if (filtered || !s.ct.isIdentity()) {
+    if (filtered || s.colored) {
         static const std::vector<BitmapFilterPtr> none;
         src = transformedBitmap(b, *bd, filtered ? b.getFilters() : none, s.ct);
     } else {
@@ -477,7 +520,7 @@ bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const 
     // smoothing there is left to Cairo.
     const bool flipped = flipX || flipY;
     if (flipped && smooth) return false;
-    const double rx = std::round(m.tx), ry = std::round(m.ty);
+    const double rx = roundPixel(m.tx), ry = roundPixel(m.ty);
     if (!(std::abs(m.tx - rx) < 1e-9 && std::abs(m.ty - ry) < 1e-9 && std::abs(rx) < 1e9 && std::abs(ry) < 1e9)) return false;
     const int tx = static_cast<int>(rx), ty = static_cast<int>(ry);
     const IRect dst{flipX ? tx - w : tx, flipY ? ty - h : ty, flipX ? tx : tx + w, flipY ? ty : ty + h};
@@ -489,7 +532,9 @@ bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const 
     pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);
     Surface& out = *current.surface;
     if (!flipped) {
-        pixman_image_composite32(PIXMAN_OP_OVER, src.pixman, msk, out.pixman, sx + vis.x0 - tx, sy + vis.y0 - ty, 0, 0, vis.x0,
+        // Over an opaque source is a copy.
+        const pixman_op_t op = !msk && src.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+        pixman_image_composite32(op, src.pixman, msk, out.pixman, sx + vis.x0 - tx, sy + vis.y0 - ty, 0, 0, vis.x0,
                                  vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
     } else {
         // Device pixel (x, y) shows source pixel sx + (x - tx), or sx + (tx - 1 - x) mirrored;
@@ -505,7 +550,7 @@ bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const 
         pixman_image_composite32(PIXMAN_OP_OVER, sampler, msk, out.pixman, vis.x0, vis.y0, 0, 0, vis.x0, vis.y0,
                                  vis.x1 - vis.x0, vis.y1 - vis.y0);
     }
-    cairo_surface_mark_dirty_rectangle(out.cairo, vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    out.noteWrite(vis.x0, vis.y0, vis.x1, vis.y1);
     return true;
 }
 
@@ -526,7 +571,7 @@ bool Renderer::fastFill(const geom::Rectangle& r, const geom::Matrix& m, uint32_
     const pixman_color_t c{q(((rgb >> 16) & 0xFF) / 255.0 * al), q(((rgb >> 8) & 0xFF) / 255.0 * al), q((rgb & 0xFF) / 255.0 * al), q(al)};
     pixman_image_composite32(PIXMAN_OP_OVER, solidFill(c), nullptr, current.surface->pixman, 0, 0, 0, 0, vis.x0, vis.y0,
                              vis.x1 - vis.x0, vis.y1 - vis.y0);
-    cairo_surface_mark_dirty_rectangle(current.surface->cairo, vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    current.surface->noteWrite(vis.x0, vis.y0, vis.x1, vis.y1);
     return true;
 }
 
@@ -550,6 +595,8 @@ void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom
                     BlendMode mode, bool smooth) {
     if (w <= 0 || h <= 0 || alpha <= 0) return;
     if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha, smooth)) return;
+    current.surface->settle();
+    src.settle();
     cairo_t* cr = current.cr;
     cairo_save(cr);
     setMatrix(cr, m);
@@ -576,14 +623,22 @@ void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
     if (!src) return;
     pushClip(s.m, {0, 0, t.getMapWidth(), t.getMapHeight()});
     const bool smooth = t.getSmoothing() || s.smooth;
+    const bool translated = s.m.isTranslation();
+    const IRect sheet{0, 0, src->width, src->height};
     for (const Tile& tile : t.getTiles()) {
         if (!tile.visible || tile.alpha <= 0) continue;
-        const geom::Rectangle* r = ts->getRect(tile.id);
+        const Tileset::PixelRect* r = ts->getPixelRect(tile.id);
         if (!r) continue;
-        const IRect ir = roundOut(*r).intersect({0, 0, src->width, src->height});
+        const IRect ir = IRect{r->x0, r->y0, r->x1, r->y1}.intersect(sheet);
         if (ir.empty()) continue;
         geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
-        tm.concat(s.m);
+        if (translated && tile.scaleX == 1 && tile.scaleY == 1) {
+            // What concat gives for two translations, without the multiplications.
+            tm.tx += s.m.tx;
+            tm.ty += s.m.ty;
+        } else {
+            tm.concat(s.m);
+        }
         blit(*src, ir.x0, ir.y0, ir.x1 - ir.x0, ir.y1 - ir.y0, tm, s.alpha * tile.alpha, mode, smooth);
     }
     popClip();
@@ -619,6 +674,7 @@ void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
     };
     auto flushStroke = [&]() {
         if (line && strokePath.size() > 1) {
+            current.surface->settle();
             emit(strokePath);
             cairo_set_source_rgba(cr, ((lineColor >> 16) & 0xFF) / 255.0, ((lineColor >> 8) & 0xFF) / 255.0,
                                   (lineColor & 0xFF) / 255.0, std::clamp(lineAlpha * s.alpha, 0.0, 1.0));
@@ -662,6 +718,7 @@ void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
                 done = fastFill(singleRect, s.m, fillColor, a);
             }
             if (!done) {
+                current.surface->settle();
                 emit(fillPath);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
                 bool paint = a < 1;
@@ -856,6 +913,7 @@ void Renderer::pixelLoop(Surface& surf, const IRect& box, const std::vector<Bitm
 void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode mode, double alpha) {
     if (needsOwnLoop(mode)) {
         Surface& dst = *current.surface;
+        dst.settle();
         cairo_surface_flush(dst.cairo);
         const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
         for (int y = box.y0; y < box.y1; ++y) {
@@ -901,6 +959,8 @@ void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode 
     cairo_new_path(cr);
     cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     cairo_clip(cr);
+    group.settle();
+    current.surface->settle();
     cairo_set_source_surface(cr, group.cairo, 0, 0);
     cairo_set_operator(cr, cairoOperator(mode));
     cairo_paint_with_alpha(cr, alpha);

@@ -46,7 +46,10 @@ public:
     struct IRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x1 <= x0 || y1 <= y0; }
-        IRect intersect(const IRect& o) const;
+        IRect intersect(const IRect& o) const {
+            const IRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+            return r.empty() ? IRect{} : r;
+        }
     };
 
 private:
@@ -54,6 +57,7 @@ private:
         geom::Matrix m;
         double alpha = 1;
         geom::ColorTransform ct;  // its alpha multiplier is kept at 1; alpha carries it
+        bool colored = false;     // ct is not the identity (tested once, where it is set)
         bool smooth = false;
     };
     struct Target {

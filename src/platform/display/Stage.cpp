@@ -42,7 +42,7 @@ void Stage::render() {
     if (buffer.empty()) return;
     // Collect first: a hook may add or remove children anywhere in the tree. The handles keep a
     // hook's object alive while it runs even when it removes itself.
-    collectCustom(*this);
+    if (CustomDisplayObject::liveCount() > 0) collectCustom(*this);
     for (const auto& hook : frameHooks) {
         // One taken off the stage by an earlier hook this frame is not called.
         if (hook->getRoot() == this) hook->onFrame();

@@ -26,6 +26,8 @@ void Surface::create(int w, int h) {
 }
 
 void Surface::release() {
+    pendingX0 = pendingY0 = 1 << 30;
+    pendingX1 = pendingY1 = -(1 << 30);
     if (transformed) pixman_image_unref(transformed);
     transformed = nullptr;
     if (pixman) pixman_image_unref(pixman);
@@ -34,10 +36,20 @@ void Surface::release() {
     cairo = nullptr;
     data = nullptr;
     width = height = stride = 0;
+    opaque = false;
 }
 
 void Surface::markDirty() const {
     if (cairo) cairo_surface_mark_dirty(cairo);
+    pendingX0 = pendingY0 = 1 << 30;
+    pendingX1 = pendingY1 = -(1 << 30);
+}
+
+void Surface::settle() const {
+    if (pendingX1 <= pendingX0 || pendingY1 <= pendingY0) return;
+    if (cairo) cairo_surface_mark_dirty_rectangle(cairo, pendingX0, pendingY0, pendingX1 - pendingX0, pendingY1 - pendingY0);
+    pendingX0 = pendingY0 = 1 << 30;
+    pendingX1 = pendingY1 = -(1 << 30);
 }
 
 pixman_image_t* Surface::sampler() const {
