@@ -1,3 +1,7 @@
+// BitmapData: pixel operations on small bitmaps with exact values.
+// Sections: construction, fills and pixel access; copyPixels, copyChannel, colorTransform and
+// filters; setPixels and the end-of-data error; PNG round trip; damaged, cut and oversized
+// PNGs (made here with the encoder and byte edits); draw through the renderer.
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"

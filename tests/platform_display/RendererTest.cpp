@@ -1,3 +1,8 @@
+// Renderer pixels, exact on tiny stages, each case with its formula beside the expected value.
+// Sections: blend modes (one table, into a bitmap and on the stage); painter's order, opacity,
+// colour transforms and filters down the tree; scroll rectangles and tile maps; vector drawing;
+// draw, the overlay split, fractional clips, screenshots; the pixman roads against Cairo's; the
+// stage colour under a full cover.
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/CustomDisplayObject.h"
