@@ -1,12 +1,18 @@
+// BitmapData: pixel operations on small bitmaps with exact values.
+// Sections: construction, fills and pixel access; copyPixels, copyChannel, colorTransform and
+// filters; setPixels and the end-of-data error; PNG round trip; damaged, cut and oversized
+// PNGs (made here with the encoder and byte edits); draw through the renderer.
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using namespace platform::display;
@@ -288,6 +294,130 @@ TEST(BitmapDataPngTest, BadInputGivesAClearError) {
     EXPECT_THROW(empty.encodePng(), platform::core::Error);
     BitmapData b(1, 1);
     EXPECT_THROW(b.savePng("/nonexistent/dir/out.png"), platform::core::Error);
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* p, std::size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> chunk(const char* type, const std::string& data) {
+    std::vector<uint8_t> c(8);
+    put32(c, 0, static_cast<uint32_t>(data.size()));
+    c.insert(c.end(), data.begin(), data.end());
+    std::copy(type, type + 4, c.begin() + 4);
+    c.resize(c.size() + 4);
+    put32(c, c.size() - 4, crc32(c.data() + 4, 4 + data.size()));
+    return c;
+}
+
+// Signature 8 bytes, IHDR chunk 25 bytes: a tEXt chunk goes in at byte 33.
+constexpr std::size_t AFTER_IHDR = 33;
+
+std::vector<uint8_t> smallPng() { return BitmapData(3, 2, true, 0x80FF8040).encodePng(); }
+
+// The IHDR size edited, its CRC made right again so only the size is wrong.
+std::vector<uint8_t> claiming(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = smallPng();
+    put32(b, 16, w);
+    put32(b, 20, h);
+    put32(b, 29, crc32(b.data() + 12, 17));
+    return b;
+}
+
+std::string decodeError(const std::vector<uint8_t>& bytes, const std::string& name = "probe.png") {
+    try {
+        BitmapData::decodeImage(bytes.data(), bytes.size(), name);
+    } catch (const platform::core::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(BitmapDataPngTest, DamagedAndOversizedPngsAreRefusedNamingTheFile) {
+    std::vector<uint8_t> afterText = smallPng();
+    const std::vector<uint8_t> text = chunk("tEXt", std::string("Comment\0x", 9));
+    afterText.insert(afterText.begin() + AFTER_IHDR, text.begin(), text.end());
+    // Cut right after the ancillary chunk: the decoder once reread stale bytes here forever.
+    const std::vector<uint8_t> cutAfterText(afterText.begin(), afterText.begin() + AFTER_IHDR + text.size());
+    std::vector<uint8_t> badCrc = smallPng();
+    badCrc[AFTER_IHDR + 8] ^= 0xFF;  // first byte of the IDAT data
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"truncated after ancillary chunk", cutAfterText,
+         "Cannot decode image probe.png: the data ends at byte 54 where 8 more bytes were needed"},
+        {"claims 30000 x 30000", claiming(30000, 30000),
+         "Cannot decode image probe.png: it claims 30000 x 30000 pixels; images must be 1..16384 pixels per side and at "
+         "most 268435456 pixels in all"},
+        {"one pixel too wide", claiming(16385, 1), "Cannot decode image probe.png: it claims 16385 x 1 pixels"},
+        {"no width", claiming(0, 5), "Cannot decode image probe.png: it claims 0 x 5 pixels"},
+        {"not an image", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "Cannot decode image probe.png: "},
+        {"signature only", std::vector<uint8_t>(afterText.begin(), afterText.begin() + 8),
+         "Cannot decode image probe.png: the data ends at byte 8, inside the IHDR header chunk"},
+        {"damaged image data", badCrc, "Cannot decode image probe.png: IDAT: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeError(c.bytes).rfind(c.expect, 0), 0u) << decodeError(c.bytes);
+    }
+    // The text chunk itself is fine when the file goes on.
+    EXPECT_EQ(decodeError(afterText), "");
+}
+
+TEST(BitmapDataPngTest, EveryCutOfAFileFailsCleanly) {
+    std::vector<uint8_t> full = smallPng();
+    const std::vector<uint8_t> text = chunk("tEXt", std::string("Software\0orvint", 15));
+    full.insert(full.begin() + AFTER_IHDR, text.begin(), text.end());
+    for (std::size_t n = 1; n < full.size(); ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_NE(decodeError(cut), "");
+    }
+}
+
+TEST(BitmapDataPngTest, TheLargestSideAllowedDecodes) {
+    auto wide = BitmapData(16384, 1, true, 0xFF102030).encodePng();
+    auto back = BitmapData::decodeImage(wide.data(), wide.size(), "wide.png");
+    EXPECT_EQ(back->getWidth(), 16384);
+    EXPECT_EQ(back->getPixel32(16383, 0), 0xFF102030u);
+}
+
+// Formats other than PNG go through SDL_image, under the same size limits.
+TEST(BitmapDataPngTest, OtherFormatsDecodeThroughSdlImage) {
+    auto bmpOf = [](int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xFF336699);
+        std::vector<uint8_t> out(static_cast<std::size_t>(w) * h * 4 + 1024);
+        SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
+        SDL_SaveBMP_RW(s, rw, 0);
+        out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+        SDL_RWclose(rw);
+        SDL_FreeSurface(s);
+        return out;
+    };
+    const auto small = bmpOf(3, 2);
+    auto back = BitmapData::decodeImage(small.data(), small.size(), "small.bmp");
+    EXPECT_EQ(back->getWidth(), 3);
+    EXPECT_EQ(back->getPixel32(2, 1), 0xFF336699u);
+    const auto wide = bmpOf(16385, 1);
+    EXPECT_EQ(decodeError(wide).rfind("Cannot decode image probe.png: it is 16385 x 1 pixels; images must be 1..16384", 0), 0u)
+        << decodeError(wide);
 }
 
 TEST(BitmapDataDrawTest, TransformedDrawsOfABitmap) {

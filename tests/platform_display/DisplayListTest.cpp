@@ -1,11 +1,14 @@
 #include "platform/core/Error.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/CustomDisplayObject.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform::display;
 using platform::events::Event;
@@ -68,14 +71,37 @@ TEST(DisplayObjectContainerTest, AddingTakesTheChildFromItsPreviousParent) {
     EXPECT_EQ(child->getParent(), p2.get());
 }
 
-TEST(DisplayObjectContainerTest, RejectsCyclesAndBadIndices) {
+TEST(DisplayObjectContainerTest, RejectsCyclesAndBadIndicesSayingTheValueAndTheFix) {
     auto outer = std::make_shared<Sprite>(), inner = std::make_shared<Sprite>();
     outer->addChild(inner);
-    EXPECT_THROW(inner->addChild(outer), platform::core::Error);
-    EXPECT_THROW(outer->addChild(outer), platform::core::Error);
-    EXPECT_THROW(outer->addChildAt(std::make_shared<Shape>(), 5), platform::core::Error);
-    EXPECT_THROW(outer->addChild(nullptr), platform::core::Error);
+    auto other = std::make_shared<Shape>();
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ancestor", [&] { inner->addChild(outer); },
+         "addChild: the child is an ancestor of this container, which would make a loop; add it to a container outside its own subtree"},
+        {"itself", [&] { outer->addChild(outer); },
+         "addChild: the child is this container itself, which would make a loop; add it to a container outside its own subtree"},
+        {"index past the end", [&] { outer->addChildAt(other, 5); }, "addChildAt: index 5 is outside 0..1; use addChild to append"},
+        {"negative index", [&] { outer->addChildAt(other, -1); }, "addChildAt: index -1 is outside 0..1; use addChild to append"},
+        // A child already here moves within the list, so one slot fewer.
+        {"own child past the end", [&] { outer->addChildAt(inner, 1); }, "addChildAt: index 1 is outside 0..0; use addChild to append"},
+        {"null", [&] { outer->addChild(nullptr); }, "addChild: the child is null; pass a display object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.add();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::core::Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
     EXPECT_EQ(outer->getNumChildren(), 1);
+    EXPECT_EQ(other->getParent(), nullptr);
 }
 
 TEST(DisplayObjectContainerTest, ChildrenOutliveADestroyedParent) {
@@ -85,6 +111,61 @@ TEST(DisplayObjectContainerTest, ChildrenOutliveADestroyedParent) {
         parent->addChild(child);
     }
     EXPECT_EQ(child->getParent(), nullptr);
+}
+
+namespace {
+
+struct Hook : CustomDisplayObject {
+    std::function<void(Hook&)> run;
+    int calls = 0;
+    void onFrame() override {
+        ++calls;
+        if (run) run(*this);
+    }
+};
+
+}  // namespace
+
+TEST(StageTest, FrameHooksMayChangeTheTreeTheyAreIn) {
+    // onFrame runs while the stage walks its tree: a hook that removes itself, or adds or
+    // removes others, must not disturb the walk.
+    auto stage = std::make_shared<Stage>(4, 4);
+    auto layer = std::make_shared<Sprite>();
+    stage->addChild(layer);
+    auto quitter = std::make_shared<Hook>();
+    auto adder = std::make_shared<Hook>();
+    auto victim = std::make_shared<Hook>();
+    auto late = std::make_shared<Hook>();
+    quitter->run = [&](Hook& self) { self.getParent()->removeChild(quitter); };
+    adder->run = [&](Hook&) {
+        if (!late->getParent()) {
+            for (int i = 0; i < 8; ++i) layer->addChildAt(std::make_shared<Sprite>(), 0);  // grows the list under the walk
+            layer->addChild(late);
+        }
+        layer->removeChild(victim);
+    };
+    layer->addChild(quitter);
+    layer->addChild(adder);
+    layer->addChild(victim);
+    stage->render();
+    EXPECT_EQ(quitter->calls, 1);
+    EXPECT_EQ(quitter->getParent(), nullptr);
+    EXPECT_EQ(adder->calls, 1);
+    EXPECT_EQ(victim->calls, 0) << "taken off the stage by an earlier hook this frame";
+    EXPECT_EQ(late->calls, 0) << "added during the frame: called from the next one";
+    stage->render();
+    EXPECT_EQ(quitter->calls, 1);
+    EXPECT_EQ(adder->calls, 2);
+    EXPECT_EQ(late->calls, 1);
+    // A hook whose removal drops the last owner stays alive until its call returns.
+    auto lone = std::make_shared<Hook>();
+    lone->run = [](Hook& self) { self.getParent()->removeChild(self.getParent()->getChildAt(0)); };
+    layer->removeChildren();
+    layer->addChild(lone);
+    std::weak_ptr<Hook> watch = lone;
+    lone.reset();
+    stage->render();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(StageTest, AddedToStageReachesEveryDescendantOnce) {

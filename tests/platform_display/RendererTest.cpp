@@ -1,3 +1,8 @@
+// Renderer pixels, exact on tiny stages, each case with its formula beside the expected value.
+// Sections: blend modes (one table, into a bitmap and on the stage); painter's order, opacity,
+// colour transforms and filters down the tree; scroll rectangles and tile maps; vector drawing;
+// draw, the overlay split, fractional clips, screenshots; the pixman roads against Cairo's; the
+// stage colour under a full cover.
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/CustomDisplayObject.h"
@@ -7,6 +12,8 @@
 #include "platform/display/Tilemap.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform::display;
 using platform::geom::ColorTransform;
@@ -429,4 +436,84 @@ TEST(StageTest, ScreenshotWritesTheBufferAsPng) {
     EXPECT_EQ(back->getPixel32(0, 0), 0xFFFF0000u);
     EXPECT_EQ(back->getPixel32(2, 1), 0xFF336699u);
     std::remove(path.c_str());
+}
+
+TEST(RendererTest, PixmanRoadsDrawWhatCairoDraws) {
+    // Each fast road beside a drawing Cairo takes for the same pixels: a solid rectangle beside
+    // the same outline as a path, a mirrored bitmap beside the same mirror with smoothing
+    // (exact at pixel centres), over a translucent backdrop.
+    const uint32_t colours[] = {0x000000, 0xFFFFFF, 0x202020, 0x80FF01, 0x123456};
+    const double alphas[] = {0, 0.001, 0.0039, 0.1, 0.25, 0.5, 0.7, 0.996, 0.9961, 1};
+    for (uint32_t rgb : colours) {
+        for (double a : alphas) {
+            SCOPED_TRACE(::testing::Message() << std::hex << rgb << " alpha " << a);
+            std::vector<uint32_t> rows[2];
+            for (int road = 0; road < 2; ++road) {
+                auto stage = std::make_shared<Stage>(4, 3, 0x336699);
+                auto back = std::make_shared<Bitmap>(solid(4, 3, 0x80C08040));
+                auto shape = std::make_shared<Shape>();
+                auto& g = *shape->getGraphics();
+                g.beginFill(rgb, a);
+                if (road == 0) {
+                    g.drawRect(1, 0, 2, 2);
+                } else {
+                    g.moveTo(1, 0);
+                    g.lineTo(3, 0);
+                    g.lineTo(3, 2);
+                    g.lineTo(1, 2);
+                    g.lineTo(1, 0);
+                }
+                g.endFill();
+                auto art = std::make_shared<BitmapData>(2, 1, true, 0);
+                art->setPixel32(0, 0, 0xC0FF0000);
+                art->setPixel32(1, 0, 0xFF00FF00);
+                auto mirrored = std::make_shared<Bitmap>(art, Bitmap::PixelSnapping::AUTO, road == 1);
+                mirrored->setScaleX(-1);
+                mirrored->setX(4);
+                mirrored->setY(2);
+                mirrored->setAlpha(a);
+                stage->addChild(back);
+                stage->addChild(shape);
+                stage->addChild(mirrored);
+                stage->render();
+                for (int y = 0; y < 3; ++y) {
+                    auto r = stageRow(*stage, y);
+                    rows[road].insert(rows[road].end(), r.begin(), r.end());
+                }
+            }
+            EXPECT_EQ(rows[0], rows[1]);
+        }
+    }
+}
+
+TEST(RendererTest, TheStageColourIsLeftOutOnlyUnderAnOpaqueFullCover) {
+    // The buffer keeps the last frame: a colour fill skipped wrongly shows the red of frame one.
+    constexpr uint32_t BLUE = 0xFF0000FF, RED = 0xFFFF0000, GREEN = 0xFF00FF00;
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap&, BitmapData&)> change;
+        std::vector<uint32_t> expect;
+    };
+    const Case cases[] = {
+        {"opaque and covering", [](Bitmap&, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); }, {GREEN, GREEN, GREEN}},
+        {"one pixel short", [](Bitmap& b, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); b.setX(1); }, {BLUE, GREEN, GREEN}},
+        {"one clear pixel", [](Bitmap&, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); bd.setPixel32(2, 0, 0); }, {GREEN, GREEN, BLUE}},
+        {"translucent object", [](Bitmap& b, BitmapData& bd) { bd.fillRect(bd.getRect(), GREEN); b.setAlpha(0.5); },
+         {0xFF00807F, 0xFF00807F, 0xFF00807F}},  // green 255·128/255, blue 255·(255 − 128)/255
+        {"hidden", [](Bitmap& b, BitmapData&) { b.setVisible(false); }, {BLUE, BLUE, BLUE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = std::make_shared<Stage>(3, 1, 0x0000FF);
+        auto bd = solid(3, 1, RED);
+        auto b = std::make_shared<Bitmap>(bd);
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(b);
+        stage->addChild(holder);
+        stage->render();
+        ASSERT_EQ(stageRow(*stage), (std::vector<uint32_t>{RED, RED, RED}));
+        c.change(*b, *bd);
+        stage->render();
+        EXPECT_EQ(stageRow(*stage), c.expect);
+    }
 }

@@ -8,8 +8,10 @@ namespace platform::assets {
 
 void installPlatformDecoders() {
     // Both decode into memory only (no GL, no audio device), so they are safe on worker threads.
-    Decoders::setImageDecoder([](std::span<const std::uint8_t> bytes, const std::string&) -> std::shared_ptr<core::Object> {
-        return display::BitmapData::decodeImage(bytes.data(), bytes.size());
+    // Every image asset, bitmap-font page and image sent over the link decodes here, so the
+    // PNG decoder's size limits and bounded reads cover them all.
+    Decoders::setImageDecoder([](std::span<const std::uint8_t> bytes, const std::string& id) -> std::shared_ptr<core::Object> {
+        return display::BitmapData::decodeImage(bytes.data(), bytes.size(), id);
     });
     Decoders::setSoundDecoder([](std::span<const std::uint8_t> bytes, const std::string& id) -> std::shared_ptr<core::Object> {
         return audio::Sound::decode(bytes, id);

@@ -2,27 +2,20 @@
 
 #include "platform/core/Error.h"
 #include "platform/display/BitmapFilter.h"
+#include "platform/display/PngCodec.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Surface.h"
+#include "platform/io/Files.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace platform::display {
 
 namespace {
-
-// x·y/255 rounded to nearest, exact for bytes.
-inline uint32_t mul255(uint32_t x, uint32_t y) {
-    const uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
 
 // Straight source over straight destination, both ARGB.
 inline uint32_t over(uint32_t s, uint32_t d) {
@@ -46,74 +39,14 @@ Renderer& offscreenRenderer() {
     return renderer;
 }
 
-// SDL stream appending to a byte vector, for PNG encoding into memory.
-struct VectorStream {
-    std::vector<uint8_t>* out;
-    std::size_t pos = 0;
-};
-
-Sint64 vsSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<VectorStream*>(rw->hidden.unknown.data1)->out->size()); }
-Sint64 vsSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(vs->pos) : static_cast<Sint64>(vs->out->size());
-    const Sint64 p = base + offset;
-    if (p < 0) return -1;
-    vs->pos = static_cast<std::size_t>(p);
-    return p;
-}
-size_t vsRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-size_t vsWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t num) {
-    auto* vs = static_cast<VectorStream*>(rw->hidden.unknown.data1);
-    const std::size_t n = size * num;
-    if (vs->out->size() < vs->pos + n) vs->out->resize(vs->pos + n);
-    std::memcpy(vs->out->data() + vs->pos, ptr, n);
-    vs->pos += n;
-    return num;
-}
-int vsClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-std::shared_ptr<BitmapData> fromSurface(SDL_Surface* loaded, const std::string& what) {
-    if (!loaded) throw core::Error("Cannot decode image " + what + ": " + IMG_GetError());
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) throw core::Error("Cannot convert image " + what + ": " + SDL_GetError());
-    auto bd = std::make_shared<BitmapData>(argb->w, argb->h, true, 0);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < argb->h; ++y) {
-        std::memcpy(bd->getPixelBuffer() + static_cast<std::ptrdiff_t>(y) * argb->w,
-                    static_cast<const uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
-                    static_cast<std::size_t>(argb->w) * 4);
-    }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    bd->writeBack();
-    return bd;
-}
-
 }  // namespace
-
-uint32_t premultiply(uint32_t p) {
-    const uint32_t a = p >> 24;
-    if (a == 255) return p;
-    if (a == 0) return 0;
-    return a << 24 | mul255((p >> 16) & 0xFF, a) << 16 | mul255((p >> 8) & 0xFF, a) << 8 | mul255(p & 0xFF, a);
-}
-
-uint32_t unpremultiply(uint32_t p) {
-    const uint32_t a = p >> 24;
-    if (a == 255) return p;
-    if (a == 0) return 0;
-    auto ch = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
-    return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
-}
 
 BitmapData::BitmapData(int w, int h, bool transparent, uint32_t fillColor)
     : width(std::max(w, 0)), height(std::max(h, 0)), transparent(transparent) {
     if (w < 0 || h < 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) {
-        throw core::Error("Invalid bitmap size " + std::to_string(w) + " x " + std::to_string(h));
+        throw core::Error("Invalid bitmap size " + std::to_string(w) + " x " + std::to_string(h) +
+                          ": each side must be 0 or more and the area at most " + std::to_string(int64_t{1} << 28) +
+                          " pixels; make it smaller");
     }
     pixels.assign(static_cast<std::size_t>(width) * height, fix(fillColor));
 }
@@ -279,6 +212,15 @@ void BitmapData::applyFilter(const BitmapData& source, const geom::Rectangle& so
     if (changed) ++version;
 }
 
+bool BitmapData::isOpaque() const {
+    if (!transparent) return true;
+    if (opaqueVersion != version) {
+        opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >= 0xFF000000u; });
+        opaqueVersion = version;
+    }
+    return opaque;
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     return pixels[static_cast<std::size_t>(y) * width + x];
@@ -363,6 +305,7 @@ const Surface* BitmapData::getSurface() const {
             for (int x = 0; x < width; ++x) dst[x] = premultiply(src[x]);
         }
         surface->markDirty();
+        surface->opaque = isOpaque();
         surfaceVersion = version;
     }
     return surface.get();
@@ -387,57 +330,57 @@ void BitmapData::draw(const BitmapData& source, const geom::Matrix* matrix, cons
                                  blendMode.value_or(BlendMode::NORMAL), clipRect, smoothing);
 }
 
-std::vector<uint8_t> BitmapData::encodePng() const {
-    if (width == 0 || height == 0) throw core::Error("Cannot encode an empty bitmap as PNG");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.data()), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) throw core::Error(std::string("Cannot encode PNG: ") + SDL_GetError());
-    std::vector<uint8_t> out;
-    VectorStream vs{&out};
-    SDL_RWops* rw = SDL_AllocRW();
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = vsSize;
-    rw->seek = vsSeek;
-    rw->read = vsRead;
-    rw->write = vsWrite;
-    rw->close = vsClose;
-    rw->hidden.unknown.data1 = &vs;
-    const int rc = IMG_SavePNG_RW(s, rw, 1);
-    SDL_FreeSurface(s);
-    if (rc != 0) throw core::Error(std::string("Cannot encode PNG: ") + IMG_GetError());
-    return out;
-}
+std::vector<uint8_t> BitmapData::encodePng() const { return PngCodec::encode(pixels.data(), width, height); }
 
-void BitmapData::savePng(const std::string& path) const {
-    const std::vector<uint8_t> bytes = encodePng();
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw core::Error("Cannot write " + path + ": " + std::strerror(errno));
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed) {
-        std::remove(tmp.c_str());
-        throw core::Error("Cannot write " + path + ": disk full or write error");
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        throw core::Error("Cannot write " + path + ": " + ec.message());
-    }
-}
+void BitmapData::savePng(const std::string& path) const { io::Files::writeBytes(path, encodePng()); }
 
 std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) throw core::Error("Cannot open image " + path + ": " + SDL_GetError());
-    return fromSurface(IMG_Load_RW(rw, 1), path);
+    const std::vector<uint8_t> bytes = io::Files::readBytes(path);
+    return PngCodec::decode(bytes.data(), bytes.size(), path);
 }
 
-std::shared_ptr<BitmapData> BitmapData::decodeImage(const uint8_t* bytes, std::size_t size) {
-    if (!bytes || size == 0) throw core::Error("Cannot decode image from memory: no bytes");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(std::min<std::size_t>(size, INT32_MAX)));
-    if (!rw) throw core::Error(std::string("Cannot decode image from memory: ") + SDL_GetError());
-    return fromSurface(IMG_Load_RW(rw, 1), "from memory");
+namespace {
+
+// Formats other than PNG (JPEG, BMP, GIF, ...) go through SDL_image. PNG never does: its PNG
+// reader ignores short reads and loops on a truncated file, so PNG has its own decoder.
+std::shared_ptr<BitmapData> decodeOtherFormat(const uint8_t* bytes, std::size_t size, const std::string& name) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!rw) throw core::Error("Cannot decode image " + name + ": " + SDL_GetError());
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) {
+        throw core::Error("Cannot decode image " + name + ": " + IMG_GetError() +
+                          "; images are PNG files (other formats SDL_image reads are accepted too)");
+    }
+    const int64_t w = loaded->w, h = loaded->h;
+    if (w < 1 || h < 1 || w > PngCodec::MAX_SIDE || h > PngCodec::MAX_SIDE || w * h > PngCodec::MAX_PIXELS) {
+        SDL_FreeSurface(loaded);
+        throw core::Error("Cannot decode image " + name + ": it is " + std::to_string(w) + " x " + std::to_string(h) +
+                          " pixels; images must be 1.." + std::to_string(PngCodec::MAX_SIDE) +
+                          " pixels per side and at most " + std::to_string(PngCodec::MAX_PIXELS) + " pixels in all");
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) throw core::Error("Cannot convert image " + name + ": " + SDL_GetError());
+    auto bd = std::make_shared<BitmapData>(static_cast<int>(w), static_cast<int>(h), true, 0);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(bd->getPixelBuffer() + static_cast<std::ptrdiff_t>(y) * w,
+                    static_cast<const uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                    static_cast<std::size_t>(w) * 4);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    bd->writeBack();
+    return bd;
+}
+
+}  // namespace
+
+std::shared_ptr<BitmapData> BitmapData::decodeImage(const uint8_t* bytes, std::size_t size, const std::string& name) {
+    static constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bool png = size >= 8 && std::memcmp(bytes, PNG_SIGNATURE, 8) == 0;
+    if (png || size < 8 || size > static_cast<std::size_t>(INT32_MAX)) return PngCodec::decode(bytes, size, name);
+    return decodeOtherFormat(bytes, size, name);
 }
 
 }  // namespace platform::display

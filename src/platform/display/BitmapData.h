@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/display/BlendMode.h"
+#include "platform/display/PixelOps.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Point.h"
@@ -46,6 +47,9 @@ public:
     geom::Rectangle getRect() const { return {0, 0, static_cast<double>(width), static_cast<double>(height)}; }
     // Moves on every change of the pixels.
     uint64_t getVersion() const { return version; }
+    // Every pixel has alpha 255 (always so for a bitmap made not transparent). Scans the pixels
+    // once per version.
+    bool isOpaque() const;
 
     // False after dispose() or setReadable(false). A bitmap made unreadable keeps its pixels
     // and still displays (its texture copy in a GL renderer); a disposed one has none.
@@ -110,11 +114,13 @@ public:
 
     // PNG with straight alpha. An empty bitmap throws core::Error.
     std::vector<uint8_t> encodePng() const;
-    // Written to a temporary file beside path and renamed, so a failed write leaves no half file.
+    // Atomic (io::Files::writeBytes): a failed or interrupted write leaves the old file whole.
     void savePng(const std::string& path) const;
-    // Errors throw core::Error naming the file (or "memory") and the reason.
+    // PNG only (PngCodec): images beyond PngCodec::MAX_SIDE per side or MAX_PIXELS in all,
+    // damaged or cut-short data throw core::Error naming the file (or `name`) and the fault.
     static std::shared_ptr<BitmapData> loadPng(const std::string& path);
-    static std::shared_ptr<BitmapData> decodeImage(const uint8_t* bytes, std::size_t size);
+    static std::shared_ptr<BitmapData> decodeImage(const uint8_t* bytes, std::size_t size,
+                                                   const std::string& name = "from memory");
 
     // Renderer use: the premultiplied copy, rebuilt when the version moved. Null when empty.
     const Surface* getSurface() const;
@@ -136,12 +142,10 @@ private:
     std::vector<uint32_t> pixels;
     mutable std::unique_ptr<Surface> surface;
     mutable uint64_t surfaceVersion = 0;
+    mutable uint64_t opaqueVersion = 0;
+    mutable bool opaque = false;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;
-
-// Straight ↔ premultiplied pixel conversion, rounded to nearest.
-uint32_t premultiply(uint32_t argb);
-uint32_t unpremultiply(uint32_t premultiplied);
 
 }  // namespace platform::display

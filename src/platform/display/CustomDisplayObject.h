@@ -7,6 +7,8 @@
 
 #include "platform/display/DisplayObject.h"
 
+#include <atomic>
+
 namespace platform::display {
 
 // What a GL hook gets for one frame. Sizes in pixels; the viewport is the letterboxed area of
@@ -20,7 +22,11 @@ struct GLFrame {
 
 class CustomDisplayObject : public DisplayObject {
 public:
-    CustomDisplayObject() : DisplayObject(Kind::CUSTOM) {}
+    CustomDisplayObject() : DisplayObject(Kind::CUSTOM) { ++live; }
+    ~CustomDisplayObject() override { --live; }
+
+    // How many exist, on any thread: with none, Stage::render skips looking for their hooks.
+    static int liveCount() { return live.load(std::memory_order_relaxed); }
 
     // Draws with GL; the presenter leaves the back buffer bound with the letterbox viewport.
     virtual void renderGL(const GLFrame& /*frame*/) {}
@@ -35,6 +41,7 @@ public:
     void clearRedrawRequest() { redrawRequested = false; }
 
 private:
+    static inline std::atomic<int> live{0};
     bool redrawRequested = false;
 };
 

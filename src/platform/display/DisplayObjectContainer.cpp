@@ -4,6 +4,7 @@
 #include "platform/display/Stage.h"
 
 #include <algorithm>
+#include <string>
 
 namespace platform::display {
 
@@ -15,18 +16,29 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 DisplayObjectPtr DisplayObjectContainer::addChild(const DisplayObjectPtr& child) {
     int index = getNumChildren();
     if (child && child->parent == this) --index;  // moving to the top of its own list
-    return addChildAt(child, index);
+    return insertChild(child, index, "addChild");
 }
 
 DisplayObjectPtr DisplayObjectContainer::addChildAt(const DisplayObjectPtr& child, int index) {
-    if (!child) throw core::Error("Parameter child must be non-null.");
+    return insertChild(child, index, "addChildAt");
+}
+
+DisplayObjectPtr DisplayObjectContainer::insertChild(const DisplayObjectPtr& child, int index, const char* caller) {
+    const std::string who = caller;
+    if (!child) throw core::Error(who + ": the child is null; pass a display object");
     const DisplayObject* self = this;
     for (const DisplayObject* p = self; p; p = p->parent) {
-        if (p == child.get()) throw core::Error("An object cannot be added as a child of itself or one of its children.");
+        if (p == child.get()) {
+            throw core::Error(who + ": the child is " + (p == self ? "this container itself" : "an ancestor of this container") +
+                              ", which would make a loop; add it to a container outside its own subtree");
+        }
     }
     const bool wasHere = child->parent == this;
     const int limit = getNumChildren() - (wasHere ? 1 : 0);
-    if (index < 0 || index > limit) throw core::Error("The supplied index is out of bounds.");
+    if (index < 0 || index > limit) {
+        throw core::Error(who + ": index " + std::to_string(index) + " is outside 0.." + std::to_string(limit) +
+                          "; use addChild to append");
+    }
     DisplayObjectPtr keep = child;  // the old parent may hold the last reference
     if (auto* old = child->parent) {
         auto it = std::find(old->children.begin(), old->children.end(), child);

@@ -16,9 +16,11 @@ public:
     DisplayObjectContainer() : InteractiveObject(Kind::CONTAINER) {}
     ~DisplayObjectContainer() override;
 
-    // Both return the child. Adding an ancestor (or the container itself) throws core::Error.
+    // Both return the child. A null child, or adding an ancestor (or the container itself),
+    // throws core::Error.
     DisplayObjectPtr addChild(const DisplayObjectPtr& child);
-    // index 0..numChildren; outside it throws core::Error.
+    // index 0..numChildren (0..numChildren - 1 for a child already here); outside it throws
+    // core::Error naming the index and the range.
     DisplayObjectPtr addChildAt(const DisplayObjectPtr& child, int index);
     // Not a child: nothing happens, the argument comes back.
     DisplayObjectPtr removeChild(const DisplayObjectPtr& child);
@@ -54,6 +56,8 @@ protected:
 
 private:
     void detach(std::size_t index);
+    // addChild and addChildAt; `caller` names the operation in error messages.
+    DisplayObjectPtr insertChild(const DisplayObjectPtr& child, int index, const char* caller);
     void attached(const DisplayObjectPtr& child);
 
     std::vector<DisplayObjectPtr> children;

@@ -1,9 +1,19 @@
+// Renderer, part one: the tree walk and everything but vector drawing (RendererGraphics.cpp).
+// Sections:
+//   helpers      the stage-cover test, masks and solid fills, cached contexts and groups
+//   clips        the clip stack, kept both in Cairo and as whole-pixel boxes for the fast roads
+//   entry points renderStage (the stage buffer, the overlay split), drawInto (BitmapData::draw)
+//   tree walk    renderObject: transform, opacity, colour, blend mode; whether to draw in a group
+//   leaves       bitmaps (pixman first, Cairo otherwise) and tile maps
+//   groups       pixel loops for filters and colour transforms, compositing a group back
 #include "platform/display/Renderer.h"
 
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/CustomDisplayObject.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/PixelOps.h"
+#include "platform/display/RendererDetail.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tilemap.h"
 
@@ -23,47 +33,18 @@ struct DisplayObject::RenderCache {
     std::vector<double> key;
 };
 
+using namespace detail;
+
 namespace {
-
-inline uint32_t mul255(uint32_t x, uint32_t y) {
-    const uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-bool isIntegral(double v) { return std::abs(v - std::round(v)) < 1e-9; }
-
-cairo_operator_t cairoOperator(BlendMode mode) {
-    switch (mode) {
-        case BlendMode::ADD: return CAIRO_OPERATOR_ADD;
-        case BlendMode::DARKEN: return CAIRO_OPERATOR_DARKEN;
-        case BlendMode::DIFFERENCE: return CAIRO_OPERATOR_DIFFERENCE;
-        case BlendMode::HARDLIGHT: return CAIRO_OPERATOR_HARD_LIGHT;
-        case BlendMode::LIGHTEN: return CAIRO_OPERATOR_LIGHTEN;
-        case BlendMode::MULTIPLY: return CAIRO_OPERATOR_MULTIPLY;
-        case BlendMode::OVERLAY: return CAIRO_OPERATOR_OVERLAY;
-        case BlendMode::SCREEN: return CAIRO_OPERATOR_SCREEN;
-        case BlendMode::ERASE: return CAIRO_OPERATOR_DEST_OUT;
-        case BlendMode::ALPHA: return CAIRO_OPERATOR_DEST_IN;
-        default: return CAIRO_OPERATOR_OVER;
-    }
-}
 
 // Modes Cairo has no operator for, or whose operator is unbounded.
 bool needsOwnLoop(BlendMode mode) { return mode == BlendMode::INVERT || mode == BlendMode::SUBTRACT; }
 
-void setMatrix(cairo_t* cr, const geom::Matrix& m) {
-    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-    cairo_set_matrix(cr, &cm);
-}
-
 bool invertible(const geom::Matrix& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12; }
 
 Renderer::IRect roundOut(const geom::Rectangle& r) {
-    if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) {
-        return {};
-    }
-    auto c = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-    return {c(std::floor(r.x + 1e-9)), c(std::floor(r.y + 1e-9)), c(std::ceil(r.right() - 1e-9)), c(std::ceil(r.bottom() - 1e-9))};
+    const Tileset::PixelRect p = Tileset::roundOut(r);
+    return {p.x0, p.y0, p.x1, p.y1};
 }
 
 geom::ColorTransform colorPart(const geom::ColorTransform& ct) {
@@ -72,13 +53,40 @@ geom::ColorTransform colorPart(const geom::ColorTransform& ct) {
     return c;
 }
 
-}  // namespace
-
-Renderer::IRect Renderer::IRect::intersect(const IRect& o) const {
-    IRect r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    if (r.empty()) return {};
-    return r;
+// True when the first thing the stage draws is an opaque bitmap at whole pixels over every
+// pixel of the buffer, unchanged on the way down: the stage colour would be painted over at once.
+bool opaqueCover(const DisplayObjectContainer& stage, int w, int h) {
+    const DisplayObjectContainer* parent = &stage;
+    geom::Matrix m;
+    for (int depth = 0; depth < 64; ++depth) {
+        const DisplayObject* first = nullptr;
+        for (const auto& c : parent->getChildren()) {
+            if (c->getVisible()) {
+                first = c.get();
+                break;
+            }
+        }
+        if (!first || first->getAlpha() != 1 || !first->getColorTransform().isIdentity() ||
+            first->getBlendMode() != BlendMode::NORMAL || !first->getFilters().empty() || first->getScrollRect()) {
+            return false;
+        }
+        geom::Matrix fm = first->getTransformMatrix();
+        fm.concat(m);
+        m = fm;
+        if (first->getKind() == DisplayObject::Kind::CONTAINER) {
+            if (first->getOwnGraphics() && !first->getOwnGraphics()->isEmpty()) return false;
+            parent = static_cast<const DisplayObjectContainer*>(first);
+            continue;
+        }
+        if (first->getKind() != DisplayObject::Kind::BITMAP) return false;
+        const BitmapData* bd = static_cast<const Bitmap*>(first)->getBitmapData().get();
+        if (!bd || !m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !bd->isOpaque()) return false;
+        return m.tx < 0.5 && m.ty < 0.5 && m.tx + bd->getWidth() > w - 0.5 && m.ty + bd->getHeight() > h - 0.5;
+    }
+    return false;
 }
+
+}  // namespace
 
 Renderer::Group::~Group() {
     if (cr) cairo_destroy(cr);
@@ -90,7 +98,12 @@ Renderer::~Renderer() {
     for (auto& c : contexts) {
         if (c.cr) cairo_destroy(c.cr);
     }
-    if (mask) pixman_image_unref(mask);
+    for (pixman_image_t* m : masks) {
+        if (m) pixman_image_unref(m);
+    }
+    for (SolidSlot& slot : solids) {
+        if (slot.image) pixman_image_unref(slot.image);
+    }
 }
 
 cairo_t* Renderer::contextFor(Surface& s, std::size_t slot) {
@@ -116,14 +129,16 @@ Renderer::Group& Renderer::acquireGroup(std::size_t depth, int w, int h) {
 }
 
 pixman_image_t* Renderer::alphaMask(double alpha) {
-    if (!mask || maskAlpha != alpha) {
-        if (mask) pixman_image_unref(mask);
-        const uint16_t a = static_cast<uint16_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535));
-        pixman_color_t c{0, 0, 0, a};
-        mask = pixman_image_create_solid_fill(&c);
-        maskAlpha = alpha;
+    // pixman keeps the top byte of a solid fill's 16-bit alpha, so one mask per 8-bit level
+    // draws exactly what a fill made from the exact alpha would, and a fading sprite makes
+    // each level once instead of a fill per blit.
+    const auto level = static_cast<std::size_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+    pixman_image_t*& m = masks[level];
+    if (!m) {
+        pixman_color_t c{0, 0, 0, static_cast<uint16_t>(level << 8 | level)};
+        m = pixman_image_create_solid_fill(&c);
     }
-    return mask;
+    return m;
 }
 
 // ---- clips ----------------------------------------------------------------------------------
@@ -186,7 +201,7 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     if (target.empty()) return;
     target.flush();
     const uint32_t bg = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
-    pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
+    if (!opaqueCover(stage, target.width, target.height)) pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
     target.markDirty();
     if (overlay && !overlay->empty()) {
         overlay->flush();
@@ -208,8 +223,12 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     while (clips.size() > 1) popClip();
     cairo_restore(current.cr);
     if (switchedToOverlay) cairo_restore(stageTarget.cr);
+    target.settle();
     cairo_surface_flush(target.cairo);
-    if (overlay) cairo_surface_flush(overlay->cairo);
+    if (overlay) {
+        overlay->settle();
+        cairo_surface_flush(overlay->cairo);
+    }
     customsOut = nullptr;
     overlaySurface = nullptr;
 }
@@ -246,6 +265,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     s.smooth = smoothing;
     if (ct) {
         s.ct = colorPart(*ct);
+        s.colored = !s.ct.isIdentity();
         s.alpha = ct->alphaMultiplier;
     }
     if (object) {
@@ -258,6 +278,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     }
     while (clips.size() > 1) popClip();
     cairo_restore(cr);
+    t.settle();
     cairo_destroy(cr);
     cairo_surface_flush(t.cairo);
     current = {};
@@ -284,6 +305,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
 // ---- tree walk ------------------------------------------------------------------------------
 
 void Renderer::renderObject(const DisplayObject& o, const State& parent, bool isRoot, BlendMode rootMode) {
+    if (!isRoot && !o.getVisible()) return;
     State s = parent;
     BlendMode mode = rootMode;
     const std::vector<BitmapFilterPtr>* filters = nullptr;
@@ -298,6 +320,7 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
             geom::ColorTransform c = colorPart(own);
             c.concat(parent.ct);
             s.ct = c;
+            s.colored = !s.ct.isIdentity();
         }
         mode = o.getBlendMode();
         if (!o.getFilters().empty()) {
@@ -330,7 +353,7 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
     const DisplayObject::Kind kind = o.getKind();
     const bool isBitmap = kind == DisplayObject::Kind::BITMAP;
     const Graphics* g = o.getOwnGraphics();
-    const bool colorCT = !s.ct.isIdentity();
+    const bool colorCT = s.colored;
     const bool leafNeedsCT = colorCT && (kind == DisplayObject::Kind::SHAPE || kind == DisplayObject::Kind::TILEMAP ||
                                          (g && !g->isEmpty()));
     bool group = false;
@@ -359,9 +382,11 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
             State inner = s;
             inner.alpha = 1;
             inner.ct = geom::ColorTransform();
+            inner.colored = false;
             renderContent(o, inner, BlendMode::NORMAL);
             while (clips.size() > clipMark) popClip();
             cairo_restore(grp.cr);
+            grp.surface.settle();
             cairo_surface_flush(grp.surface.cairo);
             current = saved;
             --groupDepth;
@@ -447,8 +472,8 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
     const auto snap = b.getPixelSnapping();
     const bool plain = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && m.b == 0 && m.c == 0;
     if (snap == Bitmap::PixelSnapping::ALWAYS || (snap == Bitmap::PixelSnapping::AUTO && plain)) {
-        m.tx = std::round(m.tx);
-        m.ty = std::round(m.ty);
+        m.tx = roundPixel(m.tx);
+        m.ty = roundPixel(m.ty);
         if (plain) m.a = m.d = 1;
     }
     bool filtered = false;
@@ -456,7 +481,7 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
         if (f && !f->isIdentity()) filtered = true;
     }
     const Surface* src;
-    if (filtered || !s.ct.isIdentity()) {
+    if (filtered || s.colored) {
         static const std::vector<BitmapFilterPtr> none;
         src = transformedBitmap(b, *bd, filtered ? b.getFilters() : none, s.ct);
     } else {
@@ -466,28 +491,54 @@ void Renderer::drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode)
     blit(*src, 0, 0, src->width, src->height, m, s.alpha, mode, b.getSmoothing() || s.smooth);
 }
 
-bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha) {
-    if (!m.isTranslation() || !isIntegral(m.tx) || !isIntegral(m.ty) || !clip().axis) return false;
-    int dx = static_cast<int>(std::lround(m.tx)), dy = static_cast<int>(std::lround(m.ty));
-    IRect dst{dx, dy, dx + w, dy + h};
+bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, bool smooth) {
+    if (m.b != 0 || m.c != 0 || !clip().axis) return false;
+    const bool flipX = m.a == -1, flipY = m.d == -1;
+    if ((m.a != 1 && !flipX) || (m.d != 1 && !flipY)) return false;
+    // A mirror samples pixel centres exactly, so nearest sampling is what Cairo would draw;
+    // smoothing there is left to Cairo.
+    const bool flipped = flipX || flipY;
+    if (flipped && smooth) return false;
+    const double rx = roundPixel(m.tx), ry = roundPixel(m.ty);
+    if (!(std::abs(m.tx - rx) < 1e-9 && std::abs(m.ty - ry) < 1e-9 && std::abs(rx) < 1e9 && std::abs(ry) < 1e9)) return false;
+    const int tx = static_cast<int>(rx), ty = static_cast<int>(ry);
+    const IRect dst{flipX ? tx - w : tx, flipY ? ty - h : ty, flipX ? tx : tx + w, flipY ? ty : ty + h};
     const IRect vis = dst.intersect(clip().box);
     if (vis.empty()) return true;
     // Pixels on a fractional clip edge are partly covered: Cairo's job.
     const IRect in = vis.intersect(clip().inner);
     if (in.x0 != vis.x0 || in.y0 != vis.y0 || in.x1 != vis.x1 || in.y1 != vis.y1) return false;
-    sx += vis.x0 - dx;
-    sy += vis.y0 - dy;
     pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);
-    pixman_image_composite32(PIXMAN_OP_OVER, src.pixman, msk, current.surface->pixman, sx, sy, 0, 0, vis.x0, vis.y0,
-                             vis.x1 - vis.x0, vis.y1 - vis.y0);
-    cairo_surface_mark_dirty_rectangle(current.surface->cairo, vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    Surface& out = *current.surface;
+    if (!flipped) {
+        // Over an opaque source is a copy.
+        const pixman_op_t op = !msk && src.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+        pixman_image_composite32(op, src.pixman, msk, out.pixman, sx + vis.x0 - tx, sy + vis.y0 - ty, 0, 0, vis.x0,
+                                 vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+    } else {
+        // Device pixel (x, y) shows source pixel sx + (x - tx), or sx + (tx - 1 - x) mirrored;
+        // the transform maps device coordinates (pixel centres) to source coordinates.
+        pixman_transform_t t;
+        pixman_transform_init_identity(&t);
+        t.matrix[0][0] = pixman_int_to_fixed(flipX ? -1 : 1);
+        t.matrix[0][2] = pixman_int_to_fixed(flipX ? tx + sx : sx - tx);
+        t.matrix[1][1] = pixman_int_to_fixed(flipY ? -1 : 1);
+        t.matrix[1][2] = pixman_int_to_fixed(flipY ? ty + sy : sy - ty);
+        pixman_image_t* sampler = src.sampler();
+        pixman_image_set_transform(sampler, &t);
+        pixman_image_composite32(PIXMAN_OP_OVER, sampler, msk, out.pixman, vis.x0, vis.y0, 0, 0, vis.x0, vis.y0,
+                                 vis.x1 - vis.x0, vis.y1 - vis.y0);
+    }
+    out.noteWrite(vis.x0, vis.y0, vis.x1, vis.y1);
     return true;
 }
 
 void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha,
                     BlendMode mode, bool smooth) {
     if (w <= 0 || h <= 0 || alpha <= 0) return;
-    if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha)) return;
+    if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha, smooth)) return;
+    current.surface->settle();
+    src.settle();
     cairo_t* cr = current.cr;
     cairo_save(cr);
     setMatrix(cr, m);
@@ -514,256 +565,28 @@ void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
     if (!src) return;
     pushClip(s.m, {0, 0, t.getMapWidth(), t.getMapHeight()});
     const bool smooth = t.getSmoothing() || s.smooth;
+    const bool translated = s.m.isTranslation();
+    const IRect sheet{0, 0, src->width, src->height};
     for (const Tile& tile : t.getTiles()) {
         if (!tile.visible || tile.alpha <= 0) continue;
-        const geom::Rectangle* r = ts->getRect(tile.id);
+        const Tileset::PixelRect* r = ts->getPixelRect(tile.id);
         if (!r) continue;
-        const IRect ir = roundOut(*r).intersect({0, 0, src->width, src->height});
+        const IRect ir = IRect{r->x0, r->y0, r->x1, r->y1}.intersect(sheet);
         if (ir.empty()) continue;
         geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
-        tm.concat(s.m);
+        if (translated && tile.scaleX == 1 && tile.scaleY == 1) {
+            // What concat gives for two translations, without the multiplications.
+            tm.tx += s.m.tx;
+            tm.ty += s.m.ty;
+        } else {
+            tm.concat(s.m);
+        }
         blit(*src, ir.x0, ir.y0, ir.x1 - ir.x0, ir.y1 - ir.y0, tm, s.alpha * tile.alpha, mode, smooth);
     }
     popClip();
 }
 
-void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
-    if (g.isEmpty()) return;
-    cairo_t* cr = current.cr;
-    using Op = Graphics::Op;
-    enum class Fill { NONE, SOLID, GRADIENT, BITMAP } fill = Fill::NONE;
-    uint32_t fillColor = 0;
-    double fillAlpha = 1;
-    int fillIndex = 0;
-    bool line = false;
-    double lineWidth = 1, lineAlpha = 1;
-    uint32_t lineColor = 0;
-    double penX = 0, penY = 0, startX = 0, startY = 0;
-    bool fillSingleRect = false;  // the fill path is one drawRect and nothing else
-    geom::Rectangle singleRect;
-    fillPath.clear();
-    strokePath.clear();
-
-    auto emit = [&](const std::vector<PathOp>& path) {
-        cairo_new_path(cr);
-        for (const PathOp& op : path) {
-            switch (op.type) {
-                case PathOp::MOVE: cairo_move_to(cr, op.x, op.y); break;
-                case PathOp::LINE: cairo_line_to(cr, op.x, op.y); break;
-                case PathOp::CURVE: cairo_curve_to(cr, op.c1x, op.c1y, op.c2x, op.c2y, op.x, op.y); break;
-                case PathOp::CLOSE: cairo_close_path(cr); break;
-            }
-        }
-    };
-    auto flushStroke = [&]() {
-        if (line && strokePath.size() > 1) {
-            emit(strokePath);
-            cairo_set_source_rgba(cr, ((lineColor >> 16) & 0xFF) / 255.0, ((lineColor >> 8) & 0xFF) / 255.0,
-                                  (lineColor & 0xFF) / 255.0, std::clamp(lineAlpha * s.alpha, 0.0, 1.0));
-            cairo_set_line_width(cr, lineWidth);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke(cr);
-        }
-        strokePath.clear();
-    };
-    auto flushFill = [&]() {
-        bool hasShape = false;
-        for (const PathOp& op : fillPath) {
-            if (op.type != PathOp::MOVE) hasShape = true;
-        }
-        if (fill != Fill::NONE && hasShape) {
-            const double a = std::clamp((fill == Fill::SOLID ? fillAlpha : 1.0) * s.alpha, 0.0, 1.0);
-            bool done = false;
-            if (fill == Fill::BITMAP && fillSingleRect && mode == BlendMode::NORMAL) {
-                // The hot path: a translated bitmap over a whole-pixel rectangle is a blit.
-                const Graphics::BitmapFill& bf = g.getBitmapFills()[static_cast<std::size_t>(fillIndex)];
-                const Surface* src = bf.bitmap ? bf.bitmap->getSurface() : nullptr;
-                geom::Matrix total = bf.matrix;
-                total.concat(s.m);
-                if (!src) {
-                    done = true;
-                } else if (total.isTranslation() && s.m.isTranslation() && isIntegral(total.tx) && isIntegral(total.ty)) {
-                    const geom::Rectangle dev = transformBounds(s.m, singleRect);
-                    if (isIntegral(dev.x) && isIntegral(dev.y) && isIntegral(dev.width) && isIntegral(dev.height)) {
-                        const int sx = static_cast<int>(std::lround(dev.x - total.tx));
-                        const int sy = static_cast<int>(std::lround(dev.y - total.ty));
-                        const int w = static_cast<int>(std::lround(dev.width)), h = static_cast<int>(std::lround(dev.height));
-                        if (sx >= 0 && sy >= 0 && sx + w <= src->width && sy + h <= src->height) {
-                            geom::Matrix at(1, 0, 0, 1, dev.x, dev.y);
-                            done = a <= 0 || fastBlit(*src, sx, sy, w, h, at, a);
-                        }
-                    }
-                }
-            }
-            if (!done) {
-                emit(fillPath);
-                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-                bool paint = a < 1;
-                if (fill == Fill::SOLID) {
-                    cairo_set_source_rgba(cr, ((fillColor >> 16) & 0xFF) / 255.0, ((fillColor >> 8) & 0xFF) / 255.0,
-                                          (fillColor & 0xFF) / 255.0, a);
-                    paint = false;
-                } else if (fill == Fill::GRADIENT) {
-                    cairo_set_source(cr, g.getGradientFills()[static_cast<std::size_t>(fillIndex)].pattern);
-                } else {
-                    const Graphics::BitmapFill& bf = g.getBitmapFills()[static_cast<std::size_t>(fillIndex)];
-                    const Surface* src = bf.bitmap ? bf.bitmap->getSurface() : nullptr;
-                    if (src) {
-                        cairo_set_source_surface(cr, src->cairo, 0, 0);
-                        cairo_pattern_t* p = cairo_get_source(cr);
-                        geom::Matrix inv = bf.matrix;
-                        inv.invert();
-                        cairo_matrix_t cm{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
-                        cairo_pattern_set_matrix(p, &cm);
-                        cairo_pattern_set_extend(p, bf.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-                        cairo_pattern_set_filter(p, (bf.smooth || s.smooth) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-                    } else {
-                        cairo_set_source_rgba(cr, 0, 0, 0, 0);
-                    }
-                }
-                if (paint) {
-                    cairo_save(cr);
-                    cairo_clip(cr);
-                    cairo_paint_with_alpha(cr, a);
-                    cairo_restore(cr);
-                } else {
-                    cairo_fill(cr);
-                }
-            }
-        }
-        fillPath.clear();
-        fillSingleRect = false;
-    };
-    auto addBoth = [&](PathOp op) {
-        if (fill != Fill::NONE) fillPath.push_back(op);
-        if (line) strokePath.push_back(op);
-    };
-    auto addShape = [&](auto&& build) {
-        // A closed shape starts its own subpath in both paths.
-        build();
-        if (fill != Fill::NONE) fillSingleRect = false;
-    };
-
-    cairo_save(cr);
-    setMatrix(cr, s.m);
-    cairo_set_operator(cr, cairoOperator(mode));
-    for (const Graphics::Command& c : g.getCommands()) {
-        switch (c.op) {
-            case Op::LINE_STYLE:
-                flushStroke();
-                line = !std::isnan(c.v[0]);
-                lineWidth = std::max(c.v[0], 1.0);
-                lineColor = c.color;
-                lineAlpha = c.v[1];
-                if (line) strokePath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
-                break;
-            case Op::BEGIN_FILL:
-            case Op::BEGIN_GRADIENT_FILL:
-            case Op::BEGIN_BITMAP_FILL:
-                flushFill();
-                flushStroke();
-                if (line) strokePath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
-                fill = c.op == Op::BEGIN_FILL ? Fill::SOLID : c.op == Op::BEGIN_GRADIENT_FILL ? Fill::GRADIENT : Fill::BITMAP;
-                fillColor = c.color;
-                fillAlpha = c.v[0];
-                fillIndex = c.index;
-                fillPath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
-                startX = penX;
-                startY = penY;
-                fillSingleRect = false;
-                break;
-            case Op::END_FILL:
-                flushFill();
-                flushStroke();
-                if (line) strokePath.push_back({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
-                fill = Fill::NONE;
-                break;
-            case Op::MOVE_TO:
-                penX = startX = c.v[0];
-                penY = startY = c.v[1];
-                addBoth({PathOp::MOVE, penX, penY, 0, 0, 0, 0});
-                break;
-            case Op::LINE_TO:
-                penX = c.v[0];
-                penY = c.v[1];
-                addBoth({PathOp::LINE, penX, penY, 0, 0, 0, 0});
-                fillSingleRect = false;
-                break;
-            case Op::CURVE_TO: {
-                // Quadratic to cubic: control points 2/3 of the way to the quadratic control.
-                const double c1x = penX + 2.0 / 3.0 * (c.v[0] - penX), c1y = penY + 2.0 / 3.0 * (c.v[1] - penY);
-                const double c2x = c.v[2] + 2.0 / 3.0 * (c.v[0] - c.v[2]), c2y = c.v[3] + 2.0 / 3.0 * (c.v[1] - c.v[3]);
-                penX = c.v[2];
-                penY = c.v[3];
-                addBoth({PathOp::CURVE, penX, penY, c1x, c1y, c2x, c2y});
-                fillSingleRect = false;
-                break;
-            }
-            case Op::RECT: {
-                const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
-                bool onlyMoves = true;
-                for (const PathOp& op : fillPath) {
-                    if (op.type != PathOp::MOVE) onlyMoves = false;
-                }
-                addShape([&] {
-                    addBoth({PathOp::MOVE, x, y, 0, 0, 0, 0});
-                    addBoth({PathOp::LINE, x + w, y, 0, 0, 0, 0});
-                    addBoth({PathOp::LINE, x + w, y + h, 0, 0, 0, 0});
-                    addBoth({PathOp::LINE, x, y + h, 0, 0, 0, 0});
-                    addBoth({PathOp::CLOSE, x, y, 0, 0, 0, 0});
-                });
-                if (fill != Fill::NONE && onlyMoves && !line) {
-                    fillSingleRect = true;
-                    singleRect = {std::min(x, x + w), std::min(y, y + h), std::abs(w), std::abs(h)};
-                }
-                penX = x;
-                penY = y;
-                break;
-            }
-            case Op::ROUND_RECT: {
-                const double x = c.v[0], y = c.v[1], w = c.v[2], h = c.v[3];
-                const double rx = std::min(std::abs(c.v[4]) / 2, std::abs(w) / 2), ry = std::min(std::abs(c.v[5]) / 2, std::abs(h) / 2);
-                constexpr double K = 0.5522847498307936;  // cubic approximation of a quarter circle
-                addShape([&] {
-                    addBoth({PathOp::MOVE, x + rx, y, 0, 0, 0, 0});
-                    addBoth({PathOp::LINE, x + w - rx, y, 0, 0, 0, 0});
-                    addBoth({PathOp::CURVE, x + w, y + ry, x + w - rx + K * rx, y, x + w, y + ry - K * ry});
-                    addBoth({PathOp::LINE, x + w, y + h - ry, 0, 0, 0, 0});
-                    addBoth({PathOp::CURVE, x + w - rx, y + h, x + w, y + h - ry + K * ry, x + w - rx + K * rx, y + h});
-                    addBoth({PathOp::LINE, x + rx, y + h, 0, 0, 0, 0});
-                    addBoth({PathOp::CURVE, x, y + h - ry, x + rx - K * rx, y + h, x, y + h - ry + K * ry});
-                    addBoth({PathOp::LINE, x, y + ry, 0, 0, 0, 0});
-                    addBoth({PathOp::CURVE, x + rx, y, x, y + ry - K * ry, x + rx - K * rx, y});
-                    addBoth({PathOp::CLOSE, x + rx, y, 0, 0, 0, 0});
-                });
-                penX = x;
-                penY = y;
-                break;
-            }
-            case Op::ELLIPSE: {
-                const double rx = c.v[2] / 2, ry = c.v[3] / 2, cx = c.v[0] + rx, cy = c.v[1] + ry;
-                constexpr double K = 0.5522847498307936;
-                addShape([&] {
-                    addBoth({PathOp::MOVE, cx + rx, cy, 0, 0, 0, 0});
-                    addBoth({PathOp::CURVE, cx, cy + ry, cx + rx, cy + K * ry, cx + K * rx, cy + ry});
-                    addBoth({PathOp::CURVE, cx - rx, cy, cx - K * rx, cy + ry, cx - rx, cy + K * ry});
-                    addBoth({PathOp::CURVE, cx, cy - ry, cx - rx, cy - K * ry, cx - K * rx, cy - ry});
-                    addBoth({PathOp::CURVE, cx + rx, cy, cx + K * rx, cy - ry, cx + rx, cy - K * ry});
-                    addBoth({PathOp::CLOSE, cx + rx, cy, 0, 0, 0, 0});
-                });
-                penX = cx + rx;
-                penY = cy;
-                break;
-            }
-        }
-    }
-    flushFill();
-    flushStroke();
-    cairo_restore(cr);
-}
-
-// ---- groups and pixel loops -----------------------------------------------------------------
+// ---- groups: pixel loops, compositing ------------------------------------------------------
 
 void Renderer::pixelLoop(Surface& surf, const IRect& box, const std::vector<BitmapFilterPtr>* filters,
                          const geom::ColorTransform* ct) {
@@ -791,6 +614,7 @@ void Renderer::pixelLoop(Surface& surf, const IRect& box, const std::vector<Bitm
 void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode mode, double alpha) {
     if (needsOwnLoop(mode)) {
         Surface& dst = *current.surface;
+        dst.settle();
         cairo_surface_flush(dst.cairo);
         const uint32_t k = static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
         for (int y = box.y0; y < box.y1; ++y) {
@@ -799,10 +623,7 @@ void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode 
             for (int x = box.x0; x < box.x1; ++x) {
                 uint32_t s = srow[x];
                 if (s == 0) continue;
-                if (k != 255) {
-                    s = mul255(s >> 24, k) << 24 | mul255((s >> 16) & 0xFF, k) << 16 | mul255((s >> 8) & 0xFF, k) << 8 |
-                        mul255(s & 0xFF, k);
-                }
+                if (k != 255) s = scalePixel(s, k);
                 const uint32_t d = drow[x];
                 const uint32_t sa = s >> 24, da = d >> 24;
                 uint32_t out = 0;
@@ -831,7 +652,7 @@ void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode 
     }
     if (mode == BlendMode::NORMAL) {
         geom::Matrix at(1, 0, 0, 1, box.x0, box.y0);
-        if (fastBlit(group, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, at, alpha)) return;
+        if (fastBlit(group, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, at, alpha, false)) return;
     }
     cairo_t* cr = current.cr;
     cairo_save(cr);
@@ -839,6 +660,8 @@ void Renderer::compositeGroup(const Surface& group, const IRect& box, BlendMode 
     cairo_new_path(cr);
     cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     cairo_clip(cr);
+    group.settle();
+    current.surface->settle();
     cairo_set_source_surface(cr, group.cairo, 0, 0);
     cairo_set_operator(cr, cairoOperator(mode));
     cairo_paint_with_alpha(cr, alpha);

@@ -10,6 +10,8 @@
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
+#include <array>
+#include <pixman.h>
 #include <memory>
 #include <vector>
 
@@ -44,7 +46,10 @@ public:
     struct IRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x1 <= x0 || y1 <= y0; }
-        IRect intersect(const IRect& o) const;
+        IRect intersect(const IRect& o) const {
+            const IRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
+            return r.empty() ? IRect{} : r;
+        }
     };
 
 private:
@@ -52,6 +57,7 @@ private:
         geom::Matrix m;
         double alpha = 1;
         geom::ColorTransform ct;  // its alpha multiplier is kept at 1; alpha carries it
+        bool colored = false;     // ct is not the identity (tested once, where it is set)
         bool smooth = false;
     };
     struct Target {
@@ -82,8 +88,12 @@ private:
     // src's rectangle (x, y, w, h) drawn with its corner at the origin of m.
     void blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, BlendMode mode,
               bool smooth);
-    // Plain pixman copy; false when the case needs Cairo.
-    bool fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha);
+    // Plain pixman composite for whole-pixel translations and mirrors; false when the case
+    // needs Cairo.
+    bool fastBlit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, bool smooth);
+    // A solid fill of an axis-aligned whole-pixel rectangle; false when the case needs Cairo.
+    bool fastFill(const geom::Rectangle& r, const geom::Matrix& m, uint32_t rgb, double alpha);
+    pixman_image_t* solidFill(const pixman_color_t& c);
     void compositeGroup(const Surface& group, const IRect& box, BlendMode mode, double alpha);
     void pixelLoop(Surface& s, const IRect& box, const std::vector<BitmapFilterPtr>* filters, const geom::ColorTransform* ct);
 
@@ -112,8 +122,14 @@ private:
         cairo_surface_t* surface = nullptr;
         cairo_t* cr = nullptr;
     } contexts[2];
-    pixman_image_t* mask = nullptr;
-    double maskAlpha = -1;
+    // Solid masks by 8-bit alpha, made on first use.
+    std::array<pixman_image_t*, 256> masks{};
+    struct SolidSlot {
+        pixman_color_t color{};
+        pixman_image_t* image = nullptr;
+    };
+    std::array<SolidSlot, 16> solids{};
+    std::size_t nextSolid = 0;
     // Reused scratch: path points, keys, rows.
     std::vector<double> keyScratch;
     std::vector<uint32_t> rowScratch;

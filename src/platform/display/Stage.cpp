@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/CustomDisplayObject.h"
+#include "platform/display/PixelOps.h"
 #include "platform/display/Renderer.h"
 
 #include <algorithm>
@@ -26,21 +27,27 @@ void Stage::setSize(int w, int h) {
     if (!overlay.empty()) overlay.create(w, h);
 }
 
-void Stage::collectCustom(const DisplayObject& o) {
-    if (!o.getVisible()) return;
-    if (o.getKind() == Kind::CUSTOM) {
-        auto& c = const_cast<CustomDisplayObject&>(static_cast<const CustomDisplayObject&>(o));
-        c.onFrame();
-        return;
-    }
-    if (o.getKind() == Kind::CONTAINER) {
-        for (const auto& child : static_cast<const DisplayObjectContainer&>(o).getChildren()) collectCustom(*child);
+void Stage::collectCustom(const DisplayObjectContainer& c) {
+    for (const auto& child : c.getChildren()) {
+        if (!child->getVisible()) continue;
+        if (child->getKind() == Kind::CUSTOM) {
+            frameHooks.push_back(std::static_pointer_cast<CustomDisplayObject>(child));
+        } else if (child->getKind() == Kind::CONTAINER) {
+            collectCustom(static_cast<const DisplayObjectContainer&>(*child));
+        }
     }
 }
 
 void Stage::render() {
     if (buffer.empty()) return;
-    for (const auto& child : getChildren()) collectCustom(*child);
+    // Collect first: a hook may add or remove children anywhere in the tree. The handles keep a
+    // hook's object alive while it runs even when it removes itself.
+    if (CustomDisplayObject::liveCount() > 0) collectCustom(*this);
+    for (const auto& hook : frameHooks) {
+        // One taken off the stage by an earlier hook this frame is not called.
+        if (hook->getRoot() == this) hook->onFrame();
+    }
+    frameHooks.clear();
     if (split && (overlay.width != width || overlay.height != height)) overlay.create(width, height);
     customObjects.clear();
     renderer->renderStage(*this, buffer, split ? &overlay : nullptr, customObjects);
@@ -60,15 +67,7 @@ std::shared_ptr<BitmapData> Stage::toBitmapData() const {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t p = buffer.row(y)[x];
-            if (withOverlay) {
-                const uint32_t o = overlay.row(y)[x];
-                const uint32_t ia = 255 - (o >> 24);
-                auto ch = [&](int sh) {
-                    const uint32_t t = ((p >> sh) & 0xFF) * ia + 128;
-                    return std::min<uint32_t>(255, ((o >> sh) & 0xFF) + ((t + (t >> 8)) >> 8));
-                };
-                p = ch(24) << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
-            }
+            if (withOverlay) p = overPremultiplied(overlay.row(y)[x], p);
             out[static_cast<std::size_t>(y) * width + x] = unpremultiply(p);
         }
     }
@@ -77,7 +76,10 @@ std::shared_ptr<BitmapData> Stage::toBitmapData() const {
 }
 
 void Stage::writePng(const std::string& path) const {
-    if (width == 0 || height == 0) throw core::Error("Cannot write screenshot " + path + ": the stage has no pixels");
+    if (width == 0 || height == 0) {
+        throw core::Error("Cannot write screenshot " + path + ": the stage is " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels; give it a size of at least 1 x 1 first");
+    }
     toBitmapData()->savePng(path);
 }
 

@@ -63,7 +63,7 @@ public:
     void writePng(const std::string& path) const;
 
 private:
-    void collectCustom(const DisplayObject& o);
+    void collectCustom(const DisplayObjectContainer& c);
 
     int width, height;
     uint32_t color;
@@ -74,6 +74,7 @@ private:
     Surface overlay;
     std::unique_ptr<Renderer> renderer;
     std::vector<CustomDisplayObject*> customObjects;
+    std::vector<std::shared_ptr<CustomDisplayObject>> frameHooks;  // reused each frame
 };
 
 using StagePtr = std::shared_ptr<Stage>;

@@ -11,10 +11,11 @@ void Surface::create(int w, int h) {
     release();
     if (w <= 0 || h <= 0) return;
     cairo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(cairo) != CAIRO_STATUS_SUCCESS) {
+    if (const cairo_status_t status = cairo_surface_status(cairo); status != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(cairo);
         cairo = nullptr;
-        throw core::Error("Cannot allocate a " + std::to_string(w) + " x " + std::to_string(h) + " pixel surface");
+        throw core::Error("Cannot allocate a " + std::to_string(w) + " x " + std::to_string(h) + " pixel surface (" +
+                          cairo_status_to_string(status) + "); draw into a smaller one");
     }
     data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo));
     const int strideBytes = cairo_image_surface_get_stride(cairo);
@@ -25,16 +26,38 @@ void Surface::create(int w, int h) {
 }
 
 void Surface::release() {
+    pendingX0 = pendingY0 = 1 << 30;
+    pendingX1 = pendingY1 = -(1 << 30);
+    if (transformed) pixman_image_unref(transformed);
+    transformed = nullptr;
     if (pixman) pixman_image_unref(pixman);
     if (cairo) cairo_surface_destroy(cairo);
     pixman = nullptr;
     cairo = nullptr;
     data = nullptr;
     width = height = stride = 0;
+    opaque = false;
 }
 
 void Surface::markDirty() const {
     if (cairo) cairo_surface_mark_dirty(cairo);
+    pendingX0 = pendingY0 = 1 << 30;
+    pendingX1 = pendingY1 = -(1 << 30);
+}
+
+void Surface::settle() const {
+    if (pendingX1 <= pendingX0 || pendingY1 <= pendingY0) return;
+    if (cairo) cairo_surface_mark_dirty_rectangle(cairo, pendingX0, pendingY0, pendingX1 - pendingX0, pendingY1 - pendingY0);
+    pendingX0 = pendingY0 = 1 << 30;
+    pendingX1 = pendingY1 = -(1 << 30);
+}
+
+pixman_image_t* Surface::sampler() const {
+    if (!transformed && data) {
+        transformed = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, data, stride * 4);
+        pixman_image_set_filter(transformed, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    return transformed;
 }
 
 void Surface::flush() const {

@@ -15,6 +15,9 @@ struct Surface {
     uint32_t* data = nullptr;
     int width = 0, height = 0;
     int stride = 0;  // in pixels
+    // Every pixel has alpha 255, as far as the owner knows (a bitmap's copy says so); lets a
+    // blit without a mask copy instead of blend.
+    bool opaque = false;
 
     Surface() = default;
     ~Surface() { release(); }
@@ -30,6 +33,22 @@ struct Surface {
     // Cairo must be told when pixels changed behind its back.
     void markDirty() const;
     void flush() const;
+    // Writes through pixman are gathered and told to Cairo once, by settle(), before Cairo
+    // next draws on or from the surface: one call per frame instead of one per blit.
+    void noteWrite(int x0, int y0, int x1, int y1) const {
+        pendingX0 = x0 < pendingX0 ? x0 : pendingX0;
+        pendingY0 = y0 < pendingY0 ? y0 : pendingY0;
+        pendingX1 = x1 > pendingX1 ? x1 : pendingX1;
+        pendingY1 = y1 > pendingY1 ? y1 : pendingY1;
+    }
+    void settle() const;
+    // A second pixman image over the same pixels for sampling through a transform (nearest
+    // filter), so the plain image never carries one. Made on first use, kept with the surface.
+    pixman_image_t* sampler() const;
+
+private:
+    mutable pixman_image_t* transformed = nullptr;
+    mutable int pendingX0 = 1 << 30, pendingY0 = 1 << 30, pendingX1 = -(1 << 30), pendingY1 = -(1 << 30);
 };
 
 }  // namespace platform::display

@@ -15,16 +15,6 @@ void Matrix::rotate(double angle) {
     concat(r);
 }
 
-void Matrix::concat(const Matrix& m) {
-    const double na = a * m.a + b * m.c;
-    const double nb = a * m.b + b * m.d;
-    const double nc = c * m.a + d * m.c;
-    const double nd = c * m.b + d * m.d;
-    const double ntx = tx * m.a + ty * m.c + m.tx;
-    const double nty = tx * m.b + ty * m.d + m.ty;
-    setTo(na, nb, nc, nd, ntx, nty);
-}
-
 void Matrix::invert() {
     const double det = a * d - b * c;
     if (det == 0) {

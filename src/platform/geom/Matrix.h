@@ -22,8 +22,16 @@ struct Matrix {
     void scale(double sx, double sy);
     // Radians; positive turns clockwise on screen (y grows downward).
     void rotate(double angle);
-    // This transform, then m.
-    void concat(const Matrix& m);
+    // This transform, then m. Inline: the renderer concatenates once per object per frame.
+    void concat(const Matrix& m) {
+        const double na = a * m.a + b * m.c;
+        const double nb = a * m.b + b * m.d;
+        const double nc = c * m.a + d * m.c;
+        const double nd = c * m.b + d * m.d;
+        const double ntx = tx * m.a + ty * m.c + m.tx;
+        const double nty = tx * m.b + ty * m.d + m.ty;
+        setTo(na, nb, nc, nd, ntx, nty);
+    }
     // Leaves a singular matrix as all zeros except the translation it can undo.
     void invert();
     // Scale, then rotate, then translate, from identity.
