@@ -1,7 +1,6 @@
 // A steady frame allocates nothing: heap allocations on the main thread (malloc, calloc,
 // realloc, operator new, pixman's and Cairo's included) counted over frames after a warm-up.
 // Each hot path the engine adds gets a case here.
-#define ORVINT_ALLOC_COUNTER_DEFINE
 #include "../support/AllocCounter.h"
 #include "../support/CompositeScene.h"
 
