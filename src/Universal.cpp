@@ -6,6 +6,8 @@
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/app/Window.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -140,6 +142,7 @@ Universal::ScreenLayout Universal::computeScreen(const ScreenInput& in) {
 void Universal::initScreen(bool fullScreen) {
     TRACE_CLASS(CLASS, "initScreen");
     platform::display::Stage* stage = getStage();
+    platform::app::Window* window = state().window;
     if (window) window->setFullscreen(fullScreen);
     if (stage) stage->setFullScreen(fullScreen);
     if (!fullScreen) {
@@ -155,7 +158,7 @@ void Universal::initScreen(bool fullScreen) {
         stage->setX(0), stage->setY(0), stage->setScaleX(1), stage->setScaleY(1);
     }
     setX(0), setY(0), setScaleX(1), setScaleY(1);
-    Engine::stage = stage;
+    Engine::state().stage = stage;
 
     ScreenInput in;
     in.stageWidth = Config::state().stageWidth;
@@ -174,29 +177,30 @@ void Universal::initScreen(bool fullScreen) {
     }
     const ScreenLayout out = computeScreen(in);
 
-    windowWidth = out.windowWidth;
-    windowHeight = out.windowHeight;
+    State& s = state();
+    s.windowWidth = out.windowWidth;
+    s.windowHeight = out.windowHeight;
     TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
     TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
     TRACE_CLASS(CLASS, "Game Scale: " + numberText(Config::state().gameScale));
-    TRACE_CLASS(CLASS, "Window Width: " + numberText(windowWidth));
-    TRACE_CLASS(CLASS, "Window Height: " + numberText(windowHeight));
+    TRACE_CLASS(CLASS, "Window Width: " + numberText(s.windowWidth));
+    TRACE_CLASS(CLASS, "Window Height: " + numberText(s.windowHeight));
     TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
     TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
     for (std::size_t i = 0; i < Config::state().scales.size(); ++i) list += (i ? "," : "") + Config::state().scales[i]->toString();
     TRACE_CLASS(CLASS, "Enabled Scales: " + list + "]");
     TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
-    Engine::SCALE = out.scale;
-    Engine::IMG_BASE = out.imgBase;
+    Engine::state().SCALE = out.scale;
+    Engine::state().IMG_BASE = out.imgBase;
     TRACE_CLASS(CLASS, "Theoretical Scale: " + numberText(out.theoretical));
-    TRACE_CLASS(CLASS, "Asset Scale: " + Engine::IMG_BASE);
+    TRACE_CLASS(CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
 
     setX(out.x), setY(out.y), setScaleX(out.scaleX), setScaleY(out.scaleY);
-    logicalWidth = out.logicalWidth;
-    logicalHeight = out.logicalHeight;
-    Engine::screenScaleX = out.scaleX;
-    Engine::screenScaleY = out.scaleY;
+    s.logicalWidth = out.logicalWidth;
+    s.logicalHeight = out.logicalHeight;
+    Engine::state().screenScaleX = out.scaleX;
+    Engine::state().screenScaleY = out.scaleY;
 
     auto& g = *maskLayer->getGraphics();
     g.clear();
@@ -205,8 +209,8 @@ void Universal::initScreen(bool fullScreen) {
         for (const Rect& r : out.mask) g.drawRect(r.x, r.y, r.width, r.height);
         g.endFill();
     }
-    TRACE_CLASS(CLASS, "Logical Width: " + numberText(logicalWidth));
-    TRACE_CLASS(CLASS, "Logical Height: " + numberText(logicalHeight));
+    TRACE_CLASS(CLASS, "Logical Width: " + numberText(s.logicalWidth));
+    TRACE_CLASS(CLASS, "Logical Height: " + numberText(s.logicalHeight));
     TRACE_CLASS(CLASS, "Scale X: " + numberText(out.scaleX));
     TRACE_CLASS(CLASS, "Scale Y: " + numberText(out.scaleY));
 }
@@ -230,26 +234,34 @@ void Universal::preloaderComplete() {
     if (platform::display::Stage* stage = getStage()) {
         platform::events::Event resize(platform::events::Event::RESIZE);
         stage->dispatchEvent(resize);
-        if (window && window->getFullscreen()) {
+        if (state().window && state().window->getFullscreen()) {
             platform::events::Event full(platform::events::Event::FULL_SCREEN);
             stage->dispatchEvent(full);
         }
     }
 }
 
-void Universal::initWindow(platform::app::Window* w) { window = w; }
+Universal::State& Universal::state() {
+    static State s;
+    return s;
+}
+
+void Universal::resetStatics() { state() = State{}; }
+
+void Universal::initWindow(platform::app::Window* w) { state().window = w; }
 
 void Universal::reloadGame() {
-    if (am && am->reloadGame) am->reloadGame();
+    if (StartupClass* am = state().am; am && am->reloadGame) am->reloadGame();
 }
 
 void Universal::addReloadListener(std::function<void()> fn) {
-    if (am && am->reloadListeners) am->reloadListeners->push_back(std::move(fn));
+    if (StartupClass* am = state().am; am && am->reloadListeners) am->reloadListeners->push_back(std::move(fn));
 }
 
 void Universal::setupTracing(std::optional<bool> enable) {
-    // The handler installed before the first call is the platform's default one.
-    if (!oldTrace) oldTrace = &Trace::defaultHandler;
+    std::optional<platform::core::TraceHandler>& oldTrace = state().oldTrace;
+    // Whatever was installed before the first call (a test's recorder, say), not the default.
+    if (!oldTrace) oldTrace = Trace::handler();
     if (enable.value_or(false) || !Config::state().releaseMode) {
         if (Config::state().useGciLogging) {
             Trace::setHandler(&ToolsetInterface::gciTrace);
@@ -261,4 +273,21 @@ void Universal::setupTracing(std::optional<bool> enable) {
         Trace::silence();
         Trace::setLogLevel(0);
     }
+}
+
+ORVINT_STATIC_STATE_PROCESS(Universal, "Universal");
+
+// The engine and scripts read the fitted and logical sizes by name; a reload request goes
+// through reloadGame.
+ORVINT_REGISTER_CLASS(Universal, "Universal", platform::core::Object) {
+    auto& s = Universal::state();
+    c.noFactory()
+        .method("initScreen", &Universal::initScreen)
+        .method("preloaderComplete", &Universal::preloaderComplete)
+        .staticField("windowWidth", &s.windowWidth)
+        .staticField("windowHeight", &s.windowHeight)
+        .staticField("logicalWidth", &s.logicalWidth)
+        .staticField("logicalHeight", &s.logicalHeight)
+        .staticMethod("reloadGame", &Universal::reloadGame)
+        .staticMethod("setupTracing", &Universal::setupTracing);
 }

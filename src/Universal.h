@@ -75,14 +75,20 @@ public:
     // enable: nullopt counts as false.
     static void setupTracing(std::optional<bool> enable);
 
-    static inline StartupClass* am = nullptr;
-    // Non-owning; the application owns its window.
-    static inline platform::app::Window* window = nullptr;
-    static inline std::optional<platform::core::TraceHandler> oldTrace;
-    static inline double windowWidth = 0;
-    static inline double windowHeight = 0;
-    static inline double logicalWidth = 0;
-    static inline double logicalHeight = 0;
+    // The class's engine-wide values; they live as long as the process (a reload keeps them).
+    struct State {
+        StartupClass* am = nullptr;
+        // Non-owning; the application owns its window.
+        platform::app::Window* window = nullptr;
+        // The handler installed before the first setupTracing; set once.
+        std::optional<platform::core::TraceHandler> oldTrace;
+        double windowWidth = 0;
+        double windowHeight = 0;
+        double logicalWidth = 0;
+        double logicalHeight = 0;
+    };
+    static State& state();
+    static void resetStatics();
 
     // The text form of numbers in the set-up's trace lines ("480", "1.25").
     static std::string numberText(double v);

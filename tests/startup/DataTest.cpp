@@ -96,13 +96,13 @@ protected:
         writeFile(dir.path, Data::SCENES_FILE, scenesFile(3));
         writeFile(dir.path, Data::RESOURCES_FILE, resourcesFile());
         writeFile(dir.path, Data::BEHAVIORS_FILE, behaviorsFile());
-        Data::readerFactory = [this] {
+        Data::state().readerFactory = [this] {
             return std::vector<std::shared_ptr<com::quorbel::io::AbstractReader>>{std::make_shared<TestReader>(&builds)};
         };
     }
     void TearDown() override {
         Data::resetStatics();
-        Data::readerFactory = {};
+        Data::state().readerFactory = {};
     }
     startup_test::TempGameDir dir;
     int builds = 0;

@@ -63,20 +63,20 @@ TEST(Preloader, AnAdvertHoldsTheUnloadUntilItFinishes) {
 }
 
 TEST(Reload, ANullReloadListenerIsSkipped) {
-    ApplicationMain::reloadListeners.clear();
+    ApplicationMain::state().reloadListeners.clear();
     int calls = 0;
-    ApplicationMain::reloadListeners.push_back([&] { ++calls; });
-    ApplicationMain::reloadListeners.push_back(nullptr);
-    ApplicationMain::reloadListeners.push_back([&] { ++calls; });
+    ApplicationMain::state().reloadListeners.push_back([&] { ++calls; });
+    ApplicationMain::state().reloadListeners.push_back(nullptr);
+    ApplicationMain::state().reloadListeners.push_back([&] { ++calls; });
     startup_test::TraceRecorder trace;
     testing::internal::CaptureStdout();
     ApplicationMain::reloadGame();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(trace.has("reloadGame: skipped a null reload listener"));
-    ASSERT_NE(ApplicationMain::universal, nullptr);
-    ApplicationMain::universal.reset();
-    ApplicationMain::reloadListeners.clear();
+    ASSERT_NE(ApplicationMain::state().universal, nullptr);
+    ApplicationMain::state().universal.reset();
+    ApplicationMain::state().reloadListeners.clear();
 }
 
 bool gameDataBuilt() { return access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0; }

@@ -53,11 +53,11 @@ void pumpFor(int ms) {
 class ToolsetInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ToolsetInterface::resetForTests();
+        ToolsetInterface::resetAllStatics();
         Config::reset();
     }
     void TearDown() override {
-        ToolsetInterface::resetForTests();
+        ToolsetInterface::resetAllStatics();
         Config::reset();
     }
     void configure(const std::string& port, const std::string& extra = "") {
@@ -70,12 +70,12 @@ protected:
 TEST_F(ToolsetInterfaceTest, PortMinusOneOrNoneLeavesTheLinkOff) {
     for (const char* port : {"-1", "-1.0", "null"}) {
         SCOPED_TRACE(port);
-        ToolsetInterface::resetForTests();
+        ToolsetInterface::resetAllStatics();
         trace.lines.clear();
         configure(port);
         ToolsetInterface::create();
-        EXPECT_TRUE(ToolsetInterface::ready);
-        EXPECT_FALSE(ToolsetInterface::connected);
+        EXPECT_TRUE(ToolsetInterface::state().ready);
+        EXPECT_FALSE(ToolsetInterface::state().connected);
         EXPECT_TRUE(trace.lines.empty());
         platform::app::ManualClock clock(5000);
         ApplicationMain::waitForToolset(clock);
@@ -86,7 +86,7 @@ TEST_F(ToolsetInterfaceTest, PortMinusOneOrNoneLeavesTheLinkOff) {
 TEST_F(ToolsetInterfaceTest, ABadPortIsTracedAndLeavesTheLinkOff) {
     configure("\"4242\"");
     ToolsetInterface::create();
-    EXPECT_TRUE(ToolsetInterface::ready);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
     ASSERT_EQ(trace.lines.size(), 1u);
     EXPECT_NE(trace.lines[0].find("is not a TCP port"), std::string::npos);
 }
@@ -101,7 +101,7 @@ TEST_F(ToolsetInterfaceTest, ARefusedConnectionGivesUpAtOnce) {
     ToolsetInterface::create();
     platform::app::ManualClock clock(10000);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
     EXPECT_LT(clock.time - 10000, 2000);
     EXPECT_TRUE(trace.has("GCI attempting to connect to toolset @localhost:" + std::to_string(port)));
     EXPECT_TRUE(trace.has("Couldn't establish gci connection."));
@@ -117,8 +117,8 @@ TEST_F(ToolsetInterfaceTest, AToolThatNeverAnswersCostsTwoSeconds) {
     ASSERT_TRUE(tool.accept());
     platform::app::ManualClock clock(500);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
-    EXPECT_FALSE(ToolsetInterface::connected);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
+    EXPECT_FALSE(ToolsetInterface::state().connected);
     EXPECT_GT(clock.time - 500, 2000);
     EXPECT_LT(clock.time - 500, 2100);
     // The wait sleeps between its polls instead of spinning.
@@ -133,10 +133,10 @@ TEST_F(ToolsetInterfaceTest, AConnectedToolThatNeverGetsReadyIsGivenUpAfterTheSy
     ASSERT_TRUE(tool.accept());
     tool.send(status("Connected"));
     pumpFor(50);
-    ASSERT_TRUE(ToolsetInterface::connected);
+    ASSERT_TRUE(ToolsetInterface::state().connected);
     platform::app::ManualClock clock(0);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
     EXPECT_GT(clock.time, 5000);
     EXPECT_LT(clock.time, 5100);
     EXPECT_TRUE(trace.has("GCI connected. Waiting for updated assets."));
@@ -164,8 +164,8 @@ TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFir
     pumpFor(50);
     platform::app::ManualClock clock(0);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
-    EXPECT_TRUE(ToolsetInterface::connected);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
+    EXPECT_TRUE(ToolsetInterface::state().connected);
     EXPECT_EQ(Config::state().stageWidth, 320);
     EXPECT_EQ(trace.count("Couldn't establish gci connection."), 0);
     for (const auto& l : trace.lines) EXPECT_EQ(l.rfind("value of ", 0), std::string::npos) << l;
@@ -211,14 +211,14 @@ TEST_F(ToolsetInterfaceTest, AnOversizedPacketClosesTheLink) {
     ASSERT_TRUE(tool.accept());
     tool.send(std::string("\x7f\xff\xff\xff", 4));
     pumpFor(30);
-    EXPECT_TRUE(ToolsetInterface::ready);
-    EXPECT_TRUE(ToolsetInterface::instance->isClosed());
+    EXPECT_TRUE(ToolsetInterface::state().ready);
+    EXPECT_TRUE(ToolsetInterface::state().instance->isClosed());
     bool refused = false;
     for (const auto& l : trace.lines) refused |= l.rfind("GCI packet refused", 0) == 0;
     EXPECT_TRUE(refused);
 
     // A body announced beyond the limit in an otherwise good header.
-    ToolsetInterface::resetForTests();
+    ToolsetInterface::resetAllStatics();
     FakeTool tool2;
     configure(std::to_string(tool2.port));
     ToolsetInterface::create();
@@ -228,7 +228,7 @@ TEST_F(ToolsetInterfaceTest, AnOversizedPacketClosesTheLink) {
     prefix[3] = static_cast<char>(h.size());
     tool2.send(prefix + h);
     pumpFor(30);
-    EXPECT_TRUE(ToolsetInterface::instance->isClosed());
+    EXPECT_TRUE(ToolsetInterface::state().instance->isClosed());
 }
 
 TEST_F(ToolsetInterfaceTest, ParseAndWriteHeaders) {

@@ -119,17 +119,17 @@ TEST(UniversalScreen, OnTheStageItTracesAndSetsTheEngineStatics) {
                              "Scale X: 1", "Scale Y: 1"}) {
         EXPECT_TRUE(trace.has(line)) << line;
     }
-    EXPECT_EQ(Engine::SCALE, 2);
-    EXPECT_EQ(Engine::IMG_BASE, "2x");
-    EXPECT_EQ(Engine::stage, stage.get());
+    EXPECT_EQ(Engine::state().SCALE, 2);
+    EXPECT_EQ(Engine::state().IMG_BASE, "2x");
+    EXPECT_EQ(Engine::state().stage, stage.get());
     // A second run starts from scale 1 at 0, 0 again: no accumulation.
     root->initScreen(false);
     EXPECT_EQ(root->getScaleX(), 1);
     EXPECT_EQ(root->getX(), 0);
     stage->removeChildren();
-    Engine::SCALE = 1;
-    Engine::IMG_BASE = "1x";
-    Engine::stage = nullptr;
+    Engine::state().SCALE = 1;
+    Engine::state().IMG_BASE = "1x";
+    Engine::state().stage = nullptr;
     Config::reset();
 }
 

@@ -3,6 +3,8 @@
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "platform/assets/Assets.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -59,22 +61,22 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     // A missing port means the same as -1: the link is a peer that may replace the
     // configuration, so it only runs when the configuration asks for it.
     if (port.is_null() || (port.is_number() && port.get<double>() == -1)) {
-        ready = true;
-        instance = link;
+        state().ready = true;
+        state().instance = link;
         return link;
     }
     const double p = port.is_number() ? port.get<double>() : -2;
     if (p < 1 || p > 65535 || p != std::trunc(p)) {
         TRACE_CLASS(CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
                           " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
-        ready = true;
-        instance = link;
+        state().ready = true;
+        state().instance = link;
         return link;
     }
     const std::string host = Config::state().toolsetInterfaceHost.value_or("localhost");
     TRACE_CLASS(CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
     link->configureListeners();
-    instance = link;
+    state().instance = link;
     link->socket->connect(Config::state().toolsetInterfaceHost, static_cast<int>(p));
     return link;
 }
@@ -100,24 +102,24 @@ void ToolsetInterface::unconfigureListeners() {
 
 void ToolsetInterface::cancelConnection() {
     TRACE_CLASS(CLASS, "Couldn't establish gci connection.");
-    if (instance) instance->unconfigureListeners();
-    ready = true;
+    if (state().instance) state().instance->unconfigureListeners();
+    state().ready = true;
 }
 
 void ToolsetInterface::preloadedUpdate() {
-    if (!instance) return;
+    if (!state().instance) return;
     platform::events::Event frame(platform::events::Event::ENTER_FRAME);
-    instance->socket->handleEnterFrame(frame);
+    state().instance->socket->handleEnterFrame(frame);
 }
 
 void ToolsetInterface::pause() {
-    paused = true;
-    wasPaused = true;
-    while (paused) {
+    state().paused = true;
+    state().wasPaused = true;
+    while (state().paused) {
         preloadedUpdate();
         // The tool going away ends the hold: nobody is left to release it.
-        if (!instance || instance->closed || instance->listeners.empty()) paused = false;
-        if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!state().instance || state().instance->closed || state().instance->listeners.empty()) state().paused = false;
+        if (state().paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -134,7 +136,7 @@ void ToolsetInterface::closeHandler(platform::events::Event& e) {
 
 void ToolsetInterface::ioErrorHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "ioErrorHandler: " + platform::net::eventText(e));
-    if (!ready) cancelConnection();
+    if (!state().ready) cancelConnection();
 }
 
 void ToolsetInterface::securityErrorHandler(platform::events::Event& e) {
@@ -167,7 +169,7 @@ void ToolsetInterface::refuse(const std::string& what, std::uint32_t size) {
     currentHeader.reset();
     bytes.reset();
     bytesExpected = 0;
-    if (!ready) cancelConnection();
+    if (!state().ready) cancelConnection();
 }
 
 void ToolsetInterface::readAvailable() {
@@ -278,11 +280,11 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
     if (*type == "Command") {
         const auto action = headerValue(header, "Command-Action");
         if (action == "Reset") {
-            if (hooks.reloadGame) hooks.reloadGame();
+            if (state().hooks.reloadGame) state().hooks.reloadGame();
         } else if (action == "Load Scene") {
             const int id = static_cast<int>(parseLeadingInt(headerValue(header, "Scene-ID").value_or("")));
-            if (ready) {
-                if (hooks.switchScene) hooks.switchScene(id);
+            if (state().ready) {
+                if (state().hooks.switchScene) state().hooks.switchScene(id);
             } else {
                 Config::state().initSceneID = id;
             }
@@ -293,7 +295,7 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
         const std::string id = headerValue(header, "Asset-ID").value_or("");
         if (id == Config::FILE) {
             try {
-                Config::loadFromString(body.toString(), ready, "config/game-config.json (from the authoring tool)");
+                Config::loadFromString(body.toString(), state().ready, "config/game-config.json (from the authoring tool)");
             } catch (const std::exception& e) {
                 TRACE_CLASS(CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
             }
@@ -305,26 +307,26 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
             auto copy = std::make_shared<platform::io::ByteArray>(body.data());
             platform::assets::Assets::updateAsset(id, headerValue(header, "Asset-Type").value_or(""), copy,
                                                   [id] {
-                                                      if (instance) instance->assetReplaced(id);
+                                                      if (state().instance) state().instance->assetReplaced(id);
                                                   });
         }
     } else if (*type == "Status") {
         const auto status = headerValue(header, "Status");
         if (status == "Connected") {
-            connected = true;
-            if (traceQueue) {
-                auto queued = std::move(*traceQueue);
-                traceQueue.reset();
+            state().connected = true;
+            if (state().traceQueue) {
+                auto queued = std::move(*state().traceQueue);
+                state().traceQueue.reset();
                 for (const auto& entry : queued) sendOrQueue(entry.v, entry.pos);
             }
             TRACE_CLASS(CLASS, "GCI connected. Waiting for updated assets.");
         }
-        if (status == "Assets Ready") ready = true;
+        if (status == "Assets Ready") state().ready = true;
     }
 }
 
 void ToolsetInterface::assetReplaced(std::string id) {
-    const std::string graphics = "assets/graphics/" + Engine::IMG_BASE;
+    const std::string graphics = "assets/graphics/" + Engine::state().IMG_BASE;
     if (startsWith(id, graphics)) {
         // The listeners of a graphics file are registered under its base name
         // ("sprite-12-3"); the resource's own graphics reload comes with the resources.
@@ -344,13 +346,13 @@ void ToolsetInterface::assetReplaced(std::string id) {
         const bool numeric = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
             return std::isdigit(static_cast<unsigned char>(c));
         });
-        if (numeric && hooks.currentSceneId && hooks.switchScene) {
+        if (numeric && state().hooks.currentSceneId && state().hooks.switchScene) {
             const int sceneId = static_cast<int>(parseLeadingInt(number));
-            if (hooks.currentSceneId() == sceneId) hooks.switchScene(sceneId);
+            if (state().hooks.currentSceneId() == sceneId) state().hooks.switchScene(sceneId);
         }
     }
-    auto it = assetUpdatedListeners.find(id);
-    if (it == assetUpdatedListeners.end()) return;
+    auto it = state().assetUpdatedListeners.find(id);
+    if (it == state().assetUpdatedListeners.end()) return;
     // A copy: a listener may add or remove listeners while it runs.
     const auto list = it->second;
     for (const auto& listener : list) {
@@ -367,45 +369,72 @@ void ToolsetInterface::gciTrace(const platform::core::Dynamic& value, const plat
 }
 
 void ToolsetInterface::sendOrQueue(const std::string& message, const PosInfos& pos) {
-    if (connected && instance) {
-        instance->sendData({{"Content-Type", "Log"},
+    if (state().connected && state().instance) {
+        state().instance->sendData({{"Content-Type", "Log"},
                             {"Class", pos.className.empty() ? "null" : pos.className},
                             {"Method", pos.methodName.empty() ? "null" : pos.methodName},
                             {"Line", std::to_string(pos.lineNumber)}},
                            message);
         return;
     }
-    if (!traceQueue) traceQueue.emplace();
-    if (traceQueue->size() >= MAX_QUEUED_TRACES) traceQueue->erase(traceQueue->begin());
-    traceQueue->push_back({message, pos});
+    if (!state().traceQueue) state().traceQueue.emplace();
+    if (state().traceQueue->size() >= MAX_QUEUED_TRACES) state().traceQueue->erase(state().traceQueue->begin());
+    state().traceQueue->push_back({message, pos});
 }
 
-void ToolsetInterface::resetStatics() { assetUpdatedListeners.clear(); }
+ToolsetInterface::State& ToolsetInterface::state() {
+    static State s;
+    return s;
+}
 
-void ToolsetInterface::resetForTests() {
-    if (instance) {
-        instance->unconfigureListeners();
-        instance->socket->close();
+void ToolsetInterface::resetStatics() {
+    platform::core::resetKeeping(state(), &State::ready, &State::connected, &State::paused, &State::wasPaused,
+                                 &State::instance, &State::traceQueue, &State::hooks);
+}
+
+void ToolsetInterface::resetAllStatics() {
+    // The socket's listeners point at the link: take them off before the link goes.
+    if (auto& link = state().instance) {
+        link->unconfigureListeners();
+        link->socket->close();
     }
-    instance.reset();
-    ready = connected = paused = wasPaused = false;
-    traceQueue.reset();
-    assetUpdatedListeners.clear();
-    hooks = Hooks{};
+    state() = State{};
 }
 
 void ToolsetInterface::addAssetUpdatedListener(const std::string& id, const AssetListener& listener) {
-    assetUpdatedListeners[id].push_back(listener);
+    state().assetUpdatedListeners[id].push_back(listener);
 }
 
 void ToolsetInterface::removeAssetUpdatedListener(const std::string& id, const AssetListener& listener) {
-    auto it = assetUpdatedListeners.find(id);
-    if (it == assetUpdatedListeners.end()) return;
+    auto it = state().assetUpdatedListeners.find(id);
+    if (it == state().assetUpdatedListeners.end()) return;
     auto& list = it->second;
     auto found = std::find(list.begin(), list.end(), listener);
     if (found != list.end()) list.erase(found);
 }
 
-void ToolsetInterface::clearAssetUpdatedListeners() { assetUpdatedListeners.clear(); }
+void ToolsetInterface::clearAssetUpdatedListeners() { state().assetUpdatedListeners.clear(); }
 
 }  // namespace com::quorbel::utils
+
+using com::quorbel::utils::ToolsetInterface;
+
+ORVINT_STATIC_STATE_SURVIVING(ToolsetInterface, "ToolsetInterface");
+
+// A remote script holds and releases the game through `paused`; the tool reads the flags.
+ORVINT_REGISTER_CLASS(ToolsetInterface, "com.quorbel.utils.ToolsetInterface", platform::core::Object) {
+    auto& s = ToolsetInterface::state();
+    c.noFactory()
+        .method("configureListeners", &ToolsetInterface::configureListeners)
+        .method("unconfigureListeners", &ToolsetInterface::unconfigureListeners)
+        .method("isClosed", &ToolsetInterface::isClosed)
+        .staticField("ready", &s.ready)
+        .staticField("connected", &s.connected)
+        .staticField("paused", &s.paused)
+        .staticField("wasPaused", &s.wasPaused)
+        .staticProperty("instance", [] { return ToolsetInterface::state().instance; }, nullptr)
+        .staticMethod("preloadedUpdate", &ToolsetInterface::preloadedUpdate)
+        .staticMethod("pause", &ToolsetInterface::pause)
+        .staticMethod("cancelConnection", &ToolsetInterface::cancelConnection)
+        .staticMethod("resetStatics", &ToolsetInterface::resetStatics);
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/core/Dynamic.h"
+#include "platform/core/Object.h"
 #include "platform/core/Trace.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/io/ByteArray.h"
@@ -31,7 +32,8 @@ struct PosInfos {
     static PosInfos of(const platform::core::TracePosition& p);
 };
 
-class ToolsetInterface {
+// An Object so that the scripting world can hold the link (`ToolsetInterface.instance`).
+class ToolsetInterface : public platform::core::Object {
 public:
     using Header = std::map<std::string, std::string>;
     // Header lines to send, in this order ("Content-Length" is added last).
@@ -50,17 +52,6 @@ public:
     // Log lines kept while waiting for the connection; older ones are dropped beyond it.
     static constexpr std::size_t MAX_QUEUED_TRACES = 10000;
 
-    // Start-up may proceed: link off, given up, or the tool's assets are ready.
-    static inline bool ready = false;
-    // The tool confirmed the connection ("Status: Connected").
-    static inline bool connected = false;
-    // The tool holds the game; the frame after a hold.
-    static inline bool paused = false;
-    static inline bool wasPaused = false;
-    static inline std::shared_ptr<ToolsetInterface> instance;
-    static inline std::optional<std::vector<LogEntry>> traceQueue;
-    static inline std::map<std::string, std::vector<AssetListener>> assetUpdatedListeners;
-
     // What the link's packets set in motion above the engine; installed by the start-up
     // classes, an empty one does nothing.
     struct Hooks {
@@ -68,12 +59,34 @@ public:
         std::function<void(int sceneId)> switchScene;
         std::function<std::optional<int>()> currentSceneId;
     };
-    static inline Hooks hooks;
+
+    // The class's engine-wide values. A game reload gives a new empty listener map; the link, its
+    // flags, its queued lines and the hooks survive it.
+    struct State {
+        std::map<std::string, std::vector<AssetListener>> assetUpdatedListeners;
+        // Survive a reload:
+        // Start-up may proceed: link off, given up, or the tool's assets are ready.
+        bool ready = false;
+        // The tool confirmed the connection ("Status: Connected").
+        bool connected = false;
+        // The tool holds the game; the frame after a hold.
+        bool paused = false;
+        bool wasPaused = false;
+        std::shared_ptr<ToolsetInterface> instance;
+        std::optional<std::vector<LogEntry>> traceQueue;
+        Hooks hooks;
+    };
+    static State& state();
+    // A game reload: the asset-updated listeners go; the link and its flags stay.
+    static void resetStatics();
+    // Closes the link and puts everything back to the process start (the state registry's test
+    // reset).
+    static void resetAllStatics();
 
     // Reads host and port from Config: port -1 (or none) leaves the link off and sets `ready`;
     // otherwise traces the attempt and starts connecting. Sets `instance`.
     static std::shared_ptr<ToolsetInterface> create();
-    ~ToolsetInterface();
+    ~ToolsetInterface() override;
 
     void configureListeners();
     void unconfigureListeners();
@@ -87,10 +100,6 @@ public:
     // The trace handler while tool logging is on: sends the line, or queues it until connected.
     static void gciTrace(const platform::core::Dynamic& value, const platform::core::TracePosition& position);
     static void sendOrQueue(const std::string& message, const PosInfos& pos);
-    // A game reload: the asset-updated listeners go; the link and its flags stay.
-    static void resetStatics();
-    // Back to the state at process start (tests).
-    static void resetForTests();
 
     static void addAssetUpdatedListener(const std::string& id, const AssetListener& listener);
     static void removeAssetUpdatedListener(const std::string& id, const AssetListener& listener);

@@ -1,5 +1,6 @@
 #include "com/quorbel/utils/Utils.h"
 
+#include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 
@@ -17,3 +18,9 @@ std::string Utils::getConfigText(const std::string& path) {
 void Utils::resetStatics() {}
 
 }  // namespace com::quorbel::utils
+
+using com::quorbel::utils::Utils;
+
+ORVINT_REGISTER_STATICS(Utils, "com.quorbel.utils.Utils") {
+    c.staticMethod("getConfigText", &Utils::getConfigText).staticMethod("resetStatics", &Utils::resetStatics);
+}
