@@ -149,4 +149,14 @@ TEST(UniversalTracing, ReleaseModeSilencesUnlessEnabled) {
     Config::reset();
 }
 
+TEST(UniversalTracing, KeepsTheHandlerInstalledBeforeTheFirstCall) {
+    Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1})", false);
+    startup_test::TraceRecorder trace;  // installed before setupTracing, as a host's handler would be
+    Universal::setupTracing(true);
+    Universal::setupTracing(std::nullopt);
+    TRACE_CLASS("Test", "to the earlier handler");
+    EXPECT_TRUE(trace.has("to the earlier handler"));
+    platform::core::Trace::setLogLevel(3);
+}
+
 }  // namespace
