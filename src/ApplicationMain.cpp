@@ -345,8 +345,7 @@ int ApplicationMain::run(int argc, char** argv) {
         platform::core::ClassRegistry::check();
         return main();
     } catch (const std::exception& e) {
-        std::printf("%s", platform::core::Process::escapedErrorReport(e).c_str());
-        std::fflush(stdout);
+        platform::core::Process::reportEscapedError(e);
         return -1;
     }
 }

@@ -7,6 +7,7 @@
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Process.h"
 #include "platform/core/StaticState.h"
 #include "platform/display/Stage.h"
 
@@ -228,8 +229,7 @@ void Universal::preloaderComplete() {
             ToolsetInterface::preloadedUpdate();
         }
         // The stage's uncaught-error handling: reported, and start-up goes on.
-        std::printf("Error : %s\n", e.what());
-        std::fflush(stdout);
+        platform::core::Process::reportEscapedError(e);
     }
     if (platform::display::Stage* stage = getStage()) {
         platform::events::Event resize(platform::events::Event::RESIZE);

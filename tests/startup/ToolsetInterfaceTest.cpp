@@ -241,6 +241,61 @@ TEST_F(ToolsetInterfaceTest, ParseAndWriteHeaders) {
     EXPECT_EQ(ToolsetInterface::generateHTTPHeader({{"A", "1"}}, 0), "A: 1\r\nContent-Length: 0\r\n\r\n");
 }
 
+// The framer alone, fed in pieces of every size from 1 byte to the whole stream at once.
+TEST(LinkFramer, FramesPacketsWhateverThePieceSize) {
+    const std::string stream = std::string(4, '\0') + packet({{"Content-Type", "Status"}, {"Status", "Connected"}}) +
+                               packet({{"Content-Type", "Log"}}, "body") + packet({}, "");
+    for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        com::quorbel::utils::LinkFramer framer;
+        std::vector<com::quorbel::utils::LinkFramer::Packet> got;
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(stream.data() + at);
+            std::size_t n = std::min(piece, stream.size() - at);
+            while (auto packet = framer.take(p, n)) got.push_back(std::move(*packet));
+            EXPECT_EQ(n, 0u);
+        }
+        ASSERT_EQ(got.size(), 3u);  // the zero prefix is a keep-alive, not a packet
+        EXPECT_EQ(got[0].header.at("Status"), "Connected");
+        EXPECT_EQ(std::string(got[1].body.begin(), got[1].body.end()), "body");
+        EXPECT_TRUE(got[2].body.empty());
+        EXPECT_TRUE(framer.idle());
+    }
+}
+
+TEST(LinkFramer, RefusesOversizedHeadersAndBodiesAndTakesNothingMore) {
+    struct Case {
+        const char* name;
+        std::string stream;
+        const char* what;
+        std::uint32_t size;
+    };
+    auto framed = [](const std::string& header) {
+        const auto n = static_cast<std::uint32_t>(header.size());
+        return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)} +
+               header;
+    };
+    const Case cases[] = {
+        {"header", std::string("\x7f\xff\xff\xff", 4) + "more", "header", 0x7fffffffu},
+        {"body", framed("Content-Length: 99999999999\r\n\r\n"), "body", 0xffffffffu},
+        {"body at the limit plus one", framed("Content-Length: 67108865\r\n\r\n"), "body", 67108865u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        com::quorbel::utils::LinkFramer framer;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(c.stream.data());
+        std::size_t n = c.stream.size();
+        EXPECT_FALSE(framer.take(p, n));
+        ASSERT_TRUE(framer.refused());
+        EXPECT_STREQ(framer.refused()->what, c.what);
+        EXPECT_EQ(framer.refused()->size, c.size);
+        const std::size_t left = n;
+        EXPECT_FALSE(framer.take(p, n));
+        EXPECT_EQ(n, left);
+    }
+}
+
 TEST_F(ToolsetInterfaceTest, LogLinesQueuedBeforeTheConnectionGoOutInOrder) {
     FakeTool tool;
     configure(std::to_string(tool.port));

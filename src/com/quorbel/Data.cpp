@@ -33,7 +33,7 @@ std::shared_ptr<mbs::core::MbsObject> rootObject(MbsReader& reader) {
 bool isEmptyList(MbsReader& reader) { return reader.getRoot().isNull(); }
 
 [[noreturn]] void wrongRoot(const char* file, const char* expected) {
-    throw platform::core::Error(std::string(file) + ": the root is not " + expected);
+    platform::core::fail(std::string(file) + ": the root is not " + expected);
 }
 
 }  // namespace
@@ -81,12 +81,12 @@ void Data::loadAll() {
         std::shared_ptr<const platform::io::ByteArray> bytes = utils::Assets::getBytes(f.id);
         if (!bytes) {
             TRACE_CLASS(CLASS, std::string("Missing game data file: ") + f.id);
-            throw platform::core::Error(LOAD_ERROR);
+            platform::core::fail(LOAD_ERROR);
         }
         try {
             reader->readData(bytes->data());
         } catch (const std::exception& e) {
-            throw platform::core::Error(std::string(f.id) + ": " + e.what());
+            platform::core::fail(std::string(f.id) + ": " + e.what());
         }
         *f.field = std::move(reader);
     }
@@ -164,8 +164,8 @@ void Data::scanResourceMbs() {
 models::ResourcePtr Data::loadResourceFromMbs(int id) {
     auto it = resourceLookup.find(id);
     if (it == resourceLookup.end()) {
-        TRACE_CLASS(CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.");
-        return nullptr;
+        return platform::core::contentFault(CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.",
+                                            models::ResourcePtr());
     }
     auto value = mbs::io::MbsDynamicHelper::readDynamicUsingPool(resourceListMbs.get(), it->second, resourceReaderPool);
     auto record = value.getObjectAs<mbs::core::MbsObject>();
@@ -190,8 +190,8 @@ models::ResourcePtr Data::readResource(const std::string& typeName, mbs::core::M
 models::ResourcePtr Data::loadResourceFromMbsByName(const std::string& name) {
     auto it = resourceNameLookup.find(name);
     if (it == resourceNameLookup.end()) {
-        TRACE_CLASS(CLASS, "Resource with name " + name + " doesn't exist.");
-        return nullptr;
+        return platform::core::contentFault(CLASS, "Resource with name " + name + " doesn't exist.",
+                                            models::ResourcePtr());
     }
     return loadResourceFromMbs(it->second);
 }

@@ -22,23 +22,6 @@ namespace {
 
 constexpr const char* CLASS = "ToolsetInterface";
 
-// A decimal integer at the start of the text (after blanks, with a sign); 0 when there is none.
-long long parseLeadingInt(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    bool any = false;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        any = true;
-        value = value * 10 + (text[i] - '0');
-        if (value > (1LL << 40)) break;  // far beyond any size or id we accept
-    }
-    if (!any) return 0;
-    return negative ? -value : value;
-}
-
 std::optional<std::string> headerValue(const ToolsetInterface::Header& h, const char* key) {
     auto it = h.find(key);
     if (it == h.end()) return std::nullopt;
@@ -164,85 +147,30 @@ void ToolsetInterface::refuse(const std::string& what, std::uint32_t size) {
     unconfigureListeners();
     socket->close();
     closed = true;
-    waiting = true;
-    readingHeader = false;
-    currentHeader.reset();
-    bytes.reset();
-    bytesExpected = 0;
     if (!state().ready) cancelConnection();
 }
 
 void ToolsetInterface::readAvailable() {
-    while (!listeners.empty() && socket->bytesAvailable() > 0) {
-        if (waiting) {
-            // The prefix may arrive split; wait for all four bytes.
-            if (socket->bytesAvailable() < INT_LENGTH) return;
-            bytesExpected = socket->readUnsignedInt();
-            if (bytesExpected == 0) continue;
-            if (bytesExpected > MAX_PACKET_BYTES) return refuse("header", bytesExpected);
-            waiting = false;
-            readingHeader = true;
-            bytes = std::make_shared<platform::io::ByteArray>();
-            bytes->setLength(bytesExpected);
-            bytes->setPosition(0);
+    while (!listeners.empty() && !framer.refused() && socket->bytesAvailable() > 0) {
+        platform::io::ByteArray in;
+        in.setLength(socket->bytesAvailable());
+        socket->readBytes(in, 0, in.length());
+        const std::uint8_t* data = in.data().data();
+        std::size_t size = in.length();
+        // A packet handler may give the link up (cancel, close): what follows it is not read.
+        while (!listeners.empty()) {
+            auto packet = framer.take(data, size);
+            if (const auto& refusal = framer.refused()) return refuse(refusal->what, refusal->size);
+            if (!packet) break;
+            platform::io::ByteArray body(std::move(packet->body));
+            packetReady(packet->header, body);
         }
-        const std::size_t available = socket->bytesAvailable();
-        if (readingHeader) {
-            const std::size_t collected = bytes->position();
-            if (collected + available < bytesExpected) {
-                socket->readBytes(*bytes, collected, available);
-                bytes->setPosition(collected + available);
-                return;
-            }
-            socket->readBytes(*bytes, collected, bytesExpected - collected);
-            readingHeader = false;
-            currentHeader = parseHeader(*bytes);
-            const long long length = parseLeadingInt(headerValue(*currentHeader, "Content-Length").value_or(""));
-            if (length > static_cast<long long>(MAX_PACKET_BYTES)) {
-                return refuse("body", static_cast<std::uint32_t>(std::min<long long>(length, UINT32_MAX)));
-            }
-            bytesExpected = length > 0 ? static_cast<std::uint32_t>(length) : 0;
-            bytes = std::make_shared<platform::io::ByteArray>();
-            bytes->setLength(bytesExpected);
-            bytes->setPosition(0);
-        }
-        const std::size_t collected = bytes->position();
-        const std::size_t now = socket->bytesAvailable();
-        if (collected + now < bytesExpected) {
-            if (now > 0) socket->readBytes(*bytes, collected, now);
-            bytes->setPosition(collected + now);
-            return;
-        }
-        if (bytesExpected > collected) socket->readBytes(*bytes, collected, bytesExpected - collected);
-        Header header = std::move(*currentHeader);
-        auto body = bytes;
-        packetReady(header, *body);
-        bytesExpected = 0;
-        currentHeader.reset();
-        bytes.reset();
-        waiting = true;
     }
 }
 
 ToolsetInterface::Header ToolsetInterface::parseHeader(platform::io::ByteArray& b) {
     b.setPosition(0);
-    const std::string text = b.toString();
-    Header header;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string piece = text.substr(start, end - start);
-        const std::size_t colon = piece.find(':');
-        if (colon == std::string::npos) {
-            header[""] = piece;
-        } else {
-            header[piece.substr(0, colon)] = colon + 2 <= piece.size() ? piece.substr(colon + 2) : "";
-        }
-        if (end == text.size()) break;
-        start = end + 2;
-    }
-    return header;
+    return parseLinkHeader(b.toString());
 }
 
 std::string ToolsetInterface::generateHTTPHeader(const HeaderLines& header, std::size_t bodyLength) {

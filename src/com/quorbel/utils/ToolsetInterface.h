@@ -5,6 +5,7 @@
 // reload the game, name the first scene and hold the game. One per process; survives reloads.
 #pragma once
 
+#include "com/quorbel/utils/LinkFraming.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 #include "platform/core/Trace.h"
@@ -35,7 +36,7 @@ struct PosInfos {
 // An Object so that the scripting world can hold the link (`ToolsetInterface.instance`).
 class ToolsetInterface : public platform::core::Object {
 public:
-    using Header = std::map<std::string, std::string>;
+    using Header = LinkHeader;
     // Header lines to send, in this order ("Content-Length" is added last).
     using HeaderLines = std::vector<std::pair<std::string, std::string>>;
     using AssetListener = std::shared_ptr<std::function<void(const std::string& id)>>;
@@ -48,7 +49,7 @@ public:
     static constexpr std::size_t INT_LENGTH = 4;
     // A header or body announced larger than this is refused and the link closed: a bad peer
     // must not make the game allocate without bound.
-    static constexpr std::uint32_t MAX_PACKET_BYTES = 64u << 20;
+    static constexpr std::uint32_t MAX_PACKET_BYTES = LinkFramer::MAX_PACKET_BYTES;
     // Log lines kept while waiting for the connection; older ones are dropped beyond it.
     static constexpr std::size_t MAX_QUEUED_TRACES = 10000;
 
@@ -135,11 +136,7 @@ private:
 
     std::shared_ptr<platform::net::Socket> socket;
     std::vector<std::pair<std::string, platform::events::Listener>> listeners;
-    bool waiting = true;
-    bool readingHeader = false;
-    std::optional<Header> currentHeader;
-    std::shared_ptr<platform::io::ByteArray> bytes;
-    std::uint32_t bytesExpected = 0;
+    LinkFramer framer;
     bool reading = false;
     bool closed = false;
 };
