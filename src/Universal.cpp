@@ -36,6 +36,12 @@ std::string Universal::numberText(double v) {
     return buf;
 }
 
+int Universal::windowPixels(double size) {
+    // Compared before the cast: converting NaN, infinity or a value beyond int is undefined.
+    if (!(size >= 1) || size > MAX_WINDOW_PIXELS) return 0;
+    return static_cast<int>(size);
+}
+
 Universal::Universal() {
     addedListener = platform::events::makeListener([this](platform::events::Event&) { onAdded(); });
     addEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
@@ -147,9 +153,16 @@ void Universal::initScreen(bool fullScreen) {
     if (window) window->setFullscreen(fullScreen);
     if (stage) stage->setFullScreen(fullScreen);
     if (!fullScreen) {
-        const int w = static_cast<int>(Config::state().stageWidth * Config::state().gameScale);
-        const int h = static_cast<int>(Config::state().stageHeight * Config::state().gameScale);
-        if (window) window->resize(w, h);
+        const int w = windowPixels(Config::state().stageWidth * Config::state().gameScale);
+        const int h = windowPixels(Config::state().stageHeight * Config::state().gameScale);
+        if (w == 0 || h == 0) {
+            TRACE_CLASS(CLASS, "initScreen: the window size " + numberText(Config::state().stageWidth) + " x " +
+                                   numberText(Config::state().stageHeight) + " times gameScale " +
+                                   numberText(Config::state().gameScale) + " is not 1 to " +
+                                   std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
+        } else if (window) {
+            window->resize(w, h);
+        }
         // The stage is the window's drawing area; it follows at once so this frame draws right.
         if (stage && w > 0 && h > 0 && (stage->getStageWidth() != w || stage->getStageHeight() != h)) {
             stage->setSize(w, h);

@@ -67,6 +67,10 @@ public:
     void preloaderComplete();
 
     static double getDesiredScale(double width, double height, int gameWidth, int gameHeight);
+    // A window side in whole pixels: the size truncated, or 0 when it is not 1 to
+    // MAX_WINDOW_PIXELS (NaN, infinite, zero, negative, absurd).
+    static constexpr int MAX_WINDOW_PIXELS = 16384;
+    static int windowPixels(double size);
     static ScreenLayout computeScreen(const ScreenInput& in);
 
     static void initWindow(platform::app::Window* window);

@@ -24,6 +24,25 @@ TEST(PreloadList, MarksLinesWithTheAssetScale) {
     EXPECT_EQ(library->preloadIds().size(), 4u);
 }
 
+// Lines that name no asset of the library are still marked as they stand, and each is said.
+TEST(PreloadList, EveryLineThatNamesNoAssetIsTraced) {
+    startup_test::TempGameDir dir;
+    dir.write("assets/a.png", "x");
+    auto library = std::make_shared<platform::assets::AssetLibrary>("default", dir.path);
+    startup_test::TraceRecorder trace;
+    ApplicationMain::markPreloads("assets/a.png\n../up.png\n/abs.png\nassets/missing.png\nassets/a.png\r\n", "1x",
+                                  {library});
+    const std::string list = ApplicationMain::PRELOAD_LIST;
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                               list + ": \"../up.png\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.",
+                               list + ": \"/abs.png\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.",
+                               list + ": no asset \"assets/missing.png\" in the library; check the id (a CR line end stays part of it).",
+                               list + ": no asset \"assets/a.png\r\" in the library; check the id (a CR line end stays part of it).",
+                           }));
+    EXPECT_TRUE(library->isPreload("assets/a.png"));
+    EXPECT_TRUE(library->isPreload("assets/a.png\r"));
+}
+
 TEST(PreloadList, AMissingListOrNoLibraryMarksNothing) {
     auto library = std::make_shared<platform::assets::AssetLibrary>("default", "/nonexistent");
     ApplicationMain::markPreloads("", "1x", {library});
@@ -98,6 +117,16 @@ TEST(StartupEndToEnd, HeadlessOnTheGameDirectory) {
     } else {
         EXPECT_NE(out.find("Error : Data - Could not load game."), std::string::npos) << out;
     }
+}
+
+// Headless, no audio device is probed even when the environment names none: no "ALSA lib" lines.
+TEST(StartupEndToEnd, HeadlessOpensNoAudioDevice) {
+    std::string out;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "2", "--data-dir", ORVINT_GAME_DIR}, out,
+                                {"SDL_AUDIODRIVER="});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("ALSA"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No audio device"), std::string::npos) << out;
 }
 
 TEST(StartupEndToEnd, ABrokenConfigurationEndsStartUpNamingTheFile) {

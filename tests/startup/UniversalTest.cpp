@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using com::quorbel::Config;
 using com::quorbel::Engine;
 using com::quorbel::graphics::Scale;
@@ -157,6 +159,17 @@ TEST(UniversalTracing, KeepsTheHandlerInstalledBeforeTheFirstCall) {
     TRACE_CLASS("Test", "to the earlier handler");
     EXPECT_TRUE(trace.has("to the earlier handler"));
     platform::core::Trace::setLogLevel(3);
+}
+
+TEST(UniversalScreen, WindowSidesOutsideOneToTheLimitAreRefusedBeforeTheCast) {
+    const std::pair<double, int> cases[] = {
+        {480, 480},      {960.9, 960},   {1, 1},  {16384, 16384}, {0.5, 0}, {0, 0}, {-480, 0}, {16385, 0},
+        {1e308 * 10, 0}, {-1e308 * 10, 0}, {std::nan(""), 0}, {1e300, 0},
+    };
+    for (const auto& [size, pixels] : cases) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(Universal::windowPixels(size), pixels);
+    }
 }
 
 }  // namespace
