@@ -75,6 +75,8 @@ struct ApplicationMain::Libraries {
 };
 
 void ApplicationMain::waitForToolset(platform::app::Clock& clock) {
+    // Images and sounds the authoring tool sends during the wait are decoded as they arrive.
+    platform::assets::installPlatformDecoders();
     auto& link = ToolsetInterface::state();
     const double t0 = seconds(clock.now());
     double connectedAt = -1;
@@ -155,8 +157,6 @@ int ApplicationMain::main() {
 int ApplicationMain::create() {
     const ProgramOptions& options = ProgramOptions::current();
     const bool headless = options.headless || dummyVideoRequested();
-    // Before the wait: images the authoring tool sends meanwhile are decoded as they arrive.
-    platform::assets::installPlatformDecoders();
     waitForToolset(platform::app::Clock::system());
 
     TRACE_CLASS(CLASS, std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));

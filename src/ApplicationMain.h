@@ -50,7 +50,7 @@ public:
     static int create();
     static void reloadGame();
 
-    // Pumps the link until it is ready: gives up 2 s after the start without a connection, and a
+    // Installs the platform's image and sound decoders, then pumps the link until it is ready: gives up 2 s after the start without a connection, and a
     // connected tool that never reports its assets ready after Config.toolsetInterfaceSyncTimeout.
     static void waitForToolset(platform::app::Clock& clock);
     // Marks every listed asset (IMG_BASE replaced by `imgBase`) for preloading in each library.

@@ -1,3 +1,8 @@
+// The class registry by name, through registered test classes.
+//   [classes]       regtest:: Base, Derived, Stranger, Dispatcher, Gauge, Counters (statics only)
+//   [registration]  the ORVINT_REGISTER_CLASS / ORVINT_REGISTER_STATICS blocks
+//   [cases]         look-up, creation, fields, methods, statics, static-only classes, accessors
+//   [problems]      duplicates and missing parents reported
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
 #include "platform/events/EventDispatcher.h"

@@ -2,6 +2,10 @@
 #include "com/quorbel/Config.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/app/Clock.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Decoders.h"
+#include "platform/display/BitmapData.h"
+#include "platform/io/MainThreadQueue.h"
 #include "StartupTestSupport.h"
 #include "../support/LoopbackListener.h"
 
@@ -141,6 +145,31 @@ TEST_F(ToolsetInterfaceTest, AConnectedToolThatNeverGetsReadyIsGivenUpAfterTheSy
     EXPECT_LT(clock.time, 5100);
     EXPECT_TRUE(trace.has("GCI connected. Waiting for updated assets."));
     EXPECT_TRUE(trace.has("The authoring tool connected but did not report its assets ready within 5 s; starting without it."));
+}
+
+// An image the tool replaces during the start-up wait is decoded, not dropped for want of a decoder.
+TEST_F(ToolsetInterfaceTest, ImagesSentDuringTheWaitAreDecoded) {
+    platform::assets::Decoders::setImageDecoder(nullptr);
+    platform::display::BitmapData image(2, 1, true, 0xff336699);
+    const auto png = image.encodePng();
+    const std::string id = "assets/graphics/1x/sprite-1-0.png";
+    FakeTool tool;
+    configure(std::to_string(tool.port));
+    ToolsetInterface::create();
+    ASSERT_TRUE(tool.accept());
+    tool.send(status("Connected") +
+              packet({{"Content-Type", "Modified Asset"}, {"Asset-ID", id}, {"Asset-Type", "IMAGE"}},
+                     std::string(png.begin(), png.end())) +
+              status("Assets Ready"));
+    ApplicationMain::waitForToolset(platform::app::Clock::system());
+    ASSERT_TRUE(ToolsetInterface::state().connected);
+    // Decoding runs on a worker; its result arrives through the main-thread queue.
+    for (int i = 0; i < 2000 && !platform::assets::Assets::isReplaced(id); ++i) {
+        platform::io::MainThreadQueue::drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(platform::assets::Assets::isReplaced(id));
+    platform::assets::Assets::clearReplacements();
 }
 
 TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFirstScene) {
