@@ -1,6 +1,6 @@
 // Costs of the scripting world's values and of access by name, each beside the direct C++ call
 // or copy that bounds it.
-#include "platform/core/ClassRegistry.h"
+#include "platform/core/ClassBuilder.h"
 #include "platform/core/Dynamic.h"
 
 #include <benchmark/benchmark.h>

@@ -14,14 +14,18 @@
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/audio/Mixer.h"
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/Process.h"
+#include "platform/core/ClassBuilder.h"
 #include "platform/core/Error.h"
+#include "platform/core/Process.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/GLPresenter.h"
+#include "platform/io/Files.h"
 #include "platform/io/MainThreadQueue.h"
 #include "scripts/QuorbelPreloader.h"
+
+#include <SDL.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,15 +42,9 @@ using com::quorbel::utils::ToolsetInterface;
 using platform::app::Application;
 using platform::app::ProgramOptions;
 
-std::unique_ptr<Application> ApplicationMain::app;
-
 namespace {
 
 constexpr const char* CLASS = "ApplicationMain";
-
-Universal::StartupClass startupClass;
-std::shared_ptr<platform::display::Stage> stage;
-std::unique_ptr<platform::gl::GLPresenter> presenter;
 
 bool dummyVideoRequested() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -57,28 +55,50 @@ double seconds(double ms) { return ms < 1 ? 0 : ms / 1000; }
 
 }  // namespace
 
+ApplicationMain::State::State() = default;
+ApplicationMain::State::~State() = default;
+ApplicationMain::State::State(State&&) noexcept = default;
+ApplicationMain::State& ApplicationMain::State::operator=(State&&) noexcept = default;
+
+ApplicationMain::State& ApplicationMain::state() {
+    static State s;
+    return s;
+}
+
+void ApplicationMain::resetStatics() { state() = State{}; }
+
+// The asset manifest's libraries: the ones registered already (preloaded as they are, with the
+// preload marks) and the names the preloader reads with their manifest's own marks.
+struct ApplicationMain::Libraries {
+    std::vector<std::shared_ptr<platform::assets::AssetLibrary>> objects;
+    std::vector<std::string> names;
+};
+
 void ApplicationMain::waitForToolset(platform::time::Clock& clock) {
+    // Images and sounds the authoring tool sends during the wait are decoded as they arrive.
+    platform::assets::installPlatformDecoders();
+    auto& link = ToolsetInterface::state();
     const double t0 = seconds(clock.now());
     double connectedAt = -1;
-    while (!ToolsetInterface::ready) {
+    while (!link.ready) {
         ToolsetInterface::preloadedUpdate();
-        if (ToolsetInterface::ready) break;
+        if (link.ready) break;
         const double now = seconds(clock.now());
-        auto* link = ToolsetInterface::instance.get();
-        if (!ToolsetInterface::connected) {
-            if (now - t0 > 2.0 || (link && link->isClosed())) ToolsetInterface::cancelConnection();
+        auto* tool = link.instance.get();
+        if (!link.connected) {
+            if (now - t0 > 2.0 || (tool && tool->isClosed())) ToolsetInterface::cancelConnection();
         } else {
             if (connectedAt < 0) connectedAt = now;
-            if (now - connectedAt > Config::state().toolsetInterfaceSyncTimeout || (link && link->isClosed())) {
+            if (now - connectedAt > Config::state().toolsetInterfaceSyncTimeout || (tool && tool->isClosed())) {
                 TRACE_CLASS(CLASS, "The authoring tool connected but did not report its assets ready within " +
                                        Universal::numberText(Config::state().toolsetInterfaceSyncTimeout) +
                                        " s; starting without it.");
                 ToolsetInterface::cancelConnection();
-                if (link) link->getSocket()->close();
+                if (tool) tool->getSocket()->close();
             }
         }
         // Pumping is all there is to do meanwhile: give the processor up between polls.
-        if (!ToolsetInterface::ready) clock.sleepUntil(clock.now() + 1);
+        if (!link.ready) clock.sleepUntil(clock.now() + 1);
     }
 }
 
@@ -96,6 +116,15 @@ void ApplicationMain::markPreloads(const std::string& text, const std::string& i
                      at = line.find("IMG_BASE", at + imgBase.size())) {
                     line.replace(at, 8, imgBase);
                 }
+                // The line is the id as it stands (a CR before the line feed stays part of it);
+                // one that cannot name an asset of this library is still marked, and said.
+                if (!platform::io::Files::isSafeRelativeId(line)) {
+                    TRACE_CLASS(CLASS, std::string(PRELOAD_LIST) + ": \"" + line +
+                                           "\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.");
+                } else if (!library->exists(line)) {
+                    TRACE_CLASS(CLASS, std::string(PRELOAD_LIST) + ": no asset \"" + line +
+                                           "\" in the library; check the id (a CR line end stays part of it).");
+                }
                 library->setPreload(line, true);
             }
             if (end == text.size()) break;
@@ -104,9 +133,10 @@ void ApplicationMain::markPreloads(const std::string& text, const std::string& i
 }
 
 int ApplicationMain::main() {
-    startupClass.reloadGame = &ApplicationMain::reloadGame;
-    startupClass.reloadListeners = &reloadListeners;
-    Universal::am = &startupClass;
+    State& s = state();
+    s.startupClass.reloadGame = &ApplicationMain::reloadGame;
+    s.startupClass.reloadListeners = &s.reloadListeners;
+    Universal::state().am = &s.startupClass;
     Universal::setupTracing(true);
     Config::load();
     Input::loadInputConfig();
@@ -116,74 +146,117 @@ int ApplicationMain::main() {
     Config::state().actions.keysChanged = &Input::loadInputConfig;
     // Until the engine object exists, a screen reload re-runs the root's screen set-up.
     Config::state().actions.reloadScreen = [] {
-        if (universal) universal->initScreen(Universal::window && Universal::window->getFullscreen());
+        platform::app::Window* window = Universal::state().window;
+        if (auto& root = state().universal) root->initScreen(window && window->getFullscreen());
     };
-    ToolsetInterface::hooks.reloadGame = &Universal::reloadGame;
+    ToolsetInterface::state().hooks.reloadGame = &Universal::reloadGame;
     ToolsetInterface::create();
     return create();
 }
 
 int ApplicationMain::create() {
-    waitForToolset(platform::time::Clock::system());
-
     const ProgramOptions& options = ProgramOptions::current();
     const bool headless = options.headless || dummyVideoRequested();
+    waitForToolset(platform::time::Clock::system());
+
     TRACE_CLASS(CLASS, std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));
-    app = std::make_unique<Application>(headless);
-
-    // The asset manifest: a "default" library already registered is preloaded as it is (and gets
-    // the preload marks); otherwise the preloader reads it by name with its manifest's marks.
-    std::vector<std::shared_ptr<platform::assets::AssetLibrary>> libraries;
-    std::vector<std::string> libraryNames;
+    Libraries libraries;
     if (auto library = platform::assets::AssetLibrary::getLibrary("default")) {
-        libraries.push_back(library);
+        libraries.objects.push_back(library);
     } else {
-        libraryNames.push_back("default");
+        libraries.names.push_back("default");
     }
+    openWindow(headless);
+    openStageAndSound(headless);
+    installFramePumps();
 
-    app->meta = {{"build", "1"},
-                 {"company", "Quorbel"},
-                 {"file", TITLE},
-                 {"name", TITLE},
-                 {"packageName", "com.quorbel.orvint"},
-                 {"version", "1.0.0"}};
+    State& s = state();
+    s.universal = std::make_shared<Universal>();
+    s.stage->addChild(s.universal);
+    markPreloads(com::quorbel::utils::Utils::getConfigText(PRELOAD_LIST), Engine::state().IMG_BASE,
+                 libraries.objects);
+    startPreloading(libraries);
+
+    platform::app::Window& window = *s.app->getWindow();
+    const int status = s.app->exec(*s.stage, [&window] {
+        State& st = state();
+        st.stage->render();
+        if (st.presenter) {
+            st.presenter->present(*st.stage, platform::gl::GLPresenter::letterbox(
+                                                 st.stage->getStageWidth(), st.stage->getStageHeight(),
+                                                 window.getDrawableWidth(), window.getDrawableHeight()));
+        }
+    });
+    TRACE_CLASS(CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) + " frames, exit status " +
+                           std::to_string(status));
+    if (!options.screenshot.empty()) {
+        s.stage->render();
+        s.stage->writePng(options.screenshot);
+        TRACE_CLASS(CLASS, "screenshot written to " + options.screenshot);
+    }
+    closeDown();
+    return status;
+}
+
+// The application, its metadata and its one 480 x 432 window.
+void ApplicationMain::openWindow(bool headless) {
+    State& s = state();
+    s.app = std::make_unique<Application>(headless);
+    s.app->meta = {{"build", "1"},
+                   {"company", "Quorbel"},
+                   {"file", TITLE},
+                   {"name", TITLE},
+                   {"packageName", "com.quorbel.orvint"},
+                   {"version", "1.0.0"}};
     platform::app::WindowAttributes attributes;
     attributes.title = TITLE;
     attributes.context.antialiasing = Config::state().antialias ? 2 : 0;
-    platform::app::Window& window = app->createWindow(attributes);
-    app->setFrameLimit(options.frames);
+    platform::app::Window& window = s.app->createWindow(attributes);
+    s.app->setFrameLimit(ProgramOptions::current().frames);
     Universal::initWindow(&window);
+}
 
-    platform::assets::installPlatformDecoders();
-    // Without a usable device the mixer keeps time silently, so sounds still complete.
-    platform::audio::Mixer::shared().open();
-    stage = std::make_shared<platform::display::Stage>(window.getDrawableWidth(), window.getDrawableHeight(),
-                                                       attributes.context.background);
+// The stage at the window's drawing size, the GL presenter (windowed), the mixer.
+void ApplicationMain::openStageAndSound(bool headless) {
+    State& s = state();
+    platform::app::Window& window = *s.app->getWindow();
+    // Headless, no sound is heard: the dummy driver, so no device is probed (or complains).
+    // Windowed without a usable device the mixer says so in one line and keeps time silently,
+    // so sounds still complete.
+    platform::audio::Mixer::shared().open(headless ? platform::audio::Mixer::Device::Dummy
+                                                   : platform::audio::Mixer::Device::System);
+    s.stage = std::make_shared<platform::display::Stage>(window.getDrawableWidth(), window.getDrawableHeight(),
+                                                         platform::app::WindowAttributes{}.context.background);
     if (!headless) {
-        presenter = std::make_unique<platform::gl::GLPresenter>(window.getSDLWindow());
-        presenter->attach(*stage);
+        s.presenter = std::make_unique<platform::gl::GLPresenter>(window.getSDLWindow());
+        s.presenter->attach(*s.stage);
     }
-    // Each frame, before the engine: results of worker threads, finished sounds, the link.
+}
+
+// Each frame, before the engine: results of worker threads, finished sounds, the link; and the
+// stage follows the window's drawing size.
+void ApplicationMain::installFramePumps() {
+    State& s = state();
     auto pumps = platform::events::makeListener([](platform::events::Event&) {
         platform::io::MainThreadQueue::drain();
         platform::audio::Mixer::shared().pump();
         ToolsetInterface::preloadedUpdate();
     });
-    stage->addEventListener(platform::events::Event::ENTER_FRAME, pumps, false, 1000);
+    s.stage->addEventListener(platform::events::Event::ENTER_FRAME, pumps, false, 1000);
+    platform::app::Window& window = *s.app->getWindow();
     auto resized = platform::events::makeListener([&window](platform::events::Event&) {
         if (window.getDrawableWidth() > 0 && window.getDrawableHeight() > 0) {
-            stage->setSize(window.getDrawableWidth(), window.getDrawableHeight());
+            state().stage->setSize(window.getDrawableWidth(), window.getDrawableHeight());
         }
     });
     window.addEventListener(platform::app::Window::RESIZE, resized);
+}
 
-    universal = std::make_shared<Universal>();
-    stage->addChild(universal);
-
-    markPreloads(com::quorbel::utils::Utils::getConfigText(PRELOAD_LIST), Engine::IMG_BASE, libraries);
-
-    auto preloader = scripts::QuorbelPreloader::create(*stage);
-    std::weak_ptr<Universal> root = universal;
+// The preloader on the stage, wired to the asset preloader, which starts loading.
+void ApplicationMain::startPreloading(const Libraries& libraries) {
+    State& s = state();
+    auto preloader = scripts::QuorbelPreloader::create(*s.stage);
+    std::weak_ptr<Universal> root = s.universal;
     preloader->onComplete.push_back([root] {
         if (auto u = root.lock()) u->preloaderComplete();
     });
@@ -198,39 +271,30 @@ int ApplicationMain::create() {
     });
     assetPreloader->addEventListener(platform::assets::ProgressEvent::PROGRESS, progress);
     assetPreloader->addEventListener(platform::events::Event::COMPLETE, complete);
-    for (const auto& library : libraries) assetPreloader->addLibrary(library);
-    for (const auto& name : libraryNames) assetPreloader->addLibraryName(name);
+    for (const auto& library : libraries.objects) assetPreloader->addLibrary(library);
+    for (const auto& name : libraries.names) assetPreloader->addLibraryName(name);
     assetPreloader->load();
+}
 
-    const int status = app->exec(*stage, [&window] {
-        stage->render();
-        if (presenter) presenter->present(*stage, platform::gl::GLPresenter::letterbox(
-                                                      stage->getStageWidth(), stage->getStageHeight(),
-                                                      window.getDrawableWidth(), window.getDrawableHeight()));
-    });
-    TRACE_CLASS(CLASS, "event loop ended after " + std::to_string(app->getFrameCount()) + " frames, exit status " +
-                           std::to_string(status));
-    if (!options.screenshot.empty()) {
-        stage->render();
-        stage->writePng(options.screenshot);
-        TRACE_CLASS(CLASS, "screenshot written to " + options.screenshot);
-    }
-    window.removeEventListener(platform::app::Window::RESIZE, resized);
-    stage->removeAllEventListeners();
-    stage->removeChildren();
-    universal.reset();
+// After the loop: listeners off, the display tree, mixer, presenter, stage and window go.
+void ApplicationMain::closeDown() {
+    State& s = state();
+    s.app->getWindow()->removeAllEventListeners();
+    s.stage->removeAllEventListeners();
+    s.stage->removeChildren();
+    s.universal.reset();
     platform::audio::Mixer::shared().close();
-    presenter.reset();
-    stage.reset();
+    s.presenter.reset();
+    s.stage.reset();
     Universal::initWindow(nullptr);
-    app.reset();
-    return status;
+    s.app.reset();
 }
 
 void ApplicationMain::reloadGame() {
+    State& s = state();
     // A copy: a listener may add listeners. A null entry is skipped rather than aborting the
     // reload half-way through.
-    const auto listeners = reloadListeners;
+    const auto listeners = s.reloadListeners;
     for (const auto& fn : listeners) {
         if (!fn) {
             TRACE_CLASS(CLASS, "reloadGame: skipped a null reload listener");
@@ -238,15 +302,12 @@ void ApplicationMain::reloadGame() {
         }
         fn();
     }
-    com::quorbel::utils::Utils::resetStatics();
-    ToolsetInterface::resetStatics();
-    com::quorbel::Data::resetStatics();
-    Input::resetStatics();
-    if (universal && universal->getParent()) universal->getParent()->removeChild(universal);
+    platform::core::StaticStates::resetForReload(RELOAD_ORDER);
+    if (s.universal && s.universal->getParent()) s.universal->getParent()->removeChild(s.universal);
     Input::loadInputConfig();
-    universal = std::make_shared<Universal>();
-    if (stage) stage->addChild(universal);
-    universal->preloaderComplete();
+    s.universal = std::make_shared<Universal>();
+    if (s.stage) s.stage->addChild(s.universal);
+    s.universal->preloaderComplete();
 }
 
 int ApplicationMain::run(int argc, char** argv) {
@@ -278,8 +339,14 @@ int ApplicationMain::run(int argc, char** argv) {
         platform::core::ClassRegistry::check();
         return main();
     } catch (const std::exception& e) {
-        std::printf("%s", platform::core::Process::escapedErrorReport(e).c_str());
-        std::fflush(stdout);
+        platform::core::Process::reportEscapedError(e);
         return -1;
     }
+}
+
+ORVINT_STATIC_STATE_PROCESS(ApplicationMain, "ApplicationMain");
+
+// Universal reaches the start-up class by name for the reload.
+ORVINT_REGISTER_STATICS(ApplicationMain, "ApplicationMain") {
+    c.staticMethod("reloadGame", &ApplicationMain::reloadGame);
 }

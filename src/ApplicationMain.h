@@ -4,11 +4,14 @@
 // preloader and then the frame loop until the window closes. It also owns the game reload.
 #pragma once
 
+#include "Universal.h"
 #include "platform/time/Clock.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::app {
@@ -17,7 +20,12 @@ class Application;
 namespace platform::assets {
 class AssetLibrary;
 }
-class Universal;
+namespace platform::display {
+class Stage;
+}
+namespace platform::gl {
+class GLPresenter;
+}
 
 class ApplicationMain {
 public:
@@ -29,20 +37,49 @@ public:
     // bad switches, -1 for an error that escaped (printed as "Error : " and its message).
     static int run(int argc, char** argv);
 
+    // The order a game reload resets the engine's classes in (the state registry's names). Names
+    // of classes not built yet stay: the registry skips them until they register state.
+    static constexpr std::array<std::string_view, 18> RELOAD_ORDER = {
+        "Script",     "G",         "Actor",         "Font",        "GameModel",        "Joystick",
+        "SoundChannel", "Animation", "Collision",   "CollisionPoint", "CollisionInfo", "TileLayer",
+        "TweenManager", "Utils",   "ToolsetInterface", "Data",     "Input",            "Engine"};
+
     // Start-up proper; returns the event loop's exit status.
     static int main();
-    // config: window and context attributes to override; the entry passes none.
+    // The start-up sequence of docs/startup.md, then the event loop; returns its exit status.
     static int create();
     static void reloadGame();
 
-    // Pumps the link until it is ready: gives up 2 s after the start without a connection, and a
-    // connected tool that never reports its assets ready after Config.toolsetInterfaceSyncTimeout.
+    // Installs the platform's image and sound decoders, then pumps the link until it is ready:
+    // gives up 2 s after the start without a connection, and a connected tool that never reports its assets ready after Config.toolsetInterfaceSyncTimeout.
     static void waitForToolset(platform::time::Clock& clock);
     // Marks every listed asset (IMG_BASE replaced by `imgBase`) for preloading in each library.
     static void markPreloads(const std::string& listText, const std::string& imgBase,
                              const std::vector<std::shared_ptr<platform::assets::AssetLibrary>>& libraries);
 
-    static std::unique_ptr<platform::app::Application> app;
-    static inline std::shared_ptr<Universal> universal;
-    static inline std::vector<std::function<void()>> reloadListeners;
+    // Lives as long as the process: a reload replaces only `universal`.
+    struct State {
+        // First, so that it is destroyed last: the stage and presenter draw into its window.
+        std::unique_ptr<platform::app::Application> app;
+        std::shared_ptr<platform::display::Stage> stage;
+        std::unique_ptr<platform::gl::GLPresenter> presenter;
+        std::shared_ptr<Universal> universal;
+        std::vector<std::function<void()>> reloadListeners;
+        // What Universal.am points at.
+        Universal::StartupClass startupClass;
+        State();
+        ~State();
+        State(State&&) noexcept;
+        State& operator=(State&&) noexcept;
+    };
+    static State& state();
+    static void resetStatics();
+
+private:
+    struct Libraries;
+    static void openWindow(bool headless);
+    static void openStageAndSound(bool headless);
+    static void installFramePumps();
+    static void startPreloading(const Libraries& libraries);
+    static void closeDown();
 };

@@ -6,6 +6,9 @@
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/app/Window.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Process.h"
+#include "platform/core/StaticState.h"
 #include "platform/display/Stage.h"
 
 #include <algorithm>
@@ -31,6 +34,12 @@ std::string Universal::numberText(double v) {
         std::snprintf(buf, sizeof buf, "%.15g", v);
     }
     return buf;
+}
+
+int Universal::windowPixels(double size) {
+    // Compared before the cast: converting NaN, infinity or a value beyond int is undefined.
+    if (!(size >= 1) || size > MAX_WINDOW_PIXELS) return 0;
+    return static_cast<int>(size);
 }
 
 Universal::Universal() {
@@ -140,12 +149,20 @@ Universal::ScreenLayout Universal::computeScreen(const ScreenInput& in) {
 void Universal::initScreen(bool fullScreen) {
     TRACE_CLASS(CLASS, "initScreen");
     platform::display::Stage* stage = getStage();
+    platform::app::Window* window = state().window;
     if (window) window->setFullscreen(fullScreen);
     if (stage) stage->setFullScreen(fullScreen);
     if (!fullScreen) {
-        const int w = static_cast<int>(Config::state().stageWidth * Config::state().gameScale);
-        const int h = static_cast<int>(Config::state().stageHeight * Config::state().gameScale);
-        if (window) window->resize(w, h);
+        const int w = windowPixels(Config::state().stageWidth * Config::state().gameScale);
+        const int h = windowPixels(Config::state().stageHeight * Config::state().gameScale);
+        if (w == 0 || h == 0) {
+            TRACE_CLASS(CLASS, "initScreen: the window size " + numberText(Config::state().stageWidth) + " x " +
+                                   numberText(Config::state().stageHeight) + " times gameScale " +
+                                   numberText(Config::state().gameScale) + " is not 1 to " +
+                                   std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
+        } else if (window) {
+            window->resize(w, h);
+        }
         // The stage is the window's drawing area; it follows at once so this frame draws right.
         if (stage && w > 0 && h > 0 && (stage->getStageWidth() != w || stage->getStageHeight() != h)) {
             stage->setSize(w, h);
@@ -155,7 +172,7 @@ void Universal::initScreen(bool fullScreen) {
         stage->setX(0), stage->setY(0), stage->setScaleX(1), stage->setScaleY(1);
     }
     setX(0), setY(0), setScaleX(1), setScaleY(1);
-    Engine::stage = stage;
+    Engine::state().stage = stage;
 
     ScreenInput in;
     in.stageWidth = Config::state().stageWidth;
@@ -174,29 +191,30 @@ void Universal::initScreen(bool fullScreen) {
     }
     const ScreenLayout out = computeScreen(in);
 
-    windowWidth = out.windowWidth;
-    windowHeight = out.windowHeight;
+    State& s = state();
+    s.windowWidth = out.windowWidth;
+    s.windowHeight = out.windowHeight;
     TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
     TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
     TRACE_CLASS(CLASS, "Game Scale: " + numberText(Config::state().gameScale));
-    TRACE_CLASS(CLASS, "Window Width: " + numberText(windowWidth));
-    TRACE_CLASS(CLASS, "Window Height: " + numberText(windowHeight));
+    TRACE_CLASS(CLASS, "Window Width: " + numberText(s.windowWidth));
+    TRACE_CLASS(CLASS, "Window Height: " + numberText(s.windowHeight));
     TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
     TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
     for (std::size_t i = 0; i < Config::state().scales.size(); ++i) list += (i ? "," : "") + Config::state().scales[i]->toString();
     TRACE_CLASS(CLASS, "Enabled Scales: " + list + "]");
     TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
-    Engine::SCALE = out.scale;
-    Engine::IMG_BASE = out.imgBase;
+    Engine::state().SCALE = out.scale;
+    Engine::state().IMG_BASE = out.imgBase;
     TRACE_CLASS(CLASS, "Theoretical Scale: " + numberText(out.theoretical));
-    TRACE_CLASS(CLASS, "Asset Scale: " + Engine::IMG_BASE);
+    TRACE_CLASS(CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
 
     setX(out.x), setY(out.y), setScaleX(out.scaleX), setScaleY(out.scaleY);
-    logicalWidth = out.logicalWidth;
-    logicalHeight = out.logicalHeight;
-    Engine::screenScaleX = out.scaleX;
-    Engine::screenScaleY = out.scaleY;
+    s.logicalWidth = out.logicalWidth;
+    s.logicalHeight = out.logicalHeight;
+    Engine::state().screenScaleX = out.scaleX;
+    Engine::state().screenScaleY = out.scaleY;
 
     auto& g = *maskLayer->getGraphics();
     g.clear();
@@ -205,8 +223,8 @@ void Universal::initScreen(bool fullScreen) {
         for (const Rect& r : out.mask) g.drawRect(r.x, r.y, r.width, r.height);
         g.endFill();
     }
-    TRACE_CLASS(CLASS, "Logical Width: " + numberText(logicalWidth));
-    TRACE_CLASS(CLASS, "Logical Height: " + numberText(logicalHeight));
+    TRACE_CLASS(CLASS, "Logical Width: " + numberText(s.logicalWidth));
+    TRACE_CLASS(CLASS, "Logical Height: " + numberText(s.logicalHeight));
     TRACE_CLASS(CLASS, "Scale X: " + numberText(out.scaleX));
     TRACE_CLASS(CLASS, "Scale Y: " + numberText(out.scaleY));
 }
@@ -224,32 +242,39 @@ void Universal::preloaderComplete() {
             ToolsetInterface::preloadedUpdate();
         }
         // The stage's uncaught-error handling: reported, and start-up goes on.
-        std::printf("Error : %s\n", e.what());
-        std::fflush(stdout);
+        platform::core::Process::reportEscapedError(e);
     }
     if (platform::display::Stage* stage = getStage()) {
         platform::events::Event resize(platform::events::Event::RESIZE);
         stage->dispatchEvent(resize);
-        if (window && window->getFullscreen()) {
+        if (state().window && state().window->getFullscreen()) {
             platform::events::Event full(platform::events::Event::FULL_SCREEN);
             stage->dispatchEvent(full);
         }
     }
 }
 
-void Universal::initWindow(platform::app::Window* w) { window = w; }
+Universal::State& Universal::state() {
+    static State s;
+    return s;
+}
+
+void Universal::resetStatics() { state() = State{}; }
+
+void Universal::initWindow(platform::app::Window* w) { state().window = w; }
 
 void Universal::reloadGame() {
-    if (am && am->reloadGame) am->reloadGame();
+    if (StartupClass* am = state().am; am && am->reloadGame) am->reloadGame();
 }
 
 void Universal::addReloadListener(std::function<void()> fn) {
-    if (am && am->reloadListeners) am->reloadListeners->push_back(std::move(fn));
+    if (StartupClass* am = state().am; am && am->reloadListeners) am->reloadListeners->push_back(std::move(fn));
 }
 
 void Universal::setupTracing(std::optional<bool> enable) {
-    // The handler installed before the first call is the platform's default one.
-    if (!oldTrace) oldTrace = &Trace::defaultHandler;
+    std::optional<platform::core::TraceHandler>& oldTrace = state().oldTrace;
+    // Whatever was installed before the first call (a test's recorder, say), not the default.
+    if (!oldTrace) oldTrace = Trace::handler();
     if (enable.value_or(false) || !Config::state().releaseMode) {
         if (Config::state().useGciLogging) {
             Trace::setHandler(&ToolsetInterface::gciTrace);
@@ -261,4 +286,21 @@ void Universal::setupTracing(std::optional<bool> enable) {
         Trace::silence();
         Trace::setLogLevel(0);
     }
+}
+
+ORVINT_STATIC_STATE_PROCESS(Universal, "Universal");
+
+// The engine and scripts read the fitted and logical sizes by name; a reload request goes
+// through reloadGame.
+ORVINT_REGISTER_CLASS(Universal, "Universal", platform::core::Object) {
+    auto& s = Universal::state();
+    c.noFactory()
+        .method("initScreen", &Universal::initScreen)
+        .method("preloaderComplete", &Universal::preloaderComplete)
+        .staticField("windowWidth", &s.windowWidth)
+        .staticField("windowHeight", &s.windowHeight)
+        .staticField("logicalWidth", &s.logicalWidth)
+        .staticField("logicalHeight", &s.logicalHeight)
+        .staticMethod("reloadGame", &Universal::reloadGame)
+        .staticMethod("setupTracing", &Universal::setupTracing);
 }

@@ -67,6 +67,10 @@ public:
     void preloaderComplete();
 
     static double getDesiredScale(double width, double height, int gameWidth, int gameHeight);
+    // A window side in whole pixels: the size truncated, or 0 when it is not 1 to
+    // MAX_WINDOW_PIXELS (NaN, infinite, zero, negative, absurd).
+    static constexpr int MAX_WINDOW_PIXELS = 16384;
+    static int windowPixels(double size);
     static ScreenLayout computeScreen(const ScreenInput& in);
 
     static void initWindow(platform::app::Window* window);
@@ -75,14 +79,20 @@ public:
     // enable: nullopt counts as false.
     static void setupTracing(std::optional<bool> enable);
 
-    static inline StartupClass* am = nullptr;
-    // Non-owning; the application owns its window.
-    static inline platform::app::Window* window = nullptr;
-    static inline std::optional<platform::core::TraceHandler> oldTrace;
-    static inline double windowWidth = 0;
-    static inline double windowHeight = 0;
-    static inline double logicalWidth = 0;
-    static inline double logicalHeight = 0;
+    // The class's engine-wide values; they live as long as the process (a reload keeps them).
+    struct State {
+        StartupClass* am = nullptr;
+        // Non-owning; the application owns its window.
+        platform::app::Window* window = nullptr;
+        // The handler installed before the first setupTracing; set once.
+        std::optional<platform::core::TraceHandler> oldTrace;
+        double windowWidth = 0;
+        double windowHeight = 0;
+        double logicalWidth = 0;
+        double logicalHeight = 0;
+    };
+    static State& state();
+    static void resetStatics();
 
     // The text form of numbers in the set-up's trace lines ("480", "1.25").
     static std::string numberText(double v);

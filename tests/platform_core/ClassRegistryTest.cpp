@@ -1,4 +1,9 @@
-#include "platform/core/ClassRegistry.h"
+// The class registry by name, through registered test classes.
+//   [classes]       regtest:: Base, Derived, Stranger, Dispatcher, Gauge, Counters (statics only)
+//   [registration]  the ORVINT_REGISTER_CLASS / ORVINT_REGISTER_STATICS blocks
+//   [cases]         look-up, creation, fields, methods, statics, static-only classes, accessors
+//   [problems]      duplicates and missing parents reported
+#include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
 #include "platform/events/EventDispatcher.h"
 
@@ -77,6 +82,12 @@ private:
 int Gauge::limit = 10;
 const int Gauge::VERSION = 3;
 
+// A holder of statics only, as the engine's managers are: no Object base, no instances.
+struct Counters {
+    static inline int hits = 0;
+    static int add(int n) { return hits += n; }
+};
+
 }  // namespace regtest
 
 ORVINT_REGISTER_CLASS(regtest::Base, "tests.core.Base", platform::core::Object) {
@@ -117,6 +128,10 @@ ORVINT_REGISTER_CLASS(regtest::Gauge, "tests.core.Gauge", platform::core::Object
         .staticProperty("limit", &regtest::Gauge::getLimit, &regtest::Gauge::setLimit)
         .staticReadOnly("VERSION", &regtest::Gauge::VERSION)
         .rawStaticMethod("echo", [](DynamicArray& args) { return args.empty() ? Dynamic() : args[0]; });
+}
+
+ORVINT_REGISTER_STATICS(regtest::Counters, "tests.core.Counters") {
+    c.staticField("hits", &regtest::Counters::hits).staticMethod("add", &regtest::Counters::add);
 }
 
 namespace {
@@ -296,6 +311,24 @@ TEST(ClassRegistry, StaticsByName) {
     textErrorOf([&] { setMember(cls, "unknown", 1); });
     textErrorOf([&] { callMember(cls, "unknown", args); });
     EXPECT_EQ(cls.toString(), "tests.core.Base");
+}
+
+TEST(ClassRegistry, StaticOnlyClassesReachTheirStaticsAndMakeNoInstances) {
+    const auto* counters = ClassRegistry::find("tests.core.Counters");
+    ASSERT_NE(counters, nullptr);
+    EXPECT_EQ(&ClassRegistry::of<regtest::Counters>(), counters);
+    EXPECT_FALSE(counters->canCreate());
+    EXPECT_EQ(counters->parent(), nullptr);
+    Dynamic cls(counters->handle());
+    regtest::Counters::hits = 0;
+    setMember(cls, "hits", Dynamic(4));
+    DynamicArray args{Dynamic(3)};
+    EXPECT_EQ(callMember(cls, "add", args).getInt(), 7);
+    EXPECT_EQ(getMember(cls, "hits").getInt(), 7);
+    textErrorOf([] {
+        DynamicArray none;
+        ClassRegistry::create("tests.core.Counters", none);
+    });
 }
 
 TEST(ClassRegistry, AccessorsRawMethodsAndLists) {

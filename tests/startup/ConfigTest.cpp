@@ -336,9 +336,9 @@ TEST_F(ConfigTest, LiveReloadActsOnKeysTracingConsoleAndDebugDraw) {
     EXPECT_EQ(calls.stats, std::vector<bool>{false});
     EXPECT_TRUE(trace.has("value of showConsole changed: true -> null"));
     EXPECT_EQ(calls.debugDraw, std::vector<bool>{true});
-    EXPECT_TRUE(com::quorbel::Engine::DEBUG_DRAW);
+    EXPECT_TRUE(com::quorbel::Engine::state().DEBUG_DRAW);
     EXPECT_EQ(calls.reloadGame + calls.reloadScreen, 0);
-    com::quorbel::Engine::DEBUG_DRAW = false;
+    com::quorbel::Engine::state().DEBUG_DRAW = false;
 }
 
 TEST_F(ConfigTest, ALoadBeforeTheGameRunsChangesSilently) {

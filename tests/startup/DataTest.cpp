@@ -1,5 +1,8 @@
 #include "com/quorbel/Data.h"
 
+#include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/assets/Assets.h"
+
 #include "com/quorbel/io/mbs/MbsActorType.h"
 #include "com/quorbel/io/mbs/MbsCustomBlock.h"
 #include "com/quorbel/io/mbs/MbsGame.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using com::quorbel::Data;
+using com::quorbel::utils::ToolsetInterface;
 using namespace com::quorbel::io::mbs;
 
 namespace {
@@ -96,13 +100,13 @@ protected:
         writeFile(dir.path, Data::SCENES_FILE, scenesFile(3));
         writeFile(dir.path, Data::RESOURCES_FILE, resourcesFile());
         writeFile(dir.path, Data::BEHAVIORS_FILE, behaviorsFile());
-        Data::readerFactory = [this] {
+        Data::state().readerFactory = [this] {
             return std::vector<std::shared_ptr<com::quorbel::io::AbstractReader>>{std::make_shared<TestReader>(&builds)};
         };
     }
     void TearDown() override {
         Data::resetStatics();
-        Data::readerFactory = {};
+        Data::state().readerFactory = {};
     }
     startup_test::TempGameDir dir;
     int builds = 0;
@@ -216,6 +220,22 @@ TEST_F(DataTest, ARejectedOrWrongFileNamesItselfAndLeavesNoInstance) {
         EXPECT_FALSE(Data::exists());
         writeFile(dir.path, file, good);
     }
+}
+
+// The authoring-tool link stores a replaced file once; every reload reads it again.
+TEST_F(DataTest, AReplacedFileServesEveryReload) {
+    ToolsetInterface::create();  // no port: the link is off but takes packets
+    platform::io::ByteArray body(gameFile());
+    ToolsetInterface::state().instance->packetReady(
+        {{"Content-Type", "Modified Asset"}, {"Asset-ID", Data::GAME_FILE}, {"Asset-Type", "BINARY"}}, body);
+    ASSERT_TRUE(platform::assets::Assets::isReplaced(Data::GAME_FILE));
+    std::filesystem::remove(dir.path / Data::GAME_FILE);  // only the replacement is left
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        Data::resetStatics();
+        EXPECT_NO_THROW(Data::get());
+    }
+    platform::assets::Assets::clearReplacements();
 }
 
 }  // namespace

@@ -24,6 +24,25 @@ TEST(PreloadList, MarksLinesWithTheAssetScale) {
     EXPECT_EQ(library->preloadIds().size(), 4u);
 }
 
+// Lines that name no asset of the library are still marked as they stand, and each is said.
+TEST(PreloadList, EveryLineThatNamesNoAssetIsTraced) {
+    startup_test::TempGameDir dir;
+    dir.write("assets/a.png", "x");
+    auto library = std::make_shared<platform::assets::AssetLibrary>("default", dir.path);
+    startup_test::TraceRecorder trace;
+    ApplicationMain::markPreloads("assets/a.png\n../up.png\n/abs.png\nassets/missing.png\nassets/a.png\r\n", "1x",
+                                  {library});
+    const std::string list = ApplicationMain::PRELOAD_LIST;
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                               list + ": \"../up.png\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.",
+                               list + ": \"/abs.png\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.",
+                               list + ": no asset \"assets/missing.png\" in the library; check the id (a CR line end stays part of it).",
+                               list + ": no asset \"assets/a.png\r\" in the library; check the id (a CR line end stays part of it).",
+                           }));
+    EXPECT_TRUE(library->isPreload("assets/a.png"));
+    EXPECT_TRUE(library->isPreload("assets/a.png\r"));
+}
+
 TEST(PreloadList, AMissingListOrNoLibraryMarksNothing) {
     auto library = std::make_shared<platform::assets::AssetLibrary>("default", "/nonexistent");
     ApplicationMain::markPreloads("", "1x", {library});
@@ -63,20 +82,20 @@ TEST(Preloader, AnAdvertHoldsTheUnloadUntilItFinishes) {
 }
 
 TEST(Reload, ANullReloadListenerIsSkipped) {
-    ApplicationMain::reloadListeners.clear();
+    ApplicationMain::state().reloadListeners.clear();
     int calls = 0;
-    ApplicationMain::reloadListeners.push_back([&] { ++calls; });
-    ApplicationMain::reloadListeners.push_back(nullptr);
-    ApplicationMain::reloadListeners.push_back([&] { ++calls; });
+    ApplicationMain::state().reloadListeners.push_back([&] { ++calls; });
+    ApplicationMain::state().reloadListeners.push_back(nullptr);
+    ApplicationMain::state().reloadListeners.push_back([&] { ++calls; });
     startup_test::TraceRecorder trace;
     testing::internal::CaptureStdout();
     ApplicationMain::reloadGame();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(trace.has("reloadGame: skipped a null reload listener"));
-    ASSERT_NE(ApplicationMain::universal, nullptr);
-    ApplicationMain::universal.reset();
-    ApplicationMain::reloadListeners.clear();
+    ASSERT_NE(ApplicationMain::state().universal, nullptr);
+    ApplicationMain::state().universal.reset();
+    ApplicationMain::state().reloadListeners.clear();
 }
 
 bool gameDataBuilt() { return access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0; }
@@ -98,6 +117,16 @@ TEST(StartupEndToEnd, HeadlessOnTheGameDirectory) {
     } else {
         EXPECT_NE(out.find("Error : Data - Could not load game."), std::string::npos) << out;
     }
+}
+
+// Headless, no audio device is probed even when the environment names none: no "ALSA lib" lines.
+TEST(StartupEndToEnd, HeadlessOpensNoAudioDevice) {
+    std::string out;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "2", "--data-dir", ORVINT_GAME_DIR}, out,
+                                {"SDL_AUDIODRIVER="});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("ALSA"), std::string::npos) << out;
+    EXPECT_EQ(out.find("No audio device"), std::string::npos) << out;
 }
 
 TEST(StartupEndToEnd, ABrokenConfigurationEndsStartUpNamingTheFile) {

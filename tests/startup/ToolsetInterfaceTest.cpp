@@ -2,6 +2,10 @@
 #include "com/quorbel/Config.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/time/Clock.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/Decoders.h"
+#include "platform/display/BitmapData.h"
+#include "platform/io/MainThreadQueue.h"
 #include "StartupTestSupport.h"
 #include "../support/LoopbackListener.h"
 
@@ -53,11 +57,11 @@ void pumpFor(int ms) {
 class ToolsetInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ToolsetInterface::resetForTests();
+        ToolsetInterface::resetAllStatics();
         Config::reset();
     }
     void TearDown() override {
-        ToolsetInterface::resetForTests();
+        ToolsetInterface::resetAllStatics();
         Config::reset();
     }
     void configure(const std::string& port, const std::string& extra = "") {
@@ -70,12 +74,12 @@ protected:
 TEST_F(ToolsetInterfaceTest, PortMinusOneOrNoneLeavesTheLinkOff) {
     for (const char* port : {"-1", "-1.0", "null"}) {
         SCOPED_TRACE(port);
-        ToolsetInterface::resetForTests();
+        ToolsetInterface::resetAllStatics();
         trace.lines.clear();
         configure(port);
         ToolsetInterface::create();
-        EXPECT_TRUE(ToolsetInterface::ready);
-        EXPECT_FALSE(ToolsetInterface::connected);
+        EXPECT_TRUE(ToolsetInterface::state().ready);
+        EXPECT_FALSE(ToolsetInterface::state().connected);
         EXPECT_TRUE(trace.lines.empty());
         platform::time::ManualClock clock(5000);
         ApplicationMain::waitForToolset(clock);
@@ -86,7 +90,7 @@ TEST_F(ToolsetInterfaceTest, PortMinusOneOrNoneLeavesTheLinkOff) {
 TEST_F(ToolsetInterfaceTest, ABadPortIsTracedAndLeavesTheLinkOff) {
     configure("\"4242\"");
     ToolsetInterface::create();
-    EXPECT_TRUE(ToolsetInterface::ready);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
     ASSERT_EQ(trace.lines.size(), 1u);
     EXPECT_NE(trace.lines[0].find("is not a TCP port"), std::string::npos);
 }
@@ -101,7 +105,7 @@ TEST_F(ToolsetInterfaceTest, ARefusedConnectionGivesUpAtOnce) {
     ToolsetInterface::create();
     platform::time::ManualClock clock(10000);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
     EXPECT_LT(clock.time - 10000, 2000);
     EXPECT_TRUE(trace.has("GCI attempting to connect to toolset @localhost:" + std::to_string(port)));
     EXPECT_TRUE(trace.has("Couldn't establish gci connection."));
@@ -117,8 +121,8 @@ TEST_F(ToolsetInterfaceTest, AToolThatNeverAnswersCostsTwoSeconds) {
     ASSERT_TRUE(tool.accept());
     platform::time::ManualClock clock(500);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
-    EXPECT_FALSE(ToolsetInterface::connected);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
+    EXPECT_FALSE(ToolsetInterface::state().connected);
     EXPECT_GT(clock.time - 500, 2000);
     EXPECT_LT(clock.time - 500, 2100);
     // The wait sleeps between its polls instead of spinning.
@@ -133,14 +137,39 @@ TEST_F(ToolsetInterfaceTest, AConnectedToolThatNeverGetsReadyIsGivenUpAfterTheSy
     ASSERT_TRUE(tool.accept());
     tool.send(status("Connected"));
     pumpFor(50);
-    ASSERT_TRUE(ToolsetInterface::connected);
+    ASSERT_TRUE(ToolsetInterface::state().connected);
     platform::time::ManualClock clock(0);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
     EXPECT_GT(clock.time, 5000);
     EXPECT_LT(clock.time, 5100);
     EXPECT_TRUE(trace.has("GCI connected. Waiting for updated assets."));
     EXPECT_TRUE(trace.has("The authoring tool connected but did not report its assets ready within 5 s; starting without it."));
+}
+
+// An image the tool replaces during the start-up wait is decoded, not dropped for want of a decoder.
+TEST_F(ToolsetInterfaceTest, ImagesSentDuringTheWaitAreDecoded) {
+    platform::assets::Decoders::setImageDecoder(nullptr);
+    platform::display::BitmapData image(2, 1, true, 0xff336699);
+    const auto png = image.encodePng();
+    const std::string id = "assets/graphics/1x/sprite-1-0.png";
+    FakeTool tool;
+    configure(std::to_string(tool.port));
+    ToolsetInterface::create();
+    ASSERT_TRUE(tool.accept());
+    tool.send(status("Connected") +
+              packet({{"Content-Type", "Modified Asset"}, {"Asset-ID", id}, {"Asset-Type", "IMAGE"}},
+                     std::string(png.begin(), png.end())) +
+              status("Assets Ready"));
+    ApplicationMain::waitForToolset(platform::time::Clock::system());
+    ASSERT_TRUE(ToolsetInterface::state().connected);
+    // Decoding runs on a worker; its result arrives through the main-thread queue.
+    for (int i = 0; i < 2000 && !platform::assets::Assets::isReplaced(id); ++i) {
+        platform::io::MainThreadQueue::drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(platform::assets::Assets::isReplaced(id));
+    platform::assets::Assets::clearReplacements();
 }
 
 TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFirstScene) {
@@ -164,8 +193,8 @@ TEST_F(ToolsetInterfaceTest, TheHandshakeRegistersTakesTheConfigurationAndTheFir
     pumpFor(50);
     platform::time::ManualClock clock(0);
     ApplicationMain::waitForToolset(clock);
-    EXPECT_TRUE(ToolsetInterface::ready);
-    EXPECT_TRUE(ToolsetInterface::connected);
+    EXPECT_TRUE(ToolsetInterface::state().ready);
+    EXPECT_TRUE(ToolsetInterface::state().connected);
     EXPECT_EQ(Config::state().stageWidth, 320);
     EXPECT_EQ(trace.count("Couldn't establish gci connection."), 0);
     for (const auto& l : trace.lines) EXPECT_EQ(l.rfind("value of ", 0), std::string::npos) << l;
@@ -211,14 +240,14 @@ TEST_F(ToolsetInterfaceTest, AnOversizedPacketClosesTheLink) {
     ASSERT_TRUE(tool.accept());
     tool.send(std::string("\x7f\xff\xff\xff", 4));
     pumpFor(30);
-    EXPECT_TRUE(ToolsetInterface::ready);
-    EXPECT_TRUE(ToolsetInterface::instance->isClosed());
+    EXPECT_TRUE(ToolsetInterface::state().ready);
+    EXPECT_TRUE(ToolsetInterface::state().instance->isClosed());
     bool refused = false;
     for (const auto& l : trace.lines) refused |= l.rfind("GCI packet refused", 0) == 0;
     EXPECT_TRUE(refused);
 
     // A body announced beyond the limit in an otherwise good header.
-    ToolsetInterface::resetForTests();
+    ToolsetInterface::resetAllStatics();
     FakeTool tool2;
     configure(std::to_string(tool2.port));
     ToolsetInterface::create();
@@ -228,7 +257,7 @@ TEST_F(ToolsetInterfaceTest, AnOversizedPacketClosesTheLink) {
     prefix[3] = static_cast<char>(h.size());
     tool2.send(prefix + h);
     pumpFor(30);
-    EXPECT_TRUE(ToolsetInterface::instance->isClosed());
+    EXPECT_TRUE(ToolsetInterface::state().instance->isClosed());
 }
 
 TEST_F(ToolsetInterfaceTest, ParseAndWriteHeaders) {
@@ -239,6 +268,61 @@ TEST_F(ToolsetInterfaceTest, ParseAndWriteHeaders) {
     EXPECT_EQ(h.at("NoSpace"), "bc");
     EXPECT_EQ(h.at("Url"), "http://x:1");
     EXPECT_EQ(ToolsetInterface::generateHTTPHeader({{"A", "1"}}, 0), "A: 1\r\nContent-Length: 0\r\n\r\n");
+}
+
+// The framer alone, fed in pieces of every size from 1 byte to the whole stream at once.
+TEST(LinkFramer, FramesPacketsWhateverThePieceSize) {
+    const std::string stream = std::string(4, '\0') + packet({{"Content-Type", "Status"}, {"Status", "Connected"}}) +
+                               packet({{"Content-Type", "Log"}}, "body") + packet({}, "");
+    for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
+        SCOPED_TRACE(piece);
+        com::quorbel::utils::LinkFramer framer;
+        std::vector<com::quorbel::utils::LinkFramer::Packet> got;
+        for (std::size_t at = 0; at < stream.size(); at += piece) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(stream.data() + at);
+            std::size_t n = std::min(piece, stream.size() - at);
+            while (auto packet = framer.take(p, n)) got.push_back(std::move(*packet));
+            EXPECT_EQ(n, 0u);
+        }
+        ASSERT_EQ(got.size(), 3u);  // the zero prefix is a keep-alive, not a packet
+        EXPECT_EQ(got[0].header.at("Status"), "Connected");
+        EXPECT_EQ(std::string(got[1].body.begin(), got[1].body.end()), "body");
+        EXPECT_TRUE(got[2].body.empty());
+        EXPECT_TRUE(framer.idle());
+    }
+}
+
+TEST(LinkFramer, RefusesOversizedHeadersAndBodiesAndTakesNothingMore) {
+    struct Case {
+        const char* name;
+        std::string stream;
+        const char* what;
+        std::uint32_t size;
+    };
+    auto framed = [](const std::string& header) {
+        const auto n = static_cast<std::uint32_t>(header.size());
+        return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)} +
+               header;
+    };
+    const Case cases[] = {
+        {"header", std::string("\x7f\xff\xff\xff", 4) + "more", "header", 0x7fffffffu},
+        {"body", framed("Content-Length: 99999999999\r\n\r\n"), "body", 0xffffffffu},
+        {"body at the limit plus one", framed("Content-Length: 67108865\r\n\r\n"), "body", 67108865u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        com::quorbel::utils::LinkFramer framer;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(c.stream.data());
+        std::size_t n = c.stream.size();
+        EXPECT_FALSE(framer.take(p, n));
+        ASSERT_TRUE(framer.refused());
+        EXPECT_STREQ(framer.refused()->what, c.what);
+        EXPECT_EQ(framer.refused()->size, c.size);
+        const std::size_t left = n;
+        EXPECT_FALSE(framer.take(p, n));
+        EXPECT_EQ(n, left);
+    }
 }
 
 TEST_F(ToolsetInterfaceTest, LogLinesQueuedBeforeTheConnectionGoOutInOrder) {

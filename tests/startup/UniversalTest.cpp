@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using com::quorbel::Config;
 using com::quorbel::Engine;
 using com::quorbel::graphics::Scale;
@@ -119,17 +121,17 @@ TEST(UniversalScreen, OnTheStageItTracesAndSetsTheEngineStatics) {
                              "Scale X: 1", "Scale Y: 1"}) {
         EXPECT_TRUE(trace.has(line)) << line;
     }
-    EXPECT_EQ(Engine::SCALE, 2);
-    EXPECT_EQ(Engine::IMG_BASE, "2x");
-    EXPECT_EQ(Engine::stage, stage.get());
+    EXPECT_EQ(Engine::state().SCALE, 2);
+    EXPECT_EQ(Engine::state().IMG_BASE, "2x");
+    EXPECT_EQ(Engine::state().stage, stage.get());
     // A second run starts from scale 1 at 0, 0 again: no accumulation.
     root->initScreen(false);
     EXPECT_EQ(root->getScaleX(), 1);
     EXPECT_EQ(root->getX(), 0);
     stage->removeChildren();
-    Engine::SCALE = 1;
-    Engine::IMG_BASE = "1x";
-    Engine::stage = nullptr;
+    Engine::state().SCALE = 1;
+    Engine::state().IMG_BASE = "1x";
+    Engine::state().stage = nullptr;
     Config::reset();
 }
 
@@ -147,6 +149,27 @@ TEST(UniversalTracing, ReleaseModeSilencesUnlessEnabled) {
     platform::core::Trace::restoreDefault();
     platform::core::Trace::setLogLevel(3);
     Config::reset();
+}
+
+TEST(UniversalTracing, KeepsTheHandlerInstalledBeforeTheFirstCall) {
+    Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1})", false);
+    startup_test::TraceRecorder trace;  // installed before setupTracing, as a host's handler would be
+    Universal::setupTracing(true);
+    Universal::setupTracing(std::nullopt);
+    TRACE_CLASS("Test", "to the earlier handler");
+    EXPECT_TRUE(trace.has("to the earlier handler"));
+    platform::core::Trace::setLogLevel(3);
+}
+
+TEST(UniversalScreen, WindowSidesOutsideOneToTheLimitAreRefusedBeforeTheCast) {
+    const std::pair<double, int> cases[] = {
+        {480, 480},      {960.9, 960},   {1, 1},  {16384, 16384}, {0.5, 0}, {0, 0}, {-480, 0}, {16385, 0},
+        {1e308 * 10, 0}, {-1e308 * 10, 0}, {std::nan(""), 0}, {1e300, 0},
+    };
+    for (const auto& [size, pixels] : cases) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(Universal::windowPixels(size), pixels);
+    }
 }
 
 }  // namespace

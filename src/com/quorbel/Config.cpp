@@ -463,7 +463,7 @@ void Config::loadFromString(const std::string& text, bool reload, const std::str
         switch (actionOf(c.name)) {
             case ConfigAction::None: break;
             case ConfigAction::DebugDraw:
-                Engine::DEBUG_DRAW = s.debugDraw;
+                Engine::state().DEBUG_DRAW = s.debugDraw;
                 if (s.actions.debugDrawChanged) s.actions.debugDrawChanged(s.debugDraw);
                 break;
             case ConfigAction::ReloadGame: gameReload = true; break;

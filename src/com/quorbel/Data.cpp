@@ -8,7 +8,9 @@
 #include "com/quorbel/utils/Assets.h"
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsList.h"
+#include "platform/core/ClassBuilder.h"
 #include "platform/core/Error.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
 namespace com::quorbel {
@@ -31,7 +33,7 @@ std::shared_ptr<mbs::core::MbsObject> rootObject(MbsReader& reader) {
 bool isEmptyList(MbsReader& reader) { return reader.getRoot().isNull(); }
 
 [[noreturn]] void wrongRoot(const char* file, const char* expected) {
-    throw platform::core::Error(std::string(file) + ": the root is not " + expected);
+    platform::core::fail(std::string(file) + ": the root is not " + expected);
 }
 
 }  // namespace
@@ -41,7 +43,13 @@ Data::Data()
       resourceMap([this](const std::string& name) { return loadResourceFromMbsByName(name); }),
       behaviors([this](const int& id) { return loadBehaviorFromMbs(id); }) {}
 
+Data::State& Data::state() {
+    static State s;
+    return s;
+}
+
 Data& Data::get() {
+    auto& instance = state().instance;
     if (!instance) {
         std::unique_ptr<Data> data(new Data());
         data->loadAll();
@@ -50,7 +58,11 @@ Data& Data::get() {
     return *instance;
 }
 
-void Data::resetStatics() { instance.reset(); }
+void Data::resetStatics() {
+    platform::core::resetKeeping(state(), &State::readerFactory, &State::behaviorBuilder);
+}
+
+void Data::resetAllStatics() { state() = State{}; }
 
 void Data::loadAll() {
     struct File {
@@ -64,15 +76,17 @@ void Data::loadAll() {
                           {BEHAVIORS_FILE, &behaviorListMbs, false}};
     for (const File& f : files) {
         auto reader = std::make_unique<MbsReader>(Typedefs::get(), false, f.stringsAtLoad);
-        auto bytes = utils::Assets::getBytes(f.id);
+        // The bytes may be the asset library's own copy or a replacement the authoring-tool link
+        // stored: the reader gets a copy, so the next reload finds them whole.
+        std::shared_ptr<const platform::io::ByteArray> bytes = utils::Assets::getBytes(f.id);
         if (!bytes) {
             TRACE_CLASS(CLASS, std::string("Missing game data file: ") + f.id);
-            throw platform::core::Error(LOAD_ERROR);
+            platform::core::fail(LOAD_ERROR);
         }
         try {
-            reader->readData(std::move(bytes->data()));
+            reader->readData(bytes->data());
         } catch (const std::exception& e) {
-            throw platform::core::Error(std::string(f.id) + ": " + e.what());
+            platform::core::fail(std::string(f.id) + ": " + e.what());
         }
         *f.field = std::move(reader);
     }
@@ -107,7 +121,7 @@ void Data::checkRoots() {
     }
 }
 
-void Data::loadReaders() { readers = readerFactory ? readerFactory() : std::vector<std::shared_ptr<io::AbstractReader>>{}; }
+void Data::loadReaders() { readers = state().readerFactory ? state().readerFactory() : std::vector<std::shared_ptr<io::AbstractReader>>{}; }
 
 void Data::scanBehaviorMbs() {
     behaviorLookup.clear();
@@ -150,8 +164,8 @@ void Data::scanResourceMbs() {
 models::ResourcePtr Data::loadResourceFromMbs(int id) {
     auto it = resourceLookup.find(id);
     if (it == resourceLookup.end()) {
-        TRACE_CLASS(CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.");
-        return nullptr;
+        return platform::core::contentFault(CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.",
+                                            models::ResourcePtr());
     }
     auto value = mbs::io::MbsDynamicHelper::readDynamicUsingPool(resourceListMbs.get(), it->second, resourceReaderPool);
     auto record = value.getObjectAs<mbs::core::MbsObject>();
@@ -176,8 +190,8 @@ models::ResourcePtr Data::readResource(const std::string& typeName, mbs::core::M
 models::ResourcePtr Data::loadResourceFromMbsByName(const std::string& name) {
     auto it = resourceNameLookup.find(name);
     if (it == resourceNameLookup.end()) {
-        TRACE_CLASS(CLASS, "Resource with name " + name + " doesn't exist.");
-        return nullptr;
+        return platform::core::contentFault(CLASS, "Resource with name " + name + " doesn't exist.",
+                                            models::ResourcePtr());
     }
     return loadResourceFromMbs(it->second);
 }
@@ -186,7 +200,7 @@ behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
     auto it = behaviorLookup.find(id);
     if (it == behaviorLookup.end()) return nullptr;
     behaviorReader->setAddress(it->second);
-    if (behaviorBuilder) return behaviorBuilder(*behaviorReader);
+    if (const auto& build = state().behaviorBuilder) return build(*behaviorReader);
     auto b = std::make_shared<behavior::Behavior>();
     b->ID = behaviorReader->getId();
     b->name = behaviorReader->getName();
@@ -196,3 +210,11 @@ behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
 }
 
 }  // namespace com::quorbel
+
+using com::quorbel::Data;
+
+ORVINT_STATIC_STATE_SURVIVING(Data, "Data");
+
+ORVINT_REGISTER_STATICS(Data, "com.quorbel.Data") {
+    c.staticMethod("exists", &Data::exists).staticMethod("resetStatics", &Data::resetStatics);
+}

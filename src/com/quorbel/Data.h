@@ -32,16 +32,24 @@ public:
     // loaded: a failure raises (LOAD_ERROR for a missing file, the reader's error for a bad one)
     // and leaves no instance, so the next call tries again.
     static Data& get();
-    static bool exists() { return instance != nullptr; }
-    static void resetStatics();
+    static bool exists() { return state().instance != nullptr; }
 
-    // The readers loadReaders() installs, in the order they are asked; the resource classes
-    // register theirs here.
+    // The readers loadReaders() installs, in the order they are asked.
     using ReaderFactory = std::function<std::vector<std::shared_ptr<io::AbstractReader>>()>;
-    static inline ReaderFactory readerFactory;
     // Builds a behaviour template from its definition.
     using BehaviorBuilder = std::function<behavior::BehaviorPtr(io::mbs::MbsSnippetDef& def)>;
-    static inline BehaviorBuilder behaviorBuilder;
+
+    struct State {
+        std::unique_ptr<Data> instance;
+        // Survive a reload: the resource and behaviour classes install these once.
+        ReaderFactory readerFactory;
+        BehaviorBuilder behaviorBuilder;
+    };
+    static State& state();
+    // A game reload: drops the singleton, so the next get() reads all four files again.
+    static void resetStatics();
+    // The installed builders too (the state registry's test reset).
+    static void resetAllStatics();
 
     std::vector<std::shared_ptr<io::AbstractReader>> readers;
     std::unique_ptr<mbs::io::MbsReader> gameMbs;
@@ -80,7 +88,6 @@ private:
     behavior::BehaviorPtr loadBehaviorFromMbs(int id);
 
     std::size_t scenes = 0;
-    static inline std::unique_ptr<Data> instance;
 };
 
 }  // namespace com::quorbel

@@ -2,6 +2,8 @@
 
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Key.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 
 namespace com::quorbel {
 
@@ -59,3 +61,15 @@ bool Input::released(const std::string& name) {
 void Input::resetStatics() { state() = State{}; }
 
 }  // namespace com::quorbel
+
+using com::quorbel::Input;
+
+ORVINT_STATIC_STATE(Input, "Input");
+
+ORVINT_REGISTER_STATICS(Input, "com.quorbel.Input") {
+    c.staticMethod("loadInputConfig", &Input::loadInputConfig)
+        .staticMethod("check", &Input::check)
+        .staticMethod("pressed", &Input::pressed)
+        .staticMethod("released", &Input::released)
+        .staticMethod("resetStatics", &Input::resetStatics);
+}

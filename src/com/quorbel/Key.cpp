@@ -1,6 +1,9 @@
 #include "com/quorbel/Key.h"
 
+#include "platform/core/ClassBuilder.h"
+
 #include <unordered_map>
+#include <utility>
 
 namespace com::quorbel {
 
@@ -39,3 +42,16 @@ int Key::keyFromName(const std::string& name) {
 }
 
 }  // namespace com::quorbel
+
+using com::quorbel::Key;
+
+ORVINT_REGISTER_STATICS(Key, "com.quorbel.Key") {
+    static constexpr std::pair<const char*, const int*> codes[] = {
+        {"ANY", &Key::ANY},         {"BACKSPACE", &Key::BACKSPACE}, {"TAB", &Key::TAB},   {"ENTER", &Key::ENTER},
+        {"SHIFT", &Key::SHIFT},     {"CONTROL", &Key::CONTROL},     {"CAPS_LOCK", &Key::CAPS_LOCK},
+        {"ESCAPE", &Key::ESCAPE},   {"SPACE", &Key::SPACE},         {"LEFT", &Key::LEFT}, {"UP", &Key::UP},
+        {"RIGHT", &Key::RIGHT},     {"DOWN", &Key::DOWN},
+    };
+    for (const auto& [name, code] : codes) c.staticReadOnly(name, code);
+    c.staticMethod("keyFromName", &Key::keyFromName);
+}

@@ -1,10 +1,17 @@
-// The one exception type of low-level code: it carries the message text, and the call stack of
-// the place that raised it (the entry point prints that stack before "Error : " and the message,
-// then exits with -1).
+// Errors, in two kinds. A content fault the system survives (a missing resource, a damaged
+// record, a setting out of range) is traced with the caller's position and the caller goes on
+// with the neutral value: `return contentFault("Data", "no resource " + id, nullptr);`. A
+// low-level fault (a broken invariant, input that cannot be read at all) throws Error, which
+// carries the message and the call stack of the place that raised it: `fail("...")`. An Error
+// that escapes to the entry point is printed once, by Process::reportEscapedError.
 #pragma once
 
+#include "platform/core/Trace.h"
+
+#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::core {
@@ -20,5 +27,16 @@ public:
 private:
     std::vector<void*> frames;
 };
+
+// Traces `message` under `className` with the caller's position and returns `neutral`.
+template <class T>
+T contentFault(std::string_view className, const std::string& message, T neutral,
+               std::source_location where = std::source_location::current()) {
+    traceFrom(className, Dynamic(message), where);
+    return neutral;
+}
+
+// Throws Error(message).
+[[noreturn]] void fail(const std::string& message);
 
 }  // namespace platform::core

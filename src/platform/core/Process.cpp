@@ -45,6 +45,8 @@ Error::Error(const std::string& message) : std::runtime_error(message), frames(P
 
 std::string Error::stackText() const { return Process::formatStack(frames); }
 
+void fail(const std::string& message) { throw Error(message); }
+
 std::vector<void*> Process::captureStack(int skip) {
     void* buffer[MAX_FRAMES];
     int n = backtrace(buffer, MAX_FRAMES);
@@ -83,6 +85,11 @@ std::string Process::escapedErrorReport(const std::exception& e) {
     out += e.what();
     out += '\n';
     return out;
+}
+
+void Process::reportEscapedError(const std::exception& e) {
+    std::fputs(escapedErrorReport(e).c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void Process::exitGame(int status) {

@@ -23,6 +23,8 @@ public:
     // What the entry point prints for an error that escaped: the call stack recorded where an
     // Error was raised (none for other exceptions), then "Error : " + its text and a line feed.
     static std::string escapedErrorReport(const std::exception& e);
+    // The one reporter of escaped errors: prints that report to standard output and flushes it.
+    static void reportEscapedError(const std::exception& e);
 
     // Ends the process at once with the status: standard output and error are flushed first, but
     // no destructor, atexit handler or other clean-up runs.

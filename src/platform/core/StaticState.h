@@ -10,11 +10,15 @@
 //   ORVINT_STATIC_STATE_SURVIVING(Engine, "Engine");    // resetStatics keeps the marked survivors,
 //                                                       // resetAllStatics clears them too (tests)
 //   ORVINT_STATIC_STATE_PROCESS(Config, "Config");      // never reset by a reload (tests still do)
+//
+// A class whose state partly survives a reload keeps the survivors together at the end of its
+// State and names them once, in resetStatics: resetKeeping(state(), &State::inFocus, ...).
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::core {
@@ -51,6 +55,16 @@ public:
     // Registered Reload-lifetime names that `order` does not list (must be empty).
     static std::vector<std::string> missingFrom(std::span<const std::string_view> order);
 };
+
+// Puts `s` back to a fresh S except the named members, which keep their values (the survivors of
+// a reload). The fresh state is built first, so a member's old value is destroyed only after the
+// others have been replaced.
+template <class S, class... M>
+void resetKeeping(S& s, M S::*... kept) {
+    S fresh;
+    ((fresh.*kept = std::move(s.*kept)), ...);
+    s = std::move(fresh);
+}
 
 }  // namespace platform::core
 

@@ -71,6 +71,11 @@ void Trace::setHandler(TraceHandler handler) {
     state().handler = std::move(next);
 }
 
+TraceHandler Trace::handler() {
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().handler ? *state().handler : TraceHandler();
+}
+
 void Trace::silence() { setHandler(nullptr); }
 
 void Trace::restoreDefault() { setHandler(&Trace::defaultHandler); }

@@ -68,6 +68,8 @@ public:
     static void setHandler(TraceHandler handler);
     static void silence();
     static void restoreDefault();
+    // The handler installed now (empty when silenced), to put back later.
+    static TraceHandler handler();
     // The handler that prints to standard output.
     static void defaultHandler(const Dynamic& value, const TracePosition& position);
     // "File.cpp:123: message", the default handler's line without its line feed.

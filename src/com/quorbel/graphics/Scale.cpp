@@ -1,5 +1,7 @@
 #include "com/quorbel/graphics/Scale.h"
 
+#include "platform/core/ClassBuilder.h"
+
 namespace com::quorbel::graphics {
 
 const Scale Scale::_1X(1.0);
@@ -26,3 +28,19 @@ std::string Scale::toString() const {
 }
 
 }  // namespace com::quorbel::graphics
+
+using com::quorbel::graphics::Scale;
+
+// The five shared scales are plain values here, not scripting objects: by name a scale reads as
+// its factor (1, 1.5, 2, 3, 4), which is what scripts compare.
+ORVINT_REGISTER_STATICS(Scale, "com.quorbel.graphics.Scale") {
+    c.staticReadOnly("_1X", &Scale::_1X.value)
+        .staticReadOnly("_1_5X", &Scale::_1_5X.value)
+        .staticReadOnly("_2X", &Scale::_2X.value)
+        .staticReadOnly("_3X", &Scale::_3X.value)
+        .staticReadOnly("_4X", &Scale::_4X.value)
+        .rawStaticMethod("fromString", [](platform::core::DynamicArray& args) {
+            const std::string name = args.empty() || args[0].isNull() ? std::string() : args[0].toString();
+            return platform::core::Dynamic(Scale::fromString(name)->value);
+        });
+}

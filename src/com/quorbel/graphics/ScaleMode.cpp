@@ -1,6 +1,9 @@
 #include "com/quorbel/graphics/ScaleMode.h"
 
+#include "platform/core/ClassBuilder.h"
+
 #include <array>
+#include <utility>
 
 namespace com::quorbel::graphics {
 
@@ -22,3 +25,18 @@ std::string ScaleMode::toString(int mode) {
 }
 
 }  // namespace com::quorbel::graphics
+
+using com::quorbel::graphics::ScaleMode;
+
+ORVINT_REGISTER_STATICS(ScaleMode, "com.quorbel.graphics.ScaleMode") {
+    static constexpr std::pair<const char*, const int*> modes[] = {
+        {"NO_SCALING", &ScaleMode::NO_SCALING},
+        {"FULLSCREEN", &ScaleMode::FULLSCREEN},
+        {"STRETCH_TO_FIT", &ScaleMode::STRETCH_TO_FIT},
+        {"SCALE_TO_FIT_LETTERBOX", &ScaleMode::SCALE_TO_FIT_LETTERBOX},
+        {"SCALE_TO_FIT_FILL", &ScaleMode::SCALE_TO_FIT_FILL},
+        {"SCALE_TO_FIT_FULLSCREEN", &ScaleMode::SCALE_TO_FIT_FULLSCREEN},
+    };
+    for (const auto& [name, mode] : modes) c.staticReadOnly(name, mode);
+    c.staticMethod("fromString", &ScaleMode::fromString).staticMethod("toString", &ScaleMode::toString);
+}

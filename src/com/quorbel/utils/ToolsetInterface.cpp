@@ -3,6 +3,8 @@
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "platform/assets/Assets.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -19,23 +21,6 @@ namespace com::quorbel::utils {
 namespace {
 
 constexpr const char* CLASS = "ToolsetInterface";
-
-// A decimal integer at the start of the text (after blanks, with a sign); 0 when there is none.
-long long parseLeadingInt(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    bool any = false;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        any = true;
-        value = value * 10 + (text[i] - '0');
-        if (value > (1LL << 40)) break;  // far beyond any size or id we accept
-    }
-    if (!any) return 0;
-    return negative ? -value : value;
-}
 
 std::optional<std::string> headerValue(const ToolsetInterface::Header& h, const char* key) {
     auto it = h.find(key);
@@ -59,22 +44,22 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     // A missing port means the same as -1: the link is a peer that may replace the
     // configuration, so it only runs when the configuration asks for it.
     if (port.is_null() || (port.is_number() && port.get<double>() == -1)) {
-        ready = true;
-        instance = link;
+        state().ready = true;
+        state().instance = link;
         return link;
     }
     const double p = port.is_number() ? port.get<double>() : -2;
     if (p < 1 || p > 65535 || p != std::trunc(p)) {
         TRACE_CLASS(CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
                           " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
-        ready = true;
-        instance = link;
+        state().ready = true;
+        state().instance = link;
         return link;
     }
     const std::string host = Config::state().toolsetInterfaceHost.value_or("localhost");
     TRACE_CLASS(CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
     link->configureListeners();
-    instance = link;
+    state().instance = link;
     link->socket->connect(Config::state().toolsetInterfaceHost, static_cast<int>(p));
     return link;
 }
@@ -100,24 +85,24 @@ void ToolsetInterface::unconfigureListeners() {
 
 void ToolsetInterface::cancelConnection() {
     TRACE_CLASS(CLASS, "Couldn't establish gci connection.");
-    if (instance) instance->unconfigureListeners();
-    ready = true;
+    if (state().instance) state().instance->unconfigureListeners();
+    state().ready = true;
 }
 
 void ToolsetInterface::preloadedUpdate() {
-    if (!instance) return;
+    if (!state().instance) return;
     platform::events::Event frame(platform::events::Event::ENTER_FRAME);
-    instance->socket->handleEnterFrame(frame);
+    state().instance->socket->handleEnterFrame(frame);
 }
 
 void ToolsetInterface::pause() {
-    paused = true;
-    wasPaused = true;
-    while (paused) {
+    state().paused = true;
+    state().wasPaused = true;
+    while (state().paused) {
         preloadedUpdate();
         // The tool going away ends the hold: nobody is left to release it.
-        if (!instance || instance->closed || instance->listeners.empty()) paused = false;
-        if (paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!state().instance || state().instance->closed || state().instance->listeners.empty()) state().paused = false;
+        if (state().paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -134,7 +119,7 @@ void ToolsetInterface::closeHandler(platform::events::Event& e) {
 
 void ToolsetInterface::ioErrorHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "ioErrorHandler: " + platform::net::eventText(e));
-    if (!ready) cancelConnection();
+    if (!state().ready) cancelConnection();
 }
 
 void ToolsetInterface::securityErrorHandler(platform::events::Event& e) {
@@ -162,85 +147,30 @@ void ToolsetInterface::refuse(const std::string& what, std::uint32_t size) {
     unconfigureListeners();
     socket->close();
     closed = true;
-    waiting = true;
-    readingHeader = false;
-    currentHeader.reset();
-    bytes.reset();
-    bytesExpected = 0;
-    if (!ready) cancelConnection();
+    if (!state().ready) cancelConnection();
 }
 
 void ToolsetInterface::readAvailable() {
-    while (!listeners.empty() && socket->bytesAvailable() > 0) {
-        if (waiting) {
-            // The prefix may arrive split; wait for all four bytes.
-            if (socket->bytesAvailable() < INT_LENGTH) return;
-            bytesExpected = socket->readUnsignedInt();
-            if (bytesExpected == 0) continue;
-            if (bytesExpected > MAX_PACKET_BYTES) return refuse("header", bytesExpected);
-            waiting = false;
-            readingHeader = true;
-            bytes = std::make_shared<platform::io::ByteArray>();
-            bytes->setLength(bytesExpected);
-            bytes->setPosition(0);
+    while (!listeners.empty() && !framer.refused() && socket->bytesAvailable() > 0) {
+        platform::io::ByteArray in;
+        in.setLength(socket->bytesAvailable());
+        socket->readBytes(in, 0, in.length());
+        const std::uint8_t* data = in.data().data();
+        std::size_t size = in.length();
+        // A packet handler may give the link up (cancel, close): what follows it is not read.
+        while (!listeners.empty()) {
+            auto packet = framer.take(data, size);
+            if (const auto& refusal = framer.refused()) return refuse(refusal->what, refusal->size);
+            if (!packet) break;
+            platform::io::ByteArray body(std::move(packet->body));
+            packetReady(packet->header, body);
         }
-        const std::size_t available = socket->bytesAvailable();
-        if (readingHeader) {
-            const std::size_t collected = bytes->position();
-            if (collected + available < bytesExpected) {
-                socket->readBytes(*bytes, collected, available);
-                bytes->setPosition(collected + available);
-                return;
-            }
-            socket->readBytes(*bytes, collected, bytesExpected - collected);
-            readingHeader = false;
-            currentHeader = parseHeader(*bytes);
-            const long long length = parseLeadingInt(headerValue(*currentHeader, "Content-Length").value_or(""));
-            if (length > static_cast<long long>(MAX_PACKET_BYTES)) {
-                return refuse("body", static_cast<std::uint32_t>(std::min<long long>(length, UINT32_MAX)));
-            }
-            bytesExpected = length > 0 ? static_cast<std::uint32_t>(length) : 0;
-            bytes = std::make_shared<platform::io::ByteArray>();
-            bytes->setLength(bytesExpected);
-            bytes->setPosition(0);
-        }
-        const std::size_t collected = bytes->position();
-        const std::size_t now = socket->bytesAvailable();
-        if (collected + now < bytesExpected) {
-            if (now > 0) socket->readBytes(*bytes, collected, now);
-            bytes->setPosition(collected + now);
-            return;
-        }
-        if (bytesExpected > collected) socket->readBytes(*bytes, collected, bytesExpected - collected);
-        Header header = std::move(*currentHeader);
-        auto body = bytes;
-        packetReady(header, *body);
-        bytesExpected = 0;
-        currentHeader.reset();
-        bytes.reset();
-        waiting = true;
     }
 }
 
 ToolsetInterface::Header ToolsetInterface::parseHeader(platform::io::ByteArray& b) {
     b.setPosition(0);
-    const std::string text = b.toString();
-    Header header;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string piece = text.substr(start, end - start);
-        const std::size_t colon = piece.find(':');
-        if (colon == std::string::npos) {
-            header[""] = piece;
-        } else {
-            header[piece.substr(0, colon)] = colon + 2 <= piece.size() ? piece.substr(colon + 2) : "";
-        }
-        if (end == text.size()) break;
-        start = end + 2;
-    }
-    return header;
+    return parseLinkHeader(b.toString());
 }
 
 std::string ToolsetInterface::generateHTTPHeader(const HeaderLines& header, std::size_t bodyLength) {
@@ -278,11 +208,11 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
     if (*type == "Command") {
         const auto action = headerValue(header, "Command-Action");
         if (action == "Reset") {
-            if (hooks.reloadGame) hooks.reloadGame();
+            if (state().hooks.reloadGame) state().hooks.reloadGame();
         } else if (action == "Load Scene") {
             const int id = static_cast<int>(parseLeadingInt(headerValue(header, "Scene-ID").value_or("")));
-            if (ready) {
-                if (hooks.switchScene) hooks.switchScene(id);
+            if (state().ready) {
+                if (state().hooks.switchScene) state().hooks.switchScene(id);
             } else {
                 Config::state().initSceneID = id;
             }
@@ -293,7 +223,7 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
         const std::string id = headerValue(header, "Asset-ID").value_or("");
         if (id == Config::FILE) {
             try {
-                Config::loadFromString(body.toString(), ready, "config/game-config.json (from the authoring tool)");
+                Config::loadFromString(body.toString(), state().ready, "config/game-config.json (from the authoring tool)");
             } catch (const std::exception& e) {
                 TRACE_CLASS(CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
             }
@@ -305,26 +235,26 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
             auto copy = std::make_shared<platform::io::ByteArray>(body.data());
             platform::assets::Assets::updateAsset(id, headerValue(header, "Asset-Type").value_or(""), copy,
                                                   [id] {
-                                                      if (instance) instance->assetReplaced(id);
+                                                      if (state().instance) state().instance->assetReplaced(id);
                                                   });
         }
     } else if (*type == "Status") {
         const auto status = headerValue(header, "Status");
         if (status == "Connected") {
-            connected = true;
-            if (traceQueue) {
-                auto queued = std::move(*traceQueue);
-                traceQueue.reset();
+            state().connected = true;
+            if (state().traceQueue) {
+                auto queued = std::move(*state().traceQueue);
+                state().traceQueue.reset();
                 for (const auto& entry : queued) sendOrQueue(entry.v, entry.pos);
             }
             TRACE_CLASS(CLASS, "GCI connected. Waiting for updated assets.");
         }
-        if (status == "Assets Ready") ready = true;
+        if (status == "Assets Ready") state().ready = true;
     }
 }
 
 void ToolsetInterface::assetReplaced(std::string id) {
-    const std::string graphics = "assets/graphics/" + Engine::IMG_BASE;
+    const std::string graphics = "assets/graphics/" + Engine::state().IMG_BASE;
     if (startsWith(id, graphics)) {
         // The listeners of a graphics file are registered under its base name
         // ("sprite-12-3"); the resource's own graphics reload comes with the resources.
@@ -344,13 +274,13 @@ void ToolsetInterface::assetReplaced(std::string id) {
         const bool numeric = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
             return std::isdigit(static_cast<unsigned char>(c));
         });
-        if (numeric && hooks.currentSceneId && hooks.switchScene) {
+        if (numeric && state().hooks.currentSceneId && state().hooks.switchScene) {
             const int sceneId = static_cast<int>(parseLeadingInt(number));
-            if (hooks.currentSceneId() == sceneId) hooks.switchScene(sceneId);
+            if (state().hooks.currentSceneId() == sceneId) state().hooks.switchScene(sceneId);
         }
     }
-    auto it = assetUpdatedListeners.find(id);
-    if (it == assetUpdatedListeners.end()) return;
+    auto it = state().assetUpdatedListeners.find(id);
+    if (it == state().assetUpdatedListeners.end()) return;
     // A copy: a listener may add or remove listeners while it runs.
     const auto list = it->second;
     for (const auto& listener : list) {
@@ -367,45 +297,72 @@ void ToolsetInterface::gciTrace(const platform::core::Dynamic& value, const plat
 }
 
 void ToolsetInterface::sendOrQueue(const std::string& message, const PosInfos& pos) {
-    if (connected && instance) {
-        instance->sendData({{"Content-Type", "Log"},
+    if (state().connected && state().instance) {
+        state().instance->sendData({{"Content-Type", "Log"},
                             {"Class", pos.className.empty() ? "null" : pos.className},
                             {"Method", pos.methodName.empty() ? "null" : pos.methodName},
                             {"Line", std::to_string(pos.lineNumber)}},
                            message);
         return;
     }
-    if (!traceQueue) traceQueue.emplace();
-    if (traceQueue->size() >= MAX_QUEUED_TRACES) traceQueue->erase(traceQueue->begin());
-    traceQueue->push_back({message, pos});
+    if (!state().traceQueue) state().traceQueue.emplace();
+    if (state().traceQueue->size() >= MAX_QUEUED_TRACES) state().traceQueue->erase(state().traceQueue->begin());
+    state().traceQueue->push_back({message, pos});
 }
 
-void ToolsetInterface::resetStatics() { assetUpdatedListeners.clear(); }
+ToolsetInterface::State& ToolsetInterface::state() {
+    static State s;
+    return s;
+}
 
-void ToolsetInterface::resetForTests() {
-    if (instance) {
-        instance->unconfigureListeners();
-        instance->socket->close();
+void ToolsetInterface::resetStatics() {
+    platform::core::resetKeeping(state(), &State::ready, &State::connected, &State::paused, &State::wasPaused,
+                                 &State::instance, &State::traceQueue, &State::hooks);
+}
+
+void ToolsetInterface::resetAllStatics() {
+    // The socket's listeners point at the link: take them off before the link goes.
+    if (auto& link = state().instance) {
+        link->unconfigureListeners();
+        link->socket->close();
     }
-    instance.reset();
-    ready = connected = paused = wasPaused = false;
-    traceQueue.reset();
-    assetUpdatedListeners.clear();
-    hooks = Hooks{};
+    state() = State{};
 }
 
 void ToolsetInterface::addAssetUpdatedListener(const std::string& id, const AssetListener& listener) {
-    assetUpdatedListeners[id].push_back(listener);
+    state().assetUpdatedListeners[id].push_back(listener);
 }
 
 void ToolsetInterface::removeAssetUpdatedListener(const std::string& id, const AssetListener& listener) {
-    auto it = assetUpdatedListeners.find(id);
-    if (it == assetUpdatedListeners.end()) return;
+    auto it = state().assetUpdatedListeners.find(id);
+    if (it == state().assetUpdatedListeners.end()) return;
     auto& list = it->second;
     auto found = std::find(list.begin(), list.end(), listener);
     if (found != list.end()) list.erase(found);
 }
 
-void ToolsetInterface::clearAssetUpdatedListeners() { assetUpdatedListeners.clear(); }
+void ToolsetInterface::clearAssetUpdatedListeners() { state().assetUpdatedListeners.clear(); }
 
 }  // namespace com::quorbel::utils
+
+using com::quorbel::utils::ToolsetInterface;
+
+ORVINT_STATIC_STATE_SURVIVING(ToolsetInterface, "ToolsetInterface");
+
+// A remote script holds and releases the game through `paused`; the tool reads the flags.
+ORVINT_REGISTER_CLASS(ToolsetInterface, "com.quorbel.utils.ToolsetInterface", platform::core::Object) {
+    auto& s = ToolsetInterface::state();
+    c.noFactory()
+        .method("configureListeners", &ToolsetInterface::configureListeners)
+        .method("unconfigureListeners", &ToolsetInterface::unconfigureListeners)
+        .method("isClosed", &ToolsetInterface::isClosed)
+        .staticField("ready", &s.ready)
+        .staticField("connected", &s.connected)
+        .staticField("paused", &s.paused)
+        .staticField("wasPaused", &s.wasPaused)
+        .staticProperty("instance", [] { return ToolsetInterface::state().instance; }, nullptr)
+        .staticMethod("preloadedUpdate", &ToolsetInterface::preloadedUpdate)
+        .staticMethod("pause", &ToolsetInterface::pause)
+        .staticMethod("cancelConnection", &ToolsetInterface::cancelConnection)
+        .staticMethod("resetStatics", &ToolsetInterface::resetStatics);
+}

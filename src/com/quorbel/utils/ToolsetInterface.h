@@ -5,7 +5,9 @@
 // reload the game, name the first scene and hold the game. One per process; survives reloads.
 #pragma once
 
+#include "com/quorbel/utils/LinkFraming.h"
 #include "platform/core/Dynamic.h"
+#include "platform/core/Object.h"
 #include "platform/core/Trace.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/io/ByteArray.h"
@@ -31,9 +33,10 @@ struct PosInfos {
     static PosInfos of(const platform::core::TracePosition& p);
 };
 
-class ToolsetInterface {
+// An Object so that the scripting world can hold the link (`ToolsetInterface.instance`).
+class ToolsetInterface : public platform::core::Object {
 public:
-    using Header = std::map<std::string, std::string>;
+    using Header = LinkHeader;
     // Header lines to send, in this order ("Content-Length" is added last).
     using HeaderLines = std::vector<std::pair<std::string, std::string>>;
     using AssetListener = std::shared_ptr<std::function<void(const std::string& id)>>;
@@ -46,20 +49,9 @@ public:
     static constexpr std::size_t INT_LENGTH = 4;
     // A header or body announced larger than this is refused and the link closed: a bad peer
     // must not make the game allocate without bound.
-    static constexpr std::uint32_t MAX_PACKET_BYTES = 64u << 20;
+    static constexpr std::uint32_t MAX_PACKET_BYTES = LinkFramer::MAX_PACKET_BYTES;
     // Log lines kept while waiting for the connection; older ones are dropped beyond it.
     static constexpr std::size_t MAX_QUEUED_TRACES = 10000;
-
-    // Start-up may proceed: link off, given up, or the tool's assets are ready.
-    static inline bool ready = false;
-    // The tool confirmed the connection ("Status: Connected").
-    static inline bool connected = false;
-    // The tool holds the game; the frame after a hold.
-    static inline bool paused = false;
-    static inline bool wasPaused = false;
-    static inline std::shared_ptr<ToolsetInterface> instance;
-    static inline std::optional<std::vector<LogEntry>> traceQueue;
-    static inline std::map<std::string, std::vector<AssetListener>> assetUpdatedListeners;
 
     // What the link's packets set in motion above the engine; installed by the start-up
     // classes, an empty one does nothing.
@@ -68,12 +60,34 @@ public:
         std::function<void(int sceneId)> switchScene;
         std::function<std::optional<int>()> currentSceneId;
     };
-    static inline Hooks hooks;
+
+    // The class's engine-wide values. A game reload gives a new empty listener map; the link, its
+    // flags, its queued lines and the hooks survive it.
+    struct State {
+        std::map<std::string, std::vector<AssetListener>> assetUpdatedListeners;
+        // Survive a reload:
+        // Start-up may proceed: link off, given up, or the tool's assets are ready.
+        bool ready = false;
+        // The tool confirmed the connection ("Status: Connected").
+        bool connected = false;
+        // The tool holds the game; the frame after a hold.
+        bool paused = false;
+        bool wasPaused = false;
+        std::shared_ptr<ToolsetInterface> instance;
+        std::optional<std::vector<LogEntry>> traceQueue;
+        Hooks hooks;
+    };
+    static State& state();
+    // A game reload: the asset-updated listeners go; the link and its flags stay.
+    static void resetStatics();
+    // Closes the link and puts everything back to the process start (the state registry's test
+    // reset).
+    static void resetAllStatics();
 
     // Reads host and port from Config: port -1 (or none) leaves the link off and sets `ready`;
     // otherwise traces the attempt and starts connecting. Sets `instance`.
     static std::shared_ptr<ToolsetInterface> create();
-    ~ToolsetInterface();
+    ~ToolsetInterface() override;
 
     void configureListeners();
     void unconfigureListeners();
@@ -87,10 +101,6 @@ public:
     // The trace handler while tool logging is on: sends the line, or queues it until connected.
     static void gciTrace(const platform::core::Dynamic& value, const platform::core::TracePosition& position);
     static void sendOrQueue(const std::string& message, const PosInfos& pos);
-    // A game reload: the asset-updated listeners go; the link and its flags stay.
-    static void resetStatics();
-    // Back to the state at process start (tests).
-    static void resetForTests();
 
     static void addAssetUpdatedListener(const std::string& id, const AssetListener& listener);
     static void removeAssetUpdatedListener(const std::string& id, const AssetListener& listener);
@@ -126,11 +136,7 @@ private:
 
     std::shared_ptr<platform::net::Socket> socket;
     std::vector<std::pair<std::string, platform::events::Listener>> listeners;
-    bool waiting = true;
-    bool readingHeader = false;
-    std::optional<Header> currentHeader;
-    std::shared_ptr<platform::io::ByteArray> bytes;
-    std::uint32_t bytesExpected = 0;
+    LinkFramer framer;
     bool reading = false;
     bool closed = false;
 };
