@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mbs/core/MbsFieldVisitor.h"
 #include "mbs/core/MbsType.h"
 #include "mbs/io/MbsIO.h"
 #include "platform/core/Object.h"
@@ -29,6 +30,9 @@ public:
     virtual MbsType* getMbsType() const;
     // Writer side: points the view at new space of its record type's size (on a reader, raises).
     void allocateNew();
+
+    // Calls `visitor` once per field with what the field's getter returns; records override it.
+    virtual void visitFields(MbsFieldVisitor&) {}
 
     mbs::io::MbsIO* getMbs() const { return data; }
     int getAddress() const { return address; }

@@ -69,6 +69,10 @@ public:                                                                         
     static std::shared_ptr<::mbs::io::MbsRecordList<Cls>> new_##Cls##_list(::mbs::io::MbsIO* source) { \
         return std::make_shared<::mbs::io::MbsRecordList<Cls>>(source);                              \
     }                                                                                                \
+    void visitFields(::mbs::core::MbsFieldVisitor& mbs_visitor_) override {                          \
+        if constexpr (!std::is_same_v<Parent, ::mbs::core::MbsObject>) Parent::visitFields(mbs_visitor_);  \
+        FIELDS(MBS_DETAIL_FIELD_VISIT)                                                               \
+    }                                                                                                \
     FIELDS(MBS_DETAIL_FIELD_ACCESSORS)                                                               \
                                                                                                      \
 private:                                                                                             \
@@ -85,6 +89,20 @@ public:
     n->mirrorTo(&mbs_offset_##n);
 #define MBS_DETAIL_FIELD_ACCESSORS(K, n, N, C) MBS_DETAIL_ACC_##K(n, N, C)
 #define MBS_DETAIL_FIELD_MEMBER(K, n, N, C) MBS_DETAIL_MEM_##K(n, C)
+#define MBS_DETAIL_FIELD_VISIT(K, n, N, C) MBS_DETAIL_VISIT_##K(n, N)
+
+#define MBS_DETAIL_VISIT_BOOL(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_INT(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_FLOAT(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_STRING(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_DYNAMIC(n, N) mbs_visitor_.dynamic(*n, get##N());
+#define MBS_DETAIL_VISIT_INLINE(n, N) mbs_visitor_.record(*n, get##N());
+#define MBS_DETAIL_VISIT_LIST(n, N) mbs_visitor_.list(*n, static_cast<::mbs::io::MbsList&>(get##N()));
+#define MBS_DETAIL_VISIT_INT_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_FLOAT_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_STRING_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_BOOL_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_DYNAMIC_LIST(n, N) mbs_visitor_.list(*n, get##N());
 
 // Members: child views of inline records and one cursor per list field, made once.
 #define MBS_DETAIL_INIT_BOOL(n)
