@@ -103,7 +103,7 @@ TEST(MbsBadInput, SharedAndLoopingReferencesAreRefused) {
 TEST(MbsBadInput, KeptFuzzerInputs) {
     // Every input the fuzzer once crashed on stays here; each must read or raise, nothing else.
     int count = 0;
-    for (const char* dir : {"/mbs/fuzz", "/mbs/seeds"}) {
+    for (const char* dir : {"/fuzz/mbs_reader", "/mbs/seeds"}) {
         std::filesystem::path folder = std::string(ORVINT_TEST_DATA_DIR) + dir;
         if (!std::filesystem::is_directory(folder)) continue;
         for (auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -115,4 +115,62 @@ TEST(MbsBadInput, KeptFuzzerInputs) {
         }
     }
     EXPECT_GT(count, 0);
+}
+
+TEST(MbsBadInput, AddressesNear2GiBRaiseOnEveryRoad) {
+    // Address sums made in int before any check wrapped past 2^31 (an abort under UBSan where
+    // mbs-json refused the same file): each road must refuse before it sums.
+    const auto whole = mbs_test::smallScene();
+    const int32_t scene = getInt(whole, 20);
+    auto error = [](const std::function<void()>& f) -> std::string {
+        try {
+            f();
+        } catch (const platform::core::Error& e) {
+            return e.what();
+        }
+        return "";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        std::function<void(MbsReader&)> read;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"root list address 7fffffff (scenes.mbs bytes 20-23)",
+         [](auto& b) { putInt(b, 16, 4), putInt(b, 20, 0x7fffffff); }, [](MbsReader& r) { r.getRoot(); },
+         "list header of 8 bytes at 2147483647 lies outside the file"},
+        {"list field address 7ffffffd",
+         [&](auto& b) { putInt(b, size_t(scene) + 81, 0x7ffffffd); },
+         [](MbsReader& r) { r.getRoot().getObjectAs<MbsScene>()->getActorInstances(); },
+         "integer of 4 bytes outside the"},
+        {"a view placed by hand at 7fffffff", [](auto&) {},
+         [](MbsReader& r) { MbsScene(&r).setAddress(0x7fffffff); },
+         "record MbsScene of 113 bytes at 2147483647 runs past the end of the"},
+        {"a view read before it is placed", [](auto&) {}, [](MbsReader& r) { MbsScene(&r).getWidth(); },
+         "the MbsScene view at 0 is not placed on a record; call setAddress first"},
+        {"a view read after its reader took new data", [](auto&) {},
+         [&](MbsReader& r) {
+             auto view = r.getRoot().getObjectAs<MbsScene>();
+             r.readData(whole);
+             view->getWidth();
+         },
+         "the MbsScene view at " + std::to_string(scene) + " was placed before its reader took new data"},
+    };
+    for (const Case& c : cases) {
+        auto bytes = whole;
+        c.damage(bytes);
+        MbsReader reader(Typedefs::get(), false, true);
+        reader.readData(bytes);
+        std::string message = error([&] { c.read(reader); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        mbs_fuzz::readAll(bytes.data(), bytes.size());
+    }
+
+    // A writer's views: placement checks the space allocated, and a setter's sum is checked
+    // before the write.
+    mbs::io::MbsWriter w(Typedefs::get());
+    MbsActorInstance a(&w);
+    EXPECT_NE(error([&] { a.setAddress(0x7ffffff0); }).find("lies outside the 24 bytes allocated"), std::string::npos);
+    EXPECT_NE(error([&] { a.setZ(1); }).find("address 2147483632 + 37 lies beyond the 32-bit range"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -143,4 +144,39 @@ TEST(MbsJson, ToolDumpsAndBuilds) {
     EXPECT_NE(corrupt.status, 0);
     EXPECT_NE(corrupt.err.find("short.mbs: Can't read mbs. Corrupt file"), std::string::npos) << corrupt.err;
     EXPECT_NE(tool("frobnicate").status, 0);
+}
+
+TEST(MbsJson, ToolNamesTheFieldOfTextThatIsNotUtf8) {
+    // JSON text holds UTF-8 only; the JSON library's own refusal names a byte index, not a field.
+    struct Case {
+        const char* name;
+        std::function<void(mbs::io::MbsWriter&, MbsScene&)> fill;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"record field", [](auto&, MbsScene& s) { s.setName("Hall\xff"); },
+         "the string in field MbsScene.name at address 0x"},
+        {"string in a dynamic list", [](auto&, MbsScene& s) {
+             auto& layers = s.createLayers(2);
+             layers.writeObject(platform::core::Dynamic("ok"));
+             layers.writeObject(platform::core::Dynamic("\xc3("));
+         },
+         "string 1 of the list at 0x"},
+    };
+    std::string dir = testing::TempDir();
+    for (const Case& c : cases) {
+        mbs::io::MbsWriter w(Typedefs::get());
+        auto scene = w.create<MbsScene>();
+        c.fill(w, *scene);
+        w.setRoot(*scene);
+        w.writeFile(dir + "text.mbs");
+        ToolRun run = tool("dump " + dir + "text.mbs");
+        EXPECT_NE(run.status, 0) << c.name;
+        EXPECT_NE(run.err.find("text.mbs: Can't dump mbs as JSON: " + c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find("is not UTF-8 (invalid UTF-8 byte at index"), std::string::npos) << c.name << ": " << run.err;
+        // The library keeps the bytes: the writer's canonical layout still round-trips them.
+        mbs::io::MbsReader r(Typedefs::get(), false, true);
+        r.readData(w.getBytes());
+        EXPECT_NO_THROW(MbsJson::dump(r));
+    }
 }

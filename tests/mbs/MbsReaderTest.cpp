@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "../../fuzz/MbsReaderTarget.h"
 #include "MbsTestFiles.h"
 #include "mbs/core/MbsTypes.h"
+#include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
+#include "platform/io/Files.h"
 
 using namespace com::quorbel::io::mbs;
 using mbs::core::MbsTypes;
@@ -258,4 +263,23 @@ TEST(MbsReader, ViewsAndCursorsOverASmallScene) {
     auto& terrain = scene->getTerrain();
     EXPECT_EQ(terrain.length(), 0);
     EXPECT_EQ(terrain.type, nullptr);
+}
+
+TEST(MbsReader, ViewsReadWhatTheCheckedReadsRead) {
+    // The views' inline loads against the reader's checked reads (the JSON walk): every field of
+    // every record of the four seed files and the small scene, with strings decoded at load (the
+    // views' own string table) and on demand (the checked road).
+    std::vector<std::vector<uint8_t>> files = {mbs_test::smallScene()};
+    for (const char* name : {"game.mbs", "scene.mbs", "resources.mbs", "behaviors.mbs"})
+        files.push_back(platform::io::Files::readBytes(std::string(ORVINT_TEST_DATA_DIR) + "/mbs/seeds/" + name));
+    for (size_t i = 0; i < files.size(); ++i) {
+        for (bool stringsAtLoad : {true, false}) {
+            SCOPED_TRACE("file " + std::to_string(i) + (stringsAtLoad ? ", strings at load" : ", strings on demand"));
+            MbsReader r(Typedefs::get(), false, stringsAtLoad);
+            r.readData(files[i]);
+            mbs::io::MbsJson::Json views = mbs_fuzz::ViewWalker(r).root();
+            EXPECT_EQ(views, mbs::io::MbsJson::dump(r)["root"]);
+            EXPECT_NE(views.dump().find("$type"), std::string::npos);
+        }
+    }
 }

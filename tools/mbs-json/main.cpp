@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         if (command == "dump") {
             mbs::io::MbsReader reader(Typedefs::get(), false, true);
             reader.readData(readFile(file));
-            std::string text = mbs::io::MbsJson::dump(reader).dump(2);
+            // Strings are checked as they are read, so an error names the field, not a byte index.
+            std::string text = mbs::io::MbsJson::dump(reader, true).dump(2);
             std::cout << text << "\n";
         } else {
             std::vector<uint8_t> text = readFile(file);

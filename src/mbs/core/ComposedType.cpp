@@ -1,5 +1,8 @@
 #include "mbs/core/ComposedType.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "mbs/core/MbsObject.h"
 #include "mbs/io/MbsList.h"
 
@@ -13,13 +16,58 @@ std::string MbsField::toString() const {
 void ComposedType::inherit(ComposedType* parentType) {
     parent = parentType;
     size = parentType ? parentType->getSize() : 0;
+    extent = parentType ? parentType->getExtent() : 0;
 }
 
 MbsField* ComposedType::createField(const std::string& fieldName, MbsType* type) {
     ownedFields.push_back(std::make_unique<MbsField>(fieldName, type, size));
     fields.push_back(ownedFields.back().get());
     size += type->getSize();
+    extent = std::max(extent, int64_t(size));
     return fields.back();
+}
+
+namespace {
+
+// The record types that have views; they live for the whole program.
+struct ViewTypes {
+    std::mutex lock;
+    std::vector<ComposedType*> types;
+};
+ViewTypes& viewTypes() {
+    static ViewTypes registry;
+    return registry;
+}
+
+}  // namespace
+
+void MbsType::fieldsMoved() {
+    ViewTypes& registry = viewTypes();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    ++layoutGeneration;
+    for (ComposedType* t : registry.types) t->refreshExtent();
+}
+
+void ComposedType::setInstantiator(Instantiator function) {
+    instantiator = std::move(function);
+    ViewTypes& registry = viewTypes();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    registry.types.push_back(this);
+}
+
+void ComposedType::refreshExtent() {
+    int64_t end = 0;
+    // A parent chain that loops (only a damaged stored table makes one, and the reader refuses
+    // it) counts as unplaceable rather than hanging here.
+    int steps = 0;
+    for (const ComposedType* t = this; t != nullptr && end < INT32_MAX; t = t->parent) {
+        if (++steps > 4096) end = INT32_MAX;
+        for (const MbsField* f : t->fields) {
+            if (f->getAddress() < 0) end = INT32_MAX;
+            else end = std::max(end, int64_t(f->getAddress()) + (f->getType() ? f->getType()->getSize() : 0));
+        }
+    }
+    extent = std::min(end, int64_t(INT32_MAX));
 }
 
 std::shared_ptr<MbsObject> ComposedType::createInstance(mbs::io::MbsIO* data) const {

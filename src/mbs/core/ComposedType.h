@@ -26,7 +26,8 @@ public:
     void inherit(ComposedType* parentType);
     // Appends a field at the current end of the record and returns it (owned by this type).
     MbsField* createField(const std::string& fieldName, MbsType* type);
-    void setInstantiator(Instantiator function) { instantiator = std::move(function); }
+    // Also registers the type as one with views, whose extent fieldsMoved keeps current.
+    void setInstantiator(Instantiator function);
 
     std::shared_ptr<MbsObject> createInstance(mbs::io::MbsIO* data) const override;
     // A free-standing list cursor of this record type with one new element view.
@@ -41,7 +42,11 @@ public:
     // True when this type is `other` or extends it.
     bool isA(const ComposedType* other) const;
 
+    // Recomputes the extent from the fields (MbsType::fieldsMoved).
+    void refreshExtent();
+
 protected:
+
     ComposedType* parent = nullptr;
     std::vector<MbsField*> fields;
     std::vector<std::unique_ptr<MbsField>> ownedFields;

@@ -19,8 +19,19 @@ public:
     const std::string& getName() const { return name; }
     MbsType* getType() const { return type; }
     int getAddress() const { return address; }
-    // Only the stored-type path moves a field (MbsReader::reconfigureComposition).
-    void setAddress(int value) { address = value; }
+    // Only the stored-type path moves a field (MbsReader::reconfigureComposition). Every view
+    // placed before the move re-checks its record before its next unchecked load.
+    void setAddress(int value) {
+        address = value;
+        if (mirror != nullptr) *mirror = value;
+        MbsType::fieldsMoved();
+    }
+    // A copy of the offset that setAddress keeps current: the record classes' accessors read
+    // their own static copy, one load instead of two.
+    void mirrorTo(int* copy) {
+        mirror = copy;
+        *mirror = address;
+    }
 
     virtual std::string toString() const;
 
@@ -28,6 +39,7 @@ protected:
     std::string name;
     MbsType* type;
     int address;
+    int* mirror = nullptr;
 };
 
 }  // namespace mbs::core

@@ -11,6 +11,34 @@ MbsType* MbsObject::getMbsType() const {
 }
 
 // One implementation for every record class: getMbsType dispatches to the most derived type.
-void MbsObject::allocateNew() { address = data->allocate(getMbsType()->getSize()); }
+void MbsObject::allocateNew() { place(data->allocate(getMbsType()->getSize())); }
+
+const std::string& MbsObject::slowString(int at) const { return data->readString(at); }
+
+void MbsObject::outside() {
+    placedEpoch = 0;
+    if (viewType == nullptr)
+        throw platform::core::Error("Can't place a view without a record type at " + std::to_string(address) +
+                                    "; place record views or list cursors");
+    const std::string what = "record " + viewType->getName() + " of " + std::to_string(viewType->getExtent()) +
+                             " bytes at " + std::to_string(address);
+    const int64_t size = data->direct().size;
+    if (data->isReader())
+        throw mbs::io::corruptFile(what + " runs past the end of the " + std::to_string(size) + "-byte file", address);
+    throw platform::core::Error("Can't write mbs: " + what + " lies outside the " + std::to_string(size) +
+                                " bytes allocated; place views on space made by allocate");
+}
+
+void MbsObject::stale() const {
+    const std::string view = "the " + (viewType ? viewType->getName() : std::string("record")) + " view at " +
+                             std::to_string(address);
+    if (placedEpoch == 0)
+        throw platform::core::Error("Can't read mbs: " + view + " is not placed on a record; call setAddress first");
+    if (placedEpoch != data->direct().epoch)
+        throw platform::core::Error("Can't read mbs: " + view +
+                                    " was placed before its reader took new data; call setAddress again");
+    throw platform::core::Error("Can't read mbs: " + view +
+                                " was placed before a stored layout moved its fields; call setAddress again");
+}
 
 }  // namespace mbs::core

@@ -45,7 +45,9 @@ void inheritParent(ComposedType* type) {
 public:                                                                                              \
     static inline ::mbs::core::ComposedType* TYPE_STATIC = nullptr;                                  \
     FIELDS(MBS_DETAIL_FIELD_STATIC)                                                                  \
-    explicit Cls(::mbs::io::MbsIO* source) : Parent(source) FIELDS(MBS_DETAIL_FIELD_INIT) {}         \
+    explicit Cls(::mbs::io::MbsIO* source) : Parent(source) FIELDS(MBS_DETAIL_FIELD_INIT) {         \
+        viewType = recordType();                                                                     \
+    }                                                                                                \
     /* Builds the type and its field statics once; later calls do nothing. */                       \
     static void initializeType() {                                                                   \
         if (TYPE_STATIC != nullptr) return;                                                          \
@@ -67,6 +69,10 @@ public:                                                                         
     static std::shared_ptr<::mbs::io::MbsRecordList<Cls>> new_##Cls##_list(::mbs::io::MbsIO* source) { \
         return std::make_shared<::mbs::io::MbsRecordList<Cls>>(source);                              \
     }                                                                                                \
+    void visitFields(::mbs::core::MbsFieldVisitor& mbs_visitor_) override {                          \
+        if constexpr (!std::is_same_v<Parent, ::mbs::core::MbsObject>) Parent::visitFields(mbs_visitor_);  \
+        FIELDS(MBS_DETAIL_FIELD_VISIT)                                                               \
+    }                                                                                                \
     FIELDS(MBS_DETAIL_FIELD_ACCESSORS)                                                               \
                                                                                                      \
 private:                                                                                             \
@@ -74,11 +80,29 @@ private:                                                                        
                                                                                                      \
 public:
 
-#define MBS_DETAIL_FIELD_STATIC(K, n, N, C) static inline ::mbs::core::MbsField* n = nullptr;
+#define MBS_DETAIL_FIELD_STATIC(K, n, N, C)              \
+    static inline ::mbs::core::MbsField* n = nullptr; \
+    static inline int mbs_offset_##n = 0;
 #define MBS_DETAIL_FIELD_INIT(K, n, N, C) MBS_DETAIL_INIT_##K(n)
-#define MBS_DETAIL_FIELD_CREATE(K, n, N, C) n = mbs_type_->createField(#n, MBS_DETAIL_TYPE_##K(C));
+#define MBS_DETAIL_FIELD_CREATE(K, n, N, C)                       \
+    n = mbs_type_->createField(#n, MBS_DETAIL_TYPE_##K(C)); \
+    n->mirrorTo(&mbs_offset_##n);
 #define MBS_DETAIL_FIELD_ACCESSORS(K, n, N, C) MBS_DETAIL_ACC_##K(n, N, C)
 #define MBS_DETAIL_FIELD_MEMBER(K, n, N, C) MBS_DETAIL_MEM_##K(n, C)
+#define MBS_DETAIL_FIELD_VISIT(K, n, N, C) MBS_DETAIL_VISIT_##K(n, N)
+
+#define MBS_DETAIL_VISIT_BOOL(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_INT(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_FLOAT(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_STRING(n, N) mbs_visitor_.value(*n, get##N());
+#define MBS_DETAIL_VISIT_DYNAMIC(n, N) mbs_visitor_.dynamic(*n, get##N());
+#define MBS_DETAIL_VISIT_INLINE(n, N) mbs_visitor_.record(*n, get##N());
+#define MBS_DETAIL_VISIT_LIST(n, N) mbs_visitor_.list(*n, static_cast<::mbs::io::MbsList&>(get##N()));
+#define MBS_DETAIL_VISIT_INT_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_FLOAT_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_STRING_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_BOOL_LIST(n, N) mbs_visitor_.list(*n, get##N());
+#define MBS_DETAIL_VISIT_DYNAMIC_LIST(n, N) mbs_visitor_.list(*n, get##N());
 
 // Members: child views of inline records and one cursor per list field, made once.
 #define MBS_DETAIL_INIT_BOOL(n)
@@ -121,44 +145,49 @@ public:
 #define MBS_DETAIL_TYPE_BOOL_LIST(C) ::mbs::core::MbsTypes::LIST
 #define MBS_DETAIL_TYPE_DYNAMIC_LIST(C) ::mbs::core::MbsTypes::LIST
 
-#define MBS_DETAIL_AT(n) (address + n->getAddress())
+// Reads are MbsObject's inline field loads; writes and dynamic slots go through the data source.
+// The offset is read on every call from the static copy the field keeps current, so a stored
+// layout can move it.
+#define MBS_DETAIL_OFF(n) (mbs_offset_##n)
 
-#define MBS_DETAIL_ACC_BOOL(n, N, C)                                   \
-    bool get##N() const { return data->readBool(MBS_DETAIL_AT(n)); }   \
-    void set##N(bool mbs_value_) { data->writeBool(MBS_DETAIL_AT(n), mbs_value_); }
-#define MBS_DETAIL_ACC_INT(n, N, C)                                     \
-    int32_t get##N() const { return data->readInt(MBS_DETAIL_AT(n)); }  \
-    void set##N(int32_t mbs_value_) { data->writeInt(MBS_DETAIL_AT(n), mbs_value_); }
-#define MBS_DETAIL_ACC_FLOAT(n, N, C)                                   \
-    double get##N() const { return data->readFloat(MBS_DETAIL_AT(n)); } \
-    void set##N(double mbs_value_) { data->writeFloat(MBS_DETAIL_AT(n), mbs_value_); }
-#define MBS_DETAIL_ACC_STRING(n, N, C)                                                \
-    const std::string& get##N() const { return data->readString(MBS_DETAIL_AT(n)); } \
-    void set##N(const std::string& mbs_value_) { data->writeString(MBS_DETAIL_AT(n), mbs_value_); }
+#define MBS_DETAIL_ACC_BOOL(n, N, C)                                      \
+    bool get##N() const { return mbsBool(MBS_DETAIL_OFF(n)); }      \
+    void set##N(bool mbs_value_) { data->writeBool(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_); }
+#define MBS_DETAIL_ACC_INT(n, N, C)                                       \
+    int32_t get##N() const { return mbsInt(MBS_DETAIL_OFF(n)); }    \
+    void set##N(int32_t mbs_value_) { data->writeInt(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_); }
+#define MBS_DETAIL_ACC_FLOAT(n, N, C)                                     \
+    double get##N() const { return mbsFloat(MBS_DETAIL_OFF(n)); }   \
+    void set##N(double mbs_value_) { data->writeFloat(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_); }
+#define MBS_DETAIL_ACC_STRING(n, N, C)                                                  \
+    const std::string& get##N() const { return mbsString(MBS_DETAIL_OFF(n)); }    \
+    void set##N(const std::string& mbs_value_) {                                        \
+        data->writeString(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_);                 \
+    }
 #define MBS_DETAIL_ACC_DYNAMIC(n, N, C)                                                                     \
     ::mbs::io::MbsDynamicHelper::Value get##N() const {                                                     \
-        return ::mbs::io::MbsDynamicHelper::readDynamic(data, MBS_DETAIL_AT(n));                            \
+        return ::mbs::io::MbsDynamicHelper::readDynamic(data, mbsAddressOf(MBS_DETAIL_OFF(n)));             \
     }                                                                                                        \
     void set##N(const ::mbs::io::MbsDynamicHelper::Value& mbs_value_) {                                     \
-        ::mbs::io::MbsDynamicHelper::writeDynamic(data, MBS_DETAIL_AT(n), mbs_value_);                      \
+        ::mbs::io::MbsDynamicHelper::writeDynamic(data, mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_);       \
     }                                                                                                        \
     void set##N(const ::mbs::core::MbsObject& mbs_view_) {                                                  \
-        ::mbs::io::MbsDynamicHelper::writeDynamic(data, MBS_DETAIL_AT(n), mbs_view_);                       \
+        ::mbs::io::MbsDynamicHelper::writeDynamic(data, mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_view_);        \
     }
-#define MBS_DETAIL_ACC_INLINE(n, N, C) \
-    C& get##N() {                      \
-        _##n.setAddress(MBS_DETAIL_AT(n)); \
-        return _##n;                   \
+#define MBS_DETAIL_ACC_INLINE(n, N, C)              \
+    C& get##N() {                                   \
+        _##n.place(mbsAddressOf(MBS_DETAIL_OFF(n)));  \
+        return _##n;                                \
     }
-#define MBS_DETAIL_ACC_CURSOR(n, N, Cursor)                        \
-    Cursor& get##N() {                                             \
-        _##n.setAddress(data->readInt(MBS_DETAIL_AT(n)));          \
-        return _##n;                                               \
-    }                                                              \
-    Cursor& create##N(int mbs_length_) {                           \
-        _##n.allocateNew(mbs_length_);                             \
-        data->writeInt(MBS_DETAIL_AT(n), _##n.getAddress());       \
-        return _##n;                                               \
+#define MBS_DETAIL_ACC_CURSOR(n, N, Cursor)                                 \
+    Cursor& get##N() {                                                      \
+        _##n.setAddress(mbsInt(MBS_DETAIL_OFF(n)));                   \
+        return _##n;                                                        \
+    }                                                                       \
+    Cursor& create##N(int mbs_length_) {                                    \
+        _##n.allocateNew(mbs_length_);                                      \
+        data->writeInt(mbsWriteAt(MBS_DETAIL_OFF(n)), _##n.getAddress()); \
+        return _##n;                                                        \
     }
 #define MBS_DETAIL_ACC_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsRecordList<C>)
 #define MBS_DETAIL_ACC_INT_LIST(n, N, C) MBS_DETAIL_ACC_CURSOR(n, N, ::mbs::io::MbsIntList)

@@ -2,6 +2,7 @@
 // The six primitive types are singletons (MbsTypes); types are compared by identity only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,9 +28,20 @@ public:
     const std::string& getName() const { return name; }
     int getSize() const { return size; }
 
+    // The bytes from a value's start that its field reads can touch: a view placed on a value
+    // checks this much once and then reads its fields unchecked. It is the size, unless a stored
+    // layout moved fields (reconfigureComposition); a negative offset makes it INT32_MAX.
+    int64_t getExtent() const { return extent; }
+
+    // Called when a field offset moved: recomputes the extent of every record type that has
+    // views, and bumps layoutGeneration so that views placed before know their check is stale.
+    static void fieldsMoved();
+    static inline uint32_t layoutGeneration = 0;
+
 protected:
     std::string name;
     int size;
+    int64_t extent = size;
 };
 
 }  // namespace mbs::core

@@ -12,13 +12,14 @@ class MbsBoolList : public MbsListBase {
 public:
     explicit MbsBoolList(MbsIO* source) : MbsListBase(source, mbs::core::MbsTypes::BOOLEAN) {}
     bool readBool() {
-        bool v = data->readBool(elementAddress);
-        elementAddress += elementSize;
+        const uint8_t* p = current(1);
+        bool v = p ? *p != 0 : data->readBool(elementAddress);
+        take();
         return v;
     }
     void writeBool(bool value) {
         data->writeBool(elementAddress, value);
-        elementAddress += elementSize;
+        take();
     }
 };
 

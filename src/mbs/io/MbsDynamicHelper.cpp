@@ -44,6 +44,7 @@ MbsDynamicHelper::ObjectPool MbsDynamicHelper::createObjectPool(MbsIO*) { return
 MbsDynamicHelper::Value MbsDynamicHelper::read(MbsIO* data, int address, ObjectPool* pool) {
     MbsType* type = data->readTypecode(address);
     if (type == nullptr) throw corruptFile("dynamic value's typecode names no type", address);
+    // The typecode was there, so the payload's address is a valid sum.
     const int payload = address + MbsTypes::INTEGER->getSize();
     if (type == MbsTypes::BOOLEAN) return data->readBool(payload);
     if (type == MbsTypes::FLOAT) return data->readFloat(payload);
@@ -52,6 +53,12 @@ MbsDynamicHelper::Value MbsDynamicHelper::read(MbsIO* data, int address, ObjectP
     if (type == MbsTypes::LIST) {
         int32_t listAddress = data->readInt(payload);
         if (listAddress == 0) return Value();
+        // The list's own address is outside input: its header must be there before the sum
+        // to its typecode is made, or a file address near 2^31 would wrap it.
+        if (!data->contains(listAddress, 2 * MbsTypes::INTEGER->getSize()))
+            throw corruptFile("list header of 8 bytes at " + std::to_string(listAddress) +
+                                  " lies outside the file",
+                              payload);
         MbsType* elementType = data->readTypecode(listAddress + MbsTypes::INTEGER->getSize());
         if (elementType == nullptr)
             throw corruptFile("list element typecode names no type", listAddress + MbsTypes::INTEGER->getSize());
@@ -108,7 +115,7 @@ void MbsDynamicHelper::writeDynamic(MbsIO* data, int address, const Value& value
 
 void MbsDynamicHelper::write(MbsIO* data, int address, const Value& value, int depth) {
     using Kind = Value::Kind;
-    const int payload = address + MbsTypes::INTEGER->getSize();
+    const int payload = addressAt(address, MbsTypes::INTEGER->getSize());
     switch (value.kind()) {
         case Kind::Bool:
             data->writeTypecode(address, MbsTypes::BOOLEAN);
@@ -150,7 +157,7 @@ void MbsDynamicHelper::write(MbsIO* data, int address, const Value& value, int d
 }
 
 void MbsDynamicHelper::writeDynamic(MbsIO* data, int address, const MbsObject& view) {
-    const int payload = address + MbsTypes::INTEGER->getSize();
+    const int payload = addressAt(address, MbsTypes::INTEGER->getSize());
     if (dynamic_cast<const MbsListBase*>(&view) != nullptr) {
         data->writeTypecode(address, MbsTypes::LIST);
         data->writeInt(payload, view.getAddress());

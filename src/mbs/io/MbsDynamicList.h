@@ -14,21 +14,22 @@ public:
 
     MbsDynamicHelper::Value readObject() {
         auto v = MbsDynamicHelper::readDynamic(data, elementAddress);
-        elementAddress += elementSize;
+        take();
         return v;
     }
     MbsDynamicHelper::Value readObjectUsingPool(MbsDynamicHelper::ObjectPool& pool) {
         auto v = MbsDynamicHelper::readDynamicUsingPool(data, elementAddress, pool);
-        elementAddress += elementSize;
+        take();
         return v;
     }
+    // A write that fails leaves the cursor where it was.
     void writeObject(const MbsDynamicHelper::Value& value) {
         MbsDynamicHelper::writeDynamic(data, elementAddress, value);
-        elementAddress += elementSize;
+        take();
     }
     void writeObject(const mbs::core::MbsObject& view) {
         MbsDynamicHelper::writeDynamic(data, elementAddress, view);
-        elementAddress += elementSize;
+        take();
     }
 };
 

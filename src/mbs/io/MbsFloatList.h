@@ -12,13 +12,14 @@ class MbsFloatList : public MbsListBase {
 public:
     explicit MbsFloatList(MbsIO* source) : MbsListBase(source, mbs::core::MbsTypes::FLOAT) {}
     double readFloat() {
-        double v = data->readFloat(elementAddress);
-        elementAddress += elementSize;
+        const uint8_t* p = current(4);
+        double v = p ? loadFloat(p) : data->readFloat(elementAddress);
+        take();
         return v;
     }
     void writeFloat(double value) {
         data->writeFloat(elementAddress, value);
-        elementAddress += elementSize;
+        take();
     }
 };
 

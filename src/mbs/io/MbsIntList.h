@@ -12,13 +12,14 @@ class MbsIntList : public MbsListBase {
 public:
     explicit MbsIntList(MbsIO* source) : MbsListBase(source, mbs::core::MbsTypes::INTEGER) {}
     int32_t readInt() {
-        int32_t v = data->readInt(elementAddress);
-        elementAddress += elementSize;
+        const uint8_t* p = current(4);
+        int32_t v = p ? loadInt(p) : data->readInt(elementAddress);
+        take();
         return v;
     }
     void writeInt(int32_t value) {
         data->writeInt(elementAddress, value);
-        elementAddress += elementSize;
+        take();
     }
 };
 

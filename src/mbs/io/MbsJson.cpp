@@ -1,8 +1,10 @@
 #include "mbs/io/MbsJson.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +38,7 @@ bool isSpecialFloat(const Json& v) { return v.is_object() && v.size() == 1 && v.
 
 class Dumper {
 public:
-    explicit Dumper(MbsReader& r) : reader(r), budget(4 * r.size() + 1024) {}
+    Dumper(MbsReader& r, bool utf8) : reader(r), budget(4 * r.size() + 1024), requireUtf8(utf8) {}
 
     Json slot(int address) {
         MbsType* type = reader.readTypecode(address);
@@ -68,7 +70,7 @@ private:
         if (type == MbsTypes::BOOLEAN) return count(address), Json(reader.readBool(address));
         if (type == MbsTypes::INTEGER) return count(address), Json(reader.readInt(address));
         if (type == MbsTypes::FLOAT) return count(address), floatJson(reader.readFloat(address));
-        if (type == MbsTypes::STRING) return count(address), Json(reader.readString(address));
+        if (type == MbsTypes::STRING) return count(address), text(address);
         if (type == MbsTypes::LIST) return listAt(reader.readInt(address), address);
         if (type == MbsTypes::DYNAMIC) return slot(address);
         return recordAt(type, address);
@@ -78,6 +80,46 @@ private:
     int inside(int64_t at, int from) {
         if (at < 0 || at > reader.size()) throw corruptFile("value outside the file", from);
         return int(at);
+    }
+
+    // Where a value sits, for the messages that must name a field: the innermost record field or
+    // list element being read.
+    struct Where {
+        const MbsType* record;
+        const mbs::core::MbsField* field;
+        int list;
+        int index;
+    };
+    struct Within {
+        Within(Dumper& d, Where w) : dumper(d) { d.where.push_back(w); }
+        ~Within() { dumper.where.pop_back(); }
+        Dumper& dumper;
+    };
+
+    Json text(int address) {
+        const std::string& s = reader.readString(address);
+        if (requireUtf8) {
+            try {
+                (void)Json(s).dump();
+            } catch (const Json::type_error& e) {
+                std::string why = e.what();
+                why = why.substr(why.find("] ") == std::string::npos ? 0 : why.find("] ") + 2);
+                char hex[32];
+                std::snprintf(hex, sizeof hex, "0x%x", unsigned(address));
+                throw Error("Can't dump mbs as JSON: " + describe() + " at address " + hex + " is not UTF-8 (" + why +
+                            "); JSON text holds UTF-8 only: mend the text where the file was made");
+            }
+        }
+        return Json(s);
+    }
+
+    std::string describe() const {
+        if (where.empty()) return "the root string";
+        const Where& w = where.back();
+        if (w.field != nullptr) return "the string in field " + w.record->getName() + "." + w.field->getName();
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%x", unsigned(w.list));
+        return "string " + std::to_string(w.index) + " of the list at " + hex;
     }
 
     void count(int address) {
@@ -93,6 +135,7 @@ private:
         for (auto* field : composed->getAllFields()) {
             if (field->getType() == nullptr)
                 throw corruptFile("field " + field->getName() + " of " + type->getName() + " has no type", address);
+            Within within(*this, {type, field, 0, 0});
             out[field->getName()] = value(field->getType(), inside(int64_t(address) + field->getAddress(), address));
         }
         return out;
@@ -105,8 +148,10 @@ private:
         cursor.setAddress(list);
         if (cursor.type == MbsTypes::LIST) throw Error("Can't create an instance of type list");
         Json items = Json::array();
-        for (int i = 0; i < cursor.length(); ++i)
+        for (int i = 0; i < cursor.length(); ++i) {
+            Within within(*this, {nullptr, nullptr, list, i});
             items.push_back(value(cursor.type, inside(cursor.elementAddress + int64_t(i) * cursor.elementSize, list)));
+        }
         // Only an empty list or one of dynamic values hides its element type from its items.
         if (cursor.length() == 0 || cursor.type == MbsTypes::DYNAMIC)
             return Json{{"$list", cursor.type->getName()}, {"items", std::move(items)}};
@@ -115,7 +160,9 @@ private:
 
     MbsReader& reader;
     int64_t budget;
+    bool requireUtf8;
     int depth = 0;
+    std::vector<Where> where;
 };
 
 class Builder {
@@ -305,11 +352,11 @@ private:
 
 }  // namespace
 
-Json MbsJson::dump(MbsReader& reader) {
+Json MbsJson::dump(MbsReader& reader, bool requireUtf8) {
     Json out = Json::object();
     out["version"] = reader.readInt(0);
     out["typeTableHash"] = reader.readInt(4);
-    out["root"] = Dumper(reader).slot(16);
+    out["root"] = Dumper(reader, requireUtf8).slot(16);
     return out;
 }
 

@@ -20,8 +20,10 @@ public:
 
     // The whole file behind `reader` (which has read its data). Raises on corrupt data, on
     // nesting deeper than MAX_DEPTH and on more values than the file could hold (shared or
-    // looping references).
-    static Json dump(MbsReader& reader);
+    // looping references). With `requireUtf8` (for JSON text, which holds UTF-8 only) a string
+    // that is not UTF-8 raises, naming its field and address; without it strings are kept as
+    // bytes, which MbsWriter's canonical layout needs.
+    static Json dump(MbsReader& reader, bool requireUtf8 = false);
     // A record file from its JSON form. Raises with the path of the offending value.
     static std::vector<uint8_t> build(const Json& json, mbs::core::MbsTypedefSet* typedefSet);
 

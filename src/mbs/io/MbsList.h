@@ -15,8 +15,7 @@ public:
 
     // The element view, moved to the current element; the same object on every call.
     mbs::core::MbsObject* getNextObject() {
-        obj->setAddress(elementAddress);
-        elementAddress += elementSize;
+        obj->setAddress(take());
         return obj.get();
     }
 
@@ -28,7 +27,12 @@ class MbsRecordList : public MbsList {
 public:
     explicit MbsRecordList(MbsIO* source) : MbsList(source, T::recordType(), std::make_shared<T>(source)) {}
 
-    T* getNextObject() { return static_cast<T*>(MbsList::getNextObject()); }
+    // The element view checks its record once here; its field reads are then plain loads.
+    T* getNextObject() {
+        T* view = static_cast<T*>(obj.get());
+        view->place(take());
+        return view;
+    }
 };
 
 }  // namespace mbs::io

@@ -13,13 +13,14 @@ MbsListBase::MbsListBase(MbsIO* source, mbs::core::MbsType* elementType)
     : MbsObject(source), type(elementType), elementSize(elementType ? elementType->getSize() : 0) {}
 
 void MbsListBase::setAddress(int value) {
-    MbsObject::setAddress(value);
+    address = value;
     if (!data->isReader()) return;
     // Empty first: a header that fails its checks leaves no cursor to walk stale data with.
     type = nullptr;
     _length = 0;
     elementSize = 0;
     elementAddress = 0;
+    listEpoch = 0;
     if (value == 0) return;
     const int headerSize = 2 * MbsTypes::INTEGER->getSize();
     int32_t count = data->readInt(value);
@@ -39,6 +40,18 @@ void MbsListBase::setAddress(int value) {
     _length = count;
     elementSize = elementType->getSize();
     elementAddress = value + headerSize;
+    const MbsIO::Direct& d = data->direct();
+    if (d.bytes != nullptr) {
+        listEpoch = d.epoch;
+        firstElement = elementAddress;
+        listEnd = int64_t(value) + bytes;
+    }
+}
+
+void MbsListBase::steppedPastRange() const {
+    throw corruptFile("list cursor stepped from " + std::to_string(elementAddress) + " by " +
+                          std::to_string(elementSize) + " bytes past the 32-bit address range; read length() elements",
+                      address);
 }
 
 int MbsListBase::allocateNew(int count) {

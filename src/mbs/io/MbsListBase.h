@@ -1,5 +1,7 @@
 // The base of list cursors: reads a list header (count, element typecode) when given an address,
 // then walks forward over the elements. Callers read length() first and take that many elements.
+// The header's count is checked against the buffer once, in setAddress; elements inside the
+// checked list are then read with inline loads, anything else through the checked reads.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,32 @@ public:
     int elementAddress = 0;
     int elementSize = 0;
     int _length = 0;
+
+protected:
+    // The current element's bytes when `width` of them lie inside the list checked by
+    // setAddress (callers may have moved elementAddress anywhere), else null.
+    const uint8_t* current(int width) const {
+        const MbsIO::Direct& d = data->direct();
+        if (listEpoch != d.epoch || elementAddress < firstElement || int64_t(elementAddress) + width > listEnd)
+            return nullptr;
+        return d.bytes + elementAddress;
+    }
+    // The current element's address; the cursor moves to the next one.
+    int take() {
+        const int at = elementAddress;
+        const int64_t next = int64_t(at) + elementSize;
+        if (next > INT32_MAX) [[unlikely]]
+            steppedPastRange();
+        elementAddress = int(next);
+        return at;
+    }
+
+private:
+    [[noreturn]] void steppedPastRange() const;
+
+    uint64_t listEpoch = 0;
+    int firstElement = 0;
+    int64_t listEnd = 0;
 };
 
 }  // namespace mbs::io

@@ -20,6 +20,15 @@ platform::core::Error corruptFile(const std::string& what, int64_t address) {
     return Error("Can't read mbs. Corrupt file: " + what + " at address " + (address < 0 ? std::to_string(address) : hex));
 }
 
+int addressAt(int64_t base, int64_t offset) {
+    const int64_t sum = base + offset;
+    if (sum < INT32_MIN || sum > INT32_MAX)
+        throw corruptFile("address " + std::to_string(base) + " + " + std::to_string(offset) +
+                              " lies beyond the 32-bit range of record files",
+                          base);
+    return int(sum);
+}
+
 namespace {
 const char* const WRITE_ERROR = "Can't write on an MBS reader";
 const char* const ALLOCATE_ERROR = "Can't allocate on an MBS reader";
@@ -40,7 +49,15 @@ void MbsReader::outOfBounds(int64_t address, int length, const char* what) const
                       address);
 }
 
+void MbsReader::dropLent() {
+    // A new epoch: views placed on the old bytes go back to the checked reads.
+    const uint64_t epoch = lent.epoch + 1;
+    lent = Direct{};
+    lent.epoch = epoch;
+}
+
 void MbsReader::readData(std::vector<uint8_t> bytes) {
+    dropLent();
     data = std::move(bytes);
     stringTable.clear();
     decoded.clear();
@@ -51,6 +68,15 @@ void MbsReader::readData(std::vector<uint8_t> bytes) {
         throw corruptFile("the " + std::to_string(HEADER_SIZE) + "-byte header runs past the end of the " +
                               std::to_string(data.size()) + "-byte file",
                           0);
+    // Addresses in a file are 32-bit: past that every sum of a checked address and a size
+    // could wrap.
+    if (data.size() > size_t(INT32_MAX))
+        throw corruptFile("the " + std::to_string(data.size()) + "-byte file is larger than the " +
+                              std::to_string(INT32_MAX) + " bytes record files can address",
+                          0);
+    lent.bytes = data.data();
+    lent.size = int64_t(data.size());
+    header.setAddress(0);
     if (header.getVersion() != 1) throw Error("Can't read mbs. Wrong version.");
     if (header.getTypeTableHash() != typedefSet->getHash()) throw Error("Can't read mbs. Wrong typedef info.");
 
@@ -70,6 +96,11 @@ void MbsReader::readData(std::vector<uint8_t> bytes) {
         const auto& types = typedefSet->getTypes();
         typeTable.assign(types.size(), nullptr);
         for (MbsType* t : types) typeTable[size_t(typedefSet->getTypecode(t))] = t;
+    }
+    // The string table is lent only when it is decoded whole.
+    if (initStringList) {
+        lent.strings = stringTable.data();
+        lent.stringCount = uint32_t(stringTable.size());
     }
 }
 
@@ -153,6 +184,7 @@ void MbsReader::readStoredTypes() {
 MbsDynamicHelper::Value MbsReader::getRoot() { return header.getRoot(); }
 
 std::optional<std::string> MbsReader::canRead(const std::vector<uint8_t>* bytes) {
+    dropLent();
     data.clear();
     if (bytes == nullptr || bytes->size() < size_t(HEADER_SIZE)) return "Missing header";
     int32_t version = bigEndian(bytes->data());

@@ -64,6 +64,7 @@ private:
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
     }
     [[noreturn]] void outOfBounds(int64_t address, int length, const char* what) const;
+    void dropLent();
     const std::string& decodeString(int32_t index);
     void readStoredTypes();
 

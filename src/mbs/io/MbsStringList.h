@@ -14,13 +14,19 @@ class MbsStringList : public MbsListBase {
 public:
     explicit MbsStringList(MbsIO* source) : MbsListBase(source, mbs::core::MbsTypes::STRING) {}
     const std::string& readString() {
-        const std::string& v = data->readString(elementAddress);
-        elementAddress += elementSize;
-        return v;
+        const std::string* v = nullptr;
+        if (const uint8_t* p = current(4)) {
+            const uint32_t index = loadU32(p);
+            if (index < data->direct().stringCount) v = &data->direct().strings[index];
+        }
+        // Strings decoded on demand, and every bad index, take the reader's checked road.
+        if (v == nullptr) v = &data->readString(elementAddress);
+        take();
+        return *v;
     }
     void writeString(const std::string& value) {
         data->writeString(elementAddress, value);
-        elementAddress += elementSize;
+        take();
     }
 };
 

@@ -54,6 +54,9 @@ int MbsWriter::allocate(int size) {
                     std::to_string(buffer.size()) + " bytes");
     int address = int(buffer.size());
     buffer.resize(buffer.size() + size_t(size), 0);
+    // The buffer only grows, so views placed earlier stay inside it; they find it where it is now.
+    lent.bytes = buffer.data();
+    lent.size = int64_t(buffer.size());
     return address;
 }
 
@@ -69,7 +72,11 @@ void MbsWriter::writeString(int address, const std::string& value) {
 
 int32_t MbsWriter::stringIndex(const std::string& value) {
     auto [it, added] = stringIndices.try_emplace(value, int32_t(strings.size()));
-    if (added) strings.push_back(value);
+    if (added) {
+        strings.push_back(value);
+        lent.strings = strings.data();
+        lent.stringCount = uint32_t(strings.size());
+    }
     return it->second;
 }
 
