@@ -45,7 +45,7 @@ struct Fixture {
 
     Fixture() {
         const char* env = getenv("GAMEDATA_FUZZ_CONTENT");
-        fs::path content = env ? fs::path(env) : fs::path(__FILE__).parent_path().parent_path() / "tests/data/content/full";
+        fs::path content = env ? fs::path(env) : fs::path(ORVINT_TEST_DATA_DIR) / "content/full";
         std::string dir = (fs::temp_directory_path() / "gamedata-dump-fuzz-XXXXXX").string();
         if (!mkdtemp(dir.data())) {
             std::perror("gamedata_dump_fuzz: mkdtemp");

@@ -152,7 +152,7 @@ TEST(UniversalTracing, ReleaseModeSilencesUnlessEnabled) {
 }
 
 TEST(UniversalTracing, KeepsTheHandlerInstalledBeforeTheFirstCall) {
-    Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1})", false);
+    Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1, "gameScale": 1})", false);
     startup_test::TraceRecorder trace;  // installed before setupTracing, as a host's handler would be
     Universal::setupTracing(true);
     Universal::setupTracing(std::nullopt);
