@@ -31,7 +31,7 @@ private:
 // Traces `message` under `className` with the caller's position and returns `neutral`.
 template <class T>
 T contentFault(std::string_view className, const std::string& message, T neutral,
-               std::source_location where = std::source_location::current()) {
+               SourceLocation where = SourceLocation::current()) {
     traceFrom(className, Dynamic(message), where);
     return neutral;
 }
