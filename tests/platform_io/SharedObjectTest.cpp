@@ -111,6 +111,31 @@ TEST(SharedObject, FileHoldsTheTaggedFormAndReadsItBack) {
 }
 
 // Neither side sees the other's later changes.
+// A large store (entries and a map inside one) keeps every entry, in order, across a run.
+TEST(SharedObject, FortyThousandEntriesRoundTripInOrder) {
+    StoreDir env;
+    constexpr int COUNT = 40000;
+    auto store = SharedObject::getLocal("big");
+    Dynamic inner = Dynamic::map();
+    for (int i = 0; i < COUNT; ++i) {
+        store->set("k" + std::to_string(COUNT - i), i);
+        inner.set("m" + std::to_string(i), i * 0.5);
+    }
+    store->set("inner", inner);
+    ASSERT_TRUE(store->flush().written);
+
+    env.restart();
+    auto again = SharedObject::getLocal("big");
+    ASSERT_TRUE(again->loadError().empty()) << again->loadError();
+    auto keys = again->keys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(COUNT + 1));
+    for (int i = 0; i < COUNT; i += 997) {
+        EXPECT_EQ(keys[static_cast<std::size_t>(i)], "k" + std::to_string(COUNT - i));
+        EXPECT_TRUE(sameValue(again->get(keys[static_cast<std::size_t>(i)]), i));
+    }
+    EXPECT_TRUE(sameValue(again->get("inner"), inner));
+}
+
 TEST(SharedObject, DeepCopiesOnSetAndOnGet) {
     StoreDir env;
     auto store = SharedObject::getLocal("mySave");
