@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -225,6 +227,14 @@ TEST(DynamicContainers, MapsKeepInsertionOrder) {
     map.getMap()->remove("alpha");
     EXPECT_EQ(map.getMap()->keys(), (std::vector<std::string>{"zeta", "mid", "beta"}));
     EXPECT_EQ(map.get("beta").getString(), "beta");
+    // Removing the last and the first keeps every lookup on the entry that moved.
+    map.getMap()->remove("beta");
+    map.getMap()->remove("zeta");
+    map.set("omega", 2);
+    EXPECT_EQ(map.getMap()->keys(), (std::vector<std::string>{"mid", "omega"}));
+    EXPECT_EQ(map.get("mid").getString(), "mid");
+    EXPECT_EQ(map.get("omega").getInt(), 2);
+    EXPECT_FALSE(map.getMap()->remove("zeta"));
 
     Dynamic ints = Dynamic::intMap();
     ints.setKey(30, "a");
@@ -243,6 +253,37 @@ TEST(DynamicContainers, ReadsOutsideGiveNull) {
     list.set(3, "x");
     EXPECT_EQ(list.size(), 4u);
     EXPECT_TRUE(list[2].isNull());
+}
+
+// Writing past the end grows the array with nulls by a bounded amount; a stray huge index is a
+// text error that names it and leaves the array as it was.
+TEST(DynamicContainers, IndexWritesGrowByABoundedAmount) {
+    constexpr std::size_t MAX = Dynamic::MAX_GROWTH;
+    struct Case {
+        std::size_t length, index;
+        bool grows;
+    } cases[] = {
+        {0, 0, true},          {0, MAX - 1, true},   {0, MAX, false},
+        {3, 1, true},          {3, 3 + MAX - 1, true}, {3, 3 + MAX, false},
+        {0, 1000000000, false}, {2, SIZE_MAX, false},  // index + 1 would wrap to 0
+    };
+    for (const auto& c : cases) {
+        Dynamic list = Dynamic::array(DynamicArray(c.length, Dynamic(1)));
+        auto error = platform::core::catchTextError([&] { list.set(c.index, "x"); });
+        if (c.grows) {
+            EXPECT_FALSE(error) << c.index << ": " << *error;
+            EXPECT_EQ(list.size(), std::max(c.length, c.index + 1)) << c.index;
+            EXPECT_EQ(list.get(c.index).getString(), "x") << c.index;
+        } else {
+            ASSERT_TRUE(error) << c.index;
+            EXPECT_NE(error->find("array index " + std::to_string(c.index) + " is outside 0.." +
+                                  std::to_string(c.length + MAX - 1)),
+                      std::string::npos)
+                << *error;
+            EXPECT_NE(error->find("int-keyed map"), std::string::npos) << *error;
+            EXPECT_EQ(list.size(), c.length);
+        }
+    }
 }
 
 TEST(DynamicCopy, DeepCopyCopiesContainersAndSharesObjects) {

@@ -325,7 +325,18 @@ Dynamic Dynamic::getKey(std::int32_t key) const {
 void Dynamic::set(std::size_t index, Dynamic value) const {
     if (!isArray()) return;
     auto& a = *std::get<ArrayPtr>(v);
-    if (index >= a.size()) a.resize(index + 1);
+    if (index >= a.size()) {
+        if (index - a.size() >= MAX_GROWTH) {
+            // Appended piece by piece: "literal" + std::to_string(...) trips g++ 12's false -Wrestrict.
+            std::string message = "set: array index ";
+            message.append(std::to_string(index)).append(" is outside 0..");
+            message.append(std::to_string(a.size() + MAX_GROWTH - 1)).append(" (the length ");
+            message.append(std::to_string(a.size())).append(" plus at most ").append(std::to_string(MAX_GROWTH));
+            message.append(" new elements); push in order, or use an int-keyed map for sparse indices");
+            throw ScriptError::text(std::move(message));
+        }
+        a.resize(index + 1);
+    }
     a[index] = std::move(value);
 }
 
