@@ -7,6 +7,8 @@
 #include <clocale>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 using platform::core::Dynamic;
@@ -127,6 +129,45 @@ TEST(DynamicText, Forms) {
         {Dynamic::map({{"a", 1}, {"b", 2.5}}), "{a: 1, b: 2.5}"},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(value.toString(), expected);
+}
+
+// The one number-to-text: what the configuration's change lines and the start-up traces print
+// (integers without ".0"), and what a script sees.
+TEST(DynamicText, NumberToString) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {3.0, "3"},
+        {-480.0, "-480"},
+        {123456789012345.0, "123456789012345"},  // 15 digits: still plain
+        {1e15, "1e+15"},
+        {1234567890123456.0, "1.23456789012346e+15"},
+        {0.1 + 0.2, "0.3"},
+        {1.5e-7, "1.5e-07"},
+        {0.0001, "0.0001"},
+        {1e308, "1e+308"},
+        {5e-324, "4.94065645841247e-324"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {-NaN, "NaN"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(platform::core::numberToString(value), expected);
+}
+
+// It is printf's "%.15g" in the C locale (the test process runs in it) for every finite double.
+TEST(DynamicText, NumberToStringIsPercent15g) {
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (i % 2) d = static_cast<double>(static_cast<std::int64_t>(bits) >> (i % 60));  // integers too
+        if (!std::isfinite(d)) continue;
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.15g", d);
+        ASSERT_EQ(platform::core::numberToString(d), expected) << i;
+    }
 }
 
 TEST(DynamicText, ListHoldingItselfStillPrints) {

@@ -2,8 +2,8 @@
 
 #include "platform/core/ScriptError.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -155,13 +155,10 @@ double parseNumberPrefix(std::string_view text) {
 std::string numberToString(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    // to_chars is "%.15g" in the C locale by definition, whatever locale the process runs in.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
-    // snprintf follows the process locale; the text form never has a decimal comma.
-    for (char* p = buf; *p; ++p) {
-        if (*p == ',') *p = '.';
-    }
-    return buf;
+    auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15).ptr;
+    return std::string(buf, end);
 }
 
 Dynamic Dynamic::array(std::initializer_list<Dynamic> items) {

@@ -228,7 +228,9 @@ private:
 // strtod in the C locale: the number at the start of the text (after white space), NaN when there
 // is none.
 double parseNumberPrefix(std::string_view text);
-// The text form of a float: "%.15g", with "NaN", "Infinity" and "-Infinity".
+// The text form of a number, the one number-to-text of the system: "%.15g" in the C locale (so
+// integral values below 1e15 print without a point: "3", "-0", "123456789012345"; then "1e+15"),
+// with "NaN", "Infinity" and "-Infinity". The process locale never changes it.
 std::string numberToString(double d);
 
 }  // namespace platform::core
