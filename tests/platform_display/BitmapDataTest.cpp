@@ -1,3 +1,4 @@
+#include "../support/TempDir.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -28,7 +29,8 @@ std::vector<uint32_t> pixelsOf(const BitmapData& b) {
 }
 
 std::string tempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("orvint_display_") + name)).string();
+    static const testsupport::TempDir dir("orvint-display");
+    return (dir / name).string();
 }
 
 }  // namespace

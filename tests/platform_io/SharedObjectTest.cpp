@@ -4,13 +4,11 @@
 #include "platform/io/Files.h"
 #include "platform/storage/StoreFile.h"
 #include "StoreValueSupport.h"
+#include "../support/KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::core::Dynamic;
 using platform::core::Error;
@@ -260,26 +258,12 @@ TEST(SharedObject, FailedFlushReportsAndKeepsEntries) {
 TEST(SharedObject, ProcessKilledMidFlushLeavesAReadableStore) {
     StoreDir env;
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
+        ASSERT_TRUE(testsupport::killMidWrite(3, [](int n) {
             auto store = SharedObject::getLocal("mySave");
-            store->set("pad", std::string(40000, 'p'));
-            for (int n = 0;; ++n) {
-                store->set("n", n);
-                store->flush();
-                if (n == 2) (void)!::write(ready[1], "x", 1);
-            }
-        }
-        ::close(ready[1]);
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+            if (n == 0) store->set("pad", std::string(40000, 'p'));
+            store->set("n", n);
+            store->flush();
+        }));
         env.restart();
         auto store = SharedObject::getLocal("mySave");
         EXPECT_TRUE(store->loadError().empty() || store->loadedFromBackup()) << store->loadError();

@@ -3,13 +3,11 @@
 
 #include "platform/core/Error.h"
 #include "platform/io/Files.h"
+#include "../support/KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::core::Error;
 using platform::io::Files;
@@ -189,23 +187,7 @@ TEST(StoreFile, ProcessKilledMidFlushLeavesAReadableStore) {
     StoreFile store(dir.path, "mySave");
     std::string big(50000, 'x');
     for (int round = 0; round < 4; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            for (int n = 0;; ++n) {
-                if (n == 3 + round) (void)!::write(ready[1], "x", 1);
-                store.write(Json{{"n", n}, {"pad", big}});
-            }
-        }
-        ::close(ready[1]);
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        ASSERT_TRUE(testsupport::killMidWrite(3 + round, [&](int n) { store.write(Json{{"n", n}, {"pad", big}}); }));
         auto r = store.read();
         ASSERT_TRUE(r.body) << r.error;
         EXPECT_GE((*r.body)["n"].get<int>(), 2);
