@@ -1,7 +1,6 @@
 #include "ContentFixture.h"
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,19 +8,6 @@
 #include <unistd.h>
 
 namespace contenttest {
-
-Scratch::Scratch() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("gamedata-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-Scratch::~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 std::string fixtureDir() { return std::string(ORVINT_TEST_DATA_DIR) + "/content/full"; }
 

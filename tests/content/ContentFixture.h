@@ -2,6 +2,8 @@
 // changed, running the gamedata tool, and reading a whole game directory into memory.
 #pragma once
 
+#include "../support/TempDir.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,13 +15,11 @@ namespace fs = std::filesystem;
 // A fresh empty folder under the system's temp folder, removed by the destructor.
 class Scratch {
 public:
-    Scratch();
-    ~Scratch();
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& p) const { return path_ / p; }
+    const fs::path& path() const { return dir_.path; }
+    fs::path operator/(const std::string& p) const { return dir_ / p; }
 
 private:
-    fs::path path_;
+    testsupport::TempDir dir_{"gamedata-test"};
 };
 
 std::string fixtureDir();                 // tests/data/content/full

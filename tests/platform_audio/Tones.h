@@ -1,6 +1,7 @@
 // Generated test tones, encoded with our own OggEncoder, and measurements of mixed output.
 #pragma once
 
+#include "../support/TempDir.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OggEncoder.h"
 
@@ -77,7 +78,8 @@ inline std::vector<float> pull(int frames) {
 }
 
 inline std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    auto path = std::filesystem::temp_directory_path() / ("orvint-audio-" + std::to_string(::getpid()) + "-" + name);
+    static const testsupport::TempDir dir("orvint-audio");
+    auto path = dir / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path.string();

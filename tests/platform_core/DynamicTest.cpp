@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 using platform::core::Dynamic;
@@ -127,6 +131,45 @@ TEST(DynamicText, Forms) {
     for (const auto& [value, expected] : cases) EXPECT_EQ(value.toString(), expected);
 }
 
+// The one number-to-text: what the configuration's change lines and the start-up traces print
+// (integers without ".0"), and what a script sees.
+TEST(DynamicText, NumberToString) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {3.0, "3"},
+        {-480.0, "-480"},
+        {123456789012345.0, "123456789012345"},  // 15 digits: still plain
+        {1e15, "1e+15"},
+        {1234567890123456.0, "1.23456789012346e+15"},
+        {0.1 + 0.2, "0.3"},
+        {1.5e-7, "1.5e-07"},
+        {0.0001, "0.0001"},
+        {1e308, "1e+308"},
+        {5e-324, "4.94065645841247e-324"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {-NaN, "NaN"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(platform::core::numberToString(value), expected);
+}
+
+// It is printf's "%.15g" in the C locale (the test process runs in it) for every finite double.
+TEST(DynamicText, NumberToStringIsPercent15g) {
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (i % 2) d = static_cast<double>(static_cast<std::int64_t>(bits) >> (i % 60));  // integers too
+        if (!std::isfinite(d)) continue;
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.15g", d);
+        ASSERT_EQ(platform::core::numberToString(d), expected) << i;
+    }
+}
+
 TEST(DynamicText, ListHoldingItselfStillPrints) {
     Dynamic list = Dynamic::array({1});
     list.push(list);
@@ -225,6 +268,14 @@ TEST(DynamicContainers, MapsKeepInsertionOrder) {
     map.getMap()->remove("alpha");
     EXPECT_EQ(map.getMap()->keys(), (std::vector<std::string>{"zeta", "mid", "beta"}));
     EXPECT_EQ(map.get("beta").getString(), "beta");
+    // Removing the last and the first keeps every lookup on the entry that moved.
+    map.getMap()->remove("beta");
+    map.getMap()->remove("zeta");
+    map.set("omega", 2);
+    EXPECT_EQ(map.getMap()->keys(), (std::vector<std::string>{"mid", "omega"}));
+    EXPECT_EQ(map.get("mid").getString(), "mid");
+    EXPECT_EQ(map.get("omega").getInt(), 2);
+    EXPECT_FALSE(map.getMap()->remove("zeta"));
 
     Dynamic ints = Dynamic::intMap();
     ints.setKey(30, "a");
@@ -243,6 +294,37 @@ TEST(DynamicContainers, ReadsOutsideGiveNull) {
     list.set(3, "x");
     EXPECT_EQ(list.size(), 4u);
     EXPECT_TRUE(list[2].isNull());
+}
+
+// Writing past the end grows the array with nulls by a bounded amount; a stray huge index is a
+// text error that names it and leaves the array as it was.
+TEST(DynamicContainers, IndexWritesGrowByABoundedAmount) {
+    constexpr std::size_t MAX = Dynamic::MAX_GROWTH;
+    struct Case {
+        std::size_t length, index;
+        bool grows;
+    } cases[] = {
+        {0, 0, true},          {0, MAX - 1, true},   {0, MAX, false},
+        {3, 1, true},          {3, 3 + MAX - 1, true}, {3, 3 + MAX, false},
+        {0, 1000000000, false}, {2, SIZE_MAX, false},  // index + 1 would wrap to 0
+    };
+    for (const auto& c : cases) {
+        Dynamic list = Dynamic::array(DynamicArray(c.length, Dynamic(1)));
+        auto error = platform::core::catchTextError([&] { list.set(c.index, "x"); });
+        if (c.grows) {
+            EXPECT_FALSE(error) << c.index << ": " << *error;
+            EXPECT_EQ(list.size(), std::max(c.length, c.index + 1)) << c.index;
+            EXPECT_EQ(list.get(c.index).getString(), "x") << c.index;
+        } else {
+            ASSERT_TRUE(error) << c.index;
+            EXPECT_NE(error->find("array index " + std::to_string(c.index) + " is outside 0.." +
+                                  std::to_string(c.length + MAX - 1)),
+                      std::string::npos)
+                << *error;
+            EXPECT_NE(error->find("int-keyed map"), std::string::npos) << *error;
+            EXPECT_EQ(list.size(), c.length);
+        }
+    }
 }
 
 TEST(DynamicCopy, DeepCopyCopiesContainersAndSharesObjects) {

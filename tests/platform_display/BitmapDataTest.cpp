@@ -2,6 +2,7 @@
 // Sections: construction, fills and pixel access; copyPixels, copyChannel, colorTransform and
 // filters; setPixels and the end-of-data error; PNG round trip; damaged, cut and oversized
 // PNGs (made here with the encoder and byte edits); draw through the renderer.
+#include "../support/TempDir.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -34,7 +35,8 @@ std::vector<uint32_t> pixelsOf(const BitmapData& b) {
 }
 
 std::string tempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("orvint_display_") + name)).string();
+    static const testsupport::TempDir dir("orvint-display");
+    return (dir / name).string();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/io/Files.h"
 
 #include "platform/core/Error.h"
+#include "../support/KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::core::Error;
@@ -150,25 +150,9 @@ TEST(Files, WriterKilledMidWriteLeavesAWholeFile) {
     const std::size_t size = 1 << 20;
     Files::writeBytes(file, std::vector<std::uint8_t>(size, 0));
     for (int round = 0; round < 4; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            for (std::uint8_t n = 1;; ++n) {
-                if (n == 0) n = 1;
-                if (n == 2 + round) (void)!::write(ready[1], "x", 1);
-                Files::writeBytes(file, std::vector<std::uint8_t>(size, n));
-            }
-        }
-        ::close(ready[1]);
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child is writing by now
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(testsupport::killMidWrite(1 + round, [&](int n) {
+            Files::writeBytes(file, std::vector<std::uint8_t>(size, static_cast<std::uint8_t>(1 + n % 255)));
+        }));
         auto bytes = Files::readBytes(file);
         ASSERT_EQ(bytes.size(), size);
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), bytes[0]), static_cast<long>(size));

@@ -4,13 +4,11 @@
 #include "platform/io/Files.h"
 #include "platform/storage/StoreFile.h"
 #include "StoreValueSupport.h"
+#include "../support/KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::core::Dynamic;
 using platform::core::Error;
@@ -111,6 +109,31 @@ TEST(SharedObject, FileHoldsTheTaggedFormAndReadsItBack) {
 }
 
 // Neither side sees the other's later changes.
+// A large store (entries and a map inside one) keeps every entry, in order, across a run.
+TEST(SharedObject, FortyThousandEntriesRoundTripInOrder) {
+    StoreDir env;
+    constexpr int COUNT = 40000;
+    auto store = SharedObject::getLocal("big");
+    Dynamic inner = Dynamic::map();
+    for (int i = 0; i < COUNT; ++i) {
+        store->set("k" + std::to_string(COUNT - i), i);
+        inner.set("m" + std::to_string(i), i * 0.5);
+    }
+    store->set("inner", inner);
+    ASSERT_TRUE(store->flush().written);
+
+    env.restart();
+    auto again = SharedObject::getLocal("big");
+    ASSERT_TRUE(again->loadError().empty()) << again->loadError();
+    auto keys = again->keys();
+    ASSERT_EQ(keys.size(), static_cast<std::size_t>(COUNT + 1));
+    for (int i = 0; i < COUNT; i += 997) {
+        EXPECT_EQ(keys[static_cast<std::size_t>(i)], "k" + std::to_string(COUNT - i));
+        EXPECT_TRUE(sameValue(again->get(keys[static_cast<std::size_t>(i)]), i));
+    }
+    EXPECT_TRUE(sameValue(again->get("inner"), inner));
+}
+
 TEST(SharedObject, DeepCopiesOnSetAndOnGet) {
     StoreDir env;
     auto store = SharedObject::getLocal("mySave");
@@ -235,26 +258,12 @@ TEST(SharedObject, FailedFlushReportsAndKeepsEntries) {
 TEST(SharedObject, ProcessKilledMidFlushLeavesAReadableStore) {
     StoreDir env;
     for (int round = 0; round < 3; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
+        ASSERT_TRUE(testsupport::killMidWrite(3, [](int n) {
             auto store = SharedObject::getLocal("mySave");
-            store->set("pad", std::string(40000, 'p'));
-            for (int n = 0;; ++n) {
-                store->set("n", n);
-                store->flush();
-                if (n == 2) (void)!::write(ready[1], "x", 1);
-            }
-        }
-        ::close(ready[1]);
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+            if (n == 0) store->set("pad", std::string(40000, 'p'));
+            store->set("n", n);
+            store->flush();
+        }));
         env.restart();
         auto store = SharedObject::getLocal("mySave");
         EXPECT_TRUE(store->loadError().empty() || store->loadedFromBackup()) << store->loadError();

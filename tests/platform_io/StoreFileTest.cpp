@@ -1,18 +1,18 @@
 #include "platform/storage/StoreFile.h"
+#include "platform/storage/StoreJson.h"
 
 #include "platform/core/Error.h"
 #include "platform/io/Files.h"
+#include "../support/KillMidWrite.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::core::Error;
 using platform::io::Files;
 using platform::storage::StoreFile;
+using platform::storage::StoreJson;
 using testsupport::TempDir;
 using Json = nlohmann::ordered_json;
 
@@ -21,6 +21,22 @@ namespace {
 Json body(int n) { return Json{{"entries", Json::array({Json::array({"HP", n}), Json::array({"name", "Orv"})})}}; }
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A file with a correct header around any body text.
+std::string wrapped(const std::string& text) {
+    char header[64];
+    std::snprintf(header, sizeof header, "ORVINT-STORE 1 %08x %zu\n", StoreFile::crc32(bytesOf(text)), text.size());
+    return header + text;
+}
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// An object of n members k0..k(n-1), then the member `last`.
+std::string members(int n, const std::string& last) {
+    std::string out = "{";
+    for (int i = 0; i < n; ++i) out += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    return out + last + "}";
+}
 
 }  // namespace
 
@@ -70,6 +86,13 @@ TEST(StoreFile, DamagedFilesTable) {
         {good + " ", "truncated or damaged"},
         {"ORVINT-STORE 1 zzzzzzzz 2\n{}", "bad checksum"},
         {"ORVINT-STORE 1 00000000 2 extra\n{}", "bad header"},
+        {wrapped(R"({"a":1,"a":2})"), "the key \"a\" appears twice in one object"},
+        {wrapped(members(40, R"("k3":0)")), "the key \"k3\" appears twice"},  // past the hashed-index size
+        {wrapped(R"({"m":{"a":1},"n":{"a":2,"a":3}})"), "the key \"a\" appears twice"},
+        {wrapped(nested(StoreJson::MAX_NESTING + 1)), "nest deeper than 1024 levels"},
+        {wrapped("{} x"), "expected end of input"},
+        {wrapped(R"({"a":)"), "unexpected end of input"},
+        {wrapped(""), "unexpected end of input"},
     };
     for (auto& c : cases) {
         try {
@@ -79,6 +102,19 @@ TEST(StoreFile, DamagedFilesTable) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
+}
+
+// The edges of what the body parser accepts: keys repeated only across objects, nesting up to the
+// bound, and members in file order however many there are.
+TEST(StoreFile, BodyParserKeepsOrderAndAcceptsUpToTheBounds) {
+    EXPECT_EQ(StoreFile::decode(bytesOf(wrapped(R"({"b":{"a":1},"a":{"a":2}})")), "x"),
+              Json::parse(R"({"b":{"a":1},"a":{"a":2}})"));
+    EXPECT_NO_THROW(StoreFile::decode(bytesOf(wrapped(nested(StoreJson::MAX_NESTING))), "x"));
+    Json big = StoreFile::decode(bytesOf(wrapped(members(40, R"("last":true)"))), "x");
+    ASSERT_EQ(big.size(), 41u);
+    EXPECT_EQ(big.begin().key(), "k0");
+    EXPECT_EQ(std::prev(big.end()).key(), "last");
+    EXPECT_EQ(big["k39"], 39);
 }
 
 // Every prefix of a good file is refused, and reading falls back to the backup.
@@ -151,23 +187,7 @@ TEST(StoreFile, ProcessKilledMidFlushLeavesAReadableStore) {
     StoreFile store(dir.path, "mySave");
     std::string big(50000, 'x');
     for (int round = 0; round < 4; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            for (int n = 0;; ++n) {
-                if (n == 3 + round) (void)!::write(ready[1], "x", 1);
-                store.write(Json{{"n", n}, {"pad", big}});
-            }
-        }
-        ::close(ready[1]);
-        char c;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        ASSERT_TRUE(testsupport::killMidWrite(3 + round, [&](int n) { store.write(Json{{"n", n}, {"pad", big}}); }));
         auto r = store.read();
         ASSERT_TRUE(r.body) << r.error;
         EXPECT_GE((*r.body)["n"].get<int>(), 2);

@@ -1,37 +1,21 @@
-// Shared fixtures of the platform I/O tests: a scratch directory, a log capture and a bounded wait
-// that drains the main-thread queue.
+// Shared fixtures of the platform I/O tests: a log capture and a bounded wait that drains the
+// main-thread queue (the scratch directory is the shared TempDir).
 #pragma once
 
+#include "../support/TempDir.h"
 #include "platform/io/IoLog.h"
 #include "platform/io/MainThreadQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "orvint-io-XXXXXX").string();
-        char* made = ::mkdtemp(tmpl.data());
-        if (!made) throw std::runtime_error("mkdtemp failed");
-        path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
 
 // Collects ioLog lines for the life of the object.
 class LogCapture {

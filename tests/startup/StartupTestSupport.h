@@ -1,6 +1,7 @@
 // Shared helpers of the start-up tests: a trace recorder and a temporary game directory.
 #pragma once
 
+#include "../support/TempDir.h"
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 
@@ -43,27 +44,16 @@ public:
 };
 
 // A fresh directory made the game directory while it lives.
-class TempGameDir {
+class TempGameDir : public testsupport::TempDir {
 public:
-    TempGameDir() : previous(platform::io::Files::gameDirectory()) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               ("orvint-startup-" + std::string(info ? info->name() : "test") + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+    TempGameDir() : TempDir("orvint-startup"), previous(platform::io::Files::gameDirectory()) {
         platform::io::Files::setGameDirectory(path);
     }
-    ~TempGameDir() {
-        platform::io::Files::setGameDirectory(previous);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    ~TempGameDir() { platform::io::Files::setGameDirectory(previous); }
     void write(const std::string& id, const std::string& text) const {
         std::filesystem::create_directories((path / id).parent_path());
         platform::io::Files::writeText(path / id, text);
     }
-
-    std::filesystem::path path;
 
 private:
     std::filesystem::path previous;

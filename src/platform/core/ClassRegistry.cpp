@@ -17,7 +17,12 @@ std::string readableType(const std::type_info& t) {
     return out;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Appended, not "\"" + std::string(s): g++ 12 at -O3 warns a false -Wrestrict on that form.
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    out.append(s).append("\"");
+    return out;
+}
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/ScriptError.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -155,13 +155,10 @@ double parseNumberPrefix(std::string_view text) {
 std::string numberToString(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    // to_chars is "%.15g" in the C locale by definition, whatever locale the process runs in.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
-    // snprintf follows the process locale; the text form never has a decimal comma.
-    for (char* p = buf; *p; ++p) {
-        if (*p == ',') *p = '.';
-    }
-    return buf;
+    auto end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15).ptr;
+    return std::string(buf, end);
 }
 
 Dynamic Dynamic::array(std::initializer_list<Dynamic> items) {
@@ -325,7 +322,18 @@ Dynamic Dynamic::getKey(std::int32_t key) const {
 void Dynamic::set(std::size_t index, Dynamic value) const {
     if (!isArray()) return;
     auto& a = *std::get<ArrayPtr>(v);
-    if (index >= a.size()) a.resize(index + 1);
+    if (index >= a.size()) {
+        if (index - a.size() >= MAX_GROWTH) {
+            // Appended piece by piece: "literal" + std::to_string(...) trips g++ 12's false -Wrestrict.
+            std::string message = "set: array index ";
+            message.append(std::to_string(index)).append(" is outside 0..");
+            message.append(std::to_string(a.size() + MAX_GROWTH - 1)).append(" (the length ");
+            message.append(std::to_string(a.size())).append(" plus at most ").append(std::to_string(MAX_GROWTH));
+            message.append(" new elements); push in order, or use an int-keyed map for sparse indices");
+            throw ScriptError::text(std::move(message));
+        }
+        a.resize(index + 1);
+    }
     a[index] = std::move(value);
 }
 

@@ -162,11 +162,14 @@ public:
 
     // Containers. size() is 0 for anything that is not a container; reads outside give null;
     // writes to a value of another kind do nothing.
+    static constexpr std::size_t MAX_GROWTH = 65536;
     std::size_t size() const noexcept;
     Dynamic get(std::size_t index) const;             // array element
     Dynamic get(std::string_view key) const;          // string-keyed map entry
     Dynamic getKey(std::int32_t key) const;           // int-keyed map entry
-    void set(std::size_t index, Dynamic value) const; // grows the array with nulls when needed
+    // Grows the array with nulls when needed, by at most MAX_GROWTH elements: an index beyond
+    // size() + MAX_GROWTH raises a text ScriptError naming it (a stray 1e9 would ask for 16 GB).
+    void set(std::size_t index, Dynamic value) const;
     void set(std::string_view key, Dynamic value) const;
     void setKey(std::int32_t key, Dynamic value) const;
     void push(Dynamic value) const;
@@ -225,7 +228,9 @@ private:
 // strtod in the C locale: the number at the start of the text (after white space), NaN when there
 // is none.
 double parseNumberPrefix(std::string_view text);
-// The text form of a float: "%.15g", with "NaN", "Infinity" and "-Infinity".
+// The text form of a number, the one number-to-text of the system: "%.15g" in the C locale (so
+// integral values below 1e15 print without a point: "3", "-0", "123456789012345"; then "1e+15"),
+// with "NaN", "Infinity" and "-Infinity". The process locale never changes it.
 std::string numberToString(double d);
 
 }  // namespace platform::core

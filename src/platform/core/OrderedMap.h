@@ -1,6 +1,7 @@
 // A hash map that iterates in insertion order, so every walk over it is the same in every run.
 // The string- and int-keyed maps of Dynamic are instances; engine code may key it by anything
-// hashable (an object's address for maps keyed by identity).
+// hashable (an object's address for maps keyed by identity). Lookup and insertion are constant
+// time (n insertions are linear, unlike nlohmann::ordered_map's searched vector).
 #pragma once
 
 #include <cstddef>
@@ -72,15 +73,15 @@ public:
         return set(key, V());
     }
 
+    // Linear in the entries after the key: they move down one place, so the order stays dense.
+    // Removing from the end is constant time.
     bool remove(const Lookup& key) {
         auto it = index.find(key);
         if (it == index.end()) return false;
         std::size_t at = it->second;
         index.erase(it);
         entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
-        for (auto& [k, pos] : index) {
-            if (pos > at) --pos;
-        }
+        for (std::size_t i = at; i < entries.size(); ++i) index.find(entries[i].first)->second = i;
         return true;
     }
 

@@ -36,7 +36,8 @@ std::string describeFrame(const char* symbol) {
     } else {
         name = "??";
     }
-    if (!offset.empty()) name += " " + offset.substr(0, 1) + " " + offset.substr(1);
+    // Appended, not " " + offset.substr(...): g++ 12 at -O3 warns a false -Wrestrict on that form.
+    if (!offset.empty()) name.append(" ").append(offset, 0, 1).append(" ").append(offset, 1);
     return name + " [" + binary + "]";
 }
 }  // namespace

@@ -26,7 +26,7 @@ struct Point {
     static double distance(const Point& a, const Point& b);
 };
 
-// Shortest text that reads back as the same double; integral values print without a point.
+// core::numberToString, except that -0 prints as "0": a coordinate that rounded to -0 is 0.
 std::string formatNumber(double v);
 
 }  // namespace platform::geom

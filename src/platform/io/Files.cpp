@@ -109,8 +109,11 @@ void Files::writeBytes(const Path& path, std::span<const std::uint8_t> bytes) {
     if (dir.empty()) dir = ".";
     if (path.filename().empty()) throw core::Error("Cannot write " + path.string() + ": not a file name");
     // Hidden and unique per process and call, so concurrent writers never share a temporary.
-    Path temp = dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1)));
+    // Appended, not "." + path.filename().string(): g++ 12 at -O3 warns a false -Wrestrict on that.
+    std::string tempName = ".";
+    tempName.append(path.filename().string()).append(".tmp-").append(std::to_string(::getpid())).append("-");
+    tempName.append(std::to_string(counter.fetch_add(1)));
+    Path temp = dir / tempName;
 
     // Keep the permissions of the file being replaced.
     mode_t mode = 0644;

@@ -4,6 +4,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/io/Files.h"
 #include "platform/io/IoLog.h"
+#include "platform/storage/StoreJson.h"
 #include "platform/storage/StoreValue.h"
 
 #include <map>
@@ -113,11 +114,11 @@ std::vector<std::string> SharedObject::keys() const { return entries_.keys(); }
 std::size_t SharedObject::size() const { return entries_.size(); }
 
 FlushResult SharedObject::flush() {
-    StoreValue::Json stored = StoreValue::Json::object();
+    StoreValue::Json stored = StoreJson::object(entries_.size());
     for (const auto& [key, value] : entries_) {
         try {
             if (!core::Utf8::isValid(key)) throw core::Error("a key that is not valid UTF-8 cannot be stored");
-            stored[key] = StoreValue::toStored(value);
+            StoreJson::append(stored, key, StoreValue::toStored(value));
         } catch (const core::Error& e) {
             return {false, "Store \"" + name_ + "\", entry \"" + key + "\": " + e.what()};
         }

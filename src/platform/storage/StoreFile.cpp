@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
+#include "platform/storage/StoreJson.h"
 
 #include <array>
 #include <cerrno>
@@ -115,7 +116,7 @@ nlohmann::ordered_json StoreFile::decode(std::span<const std::uint8_t> bytes, co
     }
     auto actual = crc32(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
     if (actual != crc) throw core::Error(source + ": checksum mismatch (damaged)");
-    return io::Json::parse(body, true, source).value;
+    return StoreJson::parse(body, source);
 }
 
 StoreFile::ReadResult StoreFile::read() const {

@@ -1,8 +1,9 @@
 // The on-disk form of one persistent named store: "<dir>/<name>.save", with the previous good
 // file kept as "<name>.bak". A file is one header line, "ORVINT-STORE <version> <crc32> <length>",
 // then the body: a JSON document of `length` bytes whose CRC-32 is `crc32` (8 hex digits). A
-// wrong magic, version, length or checksum, or a body that is not JSON, makes the file unreadable;
-// reading then falls back to the backup. Writes are atomic (io::Files). Used by SharedObject.
+// wrong magic, version, length or checksum, or a body that is not JSON (StoreJson: a key twice in
+// one object or nesting past its bound counts as damage), makes the file unreadable; reading then
+// falls back to the backup. Writes are atomic (io::Files). Used by SharedObject.
 #pragma once
 
 #include <nlohmann/json.hpp>

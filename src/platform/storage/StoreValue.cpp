@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Utf8.h"
+#include "platform/storage/StoreJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,13 @@ struct Where {
 
     std::string at() const { return path.empty() ? std::string() : " (at " + path + ")"; }
 };
+
+// The path grows by appending: `"[" + std::to_string(i)` trips g++ 12's false -Wrestrict at -O3.
+void addIndex(std::string& path, char open, long long i, char close) {
+    path += open;
+    path += std::to_string(i);
+    path += close;
+}
 
 [[noreturn]] void refuse(const std::string& what, const Where& where) {
     throw core::Error(what + " cannot be stored" + where.at());
@@ -66,24 +74,24 @@ Json toStoredAt(const Dynamic& v, Where& where) {
     if (auto a = v.getArray()) {
         Json items = Json::array();
         for (std::size_t i = 0; i < a->size(); ++i) {
-            where.path += "[" + std::to_string(i) + "]";
+            addIndex(where.path, '[', static_cast<long long>(i), ']');
             items.push_back(toStoredAt((*a)[i], where));
             where.path.resize(pathLength);
         }
         out = Json{{"a", std::move(items)}};
     } else if (auto m = v.getMap()) {
-        Json items = Json::object();
+        Json items = StoreJson::object(m->size());
         for (const auto& [k, e] : *m) {
-            where.path += "." + k;
+            where.path.append(".").append(k);
             checkedText(k, "a key that is not valid UTF-8", where);
-            items[k] = toStoredAt(e, where);
+            StoreJson::append(items, k, toStoredAt(e, where));
             where.path.resize(pathLength);
         }
         out = Json{{"m", std::move(items)}};
     } else {
         Json pairs = Json::array();
         for (const auto& [k, e] : *v.getIntMap()) {
-            where.path += "{" + std::to_string(k) + "}";
+            addIndex(where.path, '{', k, '}');
             pairs.push_back(Json::array({k, toStoredAt(e, where)}));
             where.path.resize(pathLength);
         }
@@ -123,7 +131,7 @@ Dynamic fromStoredAt(const Json& j, std::string& path, int depth) {
         auto items = std::make_shared<core::DynamicArray>();
         items->reserve(inner.size());
         for (std::size_t i = 0; i < inner.size(); ++i) {
-            path += "[" + std::to_string(i) + "]";
+            addIndex(path, '[', static_cast<long long>(i), ']');
             items->push_back(fromStoredAt(inner[i], path, depth + 1));
             path.resize(pathLength);
         }
@@ -132,7 +140,7 @@ Dynamic fromStoredAt(const Json& j, std::string& path, int depth) {
     if (tag == "m" && inner.is_object()) {
         auto items = std::make_shared<core::StringMap>();
         for (const auto& [k, e] : inner.items()) {
-            path += "." + k;
+            path.append(".").append(k);
             items->set(k, fromStoredAt(e, path, depth + 1));
             path.resize(pathLength);
         }
@@ -144,7 +152,7 @@ Dynamic fromStoredAt(const Json& j, std::string& path, int depth) {
             if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer()) malformed(path);
             Dynamic key = integerOf(pair[0]);
             if (!key.isInt()) malformed(path);  // int-map keys are 32-bit
-            path += "{" + std::to_string(key.getInt()) + "}";
+            addIndex(path, '{', key.getInt(), '}');
             items->set(key.getInt(), fromStoredAt(pair[1], path, depth + 1));
             path.resize(pathLength);
         }
