@@ -91,7 +91,7 @@ void ApplicationMain::waitForToolset(platform::time::Clock& clock) {
             if (connectedAt < 0) connectedAt = now;
             if (now - connectedAt > Config::state().toolsetInterfaceSyncTimeout || (tool && tool->isClosed())) {
                 TRACE_CLASS(CLASS, "The authoring tool connected but did not report its assets ready within " +
-                                       Universal::numberText(Config::state().toolsetInterfaceSyncTimeout) +
+                                       platform::core::numberToString(Config::state().toolsetInterfaceSyncTimeout) +
                                        " s; starting without it.");
                 ToolsetInterface::cancelConnection();
                 if (tool) tool->getSocket()->close();

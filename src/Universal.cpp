@@ -1,5 +1,7 @@
 #include "Universal.h"
 
+#include "platform/core/Dynamic.h"
+
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
@@ -7,6 +9,7 @@
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Dynamic.h"
 #include "platform/core/Process.h"
 #include "platform/core/StaticState.h"
 #include "platform/display/Stage.h"
@@ -24,16 +27,6 @@ using com::quorbel::utils::ToolsetInterface;
 
 namespace {
 constexpr const char* CLASS = "Universal";
-}
-
-std::string Universal::numberText(double v) {
-    char buf[40];
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) {
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    } else {
-        std::snprintf(buf, sizeof buf, "%.15g", v);
-    }
-    return buf;
 }
 
 int Universal::windowPixels(double size) {
@@ -156,9 +149,9 @@ void Universal::initScreen(bool fullScreen) {
         const int w = windowPixels(Config::state().stageWidth * Config::state().gameScale);
         const int h = windowPixels(Config::state().stageHeight * Config::state().gameScale);
         if (w == 0 || h == 0) {
-            TRACE_CLASS(CLASS, "initScreen: the window size " + numberText(Config::state().stageWidth) + " x " +
-                                   numberText(Config::state().stageHeight) + " times gameScale " +
-                                   numberText(Config::state().gameScale) + " is not 1 to " +
+            TRACE_CLASS(CLASS, "initScreen: the window size " + platform::core::numberToString(Config::state().stageWidth) + " x " +
+                                   platform::core::numberToString(Config::state().stageHeight) + " times gameScale " +
+                                   platform::core::numberToString(Config::state().gameScale) + " is not 1 to " +
                                    std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
         } else if (window) {
             window->resize(w, h);
@@ -196,9 +189,9 @@ void Universal::initScreen(bool fullScreen) {
     s.windowHeight = out.windowHeight;
     TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
     TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
-    TRACE_CLASS(CLASS, "Game Scale: " + numberText(Config::state().gameScale));
-    TRACE_CLASS(CLASS, "Window Width: " + numberText(s.windowWidth));
-    TRACE_CLASS(CLASS, "Window Height: " + numberText(s.windowHeight));
+    TRACE_CLASS(CLASS, "Game Scale: " + platform::core::numberToString(Config::state().gameScale));
+    TRACE_CLASS(CLASS, "Window Width: " + platform::core::numberToString(s.windowWidth));
+    TRACE_CLASS(CLASS, "Window Height: " + platform::core::numberToString(s.windowHeight));
     TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
     TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
@@ -207,7 +200,7 @@ void Universal::initScreen(bool fullScreen) {
     TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
     Engine::state().SCALE = out.scale;
     Engine::state().IMG_BASE = out.imgBase;
-    TRACE_CLASS(CLASS, "Theoretical Scale: " + numberText(out.theoretical));
+    TRACE_CLASS(CLASS, "Theoretical Scale: " + platform::core::numberToString(out.theoretical));
     TRACE_CLASS(CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
 
     setX(out.x), setY(out.y), setScaleX(out.scaleX), setScaleY(out.scaleY);
@@ -223,10 +216,10 @@ void Universal::initScreen(bool fullScreen) {
         for (const Rect& r : out.mask) g.drawRect(r.x, r.y, r.width, r.height);
         g.endFill();
     }
-    TRACE_CLASS(CLASS, "Logical Width: " + numberText(s.logicalWidth));
-    TRACE_CLASS(CLASS, "Logical Height: " + numberText(s.logicalHeight));
-    TRACE_CLASS(CLASS, "Scale X: " + numberText(out.scaleX));
-    TRACE_CLASS(CLASS, "Scale Y: " + numberText(out.scaleY));
+    TRACE_CLASS(CLASS, "Logical Width: " + platform::core::numberToString(s.logicalWidth));
+    TRACE_CLASS(CLASS, "Logical Height: " + platform::core::numberToString(s.logicalHeight));
+    TRACE_CLASS(CLASS, "Scale X: " + platform::core::numberToString(out.scaleX));
+    TRACE_CLASS(CLASS, "Scale Y: " + platform::core::numberToString(out.scaleY));
 }
 
 void Universal::preloaderComplete() {

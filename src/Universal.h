@@ -94,8 +94,6 @@ public:
     static State& state();
     static void resetStatics();
 
-    // The text form of numbers in the set-up's trace lines ("480", "1.25").
-    static std::string numberText(double v);
 
 private:
     void onAdded();
