@@ -195,7 +195,10 @@ void Universal::initScreen(bool fullScreen) {
     TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
     TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
-    for (std::size_t i = 0; i < Config::state().scales.size(); ++i) list += (i ? "," : "") + Config::state().scales[i]->toString();
+    for (std::size_t i = 0; i < Config::state().scales.size(); ++i) {
+        if (i) list += ',';
+        list += Config::state().scales[i]->toString();
+    }
     TRACE_CLASS(CLASS, "Enabled Scales: " + list + "]");
     TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
     Engine::state().SCALE = out.scale;

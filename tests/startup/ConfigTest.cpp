@@ -1,3 +1,6 @@
+// The engine configuration: conversion rules, settings from their members, "config-" sections,
+// refusals naming the file (bad text, sizes, nesting), live reload (change lines, one reload,
+// the actions), traced defaults and unknown members, large files, scale and mode names.
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"

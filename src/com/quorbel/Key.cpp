@@ -11,12 +11,18 @@ namespace {
 
 std::unordered_map<std::string, int> buildNameMap() {
     std::unordered_map<std::string, int> m;
+    // Names are built by appending: g++ 12 at -O3 warns a false -Wrestrict on "literal" + string.
+    auto numbered = [](const char* prefix, int i) {
+        std::string name = prefix;
+        name += std::to_string(i);
+        return name;
+    };
     for (int i = 0; i <= 9; ++i) {
-        m["NUMBER_" + std::to_string(i)] = 48 + i;
-        m["NUMPAD_" + std::to_string(i)] = 96 + i;
+        m[numbered("NUMBER_", i)] = 48 + i;
+        m[numbered("NUMPAD_", i)] = 96 + i;
     }
     for (char c = 'A'; c <= 'Z'; ++c) m[std::string(1, c)] = c;
-    for (int i = 1; i <= 15; ++i) m["F" + std::to_string(i)] = 111 + i;
+    for (int i = 1; i <= 15; ++i) m[numbered("F", i)] = 111 + i;
     const std::pair<const char*, int> named[] = {
         {"NUMPAD_MULTIPLY", 106}, {"NUMPAD_ADD", 107}, {"NUMPAD_ENTER", 108}, {"NUMPAD_SUBTRACT", 109},
         {"NUMPAD_DECIMAL", 110},  {"NUMPAD_DIVIDE", 111}, {"BACKSPACE", 8},   {"TAB", 9},
