@@ -60,11 +60,9 @@ Samples synthesize(const std::vector<std::pair<std::string, Value>>& synth, cons
     if (notes.empty()) fail(Where{where.file, where.line, where.key + ".synth"}, "a synth needs frequency and duration, or notes");
     if (rate != 22050 && rate != 44100) fail(Where{where.file, where.line, where.key + ".synth.rate"}, "the rate is 22050 or 44100");
     if (volume < 0 || volume > 1) fail(Where{where.file, where.line, where.key + ".synth.volume"}, "the volume is 0 to 1");
-    double total = 0;
     for (auto& n : notes) {
         if (n.frequency < 0 || n.frequency > 20000 || n.seconds <= 0 || n.seconds > 600)
             fail(Where{where.file, where.line, where.key + ".synth"}, "a note has a frequency of 0 to 20000 Hz and lasts up to 600 s");
-        total += n.seconds;
     }
     Samples out;
     out.rate = static_cast<int>(rate);
