@@ -291,9 +291,14 @@ template <>
 void checkSetting<ConfigKind::Scales>(Notes& notes, const char* name, const Value* v,
                                       const std::vector<const graphics::Scale*>& held) {
     using graphics::Scale;
-    const std::string words = "\"" + Scale::_1X.toString() + "\", \"" + Scale::_1_5X.toString() + "\", \"" +
-                              Scale::_2X.toString() + "\", \"" + Scale::_3X.toString() + "\" or \"" +
-                              Scale::_4X.toString() + "\"";
+    // Built by appending: g++ 12 at -O3 warns a false -Wrestrict on "literal" + string.
+    std::string words;
+    for (const Scale* scale : {&Scale::_1X, &Scale::_1_5X, &Scale::_2X, &Scale::_3X, &Scale::_4X}) {
+        if (!words.empty()) words += scale == &Scale::_4X ? " or " : ", ";
+        words += '"';
+        words += scale->toString();
+        words += '"';
+    }
     if (!v->is_array()) {
         noteDefault(notes, name, v, "a list of scale words " + words, "no scales");
         return;
@@ -301,7 +306,14 @@ void checkSetting<ConfigKind::Scales>(Notes& notes, const char* name, const Valu
     for (std::size_t i = 0; i < v->size() && i < held.size(); ++i) {
         const Value& e = (*v)[i];
         if (held[i]->toString() != Config::toText(&e).value_or("")) {
-            noteDefault(notes, std::string(name) + "[" + std::to_string(i) + "]", &e, words, "\"" + held[i]->toString() + "\"");
+            std::string element = name;
+            element += '[';
+            element += std::to_string(i);
+            element += ']';
+            std::string now = "\"";
+            now += held[i]->toString();
+            now += '"';
+            noteDefault(notes, element, &e, words, now);
         }
     }
 }
