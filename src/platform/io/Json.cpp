@@ -108,13 +108,19 @@ std::string snippet(std::string_view s, std::size_t at) {
     return out;
 }
 
+std::string withoutTag(std::string what) {
+    // nlohmann prefixes its own "[json.exception.parse_error.101] " tag.
+    if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+    return what;
+}
+
 // Builds the value from the tokenizer's events. nlohmann's own builder inserts each member with
 // ordered_map's linear search for the name (quadratic in the member count) and nests without a
 // bound; this one finds names through a hash index once an object grows past a few members,
-// and stops at the depth bound.
+// and stops at the depth bound or, when asked, at a name given twice in one object.
 class Builder {
 public:
-    explicit Builder(std::size_t maxDepth) : maxDepth(maxDepth) {}
+    explicit Builder(const Json::BuildOptions& options) : options(options) {}
 
     bool null() { return add(Value(nullptr)); }
     bool boolean(bool b) { return add(Value(b)); }
@@ -145,15 +151,12 @@ public:
         return add(Value(std::move(f.items)));
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-        errorAt = position;
-        error = e.what();
+        out.errorAt = position;
+        out.error = withoutTag(e.what());
         return false;
     }
 
-    Value root;
-    bool tooDeep = false;
-    std::optional<std::string> error;
-    std::size_t errorAt = 0;
+    Json::Built out;
 
 private:
     // Below this many members a linear search is cheaper than keeping an index.
@@ -166,27 +169,28 @@ private:
         std::unordered_map<std::string, std::size_t> index;
         std::string key;
 
-        // The member slot for `key`: the earlier one of that name, or a new one at the end.
-        std::size_t slot() {
+        // The member slot for `key`: the earlier one of that name (fresh false), or a new one at
+        // the end.
+        std::pair<std::size_t, bool> slot() {
             if (index.empty() && members.size() < INDEX_FROM) {
                 for (std::size_t i = 0; i < members.size(); ++i) {
-                    if (members[i].first == key) return i;
+                    if (members[i].first == key) return {i, false};
                 }
             } else {
                 if (index.empty()) {
                     for (std::size_t i = 0; i < members.size(); ++i) index.emplace(members[i].first, i);
                 }
                 auto [it, fresh] = index.try_emplace(key, members.size());
-                if (!fresh) return it->second;
+                if (!fresh) return {it->second, false};
             }
             members.emplace_back(std::move(key), Value());
-            return members.size() - 1;
+            return {members.size() - 1, true};
         }
     };
 
     bool open(bool object) {
-        if (frames.size() >= maxDepth) {
-            tooDeep = true;
+        if (frames.size() >= options.maxDepth) {
+            out.tooDeep = true;
             return false;
         }
         frames.emplace_back().object = object;
@@ -195,26 +199,36 @@ private:
 
     bool add(Value&& v) {
         if (frames.empty()) {
-            root = std::move(v);
+            out.value = std::move(v);
         } else if (Frame& f = frames.back(); !f.object) {
             f.items.push_back(std::move(v));
         } else {
-            f.members[f.slot()].second = std::move(v);
+            const auto [at, fresh] = f.slot();
+            if (!fresh && options.refuseDuplicateKeys) {
+                out.duplicateKey = f.key;
+                return false;
+            }
+            f.members[at].second = std::move(v);
         }
         return true;
     }
 
-    std::size_t maxDepth;
+    Json::BuildOptions options;
     std::vector<Frame> frames;
 };
 
-std::string withoutTag(std::string what) {
-    // nlohmann prefixes its own "[json.exception.parse_error.101] " tag.
-    if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-    return what;
-}
-
 }  // namespace
+
+Json::Built Json::build(std::string_view text, const BuildOptions& options) {
+    Builder builder(options);
+    try {
+        Value::sax_parse(text.begin(), text.end(), &builder, Value::input_format_t::json, options.requireEnd);
+    } catch (const nlohmann::json::exception& e) {
+        builder.out.error = withoutTag(e.what());
+        builder.out.errorAt.reset();
+    }
+    return std::move(builder.out);
+}
 
 std::string Json::position(std::string_view text, std::size_t offset) {
     std::size_t line = 1, lineStart = 0;
@@ -232,28 +246,23 @@ Json::Parsed Json::parse(std::string_view text, bool strict, std::string_view so
 
     // Always one value and no more: nlohmann's tokenizer takes a NUL byte for the end of the
     // input, so its own check for trailing content would pass "{}\0garbage".
-    Builder builder(MAX_DEPTH);
-    try {
-        Value::sax_parse(body.begin(), body.end(), &builder, Value::input_format_t::json, false);
-    } catch (const nlohmann::json::exception& e) {
-        throw core::Error(where + ": " + withoutTag(e.what()));
-    }
-    if (builder.tooDeep) {
+    Built built = build(body, BuildOptions{});
+    if (built.tooDeep) {
         throw core::Error(where + ": values nested deeper than " + std::to_string(MAX_DEPTH) + " levels at " +
                           position(text, start + tooDeepAt(body, MAX_DEPTH)) +
                           "; flatten the data to at most that many arrays and objects inside one another");
     }
-    if (builder.error) {
+    if (built.error) {
         const std::size_t nul = body.find('\0');
-        if (nul != std::string_view::npos && nul <= builder.errorAt) {
+        if (built.errorAt && nul != std::string_view::npos && nul <= *built.errorAt) {
             throw core::Error(where + ": a NUL byte at " + position(text, start + nul) +
                               "; JSON text holds none (write \\u0000 inside a string)");
         }
-        throw core::Error(where + ": " + withoutTag(*builder.error));
+        throw core::Error(where + ": " + *built.error);
     }
 
     Parsed out;
-    out.value = std::move(builder.root);
+    out.value = std::move(built.value);
     const std::size_t end = skipBlanks(body, valueEnd(body, 0));
     if (end < body.size()) out.trailingAt = start + end;
     if (strict && out.hasTrailing()) {

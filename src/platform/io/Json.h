@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,22 @@ public:
     // the value (a NUL byte included: JSON text holds none). A member named twice keeps its first
     // place and its last value.
     static Parsed parse(std::string_view text, bool strict, std::string_view source = "JSON text");
+    // The tree builder under parse(), for readers with their own rules and messages (store
+    // files): one value, objects built in linear time, nesting bounded, file order kept.
+    struct BuildOptions {
+        std::size_t maxDepth = MAX_DEPTH;
+        bool refuseDuplicateKeys = false;  // off: a name given twice keeps its first place, last value
+        bool requireEnd = false;           // on: anything after the value is the tokenizer's error
+    };
+    struct Built {
+        nlohmann::ordered_json value;
+        bool tooDeep = false;                     // an array or object opened past maxDepth
+        std::optional<std::string> duplicateKey;  // the name met twice (refuseDuplicateKeys)
+        std::optional<std::string> error;         // the tokenizer's message, without nlohmann's tag
+        std::optional<std::size_t> errorAt;       // its byte offset, when the tokenizer gave one
+    };
+    static Built build(std::string_view text, const BuildOptions& options);
+
     // Compact: no spaces or line breaks added.
     static std::string dump(const nlohmann::ordered_json& value);
     // "line 3, column 14" of a byte offset (both counted from 1).

@@ -1,7 +1,8 @@
 // JSON for store files in linear time. nlohmann::ordered_json keeps members in a vector and
 // searches it on every insertion (its parser inserts each member through operator[]), so a store
 // of n entries took n^2/2 key comparisons to read and again to write. StoreFile parses through
-// parse() and the value form builds objects through append(); both keep the file order.
+// parse() (io::Json's builder, with the store's rules) and the value form builds objects through
+// append(); both keep the file order.
 #pragma once
 
 #include <nlohmann/json.hpp>
