@@ -4,6 +4,7 @@
 // the route from a game reload request to ApplicationMain.
 #pragma once
 
+#include "com/quorbel/ConfigSettings.h"
 #include "com/quorbel/graphics/Scale.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Shape.h"
@@ -69,7 +70,7 @@ public:
     static double getDesiredScale(double width, double height, int gameWidth, int gameHeight);
     // A window side in whole pixels: the size truncated, or 0 when it is not 1 to
     // MAX_WINDOW_PIXELS (NaN, infinite, zero, negative, absurd).
-    static constexpr int MAX_WINDOW_PIXELS = 16384;
+    static constexpr int MAX_WINDOW_PIXELS = com::quorbel::CONFIG_MAX_WINDOW_SIDE;
     static int windowPixels(double size);
     static ScreenLayout computeScreen(const ScreenInput& in);
 

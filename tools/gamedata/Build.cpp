@@ -12,6 +12,7 @@
 #include "Synth.h"
 
 #include "platform/assets/AssetManifest.h"
+#include "platform/display/PngCodec.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -291,17 +292,14 @@ void swapIn(const std::string& tmp, const fs::path& gameDir) {
     fs::remove_all(old);
 }
 
-// The engine refuses to decode images beyond these, so the build never makes one.
-constexpr long long kMaxImageSide = 16384;
-constexpr long long kMaxImagePixels = 1LL << 28;
-
+// The engine refuses to decode images beyond its limits, so the build never makes one.
 void checkImageSize(long long width, long long height, const Where& at, const std::string& key, const std::string& what) {
-    if (width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels)
-        return;
+    if (platform::display::PngCodec::fits(width, height)) return;
     fail(Where{at.file, at.line, at.key.empty() ? key : at.key + "." + key},
          what + " would be " + std::to_string(width) + " x " + std::to_string(height) +
-             " pixels at the largest scale; an image is 1 to 16384 pixels a side and at most 268435456 pixels, "
-             "make it smaller or drop the larger scales");
+             " pixels at the largest scale; an image is 1 to " + std::to_string(platform::display::PngCodec::MAX_SIDE) +
+             " pixels a side and at most " + std::to_string(platform::display::PngCodec::MAX_PIXELS) + " pixels, "
+         "make it smaller or drop the larger scales");
 }
 
 // Checked at the largest scale, which gives every image its largest size.

@@ -352,11 +352,10 @@ std::shared_ptr<BitmapData> decodeOtherFormat(const uint8_t* bytes, std::size_t 
                           "; images are PNG files (other formats SDL_image reads are accepted too)");
     }
     const int64_t w = loaded->w, h = loaded->h;
-    if (w < 1 || h < 1 || w > PngCodec::MAX_SIDE || h > PngCodec::MAX_SIDE || w * h > PngCodec::MAX_PIXELS) {
+    if (!PngCodec::fits(w, h)) {
         SDL_FreeSurface(loaded);
         throw core::Error("Cannot decode image " + name + ": it is " + std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels; images must be 1.." + std::to_string(PngCodec::MAX_SIDE) +
-                          " pixels per side and at most " + std::to_string(PngCodec::MAX_PIXELS) + " pixels in all");
+                          " pixels; " + PngCodec::limits());
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -377,9 +376,9 @@ std::shared_ptr<BitmapData> decodeOtherFormat(const uint8_t* bytes, std::size_t 
 }  // namespace
 
 std::shared_ptr<BitmapData> BitmapData::decodeImage(const uint8_t* bytes, std::size_t size, const std::string& name) {
-    static constexpr uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    const bool png = size >= 8 && std::memcmp(bytes, PNG_SIGNATURE, 8) == 0;
-    if (png || size < 8 || size > static_cast<std::size_t>(INT32_MAX)) return PngCodec::decode(bytes, size, name);
+    if (PngCodec::isPng(bytes, size) || size < 8 || size > static_cast<std::size_t>(INT32_MAX)) {
+        return PngCodec::decode(bytes, size, name);
+    }
     return decodeOtherFormat(bytes, size, name);
 }
 

@@ -121,9 +121,18 @@ struct WriteStruct {
 
 }  // namespace
 
+std::string PngCodec::limits() {
+    return "images must be 1.." + std::to_string(MAX_SIDE) + " pixels per side and at most " +
+           std::to_string(MAX_PIXELS) + " pixels in all";
+}
+
+bool PngCodec::isPng(const uint8_t* bytes, std::size_t size) {
+    return bytes && size >= sizeof SIGNATURE && std::memcmp(bytes, SIGNATURE, sizeof SIGNATURE) == 0;
+}
+
 PngCodec::Header PngCodec::readHeader(const uint8_t* bytes, std::size_t size, const std::string& what) {
     if (!bytes || size == 0) refuse(what, "no bytes");
-    if (size < sizeof SIGNATURE || std::memcmp(bytes, SIGNATURE, sizeof SIGNATURE) != 0) {
+    if (!isPng(bytes, size)) {
         refuse(what, "it is not a PNG (the first 8 bytes are not the PNG signature); images must be PNG files");
     }
     // Signature, then the IHDR chunk: length 13, type, width, height.
@@ -136,10 +145,8 @@ PngCodec::Header PngCodec::readHeader(const uint8_t* bytes, std::size_t size, co
 
 std::shared_ptr<BitmapData> PngCodec::decode(const uint8_t* bytes, std::size_t size, const std::string& what) {
     const Header h = readHeader(bytes, size, what);
-    if (h.width == 0 || h.height == 0 || h.width > MAX_SIDE || h.height > MAX_SIDE || h.width * h.height > MAX_PIXELS) {
-        refuse(what, "it claims " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels; images must be 1.." +
-                         std::to_string(MAX_SIDE) + " pixels per side and at most " + std::to_string(MAX_PIXELS) +
-                         " pixels in all");
+    if (!fits(h.width, h.height)) {
+        refuse(what, "it claims " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels; " + limits());
     }
     Io io;
     io.data = bytes;

@@ -21,6 +21,15 @@ public:
     static constexpr int MAX_SIDE = 16384;
     static constexpr int64_t MAX_PIXELS = int64_t{1} << 28;
 
+    // Whether width × height is within those limits, and the rule in words for a message.
+    static bool fits(int64_t width, int64_t height) {
+        return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;
+    }
+    static std::string limits();
+
+    // The bytes start with the PNG signature.
+    static bool isPng(const uint8_t* bytes, std::size_t size);
+
     struct Header {
         int64_t width = 0, height = 0;
     };
