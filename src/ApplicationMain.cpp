@@ -25,7 +25,6 @@
 #include "platform/io/MainThreadQueue.h"
 #include "scripts/QuorbelPreloader.h"
 
-#include <SDL.h>
 
 #include <cerrno>
 #include <cstdio>

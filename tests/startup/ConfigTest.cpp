@@ -33,7 +33,7 @@ struct Calls {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Config::reset();
+        Config::resetStatics();
         com::quorbel::Input::resetStatics();
         Config::state().actions.reloadGame = [this] { ++calls.reloadGame; };
         Config::state().actions.reloadScreen = [this] { ++calls.reloadScreen; };
@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         Config::state().actions = {};
-        Config::reset();
+        Config::resetStatics();
         com::quorbel::Input::resetStatics();
     }
     Calls calls;
@@ -313,7 +313,9 @@ TEST_F(ConfigTest, LiveReloadReportsChangesAndRunsOneReload) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         calls = Calls{};
-        Config::reset();
+        Config::Actions actions = Config::state().actions;
+        Config::resetStatics();
+        Config::state().actions = actions;
         Config::loadFromString(configWith(c.oldMembers), false);
         startup_test::TraceRecorder trace;
         Config::loadFromString(configWith(c.newMembers), true);

@@ -58,11 +58,11 @@ class ToolsetInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ToolsetInterface::resetAllStatics();
-        Config::reset();
+        Config::resetStatics();
     }
     void TearDown() override {
         ToolsetInterface::resetAllStatics();
-        Config::reset();
+        Config::resetStatics();
     }
     void configure(const std::string& port, const std::string& extra = "") {
         Config::loadFromString(R"({"stageWidth": 480, "stageHeight": 432, "gameScale": 1, "toolsetInterfacePort": )" + port + extra + "}",

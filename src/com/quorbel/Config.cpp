@@ -500,12 +500,6 @@ void Config::loadFromString(const std::string& text, bool reload, const std::str
 
 void Config::resetStatics() { state() = State{}; }
 
-void Config::reset() {
-    Actions kept = std::move(state().actions);
-    state() = State{};
-    state().actions = std::move(kept);
-}
-
 ORVINT_STATIC_STATE_PROCESS(Config, "Config");
 
 }  // namespace com::quorbel

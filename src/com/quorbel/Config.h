@@ -94,8 +94,6 @@ public:
     // Everything back to the start values, actions included. The settings survive a game
     // reload; only tests reset them (through the state registry).
     static void resetStatics();
-    // The settings back to the state before the first load; the installed actions stay.
-    static void reset();
 };
 
 }  // namespace com::quorbel
