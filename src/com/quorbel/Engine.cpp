@@ -1,5 +1,26 @@
 #include "com/quorbel/Engine.h"
 
+#include "com/quorbel/EngineRoot.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/EventMaster.h"
+#include "com/quorbel/behavior/TimedTask.h"
+#include "com/quorbel/graphics/G.h"
+#include "com/quorbel/graphics/shaders/PostProcess.h"
+#include "com/quorbel/graphics/transitions/Transition.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/DeferredActor.h"
+#include "com/quorbel/models/Region.h"
+#include "com/quorbel/models/Scene.h"
+#include "com/quorbel/models/SoundChannel.h"
+#include "com/quorbel/models/actor/Group.h"
+#include "com/quorbel/models/scene/Layer.h"
+#include "com/quorbel/models/scene/Tile.h"
+#include "com/quorbel/models/scene/layers/BackgroundLayer.h"
+
+#include "com/quorbel/EngineDebugDraw.h"
+
+#include <box2d/box2d.h>
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 
@@ -17,6 +38,22 @@ void Engine::resetStatics() {
 }
 
 void Engine::resetAllStatics() { state() = State{}; }
+
+Engine::Engine(EngineRoot* root) : root(root) {}
+
+Engine::~Engine() = default;
+
+void Engine::loadScene(std::int32_t /*sceneID*/) {}
+void Engine::switchScene(std::int32_t /*sceneID*/, TransitionPtr /*leave*/, TransitionPtr /*enter*/) {}
+void Engine::enterScene() {}
+bool Engine::isTransitioning() const { return false; }
+bool Engine::isTransitioningOut() const { return false; }
+void Engine::cleanup() {}
+void Engine::initPhysics() {}
+void Engine::initActorScripts() {}
+void Engine::shutdown() {}
+
+void Engine::begin(std::int32_t /*initSceneID*/) {}
 
 }  // namespace com::quorbel
 

@@ -1,0 +1,30 @@
+// What the engine needs of the root display object it builds its layers under: the screen set-up
+// it re-runs on a full-screen switch or a live settings change, the logical screen size that
+// set-up leaves, the letterbox mask that stays the root's last child, and the window. The
+// program's root display object (Universal) implements it; tests use their own.
+#pragma once
+
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+
+namespace platform::app {
+class Window;
+}
+
+namespace com::quorbel {
+
+class EngineRoot : public platform::display::Sprite {
+public:
+    // Display state, window size, asset scale (Engine.SCALE, IMG_BASE), the root's scale and
+    // position, the mask.
+    virtual void initScreen(bool fullScreen) = 0;
+    // The visible area in scene pixels, as the last screen set-up left it.
+    virtual double getLogicalWidth() const = 0;
+    virtual double getLogicalHeight() const = 0;
+    // The letterbox mask (may be null).
+    virtual platform::display::ShapePtr getMaskLayer() const = 0;
+    // The game's window; null when there is none (tests).
+    virtual platform::app::Window* getWindow() const = 0;
+};
+
+}  // namespace com::quorbel

@@ -1,0 +1,25 @@
+// The scripting API's class-wide state that the engine writes: the engine reference, the last
+// created objects and the mouse press and release positions. The API itself comes with the
+// behaviour runtime.
+#pragma once
+
+#include "com/quorbel/Engine.h"
+
+namespace com::quorbel::behavior {
+
+class Script {
+public:
+    struct State {
+        Engine* engine = nullptr;
+        ActorPtr lastCreatedActor;
+        b2Joint* lastCreatedJoint = nullptr;
+        RegionPtr lastCreatedRegion;
+        TerrainPtr lastCreatedTerrainRegion;
+        double mpx = 0, mpy = 0, mrx = 0, mry = 0;
+        bool imageApiAutoscale = true;
+    };
+    static State& state();
+    static void resetStatics();
+};
+
+}  // namespace com::quorbel::behavior

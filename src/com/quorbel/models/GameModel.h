@@ -1,0 +1,52 @@
+// The game model, one instance: the scenes by id, the atlases, the groups and the initial game
+// attributes, read from the game data's settings and scene list.
+#pragma once
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/models/Atlas.h"
+#include "com/quorbel/models/Scene.h"
+#include "platform/core/Dynamic.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace com::quorbel::models {
+
+class GameModel {
+public:
+    static constexpr std::int32_t INHERIT_ID = -1000;
+    static constexpr std::int32_t REGION_ID = -2;
+    static constexpr std::int32_t PLAYER_ID = 0;
+    static constexpr std::int32_t TERRAIN_ID = 1;
+    static constexpr std::int32_t DOODAD_ID = 2;
+    static constexpr std::int32_t ACTOR_ID = 3;
+
+    struct GroupDef {
+        std::int32_t ID;
+        std::string name;
+    };
+
+    // Made on the first call from the game data's settings file.
+    static GameModel& get();
+    // Fills `scenes` with one unloaded scene per header of the scene list.
+    void loadScenes();
+
+    std::map<std::int32_t, ScenePtr> scenes;
+    std::map<std::int32_t, AtlasPtr> atlases;
+    std::vector<GroupDef> groups;
+    platform::core::Dynamic gameAttributes = platform::core::Dynamic::map();
+
+    struct State {
+        std::unique_ptr<GameModel> instance;
+    };
+    static State& state();
+    static void resetStatics();
+
+private:
+    GameModel();
+};
+
+}  // namespace com::quorbel::models

@@ -1,0 +1,27 @@
+// An area of a scene that reports actors entering and leaving it. Here only what the engine's
+// frame loop calls; the region model completes it.
+#pragma once
+
+#include "com/quorbel/models/Actor.h"
+
+namespace com::quorbel::models {
+
+class Region : public Actor {
+public:
+    Region() {
+        ID = -1;
+        groupID = -2;
+    }
+    double regionWidth = 0;
+    double regionHeight = 0;
+};
+
+// A solid area of a scene: a terrain region.
+class Terrain : public Actor {
+public:
+    Terrain() { ID = -1; }
+    double regionWidth = 0;
+    double regionHeight = 0;
+};
+
+}  // namespace com::quorbel::models

@@ -1,0 +1,45 @@
+// One scene of the game: made unloaded (id and name) from the scene list; load() reads its file
+// "assets/data/scene-<id>.mbs" into the fields below, unload() drops what it read. Here the
+// scene's size, gravity, atlases and layers; the scene model completes the rest.
+#pragma once
+
+#include "com/quorbel/Engine.h"
+#include "platform/core/Dynamic.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace com::quorbel::models {
+
+class Scene : public platform::core::Object {
+public:
+    Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
+
+    void load();
+    void unload();
+
+    std::int32_t ID;
+    std::string name;
+    std::int32_t sceneWidth = 0;
+    std::int32_t sceneHeight = 0;
+    std::int32_t tileWidth = 0;
+    std::int32_t tileHeight = 0;
+    double gravityX = 0;
+    double gravityY = 0;
+    bool retainsAtlases = false;
+    std::vector<std::int32_t> atlases;
+    platform::core::ObjectPtr colorBackground;
+    IntTablePtr<RegularLayerPtr> layers;
+    ListPtr<TilePtr> animatedTiles;
+    IntTablePtr<ActorInstancePtr> actors;
+    platform::core::StringMapPtr behaviorValues;
+    platform::core::Dynamic wireframes = platform::core::Dynamic::array();
+    platform::core::Dynamic regions = platform::core::Dynamic::intMap();
+    platform::core::Dynamic terrainRegions = platform::core::Dynamic::intMap();
+    platform::core::Dynamic joints = platform::core::Dynamic::intMap();
+};
+
+}  // namespace com::quorbel::models
