@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../support/TempDir.h"
+#include "../support/TraceRecorder.h"
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 
@@ -13,35 +14,7 @@
 
 namespace startup_test {
 
-// Records every trace line while it lives, then puts the old handler back.
-class TraceRecorder {
-public:
-    TraceRecorder() {
-        platform::core::Trace::setHandler(
-            [this](const platform::core::Dynamic& value, const platform::core::TracePosition& pos) {
-                lines.push_back(value.toString());
-                classes.push_back(std::string(pos.className));
-                files.push_back(std::string(pos.fileName()));
-            });
-    }
-    ~TraceRecorder() { platform::core::Trace::restoreDefault(); }
-
-    bool has(const std::string& line) const {
-        for (const auto& l : lines) {
-            if (l == line) return true;
-        }
-        return false;
-    }
-    int count(const std::string& line) const {
-        int n = 0;
-        for (const auto& l : lines) n += l == line;
-        return n;
-    }
-
-    std::vector<std::string> lines;
-    std::vector<std::string> classes;
-    std::vector<std::string> files;
-};
+using TraceRecorder = testsupport::TraceRecorder;
 
 // A fresh directory made the game directory while it lives.
 class TempGameDir : public testsupport::TempDir {

@@ -198,6 +198,12 @@ public:
     // Wires the stage and window handlers, builds the display layers and enters the configured
     // first scene. `root` must outlive the engine (it owns it).
     explicit Engine(EngineRoot* root);
+    // An engine that is neither started nor attached to the stage or the window: its display
+    // layers, game-wide tables, channels and drawing context exist and it is `Engine.engine`, but
+    // no scene is loaded and no game data is read. Tests build their scenes on it by hand
+    // (makeSceneTables, then `scene` and the layer tables).
+    struct Bare {};
+    Engine(EngineRoot* root, Bare);
     ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -211,6 +217,9 @@ public:
     void cleanup();
     void initPhysics();
     void initActorScripts();
+    // loadScene's fresh per-scene containers: collision pairs, paddings 0, tasks, groups (the
+    // game model's, then -2 "Regions"), actor, region and tile tables, and every listener list.
+    void makeSceneTables();
     // Ends this engine's part in the game: its scene is cleaned up, its channels stop and it
     // leaves the stage and the window (a game reload, before the statics are reset).
     void shutdown();
@@ -485,10 +494,15 @@ public:
     ListenerList gameScaleListeners;
     ListenerList nativeListeners;
 
-private:
-    // Every listener list and keyed set new and empty, or all null.
+    // Every listener list and keyed set new and empty, or all null (hasKeyPressedListeners false).
     void makeListenerLists();
     void dropListenerLists();
+
+private:
+    // The constructor's steps before begin, shared with the bare engine.
+    void construct(EngineRoot* root);
+    // begin's display children, game-wide tables and channels (no game data).
+    void buildDisplayAndTables();
     void attach();
     void detach();
 
