@@ -60,6 +60,19 @@ bool Input::released(const std::string& name) {
 
 void Input::resetStatics() { state() = State{}; }
 
+void Input::define(const std::string& name, const std::vector<int>& keyCodes) {
+    (void)name;
+    (void)keyCodes;
+}
+
+void Input::enable() { state().enabled = true; }
+
+void Input::update() {
+    auto& s = state();
+    s.mousePressed = false;
+    s.mouseReleased = false;
+}
+
 }  // namespace com::quorbel
 
 using com::quorbel::Input;

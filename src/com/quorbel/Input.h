@@ -26,13 +26,26 @@ public:
     static bool pressed(const std::string& name);
     static bool released(const std::string& name);
 
+    // Makes the named control, or clears the key mapping of an existing one, and maps each code.
+    static void define(const std::string& name, const std::vector<int>& keyCodes);
+    // Registers the input listeners on the stage once.
+    static void enable();
+    // Ends a logic step for input: clears the one-step states, recomputes the mouse position.
+    static void update();
+
     // Every static back to its start value (a game reload).
     static void resetStatics();
 
-private:
     struct State {
         std::map<std::string, ControlPtr> controlMap;
         std::map<int, ControlPtr> keyControlMap;
+        // The mouse in scene pixels, and its button's one-step and held states.
+        double mouseX = 0;
+        double mouseY = 0;
+        bool mousePressed = false;
+        bool mouseReleased = false;
+        bool mouseDown = false;
+        bool enabled = false;
     };
     static State& state();
 };
