@@ -36,8 +36,6 @@ double TweenObject::fraction() const noexcept {
 
 void TweenObject::update(int ms) {
     if (paused) return;
-    // A callback may drop the last other reference to this tween.
-    auto self = weak_from_this().lock();
     const long long next = static_cast<long long>(time) + std::max(ms, 0);
     time = static_cast<int>(std::min<long long>(next, duration));
     applyEasing((easing ? easing : Easing::linear)->apply(fraction()));
