@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 using com::quorbel::Config;
 using com::quorbel::Data;
 using com::quorbel::Engine;
@@ -27,7 +30,10 @@ namespace {
 TEST(StateRegistry, TheReloadOrderNamesEveryClassWithReloadState) {
     EXPECT_EQ(StaticStates::missingFrom(ApplicationMain::RELOAD_ORDER), std::vector<std::string>{});
     // And the check does catch a class left out of an order.
-    const std::string_view withoutInput[] = {"ToolsetInterface", "Data", "Engine"};
+    std::vector<std::string_view> withoutInput;
+    for (std::string_view name : ApplicationMain::RELOAD_ORDER) {
+        if (name != "Input") withoutInput.push_back(name);
+    }
     EXPECT_EQ(StaticStates::missingFrom(withoutInput), std::vector<std::string>{"Input"});
 }
 
