@@ -9,7 +9,6 @@
 
 namespace com::quorbel::utils::motion {
 
-using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
 void TweenAction::operator()() const {
