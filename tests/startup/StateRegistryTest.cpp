@@ -27,7 +27,7 @@ namespace {
 TEST(StateRegistry, TheReloadOrderNamesEveryClassWithReloadState) {
     EXPECT_EQ(StaticStates::missingFrom(ApplicationMain::RELOAD_ORDER), std::vector<std::string>{});
     // And the check does catch a class left out of an order.
-    const std::string_view withoutInput[] = {"ToolsetInterface", "Data", "Engine"};
+    const std::string_view withoutInput[] = {"Utils", "ToolsetInterface", "Data", "Engine"};
     EXPECT_EQ(StaticStates::missingFrom(withoutInput), std::vector<std::string>{"Input"});
 }
 
