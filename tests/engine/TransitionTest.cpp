@@ -356,16 +356,20 @@ TEST(TransitionLifetimeTest, StartAddsTheLastChildCleanupTakesItOnceAndNothingBe
     }
 }
 
-TEST(TransitionLifetimeTest, ASpentTransitionReplaysWithANewCoverAndTween) {
+TEST(TransitionLifetimeTest, ARestartedOrSpentTransitionRunsAgainWithANewCoverAndTween) {
     for (const auto& [name, make] : kinds()) {
         SCOPED_TRACE(name);
         Screen screen;
         TransitionPtr t = make();
         t->start();
-        // A start again without cleanup keeps one cover on the screen.
+        step(*t, 3);
+        // A start again mid-run without cleanup: one cover on the screen, and the first tween's
+        // end (two steps on) does not stop the second run.
         t->start();
         EXPECT_EQ(screen.layer().getNumChildren(), 1);
-        step(*t, 5);
+        step(*t, 4);
+        EXPECT_FALSE(t->isComplete());
+        step(*t);
         ASSERT_TRUE(t->isComplete());
         t->deactivate();
         t->cleanup();

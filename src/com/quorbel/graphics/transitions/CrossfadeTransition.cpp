@@ -15,8 +15,10 @@ CrossfadeTransition::CrossfadeTransition(platform::display::DisplayObjectPtr old
 void CrossfadeTransition::start() {
     auto tween = makeEndTween();
     active = true;
-    // A replay that skipped cleanup must not leave the old picture on the screen for good.
+    // A start over a run that was not cleaned up: the old picture must not stay on the screen for
+    // good, nor the old tween's end stop the new run.
     hide(rect);
+    cancelTween(rectAlpha);
     const auto& s = Engine::state();
     bitmap = std::make_shared<platform::display::BitmapData>(static_cast<int>(s.screenWidth * s.SCALE),
                                                              static_cast<int>(s.screenHeight * s.SCALE));

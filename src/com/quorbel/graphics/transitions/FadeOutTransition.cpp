@@ -10,8 +10,10 @@ FadeOutTransition::FadeOutTransition(double duration, std::uint32_t color) : Tra
 void FadeOutTransition::start() {
     auto tween = makeEndTween();
     active = true;
-    // A replay that skipped cleanup must not leave the old cover on the screen for good.
+    // A start over a run that was not cleaned up: the old cover must not stay on the screen for
+    // good, nor the old tween's end stop the new run.
     hide(rect);
+    cancelTween(rectAlpha);
     rect = std::make_shared<platform::display::Shape>();
     rect->setAlpha(0);
     auto& g = *rect->getGraphics();

@@ -3,6 +3,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
+#include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
@@ -41,6 +42,10 @@ std::shared_ptr<utils::motion::TweenFloat> Transition::makeEndTween() {
 
 void Transition::startTween(utils::motion::TweenFloat& tween, double from, double to) const {
     tween.tween(from, to, utils::motion::Easing::linear, durationMs());
+}
+
+void Transition::cancelTween(const std::shared_ptr<utils::motion::TweenFloat>& tween) {
+    if (tween && tween->active) utils::motion::TweenManager::cancel(tween);
 }
 
 void Transition::show(const platform::display::DisplayObjectPtr& object) {
