@@ -9,7 +9,6 @@
 
 namespace com::quorbel::utils::motion {
 
-using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
 void TweenAction::operator()() const {
@@ -36,8 +35,6 @@ double TweenObject::fraction() const noexcept {
 
 void TweenObject::update(int ms) {
     if (paused) return;
-    // A callback may drop the last other reference to this tween.
-    auto self = weak_from_this().lock();
     const long long next = static_cast<long long>(time) + std::max(ms, 0);
     time = static_cast<int>(std::min<long long>(next, duration));
     applyEasing((easing ? easing : Easing::linear)->apply(fraction()));

@@ -68,6 +68,7 @@ public:
     // Nothing while paused. Otherwise time = min(time + ms, duration), the values follow the
     // eased fraction and `updated` is set; on reaching the duration `active` is cleared and
     // `finished` set before onUpdate and then onComplete run, otherwise only onUpdate runs.
+    // The caller holds a reference: a callback may drop every other one.
     void update(int ms);
 
     // The elapsed fraction the values follow: time / duration within [0, 1]; 1 for a duration of
