@@ -331,6 +331,24 @@ TEST(EngineListeners, OldSceneListenersAreSilentAndGameAttributesStay) {
     EXPECT_TRUE(e.getGameAttribute("Never Stored").isNull());
 }
 
+TEST(EngineListeners, APassOverAFieldListStaysOnItWhenTheFieldIsReplaced) {
+    testsupport::BareEngine t;
+    Engine& e = *t.engine;
+    const Dynamic old = e.whenUpdatedListeners;
+    std::vector<std::string> got;
+    e.whenUpdatedListeners.push(Dynamic::function([&](DynamicArray&) {
+        e.dropListenerLists();  // the scene's lists go while their pass runs
+        return Dynamic();
+    }));
+    e.whenUpdatedListeners.push(Dynamic::function([&](DynamicArray& args) {
+        got.push_back(Dynamic::identical(args.back(), old) ? "old list" : "another list");
+        return Dynamic();
+    }));
+    Engine::invokeListeners2(e.whenUpdatedListeners, 10.0);
+    EXPECT_EQ(got, std::vector<std::string>{"old list"});
+    EXPECT_TRUE(e.whenUpdatedListeners.isNull());
+}
+
 TEST(EngineListeners, MessagesWithoutASceneManagerGiveNull) {
     testsupport::BareEngine t;
     Engine& e = *t.engine;

@@ -89,10 +89,12 @@ private:
 // The loop behind every member of the family. `events` (count `eventCount`, may be null) are the
 // caller's originals: they are put back before each call, so a listener that writes into its
 // argument vector does not change what the next one receives.
-void runPass(const Dynamic& list, DynamicArray& args, const Dynamic* const* events, std::size_t eventCount) {
+void runPass(const Dynamic& caller, DynamicArray& args, const Dynamic* const* events, std::size_t eventCount) {
+    // Our own reference: the caller's may be an engine field that a listener replaces (a scene
+    // left from inside a listener), and the pass stays on the list it started with.
+    const Dynamic list = caller;
     const platform::core::ArrayPtr held = list.getArray();
     if (!held) return;
-    // The list argument is the caller's Dynamic, which names this same array.
     const std::size_t argCount = args.size();
     if (argCount == 0) return;
     const DynamicArray& items = *held;
