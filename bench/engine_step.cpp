@@ -16,8 +16,9 @@ namespace {
 constexpr int LISTENERS = 500;
 constexpr int TWEENS = 500;
 
+// Arguments: listeners, tweens. The parts alone show where the step's time goes.
 void BM_EngineStepAndDraw(benchmark::State& state) {
-    testsupport::EngineStepScene scene(LISTENERS, TWEENS);
+    testsupport::EngineStepScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int n = 0; n < 5; ++n) scene.frame();
     orvint::test::AllocCounter counter;
     for (auto _ : state) scene.frame();
@@ -25,7 +26,7 @@ void BM_EngineStepAndDraw(benchmark::State& state) {
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(counter.count()) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_EngineStepAndDraw);
+BENCHMARK(BM_EngineStepAndDraw)->Args({LISTENERS, TWEENS})->Args({LISTENERS, 0})->Args({0, TWEENS})->Args({0, 0});
 
 // The floor: the listeners' bodies and the tweens' linear steps, called through std::function.
 void BM_PlainStdFunctionLoop(benchmark::State& state) {

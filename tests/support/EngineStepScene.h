@@ -8,6 +8,7 @@
 
 #include "com/quorbel/Input.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
+#include "com/quorbel/utils/motion/TweenManager.h"
 
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ struct EngineStepScene {
             held.push_back(t);
         }
     }
+
+    // The tween manager is game-wide: the scene's tweens leave it with the scene.
+    ~EngineStepScene() {
+        for (const auto& t : held) com::quorbel::utils::motion::TweenManager::cancel(t);
+    }
+    EngineStepScene(const EngineStepScene&) = delete;
+    EngineStepScene& operator=(const EngineStepScene&) = delete;
 
     void frame() {
         bare.engine->update(10);
