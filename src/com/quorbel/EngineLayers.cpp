@@ -249,8 +249,12 @@ std::int32_t Engine::getNumberOfActorsWithinLayer(const RegularLayerPtr& layer) 
 void Engine::refreshLayers() {
     if (!master) return;
     const std::int32_t n = master->getNumChildren();
-    if (n == 0) return;
     if (!layersToDraw) layersToDraw = std::make_shared<utils::IntTable<RegularLayerPtr>>();
+    if (n == 0) {
+        // The last layer went: no order may still name it.
+        layersToDraw->clear();
+        return;
+    }
     const auto middleIndex = static_cast<std::int32_t>(interactiveLayers ? interactiveLayers->size() / 2 : 0);
     std::int32_t actorLayersMet = 0;
     bool middleChosen = false;
