@@ -1,6 +1,7 @@
 // Full screen, the screen reload, the shader chain and the statistics overlay on a bare engine
 // whose root fakes the window system's view of the window; one case switches a real window
 // under Xvfb.
+#include "../support/AllocCounter.h"
 #include "../support/ChildProcess.h"
 #include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +90,13 @@ protected:
     std::shared_ptr<Engine> engine;
     std::function<void(bool)> onInitScreen;
     std::string log;
+};
+
+// The test clock for the code under test, the system's again at the end of the scope.
+struct TestClock {
+    explicit TestClock(double start) : clock(start) { platform::time::Timer::setClock(&clock); }
+    ~TestClock() { platform::time::Timer::setClock(nullptr); }
+    platform::time::ManualClock clock;
 };
 
 // The listener passes come with the frame loop's work; the cases that watch listeners wait for it.
@@ -344,8 +353,8 @@ TEST_F(Window, AReloadWithoutSceneOrCameraSkipsTheirSteps) {
 }
 
 TEST_F(Window, TheStatisticsOverlaySitsAtTheStagesTopRightAboveTheRoot) {
-    platform::time::ManualClock clock(1000);
-    platform::time::Timer::setClock(&clock);
+    TestClock time(1000);
+    auto& clock = time.clock;
     engine->setStatsVisible(true);
     auto stats = engine->stats;
     ASSERT_NE(stats, nullptr);
@@ -380,7 +389,23 @@ TEST_F(Window, TheStatisticsOverlaySitsAtTheStagesTopRightAboveTheRoot) {
     EXPECT_FALSE(stage->hasEventListener(platform::events::Event::ENTER_FRAME));
     stats.reset();
     stage->dispatchEvent(frame);
-    platform::time::Timer::setClock(nullptr);
+}
+
+TEST_F(Window, OverlayFramesBetweenMeasuresAllocateNothing) {
+    {
+        orvint::test::AllocCounter probe;
+        delete new int(1);
+        if (probe.count() == 0) GTEST_SKIP() << "the allocation counter's hooks are not linked";
+    }
+    TestClock time(0);
+    engine->setStatsVisible(true);
+    platform::events::Event frame(platform::events::Event::ENTER_FRAME);
+    // 10 ms frames: the figures are measured at 1000 and 2000 ms, next at 3000.
+    for (int i = 0; i <= 200; ++i, time.clock.advance(10)) stage->dispatchEvent(frame);
+    orvint::test::AllocCounter counter;
+    for (int i = 0; i < 90; ++i, time.clock.advance(10)) stage->dispatchEvent(frame);
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(engine->stats->getFrameRate(), 100);
 }
 
 TEST_F(Window, NoStageNoOverlay) {
@@ -513,6 +538,37 @@ bool waitForSize(platform::app::Window& window, int width, int height) {
     return false;
 }
 
+// SDL's video on the given X display for the scope; the environment and the driver the other
+// cases use are back afterwards.
+class XDisplay {
+public:
+    explicit XDisplay(const std::string& display) {
+        save("DISPLAY", savedDisplay);
+        save("SDL_VIDEODRIVER", savedDriver);
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~XDisplay() {
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        restore("DISPLAY", savedDisplay);
+        restore("SDL_VIDEODRIVER", savedDriver);
+    }
+
+private:
+    static void save(const char* name, std::optional<std::string>& into) {
+        if (const char* value = std::getenv(name)) into = value;
+    }
+    static void restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::optional<std::string> savedDisplay, savedDriver;
+};
+
 TEST(WindowUnderXvfb, FullScreenGivesAScreenSizedWindowAndBack) {
     const char* ci = std::getenv("CI");
     if (!onPath("Xvfb")) {
@@ -521,13 +577,7 @@ TEST(WindowUnderXvfb, FullScreenGivesAScreenSizedWindowAndBack) {
     }
     e2e::Xvfb server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDriver = driver ? driver : "", savedDisplay = display ? display : "";
-    const bool hadDriver = driver, hadDisplay = display;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    XDisplay x11(server.display);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     {
         platform::app::WindowAttributes attributes;
@@ -552,17 +602,6 @@ TEST(WindowUnderXvfb, FullScreenGivesAScreenSizedWindowAndBack) {
         EXPECT_TRUE(waitForSize(window, 480, 432)) << window.getWidth() << " x " << window.getHeight();
         engine.reset();
         Engine::state().stage = nullptr;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (hadDisplay) {
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    } else {
-        unsetenv("DISPLAY");
-    }
-    if (hadDriver) {
-        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-    } else {
-        unsetenv("SDL_VIDEODRIVER");
     }
 }
 
