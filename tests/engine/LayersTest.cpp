@@ -402,6 +402,13 @@ TEST_F(Layers, InsertLayerAtTheBackOrTheFrontRenamesTheNamedLayers) {
     EXPECT_EQ(engine().topLayer, front);
     EXPECT_EQ(engine().bottomLayer, back);
     expectOrdersMatchMaster();
+
+    // The HUD layer is no scene layer.
+    testsupport::TraceRecorder trace;
+    engine().insertLayer(engine().hudLayer, 0);
+    EXPECT_EQ(trace.lines.size(), 1u);
+    EXPECT_EQ(engine().hudLayer->getParent(), t.root.get());
+    EXPECT_EQ(engine().getNumberOfLayers(), 6);
 }
 
 TEST_F(Layers, RemovingTheTopLayerMakesTheNextBelowTopAndKeepsItsActors) {

@@ -290,6 +290,11 @@ void Engine::moveLayerToOrder(const RegularLayerPtr& layer, std::int32_t order) 
 
 void Engine::insertLayer(const RegularLayerPtr& layer, std::int32_t order) {
     if (isNull(layer, "insertLayer")) return;
+    if (layer == hudLayer) {
+        // It would leave the root for master and be drawn under the scene's front layers.
+        TRACE_CLASS(CLASS, "insertLayer: the HUD layer is not a scene layer; it stays where it is");
+        return;
+    }
     if (!layers) {
         TRACE_CLASS(CLASS, "insertLayer: no scene is loaded; layer \"" + layer->layerName + "\" is not added");
         return;
