@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 using com::quorbel::Config;
 using com::quorbel::Data;
 using com::quorbel::Engine;

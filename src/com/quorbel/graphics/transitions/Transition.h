@@ -1,14 +1,21 @@
 // The base of the scene transitions: a duration in seconds and the active and complete flags the
 // engine drives a switch by. A plain transition shows nothing: of duration 0 it is complete (and
-// active) at once, of any other duration it never becomes active.
+// active) at once, of any other duration it never becomes active. The kinds show themselves
+// through display objects of their own in the engine's transition layer and end through a tween
+// whose completion calls stop(); the protected helpers below are that common ground.
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/display/DisplayObject.h"
 #include "platform/display/Graphics.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace com::quorbel::utils::motion {
+class TweenFloat;
+}
 
 namespace com::quorbel::graphics::transitions {
 
@@ -25,9 +32,12 @@ public:
         }
     }
 
+    // Called by the engine only; a kind never clears `active` or cleans itself up.
     virtual void start() {}
     virtual void cleanup() {}
+    // One logic step (always 10 ms); the kinds read their tweens, not the argument.
     virtual void update(double /*elapsed*/) {}
+    // Once per drawn frame, always with null: a kind draws into its own display objects.
     virtual void draw(platform::display::Graphics* /*graphics*/) {}
 
     void reset() { complete = false; }
@@ -41,6 +51,42 @@ public:
     std::optional<std::string> direction;
     bool active = false;
     bool complete = false;
+
+protected:
+    // The screen in device pixels: the logical screen size times the asset scale.
+    static double deviceWidth();
+    static double deviceHeight();
+
+    // int(1000 × duration) milliseconds, truncated toward zero; NaN gives 0 and durations beyond
+    // an int's range saturate, so a bad duration still ends.
+    int durationMs() const;
+
+    // A new tween, not started, whose end calls stop(). The completion action holds this
+    // transition weakly (the tween manager must not keep a dropped transition alive) and is in
+    // place before the kind starts the tween, so a 0 ms tween ends the transition inside
+    // `tween`. Raises core::Error for a transition not held by a shared_ptr: a kind calls it
+    // before changing anything.
+    std::shared_ptr<utils::motion::TweenFloat> makeEndTween();
+    // Starts `tween` from `from` to `to`, linear, over durationMs().
+    void startTween(utils::motion::TweenFloat& tween, double from, double to) const;
+    // Takes a tween that is still running out of the tween manager, so that a start over an
+    // unfinished run is not stopped by the old tween's end; nothing for null or a finished one.
+    static void cancelTween(const std::shared_ptr<utils::motion::TweenFloat>& tween);
+
+    // Adds `object` as the last child of the engine's transition layer. Without an engine it traces
+    // one line and shows nothing; the transition still runs and ends.
+    static void show(const platform::display::DisplayObjectPtr& object);
+    // Takes `object` out of the container it is in (the transition layer) and nulls the pointer;
+    // nothing when it is already null.
+    template <class T>
+    static void hide(std::shared_ptr<T>& object) {
+        if (!object) return;
+        removeFromParent(object);
+        object = nullptr;
+    }
+
+private:
+    static void removeFromParent(const platform::display::DisplayObjectPtr& object);
 };
 
 using TransitionPtr = std::shared_ptr<Transition>;
