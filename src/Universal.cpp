@@ -3,10 +3,11 @@
 #include "platform/core/Dynamic.h"
 
 #include "com/quorbel/Config.h"
-#include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
+#include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Dynamic.h"
@@ -40,7 +41,8 @@ Universal::Universal() {
     addEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
 }
 
-Universal::~Universal() = default;
+// The engine goes first: it still reaches its display children under this root.
+Universal::~Universal() { engine.reset(); }
 
 void Universal::onAdded() {
     removeEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
@@ -226,19 +228,24 @@ void Universal::initScreen(bool fullScreen) {
 }
 
 void Universal::preloaderComplete() {
-    try {
-        // Bridge until the engine object exists: its start reads the game data first.
-        auto& data = com::quorbel::Data::get();
-        TRACE_CLASS(CLASS, "Game data loaded: " + std::to_string(data.resourceCount()) + " resources, " +
-                          std::to_string(data.behaviorCount()) + " behaviours, " +
-                          std::to_string(data.sceneCount()) + " scenes.");
-    } catch (const std::exception& e) {
+    auto report = [](const std::exception& e) {
         if (Config::state().useGciLogging) {
             TRACE_CLASS(CLASS, e.what());
             ToolsetInterface::preloadedUpdate();
         }
         // The stage's uncaught-error handling: reported, and start-up goes on.
         platform::core::Process::reportEscapedError(e);
+    };
+    try {
+        engine = std::make_shared<Engine>(this);
+    } catch (const com::quorbel::models::SceneLoadError& e) {
+        // Without its scene the game cannot run: the program ends rather than show a frozen window.
+        engine = nullptr;
+        report(e);
+        if (auto* app = platform::app::Application::current()) app->quit(-1);
+    } catch (const std::exception& e) {
+        engine = nullptr;
+        report(e);
     }
     if (platform::display::Stage* stage = getStage()) {
         platform::events::Event resize(platform::events::Event::RESIZE);

@@ -5,6 +5,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "platform/core/Dynamic.h"
+#include "platform/core/Error.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -14,12 +15,23 @@
 
 namespace com::quorbel::models {
 
+// A scene file that is missing or cannot be read: "Could not load scene <id> from <file>: <why>".
+class SceneLoadError : public platform::core::Error {
+public:
+    SceneLoadError(std::int32_t sceneID, const std::string& file, const std::string& why)
+        : Error("Could not load scene " + std::to_string(sceneID) + " from " + file + ": " + why), sceneID(sceneID) {}
+    std::int32_t sceneID;
+};
+
 class Scene : public platform::core::Object {
 public:
     Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
 
+    // Raises SceneLoadError when the file is missing or cannot be read.
     void load();
     void unload();
+    // "assets/data/scene-<id>.mbs".
+    std::string fileId() const;
 
     std::int32_t ID;
     std::string name;
