@@ -1,0 +1,85 @@
+// The hand-over from start-up to the engine: the program on the engine's test game, and every
+// scene of the game entered in turn by an engine made in the test.
+#include "../support/ChildProcess.h"
+#include "../support/EngineTestSupport.h"
+#include "com/quorbel/Config.h"
+#include "com/quorbel/Data.h"
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/Scene.h"
+#include "platform/display/BitmapData.h"
+#include "platform/io/Files.h"
+#include "StartupTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string ENGINE_GAME = std::string(ORVINT_TESTGAMES_DIR) + "/engine";
+
+TEST(EngineStartEndToEnd, HeadlessOnTheEngineTestGame) {
+    testsupport::TempDir dir("orvint-engine-start");
+    const std::string shot = (dir.path / "shot.png").string();
+    std::string out;
+    const int status = e2e::run(
+        {e2e::ORVINT, "--headless", "--frames", "200", "--data-dir", ENGINE_GAME, "--screenshot", shot}, out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(": event loop ended after 200 frames, exit status 0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+    auto image = platform::display::BitmapData::loadPng(shot);
+    ASSERT_NE(image, nullptr) << out;
+    EXPECT_EQ(image->getWidth(), 480);
+    EXPECT_EQ(image->getHeight(), 432);
+}
+
+// A scene file that cannot be read ends the program: reported, status 255.
+// Waits for the engine's scene loading (the lifecycle branch).
+TEST(EngineStartEndToEnd, DISABLED_AnUnreadableFirstSceneEndsTheProgram) {
+    testsupport::TempDir dir("orvint-engine-start");
+    std::filesystem::copy(ENGINE_GAME, dir.path, std::filesystem::copy_options::recursive);
+    platform::io::Files::writeText(dir.path / "assets/data/scene-900.mbs", "not a record file");
+    std::string out;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", dir.path.string()}, out);
+    EXPECT_EQ(status, 255) << out;
+    EXPECT_NE(out.find("Error : Could not load scene"), std::string::npos) << out;
+    EXPECT_NE(out.find("scene-900.mbs"), std::string::npos) << out;
+}
+
+// An engine on the game's own content enters every scene of its list and leaves it, with no
+// error in the trace. Waits for the engine's scene loading (the lifecycle branch).
+TEST(EngineStart, DISABLED_EveryGameSceneEntersAndLeavesCleanly) {
+    const std::filesystem::path previous = platform::io::Files::gameDirectory();
+    platform::io::Files::setGameDirectory(ORVINT_GAME_DIR);
+    com::quorbel::Config::load();
+    startup_test::TraceRecorder trace;
+    {
+        auto root = std::make_shared<testsupport::TestRoot>();
+        auto engine = std::make_shared<com::quorbel::Engine>(root.get());
+        ASSERT_NE(engine->scene, nullptr);
+        EXPECT_EQ(engine->scene->ID, com::quorbel::Config::state().initSceneID);
+        std::vector<int> ids;
+        for (const auto& entry : com::quorbel::models::GameModel::get().scenes) ids.push_back(entry.first);
+        ASSERT_EQ(ids.size(), 29u);  // 3, 6 to 33
+        for (int id : ids) {
+            SCOPED_TRACE(id);
+            engine->switchScene(id);
+            engine->enterScene();
+            ASSERT_NE(engine->scene, nullptr);
+            EXPECT_EQ(engine->scene->ID, id);
+            EXPECT_TRUE(engine->sceneInitialized);
+            ASSERT_NE(engine->layers, nullptr);
+        }
+        engine->cleanup();
+        EXPECT_EQ(engine->scene, nullptr);
+        engine.reset();
+    }
+    for (const auto& line : trace.lines) {
+        EXPECT_EQ(line.find("Error"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Could not"), std::string::npos) << line;
+    }
+    platform::io::Files::setGameDirectory(previous);
+}
+
+}  // namespace
