@@ -147,6 +147,12 @@ int ApplicationMain::main() {
     Config::load();
     Input::loadInputConfig();
     Universal::setupTracing(std::nullopt);
+    installActions();
+    ToolsetInterface::create();
+    return create();
+}
+
+void ApplicationMain::installActions() {
     Config::state().actions.reloadGame = &Universal::reloadGame;
     Config::state().actions.setupTracing = [](bool enable) { Universal::setupTracing(enable); };
     Config::state().actions.keysChanged = &Input::loadInputConfig;
@@ -173,8 +179,6 @@ int ApplicationMain::main() {
         if (!engine || !engine->scene) return std::nullopt;
         return engine->scene->ID;
     };
-    ToolsetInterface::create();
-    return create();
 }
 
 int ApplicationMain::create() {

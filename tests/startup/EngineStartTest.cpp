@@ -2,12 +2,16 @@
 // scene of the game entered in turn by an engine made in the test.
 #include "../support/ChildProcess.h"
 #include "../support/EngineTestSupport.h"
+#include "ApplicationMain.h"
+#include "Universal.h"
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
+#include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "StartupTestSupport.h"
 
@@ -80,6 +84,41 @@ TEST(EngineStart, DISABLED_EveryGameSceneEntersAndLeavesCleanly) {
         EXPECT_EQ(line.find("Could not"), std::string::npos) << line;
     }
     platform::io::Files::setGameDirectory(previous);
+}
+
+// Live settings changes and the authoring-tool link reach the root's engine once it has one.
+TEST(EngineStart, SettingsChangesAndTheLinkReachTheRootsEngine) {
+    using com::quorbel::Config;
+    using com::quorbel::Engine;
+    auto& hooks = com::quorbel::utils::ToolsetInterface::state().hooks;
+    auto stage = std::make_shared<platform::display::Stage>(480, 432);
+    auto& app = ApplicationMain::state();
+    app.universal = std::make_shared<Universal>();
+    stage->addChild(app.universal);
+    ApplicationMain::installActions();
+
+    // No engine yet: the screen set-up runs again; the link learns of no scene; the rest waits.
+    {
+        startup_test::TraceRecorder trace;
+        Config::state().actions.reloadScreen();
+        EXPECT_TRUE(trace.has("initScreen"));
+    }
+    EXPECT_FALSE(hooks.currentSceneId().has_value());
+    hooks.switchScene(901);
+    Config::state().actions.setStatsVisible(true);
+
+    app.universal->engine = std::make_shared<Engine>(app.universal.get(), Engine::Bare{});
+    EXPECT_FALSE(hooks.currentSceneId().has_value());
+    app.universal->engine->scene = std::make_shared<com::quorbel::models::Scene>(904, "Retained");
+    EXPECT_EQ(hooks.currentSceneId(), std::optional<int>(904));
+    Config::state().actions.debugDrawChanged(true);
+    EXPECT_TRUE(Engine::state().DEBUG_DRAW);
+    Config::state().actions.debugDrawChanged(false);
+    EXPECT_FALSE(Engine::state().DEBUG_DRAW);
+
+    app.universal->engine.reset();
+    stage->removeChildren();
+    app.universal.reset();
 }
 
 }  // namespace
