@@ -14,6 +14,8 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/SoundChannel.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
 
@@ -131,6 +133,46 @@ TEST(EngineScenes, NeitherTheSceneNorTheConfiguredOneStopsTheEngine) {
     EXPECT_TRUE(e.collisionPairs);
     EXPECT_FALSE(e.groups);
     EXPECT_FALSE(e.behaviors);
+}
+
+// As in the program: the engine is made during a frame of the application's loop.
+TEST(EngineScenes, AMissingSceneEndsTheApplicationWithStatusMinusOne) {
+    EngineGame game;
+    GameModel::get().scenes.clear();
+    platform::app::Application app(true);
+    app.setClock(&game.clock);
+    game.root->window = &app.createWindow(platform::app::WindowAttributes());
+    app.setFrameLimit(5);
+    auto make = platform::events::makeListener([&](Event&) {
+        if (!game.engine) game.start();
+    });
+    game.stage.addEventListener(Event::ENTER_FRAME, make);
+    testing::internal::CaptureStdout();
+    const int status = app.exec(game.stage);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(app.getFrameCount(), 1);
+    game.stage.removeEventListener(Event::ENTER_FRAME, make);
+    game.engine.reset();
+    app.setClock(nullptr);
+}
+
+TEST(EngineStart, ListensToTheWindowUntilItGoes) {
+    EngineGame game;
+    platform::app::Application app(true);
+    platform::app::Window& window = app.createWindow(platform::app::WindowAttributes());
+    game.root->window = &window;
+    game.start();
+    using platform::app::Window;
+    for (const char* type : {Window::RESTORE, Window::MAXIMIZE, Window::FULL_SCREEN}) {
+        EXPECT_TRUE(window.hasEventListener(type)) << type;
+    }
+    Engine::resetStatics();
+    // (The application keeps a full-screen listener of its own.)
+    for (const char* type : {Window::RESTORE, Window::MAXIMIZE}) {
+        EXPECT_FALSE(window.hasEventListener(type)) << type;
+    }
+    game.engine.reset();
 }
 
 TEST(EngineScenes, AnErrorWhileLoadingStopsTheEngineNamingTheScene) {
