@@ -16,4 +16,6 @@ void Engine::addTask(const TimedTaskPtr& /*task*/) {}
 void Engine::removeTask(const TimedTaskPtr& /*task*/) {}
 void Engine::soundFinished(std::int32_t /*channelNum*/) {}
 
+void Engine::onUpdate(platform::events::Event& /*event*/) {}
+
 }  // namespace com::quorbel
