@@ -22,8 +22,16 @@
 
 namespace enginetest {
 
+// A scene made in the test: there is no file to read, its fields are the test's.
+class HandMadeScene : public com::quorbel::models::Scene {
+public:
+    using Scene::Scene;
+    void load() override {}
+};
+
 struct EngineGame {
     EngineGame() {
+        com::quorbel::models::GameModel::makeEmpty();
         platform::time::Timer::setClock(&clock);
         com::quorbel::Engine::state().stage = &stage;
         auto& data = com::quorbel::EngineData::state();
@@ -41,7 +49,7 @@ struct EngineGame {
 
     com::quorbel::ScenePtr addScene(std::int32_t id, std::int32_t width, std::int32_t height,
                                     std::vector<std::int32_t> atlases = {}, bool retains = false) {
-        auto scene = std::make_shared<com::quorbel::models::Scene>(id, "Scene " + std::to_string(id));
+        auto scene = std::make_shared<HandMadeScene>(id, "Scene " + std::to_string(id));
         scene->sceneWidth = width;
         scene->sceneHeight = height;
         scene->tileWidth = scene->tileHeight = 16;

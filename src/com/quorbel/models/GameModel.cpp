@@ -83,6 +83,11 @@ GameModel& GameModel::get() {
     return *s.instance;
 }
 
+GameModel& GameModel::makeEmpty() {
+    state().instance.reset(new GameModel(Empty{}));
+    return *state().instance;
+}
+
 void GameModel::loadScenes() {
     Data& data = Data::get();
     scenes.clear();

@@ -27,9 +27,10 @@ class Scene : public platform::core::Object {
 public:
     Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
 
-    // Raises SceneLoadError when the file is missing or cannot be read.
-    void load();
-    void unload();
+    // Raises SceneLoadError when the file is missing or cannot be read. Virtual for scenes that
+    // are not read from a file (made by hand in tests).
+    virtual void load();
+    virtual void unload();
     // "assets/data/scene-<id>.mbs".
     std::string fileId() const;
 
