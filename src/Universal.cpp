@@ -5,9 +5,7 @@
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
-#include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
-#include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Dynamic.h"
@@ -228,24 +226,18 @@ void Universal::initScreen(bool fullScreen) {
 }
 
 void Universal::preloaderComplete() {
-    auto report = [](const std::exception& e) {
+    // A scene that cannot be loaded never reaches here: the engine reports it and ends the
+    // program itself.
+    try {
+        engine = std::make_shared<Engine>(this);
+    } catch (const std::exception& e) {
+        engine = nullptr;
         if (Config::state().useGciLogging) {
             TRACE_CLASS(CLASS, e.what());
             ToolsetInterface::preloadedUpdate();
         }
         // The stage's uncaught-error handling: reported, and start-up goes on.
         platform::core::Process::reportEscapedError(e);
-    };
-    try {
-        engine = std::make_shared<Engine>(this);
-    } catch (const com::quorbel::models::SceneLoadError& e) {
-        // Without its scene the game cannot run: the program ends rather than show a frozen window.
-        engine = nullptr;
-        report(e);
-        if (auto* app = platform::app::Application::current()) app->quit(-1);
-    } catch (const std::exception& e) {
-        engine = nullptr;
-        report(e);
     }
     if (platform::display::Stage* stage = getStage()) {
         platform::events::Event resize(platform::events::Event::RESIZE);

@@ -75,8 +75,7 @@ public:
     platform::display::ShapePtr getMaskLayer() const override { return maskLayer; }
     platform::app::Window* getWindow() const override { return state().window; }
     // Creates the engine once preloading completed. An error is reported and start-up goes on
-    // (the window keeps showing the stage), except a scene that cannot be loaded: that ends the
-    // program with status -1.
+    // (the window keeps showing the stage).
     void preloaderComplete();
 
     static double getDesiredScale(double width, double height, int gameWidth, int gameHeight);

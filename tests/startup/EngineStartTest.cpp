@@ -46,8 +46,7 @@ TEST(EngineStartEndToEnd, AnUnreadableFirstSceneEndsTheProgram) {
     std::string out;
     const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", dir.path.string()}, out);
     EXPECT_EQ(status, 255) << out;
-    EXPECT_NE(out.find("Error : Could not load scene"), std::string::npos) << out;
-    EXPECT_NE(out.find("scene-900.mbs"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error : Could not load scene: 900: assets/data/scene-900.mbs: "), std::string::npos) << out;
 }
 
 // An engine on the game's own content enters every scene of its list and leaves it, with no

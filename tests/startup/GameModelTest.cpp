@@ -233,11 +233,8 @@ TEST(SceneModel, AMissingOrUnreadableFileNamesTheSceneAndTheFile) {
         } catch (const SceneLoadError& e) {
             const std::string what = e.what();
             EXPECT_EQ(e.sceneID, id);
-            EXPECT_EQ(what.rfind("Could not load scene " + std::to_string(id) + " from assets/data/scene-" +
-                                     std::to_string(id) + ".mbs: ",
-                                 0),
-                      0u)
-                << what;
+            EXPECT_EQ(what.rfind("assets/data/scene-" + std::to_string(id) + ".mbs: ", 0), 0u) << what;
+            EXPECT_GT(what.size(), std::string("assets/data/scene-1.mbs: ").size()) << what;
         }
         EXPECT_EQ(scene.layers, nullptr);
     }

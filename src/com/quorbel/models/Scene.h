@@ -15,11 +15,12 @@
 
 namespace com::quorbel::models {
 
-// A scene file that is missing or cannot be read: "Could not load scene <id> from <file>: <why>".
+// A scene file that is missing or cannot be read: "<file>: <why>" (the file name holds the id;
+// the engine's report puts "Could not load scene: <id>" before it).
 class SceneLoadError : public platform::core::Error {
 public:
     SceneLoadError(std::int32_t sceneID, const std::string& file, const std::string& why)
-        : Error("Could not load scene " + std::to_string(sceneID) + " from " + file + ": " + why), sceneID(sceneID) {}
+        : Error(file + ": " + why), sceneID(sceneID) {}
     std::int32_t sceneID;
 };
 
