@@ -25,6 +25,11 @@ public:
     virtual platform::display::ShapePtr getMaskLayer() const = 0;
     // The game's window; null when there is none (tests).
     virtual platform::app::Window* getWindow() const = 0;
+    // What the window system has done to the window, which the engine follows. The defaults ask
+    // getWindow(); without a window, full screen is the stage's display state and the window is
+    // never minimized.
+    virtual bool isWindowFullScreen() const;
+    virtual bool isWindowMinimized() const;
 };
 
 }  // namespace com::quorbel

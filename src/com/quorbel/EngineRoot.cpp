@@ -1,0 +1,20 @@
+#include "com/quorbel/EngineRoot.h"
+
+#include "com/quorbel/Engine.h"
+#include "platform/app/Window.h"
+#include "platform/display/Stage.h"
+
+namespace com::quorbel {
+
+bool EngineRoot::isWindowFullScreen() const {
+    if (platform::app::Window* window = getWindow()) return window->getFullscreen();
+    const platform::display::Stage* stage = getStage() ? getStage() : Engine::state().stage;
+    return stage && stage->isFullScreen();
+}
+
+bool EngineRoot::isWindowMinimized() const {
+    platform::app::Window* window = getWindow();
+    return window && window->getMinimized();
+}
+
+}  // namespace com::quorbel
