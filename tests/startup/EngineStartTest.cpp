@@ -36,6 +36,18 @@ TEST(EngineStartEndToEnd, HeadlessOnTheEngineTestGame) {
     ASSERT_NE(image, nullptr) << out;
     EXPECT_EQ(image->getWidth(), 480);
     EXPECT_EQ(image->getHeight(), 432);
+    // showConsole: the statistics overlay stands at the top right, on the background colour the
+    // rest of the empty scene shows.
+    auto differing = [&](int x0, int y0, int x1, int y1) {
+        const uint32_t background = image->getPixel(x0 == 0 ? 479 : 0, 431);
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += image->getPixel(x, y) != background;
+        }
+        return n;
+    };
+    EXPECT_GT(differing(380, 0, 480, 40), 20);
+    EXPECT_EQ(differing(0, 0, 100, 40), 0);
 }
 
 // A scene file that cannot be read ends the program: reported, status 255.
