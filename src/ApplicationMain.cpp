@@ -5,6 +5,7 @@
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
+#include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "com/quorbel/utils/Utils.h"
 #include "platform/app/Application.h"
@@ -51,6 +52,12 @@ bool dummyVideoRequested() {
 }
 
 double seconds(double ms) { return ms < 1 ? 0 : ms / 1000; }
+
+// The engine of the current root, when it made one.
+Engine* currentEngine() {
+    const auto& root = ApplicationMain::state().universal;
+    return root ? root->engine.get() : nullptr;
+}
 
 }  // namespace
 
@@ -140,17 +147,38 @@ int ApplicationMain::main() {
     Config::load();
     Input::loadInputConfig();
     Universal::setupTracing(std::nullopt);
+    installActions();
+    ToolsetInterface::create();
+    return create();
+}
+
+void ApplicationMain::installActions() {
     Config::state().actions.reloadGame = &Universal::reloadGame;
     Config::state().actions.setupTracing = [](bool enable) { Universal::setupTracing(enable); };
     Config::state().actions.keysChanged = &Input::loadInputConfig;
-    // Until the engine object exists, a screen reload re-runs the root's screen set-up.
+    // A live settings change goes to the engine; before there is one (or when making it
+    // failed), a screen reload re-runs the root's screen set-up.
     Config::state().actions.reloadScreen = [] {
-        platform::app::Window* window = Universal::state().window;
-        if (auto& root = state().universal) root->initScreen(window && window->getFullscreen());
+        if (Engine* engine = currentEngine()) {
+            engine->reloadScreen();
+        } else if (auto& root = state().universal) {
+            platform::app::Window* window = Universal::state().window;
+            root->initScreen(window && window->getFullscreen());
+        }
     };
+    Config::state().actions.setStatsVisible = [](bool visible) {
+        if (Engine* engine = currentEngine()) engine->setStatsVisible(visible);
+    };
+    Config::state().actions.debugDrawChanged = [](bool on) { Engine::state().DEBUG_DRAW = on; };
     ToolsetInterface::state().hooks.reloadGame = &Universal::reloadGame;
-    ToolsetInterface::create();
-    return create();
+    ToolsetInterface::state().hooks.switchScene = [](int sceneId) {
+        if (Engine* engine = currentEngine()) engine->switchScene(sceneId);
+    };
+    ToolsetInterface::state().hooks.currentSceneId = []() -> std::optional<int> {
+        Engine* engine = currentEngine();
+        if (!engine || !engine->scene) return std::nullopt;
+        return engine->scene->ID;
+    };
 }
 
 int ApplicationMain::create() {
@@ -301,6 +329,8 @@ void ApplicationMain::reloadGame() {
         }
         fn();
     }
+    // The old engine's world, actors and sounds end here: nothing of the old game runs on.
+    if (s.universal && s.universal->engine) s.universal->engine->shutdown();
     platform::core::StaticStates::resetForReload(RELOAD_ORDER);
     if (s.universal && s.universal->getParent()) s.universal->getParent()->removeChild(s.universal);
     Input::loadInputConfig();

@@ -46,6 +46,9 @@ public:
 
     // Start-up proper; returns the event loop's exit status.
     static int main();
+    // The routes from live settings changes and the authoring-tool link to the start-up classes
+    // and, once it exists, the root's engine.
+    static void installActions();
     // The start-up sequence of docs/startup.md, then the event loop; returns its exit status.
     static int create();
     static void reloadGame();

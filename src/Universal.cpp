@@ -3,7 +3,6 @@
 #include "platform/core/Dynamic.h"
 
 #include "com/quorbel/Config.h"
-#include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
@@ -40,7 +39,8 @@ Universal::Universal() {
     addEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
 }
 
-Universal::~Universal() = default;
+// The engine goes first: it still reaches its display children under this root.
+Universal::~Universal() { engine.reset(); }
 
 void Universal::onAdded() {
     removeEventListener(platform::events::Event::ADDED_TO_STAGE, addedListener);
@@ -226,13 +226,12 @@ void Universal::initScreen(bool fullScreen) {
 }
 
 void Universal::preloaderComplete() {
+    // A scene that cannot be loaded never reaches here: the engine reports it and ends the
+    // program itself.
     try {
-        // Bridge until the engine object exists: its start reads the game data first.
-        auto& data = com::quorbel::Data::get();
-        TRACE_CLASS(CLASS, "Game data loaded: " + std::to_string(data.resourceCount()) + " resources, " +
-                          std::to_string(data.behaviorCount()) + " behaviours, " +
-                          std::to_string(data.sceneCount()) + " scenes.");
+        engine = std::make_shared<Engine>(this);
     } catch (const std::exception& e) {
+        engine = nullptr;
         if (Config::state().useGciLogging) {
             TRACE_CLASS(CLASS, e.what());
             ToolsetInterface::preloadedUpdate();

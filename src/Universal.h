@@ -1,10 +1,11 @@
 // The engine's root display object: ApplicationMain puts it on the stage, which runs its screen
-// set-up (asset scale, window size, fitting, logical size, letterbox mask); the engine builds its
-// layers under it once preloading completes. Its statics also hold the trace handler set-up and
+// set-up (asset scale, window size, fitting, logical size, letterbox mask); once preloading
+// completes it makes the engine, which builds its layers under it, and owns it. Its statics also hold the trace handler set-up and
 // the route from a game reload request to ApplicationMain.
 #pragma once
 
 #include "com/quorbel/ConfigSettings.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/graphics/Scale.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Shape.h"
@@ -12,6 +13,7 @@
 #include "platform/events/EventDispatcher.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +21,11 @@
 namespace platform::app {
 class Window;
 }
+namespace com::quorbel {
+class Engine;
+}
 
-class Universal : public platform::display::Sprite {
+class Universal : public com::quorbel::EngineRoot {
 public:
     // What Universal reaches of the start-up class (ApplicationMain stores it in `am`).
     struct StartupClass {
@@ -60,11 +65,17 @@ public:
     ~Universal() override;
 
     platform::display::ShapePtr maskLayer;
+    // Made by preloaderComplete; null before, and when making it failed.
+    std::shared_ptr<com::quorbel::Engine> engine;
 
     void initServices() {}
-    void initScreen(bool fullScreen);
-    // Creates the engine once preloading completed. Until the engine object exists this loads
-    // the game data and traces what it found; the window keeps showing the stage.
+    void initScreen(bool fullScreen) override;
+    double getLogicalWidth() const override { return state().logicalWidth; }
+    double getLogicalHeight() const override { return state().logicalHeight; }
+    platform::display::ShapePtr getMaskLayer() const override { return maskLayer; }
+    platform::app::Window* getWindow() const override { return state().window; }
+    // Creates the engine once preloading completed. An error is reported and start-up goes on
+    // (the window keeps showing the stage).
     void preloaderComplete();
 
     static double getDesiredScale(double width, double height, int gameWidth, int gameHeight);

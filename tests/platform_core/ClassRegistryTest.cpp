@@ -413,6 +413,33 @@ TEST(ClassRegistry, DuplicatesAndMissingParentsAreReported) {
     EXPECT_NE(orphans.problems()[0].find("not registered"), std::string::npos);
 }
 
+TEST(ClassRegistry, MemberNotesAreInheritedAndOnlyForMembers) {
+    ClassRegistry local;
+    using platform::core::ClassRegistration;
+    ClassRegistration<LocalA, platform::core::Object> a("local.A", [](platform::core::ClassBuilder<LocalA>& c) {
+        c.rawMethod("old", [](LocalA&, DynamicArray&) { return Dynamic(); })
+            .rawMethod("plain", [](LocalA&, DynamicArray&) { return Dynamic(); })
+            .deprecated("old", "Use plain")
+            .note("plain", "Kept");
+    }, local);
+    ClassRegistration<LocalChild, LocalA> child("local.Child", [](platform::core::ClassBuilder<LocalChild>& c) {
+        c.deprecated("missing", "Typo");
+    }, local);
+    const auto* parent = local.byName("local.A");
+    const auto* derived = local.byName("local.Child");
+    ASSERT_NE(parent->note("old"), nullptr);
+    EXPECT_EQ(parent->note("old")->text, "Use plain");
+    EXPECT_TRUE(parent->isDeprecated("old"));
+    EXPECT_FALSE(parent->isDeprecated("plain"));
+    EXPECT_EQ(parent->note("plain")->text, "Kept");
+    EXPECT_EQ(parent->note("other"), nullptr);
+    EXPECT_TRUE(derived->isDeprecated("old"));
+    EXPECT_EQ(derived->note("missing"), nullptr);
+    auto problems = local.problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"missing\""), std::string::npos);
+}
+
 TEST(ScriptErrors, TextErrorsAreToldFromOthers) {
     using platform::core::catchTextError;
     using platform::core::textOfError;

@@ -112,7 +112,6 @@ TEST(StartupEndToEnd, HeadlessOnTheGameDirectory) {
     // The shipped configuration leaves the link off: no wait, no attempt.
     EXPECT_EQ(out.find("GCI attempting"), std::string::npos) << out;
     if (gameDataBuilt()) {
-        EXPECT_NE(out.find("Game data loaded: "), std::string::npos) << out;
         EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     } else {
         EXPECT_NE(out.find("Error : Data - Could not load game."), std::string::npos) << out;

@@ -5,6 +5,8 @@
 #include "com/quorbel/io/mbs/MbsSceneHeader.h"
 #include "com/quorbel/io/mbs/MbsSprite.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
+#include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/utils/Assets.h"
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsList.h"
@@ -207,6 +209,43 @@ behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
     b->classname = behaviorReader->getClassname();
     b->type = behaviorReader->getType();
     return b;
+}
+
+void Data::loadAtlas(int id) {
+    TRACE_CLASS(CLASS, "Load Atlas: " + std::to_string(id));
+    auto& atlases = models::GameModel::get().atlases;
+    auto it = atlases.find(id);
+    if (it == atlases.end() || !it->second || it->second->active) return;
+    it->second->active = true;
+    // A copy: a member's graphics load may reach the game model.
+    const std::vector<std::int32_t> members = it->second->members;
+    for (std::int32_t member : members) {
+        if (auto resource = resources.get(member)) resource->loadGraphics();
+    }
+}
+
+void Data::unloadAtlas(int id) {
+    TRACE_CLASS(CLASS, "Unload Atlas: " + std::to_string(id));
+    auto& atlases = models::GameModel::get().atlases;
+    auto it = atlases.find(id);
+    if (it == atlases.end() || !it->second || !it->second->active) return;
+    it->second->active = false;
+    const std::vector<std::int32_t> members = it->second->members;
+    for (std::int32_t member : members) {
+        if (auto resource = resources.get(member)) resource->unloadGraphics();
+    }
+}
+
+void Data::reloadScaledResources() {
+    // A snapshot: a reload may build further resources into the cache.
+    std::vector<models::ResourcePtr> built;
+    built.reserve(resources.map.size());
+    for (const auto& entry : resources.map) built.push_back(entry.second);
+    for (const auto& resource : built) {
+        if (!resource || dynamic_cast<models::actor::ActorType*>(resource.get())) continue;
+        // Sounds have no graphics to reload: their class keeps the empty reload.
+        if (resource->isAtlasActive()) resource->reloadGraphics(-1);
+    }
 }
 
 }  // namespace com::quorbel

@@ -76,6 +76,15 @@ public:
 
     models::ResourcePtr readResource(const std::string& typeName, mbs::core::MbsObject& record);
 
+    // Switch an atlas of the game model on or off, loading or releasing its members' graphics
+    // (members never built are built now). An unknown atlas, or one already in that state, only
+    // gets the trace line.
+    void loadAtlas(int id);
+    void unloadAtlas(int id);
+    // After an asset-scale change: every built resource but sounds and actor types, in an active
+    // atlas, reloads its graphics.
+    void reloadScaledResources();
+
 private:
     Data();
     void loadAll();

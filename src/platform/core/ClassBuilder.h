@@ -219,6 +219,16 @@ public:
         return *this;
     }
 
+    // Marks a member registered above as deprecated, with what to use instead.
+    ClassBuilder& deprecated(std::string name, std::string note) {
+        info.setNote(std::move(name), std::move(note), true);
+        return *this;
+    }
+    ClassBuilder& note(std::string name, std::string text) {
+        info.setNote(std::move(name), std::move(text));
+        return *this;
+    }
+
     ClassInfo& classInfo() noexcept { return info; }
 
 private:

@@ -169,6 +169,21 @@ Dynamic ClassInfo::callStatic(std::string_view member, DynamicArray& args) const
 
 std::vector<std::string> ClassInfo::staticNames() const { return statics.keys(); }
 
+const ClassInfo::MemberNote* ClassInfo::note(std::string_view member) const {
+    for (const ClassInfo* c = this; c; c = c->parent()) {
+        if (const MemberNote* n = c->notes.find(member)) return n;
+    }
+    return nullptr;
+}
+
+void ClassInfo::setNote(std::string member, std::string text, bool deprecated) {
+    if (!fields.contains(member) && !methods.contains(member) && !statics.contains(member)) {
+        faults.push_back("Class " + fullName + ": note on " + quoted(member) + ", which is not a member");
+        return;
+    }
+    notes.set(member, MemberNote{std::move(text), deprecated});
+}
+
 std::shared_ptr<ClassObject> ClassInfo::handle() const {
     if (!classObject) classObject = std::make_shared<ClassObject>(*this);
     return classObject;

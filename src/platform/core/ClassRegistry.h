@@ -91,6 +91,18 @@ public:
     std::vector<std::string> methodNames() const { return methods.keys(); }
     std::vector<std::string> staticNames() const;
 
+    // A remark on a member for the tools that list a class (a deprecation and what to use
+    // instead), searched in this class and then its ancestors; null when the member has none.
+    struct MemberNote {
+        std::string text;
+        bool deprecated = false;
+    };
+    const MemberNote* note(std::string_view member) const;
+    bool isDeprecated(std::string_view member) const {
+        const MemberNote* n = note(member);
+        return n && n->deprecated;
+    }
+
     // The class as an object, so that a Dynamic can hold it: member access on it reaches statics.
     // Made on first use (main thread).
     std::shared_ptr<ClassObject> handle() const;
@@ -101,6 +113,8 @@ public:
     void addMethod(std::string member, Method call);
     void addStaticField(std::string member, StaticGetter get, StaticSetter set);
     void addStaticMethod(std::string member, NativeFunction call);
+    // Notes a member registered before; a note on an unknown member is a problem.
+    void setNote(std::string member, std::string text, bool deprecated = false);
     const std::vector<std::string>& problems() const noexcept { return faults; }
     const std::type_info* parentCppType() const noexcept { return parentType; }
 
@@ -143,6 +157,7 @@ private:
     // Shared so a bound method's identity key (the entry's address) never moves.
     OrderedMap<std::string, std::shared_ptr<MethodEntry>> methods;
     OrderedMap<std::string, StaticEntry> statics;
+    OrderedMap<std::string, MemberNote> notes;
     std::vector<std::string> faults;
     mutable std::shared_ptr<ClassObject> classObject;
 };

@@ -1,10 +1,81 @@
 #include "com/quorbel/models/GameModel.h"
 
+#include "com/quorbel/Data.h"
+#include "com/quorbel/io/mbs/MbsGame.h"
+#include "com/quorbel/io/mbs/MbsSceneHeader.h"
+#include "mbs/io/MbsDynamicList.h"
+#include "mbs/io/MbsList.h"
+#include "platform/core/Error.h"
 #include "platform/core/StaticState.h"
 
 namespace com::quorbel::models {
 
-GameModel::GameModel() = default;
+using io::mbs::MbsMapElement;
+using platform::core::Dynamic;
+
+namespace {
+
+// Nested values deeper than this are taken as a loop in a damaged file.
+constexpr int MAX_VALUE_DEPTH = 64;
+
+// A stored value as a plain value: lists and maps are copied out of the file, so they outlive
+// the reader, which is dropped once the model is read.
+Dynamic plainValue(const Dynamic& stored, int depth) {
+    if (depth > MAX_VALUE_DEPTH) {
+        platform::core::fail(std::string(Data::GAME_FILE) + ": a game attribute nests more than " +
+                             std::to_string(MAX_VALUE_DEPTH) + " values deep");
+    }
+    auto object = stored.getObjectAs<::mbs::core::MbsObject>();
+    if (!object) return stored;
+    if (auto* list = dynamic_cast<::mbs::io::MbsDynamicList*>(object.get())) {
+        Dynamic out = Dynamic::array();
+        for (int i = 0, n = list->length(); i < n; ++i) out.push(plainValue(list->readObject(), depth + 1));
+        return out;
+    }
+    auto* list = dynamic_cast<::mbs::io::MbsList*>(object.get());
+    if (list && list->type == MbsMapElement::recordType()) {
+        Dynamic out = Dynamic::map();
+        for (int i = 0, n = list->length(); i < n; ++i) {
+            auto* e = static_cast<MbsMapElement*>(list->getNextObject());
+            std::string key = e->getKey();
+            out.set(key, plainValue(e->getValue(), depth + 1));
+        }
+        return out;
+    }
+    platform::core::fail(std::string(Data::GAME_FILE) + ": a game attribute is neither a value, a list nor a map");
+}
+
+}  // namespace
+
+GameModel::GameModel() {
+    Data& data = Data::get();
+    if (!data.gameMbs) platform::core::fail(std::string(Data::GAME_FILE) + ": the game settings were read already");
+    auto game = data.gameMbs->getRoot().getObjectAs<io::mbs::MbsGame>();
+    if (!game) platform::core::fail(std::string(Data::GAME_FILE) + ": the root is not a game record");
+
+    auto& atlasList = game->getAtlases();
+    for (int i = 0, n = atlasList.length(); i < n; ++i) {
+        auto* a = atlasList.getNextObject();
+        std::vector<std::int32_t> members;
+        auto& ids = a->getMembers();
+        for (int k = 0, m = ids.length(); k < m; ++k) members.push_back(ids.readInt());
+        atlases[a->getId()] = std::make_shared<Atlas>(a->getId(), a->getAllScenes(), std::move(members));
+    }
+
+    auto& groupList = game->getGroups();
+    for (int i = 0, n = groupList.length(); i < n; ++i) {
+        auto* g = groupList.getNextObject();
+        groups.push_back(GroupDef{g->getId(), g->getName()});
+    }
+
+    auto& attributes = game->getGameAttributes();
+    for (int i = 0, n = attributes.length(); i < n; ++i) {
+        auto* e = attributes.getNextObject();
+        std::string key = e->getKey();
+        gameAttributes.set(key, plainValue(e->getValue(), 0));
+    }
+    data.gameMbs.reset();
+}
 
 GameModel& GameModel::get() {
     auto& s = state();
@@ -12,7 +83,28 @@ GameModel& GameModel::get() {
     return *s.instance;
 }
 
-void GameModel::loadScenes() {}
+GameModel& GameModel::makeEmpty() {
+    state().instance.reset(new GameModel(Empty{}));
+    return *state().instance;
+}
+
+void GameModel::loadScenes() {
+    Data& data = Data::get();
+    scenes.clear();
+    if (!data.sceneListMbs) platform::core::fail(std::string(Data::SCENES_FILE) + ": the scene list was read already");
+    // An empty scene list is stored as a null root.
+    auto root = data.sceneListMbs->getRoot().getObjectAs<::mbs::io::MbsList>();
+    if (root) {
+        if (root->type != io::mbs::MbsSceneHeader::recordType()) {
+            platform::core::fail(std::string(Data::SCENES_FILE) + ": the root is not a list of scene headers");
+        }
+        for (int i = 0, n = root->length(); i < n; ++i) {
+            auto* h = static_cast<io::mbs::MbsSceneHeader*>(root->getNextObject());
+            scenes[h->getId()] = std::make_shared<Scene>(h->getId(), h->getName());
+        }
+    }
+    data.sceneListMbs.reset();
+}
 
 GameModel::State& GameModel::state() {
     static State s;

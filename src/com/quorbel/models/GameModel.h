@@ -31,6 +31,9 @@ public:
 
     // Made on the first call from the game data's settings file.
     static GameModel& get();
+    // Replaces the instance with one holding nothing, made without the game data: for an engine
+    // run on scenes made by hand (tests).
+    static GameModel& makeEmpty();
     // Fills `scenes` with one unloaded scene per header of the scene list.
     void loadScenes();
 
@@ -47,6 +50,8 @@ public:
 
 private:
     GameModel();
+    struct Empty {};
+    explicit GameModel(Empty) {}
 };
 
 }  // namespace com::quorbel::models

@@ -13,6 +13,14 @@ class Resource : public platform::core::Object {
 public:
     Resource(int ID, int atlasID, std::string name) : ID(ID), atlasID(atlasID), name(std::move(name)) {}
 
+    // The graphics a resource keeps while its atlas is active; the image resources override them.
+    // `reloadGraphics` gets the frame to reload, -1 for all (after an asset-scale change).
+    virtual void loadGraphics() {}
+    virtual void unloadGraphics() {}
+    virtual void reloadGraphics(int /*frame*/) {}
+    // The game model has an atlas with this resource's atlasID and that atlas is active.
+    bool isAtlasActive() const;
+
     int ID;
     int atlasID;
     std::string name;

@@ -5,6 +5,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "platform/core/Dynamic.h"
+#include "platform/core/Error.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -14,12 +15,25 @@
 
 namespace com::quorbel::models {
 
+// A scene file that is missing or cannot be read: "<file>: <why>" (the file name holds the id;
+// the engine's report puts "Could not load scene: <id>" before it).
+class SceneLoadError : public platform::core::Error {
+public:
+    SceneLoadError(std::int32_t sceneID, const std::string& file, const std::string& why)
+        : Error(file + ": " + why), sceneID(sceneID) {}
+    std::int32_t sceneID;
+};
+
 class Scene : public platform::core::Object {
 public:
     Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
 
-    void load();
-    void unload();
+    // Raises SceneLoadError when the file is missing or cannot be read. Virtual for scenes that
+    // are not read from a file (made by hand in tests).
+    virtual void load();
+    virtual void unload();
+    // "assets/data/scene-<id>.mbs".
+    std::string fileId() const;
 
     std::int32_t ID;
     std::string name;
