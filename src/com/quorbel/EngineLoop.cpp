@@ -459,6 +459,4 @@ void Engine::soundFinished(std::int32_t channelNum) {
     if (!channelListeners.isNull()) invokeListeners(channelListeners.getKey(channelNum));
 }
 
-void Engine::onUpdate(platform::events::Event& /*event*/) {}
-
 }  // namespace com::quorbel
