@@ -55,6 +55,27 @@ Engine::State& Engine::state() {
     return s;
 }
 
+namespace {
+
+// What points at an engine that goes: the statics, its debug drawer, its channels (which may
+// outlive it in scripts).
+void forget(Engine& e) {
+    auto& s = Engine::state();
+    if (s.engine == &e) s.engine = nullptr;
+    // The drawer is the engine's own when it draws into the engine's debug layer.
+    if (s.debugDrawer && e.debugLayer && s.debugDrawer->graphics == e.debugLayer->getGraphics().get()) {
+        s.debugDrawer = nullptr;
+    }
+    if (behavior::Script::state().engine == &e) behavior::Script::state().engine = nullptr;
+    if (e.channels) {
+        for (const auto& channel : e.channels->items) {
+            if (channel && channel->engine == &e) channel->engine = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
 void Engine::resetStatics() {
     auto& s = state();
     // The old engine is dropped by the reload, not torn down by it: it must fall silent first.
@@ -72,7 +93,14 @@ void Engine::resetAllStatics() { state() = State{}; }
 Engine::Engine(EngineRoot* root) {
     construct(root);
     attach();
-    begin(Config::state().initSceneID);
+    try {
+        begin(Config::state().initSceneID);
+    } catch (...) {
+        // No destructor runs for a constructor that throws: nothing may keep pointing here.
+        detach();
+        forget(*this);
+        throw;
+    }
 }
 
 Engine::Engine(EngineRoot* root, Bare) {
@@ -82,10 +110,7 @@ Engine::Engine(EngineRoot* root, Bare) {
 
 Engine::~Engine() {
     detach();
-    auto& s = state();
-    if (s.engine == this) s.engine = nullptr;
-    if (s.debugDrawer && s.debugDrawer == ownedDebugDraw.get()) s.debugDrawer = nullptr;
-    if (behavior::Script::state().engine == this) behavior::Script::state().engine = nullptr;
+    forget(*this);
 }
 
 void Engine::construct(EngineRoot* rootObject) {
@@ -98,7 +123,11 @@ void Engine::construct(EngineRoot* rootObject) {
     graphics::GLUtil::initialize();
     if (graphics::shaders::PostProcess::isSupported) shaderLayer = std::make_shared<platform::display::Sprite>();
     root = rootObject;
-    if (root) root->setMouseChildren(false);
+    if (root) {
+        // The engine reads the mouse itself; display objects take no mouse input.
+        root->setMouseEnabled(false);
+        root->setMouseChildren(false);
+    }
     auto& s = state();
     if (Config::state().debugDraw) s.DEBUG_DRAW = true;
     s.engine = this;
@@ -458,7 +487,10 @@ void Engine::loadScene(std::int32_t sceneID) {
 
 void Engine::initPhysics() {
     auto& s = state();
-    world = std::make_unique<b2World>(b2Vec2(static_cast<float>(scene->gravityX), static_cast<float>(scene->gravityY)));
+    // Called by name with no scene loaded, the world has no gravity.
+    const b2Vec2 gravity = scene ? b2Vec2(static_cast<float>(scene->gravityX), static_cast<float>(scene->gravityY))
+                                 : b2Vec2(0, 0);
+    world = std::make_unique<b2World>(gravity);
     world->SetAllowSleeping(false);
     world->SetContinuousPhysics(false);
     world->SetWarmStarting(true);
