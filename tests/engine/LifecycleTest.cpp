@@ -205,8 +205,9 @@ TEST(EngineScenes, AnErrorWhileLoadingStopsTheEngineNamingTheScene) {
 TEST(EngineScenes, AtlasesNotNeededGoBeforeNewOnesLoad) {
     EngineGame game;
     auto& model = GameModel::get();
-    for (int id : {1, 2, 3}) model.atlases[id] = std::make_shared<com::quorbel::models::Atlas>(id, false, std::vector<int>{});
-    model.atlases[9] = std::make_shared<com::quorbel::models::Atlas>(9, true, std::vector<int>{});
+    using com::quorbel::models::Atlas;
+    for (int id : {1, 2, 3}) model.atlases[id] = std::make_shared<Atlas>(id, false, std::vector<int>{});
+    model.atlases[9] = std::make_shared<Atlas>(9, true, std::vector<int>{});
     game.addScene(902, 480, 432, {1, 2});
     game.addScene(903, 480, 432, {2, 3});
     game.addScene(904, 480, 432, {1}, true);

@@ -1,5 +1,11 @@
 // Construction, the scene lifecycle (load, clean-up, switch and hand-over), the game reload's
 // reset, and the class's registration by name.
+//   [statics]       state, resetStatics, what points at an engine that goes
+//   [construction]  the constructors, stage and window handlers, begin and its parts
+//   [scenes]        loadScene with its tables and atlases, initPhysics, initActorScripts, cleanup
+//   [switches]      switchScene, enterScene, isTransitioning; shutdown
+//   [game data]     EngineData, the engine's road to the game data
+//   [by name]       the registration
 #include "com/quorbel/Engine.h"
 
 #include "com/quorbel/Config.h"
@@ -702,7 +708,8 @@ Dynamic objectOf(T* p) {
 // Box2D's shapes, bodies, joints and vectors have no value in the scripting world.
 [[noreturn]] void needsPhysicsObjects(const char* member) {
     throw platform::core::ScriptError::text(std::string("Engine.") + member +
-                                            " takes Box2D objects, which cannot be passed by name");
+                                            " takes Box2D objects, which cannot be passed by name; "
+                                            "call it from native code");
 }
 
 }  // namespace
@@ -1077,8 +1084,8 @@ ORVINT_REGISTER_CLASS(Engine, "com.quorbel.Engine", platform::core::Object) {
         .method("onWindowFullScreen", &Engine::onWindowFullScreen)
         .rawMethod("onKeyDown",
                    [](Engine& e, DynamicArray& args) {
-                       platform::events::KeyboardEvent event(
-                           platform::events::KeyboardEvent::KEY_DOWN, args.empty() ? 0 : platform::core::fromDynamic<int>(args[0]));
+                       const int keyCode = args.empty() ? 0 : platform::core::fromDynamic<int>(args[0]);
+                       platform::events::KeyboardEvent event(platform::events::KeyboardEvent::KEY_DOWN, keyCode);
                        e.onKeyDown(event);
                        return Dynamic();
                    })
