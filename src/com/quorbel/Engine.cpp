@@ -56,6 +56,8 @@
 
 namespace com::quorbel {
 
+// ---- [statics] ----
+
 Engine::State& Engine::state() {
     static State s;
     return s;
@@ -95,6 +97,8 @@ void Engine::resetStatics() {
 }
 
 void Engine::resetAllStatics() { state() = State{}; }
+
+// ---- [construction] ----
 
 Engine::Engine(EngineRoot* root) {
     construct(root);
@@ -229,6 +233,88 @@ void Engine::buildDisplayAndTables() {
     openChannels(*this);
 }
 
+void Engine::attach() {
+    if (attached) return;
+    using platform::app::Window;
+    using platform::events::Event;
+    using platform::events::makeListener;
+    if (!enterFrameListener) {
+        enterFrameListener = makeListener([this](Event& e) { onUpdate(e); });
+        deactivateListener = makeListener([this](Event& e) { onFocusLost(e); });
+        activateListener = makeListener([this](Event& e) { onFocus(e); });
+        resizeListener = makeListener([this](Event& e) { onWindowResize(e); });
+        windowRestoreListener = makeListener([this](Event&) { onWindowRestore(); });
+        windowMaximizeListener = makeListener([this](Event&) { onWindowMaximize(); });
+        windowFullScreenListener = makeListener([this](Event&) { onWindowFullScreen(); });
+    }
+    if (auto* stage = state().stage) {
+        // Priority 0: the frame runs after the application's event pump (priority 1000).
+        stage->addEventListener(Event::ENTER_FRAME, enterFrameListener);
+        stage->addEventListener(Event::DEACTIVATE, deactivateListener);
+        stage->addEventListener(Event::ACTIVATE, activateListener);
+        stage->addEventListener(Event::RESIZE, resizeListener);
+    }
+    if (Window* window = root ? root->getWindow() : nullptr) {
+        window->addEventListener(Window::RESTORE, windowRestoreListener);
+        window->addEventListener(Window::MAXIMIZE, windowMaximizeListener);
+        window->addEventListener(Window::FULL_SCREEN, windowFullScreenListener);
+    }
+    attached = true;
+}
+
+// From the stage the engine's state names now: a reload detaches before it clears the stage.
+void Engine::detach() {
+    if (!attached) return;
+    using platform::app::Window;
+    using platform::events::Event;
+    if (auto* stage = state().stage) {
+        stage->removeEventListener(Event::ENTER_FRAME, enterFrameListener);
+        stage->removeEventListener(Event::DEACTIVATE, deactivateListener);
+        stage->removeEventListener(Event::ACTIVATE, activateListener);
+        stage->removeEventListener(Event::RESIZE, resizeListener);
+    }
+    if (Window* window = root ? root->getWindow() : nullptr) {
+        window->removeEventListener(Window::RESTORE, windowRestoreListener);
+        window->removeEventListener(Window::MAXIMIZE, windowMaximizeListener);
+        window->removeEventListener(Window::FULL_SCREEN, windowFullScreenListener);
+    }
+    attached = false;
+}
+
+void Engine::begin(std::int32_t initSceneID) {
+    auto& s = state();
+    const auto& config = Config::state();
+    makeAtlasTables(*this);
+    Input::enable();
+    Input::define(s.INTERNAL_SHIFT, {16});
+    Input::define(s.INTERNAL_CTRL, {17});
+    s.landscape = config.landscape;
+    setScreenSize(*this);
+    EngineData::loadGame();
+    auto& model = models::GameModel::get();
+    for (const auto& [id, atlas] : model.atlases) {
+        if (atlas && atlas->active) atlasesToLoad->set(id, id);
+    }
+    resetViewState(*this);
+    s.started = true;
+    s.cameraX = s.cameraY = 0;
+    lastTime = std::floor(platform::time::Timer::getTimer());
+    setSceneSizeToScreen(*this);
+    buildDisplay(*this);
+    makeGameTables(*this);
+    setStatsVisible(config.showConsole);
+    if (const auto initial = model.gameAttributes.getMap()) {
+        for (const auto& [name, value] : *initial) gameAttributes.set(name, value);
+    }
+    openChannels(*this);
+    sceneToEnter = initSceneID;
+    loadScene(initSceneID);
+    // A scene that could not be built leaves the engine stopped, not running an empty scene.
+    sceneInitialized = scene != nullptr;
+}
+
+// ---- [scenes] ----
+
 namespace {
 
 // loadScene's first tables, made before the scene is looked up: a scene that cannot be found
@@ -315,86 +401,6 @@ void Engine::dropListenerLists() {
     typeGroupPositionListeners = nullptr;
     collisionListeners = nullptr;
     channelListeners = nullptr;
-}
-
-void Engine::attach() {
-    if (attached) return;
-    using platform::app::Window;
-    using platform::events::Event;
-    using platform::events::makeListener;
-    if (!enterFrameListener) {
-        enterFrameListener = makeListener([this](Event& e) { onUpdate(e); });
-        deactivateListener = makeListener([this](Event& e) { onFocusLost(e); });
-        activateListener = makeListener([this](Event& e) { onFocus(e); });
-        resizeListener = makeListener([this](Event& e) { onWindowResize(e); });
-        windowRestoreListener = makeListener([this](Event&) { onWindowRestore(); });
-        windowMaximizeListener = makeListener([this](Event&) { onWindowMaximize(); });
-        windowFullScreenListener = makeListener([this](Event&) { onWindowFullScreen(); });
-    }
-    if (auto* stage = state().stage) {
-        // Priority 0: the frame runs after the application's event pump (priority 1000).
-        stage->addEventListener(Event::ENTER_FRAME, enterFrameListener);
-        stage->addEventListener(Event::DEACTIVATE, deactivateListener);
-        stage->addEventListener(Event::ACTIVATE, activateListener);
-        stage->addEventListener(Event::RESIZE, resizeListener);
-    }
-    if (Window* window = root ? root->getWindow() : nullptr) {
-        window->addEventListener(Window::RESTORE, windowRestoreListener);
-        window->addEventListener(Window::MAXIMIZE, windowMaximizeListener);
-        window->addEventListener(Window::FULL_SCREEN, windowFullScreenListener);
-    }
-    attached = true;
-}
-
-// From the stage the engine's state names now: a reload detaches before it clears the stage.
-void Engine::detach() {
-    if (!attached) return;
-    using platform::app::Window;
-    using platform::events::Event;
-    if (auto* stage = state().stage) {
-        stage->removeEventListener(Event::ENTER_FRAME, enterFrameListener);
-        stage->removeEventListener(Event::DEACTIVATE, deactivateListener);
-        stage->removeEventListener(Event::ACTIVATE, activateListener);
-        stage->removeEventListener(Event::RESIZE, resizeListener);
-    }
-    if (Window* window = root ? root->getWindow() : nullptr) {
-        window->removeEventListener(Window::RESTORE, windowRestoreListener);
-        window->removeEventListener(Window::MAXIMIZE, windowMaximizeListener);
-        window->removeEventListener(Window::FULL_SCREEN, windowFullScreenListener);
-    }
-    attached = false;
-}
-
-void Engine::begin(std::int32_t initSceneID) {
-    auto& s = state();
-    const auto& config = Config::state();
-    makeAtlasTables(*this);
-    Input::enable();
-    Input::define(s.INTERNAL_SHIFT, {16});
-    Input::define(s.INTERNAL_CTRL, {17});
-    s.landscape = config.landscape;
-    setScreenSize(*this);
-    EngineData::loadGame();
-    auto& model = models::GameModel::get();
-    for (const auto& [id, atlas] : model.atlases) {
-        if (atlas && atlas->active) atlasesToLoad->set(id, id);
-    }
-    resetViewState(*this);
-    s.started = true;
-    s.cameraX = s.cameraY = 0;
-    lastTime = std::floor(platform::time::Timer::getTimer());
-    setSceneSizeToScreen(*this);
-    buildDisplay(*this);
-    makeGameTables(*this);
-    setStatsVisible(config.showConsole);
-    if (const auto initial = model.gameAttributes.getMap()) {
-        for (const auto& [name, value] : *initial) gameAttributes.set(name, value);
-    }
-    openChannels(*this);
-    sceneToEnter = initSceneID;
-    loadScene(initSceneID);
-    // A scene that could not be built leaves the engine stopped, not running an empty scene.
-    sceneInitialized = scene != nullptr;
 }
 
 namespace {
@@ -606,6 +612,8 @@ void Engine::cleanup() {
     world = nullptr;
 }
 
+// ---- [switches] ----
+
 void Engine::switchScene(std::int32_t sceneID, TransitionPtr leaveWith, TransitionPtr enterWith) {
     using graphics::transitions::Transition;
     if (isTransitioning()) return;
@@ -650,6 +658,8 @@ void Engine::shutdown() {
     setStatsVisible(false);
 }
 
+// ---- [game data] ----
+
 EngineData::State& EngineData::state() {
     static State s;
     return s;
@@ -693,6 +703,8 @@ using com::quorbel::EngineData;
 
 ORVINT_STATIC_STATE_SURVIVING(Engine, "Engine");
 ORVINT_STATIC_STATE_PROCESS(EngineData, "EngineData");
+
+// ---- [by name] ----
 
 namespace {
 
