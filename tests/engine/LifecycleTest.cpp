@@ -511,6 +511,8 @@ TEST(EngineByName, FieldsStaticsAndOperationsAreReachable) {
     EXPECT_EQ(platform::core::getMember(self, "root").getObjectAs<testsupport::TestRoot>(), game.root);
     EXPECT_TRUE(platform::core::getMember(self, "world").isNull());
     EXPECT_EQ(info->getStatic("engine").getObjectAs<Engine>(), game.engine);
+    // Objects no one shares are reached by address.
+    EXPECT_EQ(info->getStatic("stage").objectPointer(), &game.stage);
     info->setStatic("SCALE", 3);
     EXPECT_EQ(Engine::state().SCALE, 3.0);
     info->setStatic("ngID", "x");
@@ -530,6 +532,19 @@ TEST(EngineByName, FieldsStaticsAndOperationsAreReachable) {
     EXPECT_TRUE(info->isDeprecated("getLayer"));
     EXPECT_EQ(info->note("getLayer")->text, "Use getLayerById or getLayerByName");
     EXPECT_FALSE(info->isDeprecated("getLayerById"));
+}
+
+// Scripts started by the first scene run inside the constructor, before anyone shares the engine.
+TEST(EngineByName, AnEngineNoOneSharesIsStillReachable) {
+    testsupport::TestRoot root;
+    Engine bare(&root, Engine::Bare{});
+    const auto* info = ClassRegistry::find("com.quorbel.Engine");
+    Dynamic self = info->getStatic("engine");
+    ASSERT_EQ(self.objectPointer(), &bare);
+    platform::core::setMember(self, "acc", 4);
+    EXPECT_EQ(bare.acc, 4.0);
+    platform::core::DynamicArray none;
+    EXPECT_FALSE(platform::core::callMember(self, "isTransitioning", none).getBool());
 }
 
 // The names of the engine's data model, each readable by name (and writable unless it has no

@@ -65,6 +65,17 @@ Engine::State& Engine::state() {
 
 namespace {
 
+// An object the engine points at without owning it, as the scripting world sees it: shared when
+// someone shares it, else by address (an engine still in its constructor, a stage on the stack),
+// as the registry binds methods of objects no one shares.
+template <class T>
+platform::core::Dynamic objectOf(T* p) {
+    if (!p) return {};
+    if (auto owned = p->weak_from_this().lock()) return platform::core::Dynamic(owned);
+    using platform::core::Object;
+    return platform::core::Dynamic(std::shared_ptr<Object>(std::shared_ptr<Object>(), p));
+}
+
 // What points at an engine that goes: the statics, its debug drawer, its channels (which may
 // outlive it in scripts).
 void forget(Engine& e) {
@@ -489,7 +500,7 @@ void Engine::loadScene(std::int32_t sceneID) {
         loadJoints();
         loadDeferredActors();
 
-        initBehaviors(behaviors, scene->behaviorValues, platform::core::Dynamic(weak_from_this().lock()), this, true);
+        initBehaviors(behaviors, scene->behaviorValues, objectOf(this), this, true);
         initActorScripts();
     } catch (const std::exception& e) {
         stop(sceneError(scene->ID) + ": " + e.what());
@@ -708,14 +719,10 @@ ORVINT_STATIC_STATE_PROCESS(EngineData, "EngineData");
 
 namespace {
 
+using com::quorbel::objectOf;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
-// A non-owning pointer as the scripting world sees it: the object, or null when no one shares it.
-template <class T>
-Dynamic objectOf(T* p) {
-    return p ? Dynamic(p->weak_from_this().lock()) : Dynamic();
-}
 
 // Box2D's shapes, bodies, joints and vectors have no value in the scripting world.
 [[noreturn]] void needsPhysicsObjects(const char* member) {
