@@ -66,6 +66,8 @@ TEST(EngineStart, BuildsTheDisplayTheChannelsAndTheFirstSceneAndListensToTheStag
     EXPECT_FALSE(e.enter);
     EXPECT_EQ(Engine::state().screenWidth, 480);
     EXPECT_EQ(Engine::state().screenHeightHalf, 216);
+    EXPECT_FALSE(root.getMouseEnabled());
+    EXPECT_FALSE(root.getMouseChildren());
 
     EXPECT_TRUE(e.isAttached());
     for (const char* type : {Event::ENTER_FRAME, Event::ACTIVATE, Event::DEACTIVATE, Event::RESIZE}) {
@@ -77,6 +79,17 @@ TEST(EngineStart, BuildsTheDisplayTheChannelsAndTheFirstSceneAndListensToTheStag
         EXPECT_FALSE(game.stage.hasEventListener(type)) << type;
     }
     EXPECT_EQ(Engine::get(), nullptr);
+    EXPECT_EQ(Engine::state().debugDrawer, nullptr);
+}
+
+TEST(EngineStart, AFailingStartLeavesNothingPointingAtTheEngine) {
+    EngineGame game;
+    com::quorbel::EngineData::state().loadGame = [] { throw std::runtime_error("no game"); };
+    EXPECT_THROW(game.start(), std::runtime_error);
+    EXPECT_EQ(Engine::get(), nullptr);
+    EXPECT_EQ(com::quorbel::behavior::Script::state().engine, nullptr);
+    EXPECT_FALSE(game.stage.hasEventListener(Event::ENTER_FRAME));
+    EXPECT_FALSE(game.stage.hasEventListener(Event::ACTIVATE));
 }
 
 TEST(EngineStart, ScreenSizesTruncateAndTheSceneSizeIsTheScenes) {
@@ -192,8 +205,9 @@ TEST(EngineScenes, AnErrorWhileLoadingStopsTheEngineNamingTheScene) {
 TEST(EngineScenes, AtlasesNotNeededGoBeforeNewOnesLoad) {
     EngineGame game;
     auto& model = GameModel::get();
-    for (int id : {1, 2, 3}) model.atlases[id] = std::make_shared<com::quorbel::models::Atlas>(id, false, std::vector<int>{});
-    model.atlases[9] = std::make_shared<com::quorbel::models::Atlas>(9, true, std::vector<int>{});
+    using com::quorbel::models::Atlas;
+    for (int id : {1, 2, 3}) model.atlases[id] = std::make_shared<Atlas>(id, false, std::vector<int>{});
+    model.atlases[9] = std::make_shared<Atlas>(9, true, std::vector<int>{});
     game.addScene(902, 480, 432, {1, 2});
     game.addScene(903, 480, 432, {2, 3});
     game.addScene(904, 480, 432, {1}, true);
@@ -275,6 +289,35 @@ TEST(EngineScenes, PhysicsWorldAndDebugDrawer) {
     const auto bounds = e.debugLayer->getGraphics()->getBounds();
     EXPECT_NEAR(bounds.x, 10 - 1.5, 1e-6);  // (1 - 0.5) x 20, less half the line
     EXPECT_NEAR(bounds.width, 20 + 3, 1e-6);
+}
+
+TEST(EngineDebugDraw, DrawsScaledInTheShapesColourAndFillsOnlyWithAFillAlpha) {
+    using Op = platform::display::Graphics::Op;
+    platform::display::Graphics graphics;
+    com::quorbel::EngineDebugDraw draw(&graphics);
+    draw.drawScale = 10;
+    const b2Vec2 square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    draw.DrawSolidPolygon(square, 4, b2Color(1, 0.5f, 0));
+    ASSERT_FALSE(graphics.getCommands().empty());
+    const auto& style = graphics.getCommands().front();
+    EXPECT_EQ(style.op, Op::LINE_STYLE);
+    EXPECT_EQ(style.v[0], 3.0);
+    EXPECT_EQ(style.color, 0xFF8000u);
+    for (const auto& command : graphics.getCommands()) EXPECT_NE(command.op, Op::BEGIN_FILL);
+    EXPECT_EQ(graphics.getBounds().width, 10 + 3);
+
+    graphics.clear();
+    draw.fillAlpha = 0.5;
+    draw.DrawSolidCircle(b2Vec2(2, 2), 1, b2Vec2(1, 0), b2Color(0, 0, 1));
+    EXPECT_EQ(graphics.getCommands().front().op, Op::BEGIN_FILL);
+    EXPECT_EQ(graphics.getCommands().front().v[0], 0.5);
+    EXPECT_NEAR(graphics.getBounds().x, 10 - 1.5, 1e-9);
+
+    // Without a target it draws nothing and does not fail.
+    com::quorbel::EngineDebugDraw detached(nullptr);
+    detached.DrawSegment(b2Vec2(0, 0), b2Vec2(1, 1), b2Color(1, 1, 1));
+    detached.DrawPoint(b2Vec2(0, 0), 4, b2Color(1, 1, 1));
+    detached.DrawTransform(b2Transform(b2Vec2(0, 0), b2Rot(0)));
 }
 
 TEST(EngineScenes, PhysicsModeOneMakesNoWorldButCopiesGravity) {
@@ -468,6 +511,8 @@ TEST(EngineByName, FieldsStaticsAndOperationsAreReachable) {
     EXPECT_EQ(platform::core::getMember(self, "root").getObjectAs<testsupport::TestRoot>(), game.root);
     EXPECT_TRUE(platform::core::getMember(self, "world").isNull());
     EXPECT_EQ(info->getStatic("engine").getObjectAs<Engine>(), game.engine);
+    // Objects no one shares are reached by address.
+    EXPECT_EQ(info->getStatic("stage").objectPointer(), &game.stage);
     info->setStatic("SCALE", 3);
     EXPECT_EQ(Engine::state().SCALE, 3.0);
     info->setStatic("ngID", "x");
@@ -487,6 +532,19 @@ TEST(EngineByName, FieldsStaticsAndOperationsAreReachable) {
     EXPECT_TRUE(info->isDeprecated("getLayer"));
     EXPECT_EQ(info->note("getLayer")->text, "Use getLayerById or getLayerByName");
     EXPECT_FALSE(info->isDeprecated("getLayerById"));
+}
+
+// Scripts started by the first scene run inside the constructor, before anyone shares the engine.
+TEST(EngineByName, AnEngineNoOneSharesIsStillReachable) {
+    testsupport::TestRoot root;
+    Engine bare(&root, Engine::Bare{});
+    const auto* info = ClassRegistry::find("com.quorbel.Engine");
+    Dynamic self = info->getStatic("engine");
+    ASSERT_EQ(self.objectPointer(), &bare);
+    platform::core::setMember(self, "acc", 4);
+    EXPECT_EQ(bare.acc, 4.0);
+    platform::core::DynamicArray none;
+    EXPECT_FALSE(platform::core::callMember(self, "isTransitioning", none).getBool());
 }
 
 // The names of the engine's data model, each readable by name (and writable unless it has no

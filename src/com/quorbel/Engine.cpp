@@ -1,5 +1,11 @@
 // Construction, the scene lifecycle (load, clean-up, switch and hand-over), the game reload's
 // reset, and the class's registration by name.
+//   [statics]       state, resetStatics, what points at an engine that goes
+//   [construction]  the constructors, stage and window handlers, begin and its parts
+//   [scenes]        loadScene with its tables and atlases, initPhysics, initActorScripts, cleanup
+//   [switches]      switchScene, enterScene, isTransitioning; shutdown
+//   [game data]     EngineData, the engine's road to the game data
+//   [by name]       the registration
 #include "com/quorbel/Engine.h"
 
 #include "com/quorbel/Config.h"
@@ -50,10 +56,44 @@
 
 namespace com::quorbel {
 
+// ---- [statics] ----
+
 Engine::State& Engine::state() {
     static State s;
     return s;
 }
+
+namespace {
+
+// An object the engine points at without owning it, as the scripting world sees it: shared when
+// someone shares it, else by address (an engine still in its constructor, a stage on the stack),
+// as the registry binds methods of objects no one shares.
+template <class T>
+platform::core::Dynamic objectOf(T* p) {
+    if (!p) return {};
+    if (auto owned = p->weak_from_this().lock()) return platform::core::Dynamic(owned);
+    using platform::core::Object;
+    return platform::core::Dynamic(std::shared_ptr<Object>(std::shared_ptr<Object>(), p));
+}
+
+// What points at an engine that goes: the statics, its debug drawer, its channels (which may
+// outlive it in scripts).
+void forget(Engine& e) {
+    auto& s = Engine::state();
+    if (s.engine == &e) s.engine = nullptr;
+    // The drawer is the engine's own when it draws into the engine's debug layer.
+    if (s.debugDrawer && e.debugLayer && s.debugDrawer->graphics == e.debugLayer->getGraphics().get()) {
+        s.debugDrawer = nullptr;
+    }
+    if (behavior::Script::state().engine == &e) behavior::Script::state().engine = nullptr;
+    if (e.channels) {
+        for (const auto& channel : e.channels->items) {
+            if (channel && channel->engine == &e) channel->engine = nullptr;
+        }
+    }
+}
+
+}  // namespace
 
 void Engine::resetStatics() {
     auto& s = state();
@@ -69,10 +109,19 @@ void Engine::resetStatics() {
 
 void Engine::resetAllStatics() { state() = State{}; }
 
+// ---- [construction] ----
+
 Engine::Engine(EngineRoot* root) {
     construct(root);
     attach();
-    begin(Config::state().initSceneID);
+    try {
+        begin(Config::state().initSceneID);
+    } catch (...) {
+        // No destructor runs for a constructor that throws: nothing may keep pointing here.
+        detach();
+        forget(*this);
+        throw;
+    }
 }
 
 Engine::Engine(EngineRoot* root, Bare) {
@@ -82,10 +131,7 @@ Engine::Engine(EngineRoot* root, Bare) {
 
 Engine::~Engine() {
     detach();
-    auto& s = state();
-    if (s.engine == this) s.engine = nullptr;
-    if (s.debugDrawer && s.debugDrawer == ownedDebugDraw.get()) s.debugDrawer = nullptr;
-    if (behavior::Script::state().engine == this) behavior::Script::state().engine = nullptr;
+    forget(*this);
 }
 
 void Engine::construct(EngineRoot* rootObject) {
@@ -98,7 +144,11 @@ void Engine::construct(EngineRoot* rootObject) {
     graphics::GLUtil::initialize();
     if (graphics::shaders::PostProcess::isSupported) shaderLayer = std::make_shared<platform::display::Sprite>();
     root = rootObject;
-    if (root) root->setMouseChildren(false);
+    if (root) {
+        // The engine reads the mouse itself; display objects take no mouse input.
+        root->setMouseEnabled(false);
+        root->setMouseChildren(false);
+    }
     auto& s = state();
     if (Config::state().debugDraw) s.DEBUG_DRAW = true;
     s.engine = this;
@@ -194,6 +244,88 @@ void Engine::buildDisplayAndTables() {
     openChannels(*this);
 }
 
+void Engine::attach() {
+    if (attached) return;
+    using platform::app::Window;
+    using platform::events::Event;
+    using platform::events::makeListener;
+    if (!enterFrameListener) {
+        enterFrameListener = makeListener([this](Event& e) { onUpdate(e); });
+        deactivateListener = makeListener([this](Event& e) { onFocusLost(e); });
+        activateListener = makeListener([this](Event& e) { onFocus(e); });
+        resizeListener = makeListener([this](Event& e) { onWindowResize(e); });
+        windowRestoreListener = makeListener([this](Event&) { onWindowRestore(); });
+        windowMaximizeListener = makeListener([this](Event&) { onWindowMaximize(); });
+        windowFullScreenListener = makeListener([this](Event&) { onWindowFullScreen(); });
+    }
+    if (auto* stage = state().stage) {
+        // Priority 0: the frame runs after the application's event pump (priority 1000).
+        stage->addEventListener(Event::ENTER_FRAME, enterFrameListener);
+        stage->addEventListener(Event::DEACTIVATE, deactivateListener);
+        stage->addEventListener(Event::ACTIVATE, activateListener);
+        stage->addEventListener(Event::RESIZE, resizeListener);
+    }
+    if (Window* window = root ? root->getWindow() : nullptr) {
+        window->addEventListener(Window::RESTORE, windowRestoreListener);
+        window->addEventListener(Window::MAXIMIZE, windowMaximizeListener);
+        window->addEventListener(Window::FULL_SCREEN, windowFullScreenListener);
+    }
+    attached = true;
+}
+
+// From the stage the engine's state names now: a reload detaches before it clears the stage.
+void Engine::detach() {
+    if (!attached) return;
+    using platform::app::Window;
+    using platform::events::Event;
+    if (auto* stage = state().stage) {
+        stage->removeEventListener(Event::ENTER_FRAME, enterFrameListener);
+        stage->removeEventListener(Event::DEACTIVATE, deactivateListener);
+        stage->removeEventListener(Event::ACTIVATE, activateListener);
+        stage->removeEventListener(Event::RESIZE, resizeListener);
+    }
+    if (Window* window = root ? root->getWindow() : nullptr) {
+        window->removeEventListener(Window::RESTORE, windowRestoreListener);
+        window->removeEventListener(Window::MAXIMIZE, windowMaximizeListener);
+        window->removeEventListener(Window::FULL_SCREEN, windowFullScreenListener);
+    }
+    attached = false;
+}
+
+void Engine::begin(std::int32_t initSceneID) {
+    auto& s = state();
+    const auto& config = Config::state();
+    makeAtlasTables(*this);
+    Input::enable();
+    Input::define(s.INTERNAL_SHIFT, {16});
+    Input::define(s.INTERNAL_CTRL, {17});
+    s.landscape = config.landscape;
+    setScreenSize(*this);
+    EngineData::loadGame();
+    auto& model = models::GameModel::get();
+    for (const auto& [id, atlas] : model.atlases) {
+        if (atlas && atlas->active) atlasesToLoad->set(id, id);
+    }
+    resetViewState(*this);
+    s.started = true;
+    s.cameraX = s.cameraY = 0;
+    lastTime = std::floor(platform::time::Timer::getTimer());
+    setSceneSizeToScreen(*this);
+    buildDisplay(*this);
+    makeGameTables(*this);
+    setStatsVisible(config.showConsole);
+    if (const auto initial = model.gameAttributes.getMap()) {
+        for (const auto& [name, value] : *initial) gameAttributes.set(name, value);
+    }
+    openChannels(*this);
+    sceneToEnter = initSceneID;
+    loadScene(initSceneID);
+    // A scene that could not be built leaves the engine stopped, not running an empty scene.
+    sceneInitialized = scene != nullptr;
+}
+
+// ---- [scenes] ----
+
 namespace {
 
 // loadScene's first tables, made before the scene is looked up: a scene that cannot be found
@@ -282,86 +414,6 @@ void Engine::dropListenerLists() {
     channelListeners = nullptr;
 }
 
-void Engine::attach() {
-    if (attached) return;
-    using platform::app::Window;
-    using platform::events::Event;
-    using platform::events::makeListener;
-    if (!enterFrameListener) {
-        enterFrameListener = makeListener([this](Event& e) { onUpdate(e); });
-        deactivateListener = makeListener([this](Event& e) { onFocusLost(e); });
-        activateListener = makeListener([this](Event& e) { onFocus(e); });
-        resizeListener = makeListener([this](Event& e) { onWindowResize(e); });
-        windowRestoreListener = makeListener([this](Event&) { onWindowRestore(); });
-        windowMaximizeListener = makeListener([this](Event&) { onWindowMaximize(); });
-        windowFullScreenListener = makeListener([this](Event&) { onWindowFullScreen(); });
-    }
-    if (auto* stage = state().stage) {
-        // Priority 0: the frame runs after the application's event pump (priority 1000).
-        stage->addEventListener(Event::ENTER_FRAME, enterFrameListener);
-        stage->addEventListener(Event::DEACTIVATE, deactivateListener);
-        stage->addEventListener(Event::ACTIVATE, activateListener);
-        stage->addEventListener(Event::RESIZE, resizeListener);
-    }
-    if (Window* window = root ? root->getWindow() : nullptr) {
-        window->addEventListener(Window::RESTORE, windowRestoreListener);
-        window->addEventListener(Window::MAXIMIZE, windowMaximizeListener);
-        window->addEventListener(Window::FULL_SCREEN, windowFullScreenListener);
-    }
-    attached = true;
-}
-
-// From the stage the engine's state names now: a reload detaches before it clears the stage.
-void Engine::detach() {
-    if (!attached) return;
-    using platform::app::Window;
-    using platform::events::Event;
-    if (auto* stage = state().stage) {
-        stage->removeEventListener(Event::ENTER_FRAME, enterFrameListener);
-        stage->removeEventListener(Event::DEACTIVATE, deactivateListener);
-        stage->removeEventListener(Event::ACTIVATE, activateListener);
-        stage->removeEventListener(Event::RESIZE, resizeListener);
-    }
-    if (Window* window = root ? root->getWindow() : nullptr) {
-        window->removeEventListener(Window::RESTORE, windowRestoreListener);
-        window->removeEventListener(Window::MAXIMIZE, windowMaximizeListener);
-        window->removeEventListener(Window::FULL_SCREEN, windowFullScreenListener);
-    }
-    attached = false;
-}
-
-void Engine::begin(std::int32_t initSceneID) {
-    auto& s = state();
-    const auto& config = Config::state();
-    makeAtlasTables(*this);
-    Input::enable();
-    Input::define(s.INTERNAL_SHIFT, {16});
-    Input::define(s.INTERNAL_CTRL, {17});
-    s.landscape = config.landscape;
-    setScreenSize(*this);
-    EngineData::loadGame();
-    auto& model = models::GameModel::get();
-    for (const auto& [id, atlas] : model.atlases) {
-        if (atlas && atlas->active) atlasesToLoad->set(id, id);
-    }
-    resetViewState(*this);
-    s.started = true;
-    s.cameraX = s.cameraY = 0;
-    lastTime = std::floor(platform::time::Timer::getTimer());
-    setSceneSizeToScreen(*this);
-    buildDisplay(*this);
-    makeGameTables(*this);
-    setStatsVisible(config.showConsole);
-    if (const auto initial = model.gameAttributes.getMap()) {
-        for (const auto& [name, value] : *initial) gameAttributes.set(name, value);
-    }
-    openChannels(*this);
-    sceneToEnter = initSceneID;
-    loadScene(initSceneID);
-    // A scene that could not be built leaves the engine stopped, not running an empty scene.
-    sceneInitialized = scene != nullptr;
-}
-
 namespace {
 
 std::string sceneError(std::int32_t id) { return "Could not load scene: " + std::to_string(id); }
@@ -448,7 +500,7 @@ void Engine::loadScene(std::int32_t sceneID) {
         loadJoints();
         loadDeferredActors();
 
-        initBehaviors(behaviors, scene->behaviorValues, platform::core::Dynamic(weak_from_this().lock()), this, true);
+        initBehaviors(behaviors, scene->behaviorValues, objectOf(this), this, true);
         initActorScripts();
     } catch (const std::exception& e) {
         stop(sceneError(scene->ID) + ": " + e.what());
@@ -458,7 +510,10 @@ void Engine::loadScene(std::int32_t sceneID) {
 
 void Engine::initPhysics() {
     auto& s = state();
-    world = std::make_unique<b2World>(b2Vec2(static_cast<float>(scene->gravityX), static_cast<float>(scene->gravityY)));
+    // Called by name with no scene loaded, the world has no gravity.
+    const b2Vec2 gravity = scene ? b2Vec2(static_cast<float>(scene->gravityX), static_cast<float>(scene->gravityY))
+                                 : b2Vec2(0, 0);
+    world = std::make_unique<b2World>(gravity);
     world->SetAllowSleeping(false);
     world->SetContinuousPhysics(false);
     world->SetWarmStarting(true);
@@ -568,6 +623,8 @@ void Engine::cleanup() {
     world = nullptr;
 }
 
+// ---- [switches] ----
+
 void Engine::switchScene(std::int32_t sceneID, TransitionPtr leaveWith, TransitionPtr enterWith) {
     using graphics::transitions::Transition;
     if (isTransitioning()) return;
@@ -611,6 +668,8 @@ void Engine::shutdown() {
     detach();
     setStatsVisible(false);
 }
+
+// ---- [game data] ----
 
 EngineData::State& EngineData::state() {
     static State s;
@@ -656,21 +715,20 @@ using com::quorbel::EngineData;
 ORVINT_STATIC_STATE_SURVIVING(Engine, "Engine");
 ORVINT_STATIC_STATE_PROCESS(EngineData, "EngineData");
 
+// ---- [by name] ----
+
 namespace {
 
+using com::quorbel::objectOf;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
-// A non-owning pointer as the scripting world sees it: the object, or null when no one shares it.
-template <class T>
-Dynamic objectOf(T* p) {
-    return p ? Dynamic(p->weak_from_this().lock()) : Dynamic();
-}
 
 // Box2D's shapes, bodies, joints and vectors have no value in the scripting world.
 [[noreturn]] void needsPhysicsObjects(const char* member) {
     throw platform::core::ScriptError::text(std::string("Engine.") + member +
-                                            " takes Box2D objects, which cannot be passed by name");
+                                            " takes Box2D objects, which cannot be passed by name; "
+                                            "call it from native code");
 }
 
 }  // namespace
@@ -1045,8 +1103,8 @@ ORVINT_REGISTER_CLASS(Engine, "com.quorbel.Engine", platform::core::Object) {
         .method("onWindowFullScreen", &Engine::onWindowFullScreen)
         .rawMethod("onKeyDown",
                    [](Engine& e, DynamicArray& args) {
-                       platform::events::KeyboardEvent event(
-                           platform::events::KeyboardEvent::KEY_DOWN, args.empty() ? 0 : platform::core::fromDynamic<int>(args[0]));
+                       const int keyCode = args.empty() ? 0 : platform::core::fromDynamic<int>(args[0]);
+                       platform::events::KeyboardEvent event(platform::events::KeyboardEvent::KEY_DOWN, keyCode);
                        e.onKeyDown(event);
                        return Dynamic();
                    })
