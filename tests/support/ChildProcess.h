@@ -97,7 +97,9 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            // -noreset: a server that resets when its last client leaves refuses connections meanwhile,
+            // and the probes (xwininfo) come and go while the program connects.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -147,6 +149,7 @@ inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r) {
 
     // Wait for the window to be mapped, then read its geometry and title from the server.
     const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
+    int earlyStatus = 0;
     for (int i = 0; i < 300; ++i) {
         r.tree.clear();
         run({"xwininfo", "-root", "-tree"}, r.tree, {displayEnv});
@@ -158,6 +161,7 @@ inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r) {
         int status;
         if (waitpid(game.pid, &status, WNOHANG) == game.pid) {
             game.pid = -1;
+            earlyStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -166,8 +170,12 @@ inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r) {
         kill(game.pid, SIGTERM);
         EXPECT_EQ(finish(game, r.output, 60), 0) << r.output;
     } else {
+        // Its output says why.
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(game.out, buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
         close(game.out);
-        ADD_FAILURE() << "the program ended before its window was seen";
+        ADD_FAILURE() << "the program ended (status " << earlyStatus << ") before its window was seen:\n" << r.output;
     }
 }
 

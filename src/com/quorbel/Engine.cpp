@@ -14,6 +14,7 @@
 #include "com/quorbel/EngineDebugDraw.h"
 #include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/Input.h"
+#include "com/quorbel/StatsOverlay.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/EventMaster.h"
 #include "com/quorbel/behavior/Script.h"
@@ -684,27 +685,14 @@ void EngineData::loadGame() {
     models::GameModel::get().loadScenes();
 }
 
-namespace {
-// The game data's atlas loading comes with the resource model; without it an id is only
-// recorded in the engine's tables.
-template <class D>
-void dataLoadAtlas(std::int32_t id) {
-    if constexpr (requires(D& d, std::int32_t n) { d.loadAtlas(n); }) D::get().loadAtlas(id);
-}
-template <class D>
-void dataUnloadAtlas(std::int32_t id) {
-    if constexpr (requires(D& d, std::int32_t n) { d.unloadAtlas(n); }) D::get().unloadAtlas(id);
-}
-}  // namespace
-
 void EngineData::loadAtlas(std::int32_t id) {
     if (state().loadAtlas) return state().loadAtlas(id);
-    dataLoadAtlas<Data>(id);
+    Data::get().loadAtlas(id);
 }
 
 void EngineData::unloadAtlas(std::int32_t id) {
     if (state().unloadAtlas) return state().unloadAtlas(id);
-    dataUnloadAtlas<Data>(id);
+    Data::get().unloadAtlas(id);
 }
 
 }  // namespace com::quorbel
@@ -830,10 +818,9 @@ ORVINT_REGISTER_CLASS(Engine, "com.quorbel.Engine", platform::core::Object) {
         .field("shaders", &Engine::shaders)
         .field("shader", &Engine::shader)
         .field("maskLayer", &Engine::maskLayer)
-        .field("g", &Engine::g);
-    // The overlay is a display object of the engine's own that scripts do not reach.
-    info.addField("stats", [](platform::core::Object&) { return Dynamic(); }, nullptr);
-    c.field("groups", &Engine::groups)
+        .field("g", &Engine::g)
+        .readOnly("stats", &Engine::stats)
+        .field("groups", &Engine::groups)
         .field("reverseGroups", &Engine::reverseGroups)
         .field("allActors", &Engine::allActors)
         .field("nextID", &Engine::nextID)

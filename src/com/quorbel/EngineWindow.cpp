@@ -28,13 +28,6 @@ namespace {
 constexpr const char* CLASS = "Engine";
 constexpr int ESCAPE = 27;
 
-// Images come again from the new scale's folder. Data gains reloadScaledResources with the
-// atlases of the game model; until it has it there is nothing scaled to load again.
-template <class D>
-void reloadScaledResources(D& data) {
-    if constexpr (requires { data.reloadScaledResources(); }) data.reloadScaledResources();
-}
-
 // Children before their container, so a container that redraws itself sees its children done.
 void updateScaleBelow(platform::display::DisplayObjectContainer& container) {
     for (int i = 0; i < container.getNumChildren(); ++i) {
@@ -111,7 +104,7 @@ void Engine::reloadScreen() {
     if (scene) setColorBackground(scene->colorBackground);
     const bool sizeChanged = oldWidth != s.screenWidth || oldHeight != s.screenHeight;
 
-    if (s.IMG_BASE != oldImageBase && Data::exists()) reloadScaledResources(Data::get());
+    if (s.IMG_BASE != oldImageBase && Data::exists()) Data::get().reloadScaledResources();
 
     const bool scaleChanged = s.SCALE != oldScale;
     if (scaleChanged) {
