@@ -245,9 +245,26 @@ void Engine::buildDisplayAndTables() {
     openChannels(*this);
 }
 
+// Each stage and window handler with what it listens on; attach and detach walk the same list.
+template <class F>
+void Engine::forEachHandler(F&& fn) {
+    using platform::app::Window;
+    using platform::events::Event;
+    if (auto* stage = state().stage) {
+        fn(*stage, Event::ENTER_FRAME, enterFrameListener);
+        fn(*stage, Event::DEACTIVATE, deactivateListener);
+        fn(*stage, Event::ACTIVATE, activateListener);
+        fn(*stage, Event::RESIZE, resizeListener);
+    }
+    if (Window* window = root ? root->getWindow() : nullptr) {
+        fn(*window, Window::RESTORE, windowRestoreListener);
+        fn(*window, Window::MAXIMIZE, windowMaximizeListener);
+        fn(*window, Window::FULL_SCREEN, windowFullScreenListener);
+    }
+}
+
 void Engine::attach() {
     if (attached) return;
-    using platform::app::Window;
     using platform::events::Event;
     using platform::events::makeListener;
     if (!enterFrameListener) {
@@ -259,37 +276,19 @@ void Engine::attach() {
         windowMaximizeListener = makeListener([this](Event&) { onWindowMaximize(); });
         windowFullScreenListener = makeListener([this](Event&) { onWindowFullScreen(); });
     }
-    if (auto* stage = state().stage) {
-        // Priority 0: the frame runs after the application's event pump (priority 1000).
-        stage->addEventListener(Event::ENTER_FRAME, enterFrameListener);
-        stage->addEventListener(Event::DEACTIVATE, deactivateListener);
-        stage->addEventListener(Event::ACTIVATE, activateListener);
-        stage->addEventListener(Event::RESIZE, resizeListener);
-    }
-    if (Window* window = root ? root->getWindow() : nullptr) {
-        window->addEventListener(Window::RESTORE, windowRestoreListener);
-        window->addEventListener(Window::MAXIMIZE, windowMaximizeListener);
-        window->addEventListener(Window::FULL_SCREEN, windowFullScreenListener);
-    }
+    // Priority 0: the frame runs after the application's event pump (priority 1000).
+    forEachHandler([](platform::events::EventDispatcher& on, const char* type, const platform::events::Listener& l) {
+        on.addEventListener(type, l);
+    });
     attached = true;
 }
 
 // From the stage the engine's state names now: a reload detaches before it clears the stage.
 void Engine::detach() {
     if (!attached) return;
-    using platform::app::Window;
-    using platform::events::Event;
-    if (auto* stage = state().stage) {
-        stage->removeEventListener(Event::ENTER_FRAME, enterFrameListener);
-        stage->removeEventListener(Event::DEACTIVATE, deactivateListener);
-        stage->removeEventListener(Event::ACTIVATE, activateListener);
-        stage->removeEventListener(Event::RESIZE, resizeListener);
-    }
-    if (Window* window = root ? root->getWindow() : nullptr) {
-        window->removeEventListener(Window::RESTORE, windowRestoreListener);
-        window->removeEventListener(Window::MAXIMIZE, windowMaximizeListener);
-        window->removeEventListener(Window::FULL_SCREEN, windowFullScreenListener);
-    }
+    forEachHandler([](platform::events::EventDispatcher& on, const char* type, const platform::events::Listener& l) {
+        on.removeEventListener(type, l);
+    });
     attached = false;
 }
 
@@ -374,19 +373,26 @@ void Engine::makeSceneTables() {
     makeContentTables(*this);
 }
 
+namespace {
+// The engine's plain listener lists, in declaration order; keyed sets are named where they are made.
+constexpr ListenerList Engine::* PLAIN_LISTS[] = {
+    &Engine::whenAnyKeyPressedListeners, &Engine::whenAnyKeyReleasedListeners,
+    &Engine::whenAnyGamepadPressedListeners, &Engine::whenAnyGamepadReleasedListeners,
+    &Engine::whenUpdatedListeners,       &Engine::whenDrawingListeners,
+    &Engine::whenMousePressedListeners,  &Engine::whenMouseReleasedListeners,
+    &Engine::whenMouseMovedListeners,    &Engine::whenMouseDraggedListeners,
+    &Engine::whenPausedListeners,        &Engine::whenSwipedListeners,
+    &Engine::whenMTStartListeners,       &Engine::whenMTDragListeners,
+    &Engine::whenMTEndListeners,         &Engine::whenFocusChangedListeners,
+    &Engine::fullscreenListeners,        &Engine::screenSizeListeners,
+    &Engine::gameScaleListeners,         &Engine::nativeListeners};
+}  // namespace
+
 void Engine::makeListenerLists() {
     using platform::core::Dynamic;
     whenKeyPressedListeners = Dynamic::map();
     hasKeyPressedListeners = false;
-    for (ListenerList* list :
-         {&whenAnyKeyPressedListeners, &whenAnyKeyReleasedListeners, &whenAnyGamepadPressedListeners,
-          &whenAnyGamepadReleasedListeners, &whenUpdatedListeners, &whenDrawingListeners, &whenMousePressedListeners,
-          &whenMouseReleasedListeners, &whenMouseMovedListeners, &whenMouseDraggedListeners, &whenPausedListeners,
-          &whenSwipedListeners, &whenMTStartListeners, &whenMTDragListeners, &whenMTEndListeners,
-          &whenFocusChangedListeners, &fullscreenListeners, &screenSizeListeners, &gameScaleListeners,
-          &nativeListeners}) {
-        *list = Dynamic::array();
-    }
+    for (auto list : PLAIN_LISTS) this->*list = Dynamic::array();
     whenTypeGroupCreatedListeners = std::make_shared<ObjectKeyedListeners>();
     whenTypeGroupDiesListeners = std::make_shared<ObjectKeyedListeners>();
     soundListeners = std::make_shared<ObjectKeyedListeners>();
@@ -398,15 +404,7 @@ void Engine::makeListenerLists() {
 void Engine::dropListenerLists() {
     whenKeyPressedListeners = nullptr;
     hasKeyPressedListeners = false;
-    for (ListenerList* list :
-         {&whenAnyKeyPressedListeners, &whenAnyKeyReleasedListeners, &whenAnyGamepadPressedListeners,
-          &whenAnyGamepadReleasedListeners, &whenUpdatedListeners, &whenDrawingListeners, &whenMousePressedListeners,
-          &whenMouseReleasedListeners, &whenMouseMovedListeners, &whenMouseDraggedListeners, &whenPausedListeners,
-          &whenSwipedListeners, &whenMTStartListeners, &whenMTDragListeners, &whenMTEndListeners,
-          &whenFocusChangedListeners, &fullscreenListeners, &screenSizeListeners, &gameScaleListeners,
-          &nativeListeners}) {
-        *list = nullptr;
-    }
+    for (auto list : PLAIN_LISTS) this->*list = nullptr;
     whenTypeGroupCreatedListeners = nullptr;
     whenTypeGroupDiesListeners = nullptr;
     soundListeners = nullptr;

@@ -504,6 +504,8 @@ private:
     // begin's display children, game-wide tables and channels (no game data).
     void buildDisplayAndTables();
     void attach();
+    template <class F>
+    void forEachHandler(F&& fn);
     void detach();
 
     platform::events::Listener enterFrameListener;

@@ -266,7 +266,15 @@ Json::Parsed Json::parse(std::string_view text, bool strict, std::string_view so
     const std::size_t end = skipBlanks(body, valueEnd(body, 0));
     if (end < body.size()) out.trailingAt = start + end;
     if (strict && out.hasTrailing()) {
-        const std::string seen = body[end] == '\0' ? "a NUL byte" : "\"" + snippet(body, end) + "\"";
+        std::string seen;
+        if (body[end] == '\0') {
+            seen = "a NUL byte";
+        } else {
+            // Appended, not "literal" + string: g++ 12 -O3 warns falsely (-Wrestrict) on that form.
+            seen = "\"";
+            seen += snippet(body, end);
+            seen += '"';
+        }
         throw core::Error(where + ": " + seen + " after the JSON value at " + position(text, out.trailingAt) +
                           "; the text holds one value: remove what follows it");
     }
