@@ -16,6 +16,7 @@
 #include "com/quorbel/models/PhysicsMode.h"
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/SoundChannel.h"
+#include "com/quorbel/models/actor/Animation.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
@@ -215,7 +216,7 @@ void Engine::update(double elapsed) {
     if (disableCollisionList) disableCollisionList->items.clear();
     if (collisionPairs) collisionPairs->clear();
 
-    // The shared animation clocks advance here once the actor model brings them.
+    models::actor::Animation::updateAll(elapsed);
 
     if (const auto actors = allActors; actors && !actors->empty()) {
         const double left = s.cameraX / s.SCALE - s.paddingLeft;

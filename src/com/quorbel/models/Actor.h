@@ -64,6 +64,8 @@ public:
     virtual void unpause() { paused = false; }
     virtual void destroy() { destroyed = true; }
     virtual void initScripts() {}
+    // Shows the reloaded frames of the sprite's animation `animID` (-1: all of them).
+    virtual void reloadAnimationGraphics(int /*animID*/) {}
 };
 
 }  // namespace com::quorbel::models

@@ -1,6 +1,7 @@
 #include "com/quorbel/models/Resource.h"
 
 #include "com/quorbel/models/GameModel.h"
+#include "platform/core/ClassBuilder.h"
 
 namespace com::quorbel::models {
 
@@ -11,3 +12,17 @@ bool Resource::isAtlasActive() const {
 }
 
 }  // namespace com::quorbel::models
+
+using com::quorbel::models::Resource;
+
+ORVINT_REGISTER_CLASS(Resource, "com.quorbel.models.Resource", platform::core::Object) {
+    c.noFactory()
+        .field("ID", &Resource::ID)
+        .field("atlasID", &Resource::atlasID)
+        .field("name", &Resource::name)
+        .field("sID", &Resource::sID)
+        .method("loadGraphics", &Resource::loadGraphics)
+        .method("unloadGraphics", &Resource::unloadGraphics)
+        .method("reloadGraphics", &Resource::reloadGraphics)
+        .method("isAtlasActive", &Resource::isAtlasActive);
+}

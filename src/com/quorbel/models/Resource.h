@@ -11,7 +11,11 @@ namespace com::quorbel::models {
 
 class Resource : public platform::core::Object {
 public:
-    Resource(int ID, int atlasID, std::string name) : ID(ID), atlasID(atlasID), name(std::move(name)) {}
+    Resource(int ID, int atlasID, std::string name)
+        : ID(ID), atlasID(atlasID), name(std::move(name)), sID(std::to_string(ID) + "," + this->name) {}
+
+    // "<ID>,<name>", as built at construction.
+    std::string toString() const override { return sID; }
 
     // The graphics a resource keeps while its atlas is active; the image resources override them.
     // `reloadGraphics` gets the frame to reload, -1 for all (after an asset-scale change).
@@ -24,6 +28,7 @@ public:
     int ID;
     int atlasID;
     std::string name;
+    std::string sID;
 };
 
 using ResourcePtr = std::shared_ptr<Resource>;
