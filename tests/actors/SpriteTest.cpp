@@ -5,6 +5,14 @@
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
+#include "platform/assets/Assets.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+#include "platform/io/ByteArray.h"
+#include "platform/io/MainThreadQueue.h"
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +160,39 @@ TEST_F(SpriteTest, ReloadWithoutAnEngineReloadsTheAnimations) {
     auto seven = addAnim(s, 7, 2, 2, 1, 20, 10);
     s.reloadGraphics(-1);
     EXPECT_TRUE(seven->graphicsLoaded);
+}
+
+// The link replaces a sheet and reloads: the replaced image is read, not consumed, so every later
+// reload (and the one-frame animation that shows it whole) still finds its pixels.
+TEST_F(SpriteTest, LinkReplacedSheetsSurviveRepeatedReloads) {
+    GameDir dir;
+    dir.writeSheet(sheetId(12, 1), 20, 10);
+    dir.writeSheet(sheetId(12, 2), 20, 10);
+    Sprite s(12, 0, "Hero", 1, true);
+    auto cut = addAnim(s, 1, 2, 2, 1, 20, 10);
+    auto whole = addAnim(s, 2, 1, 1, 1, 20, 10);
+    s.loadGraphics();
+
+    const std::vector<uint32_t> red(20 * 10, 0xFFFF0000u);
+    int done = 0;
+    for (int id : {1, 2}) {
+        platform::assets::Assets::updateAsset(sheetId(12, id), "IMAGE",
+                                              platform::io::ByteArray::fromBytes(
+                                                  platform::display::PngCodec::encode(red.data(), 20, 10)),
+                                              [&] { ++done; });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (done < 2 && std::chrono::steady_clock::now() < deadline) {
+        platform::io::MainThreadQueue::drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(done, 2);
+    for (int round = 0; round < 2; ++round) {
+        s.reloadGraphics(-1);
+        ASSERT_TRUE(cut->graphicsLoaded && whole->graphicsLoaded) << round;
+        EXPECT_EQ(cut->frames[1]->getPixel32(9, 9), 0xFFFF0000u) << round;
+        EXPECT_EQ(whole->frames[0]->getWidth(), 20) << round;
+        EXPECT_EQ(whole->frames[0]->getPixel32(0, 0), 0xFFFF0000u) << round;
+    }
+    platform::assets::Assets::clearReplacements();
 }

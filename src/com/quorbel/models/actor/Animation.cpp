@@ -105,13 +105,17 @@ std::string Animation::imagePath() const {
 
 void Animation::loadGraphics() {
     if (graphicsLoaded || !parent) return;
-    auto sheet = platform::assets::Assets::getBitmapDataAs<BitmapData>(imagePath(), false);
+    const std::string path = imagePath();
+    auto sheet = platform::assets::Assets::getBitmapDataAs<BitmapData>(path, false);
     if (!sheet) {
         placeholders(frameCount);
         return;
     }
+    // An image the link replaced is the replacement cache's own object, which the next reload
+    // reads again: ours to read, never to dispose or hand to the graphics card.
+    const bool shared = platform::assets::Assets::isReplaced(path);
     if (frameCount == 1) {
-        frames[0] = sheet;
+        frames[0] = shared ? sheet->clone() : sheet;
     } else if (frameCount > 1) {
         const double scale = Engine::state().SCALE;
         const std::int32_t w = std::max(truncInt(frameWidth * scale), 0);
@@ -129,7 +133,7 @@ void Animation::loadGraphics() {
                               {0, 0});
             frames[static_cast<std::size_t>(i)] = std::move(frame);
         }
-        sheet->dispose();
+        if (!shared) sheet->dispose();
     }
     if (Config::state().disposeImages && !parent->readableImages) {
         for (auto& frame : frames) {
