@@ -369,8 +369,9 @@ void PhysicsWorld::recycleBody(b2Body* body) {
         return;
     }
     data->recycled = true;
-    body->SetAwake(false);
+    // In this order: ending the body's contacts wakes it.
     body->SetEnabled(false);
+    body->SetAwake(false);
 }
 
 void PhysicsWorld::reviveBody(b2Body* body) {
@@ -447,8 +448,9 @@ void PhysicsWorld::applyScreenBounds() {
         if (!alwaysActive) {
             const bool outside = far.x < lower.x || far.y < lower.y || near.x > upper.x || near.y > upper.y;
             if (outside) {
-                b->SetAwake(false);
+                // In this order: ending the body's contacts wakes it.
                 b->SetEnabled(false);
+                b->SetAwake(false);
             }
         }
     }
@@ -472,7 +474,9 @@ void PhysicsWorld::applySlidingMotors() {
         const float invA = inverseMass(a);
         const float invB = inverseMass(b);
         if (invA + invB <= 0) continue;
-        const b2Vec2 axis = a->GetWorldVector(static_cast<b2WheelJoint*>(j)->GetLocalAxisA());
+        // The definition's axis is kept as given, not made a unit vector.
+        b2Vec2 axis = a->GetWorldVector(static_cast<b2WheelJoint*>(j)->GetLocalAxisA());
+        if (axis.Normalize() < b2_epsilon) continue;
         const float speed = b2Dot(b->GetLinearVelocity() - a->GetLinearVelocity(), axis);
         const float cap = data->motor.maxMotorForce * TIME_STEP;
         const float impulse = std::clamp((data->motor.motorSpeed - speed) / (invA + invB), -cap, cap);
