@@ -358,6 +358,8 @@ TEST_F(World, ADestroyedBodyTakesItsFixtureAndJointRecordsWithIt) {
     b2Fixture* second = world.createFixture(a, f);
     ASSERT_NE(fixtureData(second), nullptr);
     EXPECT_EQ(fixtureData(second)->actor, owner) << "the body's actor, when none is given";
+    world.destroyFixture(second);  // one fixture alone
+    second = world.createFixture(a, f);
     EXPECT_EQ(bodyData(a)->actor, owner);
 
     b2DistanceJointDef stick;
@@ -521,13 +523,14 @@ TEST_F(World, BadValuesAndChangesDuringTheStepAreTracedAndSkipped) {
         EXPECT_FALSE(PhysicsBody(faller).setActive(false));
         world.destroyBody(faller);
         world.recycleBody(faller);
-        world.destroyJoint(nullptr);
+        world.destroyFixture(faller->GetFixtureList());
         world.step();
     };
     const std::size_t atStep = trace.lines.size();
     steps(30);
     ASSERT_EQ(inside, 1);
-    EXPECT_EQ(trace.lines.size(), atStep + 6);
+    EXPECT_EQ(trace.lines.size(), atStep + 7);
+    EXPECT_NE(faller->GetFixtureList(), nullptr);
     EXPECT_TRUE(faller->IsEnabled());
     EXPECT_FALSE(PhysicsBody(faller).isRecycled());
 }

@@ -277,7 +277,7 @@ b2Body* PhysicsWorld::createBody(const BodyDef& def, Actor* actor) {
     b2BodyDef copy = d;
     copy.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
     b2Body* body = world.CreateBody(&copy);
-    PhysicsBody(body).setIgnoreGravity(def.ignoreGravity);
+    if (def.ignoreGravity) PhysicsBody(body).setIgnoreGravity(true);
     return body;
 }
 
@@ -342,6 +342,18 @@ void PhysicsWorld::destroyBody(b2Body* body) {
     BodyData* data = bodyData(body);
     if (body == ground) ground = nullptr;
     world.DestroyBody(body);
+    delete data;
+}
+
+void PhysicsWorld::destroyFixture(b2Fixture* fixture) {
+    if (!fixture) return;
+    if (world.IsLocked()) {
+        traceLocked("destroyFixture", nameOf(fixture->GetBody()));
+        return;
+    }
+    // The library reports only the fixtures that go with a body: this one is freed here.
+    FixtureData* data = fixtureData(fixture);
+    fixture->GetBody()->DestroyFixture(fixture);
     delete data;
 }
 

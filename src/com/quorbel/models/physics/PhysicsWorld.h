@@ -110,6 +110,8 @@ public:
     b2Joint* createJoint(const b2JointDef& def, const JointData& record);
     // The body's fixtures and joints go with it, their records freed by the destruction listener.
     void destroyBody(b2Body* body);
+    // The library's DestroyFixture tells no listener: fixtures go through here to free the record.
+    void destroyFixture(b2Fixture* fixture);
     void destroyJoint(b2Joint* joint);
 
     // Recycled: disabled and asleep, still in the world's list; revived: enabled and awake.
