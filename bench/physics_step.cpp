@@ -1,7 +1,8 @@
 // One world step over 500 dynamic boxes settling on a floor, all in view: the engine's wrapped
 // step (screen bounds, sliding motors, the step, the paused restore, the contact listener and
 // group filter) beside the library's bare Step of an identical world with its own listener and
-// filter. /1 also pauses one box in ten and leaves half the boxes out of view.
+// filter. /1 also pauses one box in ten and leaves half the boxes out of view. The counters give
+// the contacts and the bodies simulated at the end, to tell the worlds alike.
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 
@@ -61,7 +62,8 @@ void WrappedStep(benchmark::State& state) {
     if (mixed) {
         world.setScreenBounds(-5, -40, 15, 5);
     } else {
-        world.setScreenBounds(-5, -40, 40, 5);
+        // Far beyond the pile: the boxes it sheds stay in view, simulated as in the bare world.
+        world.setScreenBounds(-1e4, -1e4, 1e4, 1e4);
     }
     for (int i = 0; i < SETTLE_STEPS; ++i) world.step();
     for (auto _ : state) {
@@ -70,6 +72,10 @@ void WrappedStep(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * BODIES);
+    state.counters["contacts"] = library->GetContactCount();
+    int enabled = 0;
+    for (b2Body* b = library->GetBodyList(); b; b = b->GetNext()) enabled += b->IsEnabled() && b->IsAwake();
+    state.counters["simulated"] = enabled;
 }
 
 void BareStep(benchmark::State& state) {
@@ -99,6 +105,10 @@ void BareStep(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * BODIES);
+    state.counters["contacts"] = world->GetContactCount();
+    int enabled = 0;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) enabled += b->IsEnabled() && b->IsAwake();
+    state.counters["simulated"] = enabled;
 }
 
 }  // namespace
