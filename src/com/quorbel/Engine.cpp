@@ -33,6 +33,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/collision/Collision.h"
+#include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
@@ -512,12 +513,13 @@ void Engine::initPhysics() {
     // Called by name with no scene loaded, the world has no gravity.
     const b2Vec2 gravity = scene ? b2Vec2(static_cast<float>(scene->gravityX), static_cast<float>(scene->gravityY))
                                  : b2Vec2(0, 0);
+    physics = nullptr;
     world = std::make_unique<b2World>(gravity);
+    physics = std::make_unique<models::physics::PhysicsWorld>(*world);
     world->SetAllowSleeping(false);
     world->SetContinuousPhysics(false);
     world->SetWarmStarting(true);
-    // The world's screen bounds (what counts as on screen for bodies) come with the actors'
-    // off-screen handling, which sets them from screenWidth and screenHeight.
+    // The screen bounds are set by each logic step, from the camera and the screen size.
     ownedDebugDraw = std::make_unique<EngineDebugDraw>(debugLayer ? debugLayer->getGraphics().get() : nullptr);
     ownedDebugDraw->lineThickness = 3.0;
     ownedDebugDraw->drawScale = 10.0 * s.SCALE;
@@ -563,6 +565,9 @@ void Engine::cleanup() {
                 if (pool) for (const auto& actor : pool->items) forget(actor);
             });
         }
+        // Frees the engine's records and takes its listeners off: the ends of contacts below
+        // reach no actor.
+        physics = nullptr;
         while (b2Joint* joint = world->GetJointList()) world->DestroyJoint(joint);
         while (b2Body* body = world->GetBodyList()) world->DestroyBody(body);
     }
@@ -619,6 +624,7 @@ void Engine::cleanup() {
     script.lastCreatedTerrainRegion = nullptr;
 
     Input::update();
+    physics = nullptr;
     world = nullptr;
 }
 

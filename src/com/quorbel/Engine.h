@@ -73,6 +73,9 @@ class BackgroundLayer;
 namespace collision {
 class Collision;
 }
+namespace physics {
+class PhysicsWorld;
+}
 }  // namespace models
 namespace behavior {
 class BehaviorManager;
@@ -391,6 +394,8 @@ public:
     double zoomMultiplier = 1.0;
     bool isHUDZoomable = false;
     std::unique_ptr<b2World> world;
+    // The engine's additions around `world`; declared after it so it goes first.
+    std::unique_ptr<models::physics::PhysicsWorld> physics;
     double gravityX = 0;
     double gravityY = 0;
     double physicalWidth = 0;

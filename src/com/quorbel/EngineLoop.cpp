@@ -15,6 +15,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/PhysicsMode.h"
 #include "com/quorbel/models/Region.h"
+#include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "com/quorbel/models/SoundChannel.h"
 #include "com/quorbel/models/actor/Animation.h"
 #include "com/quorbel/models/scene/Layer.h"
@@ -49,10 +50,6 @@ std::int32_t truncToInt(double v) {
     }
     return static_cast<std::int32_t>(v);
 }
-
-// The world's view box (physics units) is stored with the physics additions to the world, which
-// the actor model brings; until then the box is worked out and goes nowhere.
-void setWorldScreenBounds(b2World& /*world*/, const b2AABB& /*bounds*/) {}
 
 }  // namespace
 
@@ -142,7 +139,7 @@ void Engine::update(double elapsed) {
                                   (s.paddingLeft + s.paddingRight + s.screenWidth) / s.physicsScale);
         bounds.upperBound.y = bounds.lowerBound.y + static_cast<float>(
                                   (s.paddingTop + s.paddingBottom + s.screenHeight) / s.physicsScale);
-        setWorldScreenBounds(*world, bounds);
+        if (physics) physics->setScreenBounds(bounds);
     }
 
     // Mouse: scene pixels, whole.
@@ -202,7 +199,12 @@ void Engine::update(double elapsed) {
     invokeListeners2(whenUpdatedListeners, elapsed);
 
     if (!s.NO_PHYSICS && world) {
-        world->Step(0.01f, s.ITERATIONS, s.ITERATIONS);
+        // A world put in place by hand, without the engine's additions, steps bare.
+        if (physics && &physics->getWorld() == world.get()) {
+            physics->step(s.ITERATIONS, s.ITERATIONS);
+        } else {
+            world->Step(0.01f, s.ITERATIONS, s.ITERATIONS);
+        }
         world->ClearForces();
         if (s.DEBUG_DRAW) world->DebugDraw();
     }

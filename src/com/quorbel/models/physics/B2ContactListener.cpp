@@ -1,0 +1,111 @@
+#include "com/quorbel/models/physics/B2ContactListener.h"
+
+#include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/Region.h"
+#include "com/quorbel/models/physics/PhysicsData.h"
+#include "platform/core/StaticState.h"
+
+namespace com::quorbel::models::physics {
+
+namespace {
+
+Actor* actorOf(const b2Fixture* fixture) {
+    const FixtureData* data = fixtureData(fixture);
+    return data ? data->actor : nullptr;
+}
+
+bool isRegion(Actor* a) { return dynamic_cast<Region*>(a) != nullptr; }
+bool isTerrain(Actor* a) { return dynamic_cast<Terrain*>(a) != nullptr; }
+
+}  // namespace
+
+B2ContactListener::State& B2ContactListener::state() {
+    static State s;
+    return s;
+}
+
+void B2ContactListener::resetStatics() { state() = State{}; }
+
+ORVINT_STATIC_STATE_PROCESS(B2ContactListener, "B2ContactListener");
+
+std::int64_t B2ContactListener::getKey(const b2Contact* contact) const {
+    const auto it = keys.find(contact);
+    return it == keys.end() ? -1 : it->second;
+}
+
+void B2ContactListener::beginContact(b2Contact* contact) {
+    if (!contact) return;
+    const std::int64_t key = state().KEY_LOCK++;
+    keys[contact] = key;
+    Actor* a = actorOf(contact->GetFixtureA());
+    Actor* b = actorOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    const bool regionA = isRegion(a);
+    const bool regionB = isRegion(b);
+    // A region and a terrain meet as two ordinary actors, as do two regions.
+    if (regionA && !regionB && !isTerrain(b)) {
+        if (addRegionContact) addRegionContact(static_cast<Region&>(*a), *b, contact, key);
+        return;
+    }
+    if (regionB && !regionA && !isTerrain(a)) {
+        if (addRegionContact) addRegionContact(static_cast<Region&>(*b), *a, contact, key);
+        return;
+    }
+    if (addContact) {
+        addContact(*a, contact, key);
+        addContact(*b, contact, key);
+    }
+}
+
+void B2ContactListener::endContact(b2Contact* contact) {
+    const auto it = keys.find(contact);
+    if (it == keys.end()) return;
+    const std::int64_t key = it->second;
+    keys.erase(it);
+    Actor* a = actorOf(contact->GetFixtureA());
+    Actor* b = actorOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    const bool regionA = isRegion(a);
+    const bool regionB = isRegion(b);
+    // Ends the way it began.
+    if (regionA && !regionB && !isTerrain(b)) {
+        if (removeRegionContact) removeRegionContact(static_cast<Region&>(*a), *b, contact, key);
+        return;
+    }
+    if (regionB && !regionA && !isTerrain(a)) {
+        if (removeRegionContact) removeRegionContact(static_cast<Region&>(*b), *a, contact, key);
+        return;
+    }
+    if (removeContact) {
+        removeContact(*a, contact, key);
+        removeContact(*b, contact, key);
+    }
+}
+
+void B2ContactListener::preSolve(b2Contact* contact, const b2Manifold* oldManifold) {
+    if (preSolveHook) preSolveHook(contact, oldManifold);
+}
+
+// ---- B2ContactFilter ----
+
+std::int32_t B2ContactFilter::groupOf(const b2Fixture* fixture) {
+    const FixtureData* data = fixtureData(fixture);
+    std::int32_t group = data ? data->groupID : GameModel::INHERIT_ID;
+    if (group == GameModel::INHERIT_ID) {
+        const BodyData* body = bodyData(fixture->GetBody());
+        group = body ? body->groupID : GameModel::ACTOR_ID;
+    }
+    return group;
+}
+
+bool B2ContactFilter::shouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    if (!fixtureA || !fixtureB) return false;
+    const std::int32_t gA = groupOf(fixtureA);
+    const std::int32_t gB = groupOf(fixtureB);
+    if (gA == -1 || gB == -1) return false;
+    if (gA == GameModel::REGION_ID) return gB != GameModel::TERRAIN_ID;
+    if (gB == GameModel::REGION_ID) return gA != GameModel::TERRAIN_ID;
+    return collisionMap ? collisionMap(gA, gB) : false;
+}
+
+}  // namespace com::quorbel::models::physics

@@ -1,0 +1,523 @@
+// Contents: tracing helpers; B2DestructionListener; PhysicsBody; PhysicsWorld (construction,
+// objects, recycling, screen bounds, motors, the step).
+#include "com/quorbel/models/physics/PhysicsWorld.h"
+
+#include "com/quorbel/models/Actor.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace com::quorbel::models::physics {
+
+namespace {
+
+std::string nameOf(const b2Body* body) {
+    const BodyData* data = bodyData(body);
+    if (data && data->actor) return "actor " + std::to_string(data->actor->ID);
+    return "a body without an actor";
+}
+
+std::string nameOf(const Actor* actor) {
+    return actor ? "actor " + std::to_string(actor->ID) : std::string("a body without an actor");
+}
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+void traceLocked(const std::string& operation, const std::string& who) {
+    TRACE("Physics: " + operation + " of " + who +
+          " refused: the world is in its step (make the change from a step listener instead)");
+}
+
+void traceNonFinite(const std::string& operation, const std::string& who) {
+    TRACE("Physics: " + operation + " of " + who + " refused: a value is not a finite number");
+}
+
+// The library's own do-nothing listener and filter, put back when the wrapper goes.
+b2ContactListener& plainListener() {
+    static b2ContactListener listener;
+    return listener;
+}
+b2ContactFilter& plainFilter() {
+    static b2ContactFilter filter;
+    return filter;
+}
+
+}  // namespace
+
+// ---- B2DestructionListener ----
+
+void B2DestructionListener::SayGoodbye(b2Joint* joint) {
+    JointData* data = jointData(joint);
+    if (!data) return;
+    if (jointGone) jointGone(joint, *data);
+    joint->GetUserData().pointer = 0;
+    delete data;
+}
+
+void B2DestructionListener::SayGoodbye(b2Fixture* fixture) {
+    FixtureData* data = fixtureData(fixture);
+    if (!data) return;
+    fixture->GetUserData().pointer = 0;
+    delete data;
+}
+
+// ---- PhysicsBody ----
+
+bool PhysicsBody::hasFlag(std::uint32_t flag) const {
+    const BodyData* d = data();
+    return d && (d->flags & flag) != 0;
+}
+
+void PhysicsBody::setFlag(std::uint32_t flag, bool on) {
+    if (BodyData* d = data()) d->flags = on ? (d->flags | flag) : (d->flags & ~flag);
+}
+
+bool PhysicsBody::refuseWhileLocked(const char* operation) const {
+    if (!body->GetWorld()->IsLocked()) return false;
+    traceLocked(operation, nameOf(body));
+    return true;
+}
+
+bool PhysicsBody::refuseNonFinite(const char* operation, std::initializer_list<double> values) const {
+    if (finite(values)) return false;
+    traceNonFinite(operation, nameOf(body));
+    return true;
+}
+
+void PhysicsBody::setIgnoreGravity(bool flag) {
+    if (!data()) return;
+    setFlag(e_ignoreGravityFlag, flag);
+    body->SetGravityScale(flag ? 0.0f : 1.0f);
+}
+
+void PhysicsBody::setAlwaysActive(bool flag) { setFlag(e_alwaysActiveFlag, flag); }
+
+void PhysicsBody::setPaused(bool flag) {
+    BodyData* d = data();
+    // Pausing twice must not save the sleeping body's zero velocities over the real ones.
+    if (!d || isPaused() == flag) return;
+    if (flag) {
+        d->savedLinearVelocity = body->GetLinearVelocity();
+        d->savedAngularVelocity = body->GetAngularVelocity();
+        setFlag(e_pausedFlag, true);
+        body->SetAwake(false);
+    } else {
+        setFlag(e_pausedFlag, false);
+        body->SetAwake(true);
+        body->SetLinearVelocity(d->savedLinearVelocity);
+        body->SetAngularVelocity(d->savedAngularVelocity);
+    }
+}
+
+void PhysicsBody::setFriction(double value) {
+    if (!body || refuseNonFinite("setFriction", {value})) return;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(static_cast<float>(value));
+}
+
+void PhysicsBody::setBounciness(double value) {
+    if (!body || refuseNonFinite("setBounciness", {value})) return;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(static_cast<float>(value));
+}
+
+bool PhysicsBody::setActive(bool flag) {
+    if (!body || refuseWhileLocked("setActive")) return false;
+    body->SetEnabled(flag);
+    return true;
+}
+
+bool PhysicsBody::isRecycled() const {
+    const BodyData* d = data();
+    return d && d->recycled;
+}
+
+std::int32_t PhysicsBody::getGroupID() const {
+    const BodyData* d = data();
+    return d ? d->groupID : GameModel::ACTOR_ID;
+}
+
+void PhysicsBody::setGroupID(std::int32_t groupID) {
+    if (BodyData* d = data()) {
+        d->groupID = groupID;
+        // Existing contacts are filtered again at the next step.
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
+}
+
+void PhysicsBody::setOrigin(double x, double y) {
+    BodyData* d = data();
+    if (!d || refuseNonFinite("setOrigin", {x, y})) return;
+    d->origin.Set(static_cast<float>(x), static_cast<float>(y));
+}
+
+void PhysicsBody::setSize(double width, double height) {
+    BodyData* d = data();
+    if (!d || refuseNonFinite("setSize", {width, height})) return;
+    d->size.Set(static_cast<float>(width), static_cast<float>(height));
+}
+
+bool PhysicsBody::setTransform(double x, double y, double angle) {
+    if (!body || refuseNonFinite("setTransform", {x, y, angle}) || refuseWhileLocked("setTransform")) return false;
+    body->SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), static_cast<float>(angle));
+    return true;
+}
+
+bool PhysicsBody::setLinearVelocity(double x, double y) {
+    if (!body || refuseNonFinite("setLinearVelocity", {x, y})) return false;
+    body->SetLinearVelocity(b2Vec2(static_cast<float>(x), static_cast<float>(y)));
+    return true;
+}
+
+bool PhysicsBody::setAngularVelocity(double value) {
+    if (!body || refuseNonFinite("setAngularVelocity", {value})) return false;
+    body->SetAngularVelocity(static_cast<float>(value));
+    return true;
+}
+
+bool PhysicsBody::applyForce(double fx, double fy, double px, double py) {
+    if (!body || refuseNonFinite("applyForce", {fx, fy, px, py})) return false;
+    body->ApplyForce(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)),
+                     b2Vec2(static_cast<float>(px), static_cast<float>(py)), true);
+    return true;
+}
+
+bool PhysicsBody::applyForceToCenter(double fx, double fy) {
+    if (!body || refuseNonFinite("applyForceToCenter", {fx, fy})) return false;
+    body->ApplyForceToCenter(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), true);
+    return true;
+}
+
+bool PhysicsBody::applyLinearImpulse(double ix, double iy, double px, double py) {
+    if (!body || refuseNonFinite("applyLinearImpulse", {ix, iy, px, py})) return false;
+    body->ApplyLinearImpulse(b2Vec2(static_cast<float>(ix), static_cast<float>(iy)),
+                             b2Vec2(static_cast<float>(px), static_cast<float>(py)), true);
+    return true;
+}
+
+bool PhysicsBody::applyTorque(double torque) {
+    if (!body || refuseNonFinite("applyTorque", {torque})) return false;
+    body->ApplyTorque(static_cast<float>(torque), true);
+    return true;
+}
+
+bool PhysicsBody::setLinearDamping(double value) {
+    if (!body || refuseNonFinite("setLinearDamping", {value})) return false;
+    if (value < 0) {
+        TRACE("Physics: setLinearDamping of " + nameOf(body) + " refused: damping " + std::to_string(value) +
+              " is negative");
+        return false;
+    }
+    body->SetLinearDamping(static_cast<float>(value));
+    return true;
+}
+
+bool PhysicsBody::setAngularDamping(double value) {
+    if (!body || refuseNonFinite("setAngularDamping", {value})) return false;
+    if (value < 0) {
+        TRACE("Physics: setAngularDamping of " + nameOf(body) + " refused: damping " + std::to_string(value) +
+              " is negative");
+        return false;
+    }
+    body->SetAngularDamping(static_cast<float>(value));
+    return true;
+}
+
+// ---- PhysicsWorld: construction ----
+
+PhysicsWorld::PhysicsWorld(b2World& world) : world(world) {
+    world.SetContactListener(&contactListener);
+    world.SetContactFilter(&contactFilter);
+    world.SetDestructionListener(&destructionListener);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    ground = world.CreateBody(&def);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
+        delete jointData(j);
+        j->GetUserData().pointer = 0;
+    }
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            delete fixtureData(f);
+            f->GetUserData().pointer = 0;
+        }
+        delete bodyData(b);
+        b->GetUserData().pointer = 0;
+    }
+    world.SetContactListener(&plainListener());
+    world.SetContactFilter(&plainFilter());
+    world.SetDestructionListener(nullptr);
+}
+
+// ---- PhysicsWorld: objects ----
+
+b2Body* PhysicsWorld::createBody(const BodyDef& def, Actor* actor) {
+    const b2BodyDef& d = def.def;
+    if (world.IsLocked()) {
+        traceLocked("createBody", nameOf(actor));
+        return nullptr;
+    }
+    if (!finite({d.position.x, d.position.y, d.angle, d.linearVelocity.x, d.linearVelocity.y, d.angularVelocity,
+                 d.linearDamping, d.angularDamping, d.gravityScale})) {
+        traceNonFinite("createBody", nameOf(actor));
+        return nullptr;
+    }
+    if (d.linearDamping < 0 || d.angularDamping < 0) {
+        TRACE("Physics: createBody of " + nameOf(actor) + " refused: a damping is negative");
+        return nullptr;
+    }
+    auto* data = new BodyData();
+    data->actor = actor;
+    data->groupID = def.groupID;
+    b2BodyDef copy = d;
+    copy.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
+    b2Body* body = world.CreateBody(&copy);
+    if (def.ignoreGravity) PhysicsBody(body).setIgnoreGravity(true);
+    return body;
+}
+
+b2Fixture* PhysicsWorld::createFixture(b2Body* body, const FixtureDef& def, Actor* actor) {
+    if (!body) return nullptr;
+    const b2FixtureDef& d = def.def;
+    if (!actor) {
+        if (const BodyData* owner = bodyData(body)) actor = owner->actor;
+    }
+    if (world.IsLocked()) {
+        traceLocked("createFixture", nameOf(actor));
+        return nullptr;
+    }
+    if (!d.shape) {
+        TRACE("Physics: createFixture of " + nameOf(actor) + " refused: the fixture has no shape");
+        return nullptr;
+    }
+    if (!finite({d.friction, d.restitution, d.density})) {
+        traceNonFinite("createFixture", nameOf(actor));
+        return nullptr;
+    }
+    if (d.density < 0) {
+        TRACE("Physics: createFixture of " + nameOf(actor) + " refused: density " + std::to_string(d.density) +
+              " is negative");
+        return nullptr;
+    }
+    auto* data = new FixtureData{actor, def.groupID};
+    b2FixtureDef copy = d;
+    copy.userData.pointer = reinterpret_cast<std::uintptr_t>(data);
+    return body->CreateFixture(&copy);
+}
+
+b2Joint* PhysicsWorld::createJoint(const b2JointDef& def, const JointData& record) {
+    const std::string who = "joint " + std::to_string(record.ID);
+    if (world.IsLocked()) {
+        traceLocked("createJoint", who);
+        return nullptr;
+    }
+    if (!def.bodyA || !def.bodyB) {
+        TRACE("Physics: createJoint of " + who + " refused: it needs two bodies");
+        return nullptr;
+    }
+    if (def.bodyA == def.bodyB) {
+        TRACE("Physics: createJoint of " + who + " refused: its two bodies are one");
+        return nullptr;
+    }
+    if (!finite({record.motor.motorSpeed, record.motor.maxMotorForce})) {
+        traceNonFinite("createJoint", who);
+        return nullptr;
+    }
+    b2Joint* joint = world.CreateJoint(&def);
+    if (joint) joint->GetUserData().pointer = reinterpret_cast<std::uintptr_t>(new JointData(record));
+    return joint;
+}
+
+void PhysicsWorld::destroyBody(b2Body* body) {
+    if (!body) return;
+    if (world.IsLocked()) {
+        traceLocked("destroyBody", nameOf(body));
+        return;
+    }
+    BodyData* data = bodyData(body);
+    if (body == ground) ground = nullptr;
+    world.DestroyBody(body);
+    delete data;
+}
+
+void PhysicsWorld::destroyFixture(b2Fixture* fixture) {
+    if (!fixture) return;
+    if (world.IsLocked()) {
+        traceLocked("destroyFixture", nameOf(fixture->GetBody()));
+        return;
+    }
+    // The library reports only the fixtures that go with a body: this one is freed here.
+    FixtureData* data = fixtureData(fixture);
+    fixture->GetBody()->DestroyFixture(fixture);
+    delete data;
+}
+
+void PhysicsWorld::destroyJoint(b2Joint* joint) {
+    if (!joint) return;
+    if (world.IsLocked()) {
+        const JointData* data = jointData(joint);
+        traceLocked("destroyJoint", "joint " + std::to_string(data ? data->ID : -1));
+        return;
+    }
+    // The library reports only the joints that go with a body: this one is freed here.
+    JointData* data = jointData(joint);
+    if (data && destructionListener.jointGone) destructionListener.jointGone(joint, *data);
+    world.DestroyJoint(joint);
+    delete data;
+}
+
+// ---- PhysicsWorld: recycling ----
+
+void PhysicsWorld::recycleBody(b2Body* body) {
+    BodyData* data = bodyData(body);
+    if (!data) return;
+    if (world.IsLocked()) {
+        traceLocked("recycleBody", nameOf(body));
+        return;
+    }
+    data->recycled = true;
+    // In this order: ending the body's contacts wakes it.
+    body->SetEnabled(false);
+    body->SetAwake(false);
+}
+
+void PhysicsWorld::reviveBody(b2Body* body) {
+    BodyData* data = bodyData(body);
+    if (!data) return;
+    if (world.IsLocked()) {
+        traceLocked("reviveBody", nameOf(body));
+        return;
+    }
+    data->recycled = false;
+    body->SetEnabled(true);
+    if (!(data->flags & e_pausedFlag)) body->SetAwake(true);
+}
+
+void PhysicsWorld::forEachBody(const std::function<void(b2Body*)>& fn) {
+    for (b2Body* b = world.GetBodyList(); b;) {
+        // Read first: the call may destroy the body.
+        b2Body* next = b->GetNext();
+        const BodyData* data = bodyData(b);
+        if (b != ground && !(data && data->recycled)) fn(b);
+        b = next;
+    }
+}
+
+std::size_t PhysicsWorld::getBodyCount() const {
+    std::size_t n = 0;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        const BodyData* data = bodyData(b);
+        if (b != ground && !(data && data->recycled)) ++n;
+    }
+    return n;
+}
+
+// ---- PhysicsWorld: screen bounds ----
+
+void PhysicsWorld::setScreenBounds(const b2AABB& bounds) {
+    if (!finite({bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y}) ||
+        bounds.lowerBound.x > bounds.upperBound.x || bounds.lowerBound.y > bounds.upperBound.y) {
+        TRACE("Physics: setScreenBounds refused: (" + std::to_string(bounds.lowerBound.x) + ", " +
+              std::to_string(bounds.lowerBound.y) + ") to (" + std::to_string(bounds.upperBound.x) + ", " +
+              std::to_string(bounds.upperBound.y) + ") is not a box; the last bounds stay");
+        return;
+    }
+    screenBounds = bounds;
+}
+
+void PhysicsWorld::setScreenBounds(double x1, double y1, double x2, double y2) {
+    b2AABB box;
+    box.lowerBound.Set(static_cast<float>(x1), static_cast<float>(y1));
+    box.upperBound.Set(static_cast<float>(x2), static_cast<float>(y2));
+    setScreenBounds(box);
+}
+
+void PhysicsWorld::applyScreenBounds() {
+    if (!screenBounds || world.IsLocked()) return;
+    const b2Vec2 lower = screenBounds->lowerBound;
+    const b2Vec2 upper = screenBounds->upperBound;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        BodyData* data = bodyData(b);
+        if (b == ground || !data || data->recycled) continue;
+        const bool alwaysActive = (data->flags & e_alwaysActiveFlag) != 0;
+        const bool paused = (data->flags & e_pausedFlag) != 0;
+        const b2Vec2 near = b->GetPosition() + data->origin;
+        const b2Vec2 far = near + data->size;
+        if (!b->IsEnabled() && !alwaysActive) {
+            const bool overlaps = lower.x <= far.x && near.x <= upper.x && lower.y <= far.y && near.y <= upper.y;
+            if (overlaps) {
+                b->SetEnabled(true);
+                // A paused body comes back as it left: asleep.
+                if (!paused) b->SetAwake(true);
+            }
+        }
+        if (!b->IsAwake() || !b->IsEnabled() || paused || b->GetType() == b2_staticBody) continue;
+        if (!alwaysActive) {
+            const bool outside = far.x < lower.x || far.y < lower.y || near.x > upper.x || near.y > upper.y;
+            if (outside) {
+                // In this order: ending the body's contacts wakes it.
+                b->SetEnabled(false);
+                b->SetAwake(false);
+            }
+        }
+    }
+}
+
+// ---- PhysicsWorld: sliding motors ----
+
+void PhysicsWorld::applySlidingMotors() {
+    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
+        const JointData* data = jointData(j);
+        if (!data || !data->motor.enabled || j->GetType() != e_wheelJoint) continue;
+        b2Body* a = j->GetBodyA();
+        b2Body* b = j->GetBodyB();
+        if (!a->IsEnabled() || !b->IsEnabled()) continue;
+        // A paused body stands as if immovable.
+        auto inverseMass = [](const b2Body* body) {
+            const BodyData* d = bodyData(body);
+            if (d && (d->flags & e_pausedFlag)) return 0.0f;
+            return body->GetType() == b2_dynamicBody && body->GetMass() > 0 ? 1.0f / body->GetMass() : 0.0f;
+        };
+        const float invA = inverseMass(a);
+        const float invB = inverseMass(b);
+        if (invA + invB <= 0) continue;
+        // The definition's axis is kept as given, not made a unit vector.
+        b2Vec2 axis = a->GetWorldVector(static_cast<b2WheelJoint*>(j)->GetLocalAxisA());
+        if (axis.Normalize() < b2_epsilon) continue;
+        const float speed = b2Dot(b->GetLinearVelocity() - a->GetLinearVelocity(), axis);
+        const float cap = data->motor.maxMotorForce * TIME_STEP;
+        const float impulse = std::clamp((data->motor.motorSpeed - speed) / (invA + invB), -cap, cap);
+        if (impulse == 0) continue;
+        if (invA > 0) a->ApplyLinearImpulseToCenter(-impulse * axis, true);
+        if (invB > 0) b->ApplyLinearImpulseToCenter(impulse * axis, true);
+    }
+}
+
+// ---- PhysicsWorld: the step ----
+
+void PhysicsWorld::step(std::int32_t velocityIterations, std::int32_t positionIterations) {
+    if (world.IsLocked()) {
+        TRACE("Physics: step refused: the world is already in its step");
+        return;
+    }
+    applyScreenBounds();
+    applySlidingMotors();
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        if (BodyData* data = bodyData(b); data && (data->flags & e_pausedFlag)) data->pausedTransform = b->GetTransform();
+    }
+    world.Step(TIME_STEP, velocityIterations, positionIterations);
+    // The library wakes a paused body that something touches or pulls: it goes back, asleep.
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+        BodyData* data = bodyData(b);
+        if (!data || !(data->flags & e_pausedFlag) || !b->IsAwake()) continue;
+        b->SetTransform(data->pausedTransform.p, data->pausedTransform.q.GetAngle());
+        b->SetAwake(false);
+    }
+}
+
+}  // namespace com::quorbel::models::physics
