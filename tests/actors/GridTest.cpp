@@ -71,6 +71,7 @@ TEST(Grid, ZeroSizesAreIllegalAndNegativeOnesHaveNoCells) {
     g.setTile(0, 0);
     EXPECT_FALSE(g.getTile(0, 0));
     EXPECT_THROW(Grid(1 << 22, 10, 1, 1), platform::core::ScriptError);
+    EXPECT_THROW(Grid(INT32_MIN, 10, -1, 1), platform::core::ScriptError);
 }
 
 TEST(Grid, SetRectSetsTheBlockInsideTheGrid) {

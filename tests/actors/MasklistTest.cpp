@@ -37,6 +37,8 @@ TEST(Masklist, KeepsTheBoundingBoxOfItsMembers) {
         {{{0, 0, 10, 10}, {20, 5, 10, 10}}, {0, 0, 30, 15}},
         {{{5, 5, 10, 10}}, {5, 5, 10, 10}},
         {{{-10, -10, 5, 5}}, {-10, -10, 10, 10}},
+        // Sizes at the end of the 32-bit range are held, not wrapped.
+        {{{INT32_MAX, 0, INT32_MAX, 1}}, {100000, 0, INT32_MAX, 1}},
     };
     auto a = actorAt(0, 0);
     for (const auto& c : cases) {

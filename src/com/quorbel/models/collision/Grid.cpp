@@ -14,6 +14,16 @@
 
 namespace com::quorbel::models::collision {
 
+namespace {
+
+// A pixel position over a tile size as a cell, truncated; held inside the int range (a negative
+// tile size can push the lowest int past it).
+std::int32_t toCell(std::int32_t pixels, double tile) {
+    return static_cast<std::int32_t>(std::clamp(std::trunc(pixels / tile), -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
 Grid::Grid(std::int32_t width, std::int32_t height, std::int32_t tileWidth, std::int32_t tileHeight, std::int32_t x,
            std::int32_t y)
     : _rect(utils::Utils::state().rect), _point(utils::Utils::state().point), _point2(utils::Utils::state().point2) {
@@ -21,14 +31,17 @@ Grid::Grid(std::int32_t width, std::int32_t height, std::int32_t tileWidth, std:
     if (width == 0 || height == 0 || tileWidth == 0 || tileHeight == 0) {
         throw platform::core::ScriptError::text("Illegal Grid, sizes cannot be 0.");
     }
-    columns = width / tileWidth;
-    rows = height / tileHeight;
-    if (columns > MAX_CELLS || rows > MAX_CELLS) {
+    // Wide division: the lowest int over -1 does not fit back.
+    const std::int64_t wideColumns = std::int64_t{width} / tileWidth;
+    const std::int64_t wideRows = std::int64_t{height} / tileHeight;
+    if (wideColumns > MAX_CELLS || wideRows > MAX_CELLS) {
         throw platform::core::ScriptError::text(
-            "Grid: " + std::to_string(columns) + " x " + std::to_string(rows) + " cells of " +
+            "Grid: " + std::to_string(wideColumns) + " x " + std::to_string(wideRows) + " cells of " +
             std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " px is more than " +
             std::to_string(MAX_CELLS) + " on a side; use larger tiles");
     }
+    columns = static_cast<std::int32_t>(wideColumns);
+    rows = static_cast<std::int32_t>(wideRows);
     _tile.setTo(0, 0, tileWidth, tileHeight);
     _width = width;
     _height = height;
@@ -52,16 +65,16 @@ void Grid::setCell(std::int32_t column, std::int32_t row, bool solid) {
 
 void Grid::setTile(std::int32_t column, std::int32_t row, bool solid) {
     if (usePositions) {
-        column = static_cast<std::int32_t>(column / _tile.width);
-        row = static_cast<std::int32_t>(row / _tile.height);
+        column = toCell(column, _tile.width);
+        row = toCell(row, _tile.height);
     }
     setCell(column, row, solid);
 }
 
 bool Grid::getTile(std::int32_t column, std::int32_t row) const {
     if (usePositions) {
-        column = static_cast<std::int32_t>(column / _tile.width);
-        row = static_cast<std::int32_t>(row / _tile.height);
+        column = toCell(column, _tile.width);
+        row = toCell(row, _tile.height);
     }
     if (!checkTile(column, row)) return false;
     const auto& cells = data[static_cast<std::size_t>(row)];
@@ -71,10 +84,10 @@ bool Grid::getTile(std::int32_t column, std::int32_t row) const {
 
 void Grid::setRect(std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height, bool solid) {
     if (usePositions) {
-        column = static_cast<std::int32_t>(column / _tile.width);
-        row = static_cast<std::int32_t>(row / _tile.height);
-        width = static_cast<std::int32_t>(width / _tile.width);
-        height = static_cast<std::int32_t>(height / _tile.height);
+        column = toCell(column, _tile.width);
+        row = toCell(row, _tile.height);
+        width = toCell(width, _tile.width);
+        height = toCell(height, _tile.height);
     }
     if (width <= 0 || height <= 0) return;
     // Only the part inside the grid is walked, so a huge block costs no more than the grid.

@@ -6,6 +6,7 @@
 #include "platform/core/ScriptError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace com::quorbel::models::collision {
@@ -118,22 +119,26 @@ std::shared_ptr<Mask> Masklist::getMask(std::int32_t index) const {
 }
 
 void Masklist::update() {
-    std::int32_t left = 100000;
-    std::int32_t top = 100000;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
+    // Wide sums: members sized by scripts may sit near the ends of the 32-bit range.
+    std::int64_t left = 100000;
+    std::int64_t top = 100000;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
     for (auto i = _masks.size(); i-- > 0;) {
         const Hitbox* h = _masks[i].get();
         if (!h) continue;
-        left = std::min(left, h->_x);
-        top = std::min(top, h->_y);
-        right = std::max(right, h->_x + h->_width);
-        bottom = std::max(bottom, h->_y + h->_height);
+        left = std::min<std::int64_t>(left, h->_x);
+        top = std::min<std::int64_t>(top, h->_y);
+        right = std::max(right, std::int64_t{h->_x} + h->_width);
+        bottom = std::max(bottom, std::int64_t{h->_y} + h->_height);
     }
-    _x = left;
-    _y = top;
-    _width = right - left;
-    _height = bottom - top;
+    auto clamp32 = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    _x = clamp32(left);
+    _y = clamp32(top);
+    _width = clamp32(right - left);
+    _height = clamp32(bottom - top);
     Hitbox::update();
 }
 
