@@ -1,9 +1,12 @@
 #include "MaskFixture.h"
 
+#include "com/quorbel/models/collision/Grid.h"
 #include "com/quorbel/models/collision/Hitbox.h"
 #include "com/quorbel/models/collision/Masklist.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
+
+#include "../support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,36 @@ TEST(Masklist, WrongKindsAreRefusedBeforeAnythingIsStored) {
     DynamicArray addText{Dynamic("box")};
     EXPECT_THROW(cls->callMethod(*list, "add", addText), platform::core::ScriptError);
     EXPECT_EQ(list->get_count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Masklist, CollisionTestsAllocateNothing) {
+    using com::quorbel::models::collision::Grid;
+    maskfixture::matrix(4, {{0, 1}, {0, 3}});
+    auto mover = actorAt(30, 0, 20, 20, 0);
+    auto wall = actorAt(40, 0, 20, 20, 3);
+    auto terrain = actorAt(0, 0, 128, 128, 1);
+    Masklist moverList({box(10, 10, 0, 0), box(10, 10, 10, 10)}, mover.get());
+    Masklist wallList({box(20, 20, 0, 0, true, 3)}, wall.get());
+    Hitbox wallBox(20, 20, 0, 0, true, 3);
+    wallBox.assignTo(wall.get());
+    Grid grid(128, 128, 32, 32);
+    grid.assignTo(terrain.get());
+    grid.setTile(1, 1);
+    Mask plain;
+    plain.assignTo(wall.get());
+    orvint::test::AllocCounter counter;
+    int hits = 0;
+    for (int step = 0; step < 100; ++step) {
+        mover->colX = step;
+        hits += moverList.collide(wallList) + moverList.collide(wallBox) + moverList.collide(grid) +
+                moverList.collide(plain) + plain.collide(moverList) + grid.collide(moverList);
+    }
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_GT(hits, 0);
 }
 
 }  // namespace
