@@ -26,7 +26,8 @@ using maskfixture::actorAt;
 // A grid of 32-pixel tiles on a "Terrain" actor at the scene origin.
 struct Terrain {
     explicit Terrain(std::int32_t columns = 4, std::int32_t rows = 4)
-        : actor(actorAt(0, 0, columns * 32, rows * 32, 1)), grid(std::make_shared<Grid>(columns * 32, rows * 32, 32, 32)) {
+        : actor(actorAt(0, 0, columns * 32, rows * 32, 1)),
+          grid(std::make_shared<Grid>(columns * 32, rows * 32, 32, 32)) {
         grid->assignTo(actor.get());
     }
     std::shared_ptr<com::quorbel::models::Actor> actor;

@@ -35,10 +35,10 @@ Grid::Grid(std::int32_t width, std::int32_t height, std::int32_t tileWidth, std:
     const std::int64_t wideColumns = std::int64_t{width} / tileWidth;
     const std::int64_t wideRows = std::int64_t{height} / tileHeight;
     if (wideColumns > MAX_CELLS || wideRows > MAX_CELLS) {
-        throw platform::core::ScriptError::text(
-            "Grid: " + std::to_string(wideColumns) + " x " + std::to_string(wideRows) + " cells of " +
-            std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " px is more than " +
-            std::to_string(MAX_CELLS) + " on a side; use larger tiles");
+        throw platform::core::ScriptError::text("Grid: " + std::to_string(wideColumns) + " x " +
+                                                std::to_string(wideRows) + " cells of " + std::to_string(tileWidth) +
+                                                " x " + std::to_string(tileHeight) + " px is more than " +
+                                                std::to_string(MAX_CELLS) + " on a side; use larger tiles");
     }
     columns = static_cast<std::int32_t>(wideColumns);
     rows = static_cast<std::int32_t>(wideRows);
@@ -96,7 +96,9 @@ void Grid::setRect(std::int32_t column, std::int32_t row, std::int32_t width, st
     const std::int64_t c1 = std::min<std::int64_t>(std::int64_t{column} + width, columns);
     const std::int64_t r1 = std::min<std::int64_t>(std::int64_t{row} + height, rows);
     for (std::int64_t r = r0; r < r1; ++r) {
-        for (std::int64_t c = c0; c < c1; ++c) setCell(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r), solid);
+        for (std::int64_t c = c0; c < c1; ++c) {
+            setCell(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r), solid);
+        }
     }
 }
 
@@ -206,12 +208,14 @@ ORVINT_REGISTER_CLASS(Grid, "com.quorbel.models.collision.Grid", Hitbox) {
                    })
         .rawMethod("clearTile",
                    [](Grid& g, DynamicArray& a) -> Dynamic {
-                       g.clearTile(intArg(a, 0, 0, "Grid.clearTile", "column"), intArg(a, 1, 0, "Grid.clearTile", "row"));
+                       g.clearTile(intArg(a, 0, 0, "Grid.clearTile", "column"),
+                                   intArg(a, 1, 0, "Grid.clearTile", "row"));
                        return Dynamic();
                    })
         .rawMethod("getTile",
                    [](Grid& g, DynamicArray& a) -> Dynamic {
-                       return g.getTile(intArg(a, 0, 0, "Grid.getTile", "column"), intArg(a, 1, 0, "Grid.getTile", "row"));
+                       return g.getTile(intArg(a, 0, 0, "Grid.getTile", "column"),
+                                        intArg(a, 1, 0, "Grid.getTile", "row"));
                    })
         .rawMethod("checkTile",
                    [](Grid& g, DynamicArray& a) -> Dynamic {

@@ -137,10 +137,9 @@ ORVINT_REGISTER_CLASS(Hitbox, "com.quorbel.models.collision.Hitbox", com::quorbe
     pixelProperty(c, "y", &Hitbox::get_y, &Hitbox::set_y);
     pixelProperty(c, "width", &Hitbox::get_width, &Hitbox::set_width);
     pixelProperty(c, "height", &Hitbox::get_height, &Hitbox::set_height);
-    c.method("clone", &Hitbox::clone)
-        .rawMethod("collideHitbox", [](Hitbox& self, DynamicArray& args) -> Dynamic {
-            auto other = args.empty() ? nullptr : args[0].getObjectAs<Hitbox>();
-            if (!other) throw platform::core::ScriptError::text("Hitbox.collideHitbox: the other mask is not a hitbox");
-            return self.collideHitbox(*other);
-        });
+    c.method("clone", &Hitbox::clone).rawMethod("collideHitbox", [](Hitbox& self, DynamicArray& args) -> Dynamic {
+        auto other = args.empty() ? nullptr : args[0].getObjectAs<Hitbox>();
+        if (!other) throw platform::core::ScriptError::text("Hitbox.collideHitbox: the other mask is not a hitbox");
+        return self.collideHitbox(*other);
+    });
 }

@@ -107,34 +107,41 @@ std::shared_ptr<T> shared(P* p) {
 }  // namespace
 
 ORVINT_REGISTER_CLASS(Mask, "com.quorbel.models.collision.Mask", platform::core::Object) {
-    c.property("parent", [](Mask& m) { return shared<Actor>(m.parent); }, nullptr)
+    c.property(
+         "parent", [](Mask& m) { return shared<Actor>(m.parent); }, nullptr)
         .field("groupID", &Mask::groupID)
-        .property("list", [](Mask& m) { return shared<Masklist>(m.list); }, nullptr)
-        .property("lastCheckedMask", [](Mask& m) { return shared<Mask>(m.lastCheckedMask); }, nullptr)
+        .property(
+            "list", [](Mask& m) { return shared<Masklist>(m.list); }, nullptr)
+        .property(
+            "lastCheckedMask", [](Mask& m) { return shared<Mask>(m.lastCheckedMask); }, nullptr)
         .field("lastColID", &Mask::lastColID)
         .field("solid", &Mask::solid)
         .field("collideTypes", &Mask::collideTypes)
-        .property("_class", [](Mask& m) { return std::string(m.className()); }, nullptr)
+        .property(
+            "_class", [](Mask& m) { return std::string(m.className()); }, nullptr)
         .rawMethod("collide",
                    [](Mask& self, platform::core::DynamicArray& args) -> Dynamic {
                        auto other = args.empty() ? nullptr : args[0].getObjectAs<Mask>();
-                       if (!other) throw platform::core::ScriptError::text("Mask.collide: the other mask is not a mask");
+                       if (!other)
+                           throw platform::core::ScriptError::text("Mask.collide: the other mask is not a mask");
                        return self.collide(*other);
                    })
-        .rawMethod("assignTo",
-                   [](Mask& self, platform::core::DynamicArray& args) -> Dynamic {
-                       Dynamic a = args.empty() ? Dynamic() : args[0];
-                       auto actor = a.getObjectAs<Actor>();
-                       if (!a.isNull() && !actor) {
-                           throw platform::core::ScriptError::text("Mask.assignTo: " + a.toString() + " is not an actor");
-                       }
-                       self.assignTo(actor.get());
-                       return Dynamic();
-                   })
+        .rawMethod(
+            "assignTo",
+            [](Mask& self, platform::core::DynamicArray& args) -> Dynamic {
+                Dynamic a = args.empty() ? Dynamic() : args[0];
+                auto actor = a.getObjectAs<Actor>();
+                if (!a.isNull() && !actor) {
+                    throw platform::core::ScriptError::text("Mask.assignTo: " + a.toString() + " is not an actor");
+                }
+                self.assignTo(actor.get());
+                return Dynamic();
+            })
         .method("update", &Mask::update)
         .rawMethod("projectMask", [](Mask& self, platform::core::DynamicArray& args) -> Dynamic {
             auto info = args.size() < 2 ? nullptr : args[1].getObjectAs<CollisionInfo>();
-            if (!info) throw platform::core::ScriptError::text("Mask.projectMask: the second argument is not a CollisionInfo");
+            if (!info)
+                throw platform::core::ScriptError::text("Mask.projectMask: the second argument is not a CollisionInfo");
             platform::geom::Point axis(platform::core::getMember(args[0], "x").numberOrZero(),
                                        platform::core::getMember(args[0], "y").numberOrZero());
             self.projectMask(axis, *info);

@@ -250,5 +250,6 @@ ORVINT_REGISTER_CLASS(Masklist, "com.quorbel.models.collision.Masklist", Hitbox)
                        return Dynamic();
                    })
         .method("removeAll", &Masklist::removeAll)
-        .rawMethod("getMask", [](Masklist& self, DynamicArray& a) -> Dynamic { return Dynamic(self.getMask(indexArg(a))); });
+        .rawMethod("getMask",
+                   [](Masklist& self, DynamicArray& a) -> Dynamic { return Dynamic(self.getMask(indexArg(a))); });
 }

@@ -42,7 +42,8 @@ bool Pixelmask::place(const Mask& other) {
 }
 
 bool Pixelmask::collideMask(Mask& other) {
-    if (place(other)) _rect.setTo(other.parent->colX, other.parent->colY, other.parent->cacheWidth, other.parent->cacheHeight);
+    if (place(other))
+        _rect.setTo(other.parent->colX, other.parent->colY, other.parent->cacheWidth, other.parent->cacheHeight);
     return false;
 }
 

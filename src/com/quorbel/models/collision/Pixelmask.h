@@ -25,7 +25,8 @@ public:
 
     const std::shared_ptr<platform::display::BitmapData>& get_data() const noexcept { return _data; }
     // Takes the image's size; null raises the constructor's error and changes nothing.
-    const std::shared_ptr<platform::display::BitmapData>& set_data(std::shared_ptr<platform::display::BitmapData> value);
+    const std::shared_ptr<platform::display::BitmapData>& set_data(
+        std::shared_ptr<platform::display::BitmapData> value);
 
     bool collideMask(Mask& other) override;
     bool collideHitbox(Hitbox& other) override;
