@@ -113,6 +113,20 @@ GameModel::State& GameModel::state() {
 
 void GameModel::resetStatics() { state() = State{}; }
 
+bool GameModel::groupsCollide(std::int32_t a, std::int32_t b) {
+    const auto& map = state().collisionMap;
+    if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= map.size()) return false;
+    const auto& row = map[static_cast<std::size_t>(a)];
+    return static_cast<std::size_t>(b) < row.size() && row[static_cast<std::size_t>(b)];
+}
+
+const std::vector<std::int32_t>* GameModel::collidesWith(std::int32_t groupID) {
+    const GameModel* model = state().instance.get();
+    if (!model) return nullptr;
+    auto it = model->groupsCollidesWith.find(groupID);
+    return it == model->groupsCollidesWith.end() ? nullptr : &it->second;
+}
+
 }  // namespace com::quorbel::models
 
 using com::quorbel::models::GameModel;

@@ -41,11 +41,20 @@ public:
     std::map<std::int32_t, AtlasPtr> atlases;
     std::vector<GroupDef> groups;
     platform::core::Dynamic gameAttributes = platform::core::Dynamic::map();
+    // For each group, the groups it collides with; a group without an entry collides with none.
+    std::map<std::int32_t, std::vector<std::int32_t>> groupsCollidesWith;
 
     struct State {
         std::unique_ptr<GameModel> instance;
+        // Square, indexed by two group IDs from 0 up; negative IDs have no row.
+        std::vector<std::vector<bool>> collisionMap;
     };
     static State& state();
+    // The matrix cell of two groups; false for a pair outside the matrix.
+    static bool groupsCollide(std::int32_t a, std::int32_t b);
+    // The groups `groupID` collides with in the current model; null when there is no model or
+    // no entry.
+    static const std::vector<std::int32_t>* collidesWith(std::int32_t groupID);
     static void resetStatics();
 
 private:
