@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/TempDir.h"
 #include "MbsTestFiles.h"
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
@@ -48,8 +49,11 @@ struct ToolRun {
     std::string err;
 };
 
+// Each run keeps its errors in a folder of its own: tests run in parallel, and a shared file
+// handed one test the other's (empty) output.
 ToolRun tool(const std::string& args) {
-    std::string errFile = testing::TempDir() + "mbs-json-err.txt";
+    testsupport::TempDir scratch("orvint-mbs-json");
+    const std::string errFile = (scratch.path / "err.txt").string();
     std::string command = std::string(ORVINT_BIN_DIR) + "/mbs-json " + args + " >/dev/null 2>" + errFile;
     int status = std::system(command.c_str());
     std::ifstream in(errFile);
@@ -121,7 +125,8 @@ TEST(MbsJson, BuildErrorsNameThePath) {
 }
 
 TEST(MbsJson, ToolDumpsAndBuilds) {
-    std::string dir = testing::TempDir();
+    testsupport::TempDir scratch("orvint-mbs-json");
+    const std::string dir = scratch.path.string() + "/";
     std::string out = dir + "scene-tool.mbs";
     std::string json = dir + "scene-tool.json";
     ASSERT_EQ(tool("build " + dataFile("scene.json") + " " + out).status, 0);
@@ -163,7 +168,8 @@ TEST(MbsJson, ToolNamesTheFieldOfTextThatIsNotUtf8) {
          },
          "string 1 of the list at 0x"},
     };
-    std::string dir = testing::TempDir();
+    testsupport::TempDir scratch("orvint-mbs-json");
+    const std::string dir = scratch.path.string() + "/";
     for (const Case& c : cases) {
         mbs::io::MbsWriter w(Typedefs::get());
         auto scene = w.create<MbsScene>();
