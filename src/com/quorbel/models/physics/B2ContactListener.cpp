@@ -33,28 +33,37 @@ std::int64_t B2ContactListener::getKey(const b2Contact* contact) const {
     return it == keys.end() ? -1 : it->second;
 }
 
-void B2ContactListener::beginContact(b2Contact* contact) {
-    if (!contact) return;
-    const std::int64_t key = state().KEY_LOCK++;
-    keys[contact] = key;
+namespace {
+// Where a contact goes: a region meeting anything but a region or a terrain takes it on the region
+// road, everything else (two regions, a region and a terrain, two actors) meets as two ordinary
+// actors. Beginning and ending take the same road.
+template <class RegionHook, class ActorHook>
+void route(b2Contact* contact, std::int64_t key, const RegionHook& regionHook, const ActorHook& actorHook) {
     Actor* a = actorOf(contact->GetFixtureA());
     Actor* b = actorOf(contact->GetFixtureB());
     if (!a || !b) return;
     const bool regionA = isRegion(a);
     const bool regionB = isRegion(b);
-    // A region and a terrain meet as two ordinary actors, as do two regions.
     if (regionA && !regionB && !isTerrain(b)) {
-        if (addRegionContact) addRegionContact(static_cast<Region&>(*a), *b, contact, key);
+        if (regionHook) regionHook(static_cast<Region&>(*a), *b, contact, key);
         return;
     }
     if (regionB && !regionA && !isTerrain(a)) {
-        if (addRegionContact) addRegionContact(static_cast<Region&>(*b), *a, contact, key);
+        if (regionHook) regionHook(static_cast<Region&>(*b), *a, contact, key);
         return;
     }
-    if (addContact) {
-        addContact(*a, contact, key);
-        addContact(*b, contact, key);
+    if (actorHook) {
+        actorHook(*a, contact, key);
+        actorHook(*b, contact, key);
     }
+}
+}  // namespace
+
+void B2ContactListener::beginContact(b2Contact* contact) {
+    if (!contact) return;
+    const std::int64_t key = state().KEY_LOCK++;
+    keys[contact] = key;
+    route(contact, key, addRegionContact, addContact);
 }
 
 void B2ContactListener::endContact(b2Contact* contact) {
@@ -62,24 +71,7 @@ void B2ContactListener::endContact(b2Contact* contact) {
     if (it == keys.end()) return;
     const std::int64_t key = it->second;
     keys.erase(it);
-    Actor* a = actorOf(contact->GetFixtureA());
-    Actor* b = actorOf(contact->GetFixtureB());
-    if (!a || !b) return;
-    const bool regionA = isRegion(a);
-    const bool regionB = isRegion(b);
-    // Ends the way it began.
-    if (regionA && !regionB && !isTerrain(b)) {
-        if (removeRegionContact) removeRegionContact(static_cast<Region&>(*a), *b, contact, key);
-        return;
-    }
-    if (regionB && !regionA && !isTerrain(a)) {
-        if (removeRegionContact) removeRegionContact(static_cast<Region&>(*b), *a, contact, key);
-        return;
-    }
-    if (removeContact) {
-        removeContact(*a, contact, key);
-        removeContact(*b, contact, key);
-    }
+    route(contact, key, removeRegionContact, removeContact);
 }
 
 void B2ContactListener::preSolve(b2Contact* contact, const b2Manifold* oldManifold) {
