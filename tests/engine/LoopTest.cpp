@@ -412,9 +412,12 @@ TEST_F(Loop, TheDrawingMatrixPassRefreshesMovedActorsAndRemovesDeadOnes) {
     auto smooth = std::make_shared<Counting>();
     smooth->physicsMode = 1;
     smooth->smoothMove = true;
+    smooth->updateMatrix = false;
     smooth->drawX = 1;
     auto still = std::make_shared<Counting>();
     still->physicsMode = 1;
+    still->updateMatrix = false;
+    still->resetOrigin = false;
     auto normal = std::make_shared<Counting>();
     normal->updateMatrix = true;  // normal physics without a body: skipped
     e.allActors->set(0, moved);

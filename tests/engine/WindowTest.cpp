@@ -275,6 +275,7 @@ TEST_F(Window, FromTheOneToTheTwoTimesAssetScale) {
     auto recycled = actorIn(engine, 3);
     recycled->recycled = true;
     auto pooled = std::make_shared<com::quorbel::models::Actor>();
+    for (auto& a : {live, dead, recycled, pooled}) a->updateMatrix = false;
     auto pool = std::make_shared<com::quorbel::utils::ObjectList<com::quorbel::ActorPtr>>();
     pool->push(pooled);
     engine->recycledActorsOfType->set(7, pool);

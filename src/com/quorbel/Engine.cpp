@@ -32,7 +32,7 @@
 #include "com/quorbel/models/SoundChannel.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/models/collision/Collision.h"
+#include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/Tile.h"

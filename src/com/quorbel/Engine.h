@@ -61,6 +61,7 @@ class ActorInstance;
 namespace actor {
 class ActorType;
 class Group;
+class Collision;
 }  // namespace actor
 namespace scene {
 class Layer;
@@ -70,9 +71,6 @@ class RegularLayer;
 class BackgroundLayer;
 }  // namespace layers
 }  // namespace scene
-namespace collision {
-class Collision;
-}
 namespace physics {
 class PhysicsWorld;
 }
@@ -105,7 +103,7 @@ using LayerPtr = std::shared_ptr<models::scene::Layer>;
 using TilePtr = std::shared_ptr<models::scene::Tile>;
 using RegularLayerPtr = std::shared_ptr<models::scene::layers::RegularLayer>;
 using BackgroundLayerPtr = std::shared_ptr<models::scene::layers::BackgroundLayer>;
-using CollisionPtr = std::shared_ptr<models::collision::Collision>;
+using CollisionPtr = std::shared_ptr<models::actor::Collision>;
 using BehaviorManagerPtr = std::shared_ptr<behavior::BehaviorManager>;
 using TimedTaskPtr = std::shared_ptr<behavior::TimedTask>;
 using EventMasterPtr = std::shared_ptr<behavior::EventMaster>;

@@ -1,5 +1,5 @@
-// An area of a scene that reports actors entering and leaving it. Here only what the engine's
-// frame loop calls; the region model completes it.
+// An area of a scene that reports actors entering and leaving it, and a solid terrain region.
+// Here only what the engine's frame loop calls; the region model completes them.
 #pragma once
 
 #include "com/quorbel/models/Actor.h"
@@ -8,9 +8,10 @@ namespace com::quorbel::models {
 
 class Region : public Actor {
 public:
-    Region() {
+    Region() : Actor(Deferred{}) {
         ID = -1;
         groupID = -2;
+        isRegion = true;
     }
     double regionWidth = 0;
     double regionHeight = 0;
@@ -19,7 +20,10 @@ public:
 // A solid area of a scene: a terrain region.
 class Terrain : public Actor {
 public:
-    Terrain() { ID = -1; }
+    Terrain() : Actor(Deferred{}) {
+        ID = -1;
+        isTerrainRegion = true;
+    }
     double regionWidth = 0;
     double regionHeight = 0;
 };

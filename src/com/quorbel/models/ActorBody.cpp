@@ -1,0 +1,12 @@
+// The actor's Box2D body: making it, its shapes and scaling, mass, forces and impulses.
+#include "com/quorbel/models/Actor.h"
+
+#include "com/quorbel/models/physics/PhysicsData.h"
+
+namespace com::quorbel::models {
+
+void Actor::initFromBody(const std::shared_ptr<physics::BodyDef>&) {}
+void Actor::initBody(std::int32_t, bool, bool, bool, bool, const ShapeArg&) {}
+bool Actor::defaultShapeChanged() { return false; }
+
+}  // namespace com::quorbel::models

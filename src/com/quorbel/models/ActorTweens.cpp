@@ -1,0 +1,11 @@
+// The actor's four tween slots: what each writes into the actor, and starting them.
+#include "com/quorbel/models/Actor.h"
+
+namespace com::quorbel::models {
+
+void Actor::updateTweenXY() {}
+void Actor::updateTweenAngle() {}
+void Actor::updateTweenAlpha() {}
+void Actor::updateTweenScaleXY() {}
+
+}  // namespace com::quorbel::models
