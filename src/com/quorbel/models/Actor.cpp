@@ -1,6 +1,8 @@
 // Construction, identity, layers, z-order, pause and the statics of the actor.
 #include "com/quorbel/models/Actor.h"
 
+#include "platform/core/ClassBuilder.h"
+
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Animation.h"
@@ -84,4 +86,26 @@ void Actor::moveUp() {}
 std::int32_t Actor::getZIndex() const { return 0; }
 void Actor::setZIndex(std::int32_t) {}
 
+void Actor::describeIsometric(Builder&) {}
+void Actor::describeCore(Builder& c) {
+    c.method("toString", &Actor::toString);
+}
+
 }  // namespace com::quorbel::models
+
+namespace {
+using com::quorbel::models::Actor;
+}
+
+ORVINT_REGISTER_CLASS(Actor, "com.quorbel.models.Actor", platform::core::Object) {
+    Actor::describeIsometric(c);
+    Actor::describeCore(c);
+    Actor::describeMotion(c);
+    Actor::describeLife(c);
+    Actor::describeSimple(c);
+    Actor::describeBody(c);
+    Actor::describeContacts(c);
+    Actor::describeDrawing(c);
+    Actor::describeScripts(c);
+    Actor::describeTweens(c);
+}

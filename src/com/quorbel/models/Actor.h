@@ -35,6 +35,10 @@ class b2Shape;
 namespace platform::display {
 class BitmapFilter;
 }  // namespace platform::display
+namespace platform::core {
+template <class T>
+class ClassBuilder;
+}
 
 namespace com::quorbel::graphics {
 class BitmapAnimation;
@@ -372,6 +376,19 @@ public:
     void updateTweenAngle();
     void updateTweenAlpha();
     void updateTweenScaleXY();
+
+    // Each concern's file registers its own members by name; Actor.cpp's registration calls them.
+    using Builder = platform::core::ClassBuilder<Actor>;
+    static void describeCore(Builder& c);
+    static void describeMotion(Builder& c);
+    static void describeLife(Builder& c);
+    static void describeSimple(Builder& c);
+    static void describeBody(Builder& c);
+    static void describeContacts(Builder& c);
+    static void describeDrawing(Builder& c);
+    static void describeScripts(Builder& c);
+    static void describeTweens(Builder& c);
+    static void describeIsometric(Builder& c);
 
 protected:
     // Subclasses call construct() themselves, after setting what the construction reads.

@@ -1,6 +1,8 @@
 // The actor's Box2D body: making it, its shapes and scaling, mass, forces and impulses.
 #include "com/quorbel/models/Actor.h"
 
+#include "platform/core/ClassBuilder.h"
+
 #include "com/quorbel/models/physics/PhysicsData.h"
 
 namespace com::quorbel::models {
@@ -8,5 +10,7 @@ namespace com::quorbel::models {
 void Actor::initFromBody(const std::shared_ptr<physics::BodyDef>&) {}
 void Actor::initBody(std::int32_t, bool, bool, bool, bool, const ShapeArg&) {}
 bool Actor::defaultShapeChanged() { return false; }
+
+void Actor::describeBody(Builder&) {}
 
 }  // namespace com::quorbel::models

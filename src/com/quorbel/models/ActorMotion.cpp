@@ -2,6 +2,8 @@
 // following and moving to a point.
 #include "com/quorbel/models/Actor.h"
 
+#include "platform/core/ClassBuilder.h"
+
 namespace com::quorbel::models {
 
 void Actor::update(double elapsed) { innerUpdate(elapsed, true); }
@@ -31,5 +33,7 @@ void Actor::moveActorTo(double, double, bool, bool) {}
 void Actor::moveActorTowards(double, double, double, bool, bool) {}
 void Actor::updateChildrenPositions() {}
 void Actor::advanceSmoothMotion() {}
+
+void Actor::describeMotion(Builder&) {}
 
 }  // namespace com::quorbel::models
