@@ -86,7 +86,6 @@ void Actor::moveUp() {}
 std::int32_t Actor::getZIndex() const { return 0; }
 void Actor::setZIndex(std::int32_t) {}
 
-void Actor::describeIsometric(Builder&) {}
 void Actor::describeCore(Builder& c) {
     c.method("toString", &Actor::toString);
 }
