@@ -527,6 +527,8 @@ void Engine::initPhysics() {
     ownedDebugDraw->SetFlags(b2Draw::e_shapeBit | b2Draw::e_jointBit);
     s.debugDrawer = ownedDebugDraw.get();
     world->SetDebugDraw(ownedDebugDraw.get());
+    installContactHooks();
+    installJointHooks();
 }
 
 void Engine::initActorScripts() {

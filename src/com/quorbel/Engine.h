@@ -217,6 +217,10 @@ public:
     bool isTransitioningOut() const;
     void cleanup();
     void initPhysics();
+    // Route the world's contacts into actors and regions, filter them by the collision matrix,
+    // and drop the engine's entries of joints that go with a body.
+    void installContactHooks();
+    void installJointHooks();
     void initActorScripts();
     // loadScene's fresh per-scene containers: collision pairs, paddings 0, tasks, groups (the
     // game model's, then -2 "Regions"), actor, region and tile tables, and every listener list.

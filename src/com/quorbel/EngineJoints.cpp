@@ -31,5 +31,6 @@ b2Joint* Engine::createCustomStickJoint(b2Body* /*one*/, double /*x1*/, double /
 b2Joint* Engine::createHingeJoint(b2Body* /*one*/, b2Body* /*two*/, const b2Vec2* /*point*/, std::int32_t /*jointID*/, bool /*collide*/, bool /*limit*/, bool /*motor*/, double /*lower*/, double /*upper*/, double /*torque*/, double /*speed*/) { return nullptr; }
 b2Joint* Engine::createSlidingJoint(b2Body* /*one*/, b2Body* /*two*/, const b2Vec2* /*direction*/, std::int32_t /*jointID*/, bool /*collide*/, bool /*limit*/, bool /*motor*/, double /*lower*/, double /*upper*/, double /*force*/, double /*speed*/) { return nullptr; }
 void Engine::loadJoints() {}
+void Engine::installJointHooks() {}
 
 }  // namespace com::quorbel
