@@ -30,6 +30,7 @@
 #include <vector>
 
 class b2Contact;
+class b2Fixture;
 class b2Shape;
 
 namespace platform::display {
@@ -239,9 +240,10 @@ public:
     b2MassData md{};
     platform::geom::Point bodyScale{1, 1};
     bool handlesCollisions = true;
-    utils::IntTable<b2Contact*> contacts;
-    utils::IntTable<b2Contact*> regionContacts;
-    utils::IntTable<CollisionRecord> collisions;
+    // Keyed by contact key (64-bit: the key counter only grows).
+    utils::KeyedTable<std::int64_t, b2Contact*> contacts;
+    utils::KeyedTable<std::int64_t, b2Contact*> regionContacts;
+    utils::KeyedTable<std::int64_t, CollisionRecord> collisions;
     b2Vec2 dummy{0, 0};
     b2Vec2 zero{0, 0};
     std::shared_ptr<collision::Hitbox> defaultHitbox;
@@ -352,12 +354,82 @@ public:
     void disposeRemovedCollisionInfo();
 
     // ---- physics body, shapes, forces (ActorBody.cpp) ----
+    // Normal physics (`physicsMode` 0) acts on the body; the other modes on the actor's own speed
+    // and angle fields. A normal-physics actor without a body answers as an empty one.
     void initFromBody(const std::shared_ptr<physics::BodyDef>& def);
     void initBody(std::int32_t groupID, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
                   const ShapeArg& shape);
     bool defaultShapeChanged();
+    double getXVelocity();
+    double getYVelocity();
+    void setXVelocity(double v);
+    void setYVelocity(double v);
+    void setVelocity(double angle, double speed);
+    void accelerateX(double dv);
+    void accelerateY(double dv);
+    void accelerate(double angle, double speed);
+    double getAngle();
+    double getAngleInDegrees();
+    void setAngle(double angle, bool inRadians = true);
+    void rotate(double angle, bool inRadians = true);
+    double getAngularVelocity();
+    void setAngularVelocity(double w);
+    void changeAngularVelocity(double dw);
+    void push(double dirX, double dirY, double magnitude);
+    void pushInDirection(double angle, double magnitude);
+    void applyImpulse(double dirX, double dirY, double magnitude);
+    void applyImpulseInDirection(double angle, double magnitude);
+    void applyTorque(double torque);
+    double getPhysicsWidth();
+    double getPhysicsHeight();
+    b2Body* getBody() const { return body; }
+    void enableRotation();
+    void disableRotation();
+    void setIgnoreGravity(bool flag);
+    bool ignoresGravity();
+    double getFriction();
+    double getBounciness();
+    void setFriction(double f);
+    void setBounciness(double b);
+    double getMass();
+    double getAngularMass();
+    void setMass(double m);
+    void setAngularMass(double i);
+    double getLinearDamping();
+    double getAngularDamping();
+    void setLinearDamping(double d);
+    void setAngularDamping(double d);
+    // Pixel arguments are measured from the top-left of the current image.
+    void addVertex(std::vector<b2Vec2>& vertices, double x, double y);
+    b2Fixture* createFixture(const b2Shape* shape);
+    void addPolygonalShape(const std::vector<b2Vec2>& vertices);
+    void addRectangularShape(double x, double y, double width, double height);
+    void addCircularShape(double x, double y, double radius);
+    b2Fixture* getLastCreatedFixture();
+    void scaleBody(double scaleX, double scaleY);
+    void updateBodyScale();
+    static void scaleShape(b2Shape* shape, const b2Vec2& centre, double factor);
+    // The animation switch's shape decision: whether two `shapeMap` entries (lists of
+    // physics::FixtureDef objects, or null) need the fixtures rebuilt.
+    static bool shapesDiffer(const Dyn& oldShapes, const Dyn& newShapes);
+    // The animation switch's fixture rebuild: ends the body's contacts, empties the contact and
+    // record tables, then makes one fixture per definition of `shapes`, moved so that the frame
+    // of `width` by `height` display pixels is centred on the body with `origin` as its pivot.
+    void rebuildFixtures(const Dyn& shapes, const platform::geom::Point& origin, double width, double height);
+    // `md` holds the mass data the mass calls and the rebuild use (set from a body definition, or
+    // taken from the body by the first mass call of an initBody actor).
+    bool ownMassData = false;
+    // The checked setMassData(md).
+    bool applyMassData(const char* operation);
 
     // ---- physics contacts into collision events (ActorContacts.cpp) ----
+    // Called by the world's contact hooks with the contact's key.
+    void addContact(b2Contact* contact, std::int64_t key);
+    void removeContact(b2Contact* contact, std::int64_t key);
+    void addRegionContact(b2Contact* contact, std::int64_t key);
+    void removeRegionContact(b2Contact* contact, std::int64_t key);
+    // Whether one of `regionContacts` still joins this actor to `region`.
+    bool touchesRegion(const Actor* region) const;
     void handleCollisions();
 
     // ---- animations and drawing (ActorDrawing.cpp) ----

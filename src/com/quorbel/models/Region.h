@@ -15,6 +15,10 @@ public:
     }
     double regionWidth = 0;
     double regionHeight = 0;
+    // ---- merge note: the region model defines these two (its queued entries and exits); the
+    // ---- world's contact hooks call them.
+    void addActor(const ActorPtr&) {}
+    void removeActor(const ActorPtr&) {}
 };
 
 // A solid area of a scene: a terrain region.

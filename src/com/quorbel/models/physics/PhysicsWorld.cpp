@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace com::quorbel::models::physics {
 
@@ -46,7 +47,100 @@ b2ContactFilter& plainFilter() {
     return filter;
 }
 
+// Coordinates beyond this many physics units overflow the library's single-precision sums.
+constexpr double MAX_COORDINATE = 1e6;
+// Below this the library's centroid and mass computations assert (their epsilon, with a margin).
+constexpr double MIN_AREA = 100 * b2_epsilon;
+
+bool usable(const b2Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::abs(v.x) <= MAX_COORDINATE &&
+           std::abs(v.y) <= MAX_COORDINATE;
+}
+
+// The points welded as the library welds them, then their convex hull's area (monotone chain,
+// collinear points dropped). Empty `why` when the library's Set takes them.
+std::string polygonProblem(const b2Vec2* points, std::int32_t count) {
+    if (count < 3 || count > b2_maxPolygonVertices) {
+        return "the polygon has " + std::to_string(count) + " points; it needs 3 to " +
+               std::to_string(b2_maxPolygonVertices) + " (split larger ones)";
+    }
+    std::vector<b2Vec2> kept;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!usable(points[i])) return "point " + std::to_string(i) + " is not a finite number of reasonable size";
+        const bool unique = std::none_of(kept.begin(), kept.end(), [&](const b2Vec2& k) {
+            return b2DistanceSquared(k, points[i]) < (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+        });
+        if (unique) kept.push_back(points[i]);
+    }
+    if (kept.size() < 3) return "the polygon has " + std::to_string(kept.size()) + " distinct points; it needs 3";
+    std::sort(kept.begin(), kept.end(), [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto cross = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+        return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+               (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+    };
+    std::vector<b2Vec2> hull(2 * kept.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], kept[i]) <= 0) --k;
+        hull[k++] = kept[i];
+    }
+    for (std::size_t i = kept.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], kept[i - 1]) <= 0) --k;
+        hull[k++] = kept[i - 1];
+    }
+    const std::size_t n = k > 0 ? k - 1 : 0;
+    if (n < 3) return "the polygon's points lie on one line: it has no area";
+    double twice = 0;
+    for (std::size_t i = 0; i < n; ++i) twice += cross(hull[0], hull[i], hull[(i + 1) % n]);
+    if (0.5 * twice < MIN_AREA) return "the polygon's area " + std::to_string(0.5 * twice) + " is too small";
+    return {};
+}
+
 }  // namespace
+
+std::string shapeProblem(const b2Shape& shape) {
+    switch (shape.GetType()) {
+        case b2Shape::e_circle: {
+            const auto& c = static_cast<const b2CircleShape&>(shape);
+            if (!usable(c.m_p) || !std::isfinite(c.m_radius) || c.m_radius > MAX_COORDINATE) {
+                return "the circle holds a value that is not a finite number of reasonable size";
+            }
+            if (!(c.m_radius > 0)) return "the circle's radius " + std::to_string(c.m_radius) + " is not above 0";
+            return {};
+        }
+        case b2Shape::e_polygon: {
+            const auto& p = static_cast<const b2PolygonShape&>(shape);
+            return polygonProblem(p.m_vertices, p.m_count);
+        }
+        case b2Shape::e_edge: {
+            const auto& e = static_cast<const b2EdgeShape&>(shape);
+            if (!usable(e.m_vertex0) || !usable(e.m_vertex1) || !usable(e.m_vertex2) || !usable(e.m_vertex3)) {
+                return "the edge holds a value that is not a finite number of reasonable size";
+            }
+            if (b2DistanceSquared(e.m_vertex1, e.m_vertex2) <= b2_linearSlop * b2_linearSlop) {
+                return "the edge's two ends are one point";
+            }
+            return {};
+        }
+        case b2Shape::e_chain: {
+            const auto& c = static_cast<const b2ChainShape&>(shape);
+            if (c.m_count < 2 || !c.m_vertices) return "the chain has fewer than 2 points";
+            for (std::int32_t i = 0; i < c.m_count; ++i) {
+                if (!usable(c.m_vertices[i])) return "chain point " + std::to_string(i) + " is not a finite number";
+            }
+            return {};
+        }
+        default:
+            return "the shape is of no kind the library knows";
+    }
+}
+
+bool setPolygon(b2PolygonShape& shape, const b2Vec2* points, std::int32_t count, std::string& why) {
+    why = points ? polygonProblem(points, count) : std::string("the polygon has no points");
+    if (!why.empty()) return false;
+    shape.Set(points, count);
+    return true;
+}
 
 // ---- B2DestructionListener ----
 
@@ -293,6 +387,10 @@ b2Fixture* PhysicsWorld::createFixture(b2Body* body, const FixtureDef& def, Acto
     }
     if (!d.shape) {
         TRACE("Physics: createFixture of " + nameOf(actor) + " refused: the fixture has no shape");
+        return nullptr;
+    }
+    if (const std::string why = shapeProblem(*d.shape); !why.empty()) {
+        TRACE("Physics: createFixture of " + nameOf(actor) + " refused: " + why);
         return nullptr;
     }
     if (!finite({d.friction, d.restitution, d.density})) {

@@ -15,10 +15,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace com::quorbel::models::physics {
 
 class PhysicsWorld;
+
+// Why the library would trip one of its assertions on this shape (too few distinct points, no
+// area, a non-finite or huge value, a radius of 0 or less), or empty when it takes it.
+std::string shapeProblem(const b2Shape& shape);
+// The library's Set (a convex hull of at most 8 points), refused with the reason in `why` and the
+// shape left as it was when the points would trip one of its assertions.
+bool setPolygon(b2PolygonShape& shape, const b2Vec2* points, std::int32_t count, std::string& why);
 
 // Frees the records of the fixtures and joints that go with a body (or one by one).
 class B2DestructionListener : public b2DestructionListener {
@@ -104,7 +112,8 @@ public:
     B2ContactFilter& getContactFilter() { return contactFilter; }
     B2DestructionListener& getDestructionListener() { return destructionListener; }
 
-    // Null, traced, when the world is in its step or the definition holds a non-finite value.
+    // Null, traced, when the world is in its step, the definition holds a non-finite value or
+    // the fixture's shape is one the library would refuse (shapeProblem).
     b2Body* createBody(const BodyDef& def, Actor* actor = nullptr);
     b2Fixture* createFixture(b2Body* body, const FixtureDef& def, Actor* actor = nullptr);
     b2Joint* createJoint(const b2JointDef& def, const JointData& record);
