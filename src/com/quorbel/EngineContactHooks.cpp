@@ -27,13 +27,14 @@ void Engine::installContactHooks() {
         actor.removeContact(contact, key);
     };
     listener.addRegionContact = [](Region& region, Actor& actor, b2Contact* contact, std::int64_t key) {
-        region.addActor(shared(actor));
+        if (ActorPtr visitor = shared(actor)) region.addActor(visitor);
         actor.addRegionContact(contact, key);
     };
     // The actor leaves the region with its last contact there; a recycled one with its first.
     listener.removeRegionContact = [](Region& region, Actor& actor, b2Contact* contact, std::int64_t key) {
         actor.removeRegionContact(contact, key);
-        if (!actor.touchesRegion(&region) || actor.recycled) region.removeActor(shared(actor));
+        if (actor.touchesRegion(&region) && !actor.recycled) return;
+        if (ActorPtr visitor = shared(actor)) region.removeActor(visitor);
     };
     listener.preSolveHook = [](b2Contact* contact, const b2Manifold* oldManifold) {
         models::actor::Collision::preSolve(contact, oldManifold);
