@@ -231,6 +231,25 @@ TEST_F(Contacts, AnEndedContactGivesItsPointsBackAndLowersBothCounts) {
     EXPECT_GE(CollisionPoint::state().freedCollisionPoints.size(), pooled + 2);
 }
 
+TEST_F(ContactsWithoutGravity, APointTheContactLosesGoesBackToThePoolAtTheNextStep) {
+    ActorPtr ground = floorOf(*this);
+    ActorPtr crate = box(1, 3, 0, -15.99);  // resting flat: two points
+    step();
+    ASSERT_EQ(crate->collisions.size(), 1u);
+    const auto record = crate->collisions.get(crate->collisions.largestKey(-1));
+    ASSERT_EQ(record->points.size(), 2u);
+    const auto kept = record->points[0];
+    // Tilted onto one corner, still touching.
+    const double lowest = 1.6 * std::cos(0.1) + 1.6 * std::sin(0.1);
+    crate->body->SetTransform(b2Vec2(0, static_cast<float>(-lowest + 0.001)), 0.1f);
+    const auto pooled = CollisionPoint::state().freedCollisionPoints.size();
+    step();
+    ASSERT_EQ(crate->collisions.get(crate->collisions.largestKey(-1)), record) << "the same contact, the same record";
+    EXPECT_EQ(record->points.size(), 1u);
+    EXPECT_EQ(record->points[0], kept) << "the first point is refreshed in place";
+    EXPECT_EQ(CollisionPoint::state().freedCollisionPoints.size(), pooled + 2) << "one from each side's record";
+}
+
 TEST_F(Contacts, ARecordIsDispatchedOnlyWhenBothActorsHandleCollisions) {
     ActorPtr ground = floorOf(*this);
     ActorPtr crate = box(1, 3, 0, -16);
