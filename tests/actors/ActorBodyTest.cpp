@@ -433,6 +433,11 @@ TEST_F(Body, BadValuesAreTracedAndSkipped) {
         {"a circle of radius 0", [&] { a->addCircularShape(0, 0, 0); }},
         {"a circle at NaN", [&] { a->addCircularShape(NaN, 0, 3); }},
         {"a scale of 0", [&] { a->scaleBody(0, 1); }},
+        {"a second body", [&] {
+             Actor::ShapeArg again;
+             again.shapes = {Actor::createBox(8, 8)};
+             a->initBody(3, false, false, false, false, again);
+         }},
         {"a NaN scale", [&] { a->scaleBody(NaN, 1); }},
     };
     const b2Vec2 velocity = a->body->GetLinearVelocity();

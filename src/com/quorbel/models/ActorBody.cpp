@@ -107,8 +107,9 @@ bool sameShape(const b2Shape* a, const b2Shape* b) {
 void Actor::initBody(std::int32_t group, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
                      const ShapeArg& shape) {
     physics::PhysicsWorld* world = worldOf(*this);
-    if (!world) {
-        TRACE("initBody of " + who(*this) + " refused: the engine has no physics world (initPhysics makes it)");
+    if (!world || body) {
+        TRACE("initBody of " + who(*this) + " refused: " +
+              (body ? "it has a body already" : "the engine has no physics world (initPhysics makes it)"));
         return;
     }
     auto def = std::make_shared<physics::BodyDef>();
@@ -137,9 +138,11 @@ void Actor::initBody(std::int32_t group, bool isSensor, bool isStationary, bool 
 
 void Actor::initFromBody(const std::shared_ptr<physics::BodyDef>& def) {
     physics::PhysicsWorld* world = worldOf(*this);
-    if (!def || !world) {
+    if (!def || !world || body) {
         TRACE("initFromBody of " + who(*this) + " refused: " +
-              (def ? "the engine has no physics world (initPhysics makes it)" : "the body definition is null"));
+              (!def    ? "the body definition is null"
+               : body  ? "it has a body already"
+                       : "the engine has no physics world (initPhysics makes it)"));
         return;
     }
     def->def.allowSleep = false;
@@ -626,7 +629,7 @@ void Actor::rebuildFixtures(const Dyn& shapes, const platform::geom::Point& orig
     std::vector<Actor*> regions;
     for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
         const physics::BodyData* other = physics::bodyData(edge->other);
-        if (other && other->actor && other->actor->isRegion && edge->contact->IsTouching()) {
+        if (other && dynamic_cast<Region*>(other->actor) && edge->contact->IsTouching()) {
             regions.push_back(other->actor);
         }
         world->getContactListener().endContact(edge->contact);
@@ -686,7 +689,7 @@ void Actor::rebuildFixtures(const Dyn& shapes, const platform::geom::Point& orig
             const b2Fixture* theirs = region->body ? region->body->GetFixtureList() : nullptr;
             if (!theirs || !b2TestOverlap(box, theirs->GetAABB(0))) continue;
             if (auto self = std::static_pointer_cast<Actor>(weak_from_this().lock())) {
-                static_cast<Region*>(region)->addActor(self);
+                static_cast<Region*>(region)->addActor(self);  // only Regions were remembered
             }
         }
     }
