@@ -33,6 +33,7 @@ class b2Contact;
 class b2Shape;
 
 namespace platform::display {
+class BitmapData;
 class BitmapFilter;
 }  // namespace platform::display
 namespace platform::core {
@@ -356,17 +357,53 @@ public:
     void initBody(std::int32_t groupID, bool isSensor, bool isStationary, bool isKinematic, bool canRotate,
                   const ShapeArg& shape);
     bool defaultShapeChanged();
+    double getAngle();
+    void updateBodyScale();
+    // The animation switch's shape decision: whether two `shapeMap` entries (lists of
+    // physics::FixtureDef objects, or null) need the fixtures rebuilt.
+    static bool shapesDiffer(const Dyn& oldShapes, const Dyn& newShapes);
+    // The animation switch's fixture rebuild: ends the body's contacts, empties the contact and
+    // record tables, then makes one fixture per definition of `shapes`, moved so that the frame
+    // of `width` by `height` display pixels is centred on the body with `origin` as its pivot.
+    void rebuildFixtures(const Dyn& shapes, const platform::geom::Point& origin, double width, double height);
 
     // ---- physics contacts into collision events (ActorContacts.cpp) ----
     void handleCollisions();
 
     // ---- animations and drawing (ActorDrawing.cpp) ----
+    // Files the animation's display object, its shapes for the actor's physics mode (a mask list
+    // in simple and minimal physics, the list of fixture definitions in normal physics) and its
+    // origin under its name. A null animation, or a simple shape that no list can hold, raises a
+    // text ScriptError before anything is filed.
     void addAnim(const AnimationPtr& anim);
+    // Files a display object only: no shapes, no origin.
+    void addAnimation(const std::string& name, const BitmapAnimationPtr& anim);
+    // A name the actor does not hold changes nothing; the current name again only with force.
     void switchAnimation(const std::string& name, bool force = false);
+    void setAnimation(const std::string& name) { switchAnimation(name, false); }
     void switchToDefaultAnimation();
-    virtual void updateDrawingMatrix(std::optional<bool> force = std::nullopt);
+    const std::string& getAnimation() const { return currAnimationName; }
+    // Without a current animation: false, 0, 0, no effect, null.
+    bool isAnimationPlaying();
+    std::int32_t getCurrentFrame();
+    std::int32_t getNumFrames();
+    void setCurrentFrame(std::int32_t frame);
+    std::shared_ptr<platform::display::BitmapData> getCurrentImage();
     // Shows the reloaded frames of the sprite's animation `animID` (-1: all of them).
     virtual void reloadAnimationGraphics(int animID);
+    // Moves the pivot to (x, y) pixels from the actor's top-left; what is drawn stays in place.
+    void setOriginPoint(std::int32_t x, std::int32_t y);
+    virtual void updateDrawingMatrix(std::optional<bool> force = std::nullopt);
+    // The current frame into a drawing context, turned as the actor is.
+    void drawImage(graphics::G& g);
+    void enableActorDrawing();
+    void disableActorDrawing();
+    bool drawsImage() const { return drawActor; }
+    // Appends to the actor's filters; every animation shown gets the whole list.
+    void setFilter(const std::vector<std::shared_ptr<platform::display::BitmapFilter>>& filters);
+    void clearFilters();
+    void resetBlendMode();
+    void removeAttachedImages();
 
     // ---- behaviours, values, listeners (ActorScripts.cpp) ----
     virtual void initScripts();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "com/quorbel/models/GameModel.h"
+#include "platform/core/Object.h"
 
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace com::quorbel::models {
 class Actor;
@@ -69,9 +71,12 @@ struct BodyDef {
     double aMass = 0;
 };
 
-struct FixtureDef {
+// An object so that an animation's list of them can sit in the actor's `shapeMap`.
+struct FixtureDef : platform::core::Object {
     b2FixtureDef def;
     std::int32_t groupID = GameModel::ACTOR_ID;
+    // Keeps `def.shape` alive when the definition owns its shape (null: the caller does).
+    std::shared_ptr<b2Shape> ownedShape;
 };
 
 // The records of a library object, or null when it carries none (made outside the wrapper).
