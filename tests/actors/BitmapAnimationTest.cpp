@@ -401,7 +401,9 @@ TEST_F(BitmapAnimationTest, DrawAtAnOpacityFadesACopy) {
         ASSERT_TRUE(d.bitmap);
         EXPECT_NE(d.bitmap, m->frames[0]) << c.alpha;
         EXPECT_EQ(d.bitmap->getPixel32(0, 0) >> 24, c.a) << c.alpha;
-        if (c.a > 0) EXPECT_EQ(d.bitmap->getPixel32(0, 0) & 0xFFFFFF, colour(0) & 0xFFFFFF) << c.alpha;
+        if (c.a > 0) {
+            EXPECT_EQ(d.bitmap->getPixel32(0, 0) & 0xFFFFFF, colour(0) & 0xFFFFFF) << c.alpha;
+        }
         EXPECT_EQ(m->frames[0]->getPixel32(0, 0), colour(0));
     }
 }
