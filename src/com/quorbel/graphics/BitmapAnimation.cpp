@@ -209,6 +209,8 @@ ORVINT_REGISTER_CLASS(BitmapAnimation, "com.quorbel.graphics.BitmapAnimation", p
         .field("finished", &BitmapAnimation::finished)
         .readOnly("individualDurations", &BitmapAnimation::individualDurations)
         .readOnly("numFrames", &BitmapAnimation::numFrames)
+        .readOnly("frames", &BitmapAnimation::frames)
+        .readOnly("filteredFrames", &BitmapAnimation::filteredFrames)
         .method("update", &BitmapAnimation::update)
         .method("getCurrentFrame", &BitmapAnimation::getCurrentFrame)
         .method("getNumFrames", &BitmapAnimation::getNumFrames)

@@ -184,8 +184,9 @@ public:
     // Display filters of the current animation; null until set.
     std::shared_ptr<std::vector<std::shared_ptr<platform::display::BitmapFilter>>> bitmapFilters;
     SpritePtr sprite;
-    // Animation name to its collision shapes: a list of Box2D fixture definitions (normal physics)
-    // or a mask (simple physics); see ActorDrawing.cpp.
+    // Animation name to its collision shapes for the actor's mode: an array of the animation's own
+    // physics::FixtureDef objects (normal physics) or a Masklist (simple and minimal physics); no
+    // entry for an animation without shapes for the mode.
     std::map<std::string, Dyn> shapeMap;
     std::map<std::string, platform::geom::Point> originMap;
     std::optional<std::string> defaultAnim;  // null without a sprite

@@ -261,7 +261,8 @@ void Actor::drawImage(graphics::G& g) {
         x = (transformMatrix.tx - drawMatrix.tx) / scale;
         y = (transformMatrix.ty - drawMatrix.ty) / scale;
     }
-    if (!Config::state().disposeImages || currAnimation->model->checkImageReadable()) {
+    const auto& model = currAnimation->model;
+    if (!Config::state().disposeImages || !model || model->checkImageReadable()) {
         g.drawImage(currAnimation->getBitmapData(), x, y, realAngle * RAD);
     }
 }
