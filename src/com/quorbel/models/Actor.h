@@ -403,6 +403,7 @@ public:
     // Appends to the actor's filters; every animation shown gets the whole list.
     void setFilter(const std::vector<std::shared_ptr<platform::display::BitmapFilter>>& filters);
     void clearFilters();
+    // setBlendMode is the display object's own; by name it takes a mode's code or its name.
     void resetBlendMode();
     void removeAttachedImages();
 
