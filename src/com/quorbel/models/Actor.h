@@ -34,6 +34,7 @@ class b2Fixture;
 class b2Shape;
 
 namespace platform::display {
+class BitmapData;
 class BitmapFilter;
 }  // namespace platform::display
 namespace platform::core {
@@ -184,8 +185,9 @@ public:
     // Display filters of the current animation; null until set.
     std::shared_ptr<std::vector<std::shared_ptr<platform::display::BitmapFilter>>> bitmapFilters;
     SpritePtr sprite;
-    // Animation name to its collision shapes: a list of Box2D fixture definitions (normal physics)
-    // or a mask (simple physics); see ActorDrawing.cpp.
+    // Animation name to its collision shapes for the actor's mode: an array of the animation's own
+    // physics::FixtureDef objects (normal physics) or a Masklist (simple and minimal physics); no
+    // entry for an animation without shapes for the mode.
     std::map<std::string, Dyn> shapeMap;
     std::map<std::string, platform::geom::Point> originMap;
     std::optional<std::string> defaultAnim;  // null without a sprite
@@ -433,12 +435,40 @@ public:
     void handleCollisions();
 
     // ---- animations and drawing (ActorDrawing.cpp) ----
+    // Files the animation's display object, its shapes for the actor's physics mode (a mask list
+    // in simple and minimal physics, the list of fixture definitions in normal physics) and its
+    // origin under its name. A null animation, or a simple shape that no list can hold, raises a
+    // text ScriptError before anything is filed.
     void addAnim(const AnimationPtr& anim);
+    // Files a display object only: no shapes, no origin.
+    void addAnimation(const std::string& name, const BitmapAnimationPtr& anim);
+    // A name the actor does not hold changes nothing; the current name again only with force.
     void switchAnimation(const std::string& name, bool force = false);
+    void setAnimation(const std::string& name) { switchAnimation(name, false); }
     void switchToDefaultAnimation();
-    virtual void updateDrawingMatrix(std::optional<bool> force = std::nullopt);
+    const std::string& getAnimation() const { return currAnimationName; }
+    // Without a current animation: false, 0, 0, no effect, null.
+    bool isAnimationPlaying();
+    std::int32_t getCurrentFrame();
+    std::int32_t getNumFrames();
+    void setCurrentFrame(std::int32_t frame);
+    std::shared_ptr<platform::display::BitmapData> getCurrentImage();
     // Shows the reloaded frames of the sprite's animation `animID` (-1: all of them).
     virtual void reloadAnimationGraphics(int animID);
+    // Moves the pivot to (x, y) pixels from the actor's top-left; what is drawn stays in place.
+    void setOriginPoint(std::int32_t x, std::int32_t y);
+    virtual void updateDrawingMatrix(std::optional<bool> force = std::nullopt);
+    // The current frame into a drawing context, turned as the actor is.
+    void drawImage(graphics::G& g);
+    void enableActorDrawing();
+    void disableActorDrawing();
+    bool drawsImage() const { return drawActor; }
+    // Appends to the actor's filters; every animation shown gets the whole list.
+    void setFilter(const std::vector<std::shared_ptr<platform::display::BitmapFilter>>& filters);
+    void clearFilters();
+    // setBlendMode is the display object's own; by name it takes a mode's code or its name.
+    void resetBlendMode();
+    void removeAttachedImages();
 
     // ---- behaviours, values, listeners (ActorScripts.cpp) ----
     virtual void initScripts();

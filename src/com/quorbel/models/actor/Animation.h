@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-struct b2FixtureDef;
-
 namespace platform::display {
 class BitmapData;
 }
@@ -20,6 +18,9 @@ class BitmapData;
 namespace com::quorbel::models {
 namespace collision {
 class Mask;
+}
+namespace physics {
+struct FixtureDef;
 }
 namespace actor {
 
@@ -29,7 +30,8 @@ class Animation : public platform::core::Object {
 public:
     using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
     using MaskMap = std::shared_ptr<std::map<std::int32_t, std::shared_ptr<collision::Mask>>>;
-    using FixtureMap = std::shared_ptr<std::map<std::int32_t, std::shared_ptr<b2FixtureDef>>>;
+    // The engine's definitions (with their group), shared as they are by every actor's shape list.
+    using FixtureMap = std::shared_ptr<std::map<std::int32_t, std::shared_ptr<physics::FixtureDef>>>;
 
     // `parent` may be null (the actors' "recyclingDefault"): such an animation never loads images
     // and never joins the shared clock. With a parent whose atlas is active, the images load now.
