@@ -208,7 +208,8 @@ TEST(ActorTweens, SlotsThatOutliveTheirActorNeverCallBackIntoIt) {
     steps(10);
     auto held = a->tweenProps;
     a.reset();
-    EXPECT_EQ(TweenManager::activeTweens().size(), 0u) << "the actor's end cancels its slots";
+    steps(20);  // the running slots finish without their actor
+    EXPECT_FALSE(held->alpha->onUpdate);
     held->alpha->tween(0, 1, nullptr, 0);
     held->xy->tween(0, 1, 0, 1, nullptr, 20);
     steps(5);

@@ -449,8 +449,8 @@ public:
     void updateTweenScaleXY();
     // Makes `tweenProps` when missing and points each slot's on-update at this actor.
     void initTweenProps();
-    // The destructor's: the slots are cancelled and forget this actor, so a slot someone else
-    // still holds never calls back into it.
+    // The destructor's: the slots forget this actor, so a slot that someone else still holds,
+    // or that is still running, never calls back into it.
     void releaseTweens();
 
     // Each concern's file registers its own members by name; Actor.cpp's registration calls them.

@@ -1,8 +1,8 @@
 // The actor's four tween slots: starting them, and what each writes into the actor on every
 // advance of the scheduler (TweenManager, first in each logic step).
 //
-// The slots call back into the actor through a plain pointer: the actor's destructor cancels
-// them and clears those callbacks (releaseTweens), so a slot that outlives its actor stays silent.
+// The slots call back into the actor through a plain pointer: the actor's destructor clears
+// those callbacks (releaseTweens), so a slot that outlives its actor stays silent.
 #include "com/quorbel/models/Actor.h"
 
 #include "com/quorbel/models/actor/ActorTweenProperties.h"
@@ -76,8 +76,9 @@ void Actor::initTweenProps() {
 
 void Actor::releaseTweens() {
     if (!tweenProps) return;
+    // Only the callbacks go: the scheduler may already be gone when the last actors go at exit,
+    // and a running slot that calls nobody finishes harmlessly.
     auto& p = *tweenProps;
-    p.cancel();
     if (p.xy) p.xy->onUpdate = nullptr;
     if (p.angle) p.angle->onUpdate = nullptr;
     if (p.alpha) p.alpha->onUpdate = nullptr;
