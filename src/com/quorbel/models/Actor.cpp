@@ -41,7 +41,7 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, const Args& 
     construct(engine, ID, groupID, args);
 }
 
-Actor::~Actor() = default;
+Actor::~Actor() { releaseTweens(); }
 
 void Actor::construct(Engine* e, std::int32_t id, std::int32_t group, const Args& args) {
     engine = e;

@@ -42,6 +42,12 @@ template <class T>
 class ClassBuilder;
 }
 
+namespace com::quorbel::utils::motion {
+class EasingFunction;
+}
+namespace com::quorbel::behavior {
+class Behavior;
+}
 namespace com::quorbel::graphics {
 class BitmapAnimation;
 class BitmapWrapper;
@@ -217,9 +223,10 @@ public:
     // ==== Behaviours and listeners ====
     BehaviorManagerPtr behaviors;
     Dyn registry = Dyn::map();  // actor values by name
-    // Per recorded listener list (keyed by its identity), the callables this actor's scripts added.
-    std::map<std::intptr_t, std::vector<Dyn>> allListeners;
-    std::vector<ListenerList> allListenerReferences;
+    // Int map: under index i, the callables this actor's scripts added to the list at index i
+    // of `allListenerReferences` (a list of listener lists, each once). Null after destroy.
+    Dyn allListeners = Dyn::intMap();
+    Dyn allListenerReferences = Dyn::array();
     ListenerList whenCreatedListeners = Dyn::array();
     ListenerList whenUpdatedListeners = Dyn::array();
     ListenerList whenDrawingListeners = Dyn::array();
@@ -338,13 +345,39 @@ public:
     void advanceSmoothMotion();
 
     // ---- screen and mouse state, death, destruction (ActorLife.cpp) ----
-    virtual bool isMouseOver();
-    void checkMouseState();
+    // Into the engine's HUD layer and back to the layer it came from; the engine's layer move
+    // keeps `isHUD` and `cachedLayer`. Each does nothing when already there.
+    void anchorToScreen();
+    void unanchorFromScreen();
+    bool isAnchoredToScreen() const { return isHUD; }
+    // Updated even off screen; in normal physics (with `includeBody`) the body is also kept
+    // active by the world, or deactivated again at once.
+    void makeAlwaysSimulate(bool includeBody = true);
+    void makeSometimesSimulate(bool includeBody = true);
+    bool alwaysSimulates() const { return alwaysSimulate; }
+    // The whole-pixel box touches the camera rectangle widened by the paddings / the scene
+    // rectangle; false for an inactive body in normal physics.
+    bool isOnScreen();
+    bool isInScene();
+    // The four screen and scene transitions since the last call, to the actor's position
+    // listeners and then the engine's for its group and its type.
     void checkScreenState();
+    void killSelfAfterLeavingScreen() { killLeaveScreen = true; }
+    // The mouse over the scaled and rotated box (left and top edges in, right and bottom out).
+    virtual bool isMouseOver();
+    bool isMouseHover();
+    bool isMouseDown();
+    bool isMousePressed();
+    bool isMouseReleased();
+    // The logic step's mouse step: the new `mouseState`, reported to the mouse-over listeners.
+    void checkMouseState();
+    // Starts dying, once: killed listeners, the type's and the group's died listeners, then the
+    // listeners this actor's scripts registered are taken out.
     void die();
+    bool isDying() const { return dying; }
+    bool isAlive() const { return !dead && !dying && !recycled && !destroyed; }
+    // Releases everything the actor holds, once; afterwards it answers as an empty actor.
     virtual void destroy();
-    // Called with the engine's removal of a dead actor: also before recycling (see ActorLife.cpp).
-    void removeAllListeners();
 
     // ---- simple-mode movement and mask queries (ActorSimple.cpp) ----
     MaskPtr get_shape() const { return _mask; }
@@ -471,13 +504,56 @@ public:
     void removeAttachedImages();
 
     // ---- behaviours, values, listeners (ActorScripts.cpp) ----
+    // Forwarded to `behaviors`; without a manager (or once destroyed) nothing is reached and
+    // the answers are false or null.
+    void addBehavior(const std::shared_ptr<behavior::Behavior>& b);
+    bool hasBehavior(const std::string& name);
+    void enableBehavior(const std::string& name);
+    void disableBehavior(const std::string& name);
+    bool isBehaviorEnabled(const std::string& name);
+    // Every behaviour enabled directly: no script is started.
+    void enableAllBehaviors();
+    Dyn getValue(const std::string& behaviorName, const std::string& attributeName);
+    void setValue(const std::string& behaviorName, const std::string& attributeName, const Dyn& value);
+    Dyn shout(const std::string& msg, const Dyn& args);
+    Dyn say(const std::string& behaviorName, const std::string& msg, const Dyn& args);
+    // The value registry; after destroy values read null and writes are ignored.
+    void setActorValue(const std::string& name, const Dyn& value);
+    Dyn getActorValue(const std::string& name);
+    // True when a non-null value is stored; null (not false) once there is no registry.
+    Dyn hasActorValue(const std::string& name);
+    // Records that one of this actor's scripts added `listener` to `list` (anyone's list), so
+    // that removeAllListeners can take it out again.
+    void registerListener(const ListenerList& list, const Dyn& listener);
+    // Every recorded listener out of the list it was added to (all copies); others' stay.
+    void removeAllListeners();
+    // For reuse from the pool: records and own lists emptied in place, except the when-created
+    // listeners; both counts 0.
+    void resetListeners();
+    // Starts the behaviours' scripts and runs the when-created listeners (not in minimal physics).
     virtual void initScripts();
 
     // ---- tweens (ActorTweens.cpp) ----
+    // Durations in seconds, cut to whole milliseconds; 0 applies the target inside the call.
+    // A null easing is linear. Targets are the top-left (moveTo) and degrees (spinTo).
+    using EasingPtr = std::shared_ptr<utils::motion::EasingFunction>;
+    void fadeTo(double value, double duration = 1, const EasingPtr& easing = nullptr);
+    void growTo(double scaleX = 1, double scaleY = 1, double duration = 1, const EasingPtr& easing = nullptr);
+    void spinTo(double angle, double duration = 1, const EasingPtr& easing = nullptr);
+    void spinBy(double angle, double duration = 1, const EasingPtr& easing = nullptr);
+    void moveTo(double x, double y, double duration = 1, const EasingPtr& easing = nullptr);
+    void moveBy(double x, double y, double duration = 1, const EasingPtr& easing = nullptr);
+    void cancelTweens();
+    // What each slot writes into the actor after every advance.
     void updateTweenXY();
     void updateTweenAngle();
     void updateTweenAlpha();
     void updateTweenScaleXY();
+    // Makes `tweenProps` when missing and points each slot's on-update at this actor.
+    void initTweenProps();
+    // The destructor's: the slots forget this actor, so a slot that someone else still holds,
+    // or that is still running, never calls back into it.
+    void releaseTweens();
 
     // Each concern's file registers its own members by name; Actor.cpp's registration calls them.
     using Builder = platform::core::ClassBuilder<Actor>;
