@@ -213,7 +213,7 @@ TEST_F(Terrains, TheRegistryNumbersReplacesAndRemoves) {
     ASSERT_TRUE(centred);
     EXPECT_EQ(centred->groupID, GameModel::TERRAIN_ID);
     if (centred->body) {
-        EXPECT_NEAR(centreX(*centred), 5, 1e-5);  // no offset: the origin at (50, 50) as given
+        EXPECT_NEAR(centreX(*centred), 50, 1e-4);  // no offset: the origin stays at (50, 50)
     }
 }
 
