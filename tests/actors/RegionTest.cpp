@@ -709,6 +709,14 @@ TEST_F(PhysicsScene, AResizedRegionSeesWhatItNowCovers) {
     step();
     region->innerUpdate(10, true);
     EXPECT_EQ(log.take(), Events{"enter 1"});
+
+    // Resized again with the actor inside: its old contact ends with the old fixture and the new
+    // one begins in the next step, before the update: no event, still inside.
+    region->setRegionSize(50, 30);
+    step();
+    region->innerUpdate(10, true);
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_TRUE(region->containsActor(a));
 }
 
 TEST_F(PhysicsScene, FollowAndPlaceMoveTheCentreAndFollowingNothingDoesNothing) {
