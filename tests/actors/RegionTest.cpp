@@ -867,6 +867,12 @@ TEST_F(PhysicsScene, BadSizesAndPositionsAreTracedAndMakeNothing) {
              p.m_vertices[2].Set(1, 0);
              return e.createRegion(0, 0, &p);
          }},
+        {"chain", [](Engine& e) {
+             b2ChainShape chain;
+             const b2Vec2 v[3] = {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1, 1)};
+             chain.CreateLoop(v, 3);
+             return e.createRegion(0, 0, &chain);
+         }},
         {"polygon with a NaN vertex", [](Engine& e) {
              b2PolygonShape p;
              p.SetAsBox(1, 1);

@@ -65,15 +65,20 @@ std::shared_ptr<b2Shape> circleShape(double r) {
 }
 
 // A Box2D shape handed over by native code: the list holds a copy of it, so the caller keeps
-// its own.
-std::shared_ptr<b2Shape> own(const b2Shape* shape) {
-    if (!shape) return nullptr;
+// its own. Null, traced, for a null shape or a chain (a chain's copy would share its vertex
+// buffer, and an area is a circle or polygons anyway).
+std::shared_ptr<b2Shape> own(const char* operation, const b2Shape* shape) {
+    if (!shape) {
+        TRACE(std::string("Engine.") + operation + ": the shape is null");
+        return nullptr;
+    }
     switch (shape->GetType()) {
         case b2Shape::e_circle: return std::make_shared<b2CircleShape>(static_cast<const b2CircleShape&>(*shape));
         case b2Shape::e_polygon: return std::make_shared<b2PolygonShape>(static_cast<const b2PolygonShape&>(*shape));
         case b2Shape::e_edge: return std::make_shared<b2EdgeShape>(static_cast<const b2EdgeShape&>(*shape));
-        case b2Shape::e_chain: return std::make_shared<b2ChainShape>(static_cast<const b2ChainShape&>(*shape));
-        default: return nullptr;
+        default:
+            TRACE(std::string("Engine.") + operation + ": the shape is a chain; give a circle or a polygon");
+            return nullptr;
     }
 }
 
@@ -147,11 +152,7 @@ RegionPtr Engine::createRegion(double x, double y, b2Shape* shape, bool offset) 
         return nullptr;
     }
     if (refuseNonFinite("createRegion", {x, y})) return nullptr;
-    if (!shape) {
-        TRACE("Engine.createRegion: the shape is null");
-        return nullptr;
-    }
-    ShapeList shapes{own(shape)};
+    ShapeList shapes{own("createRegion", shape)};
     if (!shapes[0] || models::area::usable("Engine.createRegion", shapes).empty()) return nullptr;
     auto region = std::make_shared<Region>(this, x, y, shapes, std::nullopt);
     if (offset) region->setXY(x + region->regionWidth / 2, y + region->regionHeight / 2);
@@ -232,11 +233,7 @@ TerrainPtr Engine::createTerrainRegion(double x, double y, b2Shape* shape, bool 
         return nullptr;
     }
     if (refuseNonFinite("createTerrainRegion", {x, y})) return nullptr;
-    if (!shape) {
-        TRACE("Engine.createTerrainRegion: the shape is null");
-        return nullptr;
-    }
-    ShapeList shapes{own(shape)};
+    ShapeList shapes{own("createTerrainRegion", shape)};
     if (!shapes[0] || models::area::usable("Engine.createTerrainRegion", shapes).empty()) return nullptr;
     auto terrain = std::make_shared<Terrain>(this, x, y, shapes, groupID);
     if (offset) terrain->setXY(x + terrain->regionWidth / 2, y + terrain->regionHeight / 2);
