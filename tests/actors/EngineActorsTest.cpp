@@ -181,6 +181,32 @@ TEST_F(Actors, RecyclingTwiceRunsTheKilledAndDiedListenersOnce) {
     EXPECT_EQ(actorsGroup->list, std::vector<ActorPtr>{a}) << "a recycled actor keeps its group";
 }
 
+TEST_F(Actors, AKilledListenerThatRecyclesOrRemovesTheActorEndsTheRecycling) {
+    struct Case {
+        const char* what;
+        bool remove;
+    };
+    for (const Case c : {Case{"recycles it", false}, Case{"removes it", true}}) {
+        log.clear();
+        ActorPtr a = e.createActorOfType(type(35), 0, 0, 0);
+        a->whenKilledListeners = Dynamic::array({Dynamic::function([&, a](DynamicArray&) -> Dynamic {
+            log.push_back("killed");
+            if (c.remove) {
+                e.removeActor(a);
+            } else {
+                e.recycleActor(a);
+            }
+            return Dynamic();
+        })});
+        e.recycleActor(a);
+        EXPECT_EQ(log.size(), 1u) << c.what;
+        EXPECT_EQ(a->recycled, !c.remove) << c.what;
+        EXPECT_EQ(a->destroyed, c.remove) << c.what;
+        EXPECT_EQ(e.getActor(a->ID), nullptr) << c.what;
+        a->whenKilledListeners = Dynamic::array();
+    }
+}
+
 TEST_F(Actors, RecyclingDropsTheActorsTimedTasks) {
     ActorPtr a = e.createActorOfType(type(31), 0, 0, 0);
     ActorPtr b = e.createActorOfType(type(31), 0, 0, 0);

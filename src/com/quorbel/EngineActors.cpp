@@ -27,6 +27,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -259,6 +260,16 @@ void Engine::removeActor(const ActorPtr& actor) {
 
 void Engine::recycleActor(const ActorPtr& actor) {
     if (!actor || actor->recycled) return;
+    // The flag is set only after the listeners: a killed listener that recycles the actor would
+    // otherwise come back here for ever. The actors in this call are skipped.
+    static std::vector<const Actor*> inProgress;
+    if (std::find(inProgress.begin(), inProgress.end(), actor.get()) != inProgress.end()) return;
+    inProgress.push_back(actor.get());
+    struct Leave {
+        const Actor* who;
+        ~Leave() { std::erase(inProgress, who); }
+    } leave{actor.get()};
+
     const Dynamic typeDied =
         whenTypeGroupDiesListeners && actor->type ? whenTypeGroupDiesListeners->get(actor->type) : Dynamic();
     const GroupPtr group = groups ? groups->get(actor->getGroupID()) : nullptr;
@@ -267,8 +278,8 @@ void Engine::recycleActor(const ActorPtr& actor) {
     invokeListeners(actor->whenKilledListeners);
     if (!typeDied.isNull()) invokeListeners2(typeDied, Dynamic(actor));
     if (!groupDied.isNull()) invokeListeners2(groupDied, Dynamic(actor));
-    // A listener may have recycled it already.
-    if (actor->recycled) return;
+    // A listener may have recycled or removed it already.
+    if (actor->recycled || actor->destroyed) return;
 
     if (actor->isHUD) callActor(*actor, "unanchorFromScreen", {});
     if (actor->alwaysSimulate) callActor(*actor, "makeSometimesSimulate", {Dynamic(false)});
@@ -286,7 +297,7 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->setAlpha(1);
     actor->realScaleX = actor->realScaleY = 1;
     actor->switchToDefaultAnimation();
-    actor->drawActor = false;
+    if (!callActor(*actor, "disableActorDrawing", {})) actor->drawActor = false;
     if (!callActor(*actor, "removeAttachedImages", {})) actor->attachedImages.clear();
 
     b2Body* body = actor->physicsMode == 0 ? actor->body : nullptr;
@@ -350,7 +361,7 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const ActorTypePtr& type, double 
     b2Body* body = actor->physicsMode == 0 ? actor->body : nullptr;
     if (body && physics) physics->reviveBody(body);
     actor->registry = Dynamic::map();
-    actor->drawActor = true;
+    if (!callActor(*actor, "enableActorDrawing", {})) actor->drawActor = true;
     actor->setXY(x, y, false, true);
     if (actor->physicsMode == 0) {
         actor->colX = x;
