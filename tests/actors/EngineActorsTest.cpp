@@ -2,6 +2,7 @@
 // recycling into pools and revival (a real Box2D body among them), removal, pool purging,
 // deferred actors, layer moves and depth order, and the lookups.
 #include "../support/EngineTestSupport.h"
+#include "ActorsTestSupport.h"
 #include "../support/TraceRecorder.h"
 
 #include "com/quorbel/behavior/Script.h"
@@ -14,6 +15,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
+#include "platform/core/ScriptError.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -106,6 +108,29 @@ TEST_F(Actors, PlacedIDsAreKeptAndNewOnesContinueFromTheLargest) {
     EXPECT_EQ(e.getActorsOfType(t)->size(), 4u);
     EXPECT_EQ(e.getRecycledActorsOfType(t)->items.back(), placed);
     EXPECT_EQ(actorsGroup->list.size(), 4u);
+}
+
+// Sprite 20 exists; type 30 names it, type 31 names the missing 99, type 32 names type 30.
+TEST_F(Actors, TheTypesSpriteMustBeASpriteOrAbsent) {
+    actors_test::GameDir dir;
+    actors_test::writeGameData(dir, {20}, {{30, 20}, {31, 99}, {32, 30}});
+    auto typeOf = [](int id) {
+        return std::dynamic_pointer_cast<ActorType>(com::quorbel::Data::get().resources.get(id));
+    };
+    ActorPtr a = e.createActorOfType(typeOf(30), 0, 0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->sprite, com::quorbel::Data::get().resources.get(20));
+    ActorPtr b = e.createActorOfType(typeOf(31), 0, 0, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->sprite, nullptr);
+    try {
+        e.createActorOfType(typeOf(32), 0, 0, 0);
+        ADD_FAILURE() << "a type naming another type as its sprite was made";
+    } catch (const platform::core::ScriptError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "createActor: actor type 32 (T32) names sprite 30, which is a resource of another kind");
+    }
+    EXPECT_EQ(e.allActors->size(), 2u);
 }
 
 TEST_F(Actors, ATypeInModeTwoStaysOutOfItsGroup) {
