@@ -376,6 +376,27 @@ TEST_F(ReadersTest, SpriteShapesGiveBoxesAndFixtures) {
     }
 }
 
+TEST_F(ReadersTest, SpritePolygonsOfManyCornersTakeFreshKeys) {
+    std::vector<Point> ring;
+    for (int i = 0; i < 16; ++i) {
+        const double a = 2 * M_PI * i / 16;
+        ring.push_back({50 + 40 * std::cos(a), 50 + 40 * std::sin(a)});
+    }
+    AnimSpec a;
+    a.width = 100, a.height = 100, a.across = 1;
+    a.shapes = {{5, poly(ring)}, {9, poly(RECT)}, {2, circ(0, 0, 3)}};
+    auto sprite = readSprite({a});
+    auto& fixtures = *sprite->animations.at(0)->physicsShapes;
+    // 16 corners: three pieces; the second and third go above the largest shape ID, 9.
+    EXPECT_EQ(fixtures.size(), 5u);
+    for (int key : {2, 5, 9, 10, 11}) EXPECT_EQ(fixtures.count(key), 1u) << key;
+    for (int key : {5, 10, 11}) {
+        auto* p = static_cast<const b2PolygonShape*>(fixtures.at(key)->shape);
+        EXPECT_LE(p->m_count, 8);
+        EXPECT_EQ(static_cast<const SpriteFixtureDef&>(*fixtures.at(key)).groupID, 3);
+    }
+}
+
 TEST_F(ReadersTest, SpriteBadInputIsTracedAndSkipped) {
     auto withShape = [](std::function<void(MbsAnimShape&, mbs::io::MbsWriter&)> shape, double density = 1,
                         double friction = 0.5) {
@@ -695,7 +716,12 @@ std::shared_ptr<T> def(const platform::core::Dynamic& map, int id) {
 TEST_F(ReadersTest, PhysicsGameResources) {
     TestGame game("physics", false);
     auto& data = Data::get();
+    auto early = data.resources.get(21);
+    ASSERT_NE(early, nullptr);
     auto types = data.getAllActorTypes();
+    // Every type is built anew by the first call; the early object stays with its holder.
+    EXPECT_NE(data.resources.get(21), early);
+    EXPECT_EQ(data.resourceMap.get("Box"), data.resources.get(21));
     ASSERT_EQ(types.size(), 4u);
     EXPECT_EQ(types[0]->name, "Floor");
     EXPECT_EQ(types[0]->bodyDef.type, b2_staticBody);
