@@ -1,5 +1,8 @@
 #include "com/quorbel/Data.h"
 
+#include "com/quorbel/io/ActorTypeReader.h"
+#include "com/quorbel/io/SpriteReader.h"
+#include "com/quorbel/io/mbs/MbsActorType.h"
 #include "com/quorbel/io/mbs/MbsGame.h"
 #include "com/quorbel/io/mbs/MbsResource.h"
 #include "com/quorbel/io/mbs/MbsSceneHeader.h"
@@ -123,7 +126,15 @@ void Data::checkRoots() {
     }
 }
 
-void Data::loadReaders() { readers = state().readerFactory ? state().readerFactory() : std::vector<std::shared_ptr<io::AbstractReader>>{}; }
+void Data::loadReaders() {
+    if (state().readerFactory) {
+        readers = state().readerFactory();
+        return;
+    }
+    // The loader's order (backgrounds, sounds, tilesets, actor types, sprites, fonts); the kinds
+    // without a reader yet give null.
+    readers = {std::make_shared<io::ActorTypeReader>(), std::make_shared<io::SpriteReader>()};
+}
 
 void Data::scanBehaviorMbs() {
     behaviorLookup.clear();
@@ -180,6 +191,35 @@ models::ResourcePtr Data::loadResourceFromMbs(int id) {
         resourceMap.map[typeName == "MbsSprite" ? "Sprite_" + resource->name : resource->name] = resource;
     }
     return resource;
+}
+
+void Data::loadAllResourcesOfType(const mbs::core::MbsType* type) {
+    auto root = rootObject(*resourceListMbs);
+    auto* list = dynamic_cast<MbsDynamicList*>(root.get());
+    if (!list) return;
+    // Ids first: a build may re-address the pooled views, never this walk's own.
+    std::vector<int> ids;
+    MbsResource v(resourceListMbs.get());
+    for (int i = 0; i < list->length(); ++i) {
+        const int s = list->elementAddress;
+        list->elementAddress += list->elementSize;
+        if (resourceListMbs->readTypecode(s) != type) continue;
+        v.setAddress(resourceListMbs->readInt(s + 4));
+        ids.push_back(v.getId());
+    }
+    for (int id : ids) loadResourceFromMbs(id);
+}
+
+std::vector<std::shared_ptr<models::actor::ActorType>> Data::getAllActorTypes() {
+    if (!actorTypesLoaded) {
+        loadAllResourcesOfType(io::mbs::MbsActorType::recordType());
+        actorTypesLoaded = true;
+    }
+    std::vector<std::shared_ptr<models::actor::ActorType>> out;
+    for (const auto& entry : resources.map) {
+        if (auto type = std::dynamic_pointer_cast<models::actor::ActorType>(entry.second)) out.push_back(type);
+    }
+    return out;
 }
 
 models::ResourcePtr Data::readResource(const std::string& typeName, mbs::core::MbsObject& record) {

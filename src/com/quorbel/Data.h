@@ -20,6 +20,10 @@
 
 namespace com::quorbel {
 
+namespace models::actor {
+class ActorType;
+}
+
 class Data {
 public:
     static constexpr const char* GAME_FILE = "assets/data/game.mbs";
@@ -75,6 +79,12 @@ public:
     std::size_t sceneCount() const { return scenes; }
 
     models::ResourcePtr readResource(const std::string& typeName, mbs::core::MbsObject& record);
+
+    // Every actor type of the game, built once by the first call, in ascending id.
+    std::vector<std::shared_ptr<models::actor::ActorType>> getAllActorTypes();
+    // Builds every resource of that record type anew, in file order; the new objects replace
+    // the cached ones.
+    void loadAllResourcesOfType(const mbs::core::MbsType* type);
 
     // Switch an atlas of the game model on or off, loading or releasing its members' graphics
     // (members never built are built now). An unknown atlas, or one already in that state, only

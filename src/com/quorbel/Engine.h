@@ -56,8 +56,6 @@ class Region;
 class Terrain;
 class Scene;
 class SoundChannel;
-class DeferredActor;
-class ActorInstance;
 namespace actor {
 class ActorType;
 class Group;
@@ -66,6 +64,8 @@ class Collision;
 namespace scene {
 class Layer;
 class Tile;
+class DeferredActor;
+class ActorInstance;
 namespace layers {
 class RegularLayer;
 class BackgroundLayer;
@@ -95,8 +95,8 @@ using RegionPtr = std::shared_ptr<models::Region>;
 using TerrainPtr = std::shared_ptr<models::Terrain>;
 using ScenePtr = std::shared_ptr<models::Scene>;
 using SoundChannelPtr = std::shared_ptr<models::SoundChannel>;
-using DeferredActorPtr = std::shared_ptr<models::DeferredActor>;
-using ActorInstancePtr = std::shared_ptr<models::ActorInstance>;
+using DeferredActorPtr = std::shared_ptr<models::scene::DeferredActor>;
+using ActorInstancePtr = std::shared_ptr<models::scene::ActorInstance>;
 using ActorTypePtr = std::shared_ptr<models::actor::ActorType>;
 using GroupPtr = std::shared_ptr<models::actor::Group>;
 using LayerPtr = std::shared_ptr<models::scene::Layer>;

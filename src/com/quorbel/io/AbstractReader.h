@@ -15,7 +15,7 @@ public:
     // True exactly for the name of this reader's record type ("MbsSprite").
     virtual bool accepts(const std::string& typeName) const = 0;
     // A new resource; reads the view only while it builds.
-    virtual models::ResourcePtr read(mbs::core::MbsObject& record) = 0;
+    virtual models::ResourcePtr read(::mbs::core::MbsObject& record) = 0;
 };
 
 }  // namespace com::quorbel::io

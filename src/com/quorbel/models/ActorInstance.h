@@ -1,25 +1,8 @@
-// One actor placed in a scene by the scene file. The scene reader fills it; here only its place.
+// Forwarding header: the placement record lives in the scene package.
 #pragma once
 
-#include "com/quorbel/Engine.h"
-#include "platform/core/Object.h"
-
-#include <cstdint>
+#include "com/quorbel/models/scene/ActorInstance.h"
 
 namespace com::quorbel::models {
-
-class ActorInstance : public platform::core::Object {
-public:
-    std::int32_t elementID = 0;
-    double x = 0, y = 0;
-    double scaleX = 1, scaleY = 1;
-    std::int32_t layerID = -1;
-    double angle = 0;
-    std::int32_t groupID = 0;
-    std::int32_t actorID = 0;
-    ActorTypePtr actorType;
-    platform::core::StringMapPtr behaviorValues;
-    bool isCustomized = false;
-};
-
-}  // namespace com::quorbel::models
+using scene::ActorInstance;
+}

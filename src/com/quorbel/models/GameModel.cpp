@@ -7,6 +7,9 @@
 #include "mbs/io/MbsList.h"
 #include "platform/core/Error.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
 
 namespace com::quorbel::models {
 
@@ -68,6 +71,14 @@ GameModel::GameModel() {
         groups.push_back(GroupDef{g->getId(), g->getName()});
     }
 
+    std::vector<CollisionGroupDef> pairs;
+    auto& pairList = game->getCgroups();
+    for (int i = 0, n = pairList.length(); i < n; ++i) {
+        auto* p = pairList.getNextObject();
+        pairs.push_back(CollisionGroupDef{p->getGroup1(), p->getGroup2()});
+    }
+    buildCollisions(std::move(pairs));
+
     auto& attributes = game->getGameAttributes();
     for (int i = 0, n = attributes.length(); i < n; ++i) {
         auto* e = attributes.getNextObject();
@@ -75,6 +86,52 @@ GameModel::GameModel() {
         gameAttributes.set(key, plainValue(e->getValue(), 0));
     }
     data.gameMbs.reset();
+}
+
+void GameModel::buildCollisions(std::vector<CollisionGroupDef> storedPairs) {
+    const GroupDef builtIns[] = {
+        {REGION_ID, "Regions"}, {PLAYER_ID, "Players"}, {TERRAIN_ID, "Terrain"}, {DOODAD_ID, "Doodads"}, {ACTOR_ID, "Actors"}};
+    for (const GroupDef& g : builtIns) groups.push_back(g);
+
+    std::int32_t largest = 0;
+    for (const GroupDef& g : groups) {
+        if (g.ID > MAX_MATRIX_ID) {
+            TRACE_CLASS("GameModel", std::string(Data::GAME_FILE) + ": group " + std::to_string(g.ID) + " (" + g.name +
+                                         ") is above " + std::to_string(MAX_MATRIX_ID) +
+                                         "; it gets no row of the collision matrix and collides by no pair");
+            continue;
+        }
+        largest = std::max(largest, g.ID);
+    }
+    const auto n = static_cast<std::size_t>(largest) + 1;
+    auto& map = state().collisionMap;
+    map.assign(n, std::vector<bool>(n, false));
+
+    collisionGroups = std::move(storedPairs);
+    const bool simple = Engine::state().NO_PHYSICS;
+    if (simple) {
+        for (const GroupDef& g : groups) collisionGroups.push_back(CollisionGroupDef{g.ID, REGION_ID});
+    }
+    groupsCollidesWith.clear();
+    auto inMatrix = [n](std::int32_t id) { return id >= 0 && static_cast<std::size_t>(id) < n; };
+    for (const CollisionGroupDef& p : collisionGroups) {
+        auto& first = groupsCollidesWith[p.group1];
+        auto& second = groupsCollidesWith[p.group2];
+        const bool negative = p.group1 < 0 || p.group2 < 0;
+        if (!(simple && negative)) {
+            if (inMatrix(p.group1) && inMatrix(p.group2)) {
+                map[static_cast<std::size_t>(p.group1)][static_cast<std::size_t>(p.group2)] = true;
+                map[static_cast<std::size_t>(p.group2)][static_cast<std::size_t>(p.group1)] = true;
+            } else if (!negative) {
+                TRACE_CLASS("GameModel", std::string(Data::GAME_FILE) + ": the pair (" + std::to_string(p.group1) +
+                                             ", " + std::to_string(p.group2) +
+                                             ") names a group without a row of the collision matrix; only its lists are kept");
+            }
+        }
+        // The same list when a group is paired with itself: its ID goes in twice.
+        first.push_back(p.group2);
+        second.push_back(p.group1);
+    }
 }
 
 GameModel& GameModel::get() {

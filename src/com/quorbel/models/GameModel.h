@@ -28,6 +28,13 @@ public:
         std::int32_t ID;
         std::string name;
     };
+    // Two groups that collide; both directions are meant.
+    struct CollisionGroupDef {
+        std::int32_t group1;
+        std::int32_t group2;
+    };
+    // Group IDs above this get no row of the matrix (a stray 2^31 would ask for exabytes).
+    static constexpr std::int32_t MAX_MATRIX_ID = 4095;
 
     // Made on the first call from the game data's settings file.
     static GameModel& get();
@@ -43,6 +50,8 @@ public:
     platform::core::Dynamic gameAttributes = platform::core::Dynamic::map();
     // For each group, the groups it collides with; a group without an entry collides with none.
     std::map<std::int32_t, std::vector<std::int32_t>> groupsCollidesWith;
+    // The stored pairs in file order; in simple physics followed by (group, -2) for every group.
+    std::vector<CollisionGroupDef> collisionGroups;
 
     struct State {
         std::unique_ptr<GameModel> instance;
@@ -59,6 +68,8 @@ public:
 
 private:
     GameModel();
+    // The built-in groups after the stored ones, the pairs, the lists and the matrix.
+    void buildCollisions(std::vector<CollisionGroupDef> storedPairs);
     struct Empty {};
     explicit GameModel(Empty) {}
 };

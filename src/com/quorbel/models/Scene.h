@@ -4,6 +4,8 @@
 #pragma once
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/models/scene/JointDef.h"
+#include "com/quorbel/models/scene/RegionDef.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
@@ -12,6 +14,21 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace mbs::core {
+class MbsObject;
+}
+namespace com::quorbel::io::mbs {
+class MbsActorInstance;
+class MbsRegion;
+class MbsTerrainRegion;
+class MbsWireframe;
+}  // namespace com::quorbel::io::mbs
+namespace mbs::io {
+class MbsDynamicList;
+template <class T>
+class MbsRecordList;
+}  // namespace mbs::io
 
 namespace com::quorbel::models {
 
@@ -35,6 +52,23 @@ public:
     // "assets/data/scene-<id>.mbs".
     std::string fileId() const;
 
+    // Reading steps of load(); `regions`, `terrainRegions` and `joints` are int maps of
+    // RegionDef, TerrainDef and JointDef by ID, `wireframes` a list of Wireframe, `actors` the
+    // placements by element ID. A later record with the same ID replaces the earlier one. Bad
+    // records are traced with the file and skipped.
+    void readActors(::mbs::io::MbsRecordList<io::mbs::MbsActorInstance>& list);
+    ActorInstancePtr readActorInstance(io::mbs::MbsActorInstance& record);
+    platform::core::Dynamic readJoints(::mbs::io::MbsDynamicList& list);
+    std::shared_ptr<scene::JointDef> readJoint(::mbs::core::MbsObject& record);
+    platform::core::Dynamic readRegions(::mbs::io::MbsRecordList<io::mbs::MbsRegion>& list);
+    std::shared_ptr<scene::RegionDef> readRegion(io::mbs::MbsRegion& record);
+    platform::core::Dynamic readTerrainRegions(::mbs::io::MbsRecordList<io::mbs::MbsTerrainRegion>& list);
+    std::shared_ptr<scene::TerrainDef> readTerrainRegion(io::mbs::MbsTerrainRegion& record);
+    platform::core::Dynamic readWireframes(::mbs::io::MbsRecordList<io::mbs::MbsWireframe>& list);
+    // Decomposition callbacks: one convex piece of the region being read into `shapeList`.
+    void addPolygonRegion(const std::vector<platform::geom::Point>& piece);
+    void addPolygonTerrain(const std::vector<platform::geom::Point>& piece);
+
     std::int32_t ID;
     std::string name;
     std::int32_t sceneWidth = 0;
@@ -54,6 +88,16 @@ public:
     platform::core::Dynamic regions = platform::core::Dynamic::intMap();
     platform::core::Dynamic terrainRegions = platform::core::Dynamic::intMap();
     platform::core::Dynamic joints = platform::core::Dynamic::intMap();
+
+    // The region being read: its shapes (kept by its definition) and its polygon's size.
+    scene::ShapeList shapeList;
+    double currW = 0;
+    double currH = 0;
+
+private:
+    // The polygon's convex pieces into `shapeList`; traced and left empty when refused.
+    void addPolygonPieces(const std::vector<platform::geom::Point>& points, const std::string& where);
+    std::string where(const char* what, std::int32_t id) const;
 };
 
 }  // namespace com::quorbel::models

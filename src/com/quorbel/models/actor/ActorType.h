@@ -11,6 +11,10 @@
 #include <map>
 #include <string>
 
+namespace com::quorbel::models::physics {
+struct BodyDef;
+}
+
 namespace com::quorbel::models::actor {
 
 class Sprite;
@@ -50,6 +54,9 @@ public:
     std::int32_t spriteID = -1;
     BehaviorValues behaviorValues;
     b2BodyDef bodyDef;
+    // The same definition with the engine's fields (gravity, material, mass), as the reader made
+    // it; null for a type made without a record.
+    std::shared_ptr<physics::BodyDef> physicsBodyDef;
     std::int32_t physicsMode = 0;
     bool autoScale = false;
     bool pausable = true;

@@ -1,0 +1,146 @@
+#include "com/quorbel/io/ActorTypeReader.h"
+
+#include "com/quorbel/io/mbs/MbsActorType.h"
+#include "com/quorbel/io/mbs/MbsMapElement.h"
+#include "com/quorbel/models/PhysicsMode.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "com/quorbel/models/physics/PhysicsData.h"
+#include "platform/core/Trace.h"
+
+#include <cmath>
+
+namespace com::quorbel::io {
+
+using platform::core::Dynamic;
+
+namespace {
+
+constexpr const char* CLASS = "ActorTypeReader";
+// Values nested deeper than this are taken as a loop in a damaged file.
+constexpr int MAX_DEPTH = 64;
+
+Dynamic readList(const Dynamic& stored) {
+    auto* list = dynamic_cast<::mbs::io::MbsDynamicList*>(stored.objectPointer());
+    if (!list) return Dynamic();
+    Dynamic out = Dynamic::array();
+    for (int i = 0, n = list->length(); i < n; ++i) out.push(list->readObject());
+    return out;
+}
+
+Dynamic readMap(const Dynamic& stored, int depth) {
+    auto* list = dynamic_cast<::mbs::io::MbsList*>(stored.objectPointer());
+    if (!list || list->type != mbs::MbsMapElement::recordType()) return Dynamic();
+    if (depth > MAX_DEPTH) {
+        TRACE_CLASS(CLASS, "a map attribute nests more than " + std::to_string(MAX_DEPTH) + " maps deep; cut there");
+        return Dynamic();
+    }
+    // Elements are read first: the nested maps re-address the same element view.
+    std::vector<std::pair<std::string, Dynamic>> elements;
+    for (int i = 0, n = list->length(); i < n; ++i) {
+        auto* e = static_cast<mbs::MbsMapElement*>(list->getNextObject());
+        elements.emplace_back(e->getKey(), e->getValue());
+    }
+    Dynamic out = Dynamic::map();
+    for (auto& [key, value] : elements) {
+        if (dynamic_cast<::mbs::io::MbsDynamicList*>(value.objectPointer())) {
+            out.set(key, readList(value));
+        } else if (dynamic_cast<::mbs::io::MbsList*>(value.objectPointer())) {
+            out.set(key, readMap(value, depth + 1));
+        } else {
+            out.set(key, value);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Dynamic ActorTypeReader::readAttribute(const std::string& type, const Dynamic& stored) {
+    if (type == "list") return readList(stored);
+    if (type == "map") return readMap(stored, 0);
+    return stored;
+}
+
+Dynamic ActorTypeReader::behaviorInstance(std::int32_t behaviorID, Dynamic values) {
+    return Dynamic::map({{"behaviorID", behaviorID}, {"values", std::move(values)}, {"enabled", true}});
+}
+
+std::map<std::string, Dynamic> ActorTypeReader::readBehaviors(::mbs::io::MbsRecordList<mbs::MbsSnippet>& list) {
+    struct Snippet {
+        std::int32_t id;
+        std::vector<std::tuple<std::int32_t, std::string, Dynamic>> properties;
+    };
+    // Copied out first: every snippet's property list shares one cursor.
+    std::vector<Snippet> snippets;
+    for (int i = 0, n = list.length(); i < n; ++i) {
+        auto* s = list.getNextObject();
+        if (!s->getEnabled()) continue;
+        Snippet copy{s->getId(), {}};
+        auto& props = s->getProperties();
+        for (int k = 0, m = props.length(); k < m; ++k) {
+            auto* a = props.getNextObject();
+            copy.properties.emplace_back(a->getId(), a->getType(), a->getValue());
+        }
+        snippets.push_back(std::move(copy));
+    }
+    std::map<std::string, Dynamic> out;
+    for (auto& s : snippets) {
+        Dynamic values = Dynamic::map();
+        for (auto& [id, type, value] : s.properties) values.set(std::to_string(id), readAttribute(type, value));
+        out[std::to_string(s.id)] = behaviorInstance(s.id, values);
+    }
+    return out;
+}
+
+models::ResourcePtr ActorTypeReader::read(::mbs::core::MbsObject& record) {
+    auto& r = static_cast<mbs::MbsActorType&>(record);
+    const std::int32_t id = r.getId();
+    const std::int32_t atlasID = r.getAtlasID();
+    const std::string name = r.getName();
+    const std::string where = "assets/data/resources.mbs: actor type " + std::to_string(id) + "," + name;
+
+    auto def = std::make_shared<models::physics::BodyDef>();
+    b2BodyDef& body = def->def;
+    body.fixedRotation = r.getFixedRotation();
+    const std::int32_t bodyType = r.getBodyType();
+    body.type = bodyType == 0 ? b2_staticBody : bodyType == 1 ? b2_kinematicBody : b2_dynamicBody;
+    // The library asserts on what is not a number or negative damping: such values read as 0.
+    auto checked = [&](const char* field, double v, bool nonNegative) {
+        if (std::isfinite(v) && (!nonNegative || v >= 0)) return v;
+        TRACE_CLASS(CLASS, where + ": " + field + " " + std::to_string(v) + " is read as 0 (expected a number" +
+                               (nonNegative ? " of 0 or more)" : ")"));
+        return 0.0;
+    };
+    body.linearDamping = static_cast<float>(checked("linearDamping", r.getLinearDamping(), true));
+    body.angularDamping = static_cast<float>(checked("angularDamping", r.getAngularDamping(), true));
+    def->friction = checked("friction", r.getFriction(), false);
+    def->bounciness = checked("restitution", r.getRestitution(), false);
+    def->mass = checked("mass", r.getMass(), false);
+    def->aMass = checked("inertia", r.getInertia(), false);
+    body.enabled = true;
+    body.bullet = false;
+    body.allowSleep = false;
+    body.awake = true;
+    def->ignoreGravity = r.getIgnoreGravity();
+    body.bullet = r.getContinuous();
+
+    const std::int32_t spriteID = r.getSprite();
+    const std::int32_t groupID = r.getGroupID();
+    def->groupID = groupID;
+    const std::int32_t physicsMode = models::PhysicsMode::fromInt(r.getPhysicsMode());
+    const bool autoScale = r.getAutoScale();
+    const bool pausable = r.getPausable();
+    const bool ignoreGravity = def->ignoreGravity || body.type != b2_dynamicBody;
+
+    auto behaviorValues = readBehaviors(r.getSnippets());
+    const std::int32_t eventSnippetID = r.getEventSnippetID();
+    if (eventSnippetID >= 0) behaviorValues[std::to_string(eventSnippetID)] = behaviorInstance(eventSnippetID);
+
+    auto type = std::make_shared<models::actor::ActorType>(id, atlasID, name, groupID, spriteID,
+                                                           std::move(behaviorValues), body, physicsMode, autoScale,
+                                                           pausable, ignoreGravity);
+    type->physicsBodyDef = def;
+    return type;
+}
+
+}  // namespace com::quorbel::io
