@@ -209,8 +209,11 @@ std::shared_ptr<scene::JointDef> Scene::readJoint(::mbs::core::MbsObject& record
         TRACE_CLASS(CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
         return nullptr;
     }
-    if (def->enableLimit && def->lower > def->upper) {
-        return refuse("the lower limit " + std::to_string(def->lower) + " is above the upper " + std::to_string(def->upper));
+    const bool hinge = def->type == e_revoluteJoint;
+    const double lower = hinge ? def->lowerAngle : def->lowerTranslation;
+    const double upper = hinge ? def->upperAngle : def->upperTranslation;
+    if (def->enableLimit && lower > upper) {
+        return refuse("the lower limit " + std::to_string(lower) + " is above the upper " + std::to_string(upper));
     }
     return def;
 }
