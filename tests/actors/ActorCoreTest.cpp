@@ -312,6 +312,30 @@ TEST_F(Core, AnActorNotYetSharedFinishesItsConstructionOnce) {
     EXPECT_EQ(trace.lines.size(), 1u);
 }
 
+TEST_F(Core, ABodyDefinitionTakesTheActorsGroupAndItsBulletFlag) {
+    e->initPhysics();
+    e->world->SetContinuousPhysics(false);
+    auto def = std::make_shared<physics::BodyDef>();
+    def->def.bullet = true;
+    def->groupID = 0;
+    Actor::Args args;
+    args.bodyDef = def;
+    auto a = Actor::create(e, 1, 5, args);
+    EXPECT_EQ(def->groupID, 5);
+    EXPECT_TRUE(e->world->GetContinuousPhysics());
+    EXPECT_FALSE(a->continuousCollision);  // the body carries it in normal physics
+
+    // In simple physics the definition is not used for a body, only for the option.
+    auto simpleDef = std::make_shared<physics::BodyDef>();
+    simpleDef->def.bullet = true;
+    args.bodyDef = simpleDef;
+    args.physicsMode = 1;
+    auto b = Actor::create(e, 2, 5, args);
+    EXPECT_TRUE(b->continuousCollision);
+    EXPECT_EQ(b->body, nullptr);
+    EXPECT_EQ(simpleDef->groupID, GameModel::ACTOR_ID);
+}
+
 // --- [identity] -------------------------------------------------------------------------------
 
 TEST_F(Core, TextForm) {
@@ -547,6 +571,70 @@ TEST_F(Core, TheConstructorByNameTakesDefaultsAndRefusesWrongKinds) {
     EXPECT_TRUE(terrain->isTerrain);
     EXPECT_EQ(terrain->cacheWidth, 20);
     EXPECT_EQ(terrain->physicsMode, 1);
+}
+
+// --- [isometric fields] -----------------------------------------------------------------------
+
+const char* const ISOMETRIC_FIELDS[] = {
+    "orvintData", "owner", "imageActor", "imageActor2", "isometricActor", "redrawFlag", "visibility",
+    "zGravityEnabled", "usesRawImage", "secondaryImageEnabled", "fullBit", "sectorVisible", "lightUpdateFlag",
+    "wallBit", "onFloorBit", "onFloorTemp", "isZFloor", "Lit", "XYLit", "XZLit", "YZLit", "illuminates",
+    "illuminable", "direction", "drawTrace", "lightBlocker", "drawBottom", "isometricType", "plane", "dsOffset",
+    "illuminableType", "bucket", "xOffset", "yOffset", "lightLevels", "gridZ", "gridVelocityZ", "ioriginX",
+    "ioriginY", "zBoundMin", "zBoundMax", "directionX", "directionY", "directionZ", "directionA",
+    "shadowMultiplier", "lightReach", "lightSpecular", "lightPower", "lightAmbient", "lightLevel", "lightX",
+    "lightY", "lightZ", "redrawFlagSector", "sectorData", "lightOpacity", "lightActor", "lightImage",
+    "hasSectorXY", "hasSectorXZ", "hasSectorYZ", "diffuse", "currentSector"};
+
+TEST_F(Core, AFreshActorHasEveryIsometricFieldAtZeroFalseOrNull) {
+    static_assert(std::size(ISOMETRIC_FIELDS) == 64);
+    const auto& info = actorClass();
+    auto a = Actor::create(e, 1, 3);
+    // Registered first, in declaration order.
+    auto names = info.fieldNames();
+    ASSERT_GE(names.size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(names[i], ISOMETRIC_FIELDS[i]);
+        const Dynamic v = info.getMember(*a, ISOMETRIC_FIELDS[i]);
+        EXPECT_TRUE(v.isNull() || v == Dynamic(0) || v == Dynamic(false)) << ISOMETRIC_FIELDS[i] << " " << v.toString();
+        EXPECT_FALSE(v.isString()) << ISOMETRIC_FIELDS[i];
+    }
+    for (auto* list : {&a->redrawFlagSector, &a->hasSectorXY, &a->hasSectorXZ, &a->hasSectorYZ}) {
+        EXPECT_FALSE(list->has_value());
+    }
+    EXPECT_FALSE(a->sectorData.has_value());
+    EXPECT_FALSE(a->lightOpacity.has_value());
+    EXPECT_FALSE(a->lightActor.has_value());
+    EXPECT_FALSE(a->lightImage.has_value());
+}
+
+TEST_F(Core, IsometricListsAndLinksWrittenByNameReadBack) {
+    const auto& info = actorClass();
+    auto a = Actor::create(e, 1, 3);
+    auto light = Actor::create(e, 2, 3);
+    info.setField(*a, "redrawFlagSector", Dynamic::array(DynamicArray(100, Dynamic(false))));
+    DynamicArray slots(18);
+    slots[4] = Dynamic(light);
+    info.setField(*a, "lightActor", Dynamic::array(slots));
+    info.setField(*a, "lightOpacity", Dynamic::array(DynamicArray(18, Dynamic(0.0))));
+    info.setField(*a, "sectorData", Dynamic::array());
+    info.setField(*a, "imageActor", Dynamic(a));
+    info.setField(*a, "gridZ", 12.5);
+    ASSERT_TRUE(a->redrawFlagSector.has_value());
+    EXPECT_EQ(a->redrawFlagSector->size(), 100u);
+    ASSERT_TRUE(a->lightActor.has_value());
+    EXPECT_EQ((*a->lightActor)[4].lock(), light);
+    EXPECT_EQ(info.getMember(*a, "lightActor").getArray()->at(4), Dynamic(light));
+    EXPECT_EQ(info.getMember(*a, "lightOpacity").getArray()->size(), 18u);
+    EXPECT_TRUE(info.getMember(*a, "sectorData").isArray());
+    EXPECT_EQ(a->imageActor.lock(), a);
+    EXPECT_EQ(a->gridZ, 12.5);
+    // The link to itself does not keep the actor alive.
+    std::weak_ptr<Actor> gone = a;
+    a.reset();
+    EXPECT_TRUE(gone.expired());
+    info.setField(*light, "lightOpacity", Dynamic());
+    EXPECT_FALSE(light->lightOpacity.has_value());
 }
 
 }  // namespace

@@ -90,7 +90,12 @@ Actor::Actor(Engine* engine, std::int32_t ID, std::int32_t groupID, const Args& 
     construct(engine, ID, groupID, args);
 }
 
-Actor::~Actor() = default;
+Actor::~Actor() {
+#ifdef ORVINT_ACTOR_HAS_TWEENS
+    // The slots' callbacks point at this actor: a running tween must not outlive it.
+    if (tweenProps) tweenProps->cancel();
+#endif
+}
 
 namespace {
 
