@@ -591,6 +591,7 @@ void readMatrix(const Dynamic& v, const char* field, Matrix& out) {
 
 template <class Get, class Set>
 void property(Actor::Builder& c, const char* name, Get get, Set set) {
+    if (c.classInfo().hasField(name)) return;
     c.classInfo().addField(
         name, [get](Object& o) { return get(static_cast<Actor&>(o)); },
         [set](Object& o, const Dynamic& v) { set(static_cast<Actor&>(o), v); });
@@ -598,7 +599,18 @@ void property(Actor::Builder& c, const char* name, Get get, Set set) {
 
 template <class Get>
 void readOnly(Actor::Builder& c, const char* name, Get get) {
+    if (c.classInfo().hasField(name)) return;
     c.classInfo().addField(name, [get](Object& o) { return get(static_cast<Actor&>(o)); }, nullptr);
+}
+
+template <class F>
+void fieldIfNew(Actor::Builder& c, const char* name, F Actor::*member) {
+    if (!c.classInfo().hasField(name)) c.field(name, member);
+}
+
+template <class F>
+void readOnlyIfNew(Actor::Builder& c, const char* name, F Actor::*member) {
+    if (!c.classInfo().hasField(name)) c.readOnly(name, member);
 }
 
 void pointField(Actor::Builder& c, const char* name, Point Actor::*member) {
@@ -658,6 +670,219 @@ Actor::ShapeArg shapeArg(const Dynamic& v) {
                                             "given to an actor by the engine, not by name");
 }
 
+// Every field of the data model by name. Runs after every concern's own registration: a field
+// that a concern registered already keeps that registration.
+void describeActorFields(Actor::Builder& c) {
+    // Identity and type.
+    property(
+        c, "engine", [](Actor& a) { return objectByAddress(a.engine); },
+        [](Actor& a, const Dynamic& v) { a.engine = v.getObjectAs<Engine>().get(); });
+    fieldIfNew(c, "createTime", &Actor::createTime);
+    fieldIfNew(c, "ID", &Actor::ID);
+    fieldIfNew(c, "groupID", &Actor::groupID);
+    layerField(c, "cachedLayer", &Actor::cachedLayer);
+    layerField(c, "layer", &Actor::layer);
+    fieldIfNew(c, "typeID", &Actor::typeID);
+    fieldIfNew(c, "type", &Actor::type);
+
+    // Flags and state.
+    fieldIfNew(c, "recycled", &Actor::recycled);
+    fieldIfNew(c, "paused", &Actor::paused);
+    fieldIfNew(c, "isRegion", &Actor::isRegion);
+    fieldIfNew(c, "isTerrainRegion", &Actor::isTerrainRegion);
+    fieldIfNew(c, "isTerrain", &Actor::isTerrain);
+    fieldIfNew(c, "destroyed", &Actor::destroyed);
+    fieldIfNew(c, "drawActor", &Actor::drawActor);
+    fieldIfNew(c, "isHUD", &Actor::isHUD);
+    fieldIfNew(c, "alwaysSimulate", &Actor::alwaysSimulate);
+    fieldIfNew(c, "isCamera", &Actor::isCamera);
+    fieldIfNew(c, "killLeaveScreen", &Actor::killLeaveScreen);
+    fieldIfNew(c, "physicsMode", &Actor::physicsMode);
+    fieldIfNew(c, "autoScale", &Actor::autoScale);
+    fieldIfNew(c, "dead", &Actor::dead);
+    fieldIfNew(c, "dying", &Actor::dying);
+    fieldIfNew(c, "fixedRotation", &Actor::fixedRotation);
+    fieldIfNew(c, "ignoreGravity", &Actor::ignoreGravity);
+    fieldIfNew(c, "defaultGravity", &Actor::defaultGravity);
+    fieldIfNew(c, "collidable", &Actor::collidable);
+    fieldIfNew(c, "solid", &Actor::solid);
+    fieldIfNew(c, "resetOrigin", &Actor::resetOrigin);
+
+    // Position, motion and size.
+    fieldIfNew(c, "realX", &Actor::realX);
+    fieldIfNew(c, "realY", &Actor::realY);
+    fieldIfNew(c, "realAngle", &Actor::realAngle);
+    fieldIfNew(c, "realScaleX", &Actor::realScaleX);
+    fieldIfNew(c, "realScaleY", &Actor::realScaleY);
+    fieldIfNew(c, "lastX", &Actor::lastX);
+    fieldIfNew(c, "lastY", &Actor::lastY);
+    fieldIfNew(c, "lastAngle", &Actor::lastAngle);
+    pointField(c, "lastScale", &Actor::lastScale);
+    fieldIfNew(c, "colX", &Actor::colX);
+    fieldIfNew(c, "colY", &Actor::colY);
+    fieldIfNew(c, "xSpeed", &Actor::xSpeed);
+    fieldIfNew(c, "ySpeed", &Actor::ySpeed);
+    fieldIfNew(c, "rSpeed", &Actor::rSpeed);
+    fieldIfNew(c, "continuousCollision", &Actor::continuousCollision);
+#ifdef ORVINT_ACTOR_HAS_TWEENS
+    fieldIfNew(c, "tweenProps", &Actor::tweenProps);
+#else
+    readOnly(c, "tweenProps", [](Actor&) { return Dynamic(); });
+#endif
+    fieldIfNew(c, "cacheWidth", &Actor::cacheWidth);
+    fieldIfNew(c, "cacheHeight", &Actor::cacheHeight);
+
+    // Animation. The animation display objects come with the drawing layer.
+#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
+    fieldIfNew(c, "currAnimation", &Actor::currAnimation);
+#else
+    readOnly(c, "currAnimation", [](Actor&) { return Dynamic(); });
+#endif
+    fieldIfNew(c, "currAnimationName", &Actor::currAnimationName);
+    readOnly(c, "animationMap", [](Actor& a) {
+        auto m = std::make_shared<platform::core::StringMap>();
+#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
+        for (const auto& [name, anim] : a.animationMap) m->set(name, Dynamic(anim));
+#else
+        for (const auto& [name, anim] : a.animationMap) m->set(name, Dynamic());
+#endif
+        return Dynamic(m);
+    });
+    // Display filters are not objects of the scripting world: the list reads as its length's nulls.
+    readOnly(c, "bitmapFilters", [](Actor& a) {
+        if (!a.bitmapFilters) return Dynamic();
+        return Dynamic::array(platform::core::DynamicArray(a.bitmapFilters->size()));
+    });
+    fieldIfNew(c, "sprite", &Actor::sprite);
+    property(
+        c, "shapeMap",
+        [](Actor& a) {
+            auto m = std::make_shared<platform::core::StringMap>();
+            for (const auto& [name, v] : a.shapeMap) m->set(name, v);
+            return Dynamic(m);
+        },
+        [](Actor& a, const Dynamic& v) {
+            a.shapeMap.clear();
+            if (auto m = v.getMap()) {
+                for (const auto& [name, value] : *m) a.shapeMap[name] = value;
+            }
+        });
+    property(
+        c, "originMap",
+        [](Actor& a) {
+            auto m = std::make_shared<platform::core::StringMap>();
+            for (const auto& [name, p] : a.originMap) m->set(name, pointValue(p.x, p.y));
+            return Dynamic(m);
+        },
+        [](Actor& a, const Dynamic& v) {
+            a.originMap.clear();
+            if (auto m = v.getMap()) {
+                for (const auto& [name, value] : *m) {
+                    double x = 0, y = 0;
+                    if (readPoint(value, "originMap", x, y)) a.originMap[name] = Point(x, y);
+                }
+            }
+        });
+    fieldIfNew(c, "defaultAnim", &Actor::defaultAnim);
+    pointField(c, "currOrigin", &Actor::currOrigin);
+    pointField(c, "currOffset", &Actor::currOffset);
+    pointField(c, "cacheAnchor", &Actor::cacheAnchor);
+
+    // Drawing. Labels and attached images come with the drawing layer, which positions them.
+    fieldIfNew(c, "transformObj", &Actor::transformObj);
+    pointField(c, "transformPoint", &Actor::transformPoint);
+    matrixField(c, "transformMatrix", &Actor::transformMatrix);
+    fieldIfNew(c, "updateMatrix", &Actor::updateMatrix);
+    matrixField(c, "drawMatrix", &Actor::drawMatrix);
+    readOnly(c, "label", [](Actor&) { return Dynamic(); });
+    readOnly(c, "attachedImages",
+             [](Actor& a) { return Dynamic::array(platform::core::DynamicArray(a.attachedImages.size())); });
+
+    // Smooth motion.
+    readOnlyIfNew(c, "smoothMove", &Actor::smoothMove);
+    fieldIfNew(c, "firstMove", &Actor::firstMove);
+    fieldIfNew(c, "snapOnSet", &Actor::snapOnSet);
+    fieldIfNew(c, "drawX", &Actor::drawX);
+    fieldIfNew(c, "drawY", &Actor::drawY);
+    fieldIfNew(c, "moveMultiplier", &Actor::moveMultiplier);
+    fieldIfNew(c, "moveXDistance", &Actor::moveXDistance);
+    fieldIfNew(c, "moveYDistance", &Actor::moveYDistance);
+    fieldIfNew(c, "minMove", &Actor::minMove);
+    fieldIfNew(c, "maxMove", &Actor::maxMove);
+
+    // Behaviours and listeners.
+    fieldIfNew(c, "behaviors", &Actor::behaviors);
+    fieldIfNew(c, "registry", &Actor::registry);
+    readOnly(c, "allListeners", [](Actor& a) {
+        platform::core::DynamicArray lists;
+        for (const auto& [key, fns] : a.allListeners) lists.push_back(Dynamic::array(fns));
+        return Dynamic::array(std::move(lists));
+    });
+    fieldIfNew(c, "allListenerReferences", &Actor::allListenerReferences);
+    fieldIfNew(c, "whenCreatedListeners", &Actor::whenCreatedListeners);
+    fieldIfNew(c, "whenUpdatedListeners", &Actor::whenUpdatedListeners);
+    fieldIfNew(c, "whenDrawingListeners", &Actor::whenDrawingListeners);
+    fieldIfNew(c, "whenKilledListeners", &Actor::whenKilledListeners);
+    fieldIfNew(c, "mouseOverListeners", &Actor::mouseOverListeners);
+    fieldIfNew(c, "positionListeners", &Actor::positionListeners);
+    fieldIfNew(c, "collisionListeners", &Actor::collisionListeners);
+    fieldIfNew(c, "positionListenerCount", &Actor::positionListenerCount);
+    fieldIfNew(c, "collisionListenerCount", &Actor::collisionListenerCount);
+
+    // Screen state.
+    readOnlyIfNew(c, "mouseState", &Actor::mouseState);
+    fieldIfNew(c, "lastScreenState", &Actor::lastScreenState);
+    fieldIfNew(c, "lastSceneState", &Actor::lastSceneState);
+    fieldIfNew(c, "isOnScreenCache", &Actor::isOnScreenCache);
+
+    // Physics body. The library's objects are not objects of the scripting world: they read as null.
+    readOnly(c, "body", [](Actor&) { return Dynamic(); });
+    readOnly(c, "bodyDef", [](Actor&) { return Dynamic(); });
+    readOnly(c, "md", [](Actor& a) {
+        return Dynamic::map({{"mass", a.md.mass}, {"I", a.md.I}, {"center", pointValue(a.md.center.x, a.md.center.y)}});
+    });
+    pointField(c, "bodyScale", &Actor::bodyScale);
+    fieldIfNew(c, "handlesCollisions", &Actor::handlesCollisions);
+    tableField(c, "contacts", &Actor::contacts);
+    tableField(c, "regionContacts", &Actor::regionContacts);
+    tableField(c, "collisions", &Actor::collisions);
+    vectorField(c, "dummy", &Actor::dummy);
+    vectorField(c, "zero", &Actor::zero);
+    fieldIfNew(c, "defaultHitbox", &Actor::defaultHitbox);
+    fieldIfNew(c, "defaultMasklist", &Actor::defaultMasklist);
+    fieldIfNew(c, "contactCount", &Actor::contactCount);
+    fieldIfNew(c, "collisionsCount", &Actor::collisionsCount);
+
+    // Simple collision.
+    if (!c.classInfo().hasField("shape")) c.property("shape", &Actor::get_shape, &Actor::set_shape);
+    fieldIfNew(c, "HITBOX", &Actor::HITBOX);
+    fieldIfNew(c, "_mask", &Actor::_mask);
+    fieldIfNew(c, "colMask", &Actor::colMask);
+    fieldIfNew(c, "_x", &Actor::_x);
+    fieldIfNew(c, "_y", &Actor::_y);
+    fieldIfNew(c, "_moveX", &Actor::_moveX);
+    fieldIfNew(c, "_moveY", &Actor::_moveY);
+    readOnly(c, "_point", [](Actor& a) { return a._point ? pointValue(a._point->x, a._point->y) : Dynamic(); });
+    tableField(c, "simpleCollisions", &Actor::simpleCollisions);
+    property(
+        c, "collidedList",
+        [](Actor& a) {
+            platform::core::DynamicArray items;
+            items.reserve(a.collidedList.size());
+            for (Actor* other : a.collidedList) items.push_back(objectByAddress(other));
+            return Dynamic::array(std::move(items));
+        },
+        [](Actor& a, const Dynamic& v) {
+            a.collidedList.clear();
+            if (auto items = v.getArray()) {
+                for (const auto& item : *items) {
+                    if (auto other = item.getObjectAs<Actor>()) a.collidedList.push_back(other.get());
+                }
+            }
+        });
+    fieldIfNew(c, "listChecked", &Actor::listChecked);
+}
+
 }  // namespace
 
 void Actor::describeCore(Builder& c) {
@@ -696,211 +921,6 @@ void Actor::describeCore(Builder& c) {
         return Actor::create(at(0).getObjectAs<Engine>().get(), platform::core::fromDynamic<std::int32_t>(at(1)),
                              platform::core::fromDynamic<std::int32_t>(at(2)), a);
     });
-
-    // Identity and type.
-    property(
-        c, "engine", [](Actor& a) { return objectByAddress(a.engine); },
-        [](Actor& a, const Dynamic& v) { a.engine = v.getObjectAs<Engine>().get(); });
-    c.field("createTime", &Actor::createTime).field("ID", &Actor::ID).field("groupID", &Actor::groupID);
-    layerField(c, "cachedLayer", &Actor::cachedLayer);
-    layerField(c, "layer", &Actor::layer);
-    c.field("typeID", &Actor::typeID).field("type", &Actor::type);
-
-    // Flags and state.
-    c.field("recycled", &Actor::recycled)
-        .field("paused", &Actor::paused)
-        .field("isRegion", &Actor::isRegion)
-        .field("isTerrainRegion", &Actor::isTerrainRegion)
-        .field("isTerrain", &Actor::isTerrain)
-        .field("destroyed", &Actor::destroyed)
-        .field("drawActor", &Actor::drawActor)
-        .field("isHUD", &Actor::isHUD)
-        .field("alwaysSimulate", &Actor::alwaysSimulate)
-        .field("isCamera", &Actor::isCamera)
-        .field("killLeaveScreen", &Actor::killLeaveScreen)
-        .field("physicsMode", &Actor::physicsMode)
-        .field("autoScale", &Actor::autoScale)
-        .field("dead", &Actor::dead)
-        .field("dying", &Actor::dying)
-        .field("fixedRotation", &Actor::fixedRotation)
-        .field("ignoreGravity", &Actor::ignoreGravity)
-        .field("defaultGravity", &Actor::defaultGravity)
-        .field("collidable", &Actor::collidable)
-        .field("solid", &Actor::solid)
-        .field("resetOrigin", &Actor::resetOrigin);
-
-    // Position, motion and size.
-    c.field("realX", &Actor::realX)
-        .field("realY", &Actor::realY)
-        .field("realAngle", &Actor::realAngle)
-        .field("realScaleX", &Actor::realScaleX)
-        .field("realScaleY", &Actor::realScaleY)
-        .field("lastX", &Actor::lastX)
-        .field("lastY", &Actor::lastY)
-        .field("lastAngle", &Actor::lastAngle);
-    pointField(c, "lastScale", &Actor::lastScale);
-    c.field("colX", &Actor::colX)
-        .field("colY", &Actor::colY)
-        .field("xSpeed", &Actor::xSpeed)
-        .field("ySpeed", &Actor::ySpeed)
-        .field("rSpeed", &Actor::rSpeed)
-        .field("continuousCollision", &Actor::continuousCollision);
-#ifdef ORVINT_ACTOR_HAS_TWEENS
-    c.field("tweenProps", &Actor::tweenProps);
-#else
-    readOnly(c, "tweenProps", [](Actor&) { return Dynamic(); });
-#endif
-    c.field("cacheWidth", &Actor::cacheWidth).field("cacheHeight", &Actor::cacheHeight);
-
-    // Animation. The animation display objects come with the drawing layer.
-#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
-    c.field("currAnimation", &Actor::currAnimation);
-#else
-    readOnly(c, "currAnimation", [](Actor&) { return Dynamic(); });
-#endif
-    c.field("currAnimationName", &Actor::currAnimationName);
-    readOnly(c, "animationMap", [](Actor& a) {
-        auto m = std::make_shared<platform::core::StringMap>();
-#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
-        for (const auto& [name, anim] : a.animationMap) m->set(name, Dynamic(anim));
-#else
-        for (const auto& [name, anim] : a.animationMap) m->set(name, Dynamic());
-#endif
-        return Dynamic(m);
-    });
-    // Display filters are not objects of the scripting world: the list reads as its length's nulls.
-    readOnly(c, "bitmapFilters", [](Actor& a) {
-        if (!a.bitmapFilters) return Dynamic();
-        return Dynamic::array(platform::core::DynamicArray(a.bitmapFilters->size()));
-    });
-    c.field("sprite", &Actor::sprite);
-    property(
-        c, "shapeMap",
-        [](Actor& a) {
-            auto m = std::make_shared<platform::core::StringMap>();
-            for (const auto& [name, v] : a.shapeMap) m->set(name, v);
-            return Dynamic(m);
-        },
-        [](Actor& a, const Dynamic& v) {
-            a.shapeMap.clear();
-            if (auto m = v.getMap()) {
-                for (const auto& [name, value] : *m) a.shapeMap[name] = value;
-            }
-        });
-    property(
-        c, "originMap",
-        [](Actor& a) {
-            auto m = std::make_shared<platform::core::StringMap>();
-            for (const auto& [name, p] : a.originMap) m->set(name, pointValue(p.x, p.y));
-            return Dynamic(m);
-        },
-        [](Actor& a, const Dynamic& v) {
-            a.originMap.clear();
-            if (auto m = v.getMap()) {
-                for (const auto& [name, value] : *m) {
-                    double x = 0, y = 0;
-                    if (readPoint(value, "originMap", x, y)) a.originMap[name] = Point(x, y);
-                }
-            }
-        });
-    c.field("defaultAnim", &Actor::defaultAnim);
-    pointField(c, "currOrigin", &Actor::currOrigin);
-    pointField(c, "currOffset", &Actor::currOffset);
-    pointField(c, "cacheAnchor", &Actor::cacheAnchor);
-
-    // Drawing. Labels and attached images come with the drawing layer, which positions them.
-    c.field("transformObj", &Actor::transformObj);
-    pointField(c, "transformPoint", &Actor::transformPoint);
-    matrixField(c, "transformMatrix", &Actor::transformMatrix);
-    c.field("updateMatrix", &Actor::updateMatrix);
-    matrixField(c, "drawMatrix", &Actor::drawMatrix);
-    readOnly(c, "label", [](Actor&) { return Dynamic(); });
-    readOnly(c, "attachedImages",
-             [](Actor& a) { return Dynamic::array(platform::core::DynamicArray(a.attachedImages.size())); });
-
-    // Smooth motion.
-    c.readOnly("smoothMove", &Actor::smoothMove)
-        .field("firstMove", &Actor::firstMove)
-        .field("snapOnSet", &Actor::snapOnSet)
-        .field("drawX", &Actor::drawX)
-        .field("drawY", &Actor::drawY)
-        .field("moveMultiplier", &Actor::moveMultiplier)
-        .field("moveXDistance", &Actor::moveXDistance)
-        .field("moveYDistance", &Actor::moveYDistance)
-        .field("minMove", &Actor::minMove)
-        .field("maxMove", &Actor::maxMove);
-
-    // Behaviours and listeners.
-    c.field("behaviors", &Actor::behaviors).field("registry", &Actor::registry);
-    readOnly(c, "allListeners", [](Actor& a) {
-        platform::core::DynamicArray lists;
-        for (const auto& [key, fns] : a.allListeners) lists.push_back(Dynamic::array(fns));
-        return Dynamic::array(std::move(lists));
-    });
-    c.field("allListenerReferences", &Actor::allListenerReferences)
-        .field("whenCreatedListeners", &Actor::whenCreatedListeners)
-        .field("whenUpdatedListeners", &Actor::whenUpdatedListeners)
-        .field("whenDrawingListeners", &Actor::whenDrawingListeners)
-        .field("whenKilledListeners", &Actor::whenKilledListeners)
-        .field("mouseOverListeners", &Actor::mouseOverListeners)
-        .field("positionListeners", &Actor::positionListeners)
-        .field("collisionListeners", &Actor::collisionListeners)
-        .field("positionListenerCount", &Actor::positionListenerCount)
-        .field("collisionListenerCount", &Actor::collisionListenerCount);
-
-    // Screen state.
-    c.readOnly("mouseState", &Actor::mouseState)
-        .field("lastScreenState", &Actor::lastScreenState)
-        .field("lastSceneState", &Actor::lastSceneState)
-        .field("isOnScreenCache", &Actor::isOnScreenCache);
-
-    // Physics body. The library's objects are not objects of the scripting world: they read as null.
-    readOnly(c, "body", [](Actor&) { return Dynamic(); });
-    readOnly(c, "bodyDef", [](Actor&) { return Dynamic(); });
-    readOnly(c, "md", [](Actor& a) {
-        return Dynamic::map({{"mass", a.md.mass}, {"I", a.md.I}, {"center", pointValue(a.md.center.x, a.md.center.y)}});
-    });
-    pointField(c, "bodyScale", &Actor::bodyScale);
-    c.field("handlesCollisions", &Actor::handlesCollisions);
-    tableField(c, "contacts", &Actor::contacts);
-    tableField(c, "regionContacts", &Actor::regionContacts);
-    tableField(c, "collisions", &Actor::collisions);
-    vectorField(c, "dummy", &Actor::dummy);
-    vectorField(c, "zero", &Actor::zero);
-    c.field("defaultHitbox", &Actor::defaultHitbox)
-        .field("defaultMasklist", &Actor::defaultMasklist)
-        .field("contactCount", &Actor::contactCount)
-        .field("collisionsCount", &Actor::collisionsCount);
-
-    // Simple collision.
-    c.property("shape", &Actor::get_shape, &Actor::set_shape);
-    c.field("HITBOX", &Actor::HITBOX)
-        .field("_mask", &Actor::_mask)
-        .field("colMask", &Actor::colMask)
-        .field("_x", &Actor::_x)
-        .field("_y", &Actor::_y)
-        .field("_moveX", &Actor::_moveX)
-        .field("_moveY", &Actor::_moveY);
-    readOnly(c, "_point", [](Actor& a) { return a._point ? pointValue(a._point->x, a._point->y) : Dynamic(); });
-    tableField(c, "simpleCollisions", &Actor::simpleCollisions);
-    property(
-        c, "collidedList",
-        [](Actor& a) {
-            platform::core::DynamicArray items;
-            items.reserve(a.collidedList.size());
-            for (Actor* other : a.collidedList) items.push_back(objectByAddress(other));
-            return Dynamic::array(std::move(items));
-        },
-        [](Actor& a, const Dynamic& v) {
-            a.collidedList.clear();
-            if (auto items = v.getArray()) {
-                for (const auto& item : *items) {
-                    if (auto other = item.getObjectAs<Actor>()) a.collidedList.push_back(other.get());
-                }
-            }
-        });
-    c.field("listChecked", &Actor::listChecked);
-
     // Statics.
     c.staticReadOnly("GROUP_OFFSET", &Actor::GROUP_OFFSET);
     c.staticProperty("recycledAnimation", [] { return state().recycledAnimation; }, nullptr);
@@ -957,4 +977,5 @@ ORVINT_REGISTER_CLASS(Actor, "com.quorbel.models.Actor", platform::core::Object)
     Actor::describeDrawing(c);
     Actor::describeScripts(c);
     Actor::describeTweens(c);
+    com::quorbel::models::describeActorFields(c);
 }
