@@ -17,6 +17,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/SoundChannel.h"
+#include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
@@ -645,6 +646,7 @@ TEST_F(Loop, PauseTellsActorsAndListenersUnpauseAlwaysNotifies) {
         return Dynamic();
     }));
     auto actor = std::make_shared<models::Actor>();
+    actor->type = std::make_shared<models::actor::ActorType>(1, 0, "Pausable");  // only pausable types pause
     e.allActors->set(0, actor);
     e.pause();
     EXPECT_TRUE(e.isPaused());

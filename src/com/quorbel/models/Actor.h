@@ -36,6 +36,8 @@ class b2Shape;
 namespace platform::display {
 class BitmapData;
 class BitmapFilter;
+class Bitmap;
+class BitmapData;
 }  // namespace platform::display
 namespace platform::core {
 template <class T>
@@ -131,9 +133,74 @@ public:
 
     // ==== Isometric fields (kept on every actor by the game's isometric engine) ====
     // ---- isometric fields begin ----
-    bool drawBottom = false;
-    bool drawTrace = false;
+    // Only the isometric engine reads or writes these; the engine leaves them as construction
+    // made them (0, false, null). Links to other actors are weak: an image actor may be the actor
+    // itself, and the isometric record wraps the actor that names it.
+    std::weak_ptr<platform::core::Object> orvintData;  // the isometric actor record
+    std::weak_ptr<Actor> owner;
+    std::weak_ptr<Actor> imageActor;
+    std::weak_ptr<Actor> imageActor2;
     bool isometricActor = false;
+    bool redrawFlag = false;
+    bool visibility = false;
+    bool zGravityEnabled = false;
+    bool usesRawImage = false;
+    bool secondaryImageEnabled = false;
+    bool fullBit = false;
+    bool sectorVisible = false;
+    bool lightUpdateFlag = false;
+    bool wallBit = false;
+    bool onFloorBit = false;
+    bool onFloorTemp = false;
+    bool isZFloor = false;
+    bool Lit = false;
+    bool XYLit = false;
+    bool XZLit = false;
+    bool YZLit = false;
+    bool illuminates = false;
+    bool illuminable = false;
+    bool direction = false;
+    bool drawTrace = false;
+    bool lightBlocker = false;
+    bool drawBottom = false;
+    std::int32_t isometricType = 0;
+    std::int32_t plane = 0;
+    std::int32_t dsOffset = 0;
+    std::int32_t illuminableType = 0;
+    std::int32_t bucket = 0;
+    std::int32_t xOffset = 0;
+    std::int32_t yOffset = 0;
+    std::int32_t lightLevels = 0;
+    double gridZ = 0;
+    double gridVelocityZ = 0;
+    double ioriginX = 0;
+    double ioriginY = 0;
+    double zBoundMin = 0;
+    double zBoundMax = 0;
+    double directionX = 0;
+    double directionY = 0;
+    double directionZ = 0;
+    double directionA = 0;
+    double shadowMultiplier = 0;
+    double lightReach = 0;
+    double lightSpecular = 0;
+    double lightPower = 0;
+    double lightAmbient = 0;
+    double lightLevel = 0;
+    double lightX = 0;
+    double lightY = 0;
+    double lightZ = 0;
+    // The lists stay null (empty optionals) until the isometric engine gives the actor its arrays.
+    std::optional<std::vector<bool>> redrawFlagSector;
+    std::optional<std::vector<std::int32_t>> sectorData;
+    std::optional<std::vector<double>> lightOpacity;
+    std::optional<std::vector<std::weak_ptr<Actor>>> lightActor;
+    std::optional<std::vector<std::shared_ptr<platform::display::Bitmap>>> lightImage;
+    std::optional<std::vector<bool>> hasSectorXY;
+    std::optional<std::vector<bool>> hasSectorXZ;
+    std::optional<std::vector<bool>> hasSectorYZ;
+    std::shared_ptr<platform::display::BitmapData> diffuse;
+    std::int32_t currentSector = 0;
     // ---- isometric fields end ----
 
     // ==== Identity and type ====
@@ -315,6 +382,25 @@ public:
     void setZIndex(std::int32_t z);
     // The shared pointer the engine holds, for calls that take one.
     ActorPtr self();
+    // Makes a shared actor and finishes its construction (its layer and behaviours).
+    static ActorPtr create(Engine* engine, std::int32_t ID, std::int32_t groupID, const Args& args);
+    static ActorPtr create(Engine* engine, std::int32_t ID, std::int32_t groupID);
+    // Joining the layer and attaching the behaviours hand the actor's shared pointer to the engine,
+    // and no constructor has one yet: when the actor is not shared during construct, these last
+    // two steps wait for this call, which whoever made the shared pointer makes once. Later calls
+    // do nothing.
+    void completeConstruction();
+    bool isConstructionComplete() const { return !pendingJoin.has_value(); }
+
+private:
+    struct PendingJoin {
+        std::int32_t layerID = -1;
+        platform::core::StringMapPtr behaviorValues;
+    };
+    std::optional<PendingJoin> pendingJoin;
+    void joinLayerAndBehaviors(std::int32_t layerID, const platform::core::StringMapPtr& behaviorValues);
+
+public:
 
     // ---- per-step update, position, motion (ActorMotion.cpp) ----
     void update(double elapsed);
