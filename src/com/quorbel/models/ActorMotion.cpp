@@ -2,6 +2,8 @@
 // following and moving to a point.
 #include "com/quorbel/models/Actor.h"
 
+#include <cmath>
+
 #include "platform/core/ClassBuilder.h"
 
 namespace com::quorbel::models {
@@ -12,6 +14,8 @@ void Actor::internalUpdate(double, bool) {}
 void Actor::resetReal(double x, double y) {
     realX = x;
     realY = y;
+    colX = x - std::floor(cacheWidth * 0.5) - currOffset.x;
+    colY = y - std::floor(cacheHeight * 0.5) - currOffset.y;
 }
 double Actor::getX(bool) { return realX; }
 double Actor::getY(bool) { return realY; }

@@ -15,6 +15,8 @@ public:
     }
     double regionWidth = 0;
     double regionHeight = 0;
+    // Queues an enter; the region model completes it.
+    void addActor(const ActorPtr& /*actor*/) {}
 };
 
 // A solid area of a scene: a terrain region.
