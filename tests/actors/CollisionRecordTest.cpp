@@ -29,8 +29,7 @@ TEST(Collision, ANewRecordIsEmpty) {
     Collision c;
     EXPECT_FALSE(c.thisFromTop || c.thisFromLeft || c.thisFromBottom || c.thisFromRight || c.otherFromTop ||
                  c.otherCollidedWithActor || c.useBounds || c.remove || c.solidCollision);
-    ASSERT_NE(c.points, nullptr);
-    EXPECT_TRUE(c.points->empty());
+    EXPECT_TRUE(c.points.empty());
     EXPECT_TRUE(c.bounds.isEmpty());
     EXPECT_TRUE(c.linkedCollision.expired());
 }
@@ -77,7 +76,7 @@ TEST(Collision, SwitchDataMirrorsTheSidesAndKindsAndLinksBoth) {
     EXPECT_EQ(c->otherActor.lock(), a);
     EXPECT_EQ(c->actorA.lock(), a) << "A and B keep the order of the making";
     EXPECT_EQ(c->actorB.lock(), b);
-    EXPECT_EQ(c->points, src->points) << "the same list";
+    EXPECT_EQ(c->points, src->points) << "the same points";
     EXPECT_EQ(c->maskA, src->maskA);
     EXPECT_TRUE(c->useBounds && c->solidCollision);
     EXPECT_EQ(c->groupA, 4);
@@ -123,14 +122,15 @@ TEST(Collision, PoolsAreLastInFirstOut) {
     EXPECT_NE(CollisionPoint::get(0, 0, 0, 0), p);
 }
 
-TEST(Collision, ClearingARecordLeavesASharedPointListToItsOtherHolder) {
+TEST(Collision, RecyclingTheMirrorLeavesTheRecordsPoints) {
     auto record = std::make_shared<Collision>();
     auto mirror = std::make_shared<Collision>();
-    record->points->push_back(CollisionPoint::get(1, 1, 0, 1));
+    record->points.push_back(CollisionPoint::get(1, 1, 0, 1));
     record->switchData(mirror);
+    EXPECT_EQ(mirror->points, record->points);
     Collision::recycle(mirror);
-    EXPECT_EQ(record->points->size(), 1u);
-    EXPECT_TRUE(mirror->points->empty());
+    EXPECT_EQ(record->points.size(), 1u);
+    EXPECT_TRUE(mirror->points.empty());
 }
 
 TEST(Collision, ResponsesAreStoredBothWaysByGroup) {

@@ -21,16 +21,10 @@ Collision::State& Collision::state() {
 
 void Collision::resetStatics() { state() = State{}; }
 
-Collision::Collision() : points(std::make_shared<std::vector<CollisionPointPtr>>()) { clear(); }
+Collision::Collision() { clear(); }
 
 void Collision::clear() {
-    // A list shared with a mirror or a reversed copy still belongs to that record: this one
-    // takes a fresh list instead of emptying the other's.
-    if (points.use_count() > 1) {
-        points = std::make_shared<std::vector<CollisionPointPtr>>();
-    } else {
-        points->clear();
-    }
+    points.clear();
     thisFromTop = thisFromLeft = thisFromBottom = thisFromRight = false;
     thisCollidedWithActor = thisCollidedWithTile = thisCollidedWithSensor = thisCollidedWithTerrain = false;
     otherFromTop = otherFromLeft = otherFromBottom = otherFromRight = false;
@@ -79,7 +73,7 @@ CollisionPtr Collision::switchData(const CollisionPtr& c) {
     o.solidCollision = solidCollision;
     o.groupA = groupA;
     o.groupB = groupB;
-    o.linkedCollision = std::static_pointer_cast<Collision>(shared_from_this());
+    o.linkedCollision = std::static_pointer_cast<Collision>(weak_from_this().lock());
     if (linkedCollision.expired()) linkedCollision = c;
     return c;
 }
@@ -168,7 +162,7 @@ ORVINT_REGISTER_CLASS(Collision, "com.quorbel.models.actor.Collision", platform:
         .field("otherCollidedWithSensor", &Collision::otherCollidedWithSensor)
         .field("otherCollidedWithTerrain", &Collision::otherCollidedWithTerrain)
         .property(
-            "points", [](Collision& r) { return platform::core::toDynamic(*r.points); }, nullptr)
+            "points", [](Collision& r) { return platform::core::toDynamic(r.points); }, nullptr)
         .property("thisActor", &actorOf<&Collision::thisActor>, nullptr)
         .property("otherActor", &actorOf<&Collision::otherActor>, nullptr)
         .property("actorA", &actorOf<&Collision::actorA>, nullptr)

@@ -40,7 +40,6 @@ public:
 
     using ActorRef = std::weak_ptr<Actor>;
     using MaskPtr = std::shared_ptr<collision::Mask>;
-    using Points = std::shared_ptr<std::vector<CollisionPointPtr>>;
 
     Collision();
 
@@ -61,8 +60,9 @@ public:
     bool otherCollidedWithTile = false;
     bool otherCollidedWithSensor = false;
     bool otherCollidedWithTerrain = false;
-    // Shared with the mirrored record (switchData); never null.
-    Points points;
+    // The mirror gets a copy of the list (the same point objects): a record recycled or emptied
+    // later leaves the other's list as it was.
+    std::vector<CollisionPointPtr> points;
     // Weak: records outlive neither actor in any useful way, and an actor's own records must not
     // keep it alive. A record of a destroyed actor reads null here.
     ActorRef thisActor;
