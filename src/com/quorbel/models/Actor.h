@@ -467,12 +467,57 @@ public:
 
     // ---- simple-mode movement and mask queries (ActorSimple.cpp) ----
     MaskPtr get_shape() const { return _mask; }
+    // Detaches the old mask and attaches the new one (null: none).
     MaskPtr set_shape(const MaskPtr& mask);
+    // Without `skipCollision`, the move tests the destination against the groups of `HITBOX`'s
+    // `collideTypes`; a blocked destination (or `sweepAlways`) is walked a pixel at a time,
+    // touching regions, leaving records and stopping flush at the first solid contact.
     void moveActorBy(double dx, double dy, bool skipCollision = true, bool sweepAlways = false);
+    // Queries at a probe position (x, y) for the centre; the position is restored on every path.
+    // The first actor of the group hit, or null; `colMask` takes the mask it was tested with.
+    Actor* collide(std::int32_t groupID, double x, double y);
+    // Appends every actor hit that `list` does not hold yet.
+    void collideInto(std::int32_t groupID, double x, double y, std::vector<Actor*>& list);
+    // The groups in order (never -2) into `collidedList`; the last actor appended, or null.
+    Actor* collideTypes(const std::vector<std::int32_t>& groups, double x, double y);
+    Actor* collideWith(Actor* other, double x, double y);
+    // From the centre to the contacting hitbox's right (or left) edge; the height twin below.
+    double adjustByWidth(bool right);
+    double adjustByHeight(bool down);
+    // Hooks for subclasses; nothing calls them.
+    void moveCollideX(const CollisionRecord& /*info*/, double /*distance*/) {}
+    void moveCollideY(const CollisionRecord& /*info*/, double /*distance*/) {}
+    // A sweep longer than this many pixels is refused: it would walk that many steps.
+    static constexpr double MAX_SWEEP = 1 << 20;
 
     // ---- simple-mode collision records (ActorSimple.cpp, Collision.cpp) ----
-    void handleCollisionsSimple();
+    // Fills `info` for a contact with `other` found by a step (x, y) of a move (one is 0).
+    void fillCollisionInfo(actor::Collision& info, Actor& other, double x, double y);
+    // Records for every actor of `collidedList` from `listChecked` on, mirrored in the other
+    // actor's table; the last solid record, or null.
+    CollisionRecord getAllCollisionInfo(double x, double y);
+    // Stores info, refreshing the record of the same contact (same key) when there is one.
+    CollisionRecord addCollision(const CollisionRecord& info);
+    // The key of the record of the same contact, or -1.
+    std::int32_t alreadyCollided(const actor::Collision& info);
+    void clearCollisionInfoList();
     void disposeRemovedCollisionInfo();
+    void clearCollidedList();
+    // The live records to the actor's collision listeners, then to the engine.
+    void handleCollisionsSimple();
+    static Actor* getLastCollidedActor() { return state().lastCollided; }
+
+private:
+    // The bounding-box test of the queries (touching edges count) and `collidable`.
+    bool isCandidate(const Actor& other) const;
+    // The mask test; `tested` is the other side's mask used (null when neither has a mask).
+    bool masksHit(Actor& other, const MaskPtr*& tested);
+    GroupPtr collisionGroup(std::int32_t groupID);
+    // One axis of a checked move.
+    void sweepAxis(bool horizontal, double distance, const std::vector<std::int32_t>& types, bool sweepAlways);
+    void enterRegion(Actor& region);
+
+public:
 
     // ---- physics body, shapes, forces (ActorBody.cpp) ----
     // Normal physics (`physicsMode` 0) acts on the body; the other modes on the actor's own speed

@@ -13,6 +13,8 @@
 // mask as its shape) is placed like a minimal-physics one.
 #include "com/quorbel/models/Actor.h"
 
+#include <cmath>
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
