@@ -102,8 +102,8 @@ TEST_F(Dispatch, ATypePairGetsTheRecordAndItsReverseOncePerStep) {
     EXPECT_EQ(calls[0].record, forward);
     const CollisionPtr& back = calls[1].record;
     ASSERT_NE(back, forward);
-    EXPECT_EQ(back->thisActor, b);
-    EXPECT_EQ(back->otherActor, a);
+    EXPECT_EQ(back->thisActor.lock(), b);
+    EXPECT_EQ(back->otherActor.lock(), a);
     EXPECT_TRUE(back->thisFromTop);
     EXPECT_TRUE(back->otherFromBottom);
     EXPECT_TRUE(back->thisCollidedWithTile);

@@ -34,8 +34,8 @@ TEST_F(Contacts, StackedBoxesGetARecordEachStepWithTheirSides) {
         ASSERT_EQ(lowerGot->size(), static_cast<std::size_t>(2 * s)) << "the floor and the upper box";
     }
     const auto& u = upperGot->back();
-    EXPECT_EQ(u->thisActor, upper);
-    EXPECT_EQ(u->otherActor, lower);
+    EXPECT_EQ(u->thisActor.lock(), upper);
+    EXPECT_EQ(u->otherActor.lock(), lower);
     EXPECT_TRUE(u->thisFromBottom);
     EXPECT_FALSE(u->thisFromTop);
     EXPECT_TRUE(u->otherFromTop);
@@ -43,11 +43,11 @@ TEST_F(Contacts, StackedBoxesGetARecordEachStepWithTheirSides) {
     EXPECT_EQ(Actor::state().lastCollided, lower.get());
     bool sawUpper = false, sawFloor = false;
     for (const auto& d : *lowerGot) {
-        if (d->otherActor == upper) {
+        if (d->otherActor.lock() == upper) {
             sawUpper = true;
             EXPECT_TRUE(d->thisFromTop);
         }
-        if (d->otherActor == ground) {
+        if (d->otherActor.lock() == ground) {
             sawFloor = true;
             EXPECT_TRUE(d->thisFromBottom);
         }

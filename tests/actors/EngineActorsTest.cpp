@@ -303,6 +303,8 @@ TEST_F(Actors, ARecycledBodyLeavesTheWorldAndComesBackWithItsFixtures) {
     BodyDef def;
     def.def.type = b2_dynamicBody;
     def.def.position.Set(0, -0.5f);
+    // A body of the test's own in place of the one the construction made.
+    if (a->body) e.physics->destroyBody(a->body);
     a->body = e.physics->createBody(def, a.get());
     b2PolygonShape shape;
     shape.SetAsBox(0.5f, 0.5f);

@@ -42,7 +42,7 @@ using com::quorbel::Data;
 using com::quorbel::Engine;
 using com::quorbel::io::ActorTypeReader;
 using com::quorbel::io::ShapeReader;
-using com::quorbel::io::SpriteFixtureDef;
+using com::quorbel::models::physics::FixtureDef;
 using com::quorbel::io::SpriteReader;
 using com::quorbel::models::GameModel;
 using com::quorbel::models::Scene;
@@ -331,7 +331,7 @@ TEST_F(ReadersTest, SpriteAnimationsFramesAndDurations) {
     EXPECT_TRUE(anim.looping);
     // The circle is placed against the 33 x 20 frame: centre (4, 4) - (16.5, 10) pixels.
     auto& fixture = *anim.physicsShapes->at(5);
-    auto* c = static_cast<const b2CircleShape*>(fixture.shape);
+    auto* c = static_cast<const b2CircleShape*>(fixture.def.shape);
     EXPECT_FLOAT_EQ(c->m_p.x, -1.25f);
     EXPECT_FLOAT_EQ(c->m_p.y, -0.6f);
     EXPECT_TRUE(anim.simpleShapes->empty());  // circles give no box
@@ -367,13 +367,13 @@ TEST_F(ReadersTest, SpriteShapesGiveBoxesAndFixtures) {
     }
     EXPECT_EQ(anim.physicsShapes->size(), 6u);
     for (const auto& [id, def] : *anim.physicsShapes) {
-        auto& f = static_cast<const SpriteFixtureDef&>(*def);
+        const FixtureDef& f = *def;
         EXPECT_EQ(f.groupID, 4) << id;
-        EXPECT_EQ(f.shape, f.ownedShape.get()) << id;
-        EXPECT_FLOAT_EQ(f.density, 1) << id;
-        EXPECT_FLOAT_EQ(f.friction, 0.5f) << id;
-        EXPECT_FLOAT_EQ(f.restitution, 0.25f) << id;
-        EXPECT_EQ(f.isSensor, id == 8) << id;
+        EXPECT_EQ(f.def.shape, f.ownedShape.get()) << id;
+        EXPECT_FLOAT_EQ(f.def.density, 1) << id;
+        EXPECT_FLOAT_EQ(f.def.friction, 0.5f) << id;
+        EXPECT_FLOAT_EQ(f.def.restitution, 0.25f) << id;
+        EXPECT_EQ(f.def.isSensor, id == 8) << id;
     }
 }
 
@@ -392,9 +392,9 @@ TEST_F(ReadersTest, SpritePolygonsOfManyCornersTakeFreshKeys) {
     EXPECT_EQ(fixtures.size(), 5u);
     for (int key : {2, 5, 9, 10, 11}) EXPECT_EQ(fixtures.count(key), 1u) << key;
     for (int key : {5, 10, 11}) {
-        auto* p = static_cast<const b2PolygonShape*>(fixtures.at(key)->shape);
+        auto* p = static_cast<const b2PolygonShape*>(fixtures.at(key)->def.shape);
         EXPECT_LE(p->m_count, 8);
-        EXPECT_EQ(static_cast<const SpriteFixtureDef&>(*fixtures.at(key)).groupID, 3);
+        EXPECT_EQ(fixtures.at(key)->groupID, 3);
     }
 }
 
@@ -456,7 +456,7 @@ TEST_F(ReadersTest, GridsBelowOneAreReadAsOne) {
         EXPECT_EQ(anim.framesAcross, std::max(c.across, 1));
         EXPECT_EQ(anim.framesDown, std::max(c.down, 1));
         // The circle sits against the frame the grid gives: (2 - frame / 2) pixels.
-        auto* circle = static_cast<const b2CircleShape*>(anim.physicsShapes->at(1)->shape);
+        auto* circle = static_cast<const b2CircleShape*>(anim.physicsShapes->at(1)->def.shape);
         EXPECT_FLOAT_EQ(circle->m_p.x, static_cast<float>((2 - c.frameW / 2.0) / 10));
         EXPECT_FLOAT_EQ(circle->m_p.y, static_cast<float>((2 - c.frameH / 2.0) / 10));
         EXPECT_EQ(static_cast<int>(trace.lines.size()), c.traces);
@@ -734,14 +734,14 @@ TEST_F(ReadersTest, PhysicsGameResources) {
     auto ball = std::dynamic_pointer_cast<Sprite>(data.resourceMap.get("Sprite_Ball"));
     ASSERT_NE(ball, nullptr);
     auto& fixture = *ball->animations.at(0)->physicsShapes->at(0);
-    EXPECT_EQ(fixture.shape->GetType(), b2Shape::e_circle);
-    EXPECT_FLOAT_EQ(fixture.shape->m_radius, 0.8f);
+    EXPECT_EQ(fixture.def.shape->GetType(), b2Shape::e_circle);
+    EXPECT_FLOAT_EQ(fixture.def.shape->m_radius, 0.8f);
     auto box = std::dynamic_pointer_cast<Sprite>(data.resources.get(11));
     ASSERT_NE(box, nullptr);
     auto hit = std::dynamic_pointer_cast<Hitbox>(box->animations.at(0)->simpleShapes->at(0));
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->get_width(), 16);
-    EXPECT_EQ(box->animations.at(0)->physicsShapes->at(0)->shape->GetType(), b2Shape::e_polygon);
+    EXPECT_EQ(box->animations.at(0)->physicsShapes->at(0)->def.shape->GetType(), b2Shape::e_polygon);
     // Boxes meet balls and each other, balls pass through balls; both land on the floor.
     EXPECT_TRUE(GameModel::groupsCollide(4, 5));
     EXPECT_TRUE(GameModel::groupsCollide(4, 4));

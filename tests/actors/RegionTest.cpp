@@ -743,7 +743,7 @@ TEST_F(PhysicsScene, FollowAndPlaceMoveTheCentreAndFollowingNothingDoesNothing) 
 TEST_F(PhysicsScene, LoadedRegionsKeepTheirIDsAndNewOnesFollowTheLargest) {
     auto scene = engine.scene;
     for (int id : {0, 1, 5}) {
-        auto shapes = std::make_shared<RegionDef::Shapes>(RegionDef::Shapes{box(1, 0.5)});
+        auto shapes = std::make_shared<com::quorbel::models::scene::ShapeList::element_type>(com::quorbel::models::scene::ShapeList::element_type{box(1, 0.5)});
         scene->regions.setKey(id, Dynamic(std::make_shared<RegionDef>(shapes, id, "r" + std::to_string(id),
                                                                       10.0 * id, 20)));
     }
@@ -790,7 +790,7 @@ TEST_F(PhysicsScene, LoadedRegionsKeepTheirIDsAndNewOnesFollowTheLargest) {
 
 TEST_F(SimpleScene, LoadedRegionsTakeTheirBoundsAndJoinTheRegionsGroup) {
     engine.scene->regions.setKey(
-        3, Dynamic(std::make_shared<RegionDef>(std::make_shared<RegionDef::Shapes>(), 3, "door", 64, 32, 0,
+        3, Dynamic(std::make_shared<RegionDef>(std::make_shared<com::quorbel::models::scene::ShapeList::element_type>(), 3, "door", 64, 32, 0,
                                                platform::geom::Rectangle(0, 0, 16, 48))));
     engine.loadRegions();
     const RegionPtr door = engine.getRegion(3);

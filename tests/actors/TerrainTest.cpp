@@ -218,7 +218,7 @@ TEST_F(Terrains, TheRegistryNumbersReplacesAndRemoves) {
 }
 
 TEST_F(Terrains, LoadedTerrainsHaveTheRecordsPositionAsTheirTopLeft) {
-    auto shapes = std::make_shared<TerrainDef::Shapes>(TerrainDef::Shapes{box(3.2, 1.6)});
+    auto shapes = std::make_shared<com::quorbel::models::scene::ShapeList::element_type>(com::quorbel::models::scene::ShapeList::element_type{box(3.2, 1.6)});
     engine.scene->terrainRegions.setKey(
         4, Dynamic(std::make_shared<TerrainDef>(shapes, 4, "ledge", 10, 20, 6, 0x123456)));
     engine.scene->terrainRegions.setKey(9, Dynamic(42));  // not a definition: skipped with a trace
@@ -286,7 +286,7 @@ TEST_F(Terrains, FollowingNothingDoesNothing) {
 
 TEST_F(TerrainsWithoutPhysics, TheMakersTraceAndGiveNullAndLoadingMakesNone) {
     engine.scene->terrainRegions.setKey(
-        1, Dynamic(std::make_shared<TerrainDef>(std::make_shared<TerrainDef::Shapes>(TerrainDef::Shapes{box(1, 1)}),
+        1, Dynamic(std::make_shared<TerrainDef>(std::make_shared<com::quorbel::models::scene::ShapeList::element_type>(com::quorbel::models::scene::ShapeList::element_type{box(1, 1)}),
                                                 1, "t", 0, 0)));
     engine.loadTerrainRegions();
     ASSERT_TRUE(engine.getTerrainRegions());

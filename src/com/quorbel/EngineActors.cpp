@@ -48,16 +48,6 @@ using models::Actor;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
-// Actor operations whose C++ declarations belong to the actor model's other files, reached by
-// the names they are registered under; one not registered is skipped (false).
-bool callActor(Actor& actor, std::string_view method, DynamicArray args) {
-    const auto* info = platform::core::ClassRegistry::findByType(typeid(actor));
-    if (!info) info = platform::core::ClassRegistry::findByType(typeid(Actor));
-    if (!info || !info->hasMethod(method)) return false;
-    info->callMethod(actor, method, args);
-    return true;
-}
-
 LayerPtr actorLayerOf(const RegularLayerPtr& layer) { return std::dynamic_pointer_cast<models::scene::Layer>(layer); }
 
 template <class T>
@@ -117,8 +107,11 @@ ActorPtr Engine::createActor(const ActorInstancePtr& placement, bool /*ignored*/
     if (placement->behaviorValues) args.behaviorValues = Dynamic(placement->behaviorValues);
     args.actorType = type;
     if (!s.NO_PHYSICS) {
-        auto def = std::make_shared<models::physics::BodyDef>();
-        def->def = type->bodyDef;
+        // A copy: the construction writes the group into it. The reader's definition carries the
+        // type's material and mass values too.
+        auto def = type->physicsBodyDef ? std::make_shared<models::physics::BodyDef>(*type->physicsBodyDef)
+                                        : std::make_shared<models::physics::BodyDef>();
+        if (!type->physicsBodyDef) def->def = type->bodyDef;
         def->groupID = placement->groupID;
         def->ignoreGravity = type->ignoreGravity;
         args.bodyDef = def;
@@ -127,20 +120,20 @@ ActorPtr Engine::createActor(const ActorInstancePtr& placement, bool /*ignored*/
     args.ignoreGravity = type->ignoreGravity;
     args.physicsMode = type->physicsMode;
     auto actor = std::make_shared<Actor>(this, placement->elementID, placement->groupID, args);
+    actor->completeConstruction();
 
     const double angle = placement->angle;
     if (angle != 0) {
         if (actor->currOffset.x == 0 && actor->currOffset.y == 0) {
-            callActor(*actor, "setAngle", {Dynamic(angle), Dynamic(false)});
+            actor->setAngle(angle, false);
         } else {
             // Turned about its centre: the origin moves there for the turn and back after it.
             const auto ox = static_cast<std::int32_t>(actor->currOrigin.x);
             const auto oy = static_cast<std::int32_t>(actor->currOrigin.y);
-            callActor(*actor, "setOriginPoint",
-                      {Dynamic(static_cast<std::int32_t>(actor->cacheWidth * 0.5)),
-                       Dynamic(static_cast<std::int32_t>(actor->cacheHeight * 0.5))});
-            callActor(*actor, "setAngle", {Dynamic(angle), Dynamic(false)});
-            callActor(*actor, "setOriginPoint", {Dynamic(ox), Dynamic(oy)});
+            actor->setOriginPoint(static_cast<std::int32_t>(actor->cacheWidth * 0.5),
+                                  static_cast<std::int32_t>(actor->cacheHeight * 0.5));
+            actor->setAngle(angle, false);
+            actor->setOriginPoint(ox, oy);
         }
     }
 
@@ -157,8 +150,7 @@ ActorPtr Engine::createActor(const ActorInstancePtr& placement, bool /*ignored*/
             actor->setX(actor->getX() + dx * cs - dy * sn);
             actor->setY(actor->getY() + dx * sn + dy * cs);
         }
-        callActor(*actor, "growTo",
-                  {Dynamic(placement->scaleX), Dynamic(placement->scaleY), Dynamic(0), Dynamic()});
+        actor->growTo(placement->scaleX, placement->scaleY, 0);
     }
 
     actor->setName(type->name);
@@ -281,8 +273,8 @@ void Engine::recycleActor(const ActorPtr& actor) {
     // A listener may have recycled or removed it already.
     if (actor->recycled || actor->destroyed) return;
 
-    if (actor->isHUD) callActor(*actor, "unanchorFromScreen", {});
-    if (actor->alwaysSimulate) callActor(*actor, "makeSometimesSimulate", {Dynamic(false)});
+    if (actor->isHUD) actor->unanchorFromScreen();
+    if (actor->alwaysSimulate) actor->makeSometimesSimulate(false);
 
     actor->firstMove = false;
     actor->setXY(PARKED, PARKED, false, true);
@@ -291,14 +283,14 @@ void Engine::recycleActor(const ActorPtr& actor) {
     actor->killLeaveScreen = false;
     actor->lastScreenState = actor->lastSceneState = false;
 
-    callActor(*actor, "cancelTweens", {});
-    callActor(*actor, "clearFilters", {});
+    actor->cancelTweens();
+    actor->clearFilters();
     actor->setBlendMode(platform::display::BlendMode::NORMAL);
     actor->setAlpha(1);
     actor->realScaleX = actor->realScaleY = 1;
     actor->switchToDefaultAnimation();
-    if (!callActor(*actor, "disableActorDrawing", {})) actor->drawActor = false;
-    if (!callActor(*actor, "removeAttachedImages", {})) actor->attachedImages.clear();
+    actor->disableActorDrawing();
+    actor->removeAttachedImages();
 
     b2Body* body = actor->physicsMode == 0 ? actor->body : nullptr;
     if (body && physics) {
@@ -309,7 +301,7 @@ void Engine::recycleActor(const ActorPtr& actor) {
     }
 
     actor->removeAllListeners();
-    callActor(*actor, "resetListeners", {});
+    actor->resetListeners();
     removeActorFromLayer(actor, actor->getLayer());
 
     if (body && physics) {
@@ -357,21 +349,18 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const ActorTypePtr& type, double 
     if (allActors) allActors->set(actor->ID, actor);
     actor->dead = actor->dying = actor->recycled = actor->killLeaveScreen = false;
     actor->switchToDefaultAnimation();
-    callActor(*actor, "enableAllBehaviors", {});
+    actor->enableAllBehaviors();
     b2Body* body = actor->physicsMode == 0 ? actor->body : nullptr;
     if (body && physics) physics->reviveBody(body);
     actor->registry = Dynamic::map();
-    if (!callActor(*actor, "enableActorDrawing", {})) actor->drawActor = true;
+    actor->enableActorDrawing();
     actor->setXY(x, y, false, true);
     if (actor->physicsMode == 0) {
         actor->colX = x;
         actor->colY = y;
     }
-    callActor(*actor, "setAngle", {Dynamic(0), Dynamic(false)});
-    if (!callActor(*actor, "setIgnoreGravity", {Dynamic(actor->defaultGravity)})) {
-        actor->ignoreGravity = actor->defaultGravity;
-        if (body) models::physics::PhysicsBody(body).setIgnoreGravity(actor->defaultGravity);
-    }
+    actor->setAngle(0, false);
+    actor->setIgnoreGravity(actor->defaultGravity);
     actor->setAlpha(1);
     actor->realScaleX = actor->realScaleY = 1;
     if (actor->bodyDef) actor->continuousCollision = actor->bodyDef->def.bullet;

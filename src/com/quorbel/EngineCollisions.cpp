@@ -72,17 +72,18 @@ platform::core::IntMapPtr pairsOf(IntTablePtr<Dynamic>& pairs, std::int32_t ID) 
 
 void Engine::handleCollision(const ActorPtr& actor, const CollisionPtr& event) {
     if (!actor || !event) return;
-    const ActorPtr& other = event->otherActor;
+    const ActorPtr other = event->otherActor.lock();
+    const ActorPtr self = event->thisActor.lock();
     const std::int32_t type1 = actor->typeID;
     const std::int32_t type2 = other ? other->typeID : -1;
 
     std::int32_t group1 = 0;
     std::int32_t group2 = 0;
     if (state().NO_PHYSICS) {
-        group1 = groupKeyOf(event->thisActor);
+        group1 = groupKeyOf(self);
         group2 = groupKeyOf(other);
     } else {
-        group1 = groupKeyOf(event->thisShape, event->thisActor);
+        group1 = groupKeyOf(event->thisShape, self);
         group2 = groupKeyOf(event->otherShape, other);
     }
 

@@ -1,5 +1,7 @@
 #include "com/quorbel/io/SpriteReader.h"
 
+#include "com/quorbel/models/physics/PhysicsData.h"
+
 #include "com/quorbel/io/ShapeReader.h"
 #include "com/quorbel/io/mbs/MbsCircle.h"
 #include "com/quorbel/io/mbs/MbsPolygon.h"
@@ -134,7 +136,7 @@ Animation::FixtureMap SpriteReader::readShapes(mbs::MbsAnimation& record, std::i
     auto out = std::make_shared<Animation::FixtureMap::element_type>();
     struct Made {
         std::int32_t id;
-        std::vector<std::shared_ptr<SpriteFixtureDef>> pieces;
+        std::vector<std::shared_ptr<models::physics::FixtureDef>> pieces;
     };
     std::vector<Made> made;
     std::int32_t maxID = std::numeric_limits<std::int32_t>::min();
@@ -171,13 +173,13 @@ Animation::FixtureMap SpriteReader::readShapes(mbs::MbsAnimation& record, std::i
         }
         Made m{id, {}};
         for (auto& shape : shapes) {
-            auto def = std::make_shared<SpriteFixtureDef>();
+            auto def = std::make_shared<models::physics::FixtureDef>();
             def->ownedShape = shape;
-            def->shape = shape.get();
-            def->density = static_cast<float>(density);
-            def->friction = static_cast<float>(friction);
-            def->restitution = static_cast<float>(restitution);
-            def->isSensor = sensor;
+            def->def.shape = shape.get();
+            def->def.density = static_cast<float>(density);
+            def->def.friction = static_cast<float>(friction);
+            def->def.restitution = static_cast<float>(restitution);
+            def->def.isSensor = sensor;
             def->groupID = groupID;
             m.pieces.push_back(std::move(def));
         }

@@ -16,13 +16,6 @@
 
 namespace com::quorbel::io {
 
-// What every entry of an animation's fixture map is: the library's definition, the shape it
-// points to (owned here) and the shape's collision group.
-struct SpriteFixtureDef : b2FixtureDef {
-    std::int32_t groupID = 0;
-    std::shared_ptr<b2Shape> ownedShape;
-};
-
 class SpriteReader : public AbstractReader {
 public:
     // Frames per animation beyond this are no game's: the animation is refused, traced.

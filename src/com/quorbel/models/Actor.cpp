@@ -32,17 +32,9 @@
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/utils/Utils.h"
 
-// The tween slots come with the tween helper; until it is in the tree the actor has none.
-#if __has_include("com/quorbel/models/actor/ActorTweenProperties.h")
 #include "com/quorbel/models/actor/ActorTweenProperties.h"
-#define ORVINT_ACTOR_HAS_TWEENS 1
-#endif
 
-// So do the animation display objects with the drawing layer.
-#if __has_include("com/quorbel/graphics/BitmapAnimation.h")
 #include "com/quorbel/graphics/BitmapAnimation.h"
-#define ORVINT_ACTOR_HAS_BITMAP_ANIMATION 1
-#endif
 
 #include <box2d/box2d.h>
 
@@ -175,13 +167,8 @@ void Actor::construct(Engine* e, std::int32_t id, std::int32_t group, const Args
     lastX = lastY = -1000;
 
     // 10.
-#ifdef ORVINT_ACTOR_HAS_TWEENS
-    tweenProps = std::make_shared<actor::ActorTweenProperties>();
-    tweenProps->xy->doOnUpdate([this] { updateTweenXY(); });
-    tweenProps->angle->doOnUpdate([this] { updateTweenAngle(); });
-    tweenProps->alpha->doOnUpdate([this] { updateTweenAlpha(); });
-    tweenProps->realScaleXY->doOnUpdate([this] { updateTweenScaleXY(); });
-#endif
+    tweenProps = nullptr;
+    initTweenProps();
 
     // 11.
     transformPoint = {0, 0};
@@ -209,8 +196,8 @@ void Actor::construct(Engine* e, std::int32_t id, std::int32_t group, const Args
     resetOrigin = true;
 
     // 13.
-    allListeners.clear();
-    allListenerReferences.clear();
+    allListeners = Dynamic::intMap();
+    allListenerReferences = Dynamic::array();
     whenCreatedListeners = Dynamic::array();
     whenUpdatedListeners = Dynamic::array();
     whenDrawingListeners = Dynamic::array();
@@ -428,9 +415,7 @@ bool Actor::isPausable() const { return type && type->pausable; }
 
 void Actor::pause() {
     if (destroyed || !isPausable()) return;
-#ifdef ORVINT_ACTOR_HAS_TWEENS
     if (tweenProps) tweenProps->pause();
-#endif
     // The behaviours' own tweens pause with the behaviour runtime, which gives behaviours scripts.
     if (physicsMode == 0 && body) physics::PhysicsBody(body).setPaused(true);
     paused = true;
@@ -438,9 +423,7 @@ void Actor::pause() {
 
 void Actor::unpause() {
     if (destroyed || !isPausable()) return;
-#ifdef ORVINT_ACTOR_HAS_TWEENS
     if (tweenProps) tweenProps->unpause();
-#endif
     if (physicsMode == 0 && body) physics::PhysicsBody(body).setPaused(false);
     paused = false;
 }
@@ -643,8 +626,8 @@ void layerField(Actor::Builder& c, const char* name, std::weak_ptr<scene::Layer>
         [member](Actor& a, const Dynamic& v) { a.*member = v.getObjectAs<scene::Layer>(); });
 }
 
-template <class V>
-void tableField(Actor::Builder& c, const char* name, utils::IntTable<V> Actor::*member) {
+template <class K, class V>
+void tableField(Actor::Builder& c, const char* name, utils::KeyedTable<K, V> Actor::*member) {
     readOnly(c, name, [member](Actor& a) { return memberObject(a, &(a.*member)); });
 }
 
@@ -719,28 +702,16 @@ void describeActorFields(Actor::Builder& c) {
     fieldIfNew(c, "ySpeed", &Actor::ySpeed);
     fieldIfNew(c, "rSpeed", &Actor::rSpeed);
     fieldIfNew(c, "continuousCollision", &Actor::continuousCollision);
-#ifdef ORVINT_ACTOR_HAS_TWEENS
     fieldIfNew(c, "tweenProps", &Actor::tweenProps);
-#else
-    readOnly(c, "tweenProps", [](Actor&) { return Dynamic(); });
-#endif
     fieldIfNew(c, "cacheWidth", &Actor::cacheWidth);
     fieldIfNew(c, "cacheHeight", &Actor::cacheHeight);
 
     // Animation. The animation display objects come with the drawing layer.
-#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
     fieldIfNew(c, "currAnimation", &Actor::currAnimation);
-#else
-    readOnly(c, "currAnimation", [](Actor&) { return Dynamic(); });
-#endif
     fieldIfNew(c, "currAnimationName", &Actor::currAnimationName);
     readOnly(c, "animationMap", [](Actor& a) {
         auto m = std::make_shared<platform::core::StringMap>();
-#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
         for (const auto& [name, anim] : a.animationMap) m->set(name, Dynamic(anim));
-#else
-        for (const auto& [name, anim] : a.animationMap) m->set(name, Dynamic());
-#endif
         return Dynamic(m);
     });
     // Display filters are not objects of the scripting world: the list reads as its length's nulls.
@@ -808,11 +779,7 @@ void describeActorFields(Actor::Builder& c) {
     // Behaviours and listeners.
     fieldIfNew(c, "behaviors", &Actor::behaviors);
     fieldIfNew(c, "registry", &Actor::registry);
-    readOnly(c, "allListeners", [](Actor& a) {
-        platform::core::DynamicArray lists;
-        for (const auto& [key, fns] : a.allListeners) lists.push_back(Dynamic::array(fns));
-        return Dynamic::array(std::move(lists));
-    });
+    fieldIfNew(c, "allListeners", &Actor::allListeners);
     fieldIfNew(c, "allListenerReferences", &Actor::allListenerReferences);
     fieldIfNew(c, "whenCreatedListeners", &Actor::whenCreatedListeners);
     fieldIfNew(c, "whenUpdatedListeners", &Actor::whenUpdatedListeners);

@@ -4,6 +4,9 @@
 // reports nothing.
 #include "com/quorbel/models/Actor.h"
 
+#include "com/quorbel/models/actor/Collision.h"
+#include "com/quorbel/models/actor/CollisionPoint.h"
+
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/models/actor/ActorType.h"
@@ -37,19 +40,13 @@ Dynamic valueOf(Actor& actor) { return Dynamic(actor.weak_from_this().lock()); }
 
 bool hasListeners(const Dynamic& list) { return list.isArray() && list.size() > 0; }
 
-// The pooled contact points of a record go back to their pool before the record is dropped; the
-// records and the pool are reached by name, as scripts reach them.
+// The pooled contact points of a record go back to their pool before the record is dropped.
 void releasePoints(const std::shared_ptr<actor::Collision>& record) {
     if (!record) return;
-    const Dynamic points = platform::core::getMember(Dynamic(record), "points");
-    auto items = points.getArray();
-    if (!items || items->empty()) return;
-    const platform::core::ClassInfo* pool = platform::core::ClassRegistry::find("com.quorbel.models.actor.CollisionPoint");
-    if (!pool || !pool->hasStatic("free")) return;
-    while (!items->empty()) {
-        DynamicArray args{items->back()};
-        items->pop_back();
-        pool->callStatic("free", args);
+    auto& items = record->points;
+    while (!items.empty()) {
+        actor::CollisionPoint::free(items.back());
+        items.pop_back();
     }
 }
 

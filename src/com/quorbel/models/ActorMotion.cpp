@@ -21,10 +21,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 
-#if __has_include("com/quorbel/graphics/BitmapAnimation.h")
 #include "com/quorbel/graphics/BitmapAnimation.h"
-#define ORVINT_ACTOR_HAS_BITMAP_ANIMATION 1
-#endif
 
 #include <box2d/box2d.h>
 
@@ -160,11 +157,7 @@ void Actor::internalUpdate(double elapsed, bool animate) {
     lastScale.x = realScaleX;
     lastScale.y = realScaleY;
 
-#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
     if (animate && currAnimation) currAnimation->update(elapsed);
-#else
-    (void)animate;
-#endif
 }
 
 // ---- [position] ----
@@ -418,12 +411,10 @@ void Actor::moveActorTowards(double x, double y, double distance, bool skipColli
 }
 
 void Actor::updateChildrenPositions() {
-#ifdef ORVINT_ACTOR_HAS_BITMAP_ANIMATION
     if (!currAnimation) return;
     const platform::geom::Point anchor(-currAnimation->getX(), -currAnimation->getY());
     if (anchor == cacheAnchor) return;
     cacheAnchor = anchor;
-#endif
     // Attached images and the label are re-placed against the new anchor by the drawing layer,
     // which owns them.
 }

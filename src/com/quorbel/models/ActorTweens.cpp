@@ -46,22 +46,7 @@ bool finiteTargets(const char* operation, std::int32_t actorID, std::initializer
     return true;
 }
 
-// The angle operations belong to the body's side of the actor and are reached by name; without
-// them the angle is the plain degrees of `realAngle`.
-bool callByName(Actor& actor, const char* name, DynamicArray& args, Dynamic* result = nullptr) {
-    const platform::core::ClassInfo* cls = actor.getClass();
-    if (!cls || !cls->hasMethod(name)) return false;
-    Dynamic value = cls->callMethod(actor, name, args);
-    if (result) *result = std::move(value);
-    return true;
-}
-
-double angleInDegrees(Actor& actor) {
-    DynamicArray none;
-    Dynamic value;
-    if (callByName(actor, "getAngleInDegrees", none, &value)) return value.numberOrZero();
-    return actor.realAngle;
-}
+double angleInDegrees(Actor& actor) { return actor.getAngleInDegrees(); }
 
 }  // namespace
 
@@ -149,11 +134,7 @@ void Actor::updateTweenXY() {
 void Actor::updateTweenAngle() {
     if (destroyed || !tweenProps || !tweenProps->angle) return;
     const double degrees = tweenProps->angle->value;
-    DynamicArray args{Dynamic(degrees), Dynamic(false)};
-    if (!callByName(*this, "setAngle", args)) {
-        realAngle = degrees;
-        updateMatrix = true;
-    }
+    setAngle(degrees, false);
 }
 
 void Actor::updateTweenAlpha() {
@@ -165,8 +146,7 @@ void Actor::updateTweenScaleXY() {
     if (destroyed || !tweenProps || !tweenProps->realScaleXY) return;
     realScaleX = tweenProps->realScaleXY->value1;
     realScaleY = tweenProps->realScaleXY->value2;
-    DynamicArray none;
-    callByName(*this, "updateBodyScale", none);
+    updateBodyScale();
 }
 
 namespace {

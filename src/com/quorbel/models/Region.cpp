@@ -150,6 +150,7 @@ void Region::removeActor(const ActorPtr& actor) {
 // ---- the logic step ----
 
 void Region::innerUpdate(double /*elapsed*/, bool /*ordinaryOnly*/) {
+    clearCollisionInfoList();
     if (Engine::state().NO_PHYSICS) {
         std::vector<std::int32_t> inside;
         inside.reserve(containedActors->size());
