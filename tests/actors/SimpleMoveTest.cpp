@@ -370,3 +370,55 @@ TEST_F(MaskQuery, ByNameCallsCheckTheirArguments) {
 }
 
 }  // namespace
+
+// An actor whose origin is its top-left corner (currOffset = minus half its size) stops flush
+// too: the snap is measured from the origin, not from the centre.
+TEST_F(SimpleMove, AnOriginAwayFromTheCentreStillStopsFlush) {
+    struct Case {
+        const char* name;
+        double distance;
+        bool horizontal;
+        double expected;  // the real position afterwards: the top-left corner
+    };
+    const Case cases[] = {
+        // The destinations overlap what is there, so the move sweeps.
+        {"right into a wall at 120", 15, true, 110},
+        {"left into a wall ending at 80", -25, true, 80},
+        {"down onto a floor at 120", 15, false, 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimpleScene w;
+        auto mover = w.box(0, 105, 105, 10, 10, {3});
+        mover->currOffset = {-5, -5};
+        mover->resetReal(100, 100);  // top-left at (100, 100), the same box
+        if (!c.horizontal) {
+            w.box(3, 105, 125, 100, 10);
+        } else if (c.distance > 0) {
+            w.wallAt(120);
+        } else {
+            w.wallAt(70);
+        }
+        if (c.horizontal) {
+            mover->moveActorBy(c.distance, 0, false);
+            EXPECT_EQ(mover->realX, c.expected);
+            EXPECT_EQ(mover->colX, c.expected);
+        } else {
+            mover->moveActorBy(0, c.distance, false);
+            EXPECT_EQ(mover->realY, c.expected);
+            EXPECT_EQ(mover->colY, c.expected);
+        }
+    }
+}
+
+// A placed actor that never moves is found where it was placed.
+TEST_F(SimpleMove, APlacedActorThatNeverMovesCollidesWhereItStands) {
+    auto floor = box(3, 0, 0, 100, 10);
+    floor->currOffset = {-50, -5};
+    floor->setLocation(0, 200);  // top-left at (0, 200)
+    EXPECT_EQ(floor->colX, 0);
+    EXPECT_EQ(floor->colY, 200);
+    auto mover = box(0, 50, 180, 10, 10, {3});
+    mover->moveActorBy(0, 30, false);
+    EXPECT_EQ(mover->realY, 195) << "flush on the floor's top edge";
+}

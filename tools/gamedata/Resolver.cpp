@@ -437,7 +437,8 @@ struct Resolver {
         std::map<int32_t, const Layer*> layerById;
         std::map<std::string, int32_t> layerByName;
         int32_t cols = s.width / s.tileWidth, rows = s.height / s.tileHeight;
-        int32_t firstTiles = -1;
+        // A scene without layers is given the engine's default layer, ID 0: its actors go there.
+        int32_t firstTiles = s.layers.empty() ? 0 : -1;
         for (auto& l : s.layers) {
             if (l.kind == Layer::Kind::Color || l.kind == Layer::Kind::Gradient) continue;
             Where w{l.where.file, l.where.line, l.where.key};
@@ -483,7 +484,7 @@ struct Resolver {
                 if (it == layerByName.end()) fail(p.layer.where, "the scene has no layer named \"" + p.layer.name + "\"");
                 p.layerId = it->second;
             } else {
-                if (p.layer.id != -1 && !layerById.count(p.layer.id))
+                if (p.layer.id != -1 && !layerById.count(p.layer.id) && !(s.layers.empty() && p.layer.id == 0))
                     fail(p.layer.where, "the scene has no layer with the id " + std::to_string(p.layer.id));
                 p.layerId = p.layer.id;
             }

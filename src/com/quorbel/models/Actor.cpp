@@ -286,7 +286,10 @@ void Actor::construct(Engine* e, std::int32_t id, std::int32_t group, const Args
         if (!shape.mask && shape.shapes.empty()) {
             shape.number.reset();
             shape.isList = false;
-            if (auto box = createBox(args.width, args.height)) shape.shapes.push_back(std::move(box));
+            // Only a body reads the box; the simple modes take their masks from the animations.
+            if (physicsMode == 0) {
+                if (auto box = createBox(args.width, args.height)) shape.shapes.push_back(std::move(box));
+            }
         }
         if (def) continuousCollision = def->def.bullet;
         if (regionClass) {

@@ -27,9 +27,8 @@ ActorPtr shared(Actor* actor) {
     return actor ? std::static_pointer_cast<Actor>(actor->weak_from_this().lock()) : nullptr;
 }
 
-// Records may hold their actors strongly or weakly.
-Actor* rawOf(const ActorPtr& a) { return a.get(); }
-[[maybe_unused]] Actor* rawOf(const std::weak_ptr<Actor>& a) { return a.lock().get(); }
+// Records hold their actors weakly.
+Actor* rawOf(const std::weak_ptr<Actor>& a) { return a.lock().get(); }
 
 void freePoints(actor::Collision& record) {
     for (auto it = record.points.rbegin(); it != record.points.rend(); ++it) CollisionPoint::free(*it);

@@ -307,6 +307,9 @@ void Actor::setLocation(double x, double y) {
     realX = x;
     realY = y;
     setXY(x, y, false, true);
+    // The real position was set directly, so the move above may have been by nothing and left
+    // the collision box where it was: a placed actor that never moves would collide elsewhere.
+    if (physicsMode != 0 || !body) resetReal(realX, realY);
 }
 
 // ---- [smooth] ----

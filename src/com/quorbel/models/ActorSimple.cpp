@@ -142,19 +142,23 @@ const Hitbox* contactingHitbox(const Actor::MaskPtr& mask) {
 
 }  // namespace
 
+// Measured from the real position, which is the centre moved by `currOffset`: an origin away
+// from the centre would otherwise snap the actor into or short of what it hit.
 double Actor::adjustByWidth(bool right) {
+    double fromCentre = 0.5 * cacheWidth;
     if (const Hitbox* h = contactingHitbox(_mask)) {
-        return right ? 0.5 * cacheWidth - (cacheWidth - (h->get_width() + h->get_x())) : 0.5 * cacheWidth - h->get_x();
+        fromCentre = right ? 0.5 * cacheWidth - (cacheWidth - (h->get_width() + h->get_x())) : 0.5 * cacheWidth - h->get_x();
     }
-    return 0.5 * cacheWidth;
+    return right ? fromCentre - currOffset.x : fromCentre + currOffset.x;
 }
 
 double Actor::adjustByHeight(bool down) {
+    double fromCentre = 0.5 * cacheHeight;
     if (const Hitbox* h = contactingHitbox(_mask)) {
-        return down ? 0.5 * cacheHeight - (cacheHeight - (h->get_height() + h->get_y()))
-                    : 0.5 * cacheHeight - h->get_y();
+        fromCentre = down ? 0.5 * cacheHeight - (cacheHeight - (h->get_height() + h->get_y()))
+                          : 0.5 * cacheHeight - h->get_y();
     }
-    return 0.5 * cacheHeight;
+    return down ? fromCentre - currOffset.y : fromCentre + currOffset.y;
 }
 
 // ---- the move ----
