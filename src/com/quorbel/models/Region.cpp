@@ -234,28 +234,7 @@ void Region::setRegionSize(double width, double height) {
     const double w = Engine::toPhysicalUnits(width);
     const double h = Engine::toPhysicalUnits(height);
 
-    if (body && body->GetFixtureList() && engine && engine->physics) {
-        if (body->GetWorld()->IsLocked()) {
-            TRACE("Region.setRegionSize of " + toString() + " is refused during the physics step");
-            return;
-        }
-        b2CircleShape circle;
-        b2PolygonShape box;
-        physics::FixtureDef def;  // friction, restitution and density stay the library's defaults
-        if (isCircle) {
-            circle.m_radius = static_cast<float>(w * 0.5);
-            def.def.shape = &circle;
-        } else {
-            box.SetAsBox(static_cast<float>(w * 0.5), static_cast<float>(h * 0.5));
-            def.def.shape = &box;
-        }
-        def.def.isSensor = true;
-        def.groupID = GameModel::INHERIT_ID;
-        while (b2Fixture* f = body->GetFixtureList()) engine->physics->destroyFixture(f);
-        engine->physics->createFixture(body, def, this);
-        regionWidth = cacheWidth = Engine::toPixelUnits(w);
-        regionHeight = cacheHeight = Engine::toPixelUnits(h);
-    }
+    if (!area::resizeBody(*this, "Region.setRegionSize", w, h, isCircle, true, regionWidth, regionHeight)) return;
     setLocation(getX() + (regionWidth - oldW) * 0.5, getY() + (regionHeight - oldH) * 0.5);
 }
 

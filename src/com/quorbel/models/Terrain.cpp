@@ -126,6 +126,34 @@ bool checkSize(std::string_view who, double width, double height, bool circle) {
     return true;
 }
 
+bool resizeBody(Actor& actor, std::string_view who, double width, double height, bool circle, bool sensor,
+                double& regionWidth, double& regionHeight) {
+    b2Body* body = actor.body;
+    Engine* engine = actor.engine;
+    if (!body || !body->GetFixtureList() || !engine || !engine->physics) return true;
+    if (body->GetWorld()->IsLocked()) {
+        TRACE(std::string(who) + " of " + actor.toString() + " is refused during the physics step");
+        return false;
+    }
+    b2CircleShape round;
+    b2PolygonShape box;
+    physics::FixtureDef def;  // friction, restitution and density stay the library's defaults
+    if (circle) {
+        round.m_radius = static_cast<float>(width * 0.5);
+        def.def.shape = &round;
+    } else {
+        box.SetAsBox(static_cast<float>(width * 0.5), static_cast<float>(height * 0.5));
+        def.def.shape = &box;
+    }
+    def.def.isSensor = sensor;
+    def.groupID = GameModel::INHERIT_ID;
+    while (b2Fixture* f = body->GetFixtureList()) engine->physics->destroyFixture(f);
+    engine->physics->createFixture(body, def, &actor);
+    regionWidth = actor.cacheWidth = Engine::toPixelUnits(width);
+    regionHeight = actor.cacheHeight = Engine::toPixelUnits(height);
+    return true;
+}
+
 }  // namespace area
 
 namespace {
@@ -223,28 +251,7 @@ void Terrain::setRegionSize(double width, double height) {
     const double w = Engine::toPhysicalUnits(width);
     const double h = Engine::toPhysicalUnits(height);
 
-    if (body && body->GetFixtureList() && engine && engine->physics) {
-        if (body->GetWorld()->IsLocked()) {
-            TRACE("Terrain.setRegionSize of " + toString() + " is refused during the physics step");
-            return;
-        }
-        b2CircleShape circle;
-        b2PolygonShape box;
-        physics::FixtureDef def;  // friction, restitution and density stay the library's defaults
-        if (isCircle) {
-            circle.m_radius = static_cast<float>(w * 0.5);
-            def.def.shape = &circle;
-        } else {
-            box.SetAsBox(static_cast<float>(w * 0.5), static_cast<float>(h * 0.5));
-            def.def.shape = &box;
-        }
-        def.def.isSensor = false;
-        def.groupID = GameModel::INHERIT_ID;
-        while (b2Fixture* f = body->GetFixtureList()) engine->physics->destroyFixture(f);
-        engine->physics->createFixture(body, def, this);
-        regionWidth = cacheWidth = Engine::toPixelUnits(w);
-        regionHeight = cacheHeight = Engine::toPixelUnits(h);
-    }
+    if (!area::resizeBody(*this, "Terrain.setRegionSize", w, h, isCircle, false, regionWidth, regionHeight)) return;
     setLocation(getX() + (regionWidth - oldW) * 0.5, getY() + (regionHeight - oldH) * 0.5);
 }
 

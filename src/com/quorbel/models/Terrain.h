@@ -29,6 +29,11 @@ ShapeList usable(std::string_view who, const ShapeList& shapes);
 void polygonExtent(const ShapeList& shapes, double& width, double& height);
 // A positive, finite size that makes a box Box2D accepts; else traced.
 bool checkSize(std::string_view who, double width, double height, bool circle);
+// Puts one box (or circle) of width x height physics units in place of the body's fixtures, and
+// the size in pixels into `regionWidth`/`regionHeight` and the actor's cached size. False when
+// the world is stepping (traced, nothing changed).
+bool resizeBody(Actor& actor, std::string_view who, double width, double height, bool circle, bool sensor,
+                double& regionWidth, double& regionHeight);
 }  // namespace area
 
 class Terrain : public Actor {
