@@ -52,6 +52,16 @@ bool hasEntry(const Dynamic& map, std::int32_t key) {
 bool finite(double a) { return std::isfinite(a); }
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// "(x, y)", built by appends.
+std::string pairText(double x, double y) {
+    std::string out = "(";
+    out += std::to_string(x);
+    out += ", ";
+    out += std::to_string(y);
+    out += ")";
+    return out;
+}
+
 void refuse(const Actor& a, const char* operation, const std::string& what) {
     TRACE_CLASS("Actor", a.toString() + " " + operation + ": " + what + " is not a finite number; nothing is moved");
 }
@@ -269,7 +279,7 @@ void Actor::setY(double y, bool clearVelocity, bool skipCollision) {
 
 void Actor::setXY(double x, double y, bool clearVelocity, bool skipCollision) {
     if (destroyed) return;
-    if (!finite(x, y)) return refuse(*this, "setXY", "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    if (!finite(x, y)) return refuse(*this, "setXY", pairText(x, y));
     const double tx = std::floor(cacheWidth * 0.5) + x + currOffset.x;
     const double ty = std::floor(cacheHeight * 0.5) + y + currOffset.y;
     if (physicsMode == 1) {
@@ -303,7 +313,7 @@ void Actor::setScreenY(double y) {
 
 void Actor::setLocation(double x, double y) {
     if (destroyed) return;
-    if (!finite(x, y)) return refuse(*this, "setLocation", "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    if (!finite(x, y)) return refuse(*this, "setLocation", pairText(x, y));
     realX = x;
     realY = y;
     setXY(x, y, false, true);
@@ -392,7 +402,7 @@ void Actor::followWithOffset(const ActorPtr& other, std::int32_t offsetX, std::i
 
 void Actor::moveActorTo(double x, double y, bool skipCollision, bool sweepAlways) {
     if (destroyed) return;
-    if (!finite(x, y)) return refuse(*this, "moveActorTo", "(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    if (!finite(x, y)) return refuse(*this, "moveActorTo", pairText(x, y));
     moveActorBy(x - realX, y - realY, skipCollision, sweepAlways);
 }
 
@@ -400,7 +410,7 @@ void Actor::moveActorTowards(double x, double y, double distance, bool skipColli
     if (destroyed) return;
     if (!finite(x, y) || !finite(distance)) {
         return refuse(*this, "moveActorTowards",
-                      "(" + std::to_string(x) + ", " + std::to_string(y) + ") by " + std::to_string(distance));
+                      pairText(x, y) + " by " + std::to_string(distance));
     }
     platform::geom::Point local;
     platform::geom::Point& p = _point ? *_point : local;

@@ -42,7 +42,11 @@ std::string pointsText(const std::vector<Point>& points) {
     std::string out = "[";
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i) out += ",";
-        out += "(" + Dynamic(points[i].x).toString() + "," + Dynamic(points[i].y).toString() + ")";
+        out += "(";
+        out += Dynamic(points[i].x).toString();
+        out += ",";
+        out += Dynamic(points[i].y).toString();
+        out += ")";
     }
     return out + "]";
 }
