@@ -452,6 +452,8 @@ public:
     ListPtr<TimedTaskPtr> tasks;
     IntTablePtr<platform::core::Dynamic> collisionPairs;
     ListPtr<ActorPtr> disableCollisionList;
+    // The actors recycleActor is running for: a listener that recycles one again is ignored.
+    std::vector<const models::Actor*> recyclingNow;
 
     // Game-wide state (made by begin, kept across scenes).
     platform::core::Dynamic gameAttributes;  // string map

@@ -254,13 +254,13 @@ void Engine::recycleActor(const ActorPtr& actor) {
     if (!actor || actor->recycled) return;
     // The flag is set only after the listeners: a killed listener that recycles the actor would
     // otherwise come back here for ever. The actors in this call are skipped.
-    static std::vector<const Actor*> inProgress;
-    if (std::find(inProgress.begin(), inProgress.end(), actor.get()) != inProgress.end()) return;
-    inProgress.push_back(actor.get());
+    if (std::find(recyclingNow.begin(), recyclingNow.end(), actor.get()) != recyclingNow.end()) return;
+    recyclingNow.push_back(actor.get());
     struct Leave {
+        std::vector<const Actor*>& list;
         const Actor* who;
-        ~Leave() { std::erase(inProgress, who); }
-    } leave{actor.get()};
+        ~Leave() { std::erase(list, who); }
+    } leave{recyclingNow, actor.get()};
 
     const Dynamic typeDied =
         whenTypeGroupDiesListeners && actor->type ? whenTypeGroupDiesListeners->get(actor->type) : Dynamic();
