@@ -60,7 +60,7 @@ class ActorDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override { com::quorbel::models::GameModel::makeEmpty(); }
 
-    struct AnimSpec {
+    struct AnimRecipe {
         std::string name;
         int w = 32, h = 32;  // frame size in scene pixels
         double ox = 16, oy = 16;
@@ -69,7 +69,7 @@ protected:
         Animation::MaskMap simple = nullptr;
         Animation::FixtureMap physics = nullptr;
     };
-    AnimationPtr anim(const AnimSpec& s) {
+    AnimationPtr anim(const AnimRecipe& s) {
         const int id = static_cast<int>(sprite->animations.size());
         auto a = Animation::make(id, s.name, sprite.get(), s.simple, s.physics, true, false, s.w * s.frames, s.h, s.ox,
                                  s.oy, std::vector<std::int32_t>(static_cast<std::size_t>(s.frames), 10), s.frames,
@@ -84,7 +84,7 @@ protected:
         sprite->animations[id] = a;
         return a;
     }
-    std::shared_ptr<Actor> actor(int mode, std::vector<AnimSpec> anims = {}) {
+    std::shared_ptr<Actor> actor(int mode, std::vector<AnimRecipe> anims = {}) {
         auto a = std::make_shared<Actor>();
         a->physicsMode = mode;
         a->sprite = sprite;

@@ -90,7 +90,7 @@ std::shared_ptr<MbsCircle> circle(mbs::io::MbsWriter& w, double x, double y, dou
     return c;
 }
 
-struct ShapeSpec {
+struct ShapeRecipe {
     int id;
     std::function<void(MbsAnimShape&, mbs::io::MbsWriter&)> shape;
     int group = 3;
@@ -98,28 +98,28 @@ struct ShapeSpec {
     double density = 1, friction = 0.5, restitution = 0.25;
 };
 
-struct AnimSpec {
+struct AnimRecipe {
     int id = 0;
     int width = 32, height = 16, across = 2, down = 1, frames = 2;
     std::vector<int> durations = {35, 5};
-    std::vector<ShapeSpec> shapes;
+    std::vector<ShapeRecipe> shapes;
 };
 
 // A sprite record holding the given animations.
-std::vector<uint8_t> spriteBytes(const std::vector<AnimSpec>& anims, int defaultAnim = 0) {
+std::vector<uint8_t> spriteBytes(const std::vector<AnimRecipe>& anims, int defaultAnim = 0) {
     mbs::io::MbsWriter w(Typedefs::get());
     auto s = w.create<MbsSprite>();
     s->setId(11), s->setName("Box"), s->setAtlasID(0), s->setDefaultAnimation(defaultAnim), s->setReadableImages(true);
     auto& list = s->createAnimations(static_cast<int>(anims.size()));
-    for (const AnimSpec& spec : anims) {
+    for (const AnimRecipe& recipe : anims) {
         auto* a = list.getNextObject();
-        a->setId(spec.id), a->setName("a" + std::to_string(spec.id));
-        a->setWidth(spec.width), a->setHeight(spec.height), a->setAcross(spec.across), a->setDown(spec.down);
-        a->setNumFrames(spec.frames), a->setOriginX(3), a->setOriginY(4), a->setLoop(true);
-        auto& d = a->createDurations(static_cast<int>(spec.durations.size()));
-        for (int v : spec.durations) d.writeInt(v);
-        auto& shapes = a->createShapes(static_cast<int>(spec.shapes.size()));
-        for (const ShapeSpec& sh : spec.shapes) {
+        a->setId(recipe.id), a->setName("a" + std::to_string(recipe.id));
+        a->setWidth(recipe.width), a->setHeight(recipe.height), a->setAcross(recipe.across), a->setDown(recipe.down);
+        a->setNumFrames(recipe.frames), a->setOriginX(3), a->setOriginY(4), a->setLoop(true);
+        auto& d = a->createDurations(static_cast<int>(recipe.durations.size()));
+        for (int v : recipe.durations) d.writeInt(v);
+        auto& shapes = a->createShapes(static_cast<int>(recipe.shapes.size()));
+        for (const ShapeRecipe& sh : recipe.shapes) {
             auto* r = shapes.getNextObject();
             r->setId(sh.id), r->setGroupID(sh.group), r->setSensor(sh.sensor);
             r->setDensity(sh.density), r->setFriction(sh.friction), r->setRestitution(sh.restitution);
@@ -130,7 +130,7 @@ std::vector<uint8_t> spriteBytes(const std::vector<AnimSpec>& anims, int default
     return w.getBytes();
 }
 
-std::shared_ptr<Sprite> readSprite(const std::vector<AnimSpec>& anims, int defaultAnim = 0) {
+std::shared_ptr<Sprite> readSprite(const std::vector<AnimRecipe>& anims, int defaultAnim = 0) {
     mbs::io::MbsReader reader(Typedefs::get(), false, true);
     reader.readData(spriteBytes(anims, defaultAnim));
     auto record = reader.getRoot().getObjectAs<MbsSprite>();
@@ -308,10 +308,10 @@ TEST_F(ReadersTest, SpriteReaderAcceptsOnlySprites) {
 }
 
 TEST_F(ReadersTest, SpriteAnimationsFramesAndDurations) {
-    AnimSpec a4;
+    AnimRecipe a4;
     a4.id = 4, a4.width = 100, a4.height = 40, a4.across = 3, a4.down = 2, a4.frames = 3, a4.durations = {35, 5, 10};
     a4.shapes = {{5, circ(0, 0, 4)}};
-    AnimSpec a7;
+    AnimRecipe a7;
     a7.id = 7;
     auto sprite = readSprite({a4, a7}, 9);
     ASSERT_NE(sprite, nullptr);
@@ -338,7 +338,7 @@ TEST_F(ReadersTest, SpriteAnimationsFramesAndDurations) {
 }
 
 TEST_F(ReadersTest, SpriteShapesGiveBoxesAndFixtures) {
-    AnimSpec a;
+    AnimRecipe a;
     a.shapes = {
         {5, poly(RECT), 4},
         {6, poly({{12, 9}, {2, 9}, {2, 3}, {12, 3}}), 4},         // stored from the far corner
@@ -383,7 +383,7 @@ TEST_F(ReadersTest, SpritePolygonsOfManyCornersTakeFreshKeys) {
         const double a = 2 * M_PI * i / 16;
         ring.push_back({50 + 40 * std::cos(a), 50 + 40 * std::sin(a)});
     }
-    AnimSpec a;
+    AnimRecipe a;
     a.width = 100, a.height = 100, a.across = 1;
     a.shapes = {{5, poly(ring)}, {9, poly(RECT)}, {2, circ(0, 0, 3)}};
     auto sprite = readSprite({a});
@@ -401,7 +401,7 @@ TEST_F(ReadersTest, SpritePolygonsOfManyCornersTakeFreshKeys) {
 TEST_F(ReadersTest, SpriteBadInputIsTracedAndSkipped) {
     auto withShape = [](std::function<void(MbsAnimShape&, mbs::io::MbsWriter&)> shape, double density = 1,
                         double friction = 0.5) {
-        AnimSpec a;
+        AnimRecipe a;
         a.shapes = {{5, std::move(shape), 3, false, density, friction}, {6, poly(RECT)}};
         return a;
     };
@@ -411,7 +411,7 @@ TEST_F(ReadersTest, SpriteBadInputIsTracedAndSkipped) {
     };
     struct Case {
         const char* name;
-        AnimSpec anim;
+        AnimRecipe anim;
         const char* trace;
         bool animationKept;
     } cases[] = {
@@ -423,8 +423,8 @@ TEST_F(ReadersTest, SpriteBadInputIsTracedAndSkipped) {
         {"negative density", withShape(poly(RECT), -1), "density", true},
         {"infinite friction", withShape(poly(RECT), 1, INFINITY), "friction", true},
         {"a point for a shape", withShape(pointAsShape), "neither a circle nor a polygon", true},
-        {"huge frame count", [] { AnimSpec a; a.frames = 1 << 30; return a; }(), "frames", false},
-        {"negative frame count", [] { AnimSpec a; a.frames = -1; return a; }(), "frames", false},
+        {"huge frame count", [] { AnimRecipe a; a.frames = 1 << 30; return a; }(), "frames", false},
+        {"negative frame count", [] { AnimRecipe a; a.frames = -1; return a; }(), "frames", false},
     };
     for (const auto& c : cases) {
         testsupport::TraceRecorder trace;
@@ -447,7 +447,7 @@ TEST_F(ReadersTest, GridsBelowOneAreReadAsOne) {
         int traces;
     } cases[] = {{0, 1, 32, 16, 1}, {2, -3, 16, 16, 1}, {0, 0, 32, 16, 2}};
     for (const auto& c : cases) {
-        AnimSpec a;
+        AnimRecipe a;
         a.across = c.across, a.down = c.down;
         a.shapes = {{1, circ(0, 0, 2)}};
         testsupport::TraceRecorder trace;
