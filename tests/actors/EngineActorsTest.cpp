@@ -403,7 +403,7 @@ TEST_F(Actors, DepthMovesStepOverBackgroundLayersAndStopAtTheEnds) {
     // Orders: 0 "default", 1 background, 2 actor layer, 3 background.
     auto background = [&](std::int32_t ID, std::int32_t order) {
         auto b = std::make_shared<com::quorbel::models::scene::layers::BackgroundLayer>(
-            ID, "B", order, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL);
+            ID, "B", order, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL, -1, false);
         e.layers->set(ID, b);
         e.layersToDraw->set(order, b);
     };

@@ -44,7 +44,7 @@ std::shared_ptr<Layer> actorLayer(int id, const std::string& name, int order) {
 }
 
 std::shared_ptr<CountingBackgroundLayer> backgroundLayer(int id, const std::string& name, int order) {
-    return std::make_shared<CountingBackgroundLayer>(id, name, order, 0.5, 0.5, 1.0, BlendMode::NORMAL);
+    return std::make_shared<CountingBackgroundLayer>(id, name, order, 0.5, 0.5, 1.0, BlendMode::NORMAL, -1, false);
 }
 
 class Layers : public ::testing::Test {
@@ -218,7 +218,8 @@ TEST_F(Layers, StoredOrdersWithGapsOrRepeatsAreRankedInTableOrder) {
 }
 
 TEST_F(Layers, InitLayersResetsAnimatedTilesAndDrawsTheColourBackground) {
-    auto tile = std::make_shared<com::quorbel::models::scene::Tile>();
+    auto tile = std::make_shared<com::quorbel::models::scene::Tile>(0, -1, "", 0, std::vector<std::int32_t>{100, 100},
+                                                                   nullptr, nullptr, nullptr);
     tile->currFrame = 3;
     tile->currTime = 50;
     tile->updateSource = false;

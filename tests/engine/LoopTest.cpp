@@ -222,7 +222,7 @@ struct ActorProbe : models::Actor {
     Log& log;
 };
 struct TileProbe : models::scene::Tile {
-    explicit TileProbe(Log& log) : log(log) {}
+    explicit TileProbe(Log& log) : Tile(0, -1, "", 0, {100, 100}, nullptr, nullptr, nullptr), log(log) {}
     void update(double) override {
         log.push_back("tile");
         updateSource = true;

@@ -86,7 +86,7 @@ public:
     com::quorbel::models::ResourcePtr read(mbs::core::MbsObject& record) override {
         ++*builds;
         auto& r = static_cast<MbsResource&>(record);
-        auto res = std::make_shared<com::quorbel::models::Resource>(r.getId(), r.getAtlasID(), r.getName());
+        auto res = std::make_shared<com::quorbel::models::Resource>(r.getId(), r.getName(), r.getAtlasID());
         return res;
     }
     int* builds;

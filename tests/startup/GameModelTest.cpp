@@ -250,6 +250,10 @@ struct GraphicsLog {
 template <class Base>
 class Probe : public Base {
 public:
+    // Actor types take the atlas before the name, the resource base after it.
+    Probe(int id, int atlas, const std::string& name, GraphicsLog* log)
+        requires std::is_same_v<Base, com::quorbel::models::Resource>
+        : Base(id, name, atlas), log(log) {}
     Probe(int id, int atlas, const std::string& name, GraphicsLog* log) : Base(id, atlas, name), log(log) {}
     void loadGraphics() override { log->calls.push_back("load " + std::to_string(this->ID)); }
     void unloadGraphics() override { log->calls.push_back("unload " + std::to_string(this->ID)); }
@@ -399,7 +403,7 @@ TEST_F(AtlasTest, ReloadScaledResourcesTouchesBuiltImagesOfActiveAtlases) {
 }
 
 TEST_F(AtlasTest, AResourceOfAnAtlasTheGameLacksIsNotActive) {
-    com::quorbel::models::Resource orphan(1, 77, "Orphan");
+    com::quorbel::models::Resource orphan(1, "Orphan", 77);
     EXPECT_FALSE(orphan.isAtlasActive());
 }
 

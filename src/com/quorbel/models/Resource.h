@@ -11,7 +11,8 @@ namespace com::quorbel::models {
 
 class Resource : public platform::core::Object {
 public:
-    Resource(int ID, int atlasID, std::string name)
+    // Name before atlas, as every resource record lists them.
+    Resource(int ID, std::string name, int atlasID)
         : ID(ID), atlasID(atlasID), name(std::move(name)), sID(std::to_string(ID) + "," + this->name) {}
 
     // "<ID>,<name>", as built at construction.

@@ -24,11 +24,11 @@ public:
     // Behaviour ID as decimal text -> its behaviour values (ID, attribute values, enabled).
     using BehaviorValues = std::map<std::string, platform::core::Dynamic>;
 
-    ActorType(int ID, int atlasID, std::string name) : Resource(ID, atlasID, std::move(name)) {}
+    ActorType(int ID, int atlasID, std::string name) : Resource(ID, std::move(name), atlasID) {}
     ActorType(int ID, int atlasID, std::string name, std::int32_t groupID, std::int32_t spriteID,
               BehaviorValues behaviorValues, const b2BodyDef& bodyDef, std::int32_t physicsMode, bool autoScale,
               bool pausable, bool ignoreGravity)
-        : Resource(ID, atlasID, std::move(name)),
+        : Resource(ID, std::move(name), atlasID),
           groupID(groupID),
           spriteID(spriteID),
           behaviorValues(std::move(behaviorValues)),

@@ -14,7 +14,7 @@ namespace com::quorbel::models::actor {
 class Sprite : public Resource {
 public:
     Sprite(std::int32_t ID, std::int32_t atlasID, std::string name, std::int32_t defaultAnimation, bool readableImages)
-        : Resource(ID, atlasID, std::move(name)), defaultAnimation(defaultAnimation), readableImages(readableImages) {}
+        : Resource(ID, std::move(name), atlasID), defaultAnimation(defaultAnimation), readableImages(readableImages) {}
 
     void loadGraphics() override;
     void unloadGraphics() override;

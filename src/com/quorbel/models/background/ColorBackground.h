@@ -1,0 +1,22 @@
+// One flat colour over the whole screen; TRANSPARENT paints nothing.
+#pragma once
+
+#include "com/quorbel/models/Background.h"
+#include "com/quorbel/models/Resource.h"
+
+#include <cstdint>
+
+namespace com::quorbel::models::background {
+
+class ColorBackground : public Resource, public Background {
+public:
+    static constexpr std::int32_t WHITE = -1;
+    static constexpr std::int32_t TRANSPARENT = -2;
+
+    explicit ColorBackground(std::int32_t color);
+    void draw(platform::display::Graphics& graphics, int x, int y, int width, int height) override;
+
+    std::int32_t bgColor;
+};
+
+}  // namespace com::quorbel::models::background
