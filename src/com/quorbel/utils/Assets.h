@@ -8,6 +8,13 @@
 #include <optional>
 #include <string>
 
+namespace platform::display {
+class BitmapData;
+}
+namespace platform::audio {
+class Sound;
+}
+
 namespace com::quorbel::utils {
 
 class Assets {
@@ -16,6 +23,15 @@ public:
     static std::shared_ptr<platform::io::ByteArray> getBytes(const std::string& id);
     // UTF-8 text; nullopt when there is no such asset.
     static std::optional<std::string> getText(const std::string& id);
+    // The replaced image when the link sent one, else the library's image; with `useCache` false
+    // the library decodes anew and keeps nothing. Null (traced by the library) when there is no
+    // such image or it does not decode.
+    static std::shared_ptr<platform::display::BitmapData> getBitmapData(const std::string& path, bool useCache = true);
+    // The same for a decoded sound.
+    static std::shared_ptr<platform::audio::Sound> getSound(const std::string& path, bool useCache = true);
+    // The library's file path of the asset, for streaming; empty (traced by the library) when
+    // there is none. Replacements live in memory and have no path.
+    static std::string getPath(const std::string& path);
 };
 
 }  // namespace com::quorbel::utils
