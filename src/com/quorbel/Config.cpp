@@ -251,9 +251,6 @@ std::string scaleModeNames() {
     return out;
 }
 
-// The names of the physics modes, by code.
-constexpr const char* PHYSICS_MODE_NAMES[] = {"NORMAL_PHYSICS", "SIMPLE_PHYSICS", "MINIMAL_PHYSICS"};
-
 template <ConfigKind K>
 void checkSetting(Notes&, const char*, const Value*, const typename ConfigHeld<K>::type&) {}
 
@@ -278,9 +275,10 @@ template <> void checkSetting<ConfigKind::ScaleMode>(Notes& notes, const char* n
     }
 }
 template <> void checkSetting<ConfigKind::PhysicsMode>(Notes& notes, const char* name, const Value* v, const int& held) {
-    const std::string text = Config::toText(v).value_or("");
-    if (held < 0 || held > 2 || text != PHYSICS_MODE_NAMES[held]) {
-        noteDefault(notes, name, v, "one of NORMAL_PHYSICS, SIMPLE_PHYSICS, MINIMAL_PHYSICS", PHYSICS_MODE_NAMES[0]);
+    // The digit 1 would otherwise select normal physics without a word.
+    if (!models::PhysicsMode::isName(Config::toText(v).value_or(""))) {
+        noteDefault(notes, name, v, "one of NORMAL_PHYSICS, SIMPLE_PHYSICS, MINIMAL_PHYSICS",
+                    models::PhysicsMode::toString(held));
     }
 }
 template <>

@@ -1,7 +1,11 @@
 #include "com/quorbel/Data.h"
 
 #include "com/quorbel/io/ActorTypeReader.h"
+#include "com/quorbel/io/BackgroundReader.h"
+#include "com/quorbel/io/FontReader.h"
+#include "com/quorbel/io/SoundReader.h"
 #include "com/quorbel/io/SpriteReader.h"
+#include "com/quorbel/io/TilesetReader.h"
 #include "com/quorbel/io/mbs/MbsActorType.h"
 #include "com/quorbel/io/mbs/MbsGame.h"
 #include "com/quorbel/io/mbs/MbsResource.h"
@@ -9,6 +13,7 @@
 #include "com/quorbel/io/mbs/MbsSprite.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
 #include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/utils/Assets.h"
 #include "mbs/io/MbsDynamicList.h"
@@ -131,9 +136,10 @@ void Data::loadReaders() {
         readers = state().readerFactory();
         return;
     }
-    // The loader's order (backgrounds, sounds, tilesets, actor types, sprites, fonts); the kinds
-    // without a reader yet give null.
-    readers = {std::make_shared<io::ActorTypeReader>(), std::make_shared<io::SpriteReader>()};
+    // Each accepts one type name, so the order only decides how many are asked.
+    readers = {std::make_shared<io::BackgroundReader>(), std::make_shared<io::SoundReader>(),
+               std::make_shared<io::TilesetReader>(),    std::make_shared<io::ActorTypeReader>(),
+               std::make_shared<io::SpriteReader>(),     std::make_shared<io::FontReader>()};
 }
 
 void Data::scanBehaviorMbs() {
@@ -251,17 +257,35 @@ behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
     return b;
 }
 
+void Data::eachMember(int atlasID, bool load) {
+    // A copy: building a member or loading its graphics may reach the game model.
+    const std::vector<std::int32_t> members = models::GameModel::get().atlases.at(atlasID)->members;
+    for (std::int32_t member : members) {
+        // One member's broken media (a malformed font description) must not keep the rest of
+        // the atlas from loading: it is traced and the loop goes on.
+        try {
+            auto resource = resources.get(member);
+            if (!resource) continue;
+            if (load) {
+                resource->loadGraphics();
+            } else {
+                resource->unloadGraphics();
+            }
+        } catch (const std::exception& e) {
+            TRACE_CLASS(CLASS, std::string(load ? "Load" : "Unload") + " Atlas: " + std::to_string(atlasID) + ": resource " +
+                                   std::to_string(member) + " failed: " + e.what() + "; the other members go on");
+        }
+    }
+}
+
 void Data::loadAtlas(int id) {
     TRACE_CLASS(CLASS, "Load Atlas: " + std::to_string(id));
     auto& atlases = models::GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second || it->second->active) return;
+    // Active first: members built now load their graphics as they are built.
     it->second->active = true;
-    // A copy: a member's graphics load may reach the game model.
-    const std::vector<std::int32_t> members = it->second->members;
-    for (std::int32_t member : members) {
-        if (auto resource = resources.get(member)) resource->loadGraphics();
-    }
+    eachMember(id, true);
 }
 
 void Data::unloadAtlas(int id) {
@@ -270,10 +294,7 @@ void Data::unloadAtlas(int id) {
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second || !it->second->active) return;
     it->second->active = false;
-    const std::vector<std::int32_t> members = it->second->members;
-    for (std::int32_t member : members) {
-        if (auto resource = resources.get(member)) resource->unloadGraphics();
-    }
+    eachMember(id, false);
 }
 
 void Data::reloadScaledResources() {
@@ -282,8 +303,11 @@ void Data::reloadScaledResources() {
     built.reserve(resources.map.size());
     for (const auto& entry : resources.map) built.push_back(entry.second);
     for (const auto& resource : built) {
-        if (!resource || dynamic_cast<models::actor::ActorType*>(resource.get())) continue;
-        // Sounds have no graphics to reload: their class keeps the empty reload.
+        // Sounds and actor types have nothing that depends on the asset scale.
+        if (!resource || dynamic_cast<models::Sound*>(resource.get()) ||
+            dynamic_cast<models::actor::ActorType*>(resource.get())) {
+            continue;
+        }
         if (resource->isAtlasActive()) resource->reloadGraphics(-1);
     }
 }

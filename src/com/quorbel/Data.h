@@ -88,7 +88,8 @@ public:
 
     // Switch an atlas of the game model on or off, loading or releasing its members' graphics
     // (members never built are built now). An unknown atlas, or one already in that state, only
-    // gets the trace line.
+    // gets the trace line. A member that fails to build or load is traced; the rest go on and
+    // the atlas stays switched.
     void loadAtlas(int id);
     void unloadAtlas(int id);
     // After an asset-scale change: every built resource but sounds and actor types, in an active
@@ -99,6 +100,8 @@ private:
     Data();
     void loadAll();
     void loadReaders();
+    // Builds each member of the (existing) atlas and loads or releases its graphics.
+    void eachMember(int atlasID, bool load);
     void scanBehaviorMbs();
     void scanResourceMbs();
     void checkRoots();

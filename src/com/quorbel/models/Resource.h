@@ -18,11 +18,16 @@ public:
     // "<ID>,<name>", as built at construction.
     std::string toString() const override { return sID; }
 
-    // The graphics a resource keeps while its atlas is active; the image resources override them.
-    // `reloadGraphics` gets the frame to reload, -1 for all (after an asset-scale change).
+    // The media a resource keeps while its atlas is active (images, decoded sounds, glyph sets);
+    // empty here, so colour and gradient backgrounds have none. `reloadGraphics` gets the frame
+    // to reload, -1 for all (after an asset-scale change); here it ignores it and runs the
+    // class's own unload, then load.
     virtual void loadGraphics() {}
     virtual void unloadGraphics() {}
-    virtual void reloadGraphics(int /*frame*/) {}
+    virtual void reloadGraphics(int /*frame*/) {
+        unloadGraphics();
+        loadGraphics();
+    }
     // The game model has an atlas with this resource's atlasID and that atlas is active.
     bool isAtlasActive() const;
 
