@@ -5,6 +5,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Atlas.h"
 #include "com/quorbel/models/Scene.h"
+#include "com/quorbel/models/scene/AutotileFormat.h"
 #include "platform/core/Dynamic.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ public:
 
     std::map<std::int32_t, ScenePtr> scenes;
     std::map<std::int32_t, AtlasPtr> atlases;
+    // Format ID -> format; the tileset reader gives tiles theirs.
+    std::map<std::int32_t, scene::AutotileFormatPtr> autotileFormats;
     std::vector<GroupDef> groups;
     platform::core::Dynamic gameAttributes = platform::core::Dynamic::map();
     // For each group, the groups it collides with; a group without an entry collides with none.
