@@ -1,6 +1,7 @@
 // The tiles of one actor layer: a grid of cells, each an engine tile or empty, the autotile
 // variant of each cell, the layer's collision grid, and one display tilemap per display tileset
-// it draws from (only the cells in view are drawn).
+// it draws from (only the cells in view are drawn). The scene loader fills it, the engine mounts
+// its grid and redraws it when its camera moved or a tile changed frame.
 #pragma once
 
 #include "com/quorbel/graphics/EngineScaleUpdateListener.h"
@@ -8,11 +9,13 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
 #include "platform/display/Tileset.h"
+#include "platform/geom/Point.h"
 #include "platform/geom/Rectangle.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace com::quorbel::models {
@@ -29,10 +32,17 @@ public:
     // Columns before rows.
     TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows);
 
+    // Every cell empty, every autotile value 0, the display tilemaps emptied.
     void clear();
+    // Null outside the layer and for an empty cell.
     TilePtr getTileAt(std::int32_t row, std::int32_t col) const;
+    // Cells outside the layer are ignored. The neighbours' variants are recomputed only when
+    // asked and when the old or the new tile is an autotile.
     void setTileAt(std::int32_t row, std::int32_t col, const TilePtr& tile, bool updateAutotile = true);
+    // The cell and its eight neighbours, those inside the layer.
     void updateAutotilesNear(std::int32_t row, std::int32_t col);
+    // The variant of an autotile cell from its neighbours: a bit is set towards a neighbour inside
+    // the layer that is empty or holds another tile object.
     void updateAutotile(std::int32_t row, std::int32_t col);
     // Makes the hidden terrain actor of the collision grid, when there is one.
     virtual void mountGrid();
@@ -55,6 +65,25 @@ public:
     std::int32_t numCols;
     std::map<std::shared_ptr<platform::display::Tileset>, std::shared_ptr<platform::display::Tilemap>> tilemaps;
     bool noTiles = true;
+
+    struct State {
+        std::int64_t TILESET_CACHE_MULTIPLIER = 1000000;
+        // Source rectangles by tileset ID × TILESET_CACHE_MULTIPLIER + tile ID, in 64 bits: the
+        // product leaves 32 bits from tileset 2148 on.
+        std::unordered_map<std::int64_t, platform::geom::Rectangle> cacheSource;
+        // Neighbour bit -> (column, row) offset.
+        std::map<std::int32_t, platform::geom::Point> autotileFlagPointMap = flagPoints();
+    };
+    static State& state();
+
+private:
+    static std::map<std::int32_t, platform::geom::Point> flagPoints();
+    bool inside(std::int32_t row, std::int32_t col) const {
+        return row >= 0 && col >= 0 && row < numRows && col < numCols;
+    }
+    // The tilemap met last in the running draw: neighbouring cells mostly share one.
+    const platform::display::Tileset* lastTileset = nullptr;
+    platform::display::Tilemap* lastTilemap = nullptr;
 };
 
 using TileLayerPtr = std::shared_ptr<TileLayer>;
