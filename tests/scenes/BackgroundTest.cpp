@@ -115,7 +115,7 @@ TEST(GradientBackground, AnEmptySizePaintsNothing) {
     EXPECT_TRUE(shape.getGraphics()->isEmpty());
 }
 
-TEST(Backgrounds, ReloadOfColourKindsDoesNothingAndDrawByNameTakesTheTargetObject) {
+TEST(BackgroundKinds, ReloadOfColourKindsDoesNothingAndDrawByNameTakesTheTargetObject) {
     platform::core::DynamicArray args{platform::core::Dynamic(-1)};
     auto made = platform::core::ClassRegistry::create("com.quorbel.models.background.ColorBackground", args);
     ASSERT_TRUE(made);

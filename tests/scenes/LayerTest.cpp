@@ -25,7 +25,7 @@ std::shared_ptr<Layer> makeLayer(double sx, double sy, bool withTiles = true) {
                                    withTiles ? std::make_shared<TileLayer>(3, nullptr, 4, 4) : nullptr);
 }
 
-TEST(RegularLayer, KeepsItsOpacityAsFieldAndAlphaAndDoesNotMoveByItself) {
+TEST(SceneRegularLayer, KeepsItsOpacityAsFieldAndAlphaAndDoesNotMoveByItself) {
     RegularLayer layer(7, "sky", 4, 0.25, 0.75, 0.4, BlendMode::MULTIPLY);
     EXPECT_EQ(layer.ID, 7);
     EXPECT_EQ(layer.layerName, "sky");
@@ -43,7 +43,7 @@ TEST(RegularLayer, KeepsItsOpacityAsFieldAndAlphaAndDoesNotMoveByItself) {
     EXPECT_EQ(layer.getY(), 0);
 }
 
-TEST(Layer, ChildrenAreTilesActorsThenOverlayAndTheTilesTakeTheBlendMode) {
+TEST(SceneLayer, ChildrenAreTilesActorsThenOverlayAndTheTilesTakeTheBlendMode) {
     auto layer = makeLayer(1, 1);
     ASSERT_EQ(layer->getNumChildren(), 3);
     EXPECT_EQ(layer->getChildAt(0), layer->tiles);
@@ -62,7 +62,7 @@ TEST(Layer, ChildrenAreTilesActorsThenOverlayAndTheTilesTakeTheBlendMode) {
 
 // Overlay at the whole camera position; the layer at minus the scroll-factored whole position,
 // truncated before negation.
-TEST(Layer, PlacesOverlayAndLayerForTheCamera) {
+TEST(SceneLayer, PlacesOverlayAndLayerForTheCamera) {
     struct Case {
         double sx, sy, x, y;
         bool snap;
@@ -90,7 +90,7 @@ TEST(Layer, PlacesOverlayAndLayerForTheCamera) {
 
 // Cells of 32 pixels: the flag is set when the camera enters another cell, kept otherwise, and
 // only the engine clears it.
-TEST(Layer, CameraMovedIsSetOnlyWhenTheCameraEntersAnotherTileCell) {
+TEST(SceneLayer, CameraMovedIsSetOnlyWhenTheCameraEntersAnotherTileCell) {
     testsupport::BareEngine t;
     t.engine->scene->tileWidth = 32;
     t.engine->scene->tileHeight = 32;
@@ -125,7 +125,7 @@ TEST(Layer, CameraMovedIsSetOnlyWhenTheCameraEntersAnotherTileCell) {
     EXPECT_TRUE(layer->cameraMoved);
 }
 
-TEST(Layer, CellsAreCountedInScreenPixelsAtTheScaleAndBySlowerFactors) {
+TEST(SceneLayer, CellsAreCountedInScreenPixelsAtTheScaleAndBySlowerFactors) {
     testsupport::BareEngine t;
     t.engine->scene->tileWidth = 32;
     t.engine->scene->tileHeight = 32;
@@ -138,7 +138,7 @@ TEST(Layer, CellsAreCountedInScreenPixelsAtTheScaleAndBySlowerFactors) {
     EXPECT_EQ(layer->cameraOldX, 1);
 }
 
-TEST(Layer, ASceneWithoutATileSizeHasOneCellAndNothingDividesByZero) {
+TEST(SceneLayer, ASceneWithoutATileSizeHasOneCellAndNothingDividesByZero) {
     testsupport::BareEngine t;
     t.engine->scene->tileWidth = 0;
     t.engine->scene->tileHeight = -16;
@@ -152,7 +152,7 @@ TEST(Layer, ASceneWithoutATileSizeHasOneCellAndNothingDividesByZero) {
     EXPECT_EQ(layer->cameraOldX, std::numeric_limits<std::int32_t>::max() / 16);
 }
 
-TEST(Layer, ClearRemovesAttachedImagesActorsAndTheOverlayDrawing) {
+TEST(SceneLayer, ClearRemovesAttachedImagesActorsAndTheOverlayDrawing) {
     auto layer = makeLayer(1, 1);
     auto front = std::make_shared<platform::display::Bitmap>();
     auto back = std::make_shared<platform::display::Bitmap>();
@@ -182,7 +182,7 @@ TEST(Layer, ClearRemovesAttachedImagesActorsAndTheOverlayDrawing) {
     EXPECT_EQ(hud->attachedImages.getArray()->size(), 0u);
 }
 
-TEST(Layer, IsReachableByName) {
+TEST(SceneLayer, IsReachableByName) {
     platform::core::DynamicArray args{Dynamic(5), Dynamic("decor"), Dynamic(1), Dynamic(0.5), Dynamic(0.5),
                                       Dynamic(0.5), Dynamic("add"),  Dynamic()};
     auto made = platform::core::ClassRegistry::create("com.quorbel.models.scene.Layer", args);
