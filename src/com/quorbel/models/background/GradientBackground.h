@@ -1,4 +1,5 @@
-// A vertical two-colour gradient over the whole screen.
+// A vertical two-colour gradient over the whole screen, topColor at the top edge and bottomColor
+// at the bottom edge. It always paints: there is no transparent gradient.
 #pragma once
 
 #include "com/quorbel/models/Background.h"
@@ -16,5 +17,7 @@ public:
     std::int32_t topColor;
     std::int32_t bottomColor;
 };
+
+using GradientBackgroundPtr = std::shared_ptr<GradientBackground>;
 
 }  // namespace com::quorbel::models::background

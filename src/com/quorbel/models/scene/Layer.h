@@ -1,5 +1,7 @@
-// An actor layer: its tiles, the container of its actors, and the overlay drawing listeners draw
-// into, in this order as children. The HUD layer is one without tiles.
+// An actor layer: its tiles, the container of its actors and the overlay that scripts draw into,
+// in this order as children; images scripts attach come later, in front or at the back. It follows
+// the camera by its scroll factors and tells the engine's drawing pass when the camera entered
+// another tile cell, so the tiles are redrawn only then. The HUD layer is one without tiles.
 #pragma once
 
 #include "com/quorbel/models/scene/TileLayer.h"
@@ -10,48 +12,30 @@ namespace com::quorbel::models::scene {
 
 class Layer : public layers::RegularLayer {
 public:
+    // `tiles` may be null; when it is not, it takes the layer's blend mode too.
     Layer(std::int32_t ID, std::string layerName, std::int32_t order, double scrollFactorX, double scrollFactorY,
-          double opacity, platform::display::BlendMode blendMode, TileLayerPtr tiles)
-        : RegularLayer(ID, std::move(layerName), order, scrollFactorX, scrollFactorY, opacity, blendMode),
-          tiles(std::move(tiles)), actorContainer(std::make_shared<platform::display::Sprite>()),
-          overlay(std::make_shared<platform::display::Sprite>()) {
-        if (this->tiles) {
-            this->tiles->setBlendMode(blendMode);
-            addChild(this->tiles);
-        }
-        addChild(actorContainer);
-        addChild(overlay);
-    }
+          double opacity, platform::display::BlendMode blendMode, TileLayerPtr tiles);
 
     bool isActorLayer() const override { return true; }
 
-    // Follows the camera by the scroll factors; marks cameraMoved when the position changed.
-    void updatePosition(double cameraX, double cameraY, double /*elapsed*/) override {
-        const double x = -cameraX * scrollFactorX;
-        const double y = -cameraY * scrollFactorY;
-        if (x != cameraOldX || y != cameraOldY) {
-            cameraMoved = true;
-            cameraOldX = x;
-            cameraOldY = y;
-        }
-        setX(x);
-        setY(y);
-    }
+    // x, y: the camera's top-left in screen pixels. Places the overlay at the whole camera
+    // position and the layer against it by the scroll factors; sets `cameraMoved` when the camera
+    // is in another tile cell than at the last call (the engine clears it after redrawing).
+    void updatePosition(double x, double y, double elapsed) override;
 
-    // Empties the layer (scene clean-up): its actors and attached images go.
-    void clear() {
-        actorContainer->removeChildren();
-        overlay->getGraphics()->clear();
-        attachedImages = platform::core::Dynamic::array();
-    }
+    // Scene clean-up: attached images, the actors' display objects, the overlay drawing and the
+    // tiles go.
+    void clear();
 
     TileLayerPtr tiles;
     platform::display::SpritePtr actorContainer;
     platform::display::SpritePtr overlay;
-    bool cameraMoved = true;
-    double cameraOldX = -1;
-    double cameraOldY = -1;
+    // Display objects, each once.
     platform::core::Dynamic attachedImages = platform::core::Dynamic::array();
+    // A new layer draws its tiles in its first frame whatever the camera.
+    bool cameraMoved = true;
+    std::int32_t cameraOldX = -1;
+    std::int32_t cameraOldY = -1;
 };
 
 using LayerPtr = std::shared_ptr<Layer>;
