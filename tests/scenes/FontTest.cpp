@@ -16,6 +16,7 @@
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/display/PngCodec.h"
 #include "platform/io/Xml.h"
 
@@ -295,4 +296,25 @@ TEST_F(FontTest, ABadFontLeavesTheAtlasLoaded) {
     EXPECT_TRUE(named);
     Data::state().readerFactory = {};
     Data::resetStatics();
+}
+
+TEST_F(FontTest, MadeAndMeasuredByName) {
+    using platform::core::Dynamic;
+    using platform::core::DynamicArray;
+    writeFont(gameStem("1x", 15), 5);
+    DynamicArray args{Dynamic(15), Dynamic(0), Dynamic("Named"), Dynamic(false)};
+    const Dynamic f(platform::core::ClassRegistry::create("com.quorbel.models.Font", args));
+    ASSERT_FALSE(f.isNull());
+    EXPECT_EQ(platform::core::getMember(f, "atlasID").getInt(), 0);
+    DynamicArray none;
+    platform::core::callMember(f, "loadGraphics", none);
+    EXPECT_EQ(platform::core::callMember(f, "getHeight", none).getInt(), 7);
+    DynamicArray spacing{Dynamic(2.9)};
+    platform::core::callMember(f, "setLetterSpacing", spacing);
+    EXPECT_EQ(platform::core::getMember(f, "letterSpacing").getInt(), 2);
+    const Dynamic glyphs = platform::core::getMember(f, "font");
+    DynamicArray text{Dynamic("AA"), Dynamic(1)};
+    EXPECT_EQ(platform::core::callMember(glyphs, "getTextWidth", text).getInt(), 9) << "scale 1 when not given";
+    DynamicArray xml{Dynamic("<font><info lspace=\"1\"/></font>")};
+    EXPECT_TRUE(platform::core::callMember(f, "isBitmapFont", xml).getBool());
 }

@@ -8,6 +8,7 @@
 #include "com/quorbel/io/mbs/Typedefs.h"
 #include "com/quorbel/models/Atlas.h"
 #include "mbs/io/MbsReader.h"
+#include "platform/core/ClassRegistry.h"
 #include "mbs/io/MbsWriter.h"
 
 #include <gtest/gtest.h>
@@ -176,4 +177,25 @@ TEST_F(SoundTest, UnloadStopsTheChannelsPlayingIt) {
     }
     EXPECT_NE(unrelated.currentSound, nullptr) << "another sound plays on";
     EXPECT_EQ(platform::audio::Mixer::shared().playingCount(), 1);
+}
+
+TEST_F(SoundTest, MadeAndPlayedByName) {
+    using platform::core::Dynamic;
+    using platform::core::DynamicArray;
+    dir.tone(effectFile(35), 500);
+    DynamicArray args{Dynamic(35), Dynamic("Ping"), Dynamic(false), Dynamic(true), Dynamic(-1.0), Dynamic(0.5),
+                      Dynamic("wav"), Dynamic(0)};
+    const Dynamic s(platform::core::ClassRegistry::create("com.quorbel.models.Sound", args));
+    ASSERT_FALSE(s.isNull());
+    EXPECT_EQ(platform::core::getMember(s, "sID").toString(), "35,Ping");
+    EXPECT_EQ(platform::core::getMember(s, "ext").toString(), "ogg");
+    EXPECT_TRUE(platform::core::getMember(s, "looping").getBool());
+    EXPECT_EQ(platform::core::getMember(s, "panning").numberOrZero(), -1);
+    DynamicArray none;
+    platform::core::callMember(s, "loadGraphics", none);
+    DynamicArray at{Dynamic(0), Dynamic(250.0)};
+    const Dynamic playback = platform::core::callMember(s, "play", at);
+    auto ch = playback.getObjectAs<platform::audio::SoundChannel>();
+    ASSERT_NE(ch, nullptr);
+    EXPECT_NEAR(ch->position(), 250, 1);
 }
