@@ -65,10 +65,20 @@ TEST(Camera, EachSceneGetsAnInvisibleCameraActorOnTheTopLayer) {
         Engine::state().cameraX = 50;
         Engine::state().cameraY = 60;
         testsupport::TraceRecorder trace;
+        const auto first = c.e.camera;
+        const int bodies = physics ? c.e.world->GetBodyCount() : 0;
         c.e.loadCamera();
         EXPECT_TRUE(trace.lines.empty()) << trace.lines.front();
         auto camera = c.e.camera;
         ASSERT_NE(camera, nullptr);
+        // Loaded again, the camera is a new one and the old one is gone from layer and world.
+        EXPECT_NE(camera, first);
+        EXPECT_TRUE(first->destroyed);
+        EXPECT_EQ(c.e.topLayer->actorContainer->getChildIndex(first.get()), -1);
+        EXPECT_GE(c.e.topLayer->actorContainer->getChildIndex(camera.get()), 0);
+        if (physics) {
+            EXPECT_EQ(c.e.world->GetBodyCount(), bodies);
+        }
         EXPECT_EQ(camera->ID, -1);
         EXPECT_EQ(camera->groupID, 2);
         EXPECT_EQ(camera->getName(), "Camera");

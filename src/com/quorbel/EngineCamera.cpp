@@ -36,6 +36,13 @@ bool viewSize(double logical, double inverseZoom, std::int32_t& out) {
 }  // namespace
 
 void Engine::loadCamera() {
+    // Called again (scripts reach it by name), the old camera goes: a scene has one camera, and
+    // the old one would keep its body in the world.
+    if (camera) {
+        removeActorFromLayer(camera, camera->getLayer());
+        camera->destroy();
+        camera = nullptr;
+    }
     models::Actor::Args args;
     args.x = 0;
     args.y = 0;
