@@ -287,8 +287,9 @@ TEST(EngineScenes, PhysicsWorldAndDebugDrawer) {
     body->CreateFixture(&box, 1);
     e.world->DebugDraw();
     const auto bounds = e.debugLayer->getGraphics()->getBounds();
-    EXPECT_NEAR(bounds.x, 10 - 1.5, 1e-6);  // (1 - 0.5) x 20, less half the line
-    EXPECT_NEAR(bounds.width, 20 + 3, 1e-6);
+    // The camera actor's 2 x 2 sensor at (0, 0) is drawn too and gives the left edge.
+    EXPECT_NEAR(bounds.x, -2 - 1.5, 1e-6);                  // -0.1 x 20, less half the line
+    EXPECT_NEAR(bounds.x + bounds.width, 30 + 1.5, 1e-6);  // (1 + 0.5) x 20, plus half the line
 }
 
 TEST(EngineDebugDraw, DrawsScaledInTheShapesColourAndFillsOnlyWithAFillAlpha) {

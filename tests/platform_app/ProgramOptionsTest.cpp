@@ -33,6 +33,11 @@ TEST(ProgramOptions, Switches) {
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.frames, 0);
     EXPECT_TRUE(o.dataDir.empty());
+    EXPECT_FALSE(o.scene.has_value()) << "no --scene: the configured first scene";
+
+    EXPECT_EQ(parse({"--scene", "40"}).scene, 40);
+    EXPECT_EQ(parse({"--scene=0"}).scene, 0);
+    EXPECT_NE(ProgramOptions::usage("orvint").find("--scene ID"), std::string::npos);
 }
 
 TEST(ProgramOptions, BadSwitchesNameTheProblem) {
@@ -53,6 +58,12 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
         {{"--data-dir="}, "--data-dir needs a directory"},
         {{"--screenshot"}, "--screenshot needs a file name"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--scene"}, "--scene needs a scene ID"},
+        {{"--scene="}, "--scene needs a scene ID, a whole number 0 or more, not \"\""},
+        {{"--scene", "x"}, "not \"x\""},
+        {{"--scene", "-1"}, "not \"-1\""},
+        {{"--scene", "40x"}, "not \"40x\""},
+        {{"--scene", "99999999999"}, "not \"99999999999\""},
     };
     for (const auto& c : cases) {
         try {

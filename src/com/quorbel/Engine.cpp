@@ -38,6 +38,7 @@
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
 #include "platform/app/Application.h"
+#include "platform/app/ProgramOptions.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Process.h"
@@ -117,7 +118,9 @@ Engine::Engine(EngineRoot* root) {
     construct(root);
     attach();
     try {
-        begin(Config::state().initSceneID);
+        // --scene on the command line starts there in place of the configured first scene.
+        const auto& wanted = platform::app::ProgramOptions::current().scene;
+        begin(wanted ? *wanted : Config::state().initSceneID);
     } catch (...) {
         // No destructor runs for a constructor that throws: nothing may keep pointing here.
         detach();

@@ -53,6 +53,14 @@ ProgramOptions ProgramOptions::parse(int argc, const char* const* argv) {
         } else if (name == "--screenshot") {
             o.screenshot = takeValue("a file name");
             if (o.screenshot.empty()) throw UsageError("--screenshot needs a file name");
+        } else if (name == "--scene") {
+            std::string n = takeValue("a scene ID");
+            int id = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), id);
+            if (n.empty() || ec != std::errc() || end != n.data() + n.size() || id < 0) {
+                throw UsageError("--scene needs a scene ID, a whole number 0 or more, not \"" + n + "\"");
+            }
+            o.scene = id;
         } else if (name == "--help" || name == "-h") {
             noValue();
             o.help = true;
@@ -73,6 +81,7 @@ std::string ProgramOptions::usage(const std::string& program) {
            "  --frames N         quit after N frames\n"
            "  --data-dir DIR     run the game in directory DIR (default: the current directory)\n"
            "  --screenshot FILE  save the stage to FILE (PNG)\n"
+           "  --scene ID         start in scene ID instead of the configured first scene\n"
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n";
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Error.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ProgramOptions {
     std::string dataDir;
     // --screenshot FILE: where the stage is to be saved (the display code takes it).
     std::string screenshot;
+    // --scene ID: the first scene, in place of the configured one (initSceneID).
+    std::optional<int> scene;
     bool help = false;
     bool version = false;
     // The whole command line, program name first.

@@ -76,14 +76,7 @@ std::vector<ShapeReader::ShapePtr> ShapeReader::createPolygon(const std::string&
                           std::to_string(MAX_POINTS) + ")");
         return out;
     }
-    const int offsetX = static_cast<int>(-static_cast<double>(imgWidth) * 0.5);
-    const int offsetY = static_cast<int>(-static_cast<double>(imgHeight) * 0.5);
-    Vertices v;
-    v.reserve(points.size());
-    for (const Point& p : points) {
-        v.emplace_back(static_cast<float>(units(offsetX + p.x)), static_cast<float>(units(offsetY + p.y)));
-    }
-    EnsureCorrectVertexDirection(v);
+    const Vertices v = polygonVertices(points, imgWidth, imgHeight);
     const std::string fault = polygonFault(v);
     if (!fault.empty()) {
         refuse(where, "a polygon that " + fault);
@@ -110,6 +103,18 @@ std::vector<ShapeReader::ShapePtr> ShapeReader::createPolygon(const std::string&
     return out;
 }
 
+ShapeReader::Vertices ShapeReader::polygonVertices(const std::vector<Point>& points, int imgWidth, int imgHeight) {
+    const int offsetX = static_cast<int>(-static_cast<double>(imgWidth) * 0.5);
+    const int offsetY = static_cast<int>(-static_cast<double>(imgHeight) * 0.5);
+    Vertices v;
+    v.reserve(points.size());
+    for (const Point& p : points) {
+        v.emplace_back(static_cast<float>(units(offsetX + p.x)), static_cast<float>(units(offsetY + p.y)));
+    }
+    EnsureCorrectVertexDirection(v);
+    return v;
+}
+
 ShapeReader::Wireframe ShapeReader::createWireframe(const std::vector<Point>& points, const std::string& where) {
     Wireframe out;
     if (points.size() > MAX_POINTS) {
@@ -129,14 +134,23 @@ ShapeReader::Wireframe ShapeReader::createWireframe(const std::vector<Point>& po
     }
     out.width = getWidth(v);
     out.height = getHeight(v);
-    const std::size_t n = v.size();
+    // A point on its predecessor (the last on the first too) would make an edge of no length.
+    auto near = [](const b2Vec2& a, const b2Vec2& b) { return b2DistanceSquared(a, b) < WELD_DISTANCE * WELD_DISTANCE; };
+    Vertices ring;
+    ring.reserve(v.size());
+    for (const b2Vec2& q : v) {
+        if (ring.empty() || !near(ring.back(), q)) ring.push_back(q);
+    }
+    while (ring.size() > 1 && near(ring.back(), ring.front())) ring.pop_back();
+    const std::size_t n = ring.size();
+    if (n < 2) return out;
     for (std::size_t i = 0; i < n; ++i) {
-        const b2Vec2& a = v[i];
-        const b2Vec2& b = v[(i + 1) % n];
-        // Two-sided: the library's one-sided edges would let a body through from behind.
-        if (b2DistanceSquared(a, b) < WELD_DISTANCE * WELD_DISTANCE) continue;
         auto edge = std::make_shared<b2EdgeShape>();
-        edge->SetTwoSided(a, b);
+        // Two-sided: the library's one-sided edges would let a body through from behind. Setting
+        // the ghosts after SetTwoSided keeps the edge two-sided.
+        edge->SetTwoSided(ring[i], ring[(i + 1) % n]);
+        edge->m_vertex0 = ring[(i + n - 1) % n];
+        edge->m_vertex3 = ring[(i + 2) % n];
         out.edges.push_back(edge);
     }
     return out;

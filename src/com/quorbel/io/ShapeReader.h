@@ -45,7 +45,15 @@ public:
     // closed outline, one per point. Any other type name, or a refused polygon: nothing.
     static std::vector<ShapePtr> createPolygon(const std::string& typeName, std::vector<Point> points,
                                                int imgWidth = 0, int imgHeight = 0, const std::string& where = "");
-    // The closed outline through the points (no image offset); zero-length edges are left out.
+    // A solid polygon's vertex list as it goes to the library, before the library's hull: the
+    // points moved by minus half the image size (truncated toward zero), in physics units,
+    // wound positively.
+    static Vertices polygonVertices(const std::vector<Point>& points, int imgWidth = 0, int imgHeight = 0);
+    // The closed outline through the points (no image offset): edge i runs from point i to the
+    // next, the last back to the first. The edges are two-sided, so an outline wound either way
+    // stops bodies on both sides; each keeps its neighbours as ghost vertices (the points before
+    // and after it) for whoever makes it one-sided. Points that repeat their predecessor are
+    // dropped first, so no edge has zero length.
     static Wireframe createWireframe(const std::vector<Point>& points, const std::string& where = "");
 
     // The first non-zero winding of consecutive triples is positive (triples do not wrap).

@@ -1,0 +1,57 @@
+// --scene ID: the engine made at the start enters that scene in place of the configured first
+// scene (initSceneID 900 in the engine's test game).
+#include "../support/EngineTestSupport.h"
+#include "com/quorbel/Config.h"
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/models/Scene.h"
+#include "platform/app/ProgramOptions.h"
+#include "platform/io/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using platform::app::ProgramOptions;
+
+struct Case {
+    std::vector<const char*> args;
+    int entered;
+};
+
+// One engine per case: the game data is read once per run of the program.
+class SceneOption : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        previous = platform::io::Files::gameDirectory();
+        platform::io::Files::setGameDirectory(std::string(ORVINT_TESTGAMES_DIR) + "/engine");
+        com::quorbel::Config::load();
+    }
+    void TearDown() override {
+        ProgramOptions::setCurrent(ProgramOptions());
+        platform::io::Files::setGameDirectory(previous);
+    }
+    std::filesystem::path previous;
+};
+
+TEST_P(SceneOption, TheEngineStartsInTheSceneTheCommandLineNames) {
+    const Case& c = GetParam();
+    ASSERT_EQ(com::quorbel::Config::state().initSceneID, 900);
+    ProgramOptions::setCurrent(ProgramOptions::parse(static_cast<int>(c.args.size()), c.args.data()));
+    auto root = std::make_shared<testsupport::TestRoot>();
+    auto engine = std::make_shared<com::quorbel::Engine>(root.get());
+    ASSERT_NE(engine->scene, nullptr);
+    EXPECT_EQ(engine->scene->ID, c.entered);
+    engine->cleanup();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SceneOption,
+                         ::testing::Values(Case{{"orvint"}, 900}, Case{{"orvint", "--scene", "901"}, 901},
+                                           Case{{"orvint", "--scene=904"}, 904},
+                                           // A scene the game does not have: the engine's own
+                                           // fallback, the configured first scene.
+                                           Case{{"orvint", "--scene", "77"}, 900}));
+
+}  // namespace
