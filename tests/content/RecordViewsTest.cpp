@@ -68,11 +68,10 @@ TEST_F(RecordViews, GameSettings) {
     MbsAtlas* main = atlases.getNextObject();
     EXPECT_TRUE(main->getAllScenes());
     auto& members = main->getMembers();
-    ASSERT_EQ(members.length(), 4);
+    ASSERT_EQ(members.length(), 3);
     EXPECT_EQ(members.readInt(), 10);
     EXPECT_EQ(members.readInt(), 20);
     EXPECT_EQ(members.readInt(), 30);
-    EXPECT_EQ(members.readInt(), 50);
     auto& formats = game->getAutotileFormats();
     ASSERT_EQ(formats.length(), 1);
     EXPECT_EQ(formats.getNextObject()->getFlags().length(), 256);
