@@ -88,7 +88,8 @@ TEST_P(DumpRoundTrip, BuildDumpBuildGivesIdenticalBytesAndTheNormalisedSources) 
 
 INSTANTIATE_TEST_SUITE_P(Sources, DumpRoundTrip,
                          ::testing::Values(Source{"Fixture", fixtureDir()},
-                                           Source{"GameContent", std::string(ORVINT_SOURCE_DIR) + "/content"}),
+                                           Source{"GameContent", std::string(ORVINT_SOURCE_DIR) + "/content"},
+                                           Source{"ScenesTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/scenes"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dump, TheToolPrintsEveryFileToStdoutOrWritesAFolder) {

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace contenttest;
@@ -68,6 +70,18 @@ const BadSource kCases[] = {
     {"SyntaxError", "game.toml", "[[pair]]", "[[pair]", "game.toml:9: "},
     {"TooFewFlags", "game.toml", "0, 0, 0, 1]", "0, 0, 1]",
      "game.toml:39: autotile[0].flags: an autotile format has 256 flags entries"},
+    {"UnknownAutotileRule", "game.toml", "across = 1\ndown = 1\n", "rule = \"blob\"\n",
+     "game.toml:36: autotile[0].rule: the only rule is \"quarters\""},
+    {"AutotileRuleWithCorners", "game.toml", "across = 1\ndown = 1\n", "rule = \"quarters\"\n",
+     "game.toml:37: autotile[0].corners: a format with a rule derives its corners: leave it out"},
+    {"AutotileRuleOnAnotherBlock", "game.toml", "",
+     "\n[[autotile]]\nid = 8\nrule = \"quarters\"\nacross = 3\n",
+     "game.toml:59: autotile[1].across: the quarters rule takes a block of 5 x 1 tiles"},
+    // What the raw tile layers and the tile readers cannot hold.
+    {"TileIdOver16Bits", "tilesets.toml", "id = 4\n", "id = 32768\n",
+     "tilesets.toml:37: tileset[0].tile[3].id: a tile id is at most 32767"},
+    {"TileBelowOnePixel", "tilesets.toml", "tileSize = [16, 16]", "tileSize = [0, 16]",
+     "tilesets.toml:6: tileset[0].tileSize: a tile is at least 1 x 1 pixels"},
     // Settings, key names and enum words are checked against the engine's own tables.
     {"StageWidthNegative", "config.toml", "stageWidth = 240", "stageWidth = -480",
      "config.toml:3: engine.stageWidth: -480 is outside 1..16384; give the stage width in pixels"},
@@ -107,7 +121,7 @@ const BadSource kCases[] = {
      "tilesets.toml:31: tileset[0].tile[2].durations: duration -200 is negative"},
     {"NegativeFrameDuration", "backgrounds.toml", "duration = 200", "duration = -200",
      "backgrounds.toml:18: background[1].frame[0].duration: duration -200 is negative"},
-    {"SoundVolume", "sounds.toml", "volume = 80", "volume = 800", "sounds.toml:5: sound[0].volume: 800 is outside 0..100"},
+    {"SoundVolume", "sounds.toml", "volume = 80", "volume = 800", "sounds.toml:6: sound[0].volume: 800 is outside 0..100"},
     // Images the engine would refuse to decode, with the file and line like every other fault.
     {"SpriteSheetTooLarge", "sprites.toml", "frameSize = [8, 8]", "frameSize = [9000, 8]",
      "sprites.toml:58: sprite[1].animation[0].frameSize: the sheet of animation"},
@@ -158,6 +172,48 @@ void expectRefused(const fs::path& content, const std::string& message) {
 }
 
 }  // namespace
+
+// The engine loads an effect only while an atlas above 0 is active: one outside such an atlas
+// would never sound, so the build refuses it by name. Music is streamed from its file and may
+// be in any atlas.
+TEST(SourceErrors, AnEffectNeedsAnAtlasAboveZero) {
+    struct Edit {
+        const char* file;
+        const char* find;
+        const char* replace;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+        const char* message;   // nullptr: the content is taken
+    };
+    const char* refused = "sounds.toml:4: sound[0].atlas: the effect \"Beep\" (50) loads only with an atlas above 0";
+    const Case cases[] = {
+        {"NoAtlas", {{"sounds.toml", "atlas = \"Main\"\n", ""}}, "sounds.toml:1: sound[0].atlas: the effect \"Beep\" (50)"},
+        {"AtlasZero", {{"game.toml", "id = 2\n", "id = 0\n"}, {"sounds.toml", "atlas = \"Main\"", "atlas = 0"}}, refused},
+        {"AtlasMinusOne", {{"game.toml", "id = 2\n", "id = -1\n"}, {"sounds.toml", "atlas = \"Main\"", "atlas = -1"}}, refused},
+        {"StreamedWithoutAtlas", {{"sounds.toml", "atlas = \"Main\"\n", "stream = true\n"}}, nullptr},
+        {"EffectOfAtlasOne", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        copyTree(fixtureDir(), dir.path());
+        for (const Edit& e : c.edits) {
+            std::string text = readFile(dir / e.file);
+            auto at = text.find(e.find);
+            ASSERT_NE(at, std::string::npos) << e.find;
+            writeFile(dir / e.file, text.replace(at, std::string(e.find).size(), e.replace));
+        }
+        if (c.message) {
+            expectRefused(dir.path(), c.message);
+            continue;
+        }
+        gamedata::Content content = gamedata::loadContent(dir.path().string());
+        ASSERT_FALSE(content.sounds.empty());
+        EXPECT_EQ(content.sounds[0].head.name, "Beep");
+    }
+}
 
 // Without a configuration the engine has no stage size: there is no game to build.
 TEST(SourceErrors, AMissingOrEmptyConfigurationIsRefused) {

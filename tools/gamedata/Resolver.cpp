@@ -372,7 +372,17 @@ struct Resolver {
             if (b.frames.empty()) fail(b.head.where, "a background needs \"draw\" steps or [[background.frame]] tables");
         }
         for (auto& f : c.fonts) f.head.atlasId = atlas(f.head.atlas);
-        for (auto& s : c.sounds) s.head.atlasId = atlas(s.head.atlas);
+        for (auto& s : c.sounds) {
+            s.head.atlasId = atlas(s.head.atlas);
+            // The engine loads an effect only while an atlas above 0 is active; one of atlas 0
+            // would stay silent for the whole game.
+            if (!s.stream && s.head.atlasId <= 0) {
+                const Where& h = s.head.where;
+                fail(!s.head.atlas.where.file.empty() ? s.head.atlas.where : Where{h.file, h.line, h.key + ".atlas"},
+                     "the effect \"" + s.head.name + "\" (" + std::to_string(s.head.id) +
+                         ") loads only with an atlas above 0: give it one, or stream it");
+            }
+        }
         for (auto& a : c.game.atlases) {
             for (auto& m : a.members) {
                 m.id = resource(m, "");

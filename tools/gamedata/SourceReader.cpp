@@ -5,6 +5,7 @@
 // readSources (refuses FIFOs and dangling links first) and sourceFiles.
 #include "SourceReader.h"
 
+#include "Autotiles.h"
 #include "Fields.h"
 
 #include "com/quorbel/ConfigSettings.h"
@@ -361,6 +362,18 @@ void readGame(const std::string& dir, Content& c) {
         x.where = a.where();
         x.id = a.requiredInteger("id");
         x.name = a.string("name", "");
+        if (a.has("rule")) {
+            if (a.string("rule", "") != "quarters") fail(a.where("rule"), "the only rule is \"quarters\"");
+            for (const char* key : {"corners", "flags"})
+                if (a.has(key)) fail(a.where(key), std::string("a format with a rule derives its ") + key + ": leave it out");
+            int32_t across = a.integer("across", kQuartersAcross), down = a.integer("down", kQuartersDown);
+            if (across != kQuartersAcross || down != kQuartersDown)
+                fail(a.where("across"), "the quarters rule takes a block of 5 x 1 tiles");
+            applyQuartersRule(x);
+            a.finish();
+            c.game.autotileFormats.push_back(x);
+            continue;
+        }
         x.across = a.integer("across", 1);
         x.down = a.integer("down", 1);
         if (x.across < 1 || x.down < 1) fail(a.where("across"), "across and down are at least 1");

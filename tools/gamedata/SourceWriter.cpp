@@ -4,6 +4,8 @@
 // regions, joints, terrain) · writeSources.
 #include "SourceWriter.h"
 
+#include "Autotiles.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -239,6 +241,12 @@ struct Writer {
             atlases.push_back(std::move(t));
         }
         for (auto& f : c.game.autotileFormats) {
+            if (isQuartersRule(f)) {
+                toml::table t{{"id", f.id}, {"rule", "quarters"}};
+                if (!f.name.empty()) t.insert_or_assign("name", f.name);
+                autotiles.push_back(std::move(t));
+                continue;
+            }
             toml::table t{{"id", f.id}, {"across", f.across}, {"down", f.down}};
             if (!f.name.empty()) t.insert_or_assign("name", f.name);
             toml::array corners, flags;
