@@ -50,8 +50,6 @@ public:
 
     std::map<std::int32_t, ScenePtr> scenes;
     std::map<std::int32_t, AtlasPtr> atlases;
-    // Format ID -> format; the tileset reader gives tiles theirs.
-    std::map<std::int32_t, scene::AutotileFormatPtr> autotileFormats;
     std::vector<GroupDef> groups;
     platform::core::Dynamic gameAttributes = platform::core::Dynamic::map();
     // For each group named in a pair, the groups it collides with in pair order, duplicates kept;
