@@ -50,7 +50,7 @@ void SoundChannel::detach() {
     currentSound->removeEventListener(Event::SOUND_COMPLETE, loopedListener);
 }
 
-std::shared_ptr<platform::audio::SoundChannel> SoundChannel::start(const SoundPtr& clip, std::optional<double> at,
+std::shared_ptr<platform::audio::SoundChannel> SoundChannel::start(const SoundPtr& sound, std::optional<double> at,
                                                                    bool loop) {
     const double startMs = at.value_or(0);
     if (currentSound) {
@@ -58,14 +58,14 @@ std::shared_ptr<platform::audio::SoundChannel> SoundChannel::start(const SoundPt
         currentSound->stop();
         paused = false;
     }
-    if (!clip) {
+    if (!sound) {
         looping = loop;
         return currentSound;
     }
-    clip->volume = volume * masterVolume();
-    currentClip = clip;
+    sound->volume = volume * masterVolume();
+    currentClip = sound;
     // Always played once: a loop is this channel starting it again at each end.
-    currentSound = clip->play(channelNum, startMs);
+    currentSound = sound->play(channelNum, startMs);
     if (!currentSound) {
         currentClip = nullptr;
         return nullptr;
@@ -73,7 +73,7 @@ std::shared_ptr<platform::audio::SoundChannel> SoundChannel::start(const SoundPt
     setVolume(volume);
     setPanning(panning);
     attach(loop);
-    currentSource = clip->src;
+    currentSource = sound->src;
     looping = loop;
     return currentSound;
 }

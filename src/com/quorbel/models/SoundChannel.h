@@ -98,7 +98,7 @@ public:
 
 private:
     SoundPtr clip() const { return std::dynamic_pointer_cast<Sound>(currentClip); }
-    std::shared_ptr<platform::audio::SoundChannel> start(const SoundPtr& clip, std::optional<double> position,
+    std::shared_ptr<platform::audio::SoundChannel> start(const SoundPtr& sound, std::optional<double> position,
                                                          bool loop);
     void fade(double time, double target);
     // Attached to the playback's "soundComplete"; one of the two at a time.
