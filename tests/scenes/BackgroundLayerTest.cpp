@@ -3,6 +3,7 @@
 // are missing or of the wrong kind.
 #include "BackgroundsTestSupport.h"
 
+#include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/models/background/ColorBackground.h"
 #include "com/quorbel/models/background/ImageBackground.h"
@@ -300,6 +301,32 @@ TEST_F(BackgroundLayers, ResourcesComeFromTheGameDataAndOtherKindsAreTakenAsNone
 
     auto missing = std::make_shared<BackgroundLayer>(7, "gone", 2, 1, 1, 1.0, BlendMode::NORMAL, 999, false);
     EXPECT_FALSE(missing->model);
+}
+
+// The engine's own road: its layer set-up loads the scene's background layers, and a graphics
+// reload of the resource rebuilds the layer through the engine's list.
+TEST_F(BackgroundLayers, TheEngineLoadsThemWithTheSceneAndAReloadRebuildsThem) {
+    dir.writeGameData({{.id = 3011, .atlasID = 40, .name = "Hills"}});
+    dir.writeFrame(3011, 0, 720, 300, 0xFF336633u);
+    backgrounds_test::activateAtlas(40);
+    testsupport::BareEngine t(960, 640);
+    auto& s = com::quorbel::Engine::state();
+    s.screenWidth = 480, s.screenHeight = 432, s.sceneWidth = 960, s.sceneHeight = 640;
+    auto hills = std::make_shared<BackgroundLayer>(2, "hills", 1, 1, 1, 1.0, BlendMode::NORMAL, 3011, false);
+    t.engine->scene->layers->set(2, hills);
+    t.engine->initLayers();
+    ASSERT_EQ(t.engine->backgroundLayers->size(), 1u);
+    const auto shownFirst = hills->getBitmap();
+    ASSERT_TRUE(shownFirst);
+    EXPECT_EQ(hills->scrollFactorX, 0.5);
+    hills->updatePosition(480, 0, 10);
+    EXPECT_EQ(hills->getX(), -240);
+
+    dir.writeFrame(3011, 0, 720, 300, 0xFF663333u);
+    hills->model->reloadGraphics(-1);
+    EXPECT_NE(hills->getBitmap(), shownFirst);
+    EXPECT_EQ(hills->getNumChildren(), 1);
+    EXPECT_EQ(shown(*hills), 0xFF663333u);
 }
 
 TEST_F(BackgroundLayers, IsReachableByName) {
