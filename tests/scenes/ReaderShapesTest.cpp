@@ -237,7 +237,8 @@ TEST_F(Readers, ShapesArePlacedAgainstOneFrameOfTheImage) {
     for (int i = 0; i < 4; ++i) {
         corners.insert({std::round(square->m_vertices[i].x * 10) / 10, std::round(square->m_vertices[i].y * 10) / 10});
     }
-    EXPECT_EQ(corners, (std::set<std::pair<float, float>>{{-1.6f, -1.0f}, {-0.6f, -1.0f}, {-0.6f, 0.0f}, {-1.6f, 0.0f}}));
+    const std::set<std::pair<float, float>> expected = {{-1.6f, -1.0f}, {-0.6f, -1.0f}, {-0.6f, 0.0f}, {-1.6f, 0.0f}};
+    EXPECT_EQ(corners, expected);
     // The circle's centre (4, 4) against the frame's centre (16.5, 10): exact halves.
     auto* c = dynamic_cast<const b2CircleShape*>(anim.physicsShapes->at(2)->def.shape);
     ASSERT_NE(c, nullptr);
@@ -307,8 +308,8 @@ TEST_F(Readers, GridsBelowOneFrameAreReadAsOne) {
         EXPECT_TRUE(anyLineHas(trace, "sprite 21,Crate, animation 0"));
         EXPECT_TRUE(anyLineHas(trace, "is read as 1"));
         auto* circle = static_cast<const b2CircleShape*>(anim.physicsShapes->at(1)->def.shape);
-        expectPoint(circle->m_p, {static_cast<float>((2 - c.frameW / 2) / 10), static_cast<float>((2 - c.frameH / 2) / 10)},
-                    "circle");
+        const b2Vec2 centre(static_cast<float>((2 - c.frameW / 2) / 10), static_cast<float>((2 - c.frameH / 2) / 10));
+        expectPoint(circle->m_p, centre, "circle");
     }
 }
 
@@ -391,8 +392,9 @@ TEST_F(Readers, SpriteShapesThatCannotBeBuiltAreLeftOutAndTraced) {
         auto& anim = *sprite->animations.at(6);
         EXPECT_EQ(anim.physicsShapes->count(8), 0u);
         EXPECT_EQ(anim.physicsShapes->count(9), 1u);
-        EXPECT_TRUE(anyLineHas(trace, "sprite 21,Crate, animation 6, shape 8")) << (trace.lines.empty() ? "" : trace.lines[0]);
-        EXPECT_TRUE(anyLineHas(trace, c.why)) << (trace.lines.empty() ? "" : trace.lines[0]);
+        const std::string first = trace.lines.empty() ? "" : trace.lines[0];
+        EXPECT_TRUE(anyLineHas(trace, "sprite 21,Crate, animation 6, shape 8")) << first;
+        EXPECT_TRUE(anyLineHas(trace, c.why)) << first;
     }
 }
 
@@ -440,7 +442,9 @@ TEST_F(Readers, WireframesAreClosedChainsOfTwoSidedEdgesKeepingTheirGhosts) {
           {{{3, 0}, {3, 2}, {0, 0}, {0, 2}}},
           {{{3, 2}, {0, 2}, {3, 0}, {0, 0}}},
           {{{0, 2}, {0, 0}, {3, 2}, {3, 0}}}}},
-        {"two points: there and back", {{0, 0}, {10, 0}}, {{{{0, 0}, {1, 0}, {1, 0}, {0, 0}}}, {{{1, 0}, {0, 0}, {0, 0}, {1, 0}}}}},
+        {"two points: there and back",
+         {{0, 0}, {10, 0}},
+         {{{{0, 0}, {1, 0}, {1, 0}, {0, 0}}}, {{{1, 0}, {0, 0}, {0, 0}, {1, 0}}}}},
         {"no points", {}, {}},
         // A repeated point would make an edge of no length.
         {"a repeated point",

@@ -135,7 +135,9 @@ ShapeReader::Wireframe ShapeReader::createWireframe(const std::vector<Point>& po
     out.width = getWidth(v);
     out.height = getHeight(v);
     // A point on its predecessor (the last on the first too) would make an edge of no length.
-    auto near = [](const b2Vec2& a, const b2Vec2& b) { return b2DistanceSquared(a, b) < WELD_DISTANCE * WELD_DISTANCE; };
+    auto near = [](const b2Vec2& a, const b2Vec2& b) {
+        return b2DistanceSquared(a, b) < WELD_DISTANCE * WELD_DISTANCE;
+    };
     Vertices ring;
     ring.reserve(v.size());
     for (const b2Vec2& q : v) {
