@@ -221,9 +221,6 @@ protected:
                                               engine->channels->items[static_cast<size_t>(n)])),
                                           "playSound", args);
     }
-    static Dynamic member(const models::ResourcePtr& r, const char* name) {
-        return platform::core::getMember(Dynamic(std::static_pointer_cast<platform::core::Object>(r)), name);
-    }
 
     std::filesystem::path previous;
     platform::time::ManualClock clock{1000};
@@ -537,7 +534,7 @@ bool redrawn(const TileLayer& t) {
 
 }  // namespace
 
-TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCellsInViewOrAFrameChange) {
+TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCameraMovesOrAFrameChanges) {
     start();
     enter(40);
     frame(0);
@@ -549,19 +546,20 @@ TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCellsInViewOrAFrameChange) {
     ASSERT_FALSE(decor.tilemaps.empty());
     const TilePtr w = water();
     ASSERT_NE(w, nullptr);
-    // The camera's centre in scene pixels: left edge = x - 240.
+    // The camera's centre in scene pixels: left edge = x - 240. Each frame below holds one step.
+    frame(10);
     struct Move {
         const char* what;
         double left;
-        bool ground, decor;   // redrawn?
+        bool redrawn;   // both layers: the decor follows at half speed, but it follows
     };
     const Move moves[] = {
-        {"still", 0, false, false},
-        {"5 px, same cells", 5, false, false},
-        {"to the next column", 16, true, false},
-        {"within it", 20, false, false},
-        {"decor crosses a column at half speed", 33, true, true},
-        {"back", 0, true, true},
+        {"still", 0, false},
+        {"5 px", 5, true},
+        {"still again", 5, false},
+        {"to the next column", 16, true},
+        {"still once more", 16, false},
+        {"back", 0, true},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.what);
@@ -571,8 +569,8 @@ TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCellsInViewOrAFrameChange) {
         engine->moveCamera(240 + m.left, 216);
         frame(10);
         EXPECT_DOUBLE_EQ(Engine::state().cameraX, m.left);
-        EXPECT_EQ(redrawn(ground), m.ground);
-        EXPECT_EQ(redrawn(decor), m.decor);
+        EXPECT_EQ(redrawn(ground), m.redrawn);
+        EXPECT_EQ(redrawn(decor), m.redrawn);
     }
     // Still camera: the water's frames (100, 100, 50 ms) each redraw once.
     w->currFrame = 0;
@@ -598,9 +596,7 @@ TEST_F(SceneGame, BothSoundsPlayAndTheEffectReportsItsEnd) {
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(tone->atlasID, 40);
     EXPECT_TRUE(tone->isAtlasActive());
-    EXPECT_FALSE(member(tone, "src").isNull()) << "an effect is decoded with its atlas";
-
-    EXPECT_FALSE(play(0, tone).isNull());
+    EXPECT_FALSE(play(0, tone).isNull()) << "an effect is decoded with its atlas";
     EXPECT_GT(rms(pull(2205)), 0.05) << "the tone sounds";
     EXPECT_NE(channel(0).currentSound, nullptr);
     pull(44100);   // well past its 0.1 s
@@ -637,7 +633,11 @@ TEST_F(SceneGame, LeavingSceneFortyUnloadsItsAtlasAndComingBackRestoresIt) {
     }
     EXPECT_FALSE(models::GameModel::get().atlases.at(40)->active);
     EXPECT_EQ(channel(0).currentSound, nullptr) << "unloading the effect stops its channel";
-    EXPECT_TRUE(member(tone, "src").isNull());
+    {
+        testsupport::TraceRecorder trace;
+        EXPECT_TRUE(play(2, tone).isNull());
+        EXPECT_TRUE(trace.has("Trying to play uninitialized sound: Tone - 3020"));
+    }
     EXPECT_EQ(ground3001->pixels, nullptr);
     EXPECT_EQ(w->pixels, nullptr);
     frame(10);
@@ -650,7 +650,8 @@ TEST_F(SceneGame, LeavingSceneFortyUnloadsItsAtlasAndComingBackRestoresIt) {
     EXPECT_TRUE(models::GameModel::get().atlases.at(40)->active);
     EXPECT_NE(ground3001->pixels, nullptr);
     EXPECT_NE(w->pixels, nullptr);
-    EXPECT_FALSE(member(tone, "src").isNull());
+    EXPECT_FALSE(play(2, tone).isNull());
+    EXPECT_GT(rms(pull(2205)), 0.05) << "the tone sounds again";
     frame(0);
     auto image = shot();
     EXPECT_EQ(image->getPixel(8, 21 * 16 + 8), fillColour(sourceTileset(3001).draw, 0));
