@@ -674,9 +674,10 @@ TEST_F(ReadersTest, LoaderInstallsTheReadersInOrder) {
     actors_test::writeGameData(dir, {}, {});
     Data::state().readerFactory = {};
     auto& readers = Data::get().readers;
-    ASSERT_EQ(readers.size(), 2u);
-    EXPECT_NE(dynamic_cast<ActorTypeReader*>(readers[0].get()), nullptr);
-    EXPECT_NE(dynamic_cast<SpriteReader*>(readers[1].get()), nullptr);
+    // Fourth and fifth of the six (backgrounds, sounds, tilesets, actor types, sprites, fonts).
+    ASSERT_EQ(readers.size(), 6u);
+    EXPECT_NE(dynamic_cast<ActorTypeReader*>(readers[3].get()), nullptr);
+    EXPECT_NE(dynamic_cast<SpriteReader*>(readers[4].get()), nullptr);
 }
 
 // ---- The test games ----
