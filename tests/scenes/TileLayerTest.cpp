@@ -309,6 +309,16 @@ TEST_F(TileLayerTest, TilemapsStackInOrderOfFirstUseAndRescale) {
     EXPECT_EQ(l->getChildAt(0), l->tilemaps[second->flTileset]);
     EXPECT_EQ(l->getChildAt(1), l->tilemaps[first->flTileset]);
 
+    // A reloaded tileset draws from a new display tileset; the old one's tilemap goes with it
+    // (mended: it stayed, keeping the old sheet alive per reload).
+    std::weak_ptr<platform::display::Tileset> old = first->flTileset;
+    first->setupFLTileset();
+    l->draw(0, 0);
+    EXPECT_TRUE(old.expired());
+    ASSERT_EQ(l->getNumChildren(), 2);
+    EXPECT_EQ(l->getChildAt(0), l->tilemaps.at(second->flTileset));
+    EXPECT_EQ(l->tilemaps.at(first->flTileset)->getNumTiles(), 1);
+
     Engine::state().SCALE = 1.5;
     l->updateScale();
     for (const auto& [ts, map] : l->tilemaps) {

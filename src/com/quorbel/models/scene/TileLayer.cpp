@@ -205,6 +205,20 @@ void TileLayer::draw(std::int32_t x, std::int32_t y) {
                                                          static_cast<double>(row) * th * scale));
         }
     }
+    dropUnusedTilemaps();
+}
+
+void TileLayer::dropUnusedTilemaps() {
+    // A reload gives a tileset a new display tileset: the old one, held only by this map and its
+    // tilemap, can never be drawn again, and would keep its whole sheet alive per reload.
+    for (auto it = tilemaps.begin(); it != tilemaps.end();) {
+        if (it->second->getNumTiles() == 0 && it->first.use_count() <= 2) {
+            removeChild(it->second);
+            it = tilemaps.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::shared_ptr<Tilemap> TileLayer::getTilemap(const std::shared_ptr<platform::display::Tileset>& tileset) {

@@ -83,6 +83,7 @@ public:
 
 private:
     static std::map<std::int32_t, platform::geom::Point> flagPoints();
+    void dropUnusedTilemaps();
     bool inside(std::int32_t row, std::int32_t col) const {
         return row >= 0 && col >= 0 && row < numRows && col < numCols;
     }
