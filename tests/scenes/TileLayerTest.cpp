@@ -7,6 +7,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/collision/Grid.h"
 #include "com/quorbel/models/scene/TileLayer.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/display/Stage.h"
 
 #include <gtest/gtest.h>
@@ -73,12 +74,20 @@ TEST_F(TileLayerTest, CellsExistInsideTheLayerOnly) {
     EXPECT_TRUE(l->noTiles);
     EXPECT_EQ(l->getTileAt(4, 9), nullptr);
 
-    // A layer of negative size has no cells rather than a huge allocation.
-    auto none = std::make_shared<TileLayer>(0, scene.get(), -3, -2);
-    EXPECT_EQ(none->numCols, 0);
-    none->setTileAt(0, 0, t);
-    none->draw(0, 0);
-    EXPECT_EQ(none->getTileAt(0, 0), nullptr);
+    // Sizes from a damaged scene: negative counts, or more cells than any scene has, give no cells
+    // rather than a huge allocation.
+    struct Bad {
+        int cols, rows;
+    } bad[] = {{-3, -2}, {5, -1}, {1 << 16, 1 << 16}, {2049, 2048}};
+    for (const auto& b : bad) {
+        auto none = std::make_shared<TileLayer>(0, scene.get(), b.cols, b.rows);
+        EXPECT_EQ(std::int64_t{none->numCols} * none->numRows, 0) << b.cols << " x " << b.rows;
+        EXPECT_TRUE(none->rows.empty() || none->rows[0].empty());
+        none->setTileAt(0, 0, t);
+        none->draw(0, 0);
+        EXPECT_EQ(none->getTileAt(0, 0), nullptr);
+    }
+    EXPECT_EQ(std::make_shared<TileLayer>(0, scene.get(), 2048, 2048)->numCols, 2048);
 }
 
 // With a format giving every flag byte its own variant, a cell's value is its neighbour bits.
@@ -228,8 +237,11 @@ TEST_F(TileLayerTest, EachCellDrawsItsFrameFromItsTileset) {
     l->setTileAt(0, 0, (*set->tiles)[3]);
     l->setTileAt(0, 1, water);
     l->setTileAt(0, 2, missing);  // not in the sheet map: draws nothing (mended)
+    auto unloaded = tileset(3002, 4);  // its sheet is missing: its tiles draw nothing
+    l->setTileAt(0, 3, addTile(*unloaded, 0, 0));
     l->draw(0, 0);
 
+    ASSERT_EQ(l->tilemaps.size(), 2u);
     ASSERT_EQ(l->tilemaps.count(set->flTileset), 1u);
     const auto& sheetTiles = l->tilemaps[set->flTileset]->getTiles();
     ASSERT_EQ(sheetTiles.size(), 1u);
@@ -297,6 +309,16 @@ TEST_F(TileLayerTest, TilemapsStackInOrderOfFirstUseAndRescale) {
     EXPECT_EQ(l->getChildAt(0), l->tilemaps[second->flTileset]);
     EXPECT_EQ(l->getChildAt(1), l->tilemaps[first->flTileset]);
 
+    // A reloaded tileset draws from a new display tileset; the old one's tilemap goes with it
+    // (mended: it stayed, keeping the old sheet alive per reload).
+    std::weak_ptr<platform::display::Tileset> old = first->flTileset;
+    first->setupFLTileset();
+    l->draw(0, 0);
+    EXPECT_TRUE(old.expired());
+    ASSERT_EQ(l->getNumChildren(), 2);
+    EXPECT_EQ(l->getChildAt(0), l->tilemaps.at(second->flTileset));
+    EXPECT_EQ(l->tilemaps.at(first->flTileset)->getNumTiles(), 1);
+
     Engine::state().SCALE = 1.5;
     l->updateScale();
     for (const auto& [ts, map] : l->tilemaps) {
@@ -331,6 +353,38 @@ TEST_F(TileLayerTest, RenderedCellsShowOnlyTheirOwnColour) {
             }
         }
     }
+}
+
+// Scripts reach the layer by name: its fields, its operations with their defaults, its statics.
+TEST_F(TileLayerTest, ReachableByName) {
+    using platform::core::Dynamic;
+    using platform::core::DynamicArray;
+    auto set = loadedSet(1);
+    auto A = addTile(*set, 5, 0, {0}, identityFormat());
+    auto* info = platform::core::ClassRegistry::find("com.quorbel.models.scene.TileLayer");
+    ASSERT_NE(info, nullptr);
+    DynamicArray args{Dynamic(3), Dynamic(), Dynamic(4), Dynamic(2)};
+    auto made = info->create(args);
+    auto l = std::dynamic_pointer_cast<TileLayer>(made);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(info->getMember(*l, "numCols").getInt(), 4);
+    DynamicArray put{Dynamic(1), Dynamic(1), Dynamic(A)};
+    info->getMember(*l, "setTileAt").call(put);
+    EXPECT_EQ(l->getTileAt(1, 1), A);
+    EXPECT_EQ(l->autotileData[1][1], 255 - 128 - 4 - 8) << "the default updates the autotiles";
+    EXPECT_FALSE(info->getMember(*l, "noTiles").getBool());
+    EXPECT_EQ(info->getStatic("TILESET_CACHE_MULTIPLIER").getInt(), 1000000);
+    EXPECT_EQ(info->getStatic("autotileFlagPointMap").getIntMap()->size(), 8u);
+
+    auto* tileInfo = platform::core::ClassRegistry::find("com.quorbel.models.scene.Tile");
+    ASSERT_NE(tileInfo, nullptr);
+    DynamicArray size{Dynamic(16), Dynamic(16)};
+    auto source = tileInfo->getMember(*A, "getSource").call(size);
+    EXPECT_EQ(source.getMap()->find("width")->getFloat(), 16);
+    auto* setInfo = platform::core::ClassRegistry::find("com.quorbel.models.scene.Tileset");
+    ASSERT_NE(setInfo, nullptr);
+    EXPECT_EQ(setInfo->getMember(*set, "sheetMap").getIntMap()->size(), 4u);
+    EXPECT_EQ(setInfo->getMember(*set, "sID").toString(), "1,set1");
 }
 
 }  // namespace

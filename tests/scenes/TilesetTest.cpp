@@ -6,7 +6,14 @@
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/Config.h"
 
+#include "platform/assets/Assets.h"
+#include "platform/io/ByteArray.h"
+#include "platform/io/MainThreadQueue.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace tiles_test;
 using platform::geom::Rectangle;
@@ -189,6 +196,32 @@ TEST_F(TilesetTest, ReloadsRedrawEveryLayer) {
         EXPECT_TRUE(set->graphicsLoaded && set->flTileset && water->data) << c.name;
         EXPECT_EQ(still->updateSource && water->updateSource, c.index == -1) << c.name;
     }
+}
+
+// A sheet the link replaced belongs to the replacement cache, which every later reload reads
+// again: disposing after loading or unloading must not empty it.
+TEST_F(TilesetTest, LinkReplacedSheetSurvivesDisposalAndReloads) {
+    GameDir dir;
+    com::quorbel::Config::state().disposeImages = true;
+    const std::vector<std::uint32_t> red(32 * 16, 0xFFFF0000u);
+    bool done = false;
+    platform::assets::Assets::updateAsset(
+        sheetPath(5), "IMAGE", platform::io::ByteArray::fromBytes(platform::display::PngCodec::encode(red.data(), 32, 16)),
+        [&] { done = true; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        platform::io::MainThreadQueue::drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done);
+    auto set = tileset(5, 2);
+    addTile(*set, 0, 1);
+    for (int round = 0; round < 3; ++round) {
+        set->reloadGraphics(-1);
+        ASSERT_TRUE(set->flTileset) << round;
+        EXPECT_EQ(set->flTileset->getBitmapData()->getPixel32(19, 1), 0xFFFF0000u) << round;
+    }
+    platform::assets::Assets::clearReplacements();
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ std::map<std::int32_t, Point> TileLayer::flagPoints() {
 
 TileLayer::TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows)
     : layerID(layerID), scene(scene), numRows(std::max(0, numRows)), numCols(std::max(0, numCols)) {
+    if (std::int64_t{this->numRows} * this->numCols > MAX_CELLS) {
+        TRACE_CLASS(CLASS, "Layer " + std::to_string(layerID) + ": " + std::to_string(this->numCols) + " x " +
+                               std::to_string(this->numRows) + " cells is more than " + std::to_string(MAX_CELLS) +
+                               "; the layer is made with no cells");
+        this->numRows = 0;
+        this->numCols = 0;
+    }
     clear();
 }
 
@@ -196,6 +203,20 @@ void TileLayer::draw(std::int32_t x, std::int32_t y) {
             }
             lastTilemap->addTile(platform::display::Tile(id, static_cast<double>(col) * tw * scale,
                                                          static_cast<double>(row) * th * scale));
+        }
+    }
+    dropUnusedTilemaps();
+}
+
+void TileLayer::dropUnusedTilemaps() {
+    // A reload gives a tileset a new display tileset: the old one, held only by this map and its
+    // tilemap, can never be drawn again, and would keep its whole sheet alive per reload.
+    for (auto it = tilemaps.begin(); it != tilemaps.end();) {
+        if (it->second->getNumTiles() == 0 && it->first.use_count() <= 2) {
+            removeChild(it->second);
+            it = tilemaps.erase(it);
+        } else {
+            ++it;
         }
     }
 }

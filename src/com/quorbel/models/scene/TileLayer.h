@@ -29,7 +29,12 @@ namespace com::quorbel::models::scene {
 
 class TileLayer : public platform::display::Sprite, public graphics::EngineScaleUpdateListener {
 public:
-    // Columns before rows.
+    // Cells of one layer at most (2048 × 2048): a scene size from a damaged file would otherwise
+    // ask for any amount of memory.
+    static constexpr std::int64_t MAX_CELLS = std::int64_t{1} << 22;
+
+    // Columns before rows. Negative counts are 0; a layer of more than MAX_CELLS cells is made
+    // with none, traced.
     TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows);
 
     // Every cell empty, every autotile value 0, the display tilemaps emptied.
@@ -78,6 +83,7 @@ public:
 
 private:
     static std::map<std::int32_t, platform::geom::Point> flagPoints();
+    void dropUnusedTilemaps();
     bool inside(std::int32_t row, std::int32_t col) const {
         return row >= 0 && col >= 0 && row < numRows && col < numCols;
     }
