@@ -1,6 +1,7 @@
 #include "com/quorbel/Data.h"
 
 #include "com/quorbel/io/ActorTypeReader.h"
+#include "com/quorbel/io/BehaviorReader.h"
 #include "com/quorbel/io/SpriteReader.h"
 #include "com/quorbel/io/mbs/MbsActorType.h"
 #include "com/quorbel/io/mbs/MbsGame.h"
@@ -243,12 +244,7 @@ behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
     if (it == behaviorLookup.end()) return nullptr;
     behaviorReader->setAddress(it->second);
     if (const auto& build = state().behaviorBuilder) return build(*behaviorReader);
-    auto b = std::make_shared<behavior::Behavior>();
-    b->ID = behaviorReader->getId();
-    b->name = behaviorReader->getName();
-    b->classname = behaviorReader->getClassname();
-    b->type = behaviorReader->getType();
-    return b;
+    return io::BehaviorReader::readBehavior(*behaviorReader);
 }
 
 void Data::loadAtlas(int id) {
