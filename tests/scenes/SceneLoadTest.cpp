@@ -326,6 +326,8 @@ TEST_F(SceneLoad, AFailedRecordFileLeavesTheSceneAsItWas) {
     } cases[] = {
         {"a list of headers", [&] { serveScene(7, headerList, ""); }},
         {"cut in half", [&] { serveScene(7, cut, ""); }},
+        // 2^40 cells a layer: refused before anything is allocated.
+        {"too many cells", [&] { serveScene(7, sceneBytes(1 << 20, 1 << 20, 1, 1, 0), ""); }},
         // Last: the game data's own files go too (they are read already).
         {"missing", [] { platform::assets::Assets::clearReplacements(); }},
     };

@@ -57,6 +57,8 @@ public:
     // More cells than this in one tile layer is no game's: the load is refused rather than the
     // memory asked for.
     static constexpr std::int64_t MAX_LAYER_CELLS = std::int64_t{1} << 22;
+    // The same for the cells of all tile layers of a scene together.
+    static constexpr std::int64_t MAX_SCENE_CELLS = std::int64_t{1} << 25;
 
     Scene(std::int32_t ID, std::string name) : ID(ID), name(std::move(name)) {}
 

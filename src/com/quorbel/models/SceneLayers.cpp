@@ -62,6 +62,10 @@ Scene::RawLayers Scene::readRawLayers(platform::io::ByteArray* bytes, std::int32
         }
         auto layer = readRawLayer(*bytes, length);
         out[layer->layerID] = std::move(layer);
+        if (static_cast<std::int64_t>(out.size()) * numCols() * numRows() > MAX_SCENE_CELLS) {
+            corrupt(block + ": " + std::to_string(out.size()) + " tile layers of " + std::to_string(numCols()) + " x " +
+                    std::to_string(numRows()) + " cells are more than " + std::to_string(MAX_SCENE_CELLS) + " cells");
+        }
     }
     return out;
 }
@@ -139,6 +143,7 @@ IntTablePtr<RegularLayerPtr> Scene::readAllLayers(::mbs::io::MbsDynamicList& lis
     auto out = std::make_shared<utils::IntTable<RegularLayerPtr>>();
     // A scene read again without a colour record has none (not the one of the last read).
     colorBackground = nullptr;
+    std::int64_t emptyLayers = 0;
     for (int i = 0, n = list.length(); i < n; ++i) {
         auto record = list.readObject().getObjectAs<::mbs::core::MbsObject>();
         if (!record) {
@@ -178,7 +183,14 @@ IntTablePtr<RegularLayerPtr> Scene::readAllLayers(::mbs::io::MbsDynamicList& lis
         if (dynamic_cast<io::mbs::MbsInteractiveLayer*>(layer)) {
             scene::TileLayerPtr tiles;
             if (auto found = raw.find(id); found != raw.end()) tiles = found->second;
-            if (!tiles) tiles = std::make_shared<scene::TileLayer>(id, this, numCols(), numRows());
+            if (!tiles) {
+                if (++emptyLayers * numCols() * numRows() > MAX_SCENE_CELLS) {
+                    throw SceneLoadError(ID, fileId(), at + ": more tile layers of " + std::to_string(numCols()) + " x " +
+                                                           std::to_string(numRows()) + " cells than " +
+                                                           std::to_string(MAX_SCENE_CELLS) + " cells hold");
+                }
+                tiles = std::make_shared<scene::TileLayer>(id, this, numCols(), numRows());
+            }
             tiles->setName(layerName);
             out->set(id, std::make_shared<scene::Layer>(id, layerName, order, scrollX, scrollY, opacity, *blend,
                                                         std::move(tiles)));
