@@ -198,6 +198,8 @@ TEST(SceneModel, TakesFilesGamedataRefuses) {
     startup_test::TempGameDir dir;
     writeBytes(dir, "assets/data/scene-7.mbs", sceneFile(0, -4, false, {5}));
     writeBytes(dir, "assets/data/scene-8.mbs", sceneFile(8, 8, true, {5, 6}));
+    // A scene lists only the atlases the game model knows.
+    GameModel::makeEmpty().atlases[5] = std::make_shared<com::quorbel::models::Atlas>(5, false, std::vector<std::int32_t>{});
     Scene seven(7, "Seven");
     ASSERT_NO_THROW(seven.load());
     EXPECT_EQ(seven.tileWidth, 0);

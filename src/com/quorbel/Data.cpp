@@ -2,6 +2,7 @@
 
 #include "com/quorbel/io/ActorTypeReader.h"
 #include "com/quorbel/io/BackgroundReader.h"
+#include "com/quorbel/io/BehaviorReader.h"
 #include "com/quorbel/io/FontReader.h"
 #include "com/quorbel/io/SoundReader.h"
 #include "com/quorbel/io/SpriteReader.h"
@@ -249,12 +250,7 @@ behavior::BehaviorPtr Data::loadBehaviorFromMbs(int id) {
     if (it == behaviorLookup.end()) return nullptr;
     behaviorReader->setAddress(it->second);
     if (const auto& build = state().behaviorBuilder) return build(*behaviorReader);
-    auto b = std::make_shared<behavior::Behavior>();
-    b->ID = behaviorReader->getId();
-    b->name = behaviorReader->getName();
-    b->classname = behaviorReader->getClassname();
-    b->type = behaviorReader->getType();
-    return b;
+    return io::BehaviorReader::readBehavior(*behaviorReader);
 }
 
 void Data::eachMember(int atlasID, bool load) {

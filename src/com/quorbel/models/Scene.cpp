@@ -1,61 +1,117 @@
+// Loading a scene: the record file's header, placements, behaviours and atlases, the order of the
+// reading steps, and the undo of a load that fails. Layers are read in SceneLayers.cpp, joints,
+// regions and terrain in SceneRegions.cpp.
 #include "com/quorbel/models/Scene.h"
 
 #include "com/quorbel/Data.h"
-#include "com/quorbel/io/ActorTypeReader.h"
-#include "com/quorbel/io/ShapeReader.h"
-#include "com/quorbel/io/mbs/MbsCircle.h"
-#include "com/quorbel/io/mbs/MbsHingeJoint.h"
-#include "com/quorbel/io/mbs/MbsPolyRegion.h"
+#include "com/quorbel/behavior/BehaviorInstance.h"
+#include "com/quorbel/io/AttributeValues.h"
+#include "com/quorbel/io/mbs/MbsActorInstance.h"
 #include "com/quorbel/io/mbs/MbsScene.h"
-#include "com/quorbel/io/mbs/MbsSlidingJoint.h"
-#include "com/quorbel/io/mbs/MbsStickJoint.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
+#include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/scene/ActorInstance.h"
-#include "com/quorbel/utils/PolyDecompBayazit.h"
 #include "com/quorbel/models/scene/Tile.h"
+#include "com/quorbel/models/scene/TileLayer.h"
 #include "com/quorbel/models/scene/layers/RegularLayer.h"
 #include "com/quorbel/utils/Assets.h"
+#include "mbs/io/MbsIntList.h"
 #include "mbs/io/MbsReader.h"
-#include "platform/core/Error.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
+#include "platform/io/ByteArray.h"
+
+#include <cxxabi.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace com::quorbel::models {
 
 using platform::core::Dynamic;
-using platform::geom::Point;
 
 namespace {
 
 constexpr const char* CLASS = "Scene";
 
-bool allFinite(std::initializer_list<double> values) {
-    for (double v : values) {
-        if (!std::isfinite(v)) return false;
-    }
-    return true;
-}
-
-std::string pointsText(const std::vector<Point>& points) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i) out += ",";
-        out += "(";
-        out += Dynamic(points[i].x).toString();
-        out += ",";
-        out += Dynamic(points[i].y).toString();
-        out += ")";
-    }
-    return out + "]";
-}
+bool finite(double v) { return std::isfinite(v); }
 
 }  // namespace
 
+struct Scene::Fields {
+    std::int32_t sceneWidth, sceneHeight, tileWidth, tileHeight;
+    double gravityX, gravityY;
+    bool retainsAtlases;
+    std::vector<std::int32_t> atlases;
+    platform::core::ObjectPtr colorBackground;
+    IntTablePtr<RegularLayerPtr> layers;
+    ListPtr<TilePtr> animatedTiles;
+    IntTablePtr<ActorInstancePtr> actors;
+    platform::core::StringMapPtr behaviorValues;
+    Dynamic wireframes, regions, terrainRegions, joints;
+    scene::ShapeList shapeList;
+    double currW, currH;
+};
+
+Scene::Fields Scene::takeFields() const {
+    return Fields{sceneWidth,    sceneHeight,     tileWidth, tileHeight, gravityX,       gravityY,
+                  retainsAtlases, atlases,        colorBackground, layers, animatedTiles, actors,
+                  behaviorValues, wireframes,     regions,   terrainRegions, joints,     shapeList,
+                  currW,          currH};
+}
+
+void Scene::restoreFields(Fields&& f) {
+    sceneWidth = f.sceneWidth, sceneHeight = f.sceneHeight, tileWidth = f.tileWidth, tileHeight = f.tileHeight;
+    gravityX = f.gravityX, gravityY = f.gravityY;
+    retainsAtlases = f.retainsAtlases;
+    atlases = std::move(f.atlases);
+    colorBackground = std::move(f.colorBackground);
+    layers = std::move(f.layers);
+    animatedTiles = std::move(f.animatedTiles);
+    actors = std::move(f.actors);
+    behaviorValues = std::move(f.behaviorValues);
+    wireframes = std::move(f.wireframes), regions = std::move(f.regions);
+    terrainRegions = std::move(f.terrainRegions), joints = std::move(f.joints);
+    shapeList = std::move(f.shapeList);
+    currW = f.currW, currH = f.currH;
+}
+
 std::string Scene::fileId() const { return "assets/data/scene-" + std::to_string(ID) + ".mbs"; }
+std::string Scene::rawFileId() const { return "assets/data/scene-" + std::to_string(ID) + ".scn"; }
+
+std::int32_t Scene::numCols() const { return tileWidth > 0 && sceneWidth > 0 ? sceneWidth / tileWidth : 0; }
+std::int32_t Scene::numRows() const { return tileHeight > 0 && sceneHeight > 0 ? sceneHeight / tileHeight : 0; }
+
+std::string Scene::sceneText() const { return "scene " + std::to_string(ID) + " (\"" + name + "\")"; }
+
+std::string Scene::where(const char* what, std::int32_t id) const {
+    return fileId() + ": " + what + " " + std::to_string(id);
+}
+
+std::string Scene::kindOf(const platform::core::Object& object) {
+    if (const auto* info = object.getClass()) return info->name();
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    return out;
+}
 
 void Scene::load() {
+    // Every step builds new objects into the fields; on a failure the old ones go back.
+    Fields before = takeFields();
+    try {
+        readFiles();
+    } catch (...) {
+        restoreFields(std::move(before));
+        throw;
+    }
+}
+
+void Scene::readFiles() {
     const std::string file = fileId();
     auto failLoad = [&](const std::string& why) { throw SceneLoadError(ID, file, why); };
     std::shared_ptr<const platform::io::ByteArray> bytes;
@@ -66,26 +122,42 @@ void Scene::load() {
     }
     if (!bytes) failLoad("the scene file is missing");
 
+    // Made anew by every load and dropped at its end: every value read is copied out.
     ::mbs::io::MbsReader reader(io::mbs::Typedefs::get(), false, true);
+    std::shared_ptr<io::mbs::MbsScene> record;
+    std::int32_t depth = 0;
     try {
         reader.readData(bytes->data());
-        auto record = reader.getRoot().getObjectAs<io::mbs::MbsScene>();
+        record = reader.getRoot().getObjectAs<io::mbs::MbsScene>();
         if (!record) failLoad("the root is not a scene record");
+        depth = record->getDepth();
         sceneWidth = record->getWidth();
         sceneHeight = record->getHeight();
-        // A tile size of 0 is kept as it is: the layer set-up makes a layer of no columns or rows.
         tileWidth = record->getTileWidth();
         tileHeight = record->getTileHeight();
         gravityX = record->getGravityX();
         gravityY = record->getGravityY();
-        retainsAtlases = record->getRetainAtlases();
-        atlases.clear();
-        if (!retainsAtlases) {
-            auto& ids = record->getAtlasMembers();
-            for (int i = 0, n = ids.length(); i < n; ++i) atlases.push_back(ids.readInt());
+        if (tileWidth <= 0 || tileHeight <= 0) {
+            TRACE_CLASS(CLASS, sceneText() + " has the tile size " + std::to_string(tileWidth) + " x " +
+                                   std::to_string(tileHeight) + "; its tile layers have " + std::to_string(numCols()) +
+                                   " columns and " + std::to_string(numRows()) + " rows");
         }
-        actors = std::make_shared<utils::IntTable<ActorInstancePtr>>();
-        readActors(record->getActorInstances());
+        if (std::int64_t{numCols()} * numRows() > MAX_LAYER_CELLS) {
+            failLoad("a scene of " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
+                     " px in tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " has " +
+                     std::to_string(numCols()) + " x " + std::to_string(numRows()) + " cells per layer, more than " +
+                     std::to_string(MAX_LAYER_CELLS));
+        }
+        animatedTiles = std::make_shared<utils::ObjectList<TilePtr>>();
+        actors = readActors(record->getActorInstances());
+        behaviorValues = io::AttributeValues::readBehaviors(record->getSnippets());
+        // The event sheet holds no values of its own; it replaces an attachment of its ID.
+        const std::int32_t eventSnippetID = record->getEventSnippetID();
+        if (eventSnippetID >= 0) {
+            behaviorValues->set(std::to_string(eventSnippetID),
+                                Dynamic(std::make_shared<behavior::BehaviorInstance>(
+                                    eventSnippetID, std::make_shared<platform::core::StringMap>())));
+        }
         joints = readJoints(record->getJoints());
         regions = readRegions(record->getRegions());
         terrainRegions = readTerrainRegions(record->getTerrainRegions());
@@ -96,21 +168,36 @@ void Scene::load() {
         failLoad(e.what());
     }
 
-    colorBackground = nullptr;
-    layers = std::make_shared<utils::IntTable<RegularLayerPtr>>();
-    animatedTiles = std::make_shared<utils::ObjectList<TilePtr>>();
-    behaviorValues = std::make_shared<platform::core::StringMap>();
+    RawLayers raw;
+    try {
+        if (auto rawBytes = utils::Assets::getBytes(rawFileId())) {
+            rawBytes->endian = platform::io::Endian::BIG;
+            raw = readRawLayers(rawBytes.get(), depth);
+        }
+    } catch (const SceneLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SceneLoadError(ID, rawFileId(), e.what());
+    }
+
+    try {
+        layers = readAllLayers(record->getLayers(), raw);
+        retainsAtlases = record->getRetainAtlases();
+        atlases = retainsAtlases ? std::vector<std::int32_t>{} : readAtlases(record->getAtlasMembers());
+    } catch (const SceneLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        failLoad(e.what());
+    }
     shapeList = nullptr;
 }
 
-std::string Scene::where(const char* what, std::int32_t id) const {
-    return fileId() + ": " + what + " " + std::to_string(id);
-}
-
-void Scene::readActors(::mbs::io::MbsRecordList<io::mbs::MbsActorInstance>& list) {
+IntTablePtr<ActorInstancePtr> Scene::readActors(::mbs::io::MbsRecordList<io::mbs::MbsActorInstance>& list) {
+    auto out = std::make_shared<utils::IntTable<ActorInstancePtr>>();
     for (int i = 0, n = list.length(); i < n; ++i) {
-        if (auto placement = readActorInstance(*list.getNextObject())) actors->set(placement->elementID, placement);
+        if (auto placement = readActorInstance(*list.getNextObject())) out->set(placement->elementID, placement);
     }
+    return out;
 }
 
 ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
@@ -124,19 +211,22 @@ ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
     const std::int32_t groupID = record.getGroupID();
     const std::int32_t typeID = record.getId();
     const bool customized = record.getCustomized();
-    if (!allFinite({scaleX, scaleY, angle}) || std::abs(angle) > 2147483647.0) {
+    if (!finite(scaleX) || !finite(scaleY) || !finite(angle) || std::abs(angle) > 2147483647.0) {
         TRACE_CLASS(CLASS, where("actor", aid) + ": a scale or angle that is not a number (or out of range); "
                                                  "the placement is skipped");
         return nullptr;
     }
     platform::core::StringMapPtr behaviors;
-    if (customized) {
-        behaviors = std::make_shared<platform::core::StringMap>();
-        for (auto& [key, value] : io::ActorTypeReader::readBehaviors(record.getSnippets())) behaviors->set(key, value);
-    }
+    if (customized) behaviors = io::AttributeValues::readBehaviors(record.getSnippets());
     if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
-    if (!Data::get().resources.get(typeID)) {
+    auto resource = Data::get().resources.get(typeID);
+    if (!resource) {
         TRACE_CLASS(CLASS, where("actor", aid) + ": no actor type " + std::to_string(typeID) + "; the placement is skipped");
+        return nullptr;
+    }
+    if (!std::dynamic_pointer_cast<actor::ActorType>(resource)) {
+        TRACE_CLASS(CLASS, sceneText() + ", placement " + std::to_string(aid) + ": resource " + std::to_string(typeID) +
+                               " is a " + kindOf(*resource) + ", not an actor type; the placement is skipped");
         return nullptr;
     }
     auto placement = std::make_shared<scene::ActorInstance>(aid, x, y, scaleX, scaleY, z, static_cast<std::int32_t>(angle),
@@ -146,213 +236,16 @@ ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
     return placement;
 }
 
-Dynamic Scene::readJoints(::mbs::io::MbsDynamicList& list) {
-    Dynamic out = Dynamic::intMap();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto record = list.readObject().getObjectAs<::mbs::core::MbsObject>();
-        if (!record) {
-            TRACE_CLASS(CLASS, fileId() + ": joint entry " + std::to_string(i) + " is not a record; skipped");
-            continue;
-        }
-        if (auto def = readJoint(*record)) out.setKey(def->ID, def);
-    }
-    return out;
-}
-
-std::shared_ptr<scene::JointDef> Scene::readJoint(::mbs::core::MbsObject& record) {
-    auto* joint = dynamic_cast<io::mbs::MbsJoint*>(&record);
-    if (!joint) {
-        TRACE_CLASS(CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
-        return nullptr;
-    }
-    auto def = std::make_shared<scene::JointDef>();  // its kind set below
-    def->ID = joint->getId();
-    def->actor1 = joint->getActor1();
-    def->actor2 = joint->getActor2();
-    def->collideConnected = joint->getCollide();
-    const std::string at = where("joint", def->ID);
-    auto refuse = [&](const std::string& why) {
-        TRACE_CLASS(CLASS, at + ": " + why + "; the joint is skipped");
-        return nullptr;
-    };
-    if (auto* stick = dynamic_cast<io::mbs::MbsStickJoint*>(joint)) {
-        def->type = e_distanceJoint;
-        def->dampingRatio = stick->getDamping();
-        def->frequencyHz = stick->getFrequency();
-        if (!allFinite({def->dampingRatio, def->frequencyHz})) return refuse("a damping or frequency that is not a number");
-        if (def->dampingRatio < 0 || def->frequencyHz < 0) {
-            return refuse("damping " + std::to_string(def->dampingRatio) + " and frequency " +
-                          std::to_string(def->frequencyHz) + " (expected 0 or more)");
-        }
-    } else if (auto* hinge = dynamic_cast<io::mbs::MbsHingeJoint*>(joint)) {
-        def->type = e_revoluteJoint;
-        def->enableLimit = hinge->getLimit();
-        def->enableMotor = hinge->getMotor();
-        def->lowerAngle = hinge->getLower();
-        def->upperAngle = hinge->getUpper();
-        def->maxMotorTorque = hinge->getTorque();
-        def->motorSpeed = hinge->getSpeed();
-        if (!allFinite({def->lowerAngle, def->upperAngle, def->maxMotorTorque, def->motorSpeed})) {
-            return refuse("a limit, torque or speed that is not a number");
-        }
-    } else if (auto* slide = dynamic_cast<io::mbs::MbsSlidingJoint*>(joint)) {
-        def->type = e_wheelJoint;
-        def->enableLimit = slide->getLimit();
-        def->enableMotor = slide->getMotor();
-        def->lowerTranslation = slide->getLower();
-        def->upperTranslation = slide->getUpper();
-        def->maxMotorForce = slide->getForce();
-        def->motorSpeed = slide->getSpeed();
-        const double ax = slide->getX(), ay = slide->getY();
-        if (!allFinite({def->lowerTranslation, def->upperTranslation, def->maxMotorForce, def->motorSpeed, ax, ay})) {
-            return refuse("a limit, force, speed or axis that is not a number");
-        }
-        if (ax == 0 && ay == 0) return refuse("the axis (0, 0) has no direction");
-        def->localAxisA.Set(static_cast<float>(ax), static_cast<float>(ay));
-    } else {
-        TRACE_CLASS(CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
-        return nullptr;
-    }
-    const bool hinge = def->type == e_revoluteJoint;
-    const double lower = hinge ? def->lowerAngle : def->lowerTranslation;
-    const double upper = hinge ? def->upperAngle : def->upperTranslation;
-    if (def->enableLimit && lower > upper) {
-        return refuse("the lower limit " + std::to_string(lower) + " is above the upper " + std::to_string(upper));
-    }
-    return def;
-}
-
-void Scene::addPolygonPieces(const std::vector<Point>& points, const std::string& at) {
-    utils::PolyDecompBayazit decomp(points);
-    bool any = false;
-    decomp.decompose([&](const utils::PolyDecompBayazit::Piece& piece) {
-        any = true;
-        addPolygonRegion(piece.points);
-    });
-    if (!any) {
-        TRACE_CLASS(CLASS, at + ": a polygon of " + std::to_string(points.size()) +
-                               " points with fewer than 3 distinct corners or no area; it has no shape");
-    }
-}
-
-void Scene::addPolygonRegion(const std::vector<Point>& piece) {
-    TRACE_CLASS(CLASS, "THE POLY: " + pointsText(piece));
-    TRACE_CLASS(CLASS, Dynamic(currW).toString() + ", " + Dynamic(currH).toString());
-    for (auto& shape : io::ShapeReader::createPolygon("MbsPolyRegion", piece, static_cast<int>(currW),
-                                                      static_cast<int>(currH), fileId())) {
-        shapeList->push_back(shape);
-    }
-}
-
-void Scene::addPolygonTerrain(const std::vector<Point>& piece) { addPolygonRegion(piece); }
-
-Dynamic Scene::readRegions(::mbs::io::MbsRecordList<io::mbs::MbsRegion>& list) {
-    Dynamic out = Dynamic::intMap();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        if (auto def = readRegion(*list.getNextObject())) out.setKey(def->ID, def);
-    }
-    return out;
-}
-
-std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) {
-    const std::int32_t id = record.getId();
-    const std::string name = record.getName();
-    const double x = record.getX();
-    const double y = record.getY();
-    const std::string at = where("region", id);
-    shapeList = std::make_shared<scene::ShapeList::element_type>();
-    auto shape = record.getShape();
-    const bool simple = Engine::state().NO_PHYSICS;
-    if (auto polygon = shape.getObjectAs<io::mbs::MbsPolyRegion>()) {
-        currW = polygon->getWidth();
-        currH = polygon->getHeight();
-        if (simple) {
-            if (currW < 0 || currH < 0) {
-                TRACE_CLASS(CLASS, at + ": a size of " + Dynamic(currW).toString() + " x " + Dynamic(currH).toString() +
-                                       " (expected 0 or more); the region is skipped");
-                return nullptr;
-            }
-            return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y, 0,
-                                                      platform::geom::Rectangle(0, 0, currW, currH));
-        }
-        addPolygonPieces(io::ShapeReader::readPoints(polygon->getPoints()), at);
-        return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y);
-    }
-    if (auto circle = shape.getObjectAs<io::mbs::MbsCircle>()) {
-        const double radius = circle->getRadius();
-        if (!(std::isfinite(radius) && radius > 0)) {
-            TRACE_CLASS(CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
-                                   " (expected more than 0); the region is skipped");
-            return nullptr;
-        }
-        if (simple) {
-            return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y, 0,
-                                                      platform::geom::Rectangle(0, 0, 2 * radius, 2 * radius));
-        }
-        auto c = std::make_shared<b2CircleShape>();
-        c->m_radius = static_cast<float>(Engine::toPhysicalUnits(radius));
-        shapeList->push_back(c);
-        return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y);
-    }
-    TRACE_CLASS(CLASS, at + ": the shape is neither a polygon region nor a circle; the region is skipped");
-    return nullptr;
-}
-
-Dynamic Scene::readTerrainRegions(::mbs::io::MbsRecordList<io::mbs::MbsTerrainRegion>& list) {
-    Dynamic out = Dynamic::intMap();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        if (auto def = readTerrainRegion(*list.getNextObject())) out.setKey(def->ID, def);
-    }
-    return out;
-}
-
-std::shared_ptr<scene::TerrainDef> Scene::readTerrainRegion(io::mbs::MbsTerrainRegion& record) {
-    const std::int32_t id = record.getId();
-    const std::string name = record.getName();
-    const double x = Engine::toPhysicalUnits(record.getX());
-    const double y = Engine::toPhysicalUnits(record.getY());
-    const std::int32_t groupID = record.getGroupID();
-    const std::int32_t color = record.getColor();
-    const std::string at = where("terrain region", id);
-    shapeList = std::make_shared<scene::ShapeList::element_type>();
-    auto shape = record.getShape();
-    if (auto polygon = shape.getObjectAs<io::mbs::MbsPolyRegion>()) {
-        currW = polygon->getWidth();
-        currH = polygon->getHeight();
-        addPolygonPieces(io::ShapeReader::readPoints(polygon->getPoints()), at);
-        return std::make_shared<scene::TerrainDef>(shapeList, id, name, x, y, groupID, color);
-    }
-    if (auto circle = shape.getObjectAs<io::mbs::MbsCircle>()) {
-        const double radius = circle->getRadius();
-        if (!(std::isfinite(radius) && radius > 0)) {
-            TRACE_CLASS(CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
-                                   " (expected more than 0); the terrain region is skipped");
-            return nullptr;
-        }
-        auto c = std::make_shared<b2CircleShape>();
-        c->m_radius = static_cast<float>(Engine::toPhysicalUnits(radius));
-        shapeList->push_back(c);
-        return std::make_shared<scene::TerrainDef>(shapeList, id, name, x, y, groupID, color);
-    }
-    TRACE_CLASS(CLASS, at + ": the shape is neither a polygon region nor a circle; the terrain region is skipped");
-    return nullptr;
-}
-
-Dynamic Scene::readWireframes(::mbs::io::MbsRecordList<io::mbs::MbsWireframe>& list) {
-    Dynamic out = Dynamic::array();
-    if (Engine::state().NO_PHYSICS) return out;
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* w = list.getNextObject();
-        auto& position = w->getPosition();
-        const double x = position.getX(), y = position.getY();
-        const std::string at = fileId() + ": terrain outline " + std::to_string(i);
-        if (!allFinite({x, y})) {
-            TRACE_CLASS(CLASS, at + ": a position that is not a number; the outline is skipped");
-            continue;
-        }
-        auto outline = io::ShapeReader::createWireframe(io::ShapeReader::readPoints(w->getPoints()), at);
-        auto edges = std::make_shared<scene::ShapeList::element_type>(std::move(outline.edges));
-        out.push(std::make_shared<scene::Wireframe>(x, y, outline.width, outline.height, edges));
+std::vector<std::int32_t> Scene::readAtlases(::mbs::io::MbsIntList& list) {
+    std::vector<std::int32_t> out;
+    const int n = list.length();
+    if (n <= 0) return out;
+    const auto& known = GameModel::get().atlases;
+    for (int i = 0; i < n; ++i) {
+        const std::int32_t id = list.readInt();
+        auto it = known.find(id);
+        if (it == known.end() || !it->second) continue;
+        if (!it->second->allScenes) out.push_back(id);
     }
     return out;
 }

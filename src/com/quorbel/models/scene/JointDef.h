@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace com::quorbel::models::scene {
 
@@ -21,6 +22,9 @@ public:
     std::int32_t actor1 = -1;
     std::int32_t actor2 = -1;  // -1: none (a hinge or slide then holds to the ground)
     bool collideConnected = false;
+    // Empty as read: the engine places the joint from its bodies.
+    std::optional<b2Vec2> localAnchorA;
+    std::optional<b2Vec2> localAnchorB;
     // Stick.
     double dampingRatio = 0;
     double frequencyHz = 0;
