@@ -245,3 +245,25 @@ TEST_F(SceneRawLayers, CorruptFilesFailAndLeaveTheSceneAsItWas) {
         EXPECT_EQ(s.actors, actors);
     }
 }
+
+// A well-formed file cut at every length fails with the scene's error; each byte turned to 0xFF
+// either reads or fails the same way: nothing else escapes, nothing reads past the end.
+TEST_F(SceneRawLayers, EveryCutAndDamagedByteFailsCleanly) {
+    addTileset(3, {TileSpec{0, {100, 50}}, TileSpec{}});
+    const std::string good =
+        scnFile({{1, {Cell{3, 0, 1}, Cell{3, 1, 0}, Cell{-1, 0, 0}, Cell{3, 0, 0}}}, {2, {Cell{3, 1, 0}}}});
+    ASSERT_EQ(read(32, 32, 16, good, 2).size(), 2u);
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(read(32, 32, 16, good.substr(0, n), 2), SceneLoadError);
+    }
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::string damaged = good;
+        damaged[i] = '\xFF';
+        try {
+            read(32, 32, 16, damaged, 2);
+        } catch (const SceneLoadError&) {
+        }
+    }
+}

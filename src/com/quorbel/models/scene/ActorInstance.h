@@ -29,7 +29,8 @@ public:
     std::int32_t groupID = 0;
     std::int32_t actorID = 0;
     bool isCustomized = false;
-    platform::core::StringMapPtr behaviorValues;  // null when not customised
+    // Behaviour ID as text -> Dynamic holding a behavior::BehaviorInstance; null when not customised.
+    platform::core::StringMapPtr behaviorValues;
     ActorTypePtr actorType;
 };
 
