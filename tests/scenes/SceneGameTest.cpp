@@ -22,10 +22,13 @@
 #include "com/quorbel/models/background/GradientBackground.h"
 #include "com/quorbel/models/collision/Grid.h"
 #include "com/quorbel/models/scene/Layer.h"
+#include "com/quorbel/models/scene/ScrollingBitmap.h"
+#include "com/quorbel/models/background/ImageBackground.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/TileLayer.h"
 #include "com/quorbel/models/scene/Tileset.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
+#include "platform/assets/PlatformDecoders.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Dynamic.h"
@@ -155,6 +158,8 @@ int neighbourBits(int r, int c) {
 class SceneGame : public ::testing::Test {
 protected:
     SceneGame() : previous(platform::io::Files::gameDirectory()) {
+        // The program installs these at start-up; in-process the suite does it.
+        platform::assets::installPlatformDecoders();
         platform::io::Files::setGameDirectory(GAME);
         platform::time::Timer::setClock(&clock);
     }
@@ -264,7 +269,12 @@ TEST_F(SceneGame, SceneFortyHasTheLayersOfItsSourceInOrder) {
     EXPECT_EQ(scene.tileHeight, 16);
     EXPECT_EQ(scene.atlases, std::vector<std::int32_t>{40});
 
-    for (const auto& src : sourceScene(40).layers) {
+    const auto sources = sourceScene(40).layers;
+    // The engine draws stored order 0 (the front) last: drawing orders count from the back.
+    const auto layerCount = static_cast<int>(
+        std::count_if(sources.begin(), sources.end(),
+                      [](const auto& src) { return src.kind != gamedata::Layer::Kind::Gradient; }));
+    for (const auto& src : sources) {
         if (src.kind == gamedata::Layer::Kind::Gradient) {
             auto gradient = std::dynamic_pointer_cast<models::background::GradientBackground>(scene.colorBackground);
             EXPECT_NE(gradient, nullptr) << "the scene's colour background";
@@ -277,9 +287,16 @@ TEST_F(SceneGame, SceneFortyHasTheLayersOfItsSourceInOrder) {
         auto l = engine->getLayerById(src.id, false);
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->layerName, src.name);
-        EXPECT_EQ(l->order, src.order);
-        EXPECT_DOUBLE_EQ(l->scrollFactorX, src.scrollX);
-        EXPECT_DOUBLE_EQ(l->scrollFactorY, src.scrollY);
+        EXPECT_EQ(l->order, layerCount - 1 - src.order);
+        if (src.name == "panel") {
+            // A plain picture wider than the screen and narrower than the scene scrolls so that
+            // its right edge meets the screen's at the scene's: 1 - (960 - 720) / (960 - 480).
+            EXPECT_DOUBLE_EQ(l->scrollFactorX, 0.5);
+            EXPECT_DOUBLE_EQ(l->scrollFactorY, 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(l->scrollFactorX, src.scrollX);
+            EXPECT_DOUBLE_EQ(l->scrollFactorY, src.scrollY);
+        }
         EXPECT_DOUBLE_EQ(l->getAlpha(), src.opacity / 100.0);
         EXPECT_EQ(l->getBlendMode(), platform::display::blendModeFromName(src.blend).value());
         if (src.kind == gamedata::Layer::Kind::Image) {
@@ -504,8 +521,16 @@ TEST_F(SceneGame, DecorIsAddedAtHalfOpacityAndTheBackgroundDrifts) {
     const int x1 = markAt(shot(), first);
     ASSERT_GE(x1, 0);
     EXPECT_NEAR(((x1 - x0) % 64 + 64) % 64, 20, 1);
-    frame(350);
-    EXPECT_GE(markAt(shot(), second), 0) << "the second frame after 400 ms";
+    for (int n = 0; n < 8; ++n) frame(50);   // to about 500 ms: the second frame's time
+    // The marks may lie under the ground by now: the copies' picture tells the frame shown.
+    (void)second;
+    auto driftLayer = std::dynamic_pointer_cast<models::scene::layers::BackgroundLayer>(engine->getLayerById(1, false));
+    ASSERT_NE(driftLayer, nullptr);
+    auto copies = std::dynamic_pointer_cast<models::scene::ScrollingBitmap>(driftLayer->getBitmap());
+    ASSERT_NE(copies, nullptr);
+    ASSERT_EQ(driftLayer->model->frames.size(), 2u);
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(copies->copy(n)->getBitmapData(), driftLayer->model->frames[1]) << "copy " << n << " after 400 ms";
 }
 
 // ---- Redraws -----------------------------------------------------------------------------------
@@ -534,7 +559,7 @@ bool redrawn(const TileLayer& t) {
 
 }  // namespace
 
-TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCameraMovesOrAFrameChanges) {
+TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCameraCrossesACellOrAFrameChanges) {
     start();
     enter(40);
     frame(0);
@@ -547,19 +572,23 @@ TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCameraMovesOrAFrameChanges) {
     const TilePtr w = water();
     ASSERT_NE(w, nullptr);
     // The camera's centre in scene pixels: left edge = x - 240. Each frame below holds one step.
-    frame(10);
+    // Cells are 16 pixels; the decor scrolls at half speed, so it crosses a cell every 32. A few
+    // steps first, so the layers have taken the camera's first cell.
+    for (int n = 0; n < 3; ++n) frame(10);
     struct Move {
         const char* what;
         double left;
-        bool redrawn;   // both layers: the decor follows at half speed, but it follows
+        bool groundRedrawn;
+        bool decorRedrawn;
     };
     const Move moves[] = {
-        {"still", 0, false},
-        {"5 px", 5, true},
-        {"still again", 5, false},
-        {"to the next column", 16, true},
-        {"still once more", 16, false},
-        {"back", 0, true},
+        {"still", 0, false, false},
+        {"5 px, inside the cell", 5, false, false},
+        {"still again", 5, false, false},
+        {"to the next column", 16, true, false},
+        {"still once more", 16, false, false},
+        {"two columns on", 32, true, true},
+        {"back", 0, true, true},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.what);
@@ -569,8 +598,8 @@ TEST_F(SceneGame, TilesAreRedrawnOnlyWhenTheCameraMovesOrAFrameChanges) {
         engine->moveCamera(240 + m.left, 216);
         frame(10);
         EXPECT_DOUBLE_EQ(Engine::state().cameraX, m.left);
-        EXPECT_EQ(redrawn(ground), m.redrawn);
-        EXPECT_EQ(redrawn(decor), m.redrawn);
+        EXPECT_EQ(redrawn(ground), m.groundRedrawn);
+        EXPECT_EQ(redrawn(decor), m.decorRedrawn);
     }
     // Still camera: the water's frames (100, 100, 50 ms) each redraw once.
     w->currFrame = 0;

@@ -170,6 +170,8 @@ void getFields(RecordIn& in, MbsAnimation& r, Animation& x) {
 
 void getFields(RecordIn& in, MbsTile& r, Tile& x) {
     getTable(in, r, x);
+    // The one frame of a static tile, as the writer stores a tile without durations.
+    if (x.durations == std::vector<int32_t>{0}) x.durations.clear();
     if (x.autotileId != -1) x.autotile = Ref::ofId(x.autotileId);
 }
 

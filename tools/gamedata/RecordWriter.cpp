@@ -74,7 +74,14 @@ void putFields(RecordOut& out, MbsAnimation& r, const Animation& x) {
     r.setHeight(x.frameHeight * x.down);
 }
 
-void putFields(RecordOut& out, MbsTile& r, const Tile& x) { putTable(out, r, x); }
+// A tile without durations is a static tile: the engine counts its frames by its durations, so it
+// gets the one frame it shows.
+void putFields(RecordOut& out, MbsTile& r, const Tile& x) {
+    if (!x.durations.empty()) return putTable(out, r, x);
+    Tile one = x;
+    one.durations = {0};
+    putTable(out, r, one);
+}
 
 void putFields(RecordOut& out, MbsActorInstance& r, const Placement& x) {
     putTable(out, r, x);
