@@ -27,7 +27,7 @@ constexpr const char* CLASS = "Font";
 struct Media {
     static std::optional<std::string> text(const std::string& path) { return utils::Assets::getText(path); }
     static std::shared_ptr<platform::display::BitmapData> image(const std::string& path, bool useCache) {
-        return platform::assets::Assets::getBitmapDataAs<platform::display::BitmapData>(path, useCache);
+        return utils::Assets::getBitmapData(path, useCache);
     }
 };
 

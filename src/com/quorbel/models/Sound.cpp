@@ -3,6 +3,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/SoundChannel.h"
+#include "com/quorbel/utils/Assets.h"
 #include "com/quorbel/utils/Tables.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
@@ -20,10 +21,14 @@ constexpr const char* CLASS = "Sound";
 struct Media {
     // Decoded anew, outside the asset cache; null when missing or not Ogg Vorbis.
     static std::shared_ptr<platform::audio::Sound> effect(const std::string& path) {
-        return platform::assets::Assets::getSoundAs<platform::audio::Sound>(path, false);
+        return utils::Assets::getSound(path, false);
     }
     // The file behind an asset id; nullopt when there is none (replacements have no file).
-    static std::optional<std::string> file(const std::string& path) { return platform::assets::Assets::getPath(path); }
+    static std::optional<std::string> file(const std::string& path) {
+        std::string file = utils::Assets::getPath(path);
+        if (file.empty()) return std::nullopt;
+        return file;
+    }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/background/DrawByName.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
+#include "com/quorbel/utils/Assets.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Trace.h"
 
@@ -47,7 +48,7 @@ std::string ImageBackground::framePath(int frame) const {
 
 // Until the engine's asset calls offer bitmaps, the platform's asset service is asked directly.
 platform::display::BitmapDataPtr ImageBackground::loadImage(const std::string& path) {
-    return platform::assets::Assets::getBitmapDataAs<platform::display::BitmapData>(path, false);
+    return utils::Assets::getBitmapData(path, false);
 }
 
 void ImageBackground::loadGraphics() {

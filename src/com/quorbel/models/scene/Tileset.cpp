@@ -2,6 +2,7 @@
 
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/utils/Assets.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -47,8 +48,7 @@ Tileset::Tileset(std::int32_t ID, std::int32_t atlasID, std::string name, std::i
       tiles(tiles ? std::move(tiles) : std::make_shared<std::vector<TilePtr>>()), readableImages(readableImages) {}
 
 BitmapDataPtr Tileset::loadImage(const std::string& path) {
-    // The one road to images; it moves to the engine's asset calls once those carry bitmaps.
-    auto image = platform::assets::Assets::getBitmapDataAs<BitmapData>(path, false);
+    auto image = utils::Assets::getBitmapData(path, false);
     if (image && platform::assets::Assets::isReplaced(path)) return image->clone();
     return image;
 }
