@@ -17,6 +17,7 @@ namespace {
 using platform::app::ProgramOptions;
 
 struct Case {
+    const char* name;
     std::vector<const char*> args;
     int entered;
 };
@@ -48,10 +49,12 @@ TEST_P(SceneOption, TheEngineStartsInTheSceneTheCommandLineNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, SceneOption,
-                         ::testing::Values(Case{{"orvint"}, 900}, Case{{"orvint", "--scene", "901"}, 901},
-                                           Case{{"orvint", "--scene=904"}, 904},
+                         ::testing::Values(Case{"NoSwitch", {"orvint"}, 900},
+                                           Case{"Separate", {"orvint", "--scene", "901"}, 901},
+                                           Case{"Joined", {"orvint", "--scene=904"}, 904},
                                            // A scene the game does not have: the engine's own
                                            // fallback, the configured first scene.
-                                           Case{{"orvint", "--scene", "77"}, 900}));
+                                           Case{"Unknown", {"orvint", "--scene", "77"}, 900}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
