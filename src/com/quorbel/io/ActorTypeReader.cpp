@@ -1,7 +1,7 @@
 #include "com/quorbel/io/ActorTypeReader.h"
 
+#include "com/quorbel/io/AttributeValues.h"
 #include "com/quorbel/io/mbs/MbsActorType.h"
-#include "com/quorbel/io/mbs/MbsMapElement.h"
 #include "com/quorbel/models/PhysicsMode.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/physics/PhysicsData.h"
@@ -16,49 +16,11 @@ using platform::core::Dynamic;
 namespace {
 
 constexpr const char* CLASS = "ActorTypeReader";
-// Values nested deeper than this are taken as a loop in a damaged file.
-constexpr int MAX_DEPTH = 64;
-
-Dynamic readList(const Dynamic& stored) {
-    auto* list = dynamic_cast<::mbs::io::MbsDynamicList*>(stored.objectPointer());
-    if (!list) return Dynamic();
-    Dynamic out = Dynamic::array();
-    for (int i = 0, n = list->length(); i < n; ++i) out.push(list->readObject());
-    return out;
-}
-
-Dynamic readMap(const Dynamic& stored, int depth) {
-    auto* list = dynamic_cast<::mbs::io::MbsList*>(stored.objectPointer());
-    if (!list || list->type != mbs::MbsMapElement::recordType()) return Dynamic();
-    if (depth > MAX_DEPTH) {
-        TRACE_CLASS(CLASS, "a map attribute nests more than " + std::to_string(MAX_DEPTH) + " maps deep; cut there");
-        return Dynamic();
-    }
-    // Elements are read first: the nested maps re-address the same element view.
-    std::vector<std::pair<std::string, Dynamic>> elements;
-    for (int i = 0, n = list->length(); i < n; ++i) {
-        auto* e = static_cast<mbs::MbsMapElement*>(list->getNextObject());
-        elements.emplace_back(e->getKey(), e->getValue());
-    }
-    Dynamic out = Dynamic::map();
-    for (auto& [key, value] : elements) {
-        if (dynamic_cast<::mbs::io::MbsDynamicList*>(value.objectPointer())) {
-            out.set(key, readList(value));
-        } else if (dynamic_cast<::mbs::io::MbsList*>(value.objectPointer())) {
-            out.set(key, readMap(value, depth + 1));
-        } else {
-            out.set(key, value);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
 Dynamic ActorTypeReader::readAttribute(const std::string& type, const Dynamic& stored) {
-    if (type == "list") return readList(stored);
-    if (type == "map") return readMap(stored, 0);
-    return stored;
+    return AttributeValues::convert(type, stored);
 }
 
 Dynamic ActorTypeReader::behaviorInstance(std::int32_t behaviorID, Dynamic values) {
