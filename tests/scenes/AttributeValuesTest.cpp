@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using com::quorbel::behavior::BehaviorInstance;
 using com::quorbel::io::AttributeValues;
@@ -67,8 +68,8 @@ public:
             }
         }
         w.setRoot(*s);
-        reader.readData(w.getBytes());
-        behaviors = AttributeValues::readBehaviors(reader.getRoot().getObjectAs<MbsScene>()->getSnippets());
+        reader->readData(w.getBytes());
+        behaviors = AttributeValues::readBehaviors(reader->getRoot().getObjectAs<MbsScene>()->getSnippets());
     }
     std::shared_ptr<BehaviorInstance> operator[](const std::string& key) const {
         const auto* found = behaviors->find(key);
@@ -79,7 +80,7 @@ public:
         return found ? *found : Dynamic("<absent>");
     }
 
-    mbs::io::MbsReader reader{Typedefs::get(), false, true};
+    std::optional<mbs::io::MbsReader> reader{std::in_place, Typedefs::get(), false, true};
     platform::core::StringMapPtr behaviors;
 };
 
@@ -132,9 +133,10 @@ TEST(AttributeValues, ListAndMapValuesByTypeName) {
     EXPECT_EQ(list.toString(), "[7,1.5,s]");
     EXPECT_TRUE(list.get(std::size_t{0}).isInt());
     EXPECT_TRUE(list.get(1).isFloat());
-    // Type names compare exactly: "List" is not converted; other types pass as decoded.
-    EXPECT_TRUE(r.value("1", "2").isObject());
-    EXPECT_TRUE(r.value("1", "8").isObject());
+    // Type names compare exactly: "List" is not converted; other types pass as decoded, copied
+    // out of the file as plain lists.
+    EXPECT_EQ(r.value("1", "2").toString(), "[1]");
+    EXPECT_EQ(r.value("1", "8").toString(), "[1]");
     EXPECT_DOUBLE_EQ(r.value("1", "6").getFloat(), 2.5);
 
     const Dynamic map = r.value("1", "3");
@@ -151,4 +153,30 @@ TEST(AttributeValues, ListAndMapValuesByTypeName) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(r.value("1", id).isNull());
     }
+}
+
+TEST(AttributeValues, ValuesOutliveTheFileTheyWereReadFrom) {
+    // A scene drops its file once read: lists inside lists, lists under other type names and
+    // lists in maps must not point into it.
+    auto nested = [](MbsAttribute& a, Writer& w) {
+        auto inner = dynamicList(w, {1, 2});
+        auto outer = w.createList<mbs::io::MbsDynamicList>(2);
+        outer->writeObject(Dynamic(0));
+        outer->writeObject(*inner);
+        a.setValue(*outer);
+    };
+    auto mapOfLists = [](MbsAttribute& a, Writer& w) {
+        auto inner = dynamicList(w, {3});
+        auto deeper = w.createList<mbs::io::MbsDynamicList>(1);
+        deeper->writeObject(*inner);
+        auto outer = w.createList<MbsMapElement>(1);
+        auto* e = outer->getNextObject();
+        e->setKey("k"), e->setValue(*deeper);
+        a.setValue(*outer);
+    };
+    Read r({{1, true, {{1, "list", nested}, {2, "text", nested}, {3, "map", mapOfLists}}}});
+    r.reader.reset();
+    EXPECT_EQ(r.value("1", "1").toString(), "[0,[1,2]]");
+    EXPECT_EQ(r.value("1", "2").toString(), "[0,[1,2]]");
+    EXPECT_EQ(r.value("1", "3").get("k").toString(), "[[3]]");
 }

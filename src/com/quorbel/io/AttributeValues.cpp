@@ -20,12 +20,31 @@ constexpr const char* CLASS = "AttributeValues";
 
 }  // namespace
 
+// A decoded list or record is a view into the file's buffer, and scene files are dropped once
+// read: what a value keeps is copied out into plain lists and maps.
+Dynamic AttributeValues::detach(const Dynamic& value, int depth) {
+    auto* object = dynamic_cast<::mbs::core::MbsObject*>(value.objectPointer());
+    if (!object) return value;
+    if (depth >= MAX_DEPTH) {
+        TRACE_CLASS(CLASS, "a stored value nests more than " + std::to_string(MAX_DEPTH) + " lists deep; cut there");
+        return Dynamic();
+    }
+    if (auto* list = dynamic_cast<::mbs::io::MbsDynamicList*>(object)) {
+        std::vector<Dynamic> items;
+        for (int i = 0, n = list->length(); i < n; ++i) items.push_back(list->readObject());
+        Dynamic out = Dynamic::array();
+        for (const auto& item : items) out.push(detach(item, depth + 1));
+        return out;
+    }
+    auto* records = dynamic_cast<::mbs::io::MbsList*>(object);
+    if (records && records->type == mbs::MbsMapElement::recordType()) return readMap(value, depth + 1);
+    TRACE_CLASS(CLASS, "a stored record value is not an attribute value; it reads as nothing");
+    return Dynamic();
+}
+
 Dynamic AttributeValues::readList(const Dynamic& stored) {
-    auto* list = dynamic_cast<::mbs::io::MbsDynamicList*>(stored.objectPointer());
-    if (!list) return Dynamic();
-    Dynamic out = Dynamic::array();
-    for (int i = 0, n = list->length(); i < n; ++i) out.push(list->readObject());
-    return out;
+    if (!dynamic_cast<::mbs::io::MbsDynamicList*>(stored.objectPointer())) return Dynamic();
+    return detach(stored, 0);
 }
 
 Dynamic AttributeValues::readMap(const Dynamic& stored) { return readMap(stored, 0); }
@@ -46,11 +65,11 @@ Dynamic AttributeValues::readMap(const Dynamic& stored, int depth) {
     Dynamic out = Dynamic::map();
     for (auto& [key, value] : elements) {
         if (dynamic_cast<::mbs::io::MbsDynamicList*>(value.objectPointer())) {
-            out.set(key, readList(value));
+            out.set(key, detach(value, depth + 1));
         } else if (dynamic_cast<::mbs::io::MbsList*>(value.objectPointer())) {
             out.set(key, readMap(value, depth + 1));
         } else {
-            out.set(key, value);
+            out.set(key, detach(value, depth + 1));
         }
     }
     return out;
@@ -59,7 +78,7 @@ Dynamic AttributeValues::readMap(const Dynamic& stored, int depth) {
 Dynamic AttributeValues::convert(const std::string& type, const Dynamic& stored) {
     if (type == "list") return readList(stored);
     if (type == "map") return readMap(stored, 0);
-    return stored;
+    return detach(stored, 0);
 }
 
 Dynamic AttributeValues::readAttribute(const std::string& type, mbs::MbsAttribute& record) {

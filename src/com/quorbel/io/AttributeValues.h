@@ -29,7 +29,8 @@ public:
     static platform::core::Dynamic readAttributeDef(const std::string& type, mbs::MbsAttributeDef& record);
     // The conversion of a stored value, by type name (compared exactly).
     static platform::core::Dynamic convert(const std::string& type, const platform::core::Dynamic& stored);
-    // A list of dynamic values as a new list of its elements as decoded; null for anything else.
+    // A list of dynamic values as a new list of its elements as decoded (inner lists and maps
+    // copied out of the file too, which the scene drops once read); null for anything else.
     static platform::core::Dynamic readList(const platform::core::Dynamic& stored);
     // A list of key/value records as a new string-keyed map (inner lists of key/value records
     // nest, lists of values become lists; a later key wins); null for anything else.
@@ -37,6 +38,8 @@ public:
 
 private:
     static platform::core::Dynamic readMap(const platform::core::Dynamic& stored, int depth);
+    // The value with every list and map view copied out of the file.
+    static platform::core::Dynamic detach(const platform::core::Dynamic& value, int depth);
 };
 
 }  // namespace com::quorbel::io
