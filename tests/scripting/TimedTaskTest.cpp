@@ -5,9 +5,12 @@
 
 #include "com/quorbel/behavior/TimedTask.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "com/quorbel/models/actor/Group.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -174,6 +177,26 @@ TEST_F(Tasks, ATaskOfAnActorThatIsNoLongerAliveEndsUncalledInThatWalk) {
         EXPECT_TRUE(task->done) << c.what;
         EXPECT_FALSE(listed(task)) << c.what;
     }
+}
+
+TEST_F(Tasks, ARecycledActorThatIsReusedGetsNoneOfItsOldLifesTasks) {
+    using com::quorbel::models::actor::ActorType;
+    using com::quorbel::models::actor::Group;
+    auto group = std::make_shared<Group>(3, "Actors");
+    e.groups->set(3, group);
+    e.reverseGroups->set("Actors", group);
+    auto type = std::make_shared<ActorType>(31, 0, "T31", 3, -1, ActorType::BehaviorValues{}, b2BodyDef{}, 0, false,
+                                            true, false);
+    ActorPtr actor = e.createActorOfType(type, 0, 0, 0);
+    auto old = make(20, true, recorder(), actor);
+    e.addTask(old);
+    steps(1);
+    e.recycleActor(actor);
+    EXPECT_EQ(e.getRecycledActorOfTypeOnLayer(type, 0, 0, 0), actor);
+    ASSERT_TRUE(actor->isAlive());
+    steps(4);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(listed(old));
 }
 
 TEST_F(Tasks, PausesFreezeTheTimerOfTheirOwnTasksOnly) {
