@@ -107,7 +107,7 @@ void Engine::resetStatics() {
                                  &State::isIPhoneXMax, &State::isIPhoneXR);
     s.ngID = "";
     s.ngKey = "";
-    s.events = std::make_shared<behavior::EventMaster>();
+    s.events = std::make_shared<event::EventMaster>();
 }
 
 void Engine::resetAllStatics() { state() = State{}; }

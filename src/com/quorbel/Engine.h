@@ -78,8 +78,10 @@ class PhysicsWorld;
 namespace behavior {
 class BehaviorManager;
 class TimedTask;
-class EventMaster;
 }  // namespace behavior
+namespace event {
+class EventMaster;
+}
 namespace graphics {
 class G;
 namespace shaders {
@@ -106,7 +108,7 @@ using BackgroundLayerPtr = std::shared_ptr<models::scene::layers::BackgroundLaye
 using CollisionPtr = std::shared_ptr<models::actor::Collision>;
 using BehaviorManagerPtr = std::shared_ptr<behavior::BehaviorManager>;
 using TimedTaskPtr = std::shared_ptr<behavior::TimedTask>;
-using EventMasterPtr = std::shared_ptr<behavior::EventMaster>;
+using EventMasterPtr = std::shared_ptr<event::EventMaster>;
 using GPtr = std::shared_ptr<graphics::G>;
 using PostProcessPtr = std::shared_ptr<graphics::shaders::PostProcess>;
 using TransitionPtr = std::shared_ptr<graphics::transitions::Transition>;

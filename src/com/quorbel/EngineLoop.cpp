@@ -28,6 +28,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -166,16 +167,40 @@ void Engine::update(double elapsed) {
         }
     }
 
-    // Timed tasks: a finished one leaves at once and the next slides into its index.
+    // Timed tasks, walked by index with the length read afresh, so tasks a callback adds run in
+    // this walk. A callback may remove tasks, itself included; removals only move entries towards
+    // the front, and the `stepped` marks find the next one not yet stepped, so none is skipped. A
+    // task listed twice is stepped once (twice would double its speed). A callback that ends the
+    // scene ends the walk: the old scene's remaining tasks must not run in the new one.
     if (const auto list = tasks) {
+        auto& items = list->items;
+        for (const auto& task : items) {
+            if (task) task->stepped = false;
+        }
         std::size_t i = 0;
-        while (i < list->items.size()) {
-            const TimedTaskPtr task = list->items[i];
-            if (task && !task->done) task->update(s.STEP_SIZE);
+        while (tasks == list && i < items.size()) {
+            const TimedTaskPtr task = items[i];
             if (!task || task->done) {
-                list->removeFirst(task);
-            } else {
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (task->stepped) {
                 ++i;
+                continue;
+            }
+            task->stepped = true;
+            task->update(s.STEP_SIZE);
+            i = std::min(i, items.size());
+            while (i > 0 && (!items[i - 1] || !items[i - 1]->stepped)) --i;
+            if (i < items.size() && items[i] == task) {
+                if (task->done) {
+                    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                } else {
+                    ++i;
+                }
+            } else if (i > 0 && items[i - 1] == task && task->done) {
+                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                --i;
             }
         }
     }
