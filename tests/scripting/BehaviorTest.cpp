@@ -4,10 +4,11 @@
 #include "com/quorbel/behavior/BehaviorInstance.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
-#include "support/EngineTestSupport.h"
-#include "support/TraceRecorder.h"
+#include "../support/EngineTestSupport.h"
+#include "../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,12 @@ ORVINT_REGISTER_CLASS(Probe, "tests.behavior.Probe", Script) {
         .rawMethod("forwardMessage",
                    [](Probe& p, DynamicArray& args) {
                        journal.push_back("forward " + p.nameOf() + " " + (args.empty() ? "" : args[0].toString()));
+                       return Dynamic();
+                   })
+        .rawMethod("propertyChanged",
+                   [](Probe& p, DynamicArray& args) {
+                       journal.push_back("changed " + p.nameOf() + " " + (args.empty() ? "" : args[0].toString()) +
+                                         "=" + (args.size() < 2 ? "" : args[1].toString()));
                        return Dynamic();
                    })
         .rawMethod("toInternalName", [](Probe&, DynamicArray& args) {
@@ -301,6 +308,41 @@ TEST_F(BehaviorTest, ActorAttributeWithoutSuchActorIsNull) {
     EXPECT_TRUE(trace.lines.empty());
 }
 
+TEST_F(BehaviorTest, ActorOwnedBehaviours) {
+    auto owner = std::make_shared<com::quorbel::models::Actor>();
+    auto twelve = std::make_shared<com::quorbel::models::Actor>();
+    bare.engine->allActors->set(12, twelve);
+    const Dynamic expected(twelve);
+    struct Case {
+        Dynamic stored;
+        bool found;
+    };
+    for (const Case& c : {Case{Dynamic(12), true}, Case{Dynamic(12.0), true}, Case{Dynamic("12"), true},
+                          Case{Dynamic(" 12abc"), true}, Case{Dynamic(""), false}, Case{Dynamic("x"), false},
+                          Case{Dynamic(0), false}}) {
+        SCOPED_TRACE(c.stored.toString());
+        auto b = std::make_shared<Behavior>(Dynamic(owner), bare.engine.get(), 7, "Walk", "tests.behavior.Probe",
+                                            true, false, attrs({{"target", "actor", c.stored}}), "actor", false);
+        b->initScript(true);
+        ASSERT_TRUE(probeOf(b));
+        EXPECT_EQ(probeOf(b)->target.getObject(), c.found ? expected.getObject() : nullptr);
+    }
+    auto self = std::make_shared<Behavior>(Dynamic(owner), bare.engine.get(), 7, "Walk", "tests.behavior.Probe", true,
+                                           false, attrs({{"target", "thisactor", Dynamic()}}), "actor", false);
+    self->initScript(true);
+    EXPECT_EQ(probeOf(self)->target.getObject(), Dynamic(owner).getObject());
+    EXPECT_TRUE(trace.lines.empty());
+
+    // A scene behaviour (any type but "actor") on an actor gets the placeholder.
+    auto misplaced = std::make_shared<Behavior>(Dynamic(owner), bare.engine.get(), 7, "HUD", "tests.behavior.Probe",
+                                                true, false, Behavior::Attributes{}, "Actor", false);
+    misplaced->initScript(false);
+    EXPECT_EQ(trace.lines, std::vector<std::string>{"Scene behavior HUD failed to init because parent is actor.  "
+                                                    "Open and save the actor to resolve this error."});
+    EXPECT_EQ(probeOf(misplaced), nullptr);
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST(BehaviorParseID, Table) {
     struct Case {
         Dynamic value;
@@ -433,8 +475,13 @@ TEST_F(BehaviorDispatchTest, DisplayNameGoesThroughTheNameMap) {
     p->barX = Dynamic("bar");
     EXPECT_EQ(m.getAttribute("A", "Bar X"), Dynamic("bar"));
     EXPECT_EQ(m.getAttribute("A", "_BarX"), Dynamic("bar"));
-    m.setAttribute("A", "Bar X", Dynamic("new"));
+    // A write takes the name as given: a display name is no field.
+    EXPECT_THROW(m.setAttribute("A", "Bar X", Dynamic("new")), platform::core::ScriptError);
+    EXPECT_EQ(p->barX, Dynamic("bar"));
+    EXPECT_TRUE(journal.empty());
+    m.setAttribute("A", "_BarX", Dynamic("new"));
     EXPECT_EQ(p->barX, Dynamic("new"));
+    EXPECT_EQ(journal, std::vector<std::string>{"changed A _BarX=new"});
 }
 
 TEST_F(BehaviorDispatchTest, OwnerDestroyedMidShoutStopsBeforeTheNext) {

@@ -135,10 +135,7 @@ void BehaviorManager::initScripts() {
         if (destroyed || i >= behaviors.size()) return;
         const BehaviorPtr b = behaviors[i];
         if (!b) continue;
-        const Dynamic behavior(b);
-        if (!hasMethod(behavior, "initScript")) continue;
-        DynamicArray args{Dynamic(!b->enabled)};
-        platform::core::callMember(behavior, "initScript", args);
+        b->initScript(!b->enabled);
     }
 }
 
@@ -160,14 +157,9 @@ void BehaviorManager::setAttribute(const std::string& behaviorName, const std::s
         return;
     }
     const Dynamic script(b->script);
-    // Field names, which every caller passes, are written as they are; a display name reaches the
-    // field that getAttribute reads for it instead of failing as an unknown field.
-    std::string field = attributeName;
-    const ClassInfo* cls = platform::core::classOf(script);
-    if (cls && !cls->hasField(field)) {
-        std::string mapped = internalName(script, attributeName);
-        if (cls->hasField(mapped)) field = std::move(mapped);
-    }
+    // The name is written as given: callers pass field names, and a display name the class has no
+    // field of raises the registry's text error (propertyChanged is then not called).
+    const std::string& field = attributeName;
     platform::core::setMember(script, field, value);
     callIfPresent(script, "propertyChanged", {Dynamic(field), value});
 }
