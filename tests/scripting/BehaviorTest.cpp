@@ -475,13 +475,12 @@ TEST_F(BehaviorDispatchTest, DisplayNameGoesThroughTheNameMap) {
     p->barX = Dynamic("bar");
     EXPECT_EQ(m.getAttribute("A", "Bar X"), Dynamic("bar"));
     EXPECT_EQ(m.getAttribute("A", "_BarX"), Dynamic("bar"));
-    // A write takes the name as given: a display name is no field.
-    EXPECT_THROW(m.setAttribute("A", "Bar X", Dynamic("new")), platform::core::ScriptError);
-    EXPECT_EQ(p->barX, Dynamic("bar"));
-    EXPECT_TRUE(journal.empty());
-    m.setAttribute("A", "_BarX", Dynamic("new"));
+    m.setAttribute("A", "Bar X", Dynamic("new"));
     EXPECT_EQ(p->barX, Dynamic("new"));
     EXPECT_EQ(journal, std::vector<std::string>{"changed A _BarX=new"});
+    // A name that is neither a field nor mapped to one is the registry's text error, untold.
+    EXPECT_THROW(m.setAttribute("A", "Nothing", Dynamic(1)), platform::core::ScriptError);
+    EXPECT_EQ(journal.size(), 1u);
 }
 
 TEST_F(BehaviorDispatchTest, OwnerDestroyedMidShoutStopsBeforeTheNext) {

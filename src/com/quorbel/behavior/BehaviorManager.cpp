@@ -135,7 +135,9 @@ void BehaviorManager::initScripts() {
         if (destroyed || i >= behaviors.size()) return;
         const BehaviorPtr b = behaviors[i];
         if (!b) continue;
-        b->initScript(!b->enabled);
+        // By name: a behaviour class derived by registration may make its scripts its own way.
+        DynamicArray args{Dynamic(!b->enabled)};
+        platform::core::callMember(Dynamic(b), "initScript", args);
     }
 }
 
@@ -157,9 +159,14 @@ void BehaviorManager::setAttribute(const std::string& behaviorName, const std::s
         return;
     }
     const Dynamic script(b->script);
-    // The name is written as given: callers pass field names, and a display name the class has no
-    // field of raises the registry's text error (propertyChanged is then not called).
-    const std::string& field = attributeName;
+    // Field names, which every caller passes, are written as they are; a display name reaches the
+    // field that getAttribute reads for it instead of failing as an unknown field.
+    std::string field = attributeName;
+    const ClassInfo* cls = platform::core::classOf(script);
+    if (cls && !cls->hasField(field)) {
+        std::string mapped = internalName(script, attributeName);
+        if (cls->hasField(mapped)) field = std::move(mapped);
+    }
     platform::core::setMember(script, field, value);
     callIfPresent(script, "propertyChanged", {Dynamic(field), value});
 }

@@ -46,8 +46,8 @@ public:
     // The script's field of that attribute (display names mapped by the script's
     // `toInternalName`); null with a warning when the behaviour or its script is missing.
     Dyn getAttribute(const std::string& behaviorName, const std::string& attributeName);
-    // Writes the field of that name (not mapped), then tells the script (`propertyChanged`). A
-    // name the class has no field of raises its text error and the script is not told.
+    // Writes the field, then tells the script (`propertyChanged`). A name the script has no field
+    // of is mapped as getAttribute maps it; a write the class refuses raises its text error.
     void setAttribute(const std::string& behaviorName, const std::string& attributeName, const Dyn& value);
 
     // A shout: every enabled behaviour with a script, in attach order. The result is what the
