@@ -7,9 +7,15 @@
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+namespace platform::core {
+class ClassInfo;
+}
 
 namespace com::quorbel {
 class Engine;
@@ -23,18 +29,23 @@ public:
     using Attributes = std::map<std::string, AttributePtr>;
 
     Behavior() = default;
+    // Stores every argument. With an engine (an attached behaviour) the script class is resolved
+    // by name; a template (no engine) never looks its class up.
     Behavior(platform::core::Dynamic parent, Engine* engine, int ID, std::string name, std::string classname,
-             bool enabled, bool drawable, Attributes attributes, std::string type, bool isEvent)
-        : parent(std::move(parent)),
-          engine(engine),
-          enabled(enabled),
-          drawable(drawable),
-          isEvent(isEvent),
-          ID(ID),
-          name(std::move(name)),
-          type(std::move(type)),
-          classname(std::move(classname)),
-          attributes(std::move(attributes)) {}
+             bool enabled, bool drawable, Attributes attributes, std::string type, bool isEvent);
+
+    // Makes a new script, replacing any earlier one, binds it, writes the attribute values into
+    // it and, unless `skipInit`, starts it. A class that is missing or is no script, or an owner of
+    // the wrong kind, gives a placeholder script (traced) that is never bound or started.
+    void initScript(bool skipInit = false);
+    // Writes each attribute value into the script's field; a value that cannot be written is
+    // traced and skipped.
+    void initAttributes();
+
+    // The number at the start of an ID text: blanks and a sign, then decimal digits, or
+    // hexadecimal after a leading "0x"; a number gives its integer part. Nothing for an empty
+    // value or a text without digits.
+    static std::optional<std::int32_t> parseID(const platform::core::Dynamic& value);
 
     // The owner (the engine or an actor); empty in a template.
     platform::core::Dynamic parent;
@@ -48,6 +59,8 @@ public:
     // "actor" for an actor behaviour; anything else is a scene behaviour.
     std::string type;
     std::string classname;
+    // The resolved script class; null until resolved and in a template. The registry owns it.
+    const platform::core::ClassInfo* cls = nullptr;
     std::shared_ptr<platform::core::Object> script;
     Attributes attributes;
 };

@@ -135,10 +135,9 @@ void BehaviorManager::initScripts() {
         if (destroyed || i >= behaviors.size()) return;
         const BehaviorPtr b = behaviors[i];
         if (!b) continue;
-        const Dynamic behavior(b);
-        if (!hasMethod(behavior, "initScript")) continue;
+        // By name: a behaviour class derived by registration may make its scripts its own way.
         DynamicArray args{Dynamic(!b->enabled)};
-        platform::core::callMember(behavior, "initScript", args);
+        platform::core::callMember(Dynamic(b), "initScript", args);
     }
 }
 

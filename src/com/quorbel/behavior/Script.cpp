@@ -19,7 +19,7 @@ using com::quorbel::behavior::Script;
 
 ORVINT_STATIC_STATE(Script, "Script");
 
-ORVINT_REGISTER_STATICS(Script, "com.quorbel.behavior.Script") {
+ORVINT_REGISTER_CLASS(Script, "com.quorbel.behavior.Script", platform::core::Object) {
     auto& s = Script::state();
     c.staticField("lastCreatedActor", &s.lastCreatedActor)
         .staticField("lastCreatedRegion", &s.lastCreatedRegion)

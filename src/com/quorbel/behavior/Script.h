@@ -1,13 +1,14 @@
-// The scripting API's class-wide state that the engine writes: the engine reference, the last
-// created objects and the mouse press and release positions. The API itself comes with the
-// behaviour runtime.
+// The base of every behaviour and event sheet script, and the scripting API's class-wide state
+// that the engine writes: the engine reference, the last created objects and the mouse press and
+// release positions. A behaviour only makes objects of classes registered as deriving from this
+// one; the script members themselves come with the script bases.
 #pragma once
 
 #include "com/quorbel/Engine.h"
 
 namespace com::quorbel::behavior {
 
-class Script {
+class Script : public platform::core::Object {
 public:
     struct State {
         Engine* engine = nullptr;
