@@ -250,8 +250,10 @@ TEST_F(Terrains, BadInputIsTracedOrRefusedAndNeverReachesTheLibrary) {
         {"circle of negative radius", [](Engine& e) { return e.createCircularTerrainRegion(0, 0, -1); }},
         {"null shape", [](Engine& e) { return e.createTerrainRegion(0, 0, nullptr); }},
         {"polygon of no area", [](Engine& e) {
+             // Four corners on one line: the library's shape leaves its vertices unset.
              b2PolygonShape p;
              p.m_count = 4;
+             for (int i = 0; i < 4; ++i) p.m_vertices[i].Set(static_cast<float>(i), 0.0f);
              return e.createTerrainRegion(0, 0, &p);
          }},
     };
