@@ -33,13 +33,12 @@ struct IsVector<std::vector<T>> : std::true_type {};
 template <class T>
 T fromDynamic(const Dynamic& d);
 
-namespace detail {
+// A float as an integer of type I, cut toward zero: NaN gives 0 and values beyond I's range
+// saturate (unsigned targets wrap as a 32-bit int does). The one float-to-int conversion of the
+// scripting world: never an undefined C++ cast.
 template <class I>
-I toIntegral(const Dynamic& d) {
-    if (d.isInt()) return static_cast<I>(d.getInt());
-    if (d.isBool()) return static_cast<I>(d.getBool() ? 1 : 0);
-    if (!d.isFloat()) return I(0);
-    double x = std::trunc(d.getFloat());
+I truncTo(double value) {
+    double x = std::trunc(value);
     if (std::isnan(x)) return I(0);
     if constexpr (std::is_signed_v<I>) {
         if (x >= 9.2233720368547758e18) return std::numeric_limits<I>::max();
@@ -53,6 +52,15 @@ I toIntegral(const Dynamic& d) {
         if (x >= 9.2233720368547758e18 || x <= -9.2233720368547758e18) return I(0);
         return static_cast<I>(static_cast<long long>(x));
     }
+}
+
+namespace detail {
+template <class I>
+I toIntegral(const Dynamic& d) {
+    if (d.isInt()) return static_cast<I>(d.getInt());
+    if (d.isBool()) return static_cast<I>(d.getBool() ? 1 : 0);
+    if (!d.isFloat()) return I(0);
+    return truncTo<I>(d.getFloat());
 }
 }  // namespace detail
 
