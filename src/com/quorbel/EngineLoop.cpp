@@ -22,6 +22,7 @@
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "com/quorbel/utils/motion/TweenManager.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/time/Timer.h"
@@ -38,19 +39,6 @@ namespace com::quorbel {
 namespace {
 
 using models::PhysicsMode;
-
-// Toward zero, with NaN as 0 and the ends of the int range where the value lies beyond them (a
-// mouse position divided by a scale not yet set, a camera far out).
-std::int32_t truncToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(v);
-}
 
 }  // namespace
 
@@ -130,7 +118,7 @@ void Engine::update(double elapsed) {
     auto& s = state();
     if (!scene) return;
 
-    utils::motion::TweenManager::update(truncToInt(elapsed));
+    utils::motion::TweenManager::update(platform::core::truncTo<std::int32_t>(elapsed));
 
     if (!s.NO_PHYSICS && world) {
         b2AABB bounds;
@@ -147,8 +135,8 @@ void Engine::update(double elapsed) {
     {
         const Input::State& in = Input::state();
         auto& script = behavior::Script::state();
-        const double px = truncToInt(in.mouseX / s.SCALE);
-        const double py = truncToInt(in.mouseY / s.SCALE);
+        const double px = platform::core::truncTo<std::int32_t>(in.mouseX / s.SCALE);
+        const double py = platform::core::truncTo<std::int32_t>(in.mouseY / s.SCALE);
         if (in.mousePressed) {
             script.mpx = px;
             script.mpy = py;
@@ -384,8 +372,8 @@ void Engine::draw() {
             const LayerPtr layer = interactiveLayers->items[i];
             if (!layer || !(layer->cameraMoved || tileUpdated)) continue;
             if (layer->tiles) {
-                layer->tiles->draw(truncToInt(layer->scrollFactorX * s.cameraX),
-                                   truncToInt(layer->scrollFactorY * s.cameraY));
+                layer->tiles->draw(platform::core::truncTo<std::int32_t>(layer->scrollFactorX * s.cameraX),
+                                   platform::core::truncTo<std::int32_t>(layer->scrollFactorY * s.cameraY));
             }
             layer->cameraMoved = false;
         }

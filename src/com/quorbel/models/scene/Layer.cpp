@@ -4,6 +4,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/Utils.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/ClassBuilder.h"
 
 #include <cmath>
@@ -13,22 +14,10 @@ namespace com::quorbel::models::scene {
 
 namespace {
 
-// Toward zero, NaN as 0 and the ends of the int range beyond them (a camera far out).
-std::int32_t truncToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(v);
-}
-
 // The camera's cell along one axis; a scene without a tile size has the one cell 0.
 std::int32_t cellOf(std::int32_t scroll, std::int32_t tileSize) {
     const double size = tileSize * Engine::state().SCALE;
-    return size > 0 ? truncToInt(scroll / size) : 0;
+    return size > 0 ? platform::core::truncTo<std::int32_t>(scroll / size) : 0;
 }
 
 }  // namespace
@@ -48,8 +37,8 @@ Layer::Layer(std::int32_t ID, std::string layerName, std::int32_t order, double 
 
 void Layer::updatePosition(double x, double y, double /*elapsed*/) {
     // The cell follows the camera as passed in; the layer's own position the whole camera.
-    const std::int32_t tx = truncToInt(x * scrollFactorX);
-    const std::int32_t ty = truncToInt(y * scrollFactorY);
+    const std::int32_t tx = platform::core::truncTo<std::int32_t>(x * scrollFactorX);
+    const std::int32_t ty = platform::core::truncTo<std::int32_t>(y * scrollFactorY);
     if (Config::state().pixelsnap) {
         x = std::floor(x + 0.5);
         y = std::floor(y + 0.5);

@@ -1,6 +1,7 @@
 #include "com/quorbel/models/scene/Tile.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/models/scene/ByName.h"
 #include "com/quorbel/models/scene/Tileset.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
@@ -21,13 +22,6 @@ namespace {
 constexpr const char* CLASS = "Tile";
 
 // Toward zero; NaN and values past the int range as 0.
-std::int32_t truncInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return 0;
-    return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
 
 Tile::State& Tile::state() {
@@ -65,7 +59,7 @@ Tile::Tile(VariantTag, const Tile& autotile)
 
 void Tile::update(double elapsed) {
     if (durations.size() <= 1 || Engine::state().paused) return;
-    currTime += truncInt(std::floor(elapsed));
+    currTime += byname::pixelSize(std::floor(elapsed));
     if (currFrame < 0 || static_cast<std::size_t>(currFrame) >= durations.size()) currFrame = 0;
     const std::int32_t duration = durations[static_cast<std::size_t>(currFrame)];
     if (currTime > duration) {
@@ -78,8 +72,8 @@ void Tile::update(double elapsed) {
 
 Rectangle Tile::getSource(std::int32_t width, std::int32_t height) const {
     const double scale = Engine::state().SCALE;
-    const std::int32_t w = truncInt(width * scale);
-    const std::int32_t h = truncInt(height * scale);
+    const std::int32_t w = byname::pixelSize(width * scale);
+    const std::int32_t h = byname::pixelSize(height * scale);
     return {static_cast<double>(w) * currFrame, 0, static_cast<double>(w), static_cast<double>(h)};
 }
 
@@ -147,10 +141,10 @@ std::vector<Tile::BitmapPtr> Tile::createAutotileAnimations(const BitmapPtr& ima
                                " tiles (expected an image, 1 frame and 1 x 1 tiles at least); no strips are made");
         return result;
     }
-    const std::int32_t cellW = truncInt(static_cast<double>(image->getWidth()) / n / format.tilesAcross);
-    const std::int32_t cellH = truncInt(static_cast<double>(image->getHeight()) / format.tilesDown);
-    const std::int32_t halfW = truncInt(cellW * 0.5);
-    const std::int32_t halfH = truncInt(cellH * 0.5);
+    const std::int32_t cellW = byname::pixelSize(static_cast<double>(image->getWidth()) / n / format.tilesAcross);
+    const std::int32_t cellH = byname::pixelSize(static_cast<double>(image->getHeight()) / format.tilesDown);
+    const std::int32_t halfW = byname::pixelSize(cellW * 0.5);
+    const std::int32_t halfH = byname::pixelSize(cellH * 0.5);
     Rectangle& piece = state().dummyRect;
     piece.width = halfW;
     piece.height = halfH;
@@ -184,25 +178,19 @@ std::vector<Tile::BitmapPtr> Tile::createAutotileAnimations(const BitmapPtr& ima
 
 namespace {
 
+namespace byname = com::quorbel::models::scene::byname;
+
 using com::quorbel::models::scene::AutotileFormat;
 using com::quorbel::models::scene::Tile;
 using com::quorbel::models::scene::Tileset;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
-std::int32_t intArg(DynamicArray& args, std::size_t i) {
-    return i < args.size() ? platform::core::fromDynamic<std::int32_t>(args[i]) : 0;
-}
-
-Dynamic rectValue(const platform::geom::Rectangle& r) {
-    return Dynamic::map({{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
-}
-
 // The rectangles of a display tileset by id, or null without one.
 Dynamic rectsValue(const std::shared_ptr<platform::display::Tileset>& t) {
     if (!t) return Dynamic();
     DynamicArray rects;
-    for (int i = 0; i < t->getNumRects(); ++i) rects.push_back(rectValue(*t->getRect(i)));
+    for (int i = 0; i < t->getNumRects(); ++i) rects.push_back(byname::rectValue(*t->getRect(i)));
     return Dynamic::array(std::move(rects));
 }
 
@@ -264,7 +252,7 @@ ORVINT_REGISTER_CLASS(Tile, "com.quorbel.models.scene.Tile", platform::core::Obj
         .method("update", &Tile::update)
         .rawMethod("getSource",
                    [](Tile& t, DynamicArray& args) {
-                       return rectValue(t.getSource(intArg(args, 0), intArg(args, 1)));
+                       return byname::rectValue(t.getSource(byname::intArg(args, 0), byname::intArg(args, 1)));
                    })
         .rawMethod("sourceRect",
                    [](Tile& t, DynamicArray& args) {
@@ -274,7 +262,7 @@ ORVINT_REGISTER_CLASS(Tile, "com.quorbel.models.scene.Tile", platform::core::Obj
                            const Dynamic* y = m->find("y");
                            p.setTo(x ? x->numberOrZero() : 0.0, y ? y->numberOrZero() : 0.0);
                        }
-                       return rectValue(t.sourceRect(p, intArg(args, 1)));
+                       return byname::rectValue(t.sourceRect(p, byname::intArg(args, 1)));
                    })
         .rawMethod("createAutotileAnimations",
                    [](Tile& t, DynamicArray& args) {

@@ -8,6 +8,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/collision/Grid.h"
 #include "com/quorbel/models/scene/Autotile.h"
+#include "com/quorbel/models/scene/ByName.h"
 #include "com/quorbel/models/scene/Tileset.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -245,19 +246,13 @@ void TileLayer::updateScale() {
 
 namespace {
 
+namespace byname = com::quorbel::models::scene::byname;
+
 using com::quorbel::models::Scene;
 using com::quorbel::models::scene::TileLayer;
 using com::quorbel::models::scene::TilePtr;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
-
-std::int32_t intArg(DynamicArray& args, std::size_t i) {
-    return i < args.size() ? platform::core::fromDynamic<std::int32_t>(args[i]) : 0;
-}
-
-Dynamic rectValue(const platform::geom::Rectangle& r) {
-    return Dynamic::map({{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
-}
 
 }  // namespace
 
@@ -266,7 +261,7 @@ ORVINT_STATIC_STATE(TileLayer, "TileLayer");
 ORVINT_REGISTER_CLASS(TileLayer, "com.quorbel.models.scene.TileLayer", platform::core::Object) {
     c.factory([](DynamicArray& args) {
         auto scene = args.size() > 1 ? args[1].getObjectAs<Scene>() : nullptr;
-        return std::make_shared<TileLayer>(intArg(args, 0), scene.get(), intArg(args, 2), intArg(args, 3));
+        return std::make_shared<TileLayer>(byname::intArg(args, 0), scene.get(), byname::intArg(args, 2), byname::intArg(args, 3));
     });
     c.readOnly("layerID", &TileLayer::layerID)
         .readOnly("rows", &TileLayer::rows)
@@ -304,7 +299,7 @@ ORVINT_REGISTER_CLASS(TileLayer, "com.quorbel.models.scene.TileLayer", platform:
                 // Decimal keys: the 64-bit keys do not fit an int map.
                 Dynamic m = Dynamic::map();
                 for (const auto& [key, rect] : TileLayer::state().cacheSource) {
-                    m.getMap()->set(std::to_string(key), rectValue(rect));
+                    m.getMap()->set(std::to_string(key), byname::rectValue(rect));
                 }
                 return m;
             },

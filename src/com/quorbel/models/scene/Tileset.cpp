@@ -2,6 +2,7 @@
 
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/models/scene/ByName.h"
 #include "com/quorbel/utils/Assets.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
@@ -21,15 +22,8 @@ namespace {
 
 constexpr const char* CLASS = "Tileset";
 
-std::int32_t truncInt(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return 0;
-    return static_cast<std::int32_t>(v);
-}
-
 // The cell size in the sheet: whole screen pixels.
-std::int32_t cellSize(std::int32_t size) { return truncInt(size * Engine::state().SCALE); }
+std::int32_t cellSize(std::int32_t size) { return byname::pixelSize(size * Engine::state().SCALE); }
 
 }  // namespace
 
@@ -169,20 +163,14 @@ void Tileset::setupFLTileset() {
 
 namespace {
 
+namespace byname = com::quorbel::models::scene::byname;
+
 using com::quorbel::models::Resource;
 using com::quorbel::models::scene::Tile;
 using com::quorbel::models::scene::TilePtr;
 using com::quorbel::models::scene::Tileset;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
-
-std::int32_t intArg(DynamicArray& args, std::size_t i) {
-    return i < args.size() ? platform::core::fromDynamic<std::int32_t>(args[i]) : 0;
-}
-
-Dynamic rectValue(const platform::geom::Rectangle& r) {
-    return Dynamic::map({{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
-}
 
 }  // namespace
 
@@ -196,9 +184,9 @@ ORVINT_REGISTER_CLASS(Tileset, "com.quorbel.models.scene.Tileset", Resource) {
                 for (const auto& t : *list) tiles->push_back(t.getObjectAs<Tile>());
             }
         }
-        auto set = std::make_shared<Tileset>(intArg(args, 0), intArg(args, 1),
+        auto set = std::make_shared<Tileset>(byname::intArg(args, 0), byname::intArg(args, 1),
                                              args.size() > 2 ? platform::core::fromDynamic<std::string>(args[2]) : "",
-                                             intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6),
+                                             byname::intArg(args, 3), byname::intArg(args, 4), byname::intArg(args, 5), byname::intArg(args, 6),
                                              args.size() > 7 && platform::core::fromDynamic<bool>(args[7]), tiles);
         for (const TilePtr& t : *tiles) {
             if (t) t->parent = set.get();
@@ -218,7 +206,7 @@ ORVINT_REGISTER_CLASS(Tileset, "com.quorbel.models.scene.Tileset", Resource) {
             [](Tileset& t) {
                 if (!t.flTileset) return Dynamic();
                 DynamicArray rects;
-                for (int i = 0; i < t.flTileset->getNumRects(); ++i) rects.push_back(rectValue(*t.flTileset->getRect(i)));
+                for (int i = 0; i < t.flTileset->getNumRects(); ++i) rects.push_back(byname::rectValue(*t.flTileset->getRect(i)));
                 return Dynamic::array(std::move(rects));
             },
             nullptr)
@@ -235,7 +223,7 @@ ORVINT_REGISTER_CLASS(Tileset, "com.quorbel.models.scene.Tileset", Resource) {
         .method("reloadGraphics", &Tileset::reloadGraphics)
         .rawMethod("getImageSourceForTile",
                    [](Tileset& t, DynamicArray& args) {
-                       return rectValue(t.getImageSourceForTile(intArg(args, 0), intArg(args, 1), intArg(args, 2)));
+                       return byname::rectValue(t.getImageSourceForTile(byname::intArg(args, 0), byname::intArg(args, 1), byname::intArg(args, 2)));
                    })
         .rawMethod("convertPixels",
                    [](Tileset& t, DynamicArray& args) -> Dynamic {
