@@ -267,6 +267,19 @@ TEST_F(BackgroundsApi, WithoutEngineOrSceneNothingIsAddedAndNothingBreaks) {
     EXPECT_TRUE(trace.has("addTileLayer: no scene is running; layer \"walls\" is not added"));
     EXPECT_EQ(engine().master->getNumChildren(), 1);
 
+    // A game directory without data files: the look-up's failure is traced, not thrown at the script.
+    engine().layers = bare.engine->scene->layers;
+    com::quorbel::Data::resetStatics();
+    trace.lines.clear();
+    Script::addBackground("Sky", "sky", 0);
+    Script::changeBackground(engine().layers->get(0), "Sky");
+    ASSERT_FALSE(trace.lines.empty());
+    EXPECT_EQ(trace.lines.back().rfind("changeBackground: no game data (", 0), 0u) << trace.lines.back();
+    bool added = false;
+    for (const auto& l : trace.lines) added |= l.rfind("addBackground: no game data (", 0) == 0;
+    EXPECT_TRUE(added);
+    EXPECT_EQ(engine().master->getNumChildren(), 1);
+
     Script::state().engine = nullptr;
     for (const char* name : {"setColorBackground", "setScrollSpeedForBackground", "setScrollFactorForLayer",
                              "changeBackground", "changeBackgroundImage", "addBackground", "addBackgroundFromImage",
