@@ -33,6 +33,9 @@ namespace com::quorbel::utils::motion {
 class TweenFloat;
 class EasingFunction;
 }  // namespace com::quorbel::utils::motion
+namespace com::quorbel::models {
+class Sound;
+}
 
 namespace com::quorbel::behavior {
 
@@ -144,9 +147,50 @@ public:
 
     // ==== Sounds (ScriptSounds.cpp) ====
     // -- section: sounds --
+    // Channel numbers outside 0 to 31 reach no channel: the call does nothing or answers 0.
+    // Volumes are fractions, fade targets percentages, fade times seconds, positions ms.
+    static void mute();
+    static void unmute();
+    static std::shared_ptr<models::Sound> getSound(std::int32_t id);
+    static std::shared_ptr<models::Sound> getSoundByName(const std::string& name);
+    // On the lowest-numbered free channel; all busy: traced, nothing interrupted.
+    static void playSound(const std::shared_ptr<models::Sound>& sound);
+    static void loopSound(const std::shared_ptr<models::Sound>& sound);
+    static void playSoundOnChannel(const std::shared_ptr<models::Sound>& sound, std::int32_t channelNum);
+    static void loopSoundOnChannel(const std::shared_ptr<models::Sound>& sound, std::int32_t channelNum);
+    static void stopSoundOnChannel(std::int32_t channelNum);
+    static void pauseSoundOnChannel(std::int32_t channelNum);
+    static void resumeSoundOnChannel(std::int32_t channelNum);
+    // Value first, channel second.
+    static void setVolumeForChannel(double volume, std::int32_t channelNum);
+    static void setPanningForChannel(double pan, std::int32_t channelNum);
+    static void fadeInSoundOnChannel(std::int32_t channelNum, double time);
+    static void fadeOutSoundOnChannel(std::int32_t channelNum, double time);
+    static void fadeSoundOnChannel(std::int32_t channelNum, double time, double volume);
+    static void stopAllSounds();
+    static void setVolumeForAllSounds(double volume);
+    static void fadeInForAllSounds(double time);
+    static void fadeOutForAllSounds(double time);
+    static void fadeForAllSounds(double time, double volume);
+    static double getPositionForChannel(std::int32_t channelNum);
+    static void setPositionForChannel(std::int32_t channelNum, std::int32_t position);
+    static double getSoundLengthForChannel(std::int32_t channelNum);
+    static double getSoundLength(const std::shared_ptr<models::Sound>& sound);
 
     // ==== Backgrounds (ScriptBackgrounds.cpp) ====
     // -- section: backgrounds --
+    // color2 -2 (transparent) gives a plain colour; color -2 only clears the colour layer.
+    static void setColorBackground(std::int32_t color, std::int32_t color2 = -2);
+    // A null layer stands for every background layer.
+    static void setScrollSpeedForBackground(const RegularLayerPtr& layer, double xSpeed, double ySpeed);
+    static void setScrollFactorForLayer(const RegularLayerPtr& layer, double x, double y);
+    static void changeBackground(const RegularLayerPtr& layer, const std::string& backgroundName);
+    static void changeBackgroundImage(const RegularLayerPtr& layer,
+                                      const std::shared_ptr<platform::display::BitmapData>& image);
+    static void addBackground(const std::string& backgroundName, const std::string& layerName, std::int32_t order);
+    static void addBackgroundFromImage(const std::shared_ptr<platform::display::BitmapData>& image, bool tiled,
+                                       const std::string& layerName, std::int32_t order);
+    static void addTileLayer(const std::string& layerName, std::int32_t order);
 
     // ==== Images: obtaining and attaching (ScriptImages.cpp) ====
     // -- section: images --
