@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::int64_t MAX_SIDE = 16384;
 // Sizes read from text saturate here, so width × height × 4 stays inside 64 bits.
-constexpr std::int64_t SIZE_CAP = std::int64_t{1} << 40;
+constexpr std::int64_t SIZE_CAP = std::int64_t{1} << 31;
 
 // An optional sign and leading decimal digits, or "0x" and hexadecimal digits; the rest is
 // ignored and no digits give 0.
