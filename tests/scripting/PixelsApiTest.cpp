@@ -76,7 +76,10 @@ TEST_F(PixelsApi, SetPixelFillsTheBlockOfOneScenePixelAtScale2) {
 
 TEST_F(PixelsApi, ScenePixelsCoverTheColumnsOfScale1_5) {
     scale(1.5);
-    struct Case { int scenePixel; std::vector<int> columns; };
+    struct Case {
+        int scenePixel;
+        std::vector<int> columns;
+    };
     const std::vector<Case> cases = {{0, {0}}, {1, {1, 2}}, {2, {3}}};
     for (const Case& c : cases) {
         auto img = filled(5, 5, 0);
@@ -128,10 +131,14 @@ TEST_F(PixelsApi, SubImagePastTheEdgeKeepsOpaqueWhite) {
 
 TEST_F(PixelsApi, SubImageRequestsThatGiveOneWhitePixel) {
     auto img = filled(5, 5, R);
-    struct Case { const char* name; Bmp img; int x, y, w, h; };
+    struct Case {
+        const char* name;
+        Bmp img;
+        int x, y, w, h;
+    };
     const std::vector<Case> cases = {
-        {"width 0", img, 0, 0, 0, 3},   {"height -1", img, 0, 0, 3, -1}, {"x -1", img, -1, 0, 2, 2},
-        {"y -1", img, 0, -1, 2, 2},     {"x at width", img, 5, 0, 1, 1}, {"y at height", img, 0, 5, 1, 1},
+        {"width 0", img, 0, 0, 0, 3},        {"height -1", img, 0, 0, 3, -1}, {"x -1", img, -1, 0, 2, 2},
+        {"y -1", img, 0, -1, 2, 2},          {"x at width", img, 5, 0, 1, 1}, {"y at height", img, 0, 5, 1, 1},
         {"null image", nullptr, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {
@@ -172,7 +179,10 @@ TEST_F(PixelsApi, OversizedSubImageAndResizeRaiseTextErrorsNamingTheCall) {
 // ---- resizing ----
 
 TEST_F(PixelsApi, ResizeSizesAndPixels) {
-    struct Case { double xs, ys; int w, h; };
+    struct Case {
+        double xs, ys;
+        int w, h;
+    };
     const std::vector<Case> cases = {{0.5, 1, 3, 4}, {2, 0.5, 14, 2}, {-1, 1, 0, 4}, {0.1, 0.1, 0, 0}};
     for (const Case& c : cases) {
         auto out = Script::resizeImage(filled(7, 4, R), c.xs, c.ys);
@@ -290,7 +300,9 @@ TEST_F(PixelsApi, ClearWholeAndPartScaled) {
 
 TEST_F(PixelsApi, ClearUsingMaskAlphaTable) {
     // new alpha = ((256 - mask alpha) × dest alpha) >> 8; colours stay.
-    struct Case { std::uint32_t maskAlpha, destAlpha, want; };
+    struct Case {
+        std::uint32_t maskAlpha, destAlpha, want;
+    };
     const std::vector<Case> cases = {{128, 255, 127}, {255, 255, 0}, {0, 255, 255}, {255, 1, 0},
                                      {1, 255, 254},   {64, 128, 96}, {0, 0, 0}};
     for (const Case& c : cases) {
@@ -305,13 +317,17 @@ TEST_F(PixelsApi, ClearUsingMaskIgnoresAutoscale) {
     auto dest = filled(6, 6, R);
     Script::clearImageUsingMask(dest, filled(1, 1, 0xFF000000), 4, 4);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(dest->getPixel32(x, y), x == 4 && y == 4 ? 0x00FF0000u : R) << x << "," << y;
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(dest->getPixel32(x, y), x == 4 && y == 4 ? 0x00FF0000u : R) << x << "," << y;
 }
 
 TEST_F(PixelsApi, ClearUsingMaskPastTheEdgeIsClipped) {
     // Mask alphas 0x00, 0x80, 0xFF, 0x40 in a 2 x 2 square; dest opaque red 2 x 2.
     auto mask = bitmap(2, 2, {0x00000000, 0x80000000, 0xFF000000, 0x40000000});
-    struct Case { int x, y; Pixels want; };
+    struct Case {
+        int x, y;
+        Pixels want;
+    };
     const std::vector<Case> cases = {
         {1, 0, {R, R, R, 0x00FF0000}},            // mask column 0 at dest column 1
         {-1, -1, {0xBFFF0000, R, R, R}},          // only mask (1, 1) lands
@@ -325,6 +341,10 @@ TEST_F(PixelsApi, ClearUsingMaskPastTheEdgeIsClipped) {
         Script::clearImageUsingMask(dest, mask, c.x, c.y);
         EXPECT_EQ(pixelsOf(*dest), c.want) << c.x << "," << c.y;
     }
+    // A bitmap made opaque stays opaque.
+    auto opaque = std::make_shared<BitmapData>(2, 2, false, R);
+    Script::clearImageUsingMask(opaque, mask, 0, 0);
+    EXPECT_EQ(pixelsOf(*opaque), Pixels(4, R));
     Script::clearImageUsingMask(nullptr, mask, 0, 0);
     Script::clearImageUsingMask(filled(1, 1, R), nullptr, 0, 0);
 }
@@ -393,11 +413,10 @@ struct ScriptFilter : platform::core::Object, platform::display::ColorMatrixFilt
 
 TEST_F(PixelsApi, FilterInPlace) {
     // Red and blue swapped, alpha kept.
-    auto swap = std::make_shared<ScriptFilter>(std::initializer_list<double>{
-        0, 0, 1, 0, 0,  //
-        0, 1, 0, 0, 0,  //
-        1, 0, 0, 0, 0,  //
-        0, 0, 0, 1, 0});
+    auto swap = std::make_shared<ScriptFilter>(std::initializer_list<double>{0, 0, 1, 0, 0,  //
+                                                                             0, 1, 0, 0, 0,  //
+                                                                             1, 0, 0, 0, 0,  //
+                                                                             0, 0, 0, 1, 0});
     auto img = bitmap(2, 1, {0xFF102030, 0x80FF0000});
     Script::filterImage(img, Dynamic(std::static_pointer_cast<platform::core::Object>(swap)));
     EXPECT_EQ(pixelsOf(*img), (Pixels{0xFF302010, 0x800000FF}));
@@ -411,10 +430,10 @@ TEST_F(PixelsApi, FilterInPlace) {
 // ---- by name ----
 
 TEST_F(PixelsApi, EveryCallByNameWithNothingOrWrongKinds) {
-    const char* names[] = {"getSubImage",      "resizeImage",          "drawImageOnImage",    "drawTextOnImage",
-                           "clearImage",       "clearImagePartially",  "clearImageUsingMask", "retainImageUsingMask",
-                           "fillImage",        "filterImage",          "imageSetPixel",       "imageGetPixel",
-                           "imageSwapColor",   "flipImageHorizontal",  "flipImageVertical"};
+    const char* names[] = {"getSubImage",    "resizeImage",         "drawImageOnImage",    "drawTextOnImage",
+                           "clearImage",     "clearImagePartially", "clearImageUsingMask", "retainImageUsingMask",
+                           "fillImage",      "filterImage",         "imageSetPixel",       "imageGetPixel",
+                           "imageSwapColor", "flipImageHorizontal", "flipImageVertical"};
     const auto* info = platform::core::ClassRegistry::find("com.quorbel.behavior.Script");
     ASSERT_NE(info, nullptr);
     auto img = filled(2, 2, R);

@@ -75,7 +75,7 @@ std::shared_ptr<platform::io::ByteArray> Script::fromBase64(const std::string& t
     return std::make_shared<platform::io::ByteArray>(decodeBase64("fromBase64", text));
 }
 
-std::string Script::imageToText(const BitmapDataPtr& img) {
+std::string Script::imageToText(const std::shared_ptr<platform::display::BitmapData>& img) {
     if (!img) return "";
     const std::size_t n = static_cast<std::size_t>(img->getWidth()) * img->getHeight();
     const std::uint32_t* p = img->getPixelBuffer();
@@ -90,7 +90,7 @@ std::string Script::imageToText(const BitmapDataPtr& img) {
            platform::core::Base64::encode(bytes);
 }
 
-Script::BitmapDataPtr Script::imageFromText(const std::string& text) {
+std::shared_ptr<platform::display::BitmapData> Script::imageFromText(const std::string& text) {
     std::string_view piece[3];
     std::string_view rest = text;
     for (int k = 0; k < 3 && !rest.empty(); ++k) {
@@ -107,9 +107,9 @@ Script::BitmapDataPtr Script::imageFromText(const std::string& text) {
     const std::int64_t count = width * height;
     if (count > static_cast<std::int64_t>(bytes.size() / 4)) endOfData();
     if (width > MAX_SIDE || height > MAX_SIDE) {
-        throw platform::core::ScriptError::text("imageFromText: a bitmap of " + std::to_string(width) + " x " +
-                                                std::to_string(height) + " pixels is too large; each side must be at most " +
-                                                std::to_string(MAX_SIDE));
+        throw platform::core::ScriptError::text(
+            "imageFromText: a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is too large; each side must be at most " + std::to_string(MAX_SIDE));
     }
     auto img = std::make_shared<BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0);
     std::uint32_t* p = img->getPixelBuffer();

@@ -28,15 +28,13 @@ constexpr std::uint32_t OPAQUE = 0xFF000000u;
 bool autoscale() { return Script::state().imageApiAutoscale; }
 
 // Scene pixels to bitmap pixels when autoscale is on.
-std::int32_t scaled(std::int32_t v) {
-    return autoscale() ? truncTo<std::int32_t>(v * Engine::state().SCALE) : v;
-}
+std::int32_t scaled(std::int32_t v) { return autoscale() ? truncTo<std::int32_t>(v * Engine::state().SCALE) : v; }
 
 void checkSide(const char* call, std::int64_t width, std::int64_t height) {
     if (width > MAX_SIDE || height > MAX_SIDE) {
-        throw platform::core::ScriptError::text(std::string(call) + ": a bitmap of " + std::to_string(width) + " x " +
-                                                std::to_string(height) + " pixels is too large; each side must be at most " +
-                                                std::to_string(MAX_SIDE));
+        throw platform::core::ScriptError::text(
+            std::string(call) + ": a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is too large; each side must be at most " + std::to_string(MAX_SIDE));
     }
 }
 
@@ -67,12 +65,15 @@ std::optional<platform::display::BlendMode> blendModeOf(const Script::Dyn& mode)
     return std::nullopt;
 }
 
-Script::BitmapDataPtr whitePixel() { return std::make_shared<BitmapData>(1, 1, true, 0xFFFFFFFFu); }
+std::shared_ptr<platform::display::BitmapData> whitePixel() {
+    return std::make_shared<BitmapData>(1, 1, true, 0xFFFFFFFFu);
+}
 
 }  // namespace
 
-Script::BitmapDataPtr Script::getSubImage(const BitmapDataPtr& img, std::int32_t x, std::int32_t y, std::int32_t width,
-                                          std::int32_t height) {
+std::shared_ptr<platform::display::BitmapData> Script::getSubImage(
+    const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x, std::int32_t y, std::int32_t width,
+    std::int32_t height) {
     x = scaled(x);
     y = scaled(y);
     width = scaled(width);
@@ -87,7 +88,8 @@ Script::BitmapDataPtr Script::getSubImage(const BitmapDataPtr& img, std::int32_t
     return out;
 }
 
-Script::BitmapDataPtr Script::resizeImage(const BitmapDataPtr& img, double xScale, double yScale, bool smoothing) {
+std::shared_ptr<platform::display::BitmapData> Script::resizeImage(
+    const std::shared_ptr<platform::display::BitmapData>& img, double xScale, double yScale, bool smoothing) {
     if (!img) return nullptr;
     const auto width = std::max<std::int64_t>(0, truncTo<std::int64_t>(img->getWidth() * xScale));
     const auto height = std::max<std::int64_t>(0, truncTo<std::int64_t>(img->getHeight() * yScale));
@@ -100,8 +102,9 @@ Script::BitmapDataPtr Script::resizeImage(const BitmapDataPtr& img, double xScal
     return out;
 }
 
-void Script::drawImageOnImage(const BitmapDataPtr& source, const BitmapDataPtr& dest, std::int32_t x, std::int32_t y,
-                              const Dyn& blendMode) {
+void Script::drawImageOnImage(const std::shared_ptr<platform::display::BitmapData>& source,
+                              const std::shared_ptr<platform::display::BitmapData>& dest, std::int32_t x,
+                              std::int32_t y, const Dyn& blendMode) {
     x = scaled(x);
     y = scaled(y);
     if (!source || !dest) return;
@@ -115,8 +118,8 @@ void Script::drawImageOnImage(const BitmapDataPtr& source, const BitmapDataPtr& 
     dest->draw(*source, &m, nullptr, blendModeOf(blendMode), nullptr, false);
 }
 
-void Script::drawTextOnImage(const BitmapDataPtr& img, const std::string& text, std::int32_t x, std::int32_t y,
-                             const std::shared_ptr<models::Font>& font) {
+void Script::drawTextOnImage(const std::shared_ptr<platform::display::BitmapData>& img, const std::string& text,
+                             std::int32_t x, std::int32_t y, const std::shared_ptr<models::Font>& font) {
     x = scaled(x);
     y = scaled(y);
     if (!img || !font || !font->font) return;
@@ -124,17 +127,18 @@ void Script::drawTextOnImage(const BitmapDataPtr& img, const std::string& text, 
     font->font->renderToImg(*img, text, 0, 1.0, x, y, font->letterSpacing, font->fontScale, 0, false);
 }
 
-void Script::clearImage(const BitmapDataPtr& img) {
+void Script::clearImage(const std::shared_ptr<platform::display::BitmapData>& img) {
     if (img) img->fillRect(img->getRect(), 0);
 }
 
-void Script::clearImagePartially(const BitmapDataPtr& img, std::int32_t x, std::int32_t y, std::int32_t width,
-                                 std::int32_t height) {
+void Script::clearImagePartially(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x,
+                                 std::int32_t y, std::int32_t width, std::int32_t height) {
     if (!img) return;
     img->fillRect(scratchRect(scaled(x), scaled(y), scaled(width), scaled(height)), 0);
 }
 
-void Script::clearImageUsingMask(const BitmapDataPtr& dest, const BitmapDataPtr& mask, std::int32_t x,
+void Script::clearImageUsingMask(const std::shared_ptr<platform::display::BitmapData>& dest,
+                                 const std::shared_ptr<platform::display::BitmapData>& mask, std::int32_t x,
                                  std::int32_t y) {
     // A bitmap made opaque keeps its alpha whatever is written.
     if (!dest || !mask || !dest->isTransparent()) return;
@@ -164,7 +168,8 @@ void Script::clearImageUsingMask(const BitmapDataPtr& dest, const BitmapDataPtr&
     dest->writeBack();
 }
 
-void Script::retainImageUsingMask(const BitmapDataPtr& dest, const BitmapDataPtr& mask, std::int32_t x,
+void Script::retainImageUsingMask(const std::shared_ptr<platform::display::BitmapData>& dest,
+                                  const std::shared_ptr<platform::display::BitmapData>& mask, std::int32_t x,
                                   std::int32_t y) {
     x = scaled(x);
     y = scaled(y);
@@ -173,18 +178,19 @@ void Script::retainImageUsingMask(const BitmapDataPtr& dest, const BitmapDataPtr
                       platform::display::BitmapDataChannel::ALPHA, platform::display::BitmapDataChannel::ALPHA);
 }
 
-void Script::fillImage(const BitmapDataPtr& img, std::int32_t color) {
+void Script::fillImage(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t color) {
     if (img) img->fillRect(img->getRect(), static_cast<std::uint32_t>(color) | OPAQUE);
 }
 
-void Script::filterImage(const BitmapDataPtr& img, const Dyn& filter) {
+void Script::filterImage(const std::shared_ptr<platform::display::BitmapData>& img, const Dyn& filter) {
     const auto held = filter.getObject();  // keeps the filter alive through the call
     const auto* f = dynamic_cast<const platform::display::BitmapFilter*>(held.get());
     if (!img || !f) return;
     img->applyFilter(*img, img->getRect(), scratchPoint(0, 0), *f);
 }
 
-void Script::imageSetPixel(const BitmapDataPtr& img, std::int32_t x, std::int32_t y, std::int32_t color) {
+void Script::imageSetPixel(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x, std::int32_t y,
+                           std::int32_t color) {
     if (!img) return;
     const std::uint32_t c = static_cast<std::uint32_t>(color) | OPAQUE;
     const double scale = Engine::state().SCALE;
@@ -202,12 +208,14 @@ void Script::imageSetPixel(const BitmapDataPtr& img, std::int32_t x, std::int32_
     }
 }
 
-std::int32_t Script::imageGetPixel(const BitmapDataPtr& img, std::int32_t x, std::int32_t y) {
+std::int32_t Script::imageGetPixel(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x,
+                                   std::int32_t y) {
     if (!img) return 0;
     return static_cast<std::int32_t>(img->getPixel(scaled(x), scaled(y)));
 }
 
-void Script::imageSwapColor(const BitmapDataPtr& img, std::int32_t orgColor, std::int32_t newColor) {
+void Script::imageSwapColor(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t orgColor,
+                            std::int32_t newColor) {
     if (!img) return;
     const std::uint32_t from = static_cast<std::uint32_t>(orgColor) | OPAQUE;
     const std::uint32_t to = static_cast<std::uint32_t>(newColor) | OPAQUE;
@@ -225,7 +233,7 @@ void Script::imageSwapColor(const BitmapDataPtr& img, std::int32_t orgColor, std
 
 // The mirrors move whole pixels, so they are done in place: exact for every alpha, where a
 // scaled draw would round half-transparent colours through premultiplication.
-void Script::flipImageHorizontal(const BitmapDataPtr& img) {
+void Script::flipImageHorizontal(const std::shared_ptr<platform::display::BitmapData>& img) {
     if (!img || img->getWidth() < 2) return;
     std::uint32_t* p = img->getPixelBuffer();
     const std::ptrdiff_t w = img->getWidth();
@@ -233,7 +241,7 @@ void Script::flipImageHorizontal(const BitmapDataPtr& img) {
     img->writeBack();
 }
 
-void Script::flipImageVertical(const BitmapDataPtr& img) {
+void Script::flipImageVertical(const std::shared_ptr<platform::display::BitmapData>& img) {
     if (!img || img->getHeight() < 2) return;
     std::uint32_t* p = img->getPixelBuffer();
     const std::ptrdiff_t w = img->getWidth();
