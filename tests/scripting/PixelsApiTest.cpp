@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -406,24 +408,33 @@ TEST_F(PixelsApi, MirrorsAreExactAndUndoThemselves) {
     EXPECT_EQ(pixelsOf(*odd), (Pixels{B, G, R}));
 }
 
-// A colour-matrix filter as the scripting world holds one: an object that is a display filter.
-struct ScriptFilter : platform::core::Object, platform::display::ColorMatrixFilter {
-    using ColorMatrixFilter::ColorMatrixFilter;
-};
+// A colour-matrix filter as a scripting value: the filter itself where filters are script
+// objects, else an object that is also the filter.
+template <class F = platform::display::ColorMatrixFilter>
+Dynamic filterValue(std::initializer_list<double> matrix) {
+    if constexpr (std::is_base_of_v<platform::core::Object, F>) {
+        return Dynamic(std::static_pointer_cast<platform::core::Object>(std::make_shared<F>(matrix)));
+    } else {
+        struct Held : platform::core::Object, F {
+            explicit Held(std::initializer_list<double> m) : F(m) {}
+        };
+        return Dynamic(std::static_pointer_cast<platform::core::Object>(std::make_shared<Held>(matrix)));
+    }
+}
 
 TEST_F(PixelsApi, FilterInPlace) {
     // Red and blue swapped, alpha kept.
-    auto swap = std::make_shared<ScriptFilter>(std::initializer_list<double>{0, 0, 1, 0, 0,  //
-                                                                             0, 1, 0, 0, 0,  //
-                                                                             1, 0, 0, 0, 0,  //
-                                                                             0, 0, 0, 1, 0});
+    const Dynamic swap = filterValue({0, 0, 1, 0, 0,  //
+                                      0, 1, 0, 0, 0,  //
+                                      1, 0, 0, 0, 0,  //
+                                      0, 0, 0, 1, 0});
     auto img = bitmap(2, 1, {0xFF102030, 0x80FF0000});
-    Script::filterImage(img, Dynamic(std::static_pointer_cast<platform::core::Object>(swap)));
+    Script::filterImage(img, swap);
     EXPECT_EQ(pixelsOf(*img), (Pixels{0xFF302010, 0x800000FF}));
     // Not a filter, or nothing: unchanged.
     Script::filterImage(img, Dynamic(std::static_pointer_cast<platform::core::Object>(filled(1, 1, 0))));
     Script::filterImage(img, Dynamic(3));
-    Script::filterImage(nullptr, Dynamic(std::static_pointer_cast<platform::core::Object>(swap)));
+    Script::filterImage(nullptr, swap);
     EXPECT_EQ(pixelsOf(*img), (Pixels{0xFF302010, 0x800000FF}));
 }
 
