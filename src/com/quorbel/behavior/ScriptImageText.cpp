@@ -54,11 +54,11 @@ std::int64_t parseSize(std::string_view s) {
     return negative ? -v : v;
 }
 
-std::vector<std::uint8_t> decodeBase64(const char* call, std::string_view text) {
+std::vector<std::uint8_t> decodeBase64(const char* context, std::string_view text) {
     try {
         return platform::core::Base64::decode(text);
     } catch (const platform::core::Error& e) {
-        throw platform::core::ScriptError::text(std::string(call) + ": " + e.what());
+        throw platform::core::ScriptError::text(std::string(context) + ": " + e.what());
     }
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<platform::display::BitmapData> Script::imageFromText(const std::
     }
     const std::int64_t width = parseSize(piece[0]);
     const std::int64_t height = parseSize(piece[1]);
-    const std::vector<std::uint8_t> bytes = decodeBase64("imageFromText", piece[2]);
+    const std::vector<std::uint8_t> bytes = decodeBase64("imageFromText: the pixels after the second \";\"", piece[2]);
     // The sizes come from the text: they are held against the bytes it really carries before
     // any pixel is allocated.
     if (width < 0 || height < 0) endOfData();
