@@ -37,6 +37,14 @@ namespace com::quorbel::models {
 class Sound;
 }
 
+namespace com::quorbel::models {
+class Font;
+}  // namespace com::quorbel::models
+
+namespace platform::io {
+class ByteArray;
+}  // namespace platform::io
+
 namespace com::quorbel::behavior {
 
 class Behavior;
@@ -197,9 +205,55 @@ public:
 
     // ==== Images: pixel operations (ScriptPixels.cpp) ====
     // -- section: pixels --
+    // Pixels are straight ARGB; a script colour written into pixels is made opaque. Under
+    // `imageApiAutoscale` the marked coordinates are scene pixels (× `Engine.SCALE`, truncated).
+    // A new bitmap; a request with a bad corner or size gives 1 x 1 opaque white.
+    static std::shared_ptr<platform::display::BitmapData> getSubImage(
+        const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x, std::int32_t y, std::int32_t width,
+        std::int32_t height);
+    // A new bitmap of trunc(size × scale); null for a null img.
+    static std::shared_ptr<platform::display::BitmapData> resizeImage(
+        const std::shared_ptr<platform::display::BitmapData>& img, double xScale = 1.0, double yScale = 1.0,
+        bool smoothing = true);
+    // blendMode 10 (normal) composites by a pixel copy; anything else (null too) draws.
+    static void drawImageOnImage(const std::shared_ptr<platform::display::BitmapData>& source,
+                                 const std::shared_ptr<platform::display::BitmapData>& dest, std::int32_t x,
+                                 std::int32_t y, const Dyn& blendMode);
+    static void drawTextOnImage(const std::shared_ptr<platform::display::BitmapData>& img, const std::string& text,
+                                std::int32_t x, std::int32_t y, const std::shared_ptr<models::Font>& font);
+    static void clearImage(const std::shared_ptr<platform::display::BitmapData>& img);
+    static void clearImagePartially(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x,
+                                    std::int32_t y, std::int32_t width, std::int32_t height);
+    // x and y are always bitmap pixels; the part of the mask past dest's edge is left out.
+    static void clearImageUsingMask(const std::shared_ptr<platform::display::BitmapData>& dest,
+                                    const std::shared_ptr<platform::display::BitmapData>& mask, std::int32_t x,
+                                    std::int32_t y);
+    static void retainImageUsingMask(const std::shared_ptr<platform::display::BitmapData>& dest,
+                                     const std::shared_ptr<platform::display::BitmapData>& mask, std::int32_t x,
+                                     std::int32_t y);
+    static void fillImage(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t color);
+    // filter: any scripting object that is a display filter (a colour-matrix filter).
+    static void filterImage(const std::shared_ptr<platform::display::BitmapData>& img, const Dyn& filter);
+    static void imageSetPixel(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x, std::int32_t y,
+                              std::int32_t color);
+    static std::int32_t imageGetPixel(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x,
+                                      std::int32_t y);
+    static void imageSwapColor(const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t orgColor,
+                               std::int32_t newColor);
+    static void flipImageHorizontal(const std::shared_ptr<platform::display::BitmapData>& img);
+    static void flipImageVertical(const std::shared_ptr<platform::display::BitmapData>& img);
 
     // ==== Images: text encoding (ScriptImageText.cpp) ====
     // -- section: imagetext --
+    // Image text: width ";" height ";" Base64 of the pixel bytes (A, R, G, B per pixel, rows top
+    // to bottom), in bitmap pixels whatever the scale.
+    static std::string toBase64(const std::shared_ptr<platform::io::ByteArray>& bytes);
+    // A character outside the alphabet raises a text error naming its position.
+    static std::shared_ptr<platform::io::ByteArray> fromBase64(const std::string& text);
+    static std::string imageToText(const std::shared_ptr<platform::display::BitmapData>& img);
+    // Sizes are checked against the decoded bytes before any pixel is allocated: too few bytes
+    // (or a negative size) raise the end-of-data error.
+    static std::shared_ptr<platform::display::BitmapData> imageFromText(const std::string& text);
 
     // ==== Colour filters (ScriptFilters.cpp) ====
     // -- section: filters --
