@@ -34,11 +34,8 @@ class TweenFloat;
 class EasingFunction;
 }  // namespace com::quorbel::utils::motion
 namespace com::quorbel::models {
-class Sound;
-}
-
-namespace com::quorbel::models {
 class Font;
+class Sound;
 }  // namespace com::quorbel::models
 
 namespace platform::io {
