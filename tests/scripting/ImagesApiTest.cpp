@@ -232,15 +232,27 @@ TEST(ImagesApiTest, FailedImageLoadsCallNothing) {
         Script::loadImageFromURL(url, onComplete);
         EXPECT_EQ(trace.lines, std::vector<std::string>{"Cannot open URL."}) << url;
     }
-    {
-        OneShotServer notAnImage("<html>hello</html>");
-        Script::loadImageFromURL(notAnImage.url("/page"), onComplete);
+    // Bodies that arrive but do not decode: traced, nothing called, nothing huge allocated.
+    const std::string png = pngOf(*twoPixels());
+    std::string huge = png;  // the header claims 100000 x 100000 pixels
+    for (int at : {16, 20}) {
+        huge[at] = 0;
+        huge[at + 1] = 0x01;
+        huge[at + 2] = static_cast<char>(0x86);
+        huge[at + 3] = static_cast<char>(0xA0);
+    }
+    for (const std::string& body : {std::string("<html>hello</html>"), png.substr(0, png.size() / 2), huge,
+                                    std::string()}) {
+        trace.lines.clear();
+        OneShotServer notAnImage(body);
+        const std::string url = notAnImage.url("/page");
+        Script::loadImageFromURL(url, onComplete);
         ASSERT_TRUE(pumpUntil([&] {
             for (const auto& l : trace.lines) {
-                if (l.find("is not an image") != std::string::npos) return true;
+                if (l.rfind("loadImageFromURL: " + url + " is not an image: ", 0) == 0) return true;
             }
             return false;
-        }));
+        })) << body.size() << " bytes";
     }
     {
         OneShotServer missing("no", "404 Not Found");
