@@ -1,6 +1,9 @@
 // Base of the filters display objects carry and BitmapData::applyFilter takes. Only the
-// colour-matrix filter exists; the base lets a list hold any filter later.
+// colour-matrix filter exists; the base lets a list hold any filter later. Filters are objects
+// of the scripting world: scripts make them and hand them to images.
 #pragma once
+
+#include "platform/core/Object.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,9 +11,9 @@
 
 namespace platform::display {
 
-class BitmapFilter {
+class BitmapFilter : public core::Object {
 public:
-    virtual ~BitmapFilter() = default;
+    ~BitmapFilter() override = default;
     // Filters `count` straight ARGB pixels in place.
     virtual void applyToPixels(uint32_t* pixels, std::size_t count) const = 0;
     // Whether the current settings change nothing (lets the renderer skip the pass).

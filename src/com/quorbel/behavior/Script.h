@@ -199,6 +199,44 @@ public:
 
     // ==== Images: obtaining and attaching (ScriptImages.cpp) ====
     // -- section: images --
+    // Bitmaps. Under imageApiAutoscale the sizes are trunc(size x Engine SCALE); a size below 0
+    // counts as 0, one above MAX_IMAGE_SIDE raises a text error naming the call.
+    static constexpr std::int32_t MAX_IMAGE_SIDE = 16384;
+    static std::shared_ptr<platform::display::BitmapData> newImage(std::int32_t width, std::int32_t height);
+    static std::shared_ptr<platform::display::BitmapData> getImageForActor(const ActorPtr& actor);
+    // "assets/data/" + fileName, decoded anew; null for a missing file or an unsafe name.
+    static std::shared_ptr<platform::display::BitmapData> getExternalImage(const std::string& fileName);
+    // Downloads and decodes in the background; onComplete(bitmap) runs on the main thread from
+    // the main-thread queue. A failed load calls nothing.
+    static void loadImageFromURL(const std::string& url, const Dyn& onComplete);
+    // Attached images (display wrappers of one bitmap): ordering, attaching, moving, tweens.
+    static void setOrderForImage(const Dyn& img, std::int32_t order);
+    static std::int32_t getOrderForImage(const Dyn& img);
+    static void bringImageBack(const Dyn& img);
+    static void bringImageForward(const Dyn& img);
+    static void bringImageToBack(const Dyn& img);
+    static void bringImagetoFront(const Dyn& img);
+    static void attachImageToActor(const Dyn& img, const ActorPtr& actor, std::int32_t x, std::int32_t y,
+                                   std::int32_t pos = FRONT);
+    static void attachImageToHUD(const Dyn& img, std::int32_t x, std::int32_t y);
+    static void attachImageToLayer(const Dyn& img, const LayerPtr& layer, std::int32_t x, std::int32_t y,
+                                   std::int32_t pos = FRONT);
+    static void removeImage(const Dyn& img);
+    static void setXForImage(const Dyn& img, double x);
+    static void setYForImage(const Dyn& img, double y);
+    static void setOriginForImage(const Dyn& img, double x, double y);
+    static void fadeImageTo(const Dyn& img, double alpha, double duration = 1,
+                            const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
+    static void growImageTo(const Dyn& img, double scaleX = 1, double scaleY = 1, double duration = 1,
+                            const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
+    static void spinImageTo(const Dyn& img, double angle, double duration = 1,
+                            const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
+    static void spinImageBy(const Dyn& img, double angle, double duration = 1,
+                            const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
+    static void moveImageTo(const Dyn& img, double x, double y, double duration = 1,
+                            const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
+    static void moveImageBy(const Dyn& img, double x, double y, double duration = 1,
+                            const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
 
     // ==== Images: pixel operations (ScriptPixels.cpp) ====
     // -- section: pixels --
@@ -254,6 +292,17 @@ public:
 
     // ==== Colour filters (ScriptFilters.cpp) ====
     // -- section: filters --
+    // Colour-matrix filters, a new one on every call; amounts in percent except the tint's fraction.
+    static platform::display::BitmapFilterPtr createTintFilter(std::int32_t color, double amount = 1);
+    static platform::display::BitmapFilterPtr createHueFilter(double degrees);
+    static platform::display::BitmapFilterPtr createSaturationFilter(double amount);
+    static platform::display::BitmapFilterPtr createBrightnessFilter(double amount);
+    static platform::display::BitmapFilterPtr createGrayscaleFilter();
+    static platform::display::BitmapFilterPtr createSepiaFilter();
+    static platform::display::BitmapFilterPtr createNegativeFilter();
+    // Filters on an attached image's bitmap.
+    static void setFilterForImage(const Dyn& img, const platform::display::BitmapFilterPtr& filter);
+    static void clearFiltersForImage(const Dyn& img);
 
     // ==== Saving and game data (ScriptSaving.cpp) ====
     // -- section: saving --

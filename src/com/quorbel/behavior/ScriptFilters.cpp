@@ -1,10 +1,81 @@
 #include "com/quorbel/behavior/ScriptRegistration.h"
 
+#include "com/quorbel/utils/ColorMatrix.h"
+#include "platform/core/Trace.h"
+#include "platform/display/ColorMatrixFilter.h"
+
 namespace com::quorbel::behavior {
+
+using platform::display::BitmapFilterPtr;
+using platform::display::ColorMatrixFilter;
+using utils::ColorMatrix;
+
+namespace {
+// Alpha rows are 0 0 0 1 0 throughout: no filter made here touches opacity.
+BitmapFilterPtr fixed(std::initializer_list<double> values) { return std::make_shared<ColorMatrixFilter>(values); }
+}  // namespace
+
+BitmapFilterPtr Script::createTintFilter(std::int32_t color, double amount) {
+    return std::make_shared<ColorMatrix>()->colorize(color, amount)->getFilter();
+}
+
+BitmapFilterPtr Script::createHueFilter(double degrees) {
+    return std::make_shared<ColorMatrix>()->adjustHue(degrees)->adjustSaturation(1)->getFilter();
+}
+
+BitmapFilterPtr Script::createSaturationFilter(double amount) {
+    return std::make_shared<ColorMatrix>()->adjustSaturation(amount / 100)->getFilter();
+}
+
+BitmapFilterPtr Script::createBrightnessFilter(double amount) {
+    return std::make_shared<ColorMatrix>()->adjustBrightness(amount / 100)->getFilter();
+}
+
+BitmapFilterPtr Script::createGrayscaleFilter() {
+    return fixed({0.5, 0.5, 0.5, 0, 0,  //
+                  0.5, 0.5, 0.5, 0, 0,  //
+                  0.5, 0.5, 0.5, 0, 0,  //
+                  0, 0, 0, 1, 0});
+}
+
+BitmapFilterPtr Script::createSepiaFilter() {
+    return fixed({0.34, 0.33, 0.33, 0, 30,  //
+                  0.33, 0.34, 0.33, 0, 20,  //
+                  0.33, 0.33, 0.34, 0, 0,   //
+                  0, 0, 0, 1, 0});
+}
+
+BitmapFilterPtr Script::createNegativeFilter() {
+    return fixed({-1, 0, 0, 0, 255,  //
+                  0, -1, 0, 0, 255,  //
+                  0, 0, -1, 0, 255,  //
+                  0, 0, 0, 1, 0});
+}
+
+// Filters sit on the attached image's inner bitmap, which comes with the attached-image class.
+void Script::setFilterForImage(const Dyn& img, const BitmapFilterPtr& /*filter*/) {
+    if (img.isNull()) return;
+    TRACE("not built yet: setFilterForImage");
+}
+
+void Script::clearFiltersForImage(const Dyn& img) {
+    if (img.isNull()) return;
+    TRACE("not built yet: clearFiltersForImage");
+}
 
 namespace registration {
 
-void filters(ScriptBuilder& /*c*/) {}
+void filters(ScriptBuilder& c) {
+    c.staticMethod("createTintFilter", &Script::createTintFilter, {0, 1.0})
+        .staticMethod("createHueFilter", &Script::createHueFilter)
+        .staticMethod("createSaturationFilter", &Script::createSaturationFilter)
+        .staticMethod("createBrightnessFilter", &Script::createBrightnessFilter)
+        .staticMethod("createGrayscaleFilter", &Script::createGrayscaleFilter)
+        .staticMethod("createSepiaFilter", &Script::createSepiaFilter)
+        .staticMethod("createNegativeFilter", &Script::createNegativeFilter)
+        .staticMethod("setFilterForImage", &Script::setFilterForImage)
+        .staticMethod("clearFiltersForImage", &Script::clearFiltersForImage);
+}
 
 }  // namespace registration
 

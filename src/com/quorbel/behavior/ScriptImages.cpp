@@ -1,10 +1,222 @@
 #include "com/quorbel/behavior/ScriptRegistration.h"
 
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/scene/Layer.h"
+#include "com/quorbel/utils/Assets.h"
+#include "com/quorbel/utils/motion/EasingFunction.h"
+#include "platform/core/Error.h"
+#include "platform/core/ScriptError.h"
+#include "platform/core/Trace.h"
+#include "platform/display/BitmapData.h"
+#include "platform/io/Files.h"
+#include "platform/io/MainThreadQueue.h"
+#include "platform/net/URLLoader.h"
+
+#include <cmath>
+
 namespace com::quorbel::behavior {
+
+using platform::display::BitmapData;
+using platform::display::BitmapDataPtr;
+
+namespace {
+
+// One side of a new bitmap in pixels: below 0 counts as 0; autoscale multiplies by the asset
+// scale first, so the limit is on the pixels that would be allocated.
+std::int32_t imageSide(const char* call, const char* what, std::int32_t given) {
+    const double logical = given < 0 ? 0.0 : static_cast<double>(given);
+    const double scale = Script::state().imageApiAutoscale ? Engine::state().SCALE : 1.0;
+    const double pixels = std::trunc(logical * scale);
+    if (!(pixels <= Script::MAX_IMAGE_SIDE)) {
+        throw platform::core::ScriptError::text(
+            std::string(call) + ": " + what + " " + std::to_string(given) + " makes " +
+            std::to_string(platform::core::truncTo<std::int64_t>(pixels)) + " pixels at scale " +
+            platform::core::Dynamic(scale).toString() + "; a side holds at most " +
+            std::to_string(Script::MAX_IMAGE_SIDE) + " pixels");
+    }
+    return platform::core::truncTo<std::int32_t>(pixels);
+}
+
+// A caller's file name, printable: a NUL shows as "\0".
+std::string printable(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        if (ch == '\0') {
+            out += "\\0";
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Operations on attached images wait for the attached-image class; until it lands they do
+// nothing but say so. A null image is ignored silently, as it will be then.
+void notBuilt(const Script::Dyn& img, const char* operation) {
+    if (img.isNull()) return;
+    TRACE(std::string("not built yet: ") + operation);
+}
+
+}  // namespace
+
+BitmapDataPtr Script::newImage(std::int32_t width, std::int32_t height) {
+    const std::int32_t w = imageSide("newImage", "width", width);
+    const std::int32_t h = imageSide("newImage", "height", height);
+    return std::make_shared<BitmapData>(w, h, true, 0);
+}
+
+BitmapDataPtr Script::getImageForActor(const ActorPtr& actor) {
+    return actor ? actor->getCurrentImage() : nullptr;
+}
+
+BitmapDataPtr Script::getExternalImage(const std::string& fileName) {
+    if (!platform::io::Files::isSafeRelativeId(fileName)) {
+        TRACE("getExternalImage: refused file name \"" + printable(fileName) +
+              "\": give a relative name under assets/data with no \"..\", backslash or NUL");
+        return nullptr;
+    }
+    try {
+        return utils::Assets::getBitmapData("assets/data/" + fileName, false);
+    } catch (const platform::core::Error& e) {
+        TRACE("getExternalImage: " + fileName + ": " + e.what());
+        return nullptr;
+    }
+}
+
+void Script::loadImageFromURL(const std::string& url, const Dyn& onComplete) {
+    using platform::io::MainThreadQueue;
+    using platform::net::URLLoader;
+    std::shared_ptr<URLLoader> loader;
+    try {
+        loader = URLLoader::load(platform::net::URLRequest(url));
+    } catch (const platform::core::Error&) {
+        TRACE("Cannot open URL.");
+        return;
+    }
+    // The loader keeps itself alive while its request runs and holds this listener; the event's
+    // target is the loader, so the listener holds no reference back to it.
+    loader->addEventListener(
+        platform::events::Event::COMPLETE, platform::events::makeListener([url, onComplete](platform::events::Event& e) {
+            auto* done = static_cast<URLLoader*>(e.target);
+            if (!done) return;
+            // Decoding a large image must not stall the frame: it runs on a worker, and the
+            // callable crosses threads only by being moved, so it is never released there.
+            platform::io::WorkerPool::submit([url, body = done->data(), callback = onComplete]() mutable {
+                BitmapDataPtr image;
+                std::string failure;
+                try {
+                    image = BitmapData::decodeImage(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(),
+                                                    url);
+                } catch (const std::exception& err) {
+                    failure = err.what();
+                }
+                MainThreadQueue::post([url, image = std::move(image), failure = std::move(failure),
+                                       callback = std::move(callback)]() mutable {
+                    Dyn cb = std::move(callback);
+                    if (!image) {
+                        TRACE("loadImageFromURL: " + url + " is not an image: " + failure);
+                        return;
+                    }
+                    if (auto text = platform::core::catchTextError([&] { cb(image); })) {
+                        TRACE("loadImageFromURL: " + url + ": " + *text);
+                    }
+                });
+            });
+        }));
+}
+
+void Script::setOrderForImage(const Dyn& img, std::int32_t /*order*/) { notBuilt(img, "setOrderForImage"); }
+
+std::int32_t Script::getOrderForImage(const Dyn& img) {
+    notBuilt(img, "getOrderForImage");
+    return -1;
+}
+
+void Script::bringImageBack(const Dyn& img) { notBuilt(img, "bringImageBack"); }
+void Script::bringImageForward(const Dyn& img) { notBuilt(img, "bringImageForward"); }
+void Script::bringImageToBack(const Dyn& img) { notBuilt(img, "bringImageToBack"); }
+void Script::bringImagetoFront(const Dyn& img) { notBuilt(img, "bringImagetoFront"); }
+
+void Script::attachImageToActor(const Dyn& img, const ActorPtr& /*actor*/, std::int32_t /*x*/, std::int32_t /*y*/,
+                                std::int32_t /*pos*/) {
+    notBuilt(img, "attachImageToActor");
+}
+
+void Script::attachImageToHUD(const Dyn& img, std::int32_t /*x*/, std::int32_t /*y*/) {
+    notBuilt(img, "attachImageToHUD");
+}
+
+void Script::attachImageToLayer(const Dyn& img, const LayerPtr& /*layer*/, std::int32_t /*x*/, std::int32_t /*y*/,
+                                std::int32_t /*pos*/) {
+    notBuilt(img, "attachImageToLayer");
+}
+
+// A detached image has nothing to leave: nothing happens.
+void Script::removeImage(const Dyn& img) { notBuilt(img, "removeImage"); }
+
+void Script::setXForImage(const Dyn& img, double /*x*/) { notBuilt(img, "setXForImage"); }
+void Script::setYForImage(const Dyn& img, double /*y*/) { notBuilt(img, "setYForImage"); }
+void Script::setOriginForImage(const Dyn& img, double /*x*/, double /*y*/) { notBuilt(img, "setOriginForImage"); }
+
+void Script::fadeImageTo(const Dyn& img, double /*alpha*/, double /*duration*/,
+                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
+    notBuilt(img, "fadeImageTo");
+}
+
+void Script::growImageTo(const Dyn& img, double /*scaleX*/, double /*scaleY*/, double /*duration*/,
+                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
+    notBuilt(img, "growImageTo");
+}
+
+void Script::spinImageTo(const Dyn& img, double /*angle*/, double /*duration*/,
+                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
+    notBuilt(img, "spinImageTo");
+}
+
+void Script::spinImageBy(const Dyn& img, double /*angle*/, double /*duration*/,
+                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
+    notBuilt(img, "spinImageBy");
+}
+
+void Script::moveImageTo(const Dyn& img, double /*x*/, double /*y*/, double /*duration*/,
+                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
+    notBuilt(img, "moveImageTo");
+}
+
+void Script::moveImageBy(const Dyn& img, double /*x*/, double /*y*/, double /*duration*/,
+                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
+    notBuilt(img, "moveImageBy");
+}
 
 namespace registration {
 
-void images(ScriptBuilder& /*c*/) {}
+void images(ScriptBuilder& c) {
+    const Script::Dyn none;
+    c.staticReadOnly("MAX_IMAGE_SIDE", &Script::MAX_IMAGE_SIDE)
+        .staticMethod("newImage", &Script::newImage)
+        .staticMethod("getImageForActor", &Script::getImageForActor)
+        .staticMethod("getExternalImage", &Script::getExternalImage)
+        .staticMethod("loadImageFromURL", &Script::loadImageFromURL)
+        .staticMethod("setOrderForImage", &Script::setOrderForImage)
+        .staticMethod("getOrderForImage", &Script::getOrderForImage)
+        .staticMethod("bringImageBack", &Script::bringImageBack)
+        .staticMethod("bringImageForward", &Script::bringImageForward)
+        .staticMethod("bringImageToBack", &Script::bringImageToBack)
+        .staticMethod("bringImagetoFront", &Script::bringImagetoFront)
+        .staticMethod("attachImageToActor", &Script::attachImageToActor, {none, none, 0, 0, Script::FRONT})
+        .staticMethod("attachImageToHUD", &Script::attachImageToHUD)
+        .staticMethod("attachImageToLayer", &Script::attachImageToLayer, {none, none, 0, 0, Script::FRONT})
+        .staticMethod("removeImage", &Script::removeImage)
+        .staticMethod("setXForImage", &Script::setXForImage)
+        .staticMethod("setYForImage", &Script::setYForImage)
+        .staticMethod("setOriginForImage", &Script::setOriginForImage)
+        .staticMethod("fadeImageTo", &Script::fadeImageTo, {none, 0.0, 1.0, none})
+        .staticMethod("growImageTo", &Script::growImageTo, {none, 1.0, 1.0, 1.0, none})
+        .staticMethod("spinImageTo", &Script::spinImageTo, {none, 0.0, 1.0, none})
+        .staticMethod("spinImageBy", &Script::spinImageBy, {none, 0.0, 1.0, none})
+        .staticMethod("moveImageTo", &Script::moveImageTo, {none, 0.0, 0.0, 1.0, none})
+        .staticMethod("moveImageBy", &Script::moveImageBy, {none, 0.0, 0.0, 1.0, none});
+}
 
 }  // namespace registration
 
