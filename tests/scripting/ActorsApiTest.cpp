@@ -430,3 +430,18 @@ TEST_F(ActorsApiPhysics, EveryNameSurvivesBadArgumentsOnThePhysicsWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between scenes the engine's tables are gone: every name still returns its neutral result.
+TEST(ActorsApiBetweenScenes, EveryNameSurvivesACleanedUpScene) {
+    testsupport::BareEngine bare;
+    Engine::state().NO_PHYSICS = false;
+    bare.engine->initPhysics();
+    bare.engine->cleanup();
+    testsupport::TraceRecorder trace;
+    sweep();
+    EXPECT_TRUE(Script::getAllRegions().empty());
+}
+
+}  // namespace

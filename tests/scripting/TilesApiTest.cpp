@@ -439,3 +439,25 @@ TEST_F(TilesApi, EveryNameSurvivesBadArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TilesApiBetweenScenes, TileCallsOnACleanedUpSceneChangeNothing) {
+    testsupport::BareEngine bare;
+    Engine& e = *bare.engine;
+    const LayerPtr layer = std::dynamic_pointer_cast<Layer>(e.layers->get(0));
+    e.cleanup();
+    testsupport::TraceRecorder trace;
+    Script::setTileAt(0, 0, layer, TILESET, WALL);
+    Script::removeTileAt(0, 0, layer);
+    EXPECT_FALSE(Script::tileCollisionAt(0, 0, nullptr));
+    auto event = std::make_shared<Collision>();
+    event->thisCollidedWithTile = true;
+    EXPECT_EQ(Script::getTileForCollision(event, std::make_shared<CollisionPoint>(1, 1, 0, 0)), nullptr);
+    EXPECT_EQ(Script::getTilePosition(Dynamic(0), 40), 0);
+    b2PolygonShape box;
+    box.SetAsBox(1, 1);
+    Script::createDynamicTile(&box, 0, 0, 0, 32, 32);
+}
+
+}  // namespace
