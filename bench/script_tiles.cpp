@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -60,11 +61,12 @@ struct Fixture {
 
 void BM_ScriptGetTileAt(benchmark::State& state) {
     Fixture f;
+    using com::quorbel::behavior::Script;
     const com::quorbel::RegularLayerPtr layer = f.layer;
     for (auto _ : state) {
         int found = 0;
         for (int row = 0; row < ROWS; ++row) {
-            for (int col = 0; col < COLS; ++col) found += com::quorbel::behavior::Script::getTileAt(row, col, layer) != nullptr;
+            for (int col = 0; col < COLS; ++col) found += Script::getTileAt(row, col, layer) != nullptr;
         }
         benchmark::DoNotOptimize(found);
     }
@@ -91,7 +93,8 @@ void BM_PlainArrayRead(benchmark::State& state) {
     for (auto _ : state) {
         int found = 0;
         for (int row = 0; row < ROWS; ++row) {
-            for (int col = 0; col < COLS; ++col) found += f.plain[static_cast<std::size_t>(row * COLS + col)] != nullptr;
+            const TilePtr* cells = f.plain.data() + static_cast<std::ptrdiff_t>(row) * COLS;
+            for (int col = 0; col < COLS; ++col) found += cells[col] != nullptr;
         }
         benchmark::DoNotOptimize(found);
     }

@@ -150,7 +150,8 @@ TEST_F(TilesApi, ReadersGiveTheTilesFieldsOrTheirNeutralValues) {
         com::quorbel::RegularLayerPtr layer;
     };
     // Column 5 of a 5-column layer, negative cells, an empty cell, no tiles, no layer.
-    const Case empty[] = {{1, 5, l0}, {-1, 0, l0}, {0, -1, l0}, {4, 0, l0}, {0, 0, l0}, {1, 4, noTiles}, {1, 4, nullptr}};
+    const Case empty[] = {{1, 5, l0},      {-1, 0, l0},      {0, -1, l0},       {4, 0, l0},
+                          {0, 0, l0},      {1, 4, noTiles},  {1, 4, nullptr}};
     for (const auto& c : empty) {
         EXPECT_EQ(Script::getTileAt(c.row, c.col, c.layer), nullptr) << c.row << "," << c.col;
         EXPECT_FALSE(Script::tileExistsAt(c.row, c.col, c.layer));
