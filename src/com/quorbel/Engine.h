@@ -60,6 +60,7 @@ namespace actor {
 class ActorType;
 class Group;
 class Collision;
+class CollisionPoint;
 }  // namespace actor
 namespace scene {
 class Layer;

@@ -143,12 +143,68 @@ public:
 
     // ==== Actors, groups, regions and physics (ScriptActors.cpp) ====
     // -- section: actors --
+    // Actors: the fourth argument of createActor and createActorInNextScene is a layer ID,
+    // of createRecycledActor a layer position (FRONT, MIDDLE, BACK).
+    static ActorPtr createActor(const ActorTypePtr& type, double x, double y, std::int32_t layerID);
+    static ActorPtr createRecycledActor(const ActorTypePtr& type, double x, double y, std::int32_t layerPosition);
+    static ActorPtr createRecycledActorOnLayer(const ActorTypePtr& type, double x, double y,
+                                               const RegularLayerPtr& layer);
+    static void recycleActor(const ActorPtr& actor);
+    static void createActorInNextScene(const ActorTypePtr& type, double x, double y, std::int32_t layerID);
+    static ActorPtr getLastCreatedActor();
+    static ActorPtr getActor(std::int32_t actorID);
+    // The engine's own list of the live actors of the type (by name: a list of them).
+    static ListPtr<ActorPtr> getActorsOfType(const ActorTypePtr& type);
+    static ActorTypePtr getActorType(std::int32_t typeID);
+    static ActorTypePtr getActorTypeByName(const std::string& typeName);
+    static std::vector<ActorTypePtr> getAllActorTypes();
+    // Groups.
+    static GroupPtr getActorGroup(std::int32_t groupID);
+    static GroupPtr getGroupByName(const std::string& groupName);
+    // Regions; (x, y) is the top-left corner of the region's box.
+    static RegionPtr createBoxRegion(double x, double y, double width, double height);
+    static RegionPtr createCircularRegion(double x, double y, double radius);
+    static RegionPtr getLastCreatedRegion();
+    static RegionPtr getRegion(std::int32_t regionID);
+    static void removeRegion(std::int32_t regionID);
+    static bool isInRegion(const ActorPtr& actor, const RegionPtr& region);
+    static std::vector<RegionPtr> getAllRegions();
+    static std::vector<ActorPtr> getActorsInRegion(const RegionPtr& region);
+    // Physics.
+    static void setGravity(double x, double y);
+    // The shared dummyVec, holding the world's gravity or, without a world, the last setGravity.
+    static b2Vec2& getGravity();
+    static void enableContinuousCollisions();
+    static double toPhysicalUnits(double value);
+    static double toPixelUnits(double value);
+    static void makeActorNotPassThroughTerrain(const ActorPtr& actor);
+    static void makeActorPassThroughTerrain(const ActorPtr& actor);
 
     // ==== Layers, camera, screen and input queries (ScriptView.cpp) ====
     // -- section: view --
 
     // ==== Tiles (ScriptTiles.cpp) ====
     // -- section: tiles --
+    // Cells are (row, column); a layer without tiles, or a cell outside it, reads as empty.
+    static std::int32_t getTilePosition(const Dyn& axis, double value);
+    static TilePtr getTileAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    static bool tileExistsAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    // A null layer tests every interactive layer.
+    static bool tileCollisionAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    static std::int32_t getTileIDAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    static std::int32_t getTileColIDAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    static std::string getTileDataAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    static std::int32_t getTilesetIDAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    static TilePtr getTileForCollision(const CollisionPtr& event,
+                                       const std::shared_ptr<models::actor::CollisionPoint>& point);
+    static std::string getTileDataForCollision(const CollisionPtr& event,
+                                               const std::shared_ptr<models::actor::CollisionPoint>& point);
+    static void setTileAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer, std::int32_t tilesetID,
+                          std::int32_t tileID);
+    static void removeTileAt(std::int32_t row, std::int32_t col, const RegularLayerPtr& layer);
+    // The invisible static actor carrying one run-time tile's collision on the physics world.
+    static void createDynamicTile(const b2Shape* shape, std::int32_t layerID, double x, double y, double width,
+                                  double height);
 
     // ==== Sounds (ScriptSounds.cpp) ====
     // -- section: sounds --
