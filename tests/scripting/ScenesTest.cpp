@@ -12,10 +12,12 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/ScriptError.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +244,72 @@ TEST_F(Scenes, ASwitchWithAKindNotBuiltStillSwitches) {
     EXPECT_EQ(e.sceneToEnter, 4);
     ASSERT_NE(e.leave, nullptr);
     ASSERT_NE(e.enter, nullptr);
+}
+
+const std::vector<std::string> NAMES = {
+    "getScene",
+    "getCurrentScene",
+    "getCurrentSceneName",
+    "getIDForScene",
+    "getSceneWidth",
+    "getSceneHeight",
+    "getTileWidth",
+    "getTileHeight",
+    "switchScene",
+    "reloadCurrentScene",
+    "createFadeOut",
+    "createFadeIn",
+    "createCrossfadeTransition",
+    "createSlideTransition",
+    "createSlideUpTransition",
+    "createSlideDownTransition",
+    "createSlideLeftTransition",
+    "createSlideRightTransition",
+    "createPixelizeOut",
+    "createPixelizeIn",
+    "createBubblesOut",
+    "createBubblesIn",
+    "createBlindsOut",
+    "createBlindsIn",
+    "createRectangleOut",
+    "createRectangleIn",
+    "createCircleOut",
+    "createCircleIn",
+};
+
+// Every call by name with no arguments and with arguments of the wrong kinds, with and without an
+// engine: each returns, or raises a text error, and none is missing.
+void sweep(const std::vector<std::string>& names) {
+    const auto* info = platform::core::ClassRegistry::find("com.quorbel.behavior.Script");
+    ASSERT_NE(info, nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<DynamicArray> argLists = {
+        {},
+        {Dynamic("x"), Dynamic("y"), Dynamic("z"), Dynamic("w")},
+        {Dynamic(nan), Dynamic(nan), Dynamic(nan), Dynamic(nan)},
+        {Dynamic(-1e300), Dynamic(1e300), Dynamic(-7), Dynamic(true)},
+        {Dynamic(std::make_shared<com::quorbel::models::Scene>(1, "x")), Dynamic::map(), Dynamic::array(),
+         Dynamic::function([](DynamicArray&) { return Dynamic(); })},
+    };
+    for (const auto& name : names) {
+        EXPECT_TRUE(info->hasStatic(name)) << name << " is not registered";
+        for (auto args : argLists) {
+            try {
+                info->callStatic(name, args);
+            } catch (const platform::core::ScriptError& error) {
+                EXPECT_TRUE(error.isText()) << name;
+            }
+        }
+    }
+}
+
+TEST(ScenesSweep, EveryNameWithoutAnEngine) { sweep(NAMES); }
+
+TEST(ScenesSweep, EveryNameOnABareEngine) {
+    testsupport::BareEngine bare;
+    sweep(NAMES);
+    // Steps after the sweep: whatever it started (fades, shakes, switches) runs safely.
+    for (int i = 0; i < 60; ++i) bare.engine->update(10);
 }
 
 }  // namespace

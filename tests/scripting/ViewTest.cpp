@@ -2,6 +2,7 @@
 // layer IDs, tiles, blend mode and alpha (set as a fraction, read as a percentage) with the one
 // fade tween per layer, the drawing target, the screen shake to the step, the key queries and
 // simulated presses against the key poll, and charFromCharCode.
+#include "../actors/ActorsTestSupport.h"
 #include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
 
@@ -9,10 +10,13 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/io/mbs/MbsTileset.h"
 #include "com/quorbel/models/scene/Layer.h"
+#include "com/quorbel/models/scene/Tileset.h"
 #include "com/quorbel/models/scene/layers/RegularLayer.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/ScriptError.h"
 #include "platform/core/Random.h"
 #include "platform/input/Cursor.h"
 
@@ -226,12 +230,14 @@ TEST_F(View, FadeEdgeValues) {
     EXPECT_DOUBLE_EQ(layer->getAlpha(), 0.3);
     Script::fadeTileLayerTo(layer, 0.6, 0.0004);
     EXPECT_DOUBLE_EQ(layer->getAlpha(), 0.6);
-    // Not a number: nothing changes, and the caller learns why.
-    testsupport::TraceRecorder trace;
-    Script::fadeTileLayerTo(layer, std::numeric_limits<double>::quiet_NaN(), 1);
-    steps(5);
-    EXPECT_DOUBLE_EQ(layer->getAlpha(), 0.6);
-    EXPECT_EQ(trace.lines.size(), 1u);
+    // No finite number: nothing changes, and the caller learns why.
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        testsupport::TraceRecorder trace;
+        Script::fadeTileLayerTo(layer, bad, 1);
+        steps(5);
+        EXPECT_DOUBLE_EQ(layer->getAlpha(), 0.6) << bad;
+        EXPECT_EQ(trace.lines.size(), 1u) << bad;
+    }
     // A NaN duration counts as 0.
     Script::fadeTileLayerTo(layer, 1, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(layer->getAlpha(), 1);
@@ -428,11 +434,136 @@ TEST(ViewNoEngine, TilesetIDWithoutGameDataIsMinusOne) {
     EXPECT_EQ(Script::getTilesetIDByName("Tiles"), -1);
 }
 
+// Reads tilesets as this system's Tileset and actor types as ActorType.
+class TilesetReader : public com::quorbel::io::AbstractReader {
+public:
+    bool accepts(const std::string& name) const override { return name == "MbsTileset" || name == "MbsActorType"; }
+    com::quorbel::models::ResourcePtr read(mbs::core::MbsObject& record) override {
+        auto& r = static_cast<com::quorbel::io::mbs::MbsResource&>(record);
+        using com::quorbel::models::actor::ActorType;
+        if (record.getMbsType()->getName() == "MbsTileset") {
+            return std::make_shared<com::quorbel::models::scene::Tileset>(
+                r.getId(), r.getAtlasID(), r.getName(), 1, 1, 16, 16, false,
+                std::make_shared<std::vector<com::quorbel::models::scene::TilePtr>>());
+        }
+        return std::make_shared<ActorType>(r.getId(), r.getAtlasID(), r.getName(), 3, -1, ActorType::BehaviorValues{},
+                                           b2BodyDef{}, 0, false, true, false);
+    }
+};
+
+TEST(ViewResources, TilesetIDByNameOnlyForTilesets) {
+    actors_test::GameDir dir;
+    actors_test::writeGameData(dir, {}, {});
+    {
+        using namespace com::quorbel::io::mbs;
+        mbs::io::MbsWriter w(Typedefs::get());
+        auto list = w.createList<mbs::io::MbsDynamicList>(2);
+        auto tiles = w.create<MbsTileset>();
+        tiles->setId(4), tiles->setAtlasID(0), tiles->setName("Tiles");
+        list->writeObject(*tiles);
+        auto hero = w.create<MbsActorType>();
+        hero->setId(5), hero->setAtlasID(0), hero->setName("Hero");
+        list->writeObject(*hero);
+        w.setRoot(*list);
+        dir.writeBytes(com::quorbel::Data::RESOURCES_FILE, w.getBytes());
+    }
+    com::quorbel::Data::state().readerFactory = [] {
+        return std::vector<std::shared_ptr<com::quorbel::io::AbstractReader>>{std::make_shared<TilesetReader>()};
+    };
+    com::quorbel::Data::get();
+
+    testsupport::TraceRecorder trace;
+    EXPECT_EQ(call("getTilesetIDByName", {Dynamic("Tiles")}), Dynamic(4));
+    EXPECT_EQ(call("getTilesetIDByName", {Dynamic("Hero")}), Dynamic(-1)) << "a resource, but no tileset";
+    EXPECT_TRUE(trace.lines.empty());
+    EXPECT_EQ(call("getTilesetIDByName", {Dynamic("Nothing")}), Dynamic(-1));
+    EXPECT_EQ(trace.count("Resource with name Nothing doesn't exist."), 1);
+}
+
 TEST(ViewNoEngine, CursorShowAndHide) {
     Script::hideCursor();
     EXPECT_FALSE(platform::input::Cursor::isVisible());
     call("showCursor");
     EXPECT_TRUE(platform::input::Cursor::isVisible());
+}
+
+const std::vector<std::string> NAMES = {
+    "getTopLayer",
+    "getMiddleLayer",
+    "getBottomLayer",
+    "getTileLayerAt",
+    "getTilesetIDByName",
+    "setBlendModeForLayer",
+    "showTileLayer",
+    "hideTileLayer",
+    "fadeTileLayerTo",
+    "getTileLayerOpacity",
+    "setDrawingLayer",
+    "setDrawingLayerToActorLayer",
+    "setDrawingLayerToSceneLayer",
+    "getCamera",
+    "getScreenX",
+    "getScreenY",
+    "getScreenXCenter",
+    "getScreenYCenter",
+    "startShakingScreen",
+    "stopShakingScreen",
+    "isKeyDown",
+    "isKeyPressed",
+    "isKeyReleased",
+    "isCtrlDown",
+    "isShiftDown",
+    "simulateKeyPress",
+    "simulateKeyRelease",
+    "charFromCharCode",
+    "isMouseDown",
+    "isMousePressed",
+    "isMouseReleased",
+    "getMouseX",
+    "getMouseY",
+    "getMouseWorldX",
+    "getMouseWorldY",
+    "getMousePressedX",
+    "getMousePressedY",
+    "getMouseReleasedX",
+    "getMouseReleasedY",
+    "showCursor",
+    "hideCursor",
+};
+
+// Every call by name with no arguments and with arguments of the wrong kinds, with and without an
+// engine: each returns, or raises a text error, and none is missing.
+void sweep(const std::vector<std::string>& names) {
+    const auto* info = platform::core::ClassRegistry::find("com.quorbel.behavior.Script");
+    ASSERT_NE(info, nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<DynamicArray> argLists = {
+        {},
+        {Dynamic("x"), Dynamic("y"), Dynamic("z"), Dynamic("w")},
+        {Dynamic(nan), Dynamic(nan), Dynamic(nan), Dynamic(nan)},
+        {Dynamic(-1e300), Dynamic(1e300), Dynamic(-7), Dynamic(true)},
+        {Dynamic(std::make_shared<com::quorbel::models::Scene>(1, "x")), Dynamic::map(), Dynamic::array(),
+         Dynamic::function([](DynamicArray&) { return Dynamic(); })},
+    };
+    for (const auto& name : names) {
+        EXPECT_TRUE(info->hasStatic(name)) << name << " is not registered";
+        for (auto args : argLists) {
+            try {
+                info->callStatic(name, args);
+            } catch (const platform::core::ScriptError& error) {
+                EXPECT_TRUE(error.isText()) << name;
+            }
+        }
+    }
+}
+
+TEST(ViewSweep, EveryNameWithoutAnEngine) { sweep(NAMES); }
+
+TEST(ViewSweep, EveryNameOnABareEngine) {
+    testsupport::BareEngine bare;
+    sweep(NAMES);
+    // Steps after the sweep: whatever it started (fades, shakes, switches) runs safely.
+    for (int i = 0; i < 60; ++i) bare.engine->update(10);
 }
 
 }  // namespace

@@ -115,8 +115,9 @@ void Script::hideTileLayer(const RegularLayerPtr& layer) {
 void Script::fadeTileLayerTo(const RegularLayerPtr& layer, double alpha, double duration,
                              const std::shared_ptr<utils::motion::EasingFunction>& easing) {
     if (!needLayer(layer, "fadeTileLayerTo")) return;
-    if (std::isnan(alpha)) {
-        TRACE_CLASS(CLASS, "fadeTileLayerTo: alpha is not a number; give a fraction from 0 to 1");
+    if (!std::isfinite(alpha)) {
+        TRACE_CLASS(CLASS, "fadeTileLayerTo: alpha " + std::to_string(alpha) +
+                               " is no finite number; give a fraction from 0 to 1");
         return;
     }
     if (!layer->alphaTween) {
