@@ -12,6 +12,7 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/ScriptError.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,28 +205,41 @@ TEST_F(Scenes, CrossfadePicturesTheEngineRoot) {
 // with a line naming the class, and a scene change with them still switches.
 TEST_F(Scenes, TransitionKindsByClassNameOrNullUntilBuilt) {
     const std::string base = "com.quorbel.graphics.transitions.";
+    const Dynamic black(static_cast<std::int32_t>(0xFF000000u));
     struct Case {
         const char* factory;
         std::string className;
         DynamicArray args;
+        double duration;
+        // Members the built class is expected to show, where it registers them by these names.
+        std::vector<std::pair<std::string, Dynamic>> members;
     };
     const Case cases[] = {
-        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("up")}},
-        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("sideways")}},
-        {"createSlideUpTransition", base + "SlideTransition", {Dynamic(1)}},
-        {"createSlideDownTransition", base + "SlideTransition", {Dynamic(1)}},
-        {"createSlideLeftTransition", base + "SlideTransition", {Dynamic(1)}},
-        {"createSlideRightTransition", base + "SlideTransition", {Dynamic(1)}},
-        {"createPixelizeOut", base + "PixelizeTransition", {Dynamic(1), Dynamic(0xFFFF0000)}},
-        {"createPixelizeIn", base + "PixelizeTransition", {Dynamic(1)}},
-        {"createBubblesOut", base + "BubblesTransition", {Dynamic(2)}},
-        {"createBubblesIn", base + "BubblesTransition", {Dynamic(2), Dynamic(0)}},
-        {"createBlindsOut", base + "BlindsTransition", {Dynamic(2)}},
-        {"createBlindsIn", base + "BlindsTransition", {Dynamic(2)}},
-        {"createRectangleOut", base + "RectangleTransition", {Dynamic(1)}},
-        {"createRectangleIn", base + "RectangleTransition", {Dynamic(1)}},
-        {"createCircleOut", base + "CircleTransition", {Dynamic(1)}},
-        {"createCircleIn", base + "CircleTransition", {Dynamic(1)}},
+        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("up")}, 1, {{"direction", Dynamic("up")}}},
+        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("sideways")}, 1, {}},
+        {"createSlideUpTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("up")}}},
+        {"createSlideDownTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("down")}}},
+        {"createSlideLeftTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("left")}}},
+        {"createSlideRightTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("right")}}},
+        // The colour of a pixelize is ignored: both build pixel size 1 growing to 15.
+        {"createPixelizeOut", base + "PixelizeTransition", {Dynamic(1), Dynamic(0xFFFF0000)}, 1,
+         {{"beginPixelSize", Dynamic(1)}, {"endPixelSize", Dynamic(15)}}},
+        {"createPixelizeOut", base + "PixelizeTransition", {Dynamic(1)}, 1,
+         {{"beginPixelSize", Dynamic(1)}, {"endPixelSize", Dynamic(15)}}},
+        {"createPixelizeIn", base + "PixelizeTransition", {Dynamic(1)}, 1,
+         {{"beginPixelSize", Dynamic(15)}, {"endPixelSize", Dynamic(1)}}},
+        {"createBubblesOut", base + "BubblesTransition", {Dynamic(2)}, 2,
+         {{"direction", Dynamic("out")}, {"numBubbles", Dynamic(50)}, {"color", black}}},
+        {"createBubblesIn", base + "BubblesTransition", {Dynamic(2), Dynamic(0)}, 2,
+         {{"direction", Dynamic("in")}, {"numBubbles", Dynamic(50)}, {"color", Dynamic(0)}}},
+        {"createBlindsOut", base + "BlindsTransition", {Dynamic(2)}, 2,
+         {{"direction", Dynamic("out")}, {"numBlinds", Dynamic(10)}}},
+        {"createBlindsIn", base + "BlindsTransition", {Dynamic(2)}, 2,
+         {{"direction", Dynamic("in")}, {"numBlinds", Dynamic(10)}}},
+        {"createRectangleOut", base + "RectangleTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("out")}}},
+        {"createRectangleIn", base + "RectangleTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("in")}}},
+        {"createCircleOut", base + "CircleTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("out")}}},
+        {"createCircleIn", base + "CircleTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("in")}}},
     };
     for (const auto& c : cases) {
         testsupport::TraceRecorder trace;
@@ -232,6 +247,20 @@ TEST_F(Scenes, TransitionKindsByClassNameOrNullUntilBuilt) {
         if (const auto* info = platform::core::ClassRegistry::find(c.className)) {
             ASSERT_TRUE(made.isObject()) << c.factory;
             EXPECT_EQ(platform::core::classOf(made), info) << c.factory;
+            auto transition = made.getObjectAs<Transition>();
+            ASSERT_NE(transition, nullptr) << c.factory;
+            EXPECT_DOUBLE_EQ(transition->getDuration(), c.duration) << c.factory;
+            for (const auto& [member, value] : c.members) {
+                if (!info->hasField(member)) continue;
+                const Dynamic seen = platform::core::getMember(made, member);
+                if (value.isNumber()) {
+                    EXPECT_EQ(platform::core::fromDynamic<std::uint32_t>(seen),
+                              platform::core::fromDynamic<std::uint32_t>(value))
+                        << c.factory << " " << member;
+                } else {
+                    EXPECT_EQ(seen, value) << c.factory << " " << member;
+                }
+            }
         } else {
             EXPECT_TRUE(made.isNull()) << c.factory;
             EXPECT_EQ(trace.count("not built yet: " + c.className), 1) << c.factory;
