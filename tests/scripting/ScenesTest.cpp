@@ -66,6 +66,8 @@ TEST(ScenesNoEngine, WithoutAnEngineEveryCallGivesItsNeutralResult) {
     auto crossfade = std::dynamic_pointer_cast<CrossfadeTransition>(Script::createCrossfadeTransition(1));
     ASSERT_NE(crossfade, nullptr);
     EXPECT_EQ(crossfade->oldImg, nullptr);
+    // A slide has no layers to move: none is made, whether or not its class is built.
+    EXPECT_EQ(Script::createSlideUpTransition(1), nullptr);
 }
 
 struct Scenes : ::testing::Test {

@@ -156,8 +156,12 @@ TransitionPtr Script::createCrossfadeTransition(double duration) {
 
 TransitionPtr Script::createSlideTransition(double duration, const std::string& direction) {
     Engine* e = engine();
-    return makeByName(SLIDE, {e ? Dynamic(e->master) : Dynamic(), e ? Dynamic(e->colorLayer) : Dynamic(),
-                              Dynamic(duration), Dynamic(direction)});
+    // A slide moves the engine's layers: with none there is nothing to move.
+    if (!e || !e->master || !e->colorLayer) {
+        TRACE_CLASS(CLASS, "createSlideTransition: there is no engine whose scene could slide; no transition");
+        return nullptr;
+    }
+    return makeByName(SLIDE, {Dynamic(e->master), Dynamic(e->colorLayer), Dynamic(duration), Dynamic(direction)});
 }
 
 TransitionPtr Script::createSlideUpTransition(double duration) { return createSlideTransition(duration, "up"); }
