@@ -140,6 +140,40 @@ public:
 
     // ==== Scenes and transitions (ScriptScenes.cpp) ====
     // -- section: scenes --
+    // The current scene and its sizes; null, -1, "" and 0 while there is none.
+    static ScenePtr getScene();
+    static std::int32_t getCurrentScene();
+    static std::string getCurrentSceneName();
+    // The first scene of that exact name in the game's scene list, by ID; -1 (traced) for none.
+    static std::int32_t getIDForScene(const std::string& sceneName);
+    static std::int32_t getSceneWidth();
+    static std::int32_t getSceneHeight();
+    static std::int32_t getTileWidth();
+    static std::int32_t getTileHeight();
+    // Either transition may be null; a request during a running transition is dropped.
+    static void switchScene(std::int32_t sceneID, const TransitionPtr& leave = nullptr,
+                            const TransitionPtr& enter = nullptr);
+    static void reloadCurrentScene(const TransitionPtr& leave = nullptr, const TransitionPtr& enter = nullptr);
+    // Transition factories: durations in seconds; a colour is ARGB, opaque black when null. A
+    // kind whose class is not registered gives null (traced), and a switch then plays none.
+    static TransitionPtr createFadeOut(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createFadeIn(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createCrossfadeTransition(double duration);
+    static TransitionPtr createSlideTransition(double duration, const std::string& direction);
+    static TransitionPtr createSlideUpTransition(double duration);
+    static TransitionPtr createSlideDownTransition(double duration);
+    static TransitionPtr createSlideLeftTransition(double duration);
+    static TransitionPtr createSlideRightTransition(double duration);
+    static TransitionPtr createPixelizeOut(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createPixelizeIn(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createBubblesOut(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createBubblesIn(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createBlindsOut(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createBlindsIn(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createRectangleOut(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createRectangleIn(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createCircleOut(double duration, const Dyn& color = Dyn());
+    static TransitionPtr createCircleIn(double duration, const Dyn& color = Dyn());
 
     // ==== Actors, groups, regions and physics (ScriptActors.cpp) ====
     // -- section: actors --
@@ -182,6 +216,59 @@ public:
 
     // ==== Layers, camera, screen and input queries (ScriptView.cpp) ====
     // -- section: view --
+    // Layers. A null layer (or one of the wrong kind where a `Layer` is needed) is ignored, and
+    // the getters give -1, null or 0. Alpha is set as a fraction and read as a percentage.
+    static std::int32_t getTopLayer();
+    static std::int32_t getMiddleLayer();
+    static std::int32_t getBottomLayer();
+    // The layer's `TileLayer` when it is an actor layer; null otherwise.
+    static platform::core::ObjectPtr getTileLayerAt(const RegularLayerPtr& layer);
+    static std::int32_t getTilesetIDByName(const std::string& name);
+    static void setBlendModeForLayer(const RegularLayerPtr& layer, const Dyn& mode);
+    static void showTileLayer(const RegularLayerPtr& layer);
+    static void hideTileLayer(const RegularLayerPtr& layer);
+    // One tween per layer, restarted from the present alpha by every fade.
+    static void fadeTileLayerTo(const RegularLayerPtr& layer, double alpha, double duration,
+                                const std::shared_ptr<utils::motion::EasingFunction>& easing = nullptr);
+    static double getTileLayerOpacity(const RegularLayerPtr& layer);
+    static void setDrawingLayer(const RegularLayerPtr& layer);
+    static void setDrawingLayerToActorLayer(const ActorPtr& actor);
+    static void setDrawingLayerToSceneLayer();
+
+    // Camera and screen, in scene pixels.
+    static ActorPtr getCamera();
+    static double getScreenX();
+    static double getScreenY();
+    static double getScreenXCenter();
+    static double getScreenYCenter();
+    static void startShakingScreen(double intensity = 0.05, double duration = 0.5);
+    static void stopShakingScreen();
+
+    // Keyboard: controls by name; an undefined name gives false and simulates nothing.
+    static bool isKeyDown(const std::string& controlName);
+    static bool isKeyPressed(const std::string& controlName);
+    static bool isKeyReleased(const std::string& controlName);
+    static bool isCtrlDown();
+    static bool isShiftDown();
+    static void simulateKeyPress(const std::string& controlName);
+    static void simulateKeyRelease(const std::string& controlName);
+    // The character of a printable code as UTF-8; "" for control codes, 127-159 and non-characters.
+    static std::string charFromCharCode(std::int32_t code);
+
+    // Mouse, in view pixels at scene scale (the world getters add the view's edge).
+    static bool isMouseDown();
+    static bool isMousePressed();
+    static bool isMouseReleased();
+    static double getMouseX();
+    static double getMouseY();
+    static double getMouseWorldX();
+    static double getMouseWorldY();
+    static double getMousePressedX();
+    static double getMousePressedY();
+    static double getMouseReleasedX();
+    static double getMouseReleasedY();
+    static void showCursor();
+    static void hideCursor();
 
     // ==== Tiles (ScriptTiles.cpp) ====
     // -- section: tiles --
