@@ -355,6 +355,13 @@ TEST_F(EngineControl, ExitGameEndsWithStatusZeroThroughTheProcess) {
 TEST(EngineControlDeathTest, ExitGameByNameEndsTheProcessWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(byName("exitGame"), testing::ExitedWithCode(0), "");
+    // A hook that returns cannot keep the program running.
+    EXPECT_EXIT(
+        {
+            platform::core::Process::setExitHook([](int) {});
+            byName("exitGame");
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---- Without an engine ----

@@ -145,6 +145,25 @@ TEST_F(Listeners, OneCallableRegisteredTwiceIsCalledTwice) {
     EXPECT_EQ(calls, 2);
 }
 
+// A registration made while the list is being walked is in the list the walk reads, so the new
+// callable is reached in the same walk.
+TEST_F(Listeners, ARegistrationFromInsideAListenerCallIsReachedInTheSameWalk) {
+    auto script = sceneScript();
+    std::vector<std::string> calls;
+    const Dynamic late = Dynamic::function([&](DynamicArray&) {
+        calls.push_back("late");
+        return Dynamic();
+    });
+    const Dynamic first = Dynamic::function([&](DynamicArray&) {
+        calls.push_back("first");
+        if (calls.size() == 1) call(script, "addMousePressedListener", {late});
+        return Dynamic();
+    });
+    call(script, "addMousePressedListener", {first});
+    Engine::invokeListeners(e.whenMousePressedListeners);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "late"}));
+}
+
 // A scene change drops the lists; a registration between scenes or without an engine is lost,
 // never a crash.
 TEST_F(Listeners, BetweenScenesAndWithoutAnEngineNothingIsRegistered) {
