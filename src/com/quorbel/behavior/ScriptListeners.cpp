@@ -62,10 +62,27 @@ bool isTypeOrGroup(const platform::core::ObjectPtr& object) {
     return dynamic_cast<models::actor::ActorType*>(object.get()) || dynamic_cast<models::actor::Group*>(object.get());
 }
 
-// One of the engine's scene-wide lists; null without an engine.
+// One of the engine's scene-wide lists; nothing without an engine.
 template <ListenerList Engine::*List>
 void appendToEngineList(const Script& script, const Dyn& fn) {
     if (Engine* e = Script::engine()) append(script, e->*List, fn);
+}
+
+// The actor's list; for a null actor the own actor's (an ActorScript) or the scene's. An actor
+// script whose actor is gone has no list to join.
+void appendToActorOrScene(const Script& script, const ActorPtr& actor, ListenerList models::Actor::*actorList,
+                          ListenerList Engine::*sceneList, const Dyn& fn) {
+    if (actor) {
+        append(script, (*actor).*actorList, fn);
+    } else if (dynamic_cast<const ActorScript*>(&script)) {
+        if (auto own = ownActor(script)) {
+            append(script, (*own).*actorList, fn);
+        } else {
+            traceNullTarget(script, "actor");
+        }
+    } else if (Engine* e = Script::engine()) {
+        append(script, e->*sceneList, fn);
+    }
 }
 
 void appendNative(std::int32_t serviceType, std::int32_t eventType, const Dyn& fn) {
@@ -87,32 +104,11 @@ void Script::addWhenKilledListener(const ActorPtr& actor, const Dyn& fn) {
 }
 
 void Script::addWhenUpdatedListener(const ActorPtr& actor, const Dyn& fn) {
-    if (actor) {
-        append(*this, actor->whenUpdatedListeners, fn);
-    } else if (dynamic_cast<const ActorScript*>(this)) {
-        // An actor-bound script whose actor is gone has no list to join.
-        if (auto own = ownActor(*this)) {
-            append(*this, own->whenUpdatedListeners, fn);
-        } else {
-            traceNullTarget(*this, "actor");
-        }
-    } else {
-        appendToEngineList<&Engine::whenUpdatedListeners>(*this, fn);
-    }
+    appendToActorOrScene(*this, actor, &models::Actor::whenUpdatedListeners, &Engine::whenUpdatedListeners, fn);
 }
 
 void Script::addWhenDrawingListener(const ActorPtr& actor, const Dyn& fn) {
-    if (actor) {
-        append(*this, actor->whenDrawingListeners, fn);
-    } else if (dynamic_cast<const ActorScript*>(this)) {
-        if (auto own = ownActor(*this)) {
-            append(*this, own->whenDrawingListeners, fn);
-        } else {
-            traceNullTarget(*this, "actor");
-        }
-    } else {
-        appendToEngineList<&Engine::whenDrawingListeners>(*this, fn);
-    }
+    appendToActorOrScene(*this, actor, &models::Actor::whenDrawingListeners, &Engine::whenDrawingListeners, fn);
 }
 
 void Script::addActorEntersRegionListener(const RegionPtr& region, const Dyn& fn) {
