@@ -93,7 +93,21 @@ void Process::reportEscapedError(const std::exception& e) {
     std::fflush(stdout);
 }
 
+namespace {
+std::function<void(int)>& exitHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+}  // namespace
+
+void Process::setExitHook(std::function<void(int status)> hook) { exitHook() = std::move(hook); }
+
 void Process::exitGame(int status) {
+    if (exitHook()) {
+        // A copy: the hook may replace itself.
+        auto hook = exitHook();
+        hook(status);
+    }
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

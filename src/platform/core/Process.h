@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // Ends the process at once with the status: standard output and error are flushed first, but
     // no destructor, atexit handler or other clean-up runs.
     [[noreturn]] static void exitGame(int status = 0);
+    // Tests put a hook in place of the ending: exitGame calls it first. It should throw to unwind
+    // the caller; when it returns, the process still ends. An empty hook restores the default.
+    static void setExitHook(std::function<void(int status)> hook);
 
     // Bytes of memory in use (resident set, from /proc/self/statm); 0 when it cannot be read.
     static std::int64_t memoryBytes();

@@ -38,6 +38,10 @@ class Font;
 class Sound;
 }  // namespace com::quorbel::models
 
+namespace platform::display {
+class BitmapData;
+}  // namespace platform::display
+
 namespace platform::io {
 class ByteArray;
 }  // namespace platform::io
@@ -137,6 +141,50 @@ public:
 
     // ==== Listener registration (ScriptListeners.cpp) ====
     // -- section: listeners --
+    // Each appends fn to one list (keyed lists made on first use); an ActorScript's registration
+    // is also recorded with its own actor, which takes it out again when it dies or is recycled.
+    // No guard is added: fn runs whether or not its behaviour is enabled.
+    void addWhenCreatedListener(const ActorPtr& actor, const Dyn& fn);
+    void addWhenKilledListener(const ActorPtr& actor, const Dyn& fn);
+    // A null actor: the own actor of an ActorScript, the scene for any other script.
+    void addWhenUpdatedListener(const ActorPtr& actor, const Dyn& fn);
+    void addWhenDrawingListener(const ActorPtr& actor, const Dyn& fn);
+    void addActorEntersRegionListener(const RegionPtr& region, const Dyn& fn);
+    void addActorExitsRegionListener(const RegionPtr& region, const Dyn& fn);
+    void addActorPositionListener(const ActorPtr& actor, const Dyn& fn);
+    // key: an actor type's ID, or a group's ID + 1000000.
+    void addActorTypeGroupPositionListener(std::int32_t key, const Dyn& fn);
+    void addSwipeListener(const Dyn& fn);
+    void addKeyStateListener(const std::string& controlName, const Dyn& fn);
+    void addAnyKeyPressedListener(const Dyn& fn);
+    void addAnyKeyReleasedListener(const Dyn& fn);
+    void addAnyGamepadPressedListener(const Dyn& fn);
+    void addAnyGamepadReleasedListener(const Dyn& fn);
+    void addMousePressedListener(const Dyn& fn);
+    void addMouseReleasedListener(const Dyn& fn);
+    void addMouseMovedListener(const Dyn& fn);
+    void addMouseDraggedListener(const Dyn& fn);
+    void addMouseOverActorListener(const ActorPtr& actor, const Dyn& fn);
+    void addCollisionListener(const ActorPtr& actor, const Dyn& fn);
+    void addSceneCollisionListener(std::int32_t keyA, std::int32_t keyB, const Dyn& fn);
+    // typeOrGroup: an ActorType or a Group; anything else registers nothing.
+    void addWhenTypeGroupCreatedListener(const platform::core::ObjectPtr& typeOrGroup, const Dyn& fn);
+    void addWhenTypeGroupKilledListener(const platform::core::ObjectPtr& typeOrGroup, const Dyn& fn);
+    // target: a Sound resource, or a channel number 0 to CHANNELS - 1.
+    void addSoundListener(const Dyn& target, const Dyn& fn);
+    void addFocusChangeListener(const Dyn& fn);
+    void addPauseListener(const Dyn& fn);
+    void addFullscreenListener(const Dyn& fn);
+    void addGameScaleListener(const Dyn& fn);
+    void addScreenSizeListener(const Dyn& fn);
+    // Native-service listeners: not recorded with any actor.
+    void addMobileKeyboardListener(std::int32_t type, const Dyn& fn);
+    void addMobileAdListener(std::int32_t type, const Dyn& fn);
+    void addGameCenterListener(std::int32_t type, const Dyn& fn);
+    // Multi-touch is not delivered on this platform: these register nothing.
+    void addMultiTouchStartListener(const Dyn& fn);
+    void addMultiTouchMoveListener(const Dyn& fn);
+    void addMultiTouchEndListener(const Dyn& fn);
 
     // ==== Scenes and transitions (ScriptScenes.cpp) ====
     // -- section: scenes --
@@ -452,6 +500,45 @@ public:
 
     // ==== Engine control, time and random (ScriptEngineControl.cpp) ====
     // -- section: enginecontrol --
+    // Thin layers over the engine's fields and operations; each gives its neutral result (null,
+    // false, 0) while there is no engine.
+    static std::shared_ptr<models::Font> getFont(std::int32_t fontID);
+    // Ignored while a transition runs; pauses every actor and tells the pause listeners.
+    static void pause();
+    static void unpause();
+    // Only the engine's pause flag: no actor, no listener; works during a transition too.
+    static void pauseAll();
+    static void unpauseAll();
+    static void toggleFullScreen();
+    // Scene pixels.
+    static std::int32_t getScreenWidth();
+    static std::int32_t getScreenHeight();
+    // Window pixels (the stage's drawing area).
+    static std::int32_t getStageWidth();
+    static std::int32_t getStageHeight();
+    // The stage's last drawn frame as a new bitmap the caller owns; 1 x 1 opaque white without
+    // a stage.
+    static std::shared_ptr<platform::display::BitmapData> captureScreenshot();
+    // Note the order: top, left, bottom, right. Each cut toward zero; negative values shrink.
+    static void setOffscreenTolerance(double top, double left, double bottom, double right);
+    static bool isTransitioning();
+    // Stored only: nothing in the step reads it.
+    static void setTimeScale(double scale);
+    // [0, 1).
+    static double randomFloat();
+    // [smaller, larger) whichever order the bounds come in; equal bounds give that bound.
+    static double randomFloatBetween(double low, double high);
+    // Both bounds included, either order; computed in 64 bits so the full int range works.
+    static std::int32_t randomInt(std::int32_t low, std::int32_t high);
+    // Queued for the next scene load, which loads (or unloads) them.
+    static void loadAtlas(std::int32_t atlasID);
+    static void unloadAtlas(std::int32_t atlasID);
+    static bool atlasIsLoaded(std::int32_t atlasID);
+    static void enableDebugDrawing();
+    static void disableDebugDrawing();
+    static std::string gameURL();
+    // Ends the process at once with status 0; nothing is saved or cleaned up.
+    [[noreturn]] static void exitGame();
 
     // ==== URLs, text and outside-service stubs (ScriptWeb.cpp) ====
     // -- section: web --
