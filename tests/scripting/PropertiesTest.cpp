@@ -276,12 +276,24 @@ TEST_F(PropertiesTest, AReplacedScriptIsDropped) {
     EXPECT_DOUBLE_EQ(first->hp, 10);
 }
 
-TEST_F(PropertiesTest, AFinishedTweenDoesNotKeepItsScriptAlive) {
+TEST_F(PropertiesTest, ATweenNeitherKeepsItsScriptAliveNorOutlivesIt) {
     std::weak_ptr<Holder> weak = script;
     script->tweenNumber("hp", 0, Dynamic(0.05));
     steps(10);
+    script->tweenNumber("hp", 5, Dynamic(10));
     script.reset();
     EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(TweenManager::activeTweens().empty()) << "its end cancelled the running tween";
+    steps(3);
+    // A script that no shared_ptr holds is written by address while it lives.
+    {
+        Holder plain;
+        plain.tweenNumber("hp", 20, Dynamic(0.1));
+        steps(5);
+        EXPECT_DOUBLE_EQ(plain.hp, 15);
+    }
+    EXPECT_TRUE(TweenManager::activeTweens().empty());
+    steps(3);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Property-change tracking and number tweens of one script's attributes, both by field name.
 //
-// A running tween's update writes into its script, so the tween holds the script while it runs
-// (the tween manager holds the tween); the hold is let go when the tween ends or is cancelled,
-// so a script and its finished tweens never keep each other alive. Dropping a script cancels
-// them and empties its change listeners (whose callables may hold the script too).
+// A script owns its tweens: they run while it lives and its end cancels them, so no tween writes
+// into a script that is gone and none keeps one alive. Dropping a script (its behaviour replaced
+// or its manager destroyed) cancels them too and empties its change listeners, whose callables
+// may hold the script.
 #include "com/quorbel/behavior/ActorScript.h"
 #include "com/quorbel/behavior/ScriptRegistration.h"
 #include "com/quorbel/models/Actor.h"
@@ -58,9 +58,10 @@ std::size_t nextIndex(const DynamicArray& items, std::size_t index, const Dynami
     return index + 1 - removed;
 }
 
-void letGo(const std::shared_ptr<TweenFloat>& tween) {
-    tween->onUpdate = nullptr;
-    tween->onComplete = nullptr;
+// The script as a value for access by name: owned when a shared_ptr holds it, else by address.
+Dynamic valueOf(Script* script) {
+    platform::core::ObjectPtr held = script->weak_from_this().lock();
+    return Dynamic(held ? held : platform::core::ObjectPtr(platform::core::ObjectPtr(), script));
 }
 
 }  // namespace
@@ -126,29 +127,26 @@ void Script::tweenNumber(const std::string& name, double toValue, const Dyn& dur
     const std::shared_ptr<TweenFloat> tween = slot;
     const std::weak_ptr<TweenFloat> weakTween = tween;
 
-    // Held strongly while the tween runs; a script made outside a shared_ptr has no other owner
-    // than its maker, and its destructor cancels the tween.
-    const std::shared_ptr<Script> owner = std::static_pointer_cast<Script>(weak_from_this().lock());
+    // The script owns its tweens, so the update reaches it by address: its destructor (and its
+    // dropping) cancels every tween it has, and a tween never outlives it in the running list.
+    // Held for the call when a shared_ptr owns it, so a write that ends it finishes first.
     Script* self = this;
-    tween->onUpdate = [owner, self, name, weakTween] {
+    tween->onUpdate = [self, name, weakTween] {
         auto running = weakTween.lock();
         if (!running) return;
+        const Dyn target = valueOf(self);
         try {
-            platform::core::setMember(Dyn(self->weak_from_this().lock()), name, Dyn(running->value));
+            platform::core::setMember(target, name, Dyn(running->value));
         } catch (const std::exception& e) {
             auto text = platform::core::textOfError(e);
             if (!text) throw;
             // Every later step would fail alike: one line, and the tween ends here.
             TRACE("Could not tween attribute " + name + ": " + *text);
             TweenManager::cancel(running);
-            letGo(running);
         }
     };
-    tween->onComplete = [weakTween] {
-        if (auto done = weakTween.lock()) letGo(done);
-    };
 
-    const double start = platform::core::getMember(Dyn(weak_from_this().lock()), name).asNumber();
+    const double start = platform::core::getMember(valueOf(this), name).asNumber();
     const double seconds = duration.isNull() ? 1.0 : duration.asNumber();
     const std::int32_t ms = std::max<std::int32_t>(0, platform::core::truncTo<std::int32_t>(seconds * 1000));
     tween->tween(start, toValue, easing, ms);
@@ -158,7 +156,6 @@ void Script::abortTweenNumber(const std::string& name) {
     auto it = attributeTweens.find(name);
     if (it == attributeTweens.end() || !it->second) return;
     TweenManager::cancel(it->second);
-    letGo(it->second);
 }
 
 void Script::pauseTweens() {
@@ -174,13 +171,12 @@ void Script::unpauseTweens() {
 }
 
 void Script::dropTweensAndListeners() {
-    // Taken out first: cancelling may drop the last hold on this script's owner chain.
     auto tweens = std::move(attributeTweens);
     attributeTweens.clear();
     for (const auto& [name, tween] : tweens) {
         if (!tween) continue;
         TweenManager::cancel(tween);
-        letGo(tween);
+        tween->onUpdate = nullptr;
     }
     propertyChangeListeners.clear();
     equalityPairs.clear();
