@@ -119,6 +119,11 @@ TEST(ValuesTest, TextOrder) {
     // By name a missing mode is 0: "after".
     EXPECT_EQ(byName("strCompare", {Dynamic("b"), Dynamic("a")}), Dynamic(true));
     EXPECT_EQ(byName("strCompare", {Dynamic("a"), Dynamic("b")}), Dynamic(false));
+    // A NaN or out-of-range mode is no undefined cast: NaN is 0 ("after"), -1e300 saturates ("before").
+    EXPECT_EQ(byName("strCompare", {Dynamic("b"), Dynamic("a"), Dynamic(std::nan(""))}), Dynamic(true));
+    EXPECT_EQ(byName("strCompare", {Dynamic("a"), Dynamic("b"), Dynamic(-1e300)}), Dynamic(true));
+    EXPECT_EQ(byName("strCompare", {Dynamic("a"), Dynamic("b"), Dynamic("-1")}), Dynamic(false))
+        << "a text is no number argument: 0";
 }
 
 // Simple collision: the group of the party the actor is, by the collision record's own groups.

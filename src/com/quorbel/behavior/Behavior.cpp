@@ -70,16 +70,16 @@ Behavior::Behavior(platform::core::Dynamic parent, Engine* engine, int ID, std::
     }
 }
 
-Dynamic Behavior::getParent() const {
-    if (auto owner = parentRef.lock()) return Dynamic(owner);
-    if (unownedParent) return Dynamic(platform::core::ObjectPtr(platform::core::ObjectPtr(), unownedParent));
+Dynamic Behavior::Owner::get() const {
+    if (auto owner = ref.lock()) return Dynamic(owner);
+    if (unowned) return Dynamic(platform::core::ObjectPtr(platform::core::ObjectPtr(), unowned));
     return {};
 }
 
-void Behavior::setParent(const Dynamic& owner) {
+void Behavior::Owner::set(const Dynamic& owner) {
     const platform::core::ObjectPtr object = owner.getObject();
-    parentRef = object;
-    unownedParent = object && parentRef.expired() ? object.get() : nullptr;
+    ref = object;
+    unowned = object && ref.expired() ? object.get() : nullptr;
 }
 
 void Behavior::initScript(bool skipInit) {
