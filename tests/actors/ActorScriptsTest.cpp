@@ -373,7 +373,10 @@ TEST_F(ActorScriptsBehaviors, AttributeDisplayNamesGoThroughTheScriptsNameMap) {
     s->_BarX = 12;
     EXPECT_EQ(a->getValue("Bar", "Bar X"), Dynamic(12.0));
     EXPECT_EQ(a->getValue("Bar", "_BarX"), Dynamic(12.0));
-    a->setValue("Bar", "Bar X", 5);
+    // Writes take the field name as given: a display name is the registry's invalid-field error.
+    EXPECT_THROW(a->setValue("Bar", "Bar X", 5), platform::core::ScriptError);
+    EXPECT_EQ(s->_BarX, 12);
+    a->setValue("Bar", "_BarX", 5);
     EXPECT_EQ(s->_BarX, 5);
     EXPECT_EQ(events(), (std::vector<std::string>{"changed:_BarX=5"}));
     // A field the class does not have is the registry's text error.

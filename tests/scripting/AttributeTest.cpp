@@ -281,7 +281,7 @@ TEST_F(AttributeTest, ParseIdReadsTheLeadingInteger) {
                           {"abc", std::nullopt}, {"- 4", std::nullopt}, {"4.9", 4},      {"-2147483649", INT32_MIN},
                           {"0x7fffffffff", INT32_MAX}, {"1e5", 1}};
     for (const auto& c : cases) EXPECT_EQ(Attribute::parseID(c.text), c.id) << '"' << c.text << '"';
-    EXPECT_EQ(Attribute::idOf(Dynamic(std::nan(""))), 0);
+    EXPECT_EQ(Attribute::idOf(Dynamic(std::nan(""))), std::nullopt) << "NaN names nothing";
     EXPECT_EQ(Attribute::idOf(Dynamic(1e30)), INT32_MAX);
 }
 

@@ -135,12 +135,14 @@ protected:
     }
     void TearDown() override { managerToDestroy = nullptr; }
 
-    static Behavior::Attributes attrs(std::vector<std::tuple<std::string, std::string, Dynamic>> list) {
+    // `owner` is each attribute's parent, as the engine's set-up gives it.
+    static Behavior::Attributes attrs(std::vector<std::tuple<std::string, std::string, Dynamic>> list,
+                                      const Dynamic& owner = Dynamic()) {
         Behavior::Attributes out;
         int id = 1;
         for (auto& [field, type, value] : list) {
             out[std::to_string(id)] =
-                std::make_shared<Attribute>(id, field, field, value, type, Dynamic(), false);
+                std::make_shared<Attribute>(id, field, field, value, type, owner, false);
             ++id;
         }
         return out;
@@ -291,8 +293,8 @@ TEST_F(BehaviorTest, WrongKindOfContainerGivesAnEmptyOneAndALine) {
     ASSERT_TRUE(p->items.isArray());
     EXPECT_EQ(p->items.getArray()->size(), 0u);
     ASSERT_TRUE(p->bag.isMap());
-    EXPECT_EQ(trace.count("Could not init attribute: items - a list attribute holds 5"), 1);
-    EXPECT_EQ(trace.count("Could not init attribute: bag - a map attribute holds x"), 1);
+    EXPECT_EQ(trace.count("Could not init attribute: items - a list attribute holds 5, not a list"), 1);
+    EXPECT_EQ(trace.count("Could not init attribute: bag - a map attribute holds x, not a map"), 1);
 }
 
 TEST_F(BehaviorTest, ActorAttributeWithoutSuchActorIsNull) {
@@ -302,7 +304,7 @@ TEST_F(BehaviorTest, ActorAttributeWithoutSuchActorIsNull) {
         b->initScript(true);
         EXPECT_TRUE(probeOf(b)->target.isNull());
     }
-    auto b = attach("A", "tests.behavior.Probe", attrs({{"target", "thisactor", Dynamic()}}));
+    auto b = attach("A", "tests.behavior.Probe", attrs({{"target", "actor", Dynamic("thisactor")}}, Dynamic(bare.engine)));
     b->initScript(true);
     EXPECT_TRUE(probeOf(b)->target.isNull()) << "a scene behaviour has no owning actor";
     EXPECT_TRUE(trace.lines.empty());
@@ -328,7 +330,8 @@ TEST_F(BehaviorTest, ActorOwnedBehaviours) {
         EXPECT_EQ(probeOf(b)->target.getObject(), c.found ? expected.getObject() : nullptr);
     }
     auto self = std::make_shared<Behavior>(Dynamic(owner), bare.engine.get(), 7, "Walk", "tests.behavior.Probe", true,
-                                           false, attrs({{"target", "thisactor", Dynamic()}}), "actor", false);
+                                           false, attrs({{"target", "actor", Dynamic("thisactor")}}, Dynamic(owner)),
+                                           "actor", false);
     self->initScript(true);
     EXPECT_EQ(probeOf(self)->target.getObject(), Dynamic(owner).getObject());
     EXPECT_TRUE(trace.lines.empty());
@@ -343,7 +346,7 @@ TEST_F(BehaviorTest, ActorOwnedBehaviours) {
     EXPECT_TRUE(journal.empty());
 }
 
-TEST(BehaviorParseID, Table) {
+TEST(AttributeIdOf, OneRuleForEveryIdValue) {
     struct Case {
         Dynamic value;
         std::optional<std::int32_t> id;
@@ -357,7 +360,7 @@ TEST(BehaviorParseID, Table) {
         {Dynamic(std::nan("")), std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Behavior::parseID(c.value), c.id) << c.value.toString();
+        EXPECT_EQ(Attribute::idOf(c.value), c.id) << c.value.toString();
     }
 }
 
@@ -475,10 +478,13 @@ TEST_F(BehaviorDispatchTest, DisplayNameGoesThroughTheNameMap) {
     p->barX = Dynamic("bar");
     EXPECT_EQ(m.getAttribute("A", "Bar X"), Dynamic("bar"));
     EXPECT_EQ(m.getAttribute("A", "_BarX"), Dynamic("bar"));
-    m.setAttribute("A", "Bar X", Dynamic("new"));
+    // Writes take the field name as given: a display name is no field, and nothing is told.
+    EXPECT_THROW(m.setAttribute("A", "Bar X", Dynamic("new")), platform::core::ScriptError);
+    EXPECT_EQ(p->barX, Dynamic("bar"));
+    EXPECT_TRUE(journal.empty());
+    m.setAttribute("A", "_BarX", Dynamic("new"));
     EXPECT_EQ(p->barX, Dynamic("new"));
     EXPECT_EQ(journal, std::vector<std::string>{"changed A _BarX=new"});
-    // A name that is neither a field nor mapped to one is the registry's text error, untold.
     EXPECT_THROW(m.setAttribute("A", "Nothing", Dynamic(1)), platform::core::ScriptError);
     EXPECT_EQ(journal.size(), 1u);
 }

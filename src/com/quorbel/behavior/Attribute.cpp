@@ -14,6 +14,7 @@
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
+#include <cmath>
 #include <limits>
 
 namespace com::quorbel::behavior {
@@ -86,7 +87,11 @@ std::optional<std::int32_t> Attribute::parseID(std::string_view text) {
 }
 
 std::optional<std::int32_t> Attribute::idOf(const Dynamic& v) {
-    if (v.isNumber()) return platform::core::fromDynamic<std::int32_t>(v);
+    // NaN names nothing, as a text without digits does (and not object 0).
+    if (v.isNumber()) {
+        if (std::isnan(v.asNumber())) return std::nullopt;
+        return platform::core::fromDynamic<std::int32_t>(v);
+    }
     if (v.isNull()) return std::nullopt;
     return parseID(v.toString());
 }

@@ -46,8 +46,8 @@ public:
     // The integer at the start of a text: leading blanks, "0x"/"0X" and hexadecimal digits, or a
     // sign and decimal digits; saturated to 32 bits. Empty when the text does not begin so.
     static std::optional<std::int32_t> parseID(std::string_view text);
-    // An ID from a value: a number its integer part (NaN 0, saturated), anything else by
-    // parseID of its text form. Empty when there is none.
+    // An ID from a value: a number its integer part (saturated; NaN none), anything else by
+    // parseID of its text form. Empty when there is none. The one ID rule of attribute values.
     static std::optional<std::int32_t> idOf(const platform::core::Dynamic& value);
 
     std::int32_t ID;

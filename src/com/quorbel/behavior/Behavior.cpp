@@ -9,10 +9,8 @@
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
-#include <cctype>
-#include <cmath>
 #include <exception>
-#include <limits>
+#include <utility>
 
 namespace com::quorbel::behavior {
 
@@ -41,42 +39,16 @@ bool hasMethod(const Dynamic& target, const char* name) {
     return c && c->hasMethod(name);
 }
 
-// The value an attribute gives the script: its own conversion when its class offers one by name,
-// else the converted value once made, else the value as read.
-Dynamic runtimeValue(const AttributePtr& a) {
-    const Dynamic self(a);
-    if (hasMethod(self, "getRealValue")) {
-        DynamicArray none;
-        return platform::core::callMember(self, "getRealValue", none);
-    }
-    return a->realValue.hasValue() ? a->realValue : a->value;
-}
-
-std::string fieldFor(const Dynamic& script, const std::string& fieldName) {
-    if (!hasMethod(script, "toInternalName")) return fieldName;
-    DynamicArray args{Dynamic(fieldName)};
-    Dynamic mapped = platform::core::callMember(script, "toInternalName", args);
-    return mapped.isString() ? mapped.getString() : fieldName;
-}
-
-// A text error in this step is traced with the attribute and ends only that attribute.
-template <class F>
-void guarded(const std::string& fieldName, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        auto text = platform::core::textOfError(e);
-        if (!text) throw;
-        TRACE("Could not init attribute: " + fieldName + " - " + *text);
-    }
+// A script being replaced lets go of its tweens and change listeners: their callables may hold it.
+void drop(const std::shared_ptr<platform::core::Object>& old) {
+    if (auto script = std::dynamic_pointer_cast<Script>(old)) script->dropTweensAndListeners();
 }
 
 }  // namespace
 
 Behavior::Behavior(platform::core::Dynamic parent, Engine* engine, int ID, std::string name, std::string classname,
                    bool enabled, bool drawable, Attributes attributes, std::string type, bool isEvent)
-    : parent(std::move(parent)),
-      engine(engine),
+    : engine(engine),
       enabled(enabled),
       drawable(drawable),
       isEvent(isEvent),
@@ -85,6 +57,7 @@ Behavior::Behavior(platform::core::Dynamic parent, Engine* engine, int ID, std::
       type(std::move(type)),
       classname(std::move(classname)),
       attributes(std::move(attributes)) {
+    setParent(parent);
     if (!engine) return;
     try {
         cls = ClassRegistry::find(this->classname);
@@ -97,51 +70,20 @@ Behavior::Behavior(platform::core::Dynamic parent, Engine* engine, int ID, std::
     }
 }
 
-std::optional<std::int32_t> Behavior::parseID(const Dynamic& value) {
-    if (value.isNumber()) {
-        const double d = value.asNumber();
-        if (std::isnan(d)) return std::nullopt;
-        if (d >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-        if (d <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-        return static_cast<std::int32_t>(std::trunc(d));
-    }
-    if (!value.hasValue()) return std::nullopt;
-    const std::string text = value.isString() ? value.getString() : value.toString();
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    int base = 10;
-    bool negative = false;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Accumulated in 64 bits and saturated: a long run of digits is no overflow.
-    std::int64_t n = 0;
-    bool any = false;
-    for (; i < text.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(text[i]);
-        int digit;
-        if (std::isdigit(ch)) {
-            digit = ch - '0';
-        } else if (base == 16 && std::isxdigit(ch)) {
-            digit = std::tolower(ch) - 'a' + 10;
-        } else {
-            break;
-        }
-        any = true;
-        if (n < (std::int64_t{1} << 40)) n = n * base + digit;
-    }
-    if (!any) return std::nullopt;
-    if (negative) n = -n;
-    if (n > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (n < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(n);
+Dynamic Behavior::Owner::get() const {
+    if (auto owner = ref.lock()) return Dynamic(owner);
+    if (unowned) return Dynamic(platform::core::ObjectPtr(platform::core::ObjectPtr(), unowned));
+    return {};
+}
+
+void Behavior::Owner::set(const Dynamic& owner) {
+    const platform::core::ObjectPtr object = owner.getObject();
+    ref = object;
+    unowned = object && ref.expired() ? object.get() : nullptr;
 }
 
 void Behavior::initScript(bool skipInit) {
+    drop(std::exchange(script, nullptr));
     // Only script classes are made: class names come from game data and the link, which must
     // not construct arbitrary objects.
     if (!cls || !cls->isSubclassOf(scriptClass()) || !cls->canCreate()) {
@@ -149,6 +91,7 @@ void Behavior::initScript(bool skipInit) {
         script = makePlaceholder();
         return;
     }
+    const Dynamic parent = getParent();
     const ClassInfo* ownerClass = platform::core::classOf(parent);
     const bool actorBehavior = type == "actor";
     if (!actorBehavior && ownerClass && ownerClass == ClassRegistry::findByType(typeid(models::Actor))) {
@@ -188,53 +131,7 @@ void Behavior::initScript(bool skipInit) {
     }
 }
 
-void Behavior::initAttributes() {
-    if (!script) return;
-    const Dynamic self(script);
-    const ClassInfo* actorScript = ClassRegistry::find("com.quorbel.behavior.ActorScript");
-    const bool isActorScript = actorScript && platform::core::isInstanceOf(self, actorScript);
-    for (const auto& [key, a] : attributes) {
-        if (!a || a->hidden) continue;
-        if (a->type == "actor" && a->fieldName == "actor" && isActorScript) continue;
-        guarded(a->fieldName, [&] {
-            const std::string field = fieldFor(self, a->fieldName);
-            Dynamic value;
-            if (a->type == "actor" || a->type == "region" || a->type == "actorgroup" || a->type == "joint") {
-                const Dynamic raw = runtimeValue(a);
-                const std::optional<std::int32_t> id = parseID(raw);
-                if (a->type == "joint") return;  // read, never written: the field keeps its default
-                if (a->type == "actorgroup") {
-                    if (engine) value = Dynamic(engine->getGroup(id.value_or(0)));
-                } else if (id && engine) {
-                    value = a->type == "actor" ? Dynamic(engine->getActor(*id)) : Dynamic(engine->getRegion(*id));
-                }
-            } else if (a->type == "thisactor") {
-                if (platform::core::isInstanceOf<models::Actor>(parent)) value = parent;
-            } else if (a->type == "list") {
-                const Dynamic raw = runtimeValue(a);
-                value = Dynamic::array();
-                if (auto list = raw.getArray()) {
-                    for (const auto& item : *list) value.push(item);
-                } else if (raw.hasValue()) {
-                    platform::core::setMember(self, field, value);
-                    throw platform::core::ScriptError::text("a list attribute holds " + raw.toString());
-                }
-            } else if (a->type == "map") {
-                const Dynamic raw = runtimeValue(a);
-                value = Dynamic::map();
-                if (auto map = raw.getMap()) {
-                    for (const auto& [k, v] : *map) value.set(k, v);
-                } else if (raw.hasValue()) {
-                    platform::core::setMember(self, field, value);
-                    throw platform::core::ScriptError::text("a map attribute holds " + raw.toString());
-                }
-            } else {
-                value = runtimeValue(a);
-            }
-            platform::core::setMember(self, field, value);
-        });
-    }
-}
+void Behavior::initAttributes() { Attribute::writeAttributes(attributes, script, engine); }
 
 }  // namespace com::quorbel::behavior
 
@@ -242,7 +139,7 @@ using com::quorbel::behavior::Behavior;
 
 ORVINT_REGISTER_CLASS(Behavior, "com.quorbel.behavior.Behavior", platform::core::Object) {
     using platform::core::Dynamic;
-    c.field("parent", &Behavior::parent)
+    c.property("parent", &Behavior::getParent, &Behavior::setParent)
         .property(
             "engine",
             [](Behavior& b) {

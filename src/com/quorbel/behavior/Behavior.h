@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace platform::core {
@@ -34,21 +33,27 @@ public:
     Behavior(platform::core::Dynamic parent, Engine* engine, int ID, std::string name, std::string classname,
              bool enabled, bool drawable, Attributes attributes, std::string type, bool isEvent);
 
-    // Makes a new script, replacing any earlier one, binds it, writes the attribute values into
-    // it and, unless `skipInit`, starts it. A class that is missing or is no script, or an owner of
+    // Makes a new script, replacing (and dropping) any earlier one, binds it, writes the
+    // attribute values into it and, unless `skipInit`, starts it. A class that is missing or is no script, or an owner of
     // the wrong kind, gives a placeholder script (traced) that is never bound or started.
     void initScript(bool skipInit = false);
-    // Writes each attribute value into the script's field; a value that cannot be written is
-    // traced and skipped.
+    // Writes each attribute value into the script's field (Attribute::writeAttributes); a value
+    // that cannot be written is traced and skipped.
     void initAttributes();
 
-    // The number at the start of an ID text: blanks and a sign, then decimal digits, or
-    // hexadecimal after a leading "0x"; a number gives its integer part. Nothing for an empty
-    // value or a text without digits.
-    static std::optional<std::int32_t> parseID(const platform::core::Dynamic& value);
-
-    // The owner (the engine or an actor); empty in a template.
-    platform::core::Dynamic parent;
+    // The owner (the engine or an actor); empty in a template. Held weakly: the owner holds its
+    // manager, which holds this behaviour. An owner that no shared_ptr holds (an engine made on
+    // the stack) is kept by address; its maker keeps it alive longer than its behaviours.
+    struct Owner {
+        std::weak_ptr<platform::core::Object> ref;
+        platform::core::Object* unowned = nullptr;
+        platform::core::Dynamic get() const;
+        void set(const platform::core::Dynamic& owner);
+        bool isNull() const { return get().isNull(); }
+    };
+    Owner parent;
+    platform::core::Dynamic getParent() const { return parent.get(); }
+    void setParent(const platform::core::Dynamic& owner) { parent.set(owner); }
     Engine* engine = nullptr;  // non-owning; null in a template
     // Only an enabled behaviour receives messages; `script` is its running script once made.
     bool enabled = false;

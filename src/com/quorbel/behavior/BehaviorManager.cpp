@@ -1,5 +1,6 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 
+#include "com/quorbel/behavior/Script.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
@@ -89,9 +90,15 @@ void BehaviorManager::add(const BehaviorPtr& b) {
 }
 
 void BehaviorManager::destroy() {
+    // Taken out first: a script let go here may be the one whose handler destroyed us.
+    auto dropped = std::move(behaviors);
     behaviors.clear();
     cache.clear();
     destroyed = true;
+    for (const auto& b : dropped) {
+        if (!b) continue;
+        if (auto script = std::dynamic_pointer_cast<Script>(b->script)) script->dropTweensAndListeners();
+    }
 }
 
 bool BehaviorManager::hasBehavior(const std::string& name) const {
@@ -159,16 +166,9 @@ void BehaviorManager::setAttribute(const std::string& behaviorName, const std::s
         return;
     }
     const Dynamic script(b->script);
-    // Field names, which every caller passes, are written as they are; a display name reaches the
-    // field that getAttribute reads for it instead of failing as an unknown field.
-    std::string field = attributeName;
-    const ClassInfo* cls = platform::core::classOf(script);
-    if (cls && !cls->hasField(field)) {
-        std::string mapped = internalName(script, attributeName);
-        if (cls->hasField(mapped)) field = std::move(mapped);
-    }
-    platform::core::setMember(script, field, value);
-    callIfPresent(script, "propertyChanged", {Dynamic(field), value});
+    // The name is the field's, as given: a display name is no field and the class refuses it.
+    platform::core::setMember(script, attributeName, value);
+    callIfPresent(script, "propertyChanged", {Dynamic(attributeName), value});
 }
 
 Dynamic BehaviorManager::call(const std::string& message, const Dynamic& args) {

@@ -30,7 +30,8 @@ public:
     // Enters it in the cache (replacing an earlier one of that name), then appends it. Ignored on
     // a destroyed manager and for null.
     void add(const BehaviorPtr& b);
-    // Drops both containers; the manager keeps answering as an empty one.
+    // Drops both containers and lets each script go (its tweens cancelled, its change listeners
+    // emptied); the manager keeps answering as an empty one.
     void destroy();
 
     bool hasBehavior(const std::string& name) const;
@@ -46,8 +47,9 @@ public:
     // The script's field of that attribute (display names mapped by the script's
     // `toInternalName`); null with a warning when the behaviour or its script is missing.
     Dyn getAttribute(const std::string& behaviorName, const std::string& attributeName);
-    // Writes the field, then tells the script (`propertyChanged`). A name the script has no field
-    // of is mapped as getAttribute maps it; a write the class refuses raises its text error.
+    // Writes the field named exactly as given, then tells the script (`propertyChanged`). A name
+    // the script has no field of (a display name included) raises the class's text error and
+    // nothing is told.
     void setAttribute(const std::string& behaviorName, const std::string& attributeName, const Dyn& value);
 
     // A shout: every enabled behaviour with a script, in attach order. The result is what the

@@ -8,6 +8,7 @@
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/Terrain.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
+#include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 
@@ -29,7 +30,12 @@ void Script::resetStatics() {
     s.imageApiAutoscale = true;
 }
 
-Script::~Script() = default;
+Script::~Script() {
+    // A tween still listed would write into freed memory at the next step.
+    for (const auto& [name, tween] : attributeTweens) {
+        if (tween) utils::motion::TweenManager::cancel(tween);
+    }
+}
 
 std::string Script::wrapperName() const {
     auto w = wrapper.lock();
@@ -49,6 +55,22 @@ std::string Script::toInternalName(const std::string& name) const {
 }
 
 void Script::clearListeners() { propertyChangeListeners.clear(); }
+
+Script::Dyn Script::getNameMap() const {
+    Dyn map = Dyn::map();
+    for (const auto& [display, field] : nameMap) map.set(display, Dyn(field));
+    return map;
+}
+
+void Script::setNameMap(const Dyn& value) {
+    nameMap.clear();
+    auto entries = value.getMap();
+    if (!entries) return;
+    for (const auto& key : entries->keys()) {
+        const Dyn field = value.get(key);
+        if (field.isString()) nameMap[key] = field.getString();
+    }
+}
 
 bool Script::sceneHasBehavior(const std::string& behaviorName) {
     Engine* e = engine();
@@ -117,15 +139,33 @@ std::int32_t Script::getStepSize() { return Engine::state().STEP_SIZE; }
 namespace registration {
 
 void core(ScriptBuilder& c) {
+    using Dyn = Script::Dyn;
     auto& s = Script::state();
     c.property("wrapper", &Script::getWrapper, &Script::setWrapper)
         .field("scriptInit", &Script::scriptInit)
         .field("checkProperties", &Script::checkProperties)
+        .property("nameMap", &Script::getNameMap, &Script::setNameMap)
+        .property(
+            "propertyChangeListeners",
+            [](Script& self) {
+                Dyn map = Dyn::map();
+                for (const auto& [name, list] : self.propertyChangeListeners) map.set(name, list);
+                return map;
+            },
+            nullptr)
         .method("forwardMessage", &Script::forwardMessage)
         .method("init", &Script::init)
         .method("disableThisBehavior", &Script::disableThisBehavior)
         .method("toInternalName", &Script::toInternalName)
         .method("clearListeners", &Script::clearListeners)
+        .staticProperty(
+            "engine",
+            +[]() -> Dyn {
+                Engine* e = Script::engine();
+                if (!e) return Dyn();
+                return Dyn(platform::core::ObjectPtr(e->weak_from_this().lock()));
+            },
+            nullptr)
         .staticField("lastCreatedActor", &s.lastCreatedActor)
         .staticField("lastCreatedRegion", &s.lastCreatedRegion)
         .staticField("lastCreatedTerrainRegion", &s.lastCreatedTerrainRegion)
@@ -138,6 +178,8 @@ void core(ScriptBuilder& c) {
         .staticReadOnly("MIDDLE", &Script::MIDDLE)
         .staticReadOnly("BACK", &Script::BACK)
         .staticReadOnly("CHANNELS", &Script::CHANNELS)
+        .staticProperty("BASE_64_ENCODINGS", +[] { return std::string(Script::BASE_64_ENCODINGS); }, nullptr)
+        .staticProperty("BASE_64_PADDING", +[] { return std::string(Script::BASE_64_PADDING); }, nullptr)
         .staticMethod("resetStatics", &Script::resetStatics)
         .staticMethod("sceneHasBehavior", &Script::sceneHasBehavior)
         .staticMethod("enableBehaviorForScene", &Script::enableBehaviorForScene)

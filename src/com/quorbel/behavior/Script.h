@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+class b2Fixture;
+
 namespace com::quorbel::utils::motion {
 class TweenFloat;
 class EasingFunction;
@@ -100,6 +102,9 @@ public:
 
     std::string toInternalName(const std::string& name) const;
     void clearListeners();
+    // `nameMap` by name, as a map of texts (entries that are not texts are left out).
+    Dyn getNameMap() const;
+    void setNameMap(const Dyn& value);
 
     std::weak_ptr<Behavior> wrapper;
     // Attribute name -> listener list (a Dynamic array of callables).
@@ -138,6 +143,21 @@ public:
 
     // ==== Value conversion and comparison (ScriptValues.cpp) ====
     // -- section: values --
+    // Null 0, bools 1 or 0, numbers themselves, texts read from their start as strtod reads them
+    // (NaN when the first character after blanks and a sign is a letter, or nothing is read).
+    static double asNumber(const Dyn& value);
+    static bool asBoolean(const Dyn& value);
+    static bool isPrimitive(const Dyn& value);
+    static bool hasValue(const Dyn& value);
+    static Dyn getDefaultValue(const Dyn& value);
+    // Text order as strcmp, a null text before every other: mode < 0 "before", else "after".
+    static bool strCompare(const Dyn& first, const Dyn& second, std::int32_t mode = 0);
+    static bool strCompareBefore(const Dyn& first, const Dyn& second);
+    static bool strCompareAfter(const Dyn& first, const Dyn& second);
+    static bool sameAs(const Dyn& first, const Dyn& second);
+    static bool sameAsAny(const Dyn& value, const Dyn& first, const Dyn& second);
+    // The group of one party of a collision; `shape` is that party's fixture (physics only).
+    GroupPtr internalGetGroup(const ActorPtr& actor, b2Fixture* shape, const CollisionPtr& collision);
 
     // ==== Listener registration (ScriptListeners.cpp) ====
     // -- section: listeners --
