@@ -282,6 +282,7 @@ TEST_F(ScriptCoreTest, ATaskOfAnActorThatDiesNeverRuns) {
 TEST_F(ScriptCoreTest, ResetStaticsLeavesTheScratchValues) {
     auto& s = Script::state();
     const auto* rect = &s.dummyRect;
+    s.dummyRect.width = 7;  // scratch written by an earlier call stays as it is
     s.mpx = 4, s.mry = 5;
     s.imageApiAutoscale = false;
     s.lastCreatedActor = std::make_shared<com::quorbel::models::Actor>();
@@ -292,7 +293,7 @@ TEST_F(ScriptCoreTest, ResetStaticsLeavesTheScratchValues) {
     EXPECT_TRUE(s.imageApiAutoscale);
     EXPECT_EQ(s.lastCreatedActor, nullptr);
     EXPECT_EQ(&Script::state().dummyRect, rect);
-    EXPECT_EQ(s.dummyRect.width, 1);
+    EXPECT_EQ(s.dummyRect.width, 7);
 }
 
 TEST_F(ScriptCoreTest, WithoutAnEngineEveryCallIsNeutral) {
