@@ -120,6 +120,9 @@ std::string formBody(const std::string& data) {
 // Closes the POST when its task has run, or when the task is dropped (a scene change), so no
 // callback of a gone scene is reached by a late answer.
 struct CloseOnDrop {
+    explicit CloseOnDrop(std::shared_ptr<URLLoader> loader) : loader(std::move(loader)) {}
+    CloseOnDrop(const CloseOnDrop&) = delete;
+    CloseOnDrop& operator=(const CloseOnDrop&) = delete;
     std::shared_ptr<URLLoader> loader;
     ~CloseOnDrop() {
         if (loader->isOpen()) loader->close();
@@ -170,7 +173,7 @@ void Script::postToURL(const std::string& url, const Dyn& data, const Dyn& onCom
         if (!data.isNull()) body = formBody(data.toString());
         auto loader = URLLoader::load(platform::net::URLRequest(url, "POST", std::move(body)));
         listenForCompletion(loader, onComplete);
-        auto closer = std::make_shared<CloseOnDrop>(CloseOnDrop{loader});
+        auto closer = std::make_shared<CloseOnDrop>(loader);
         runLater(500, Dyn::function([closer](platform::core::DynamicArray&) {
                      closer->loader->close();
                      return Dyn();
