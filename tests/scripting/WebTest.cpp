@@ -360,10 +360,17 @@ TEST_F(Web, SimpleTweetOpensTheStatusPageWithTheTextEncodedByteByByte) {
     byName("simpleTweet", {"Hi there", "x"});
     EXPECT_EQ(browser.next(), "https://status.example/home?status=Hi%20there%20x");
     EXPECT_TRUE(trace.lines.empty());
+
+    // The address is a setting of the game's configuration.
+    Config::loadFromString(R"({"stageWidth": 480, "stageHeight": 432, "gameScale": 1,
+        "statusPageURL": "http://social.test"})", false);
+    Script::simpleTweet("a", "b");
+    EXPECT_EQ(browser.next(), "http://social.test/home?status=a%20b");
 }
 
 TEST_F(Web, SimpleTweetWithoutAnAddressOpensNothing) {
     BrowserRecorder browser;
+    EXPECT_FALSE(Config::state().statusPageURL.has_value());  // empty by default
     for (const char* address : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
         if (address) {
             Config::state().statusPageURL = address;
