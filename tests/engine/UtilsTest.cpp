@@ -326,16 +326,25 @@ TEST(UtilsStore, FailedFlushTracesAndReportsFalse) {
     SharedObject::setDirectory({});
 }
 
-TEST(UtilsStore, UnstorableValueFailsTheFlushWithItsReason) {
+TEST(UtilsStore, UnstorableValueIsRefusedAndTheFlushStillWrites) {
     StoreDir env;
     TraceCapture traces;
     auto store = SharedObject::getLocal("mySave");
+    Utils::saveToSharedObject(*store, "tool", 1);
     Utils::saveToSharedObject(*store, "tool", Dynamic::function([](DynamicArray&) { return Dynamic(); }));
+    Utils::saveToSharedObject(*store, "bad\xFFkey", 2);
+    ASSERT_EQ(traces.lines.size(), 2u);
+    EXPECT_TRUE(traces.has("\"tool\""));
+    EXPECT_TRUE(Utils::loadFromSharedObject(*store, "tool") == Dynamic(1));  // the entry stays
+    EXPECT_FALSE(store->has("bad\xFFkey"));
     Outcome flushed;
     Utils::flushSharedObject(*store, flushed.fn());
-    EXPECT_EQ(flushed.calls, std::vector<bool>{false});
+    EXPECT_EQ(flushed.calls, std::vector<bool>{true});
+    // The store itself still refuses at flush time what reaches it directly.
+    store->set("tool", Dynamic::function([](DynamicArray&) { return Dynamic(); }));
+    Utils::flushSharedObject(*store, flushed.fn());
+    EXPECT_EQ(flushed.calls, (std::vector<bool>{true, false}));
     EXPECT_TRUE(traces.has("Error: Failed to flush save file: "));
-    EXPECT_TRUE(traces.has("\"tool\""));
 }
 
 TEST(UtilsStore, BadStoreNamesAndMapsAreReportedNotThrown) {

@@ -53,5 +53,6 @@ inline constexpr int CONFIG_MAX_WINDOW_SIDE = 16384;
     X(showConsole,                 Bool,        false, Stats)                         \
     X(debugDraw,                   Bool,        false, DebugDraw)                     \
     X(disableBackButton,           Bool,        false, None)                          \
-    X(toolsetInterfaceSyncTimeout, Float,       30.0,  None)
+    X(toolsetInterfaceSyncTimeout, Float,       30.0,  None)                          \
+    X(statusPageURL,               Text,        {},    None)
 // clang-format on

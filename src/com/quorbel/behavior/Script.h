@@ -517,6 +517,15 @@ public:
 
     // ==== Saving and game data (ScriptSaving.cpp) ====
     // -- section: saving --
+    // Game attributes and single values kept across runs in named persistent stores. Callbacks
+    // (a callable of one bool, or null) run before the call returns. A store name the storage
+    // refuses raises a text error naming the call.
+    static void saveGame(const std::string& name, const Dyn& onComplete = Dyn());
+    static void loadGame(const std::string& name, const Dyn& onComplete = Dyn());
+    static void saveData(const std::string& name, const std::string& tag, const Dyn& value,
+                         const Dyn& onComplete = Dyn());
+    static Dyn loadData(const std::string& name, const std::string& tag, const Dyn& onComplete = Dyn());
+    static bool checkData(const std::string& name, const std::string& tag);
 
     // ==== Engine control, time and random (ScriptEngineControl.cpp) ====
     // -- section: enginecontrol --
@@ -562,6 +571,56 @@ public:
 
     // ==== URLs, text and outside-service stubs (ScriptWeb.cpp) ====
     // -- section: web --
+    // Requests complete through a callable taking the completion event (type "complete", target
+    // the request, whose `data` is the body); null means defaultURLHandler. Refused addresses
+    // trace "Cannot open URL." and never call back.
+    static void openURLInBrowser(const std::string& url);
+    static void visitURL(const std::string& url, const Dyn& onComplete = Dyn());
+    static void postToURL(const std::string& url, const Dyn& data = Dyn(), const Dyn& onComplete = Dyn());
+    static void defaultURLHandler(const Dyn& event);
+    static std::string convertToPseudoUnicode(const std::string& text);
+    static void simpleTweet(const std::string& message, const std::string& link);
+
+    // Outside services of other platforms: nothing is contacted; each gives its fixed result.
+    static void newgroundsShowAd();
+    static void newgroundsSetMedalPosition(std::int32_t x, std::int32_t y);
+    static void newgroundsUnlockMedal(const std::string& medalName);
+    static void newgroundsSubmitScore(const std::string& boardName, double value);
+    static void newgroundsShowScore(const std::string& boardName);
+    static void newgroundsHelper(const Dyn& event);
+    static void kongregateInitAPI();
+    static void kongregateSubmitStat(const std::string& name, double stat);
+    static bool kongregateIsGuest();
+    static std::string kongregateGetUsername();
+    static std::int32_t kongregateGetUserID();
+    static void initGooglePlayGames();
+    static void stopGooglePlayGames();
+    static bool getGPGConnectionInfo(std::int32_t info);
+    static void showGPGAchievements();
+    static void showGPGLeaderboards();
+    static void showGPGLeaderboard(const std::string& id);
+    static void showGPGQuests();
+    static void unlockGPGAchievement(const std::string& id);
+    static void incrementGPGAchievement(const std::string& id, std::int32_t amount);
+    static void submitGPGScore(const std::string& id, std::int32_t amount);
+    static void updateGPGEvent(const std::string& id, std::int32_t amount);
+    static Dyn getCompletedGPGQuests();
+    static void gameCenterInitialize();
+    static bool gameCenterIsAuthenticated();
+    static std::string gameCenterGetPlayerName();
+    static std::string gameCenterGetPlayerID();
+    static void gameCenterShowLeaderboard(const std::string& categoryID);
+    static void gameCenterShowAchievements();
+    static void gameCenterSubmitScore(double score, const std::string& categoryID);
+    static void gameCenterSubmitAchievement(const std::string& achievementID, double percent);
+    static void gameCenterResetAchievements();
+    static void gameCenterShowBanner(const std::string& title, const std::string& message);
+    static void showAlert(const std::string& title, const std::string& message);
+    static void vibrate(double time = 1);
+    static void showKeyboard();
+    static void hideKeyboard();
+    static void setKeyboardText(const std::string& text);
+    static void setIconBadgeNumber(std::int32_t n);
 };
 
 using ScriptPtr = std::shared_ptr<Script>;

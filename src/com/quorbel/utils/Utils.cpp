@@ -5,8 +5,10 @@
 #include "platform/core/Random.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Utf8.h"
 #include "platform/display/Tilemap.h"
 #include "platform/io/Files.h"
+#include "platform/storage/StoreValue.h"
 
 #include <vector>
 
@@ -109,6 +111,16 @@ void Utils::removeAllChildren(const DisplayObjectContainerPtr& container) {
 }
 
 void Utils::saveToSharedObject(SharedObject& store, const std::string& key, const Dynamic& value) {
+    // An entry without a stored form would fail this flush and every later one of the store, so
+    // it is refused here and the rest of the save goes on.
+    try {
+        if (!platform::core::Utf8::isValid(key)) throw platform::core::Error("the key is not valid UTF-8");
+        platform::storage::StoreValue::toStored(value);
+    } catch (const platform::core::Error& e) {
+        TRACE_CLASS("Utils", "saveToSharedObject: \"" + key + "\" in store \"" + store.name() +
+                                 "\" not saved: " + e.what() + "; only null, booleans, numbers, text, lists and maps are saved");
+        return;
+    }
     store.set(key, value);  // the store keeps a deep copy
 }
 

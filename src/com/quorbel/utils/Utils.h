@@ -61,6 +61,8 @@ public:
     static void removeAllChildren(const platform::display::DisplayObjectContainerPtr& container);
 
     // A deep copy of `value`, made now, under `key` in the store's entries (nothing is written).
+    // A value the store cannot keep (an object, a function, a list inside itself, text that is not
+    // UTF-8) or a key that is not UTF-8 is refused with one trace naming the key; the entry stays.
     static void saveToSharedObject(platform::storage::SharedObject& store, const std::string& key,
                                    const platform::core::Dynamic& value);
     // A deep copy of the entry under `key`; null when there is none.
