@@ -5,6 +5,7 @@
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/BehaviorInstance.h"
 #include "com/quorbel/io/ActorTypeReader.h"
 #include "com/quorbel/io/ShapeReader.h"
 #include "com/quorbel/io/SpriteReader.h"
@@ -553,12 +554,15 @@ TEST_F(ReadersTest, ActorTypeFieldsAndBehaviours) {
     EXPECT_EQ(def.groupID, 4);
     // 15 is disabled; the event sheet 40 replaces the snippet of the same ID and has no values.
     ASSERT_EQ(t->behaviorValues.size(), 2u);
-    auto b12 = t->behaviorValues.at("12");
-    EXPECT_EQ(b12["behaviorID"].getInt(), 12);
-    EXPECT_TRUE(b12["enabled"].getBool());
-    EXPECT_EQ(b12["values"]["1"].getInt(), 7);
-    EXPECT_EQ(b12["values"]["2"].toString(), "[1,two]");
-    EXPECT_EQ(t->behaviorValues.at("40")["values"].size(), 0u);
+    auto b12 = t->behaviorValues.at("12").getObjectAs<com::quorbel::behavior::BehaviorInstance>();
+    ASSERT_NE(b12, nullptr);
+    EXPECT_EQ(b12->behaviorID, 12);
+    EXPECT_TRUE(b12->enabled);
+    EXPECT_EQ(b12->values->find("1")->getInt(), 7);
+    EXPECT_EQ(b12->values->find("2")->toString(), "[1,two]");
+    auto b40 = t->behaviorValues.at("40").getObjectAs<com::quorbel::behavior::BehaviorInstance>();
+    ASSERT_NE(b40, nullptr);
+    EXPECT_EQ(b40->values->size(), 0u);
 }
 
 TEST_F(ReadersTest, ActorTypeBadNumbersReadAsZero) {

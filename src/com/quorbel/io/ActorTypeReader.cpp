@@ -1,5 +1,6 @@
 #include "com/quorbel/io/ActorTypeReader.h"
 
+#include "com/quorbel/behavior/BehaviorInstance.h"
 #include "com/quorbel/io/AttributeValues.h"
 #include "com/quorbel/io/mbs/MbsActorType.h"
 #include "com/quorbel/models/PhysicsMode.h"
@@ -18,41 +19,6 @@ namespace {
 constexpr const char* CLASS = "ActorTypeReader";
 
 }  // namespace
-
-Dynamic ActorTypeReader::readAttribute(const std::string& type, const Dynamic& stored) {
-    return AttributeValues::convert(type, stored);
-}
-
-Dynamic ActorTypeReader::behaviorInstance(std::int32_t behaviorID, Dynamic values) {
-    return Dynamic::map({{"behaviorID", behaviorID}, {"values", std::move(values)}, {"enabled", true}});
-}
-
-std::map<std::string, Dynamic> ActorTypeReader::readBehaviors(::mbs::io::MbsRecordList<mbs::MbsSnippet>& list) {
-    struct Snippet {
-        std::int32_t id;
-        std::vector<std::tuple<std::int32_t, std::string, Dynamic>> properties;
-    };
-    // Copied out first: every snippet's property list shares one cursor.
-    std::vector<Snippet> snippets;
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* s = list.getNextObject();
-        if (!s->getEnabled()) continue;
-        Snippet copy{s->getId(), {}};
-        auto& props = s->getProperties();
-        for (int k = 0, m = props.length(); k < m; ++k) {
-            auto* a = props.getNextObject();
-            copy.properties.emplace_back(a->getId(), a->getType(), a->getValue());
-        }
-        snippets.push_back(std::move(copy));
-    }
-    std::map<std::string, Dynamic> out;
-    for (auto& s : snippets) {
-        Dynamic values = Dynamic::map();
-        for (auto& [id, type, value] : s.properties) values.set(std::to_string(id), readAttribute(type, value));
-        out[std::to_string(s.id)] = behaviorInstance(s.id, values);
-    }
-    return out;
-}
 
 models::ResourcePtr ActorTypeReader::read(::mbs::core::MbsObject& record) {
     auto& r = static_cast<mbs::MbsActorType&>(record);
@@ -94,9 +60,16 @@ models::ResourcePtr ActorTypeReader::read(::mbs::core::MbsObject& record) {
     const bool pausable = r.getPausable();
     const bool ignoreGravity = def->ignoreGravity || body.type != b2_dynamicBody;
 
-    auto behaviorValues = readBehaviors(r.getSnippets());
+    // The same behaviour instances a placed actor's or a scene's attachments are.
+    models::actor::ActorType::BehaviorValues behaviorValues;
+    const auto read = AttributeValues::readBehaviors(r.getSnippets());
+    for (const auto& [key, instance] : *read) behaviorValues[key] = instance;
+    // The event sheet holds no values of its own; it replaces an attachment of its ID.
     const std::int32_t eventSnippetID = r.getEventSnippetID();
-    if (eventSnippetID >= 0) behaviorValues[std::to_string(eventSnippetID)] = behaviorInstance(eventSnippetID);
+    if (eventSnippetID >= 0) {
+        behaviorValues[std::to_string(eventSnippetID)] = Dynamic(std::make_shared<behavior::BehaviorInstance>(
+            eventSnippetID, std::make_shared<platform::core::StringMap>()));
+    }
 
     auto type = std::make_shared<models::actor::ActorType>(id, atlasID, name, groupID, spriteID,
                                                            std::move(behaviorValues), body, physicsMode, autoScale,
