@@ -4,6 +4,7 @@
 // body definitions and the behaviours attached to actor types.
 #include "../support/TraceRecorder.h"
 
+#include "com/quorbel/behavior/BehaviorInstance.h"
 #include "com/quorbel/io/ActorTypeReader.h"
 #include "com/quorbel/io/BackgroundReader.h"
 #include "com/quorbel/io/FontReader.h"
@@ -574,18 +575,25 @@ TEST_F(Readers, ActorTypeBehavioursAreKeyedByTheirIdsAsText) {
         std::set<std::string> keys;
         for (const auto& [key, value] : t->behaviorValues) keys.insert(key);
         EXPECT_EQ(keys, c.keys);
+        auto instance = [&](const std::string& key) {
+            auto found = t->behaviorValues.at(key).getObjectAs<com::quorbel::behavior::BehaviorInstance>();
+            EXPECT_NE(found, nullptr) << key;
+            return found;
+        };
         for (const auto& [key, value] : t->behaviorValues) {
-            EXPECT_EQ(std::to_string(value["behaviorID"].getInt()), key);
+            if (auto i = instance(key)) EXPECT_EQ(std::to_string(i->behaviorID), key);
         }
         if (c.valuesOf12 >= 0) {
-            const auto& values = t->behaviorValues.at("12")["values"];
-            EXPECT_EQ(values.size(), static_cast<std::size_t>(c.valuesOf12));
-            if (c.valuesOf12 > 0) {
-                EXPECT_EQ(values["1"].getInt(), 10);
+            if (auto i = instance("12")) {
+                EXPECT_EQ(i->values->size(), static_cast<std::size_t>(c.valuesOf12));
+                if (c.valuesOf12 > 0) {
+                    ASSERT_NE(i->values->find("1"), nullptr);
+                    EXPECT_EQ(i->values->find("1")->getInt(), 10);
+                }
             }
         }
         if (c.eventSheet >= 0) {
-            EXPECT_EQ(t->behaviorValues.at(std::to_string(c.eventSheet))["values"].size(), 0u);
+            if (auto i = instance(std::to_string(c.eventSheet))) EXPECT_EQ(i->values->size(), 0u);
         }
         EXPECT_EQ(t->spriteID, 11);
         EXPECT_EQ(t->groupID, 4);
