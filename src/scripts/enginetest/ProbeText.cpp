@@ -35,10 +35,17 @@ std::string describe(const Dynamic& value) {
     const ClassInfo* c = platform::core::classOf(value);
     if (!c) return value.toString();
     std::string out(c->shortName());
-    if (c->hasField("ID")) out += " " + platform::core::getMember(value, "ID").toString();
+    if (c->hasField("ID")) {
+        out += ' ';
+        out += platform::core::getMember(value, "ID").toString();
+    }
     if (c->hasField("name")) {
         const Dynamic name = platform::core::getMember(value, "name");
-        if (name.isString() && !name.getString().empty()) out += " \"" + name.getString() + "\"";
+        if (name.isString() && !name.getString().empty()) {
+            out += " \"";
+            out += name.getString();
+            out += '"';
+        }
     }
     return out;
 }
