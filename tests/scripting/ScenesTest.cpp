@@ -3,6 +3,7 @@
 // engine, and the transition factories' values, by name as scripts call them.
 #include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
+#include "ScriptSweep.h"
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/transitions/CrossfadeTransition.h"
@@ -308,31 +309,7 @@ const std::vector<std::string> NAMES = {
     "createCircleIn",
 };
 
-// Every call by name with no arguments and with arguments of the wrong kinds, with and without an
-// engine: each returns, or raises a text error, and none is missing.
-void sweep(const std::vector<std::string>& names) {
-    const auto* info = platform::core::ClassRegistry::find("com.quorbel.behavior.Script");
-    ASSERT_NE(info, nullptr);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<DynamicArray> argLists = {
-        {},
-        {Dynamic("x"), Dynamic("y"), Dynamic("z"), Dynamic("w")},
-        {Dynamic(nan), Dynamic(nan), Dynamic(nan), Dynamic(nan)},
-        {Dynamic(-1e300), Dynamic(1e300), Dynamic(-7), Dynamic(true)},
-        {Dynamic(std::make_shared<com::quorbel::models::Scene>(1, "x")), Dynamic::map(), Dynamic::array(),
-         Dynamic::function([](DynamicArray&) { return Dynamic(); })},
-    };
-    for (const auto& name : names) {
-        EXPECT_TRUE(info->hasStatic(name)) << name << " is not registered";
-        for (auto args : argLists) {
-            try {
-                info->callStatic(name, args);
-            } catch (const platform::core::ScriptError& error) {
-                EXPECT_TRUE(error.isText()) << name;
-            }
-        }
-    }
-}
+using scripting_test::sweep;
 
 TEST(ScenesSweep, EveryNameWithoutAnEngine) { sweep(NAMES); }
 
