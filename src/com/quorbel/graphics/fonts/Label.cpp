@@ -255,7 +255,7 @@ void Label::updateBitmapData() {
     const double fontHeight = font.getFontHeight();
     const double inner =
         static_cast<double>(n) * fontHeight * _fontScale + (_shadow ? 1 : 0) + (_outline ? 2 : 0);
-    std::int64_t height = truncTo<std::int64_t>(std::floor(static_cast<double>(padding2) + std::max(1.0, inner)));
+    std::int64_t height = truncTo<std::int32_t>(std::floor(static_cast<double>(padding2) + std::max(1.0, inner)));
     if (n >= 1) height += (n - 1) * _lineSpacing;
     _pictureWidth = width;
     _pictureHeight = clampInt(height);
@@ -288,7 +288,7 @@ void Label::updateBitmapData() {
     if (_useColor) tint(*_characterTilemap, _color);
     addChild(_characterTilemap);
 
-    const std::int64_t rowStep = truncTo<std::int64_t>(std::floor(fontHeight * _fontScale)) + _lineSpacing;
+    const std::int64_t rowStep = std::int64_t{truncTo<std::int32_t>(std::floor(fontHeight * _fontScale))} + _lineSpacing;
     for (std::int64_t i = 0; i < n; ++i) {
         const std::string& row = laid.rows[static_cast<std::size_t>(i)];
         const std::int64_t w = font.getTextWidth(row, _letterSpacing, _fontScale);
