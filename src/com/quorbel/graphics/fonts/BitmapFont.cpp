@@ -101,6 +101,17 @@ std::int32_t BitmapFont::parseInt(std::string_view text) {
     return saturate(negative ? -value : value);
 }
 
+std::size_t BitmapFont::characterEnd(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return text.size();
+    if (text[pos] == '~' && pos + 1 < text.size() && text[pos + 1] == 'x') {
+        pos += 2;
+        for (int i = 0; i < 4 && pos < text.size(); ++i) nextCodePoint(text, pos);
+        return pos;
+    }
+    nextCodePoint(text, pos);
+    return pos;
+}
+
 void BitmapFont::dispose() {
     _tileset = nullptr;
     _glyphs.clear();

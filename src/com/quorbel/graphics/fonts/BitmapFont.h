@@ -85,6 +85,9 @@ public:
     // "0x"/"0X" and hexadecimal digits, else an optional sign and decimal digits; the rest is
     // ignored; no digits give 0. Saturates at the int range.
     static std::int32_t parseInt(std::string_view text);
+    // The end of the character that starts at byte `pos`: an escape with its digits, one code
+    // point, or one byte that starts no valid UTF-8. The text's size at or past its end.
+    static std::size_t characterEnd(std::string_view text, std::size_t pos);
 
     std::map<std::int32_t, FontSymbolPtr> _glyphs;
     std::int32_t _num_letters = 0;
