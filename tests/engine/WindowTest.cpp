@@ -283,7 +283,7 @@ TEST_F(Window, FromTheOneToTheTwoTimesAssetScale) {
     s.debugDrawer = &drawer;
     auto background = std::make_shared<RecordingBackground>();
     engine->scene->colorBackground = background;
-    engine->g->defaultFont = std::make_shared<platform::core::Object>();
+    engine->g->font = nullptr;
     std::string rebuilt;
     engine->addShader(std::make_shared<CountingPass>("P", &rebuilt));
     engine->setStatsVisible(true);
@@ -305,6 +305,7 @@ TEST_F(Window, FromTheOneToTheTwoTimesAssetScale) {
     EXPECT_FALSE(recycled->updateMatrix);
     EXPECT_TRUE(pooled->updateMatrix);
     EXPECT_EQ(engine->g->font, engine->g->defaultFont);
+    EXPECT_EQ(engine->g->defaultFont->fontScale, 2);
     EXPECT_EQ(s.screenScaleX, 2.5);
     EXPECT_EQ(s.unzoomedScaleX, 2.5);
     EXPECT_EQ(s.screenScaleY, 2.0);

@@ -318,18 +318,6 @@ void Engine::update(double elapsed) {
 
 // ---- draw ----
 
-namespace {
-
-void resetPen(graphics::G& g) {
-    g.alpha = 1.0;
-    g.strokeSize = 0;
-    g.fillColor = 0;
-    g.strokeColor = 0;
-    g.font = g.defaultFont;
-}
-
-}  // namespace
-
 void Engine::draw() {
     const auto& s = state();
     if (!g || !transitionLayer) return;
@@ -343,7 +331,7 @@ void Engine::draw() {
     graphics::G& pen = *g;
     pen.graphics = transitionLayer->getGraphics().get();
     pen.graphics->clear();
-    resetPen(pen);
+    pen.resetGraphicsSettings();
 
     const Dyn gArg(g);
     const Dyn zero(0);
@@ -353,16 +341,8 @@ void Engine::draw() {
             const LayerPtr layer = actor->layer.lock();
             if (!layer || !layer->overlay) return;
             pen.graphics = layer->overlay->getGraphics().get();
-            pen.drawActor = true;
-            pen.actor = actor;
-            if (actor->smoothMove) {
-                pen.x = (actor->drawX - std::floor(0.5 * actor->cacheWidth) - actor->currOffset.x) * pen.scaleX;
-                pen.y = (actor->drawY - std::floor(0.5 * actor->cacheHeight) - actor->currOffset.y) * pen.scaleY;
-            } else {
-                pen.x = actor->colX * pen.scaleX;
-                pen.y = actor->colY * pen.scaleY;
-            }
-            resetPen(pen);
+            pen.translateToActor(actor);
+            pen.resetGraphicsSettings();
             invokeListeners4(actor->whenDrawingListeners, gArg, zero, zero);
         });
     }
@@ -381,11 +361,8 @@ void Engine::draw() {
     tileUpdated = false;
 
     pen.graphics = transitionLayer->getGraphics().get();
-    pen.drawActor = false;
-    pen.actor = nullptr;
-    pen.x = 0;
-    pen.y = 0;
-    resetPen(pen);
+    pen.translateToScreen();
+    pen.resetGraphicsSettings();
     invokeListeners4(whenDrawingListeners, gArg, zero, zero);
 
     graphics::G::visitStringCache();

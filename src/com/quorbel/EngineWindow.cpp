@@ -129,8 +129,8 @@ void Engine::reloadScreen() {
                 }
             });
         }
-        // The bitmap-font model rescales the default font (its fontScale) as it is selected.
-        if (g) g->font = g->defaultFont;
+        // The default font again, at the new scale.
+        if (g) g->resetFont();
         if (camera) moveCamera(camera->realX, camera->realY);
     }
 

@@ -39,8 +39,15 @@ ORVINT_REGISTER_STATICS(Scale, "com.quorbel.graphics.Scale") {
         .staticReadOnly("_2X", &Scale::_2X.value)
         .staticReadOnly("_3X", &Scale::_3X.value)
         .staticReadOnly("_4X", &Scale::_4X.value)
-        .rawStaticMethod("fromString", [](platform::core::DynamicArray& args) {
-            const std::string name = args.empty() || args[0].isNull() ? std::string() : args[0].toString();
-            return platform::core::Dynamic(Scale::fromString(name)->value);
+        .rawStaticMethod("fromString",
+                         [](platform::core::DynamicArray& args) {
+                             const std::string name =
+                                 args.empty() || args[0].isNull() ? std::string() : args[0].toString();
+                             return platform::core::Dynamic(Scale::fromString(name)->value);
+                         })
+        // The name of a factor, as an instance's toString gives it ("" for any other factor).
+        .rawStaticMethod("toString", [](platform::core::DynamicArray& args) {
+            const double value = args.empty() ? 0 : args[0].numberOrZero();
+            return platform::core::Dynamic(Scale(value).toString());
         });
 }
