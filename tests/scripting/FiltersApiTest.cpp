@@ -119,16 +119,16 @@ TEST(FiltersApiTest, ByName) {
     }
 }
 
-TEST(FiltersApiTest, FiltersOnImagesWaitForAttachedImages) {
+// Filters go on attached images only (tests/images has them at work): a plain bitmap is left as
+// it is, unfiltered.
+TEST(FiltersApiTest, FiltersOnImagesIgnoreWhatIsNotAnAttachedImage) {
     testsupport::TraceRecorder trace;
     auto filter = Script::createNegativeFilter();
     Script::setFilterForImage(Dynamic(), filter);
     Script::clearFiltersForImage(Dynamic());
-    EXPECT_TRUE(trace.lines.empty()) << "a null image is ignored";
     auto bitmap = std::make_shared<BitmapData>(1, 1);
     callByName("setFilterForImage", {bitmap, filter});
     callByName("clearFiltersForImage", {bitmap});
-    EXPECT_EQ(trace.count("not built yet: setFilterForImage"), 1);
-    EXPECT_EQ(trace.count("not built yet: clearFiltersForImage"), 1);
+    EXPECT_TRUE(trace.lines.empty());
     EXPECT_EQ(bitmap->getPixel32(0, 0), 0xFFFFFFFFu);
 }

@@ -278,25 +278,23 @@ TEST(ImagesApiTest, CallbackTextErrorIsTraced) {
     EXPECT_TRUE(trace.has("loadImageFromURL: " + server.url("/pic.png") + ": boom"));
 }
 
-TEST(ImagesApiTest, AttachedImageCallsWaitForAttachedImages) {
+// The attached-image calls work on attached images only (tests/images has them at work): a plain
+// bitmap, like no image, leaves them nothing to do.
+TEST(ImagesApiTest, AttachedImageCallsIgnoreWhatIsNotAnAttachedImage) {
     testsupport::TraceRecorder trace;
     const char* ops[] = {"setOrderForImage", "getOrderForImage", "bringImageBack",   "bringImageForward",
                          "bringImageToBack", "bringImagetoFront", "attachImageToActor", "attachImageToHUD",
                          "attachImageToLayer", "removeImage",   "setXForImage",     "setYForImage",
                          "setOriginForImage", "fadeImageTo",    "growImageTo",      "spinImageTo",
                          "spinImageBy",      "moveImageTo",     "moveImageBy"};
+    auto img = Script::newImage(1, 1);
     for (const char* op : ops) {
         ASSERT_TRUE(scriptClass().hasStatic(op)) << op;
-        callByName(op);  // no image: nothing happens
+        callByName(op);
+        callByName(op, {img, "x", "y", "z", "w", "v"});
     }
     EXPECT_TRUE(trace.lines.empty());
     EXPECT_EQ(callByName("getOrderForImage").asNumber(), -1);
-    auto img = Script::newImage(1, 1);
-    for (const char* op : ops) {
-        trace.lines.clear();
-        callByName(op, {img, "x", "y", "z", "w", "v"});
-        EXPECT_EQ(trace.lines, std::vector<std::string>{std::string("not built yet: ") + op});
-    }
     EXPECT_EQ(callByName("getOrderForImage", {img}).asNumber(), -1);
 }
 

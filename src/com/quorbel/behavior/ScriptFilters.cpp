@@ -1,5 +1,6 @@
 #include "com/quorbel/behavior/ScriptRegistration.h"
 
+#include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/utils/ColorMatrix.h"
 #include "platform/core/Trace.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -52,15 +53,21 @@ BitmapFilterPtr Script::createNegativeFilter() {
                   0, 0, 0, 1, 0});
 }
 
-// Filters sit on the attached image's inner bitmap, which comes with the attached-image class.
-void Script::setFilterForImage(const Dyn& img, const BitmapFilterPtr& /*filter*/) {
-    if (img.isNull()) return;
-    TRACE("not built yet: setFilterForImage");
+// Filters sit on the attached image's inner bitmap; those already there apply first.
+void Script::setFilterForImage(const Dyn& img, const BitmapFilterPtr& filter) {
+    const auto w = img.getObjectAs<graphics::BitmapWrapper>();
+    if (!w) return;
+    if (!filter) {
+        TRACE("setFilterForImage: no filter given; the image's filters are left as they are");
+        return;
+    }
+    auto list = w->img->getFilters();
+    list.push_back(filter);
+    w->img->setFilters(std::move(list));
 }
 
 void Script::clearFiltersForImage(const Dyn& img) {
-    if (img.isNull()) return;
-    TRACE("not built yet: clearFiltersForImage");
+    if (const auto w = img.getObjectAs<graphics::BitmapWrapper>()) w->img->setFilters({});
 }
 
 namespace registration {

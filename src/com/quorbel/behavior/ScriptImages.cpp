@@ -1,5 +1,7 @@
 #include "com/quorbel/behavior/ScriptRegistration.h"
 
+#include "com/quorbel/Config.h"
+#include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/utils/Assets.h"
@@ -18,6 +20,8 @@ namespace com::quorbel::behavior {
 
 using platform::display::BitmapData;
 using platform::display::BitmapDataPtr;
+using graphics::BitmapWrapper;
+using graphics::BitmapWrapperPtr;
 
 namespace {
 
@@ -50,11 +54,40 @@ std::string printable(const std::string& name) {
     return out;
 }
 
-// Operations on attached images wait for the attached-image class; until it lands they do
-// nothing but say so. A null image is ignored silently, as it will be then.
-void notBuilt(const Script::Dyn& img, const char* operation) {
-    if (img.isNull()) return;
-    TRACE(std::string("not built yet: ") + operation);
+// An attached image given by a script: anything that is not one counts as null.
+BitmapWrapperPtr wrapperOf(const Script::Dyn& img) { return img.getObjectAs<BitmapWrapper>(); }
+
+// Tween durations are seconds, run in whole milliseconds (saturating: NaN and huge values are
+// safe).
+int tweenMs(double seconds) { return platform::core::truncTo<int>(seconds * 1000); }
+
+// The image leaves the attached-image list of the actor or layer it is shown on (the first entry
+// of it), so no list keeps an image that another parent now shows.
+void leaveOwnerList(BitmapWrapper& w) {
+    auto* parent = w.getParent();
+    if (auto* actor = dynamic_cast<models::Actor*>(parent)) {
+        auto& list = actor->attachedImages;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it->get() == &w) {
+                list.erase(it);
+                break;
+            }
+        }
+    } else if (auto* layer = dynamic_cast<models::scene::Layer*>(parent)) {
+        if (auto list = layer->attachedImages.getArray()) {
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (it->objectPointer() == &w) {
+                    list->erase(it);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Before showing the image on `next`: a move from another parent leaves that parent's list.
+void moveFrom(BitmapWrapper& w, const platform::display::DisplayObjectContainer* next) {
+    if (w.getParent() && w.getParent() != next) leaveOwnerList(w);
 }
 
 }  // namespace
@@ -125,67 +158,158 @@ void Script::loadImageFromURL(const std::string& url, const Dyn& onComplete) {
         }));
 }
 
-void Script::setOrderForImage(const Dyn& img, std::int32_t /*order*/) { notBuilt(img, "setOrderForImage"); }
+void Script::setOrderForImage(const Dyn& img, std::int32_t order) {
+    const auto w = wrapperOf(img);
+    auto* parent = w ? w->getParent() : nullptr;
+    if (!parent || order < 0 || order >= parent->getNumChildren()) return;
+    parent->setChildIndex(w, order);
+}
 
 std::int32_t Script::getOrderForImage(const Dyn& img) {
-    notBuilt(img, "getOrderForImage");
-    return -1;
+    const auto w = wrapperOf(img);
+    auto* parent = w ? w->getParent() : nullptr;
+    return parent ? parent->getChildIndex(w.get()) : -1;
 }
 
-void Script::bringImageBack(const Dyn& img) { notBuilt(img, "bringImageBack"); }
-void Script::bringImageForward(const Dyn& img) { notBuilt(img, "bringImageForward"); }
-void Script::bringImageToBack(const Dyn& img) { notBuilt(img, "bringImageToBack"); }
-void Script::bringImagetoFront(const Dyn& img) { notBuilt(img, "bringImagetoFront"); }
-
-void Script::attachImageToActor(const Dyn& img, const ActorPtr& /*actor*/, std::int32_t /*x*/, std::int32_t /*y*/,
-                                std::int32_t /*pos*/) {
-    notBuilt(img, "attachImageToActor");
+void Script::bringImageBack(const Dyn& img) {
+    const std::int32_t at = getOrderForImage(img);
+    if (at >= 0) setOrderForImage(img, at - 1);
 }
 
-void Script::attachImageToHUD(const Dyn& img, std::int32_t /*x*/, std::int32_t /*y*/) {
-    notBuilt(img, "attachImageToHUD");
+void Script::bringImageForward(const Dyn& img) {
+    const std::int32_t at = getOrderForImage(img);
+    if (at >= 0) setOrderForImage(img, at + 1);
 }
 
-void Script::attachImageToLayer(const Dyn& img, const LayerPtr& /*layer*/, std::int32_t /*x*/, std::int32_t /*y*/,
-                                std::int32_t /*pos*/) {
-    notBuilt(img, "attachImageToLayer");
+void Script::bringImageToBack(const Dyn& img) {
+    if (getOrderForImage(img) >= 0) setOrderForImage(img, 0);
 }
 
-// A detached image has nothing to leave: nothing happens.
-void Script::removeImage(const Dyn& img) { notBuilt(img, "removeImage"); }
-
-void Script::setXForImage(const Dyn& img, double /*x*/) { notBuilt(img, "setXForImage"); }
-void Script::setYForImage(const Dyn& img, double /*y*/) { notBuilt(img, "setYForImage"); }
-void Script::setOriginForImage(const Dyn& img, double /*x*/, double /*y*/) { notBuilt(img, "setOriginForImage"); }
-
-void Script::fadeImageTo(const Dyn& img, double /*alpha*/, double /*duration*/,
-                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
-    notBuilt(img, "fadeImageTo");
+void Script::bringImagetoFront(const Dyn& img) {
+    const auto w = wrapperOf(img);
+    if (auto* parent = w ? w->getParent() : nullptr) setOrderForImage(img, parent->getNumChildren() - 1);
 }
 
-void Script::growImageTo(const Dyn& img, double /*scaleX*/, double /*scaleY*/, double /*duration*/,
-                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
-    notBuilt(img, "growImageTo");
+void Script::attachImageToActor(const Dyn& img, const ActorPtr& actor, std::int32_t x, std::int32_t y,
+                                std::int32_t pos) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    if (!actor) {
+        TRACE("attachImageToActor: no actor given; the image is not attached");
+        return;
+    }
+    moveFrom(*w, actor.get());
+    actor->addChild(w);
+    if (pos == BACK) actor->setChildIndex(w, 0);
+    // By reference: the actor updates its anchor in place and re-places its images.
+    w->setCacheParentAnchor(std::shared_ptr<const platform::geom::Point>(actor, &actor->cacheAnchor));
+    w->set_imgX(x);
+    w->set_imgY(y);
+    w->set_smoothing(Config::state().antialias);
+    actor->attachedImages.push_back(w);
 }
 
-void Script::spinImageTo(const Dyn& img, double /*angle*/, double /*duration*/,
-                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
-    notBuilt(img, "spinImageTo");
+void Script::attachImageToHUD(const Dyn& img, std::int32_t x, std::int32_t y) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    Engine* engine = Engine::get();
+    if (!engine || !engine->hudLayer) {
+        TRACE("attachImageToHUD: there is no HUD layer before the engine starts; the image is not attached");
+        return;
+    }
+    attachImageToLayer(img, engine->hudLayer, x, y, FRONT);
 }
 
-void Script::spinImageBy(const Dyn& img, double /*angle*/, double /*duration*/,
-                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
-    notBuilt(img, "spinImageBy");
+void Script::attachImageToLayer(const Dyn& img, const LayerPtr& layer, std::int32_t x, std::int32_t y,
+                                std::int32_t pos) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    if (!layer) {
+        TRACE("attachImageToLayer: no layer given; the image is not attached");
+        return;
+    }
+    moveFrom(*w, layer.get());
+    if (pos == BACK) {
+        layer->addChildAt(w, 0);
+    } else {
+        layer->addChild(w);
+    }
+    auto list = layer->attachedImages.getArray();
+    if (!list) {
+        layer->attachedImages = Dyn::array();
+        list = layer->attachedImages.getArray();
+    }
+    bool listed = false;
+    for (const auto& entry : *list) listed = listed || entry.objectPointer() == w.get();
+    if (!listed) layer->attachedImages.push(Dyn(w));
+    // A layer's images are placed against the layer's own origin.
+    w->setCacheParentAnchor(nullptr);
+    w->set_imgX(x);
+    w->set_imgY(y);
+    w->set_smoothing(Config::state().antialias);
 }
 
-void Script::moveImageTo(const Dyn& img, double /*x*/, double /*y*/, double /*duration*/,
-                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
-    notBuilt(img, "moveImageTo");
+void Script::removeImage(const Dyn& img) {
+    const auto w = wrapperOf(img);
+    auto* parent = w ? w->getParent() : nullptr;
+    // A detached image has nothing to leave.
+    if (!parent) return;
+    leaveOwnerList(*w);
+    parent->removeChild(w);
 }
 
-void Script::moveImageBy(const Dyn& img, double /*x*/, double /*y*/, double /*duration*/,
-                         const std::shared_ptr<utils::motion::EasingFunction>& /*easing*/) {
-    notBuilt(img, "moveImageBy");
+void Script::setXForImage(const Dyn& img, double x) {
+    if (const auto w = wrapperOf(img)) w->set_imgX(x);
+}
+
+void Script::setYForImage(const Dyn& img, double y) {
+    if (const auto w = wrapperOf(img)) w->set_imgY(y);
+}
+
+void Script::setOriginForImage(const Dyn& img, double x, double y) {
+    if (const auto w = wrapperOf(img)) w->setOrigin(x, y);
+}
+
+void Script::fadeImageTo(const Dyn& img, double alpha, double duration,
+                         const std::shared_ptr<utils::motion::EasingFunction>& easing) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    w->get_tweenProps()->alpha->tween(w->getAlpha(), alpha, easing, tweenMs(duration));
+}
+
+void Script::growImageTo(const Dyn& img, double scaleX, double scaleY, double duration,
+                         const std::shared_ptr<utils::motion::EasingFunction>& easing) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    w->get_tweenProps()->scaleXY->tween(w->getScaleX(), scaleX, w->getScaleY(), scaleY, easing, tweenMs(duration));
+}
+
+void Script::spinImageTo(const Dyn& img, double angle, double duration,
+                         const std::shared_ptr<utils::motion::EasingFunction>& easing) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    w->get_tweenProps()->angle->tween(w->getRotation(), angle, easing, tweenMs(duration));
+}
+
+void Script::spinImageBy(const Dyn& img, double angle, double duration,
+                         const std::shared_ptr<utils::motion::EasingFunction>& easing) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    spinImageTo(img, w->getRotation() + angle, duration, easing);
+}
+
+void Script::moveImageTo(const Dyn& img, double x, double y, double duration,
+                         const std::shared_ptr<utils::motion::EasingFunction>& easing) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    w->get_tweenProps()->xy->tween(w->get_imgX(), x, w->get_imgY(), y, easing, tweenMs(duration));
+}
+
+void Script::moveImageBy(const Dyn& img, double x, double y, double duration,
+                         const std::shared_ptr<utils::motion::EasingFunction>& easing) {
+    const auto w = wrapperOf(img);
+    if (!w) return;
+    moveImageTo(img, w->get_imgX() + x, w->get_imgY() + y, duration, easing);
 }
 
 namespace registration {

@@ -8,6 +8,8 @@
 #include "platform/core/ScriptError.h"
 #include "platform/display/BitmapData.h"
 
+#include <algorithm>
+
 namespace com::quorbel::graphics {
 
 using models::actor::Animation;
@@ -162,6 +164,9 @@ BitmapAnimation::FilterList BitmapAnimation::set_filter(FilterList value) {
 
 void BitmapAnimation::framesUpdated() {
     centre();
+    // Filtered images of the old frames would go on showing them: filter the new ones instead.
+    std::fill(filteredFrames.begin(), filteredFrames.end(), false);
+    std::fill(frames.begin(), frames.end(), nullptr);
     updateBitmap();
 }
 

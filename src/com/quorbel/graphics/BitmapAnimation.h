@@ -49,8 +49,8 @@ public:
     const FilterList& get_filter() const { return filter; }
     // Shows the frame at `frameIndex`.
     void updateBitmap();
-    // After the model's frames were rebuilt: centred again at the current scale and re-shown.
-    // Frames filtered before keep their images until the filter is set again.
+    // After the model's frames were rebuilt: centred again at the current scale and re-shown;
+    // the filtered images of the old frames are dropped, each new frame filtered when shown.
     void framesUpdated();
     // `source` through each filter in order into `target` (made at the source's size when null).
     static BitmapDataPtr applyFilters(BitmapDataPtr target, const BitmapDataPtr& source, const FilterList& filters);

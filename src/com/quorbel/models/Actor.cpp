@@ -35,6 +35,7 @@
 #include "com/quorbel/models/actor/ActorTweenProperties.h"
 
 #include "com/quorbel/graphics/BitmapAnimation.h"
+#include "com/quorbel/graphics/BitmapWrapper.h"
 
 #include <box2d/box2d.h>
 
@@ -764,8 +765,11 @@ void describeActorFields(Actor::Builder& c) {
     fieldIfNew(c, "updateMatrix", &Actor::updateMatrix);
     matrixField(c, "drawMatrix", &Actor::drawMatrix);
     readOnly(c, "label", [](Actor&) { return Dynamic(); });
-    readOnly(c, "attachedImages",
-             [](Actor& a) { return Dynamic::array(platform::core::DynamicArray(a.attachedImages.size())); });
+    readOnly(c, "attachedImages", [](Actor& a) {
+        platform::core::DynamicArray images;
+        for (const auto& image : a.attachedImages) images.push_back(Dynamic(image));
+        return Dynamic::array(std::move(images));
+    });
 
     // Smooth motion.
     readOnlyIfNew(c, "smoothMove", &Actor::smoothMove);

@@ -4,6 +4,7 @@
 
 #include "com/quorbel/Config.h"
 #include "com/quorbel/graphics/BitmapAnimation.h"
+#include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/actor/Animation.h"
 #include "com/quorbel/models/actor/Sprite.h"
@@ -293,8 +294,10 @@ void Actor::clearFilters() {
 void Actor::resetBlendMode() { setBlendMode(platform::display::BlendMode::NORMAL); }
 
 void Actor::removeAttachedImages() {
-    // Attached images are display children of the actor made by the image API; the list stays
-    // empty until that API exists, and each image then leaves the display list here as well.
+    // An image listed here but since moved elsewhere stays where it is now.
+    for (const auto& image : attachedImages) {
+        if (image && image->getParent() == this) removeChild(image);
+    }
     attachedImages.clear();
 }
 

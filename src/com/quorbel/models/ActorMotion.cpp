@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "com/quorbel/graphics/BitmapWrapper.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -428,8 +429,10 @@ void Actor::updateChildrenPositions() {
     const platform::geom::Point anchor(-currAnimation->getX(), -currAnimation->getY());
     if (anchor == cacheAnchor) return;
     cacheAnchor = anchor;
-    // Attached images and the label are re-placed against the new anchor by the drawing layer,
-    // which owns them.
+    // The images hold cacheAnchor itself: each only needs to re-place itself.
+    for (const auto& image : attachedImages) {
+        if (image) image->updatePosition();
+    }
 }
 
 // ---- [by name] ----
