@@ -55,7 +55,13 @@ void InputTranslator::setStageSize(double width, double height) {
     stageHeight = height;
 }
 
-bool InputTranslator::supportsTouch() { return SDL_GetNumTouchDevices() > 0; }
+namespace {
+std::optional<bool> forcedTouch;
+}
+
+bool InputTranslator::supportsTouch() { return forcedTouch ? *forcedTouch : SDL_GetNumTouchDevices() > 0; }
+
+void InputTranslator::forceTouchSupport(std::optional<bool> supported) { forcedTouch = supported; }
 
 void InputTranslator::dispatch(events::Event& event) {
     if (target) target->dispatchEvent(event);

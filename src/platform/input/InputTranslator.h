@@ -33,8 +33,10 @@ public:
     double getPointerY() const { return pointerY; }
     bool isMouseDown() const { return leftDown; }
 
-    // Whether a touch device exists (desktops usually have none).
+    // Whether a touch device exists (desktops usually have none), or what a test forced.
     static bool supportsTouch();
+    // Tests: the answer of supportsTouch(); nullopt asks SDL again.
+    static void forceTouchSupport(std::optional<bool> supported);
 
 private:
     void deliverKey(const SDL_KeyboardEvent& key, int charCode);

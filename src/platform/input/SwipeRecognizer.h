@@ -29,6 +29,8 @@ public:
     // millisecond timer. Attaching again moves it; detach() removes every listener.
     void attach(events::EventDispatcher& source);
     void detach();
+    // Forgets the source without touching it: it is already gone, and with it the listeners.
+    void abandon() { source = nullptr; }
 
     // One drag at a time: a second pointer going down during a drag is ignored. The mouse is
     // pointer -1. Times in ms.

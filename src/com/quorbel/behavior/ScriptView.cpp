@@ -49,21 +49,6 @@ bool needLayer(const RegularLayerPtr& layer, const char* operation) {
     return false;
 }
 
-// A control going down or up as its key would move it: the step's one-step flag is set, and when
-// the engine has already polled its key-state listeners in this step they hear it at once (the
-// poll reads the flag otherwise). Input::update clears the flags after the step.
-void callKeyStateListeners(const std::string& name, bool pressed, bool released) {
-    Engine* e = Script::engine();
-    if (!e || !e->keyPollOccurred) return;
-    const auto map = e->whenKeyPressedListeners.getMap();
-    if (!map) return;
-    if (const platform::core::Dynamic* list = map->find(name)) {
-        // The walk holds the list: a listener may drop the map's entry.
-        const platform::core::Dynamic held = *list;
-        Engine::invokeListeners3(held, pressed, released);
-    }
-}
-
 }  // namespace
 
 // ---- Layers and drawing target ----
@@ -184,26 +169,9 @@ bool Script::isKeyReleased(const std::string& controlName) { return Input::relea
 bool Script::isCtrlDown() { return Input::check(Engine::state().INTERNAL_CTRL); }
 bool Script::isShiftDown() { return Input::check(Engine::state().INTERNAL_SHIFT); }
 
-void Script::simulateKeyPress(const std::string& controlName) {
-    const ControlPtr control = Input::getControl(controlName);
-    if (!control) return;
-    // Held already: only the pressure changes, so a press is seen once.
-    const bool wasDown = control->down;
-    control->pressure = 1;
-    if (wasDown) return;
-    control->down = true;
-    control->pressed = true;
-    callKeyStateListeners(control->name, true, false);
-}
+void Script::simulateKeyPress(const std::string& controlName) { Input::simulateKeyPress(controlName); }
 
-void Script::simulateKeyRelease(const std::string& controlName) {
-    const ControlPtr control = Input::getControl(controlName);
-    if (!control || !control->down) return;
-    control->down = false;
-    control->released = true;
-    control->pressure = 0;
-    callKeyStateListeners(control->name, false, true);
-}
+void Script::simulateKeyRelease(const std::string& controlName) { Input::simulateKeyRelease(controlName); }
 
 std::string Script::charFromCharCode(std::int32_t code) {
     if (code < 32 || (code >= 127 && code < 160)) return "";
