@@ -1,0 +1,86 @@
+// The drawing test scene in a real window under an X server of our own: xdotool types on it and
+// the scene's trace lines tell what the controls did. Holding two keys of one control and letting
+// go of one keeps the cursor moving; the control is released once, when the second goes up.
+#include "../support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int countOf(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+}
+
+TEST(DrawingWindow, TypedKeysMoveTheCursorAndTwoKeysReleaseTheirControlOnce) {
+    e2e::Xvfb x;
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
+    const std::string displayEnv = "DISPLAY=" + x.display;
+    std::string probe;
+    ASSERT_EQ(e2e::run({"xdotool", "version"}, probe, {displayEnv}), 0) << "xdotool is missing (scripts/setup installs it)";
+
+    e2e::Child game = e2e::start(
+        {e2e::ORVINT, "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/drawing", "--scene", "42"},
+        {displayEnv, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+
+    const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
+    bool mapped = false;
+    for (int i = 0; i < 300 && !mapped; ++i) {
+        std::string tree;
+        e2e::run({"xwininfo", "-root", "-tree"}, tree, {displayEnv});
+        mapped = std::regex_search(tree, title);
+        if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    auto xdo = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        std::string out;
+        EXPECT_EQ(e2e::run(args, out, {displayEnv}), 0) << out;
+    };
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (mapped) {
+        // No window manager: give the window the keyboard focus by hand.
+        xdo({"search", "--sync", "--name", "^Orvint$", "windowfocus", "--sync"});
+        pause(500);
+        xdo({"keydown", "Right"});
+        pause(100);
+        xdo({"keydown", "d"});
+        pause(100);
+        xdo({"keyup", "Right"});
+        pause(700);
+        xdo({"keyup", "d"});
+        pause(300);
+        xdo({"key", "space"});
+        pause(300);
+        xdo({"keydown", "Down"});
+        pause(250);
+        xdo({"keyup", "Down"});
+        pause(300);
+    }
+    kill(game.pid, SIGTERM);
+    std::string output;
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+
+    EXPECT_NE(output.find("drawing test ready"), std::string::npos) << output;
+    EXPECT_EQ(countOf(output, "right pressed"), 1) << output;
+    EXPECT_EQ(countOf(output, "right released"), 1) << output;
+    EXPECT_EQ(countOf(output, "action1 pressed"), 1) << output;
+    EXPECT_EQ(countOf(output, "down pressed"), 1) << output;
+    EXPECT_GE(countOf(output, "cursor stops at"), 2) << output;
+    // The stop after "right" comes only once both keys are up: the cursor went on for the 700 ms
+    // the letter was held alone (140 pixels), well past what the arrow's 200 ms give (40).
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(output, stop, std::regex("cursor stops at (\\d+), (\\d+)"))) << output;
+    EXPECT_GT(std::stoi(stop[1]), 152 + 90) << output;
+}
+
+}  // namespace
