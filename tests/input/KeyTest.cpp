@@ -62,6 +62,21 @@ TEST(Key, ConstantsFollowTheirRules) {
     EXPECT_EQ(info->getStatic("keyboardNameMap").get("NUMPAD").asInt(), 21);
 }
 
+TEST(Key, ByNameWithNullsAndMissingArguments) {
+    const auto* info = platform::core::ClassRegistry::find("com.quorbel.Key");
+    ASSERT_NE(info, nullptr);
+    for (const char* name : {"keyFromName", "nameOfKey"}) {
+        for (DynamicArray args : {DynamicArray{}, DynamicArray{Dynamic()}, DynamicArray{Dynamic(1e300)},
+                                  DynamicArray{Dynamic::map(), Dynamic("x")}}) {
+            EXPECT_NO_THROW(info->callStatic(name, args)) << name;
+        }
+    }
+    DynamicArray none;
+    EXPECT_EQ(info->callStatic("keyFromName", none).asInt(), 0);
+    DynamicArray shift{Dynamic(16)};
+    EXPECT_EQ(info->callStatic("nameOfKey", shift).toString(), "SHIFT");
+}
+
 TEST(JoystickButton, IdentifiersParseIntoDeviceKindIndexAndDirection) {
     const struct {
         const char* id;

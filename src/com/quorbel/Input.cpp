@@ -172,7 +172,11 @@ void detach(Input::Subscription& sub) {
 }  // namespace
 
 Input::State::State() = default;
-Input::State::~State() = default;
+// At the process's end the stage may be gone before these statics: the recogniser must not
+// reach for it then.
+Input::State::~State() {
+    if (swipe && stage.on.expired()) swipe->abandon();
+}
 Input::State::State(State&&) noexcept = default;
 Input::State& Input::State::operator=(State&&) noexcept = default;
 
