@@ -2,6 +2,7 @@
 
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Key.h"
+#include "platform/input/InputTranslator.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
 #include "platform/storage/SharedObject.h"
@@ -332,6 +333,39 @@ TEST_F(Controls, ByNameWithNullsAndMissingArguments) {
     EXPECT_EQ(info->callStatic("getKeys", a).get(std::size_t{0}).asInt(), 65);
     platform::storage::SharedObject::resetStatics();
     platform::storage::SharedObject::setDirectory({});
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event sdlKey(Uint32 type, SDL_Keycode sym, SDL_Scancode sc, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = sc;
+    return e;
+}
+
+// The platform's own key events: a key its table lacks arrives as 7001 + scancode and is ignored.
+TEST_F(Controls, KeysThroughThePlatformsTranslator) {
+    platform::input::InputTranslator translator;
+    translator.setTarget(stage.get());
+    Input::define("up", {38});
+    e.whenAnyKeyPressedListeners.push(logger(log, "any"));
+    for (const SDL_Event& event : {sdlKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP),
+                                   sdlKey(SDL_KEYDOWN, SDLK_UP, SDL_SCANCODE_UP, 1),
+                                   sdlKey(SDL_KEYDOWN, SDLK_AUDIOPLAY, SDL_SCANCODE_AUDIOPLAY)}) {
+        translator.handle(event);
+    }
+    translator.flush();
+    EXPECT_EQ(flags("up"), "P-D 1");
+    EXPECT_EQ(log, (Log{"any 38", "any 38"}));
+    translator.handle(sdlKey(SDL_KEYUP, SDLK_UP, SDL_SCANCODE_UP));
+    EXPECT_EQ(flags("up"), "PR- 0");
 }
 
 }  // namespace
