@@ -770,7 +770,9 @@ void Input::loadJoystickConfig(const std::string& name) {
                                            "\" names the undefined control \"" + value.getString() + "\"; skipped");
                     continue;
                 }
-                if (ControlPtr previous = controlOfJoystickInput(id)) removeFirst(previous->buttons, JoystickButton::fromID(id));
+                if (ControlPtr previous = controlOfJoystickInput(id)) {
+                    removeFirst(previous->buttons, JoystickButton::fromID(id));
+                }
                 s.joyControlMap[id] = control;
                 control->buttons.push_back(JoystickButton::fromID(id));
             }
@@ -900,7 +902,9 @@ void Input::enable() {
 
     s.swipeTarget = std::make_shared<platform::events::EventDispatcher>();
     s.swipeListener = makeListener([](Event& e) {
-        if (const auto* g = dynamic_cast<const platform::events::GestureEvent*>(&e)) onSwipe(g->velocityX, g->velocityY);
+        if (const auto* g = dynamic_cast<const platform::events::GestureEvent*>(&e)) {
+            onSwipe(g->velocityX, g->velocityY);
+        }
     });
     s.swipeTarget->addEventListener(platform::events::GestureEvent::SWIPE, s.swipeListener);
     s.swipe = std::make_unique<platform::input::SwipeRecognizer>(*s.swipeTarget);
