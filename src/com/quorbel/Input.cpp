@@ -37,6 +37,17 @@ namespace {
 
 constexpr const char* CLASS = "Input";
 
+// Devices have a few dozen inputs; a larger index (a script's stray number) would grow the state
+// lists without bound.
+constexpr int MAX_JOY_INDEX = 1023;
+
+bool joyIndexOk(const char* operation, int index) {
+    if (index >= 0 && index <= MAX_JOY_INDEX) return true;
+    TRACE_CLASS(CLASS, std::string(operation) + ": index " + std::to_string(index) + " is outside 0.." +
+                           std::to_string(MAX_JOY_INDEX) + "; the event is ignored");
+    return false;
+}
+
 Input::State& st() { return Input::state(); }
 
 template <class M>
@@ -161,7 +172,11 @@ void detach(Input::Subscription& sub) {
 }  // namespace
 
 Input::State::State() = default;
-Input::State::~State() = default;
+// At the process's end the stage may be gone before these statics: the recogniser must not
+// reach for it then.
+Input::State::~State() {
+    if (swipe && stage.on.expired()) swipe->abandon();
+}
 Input::State::State(State&&) noexcept = default;
 Input::State& Input::State::operator=(State&&) noexcept = default;
 
@@ -176,13 +191,15 @@ void Input::loadInputConfig() {
     State& s = state();
     std::set<ControlPtr> touched;
     // A code the previous load bound comes off its control unless something rebound it since.
+    // Entries come off the map only after the walk: a code named twice is removed twice.
+    std::vector<int> unbound;
     for (const auto& [code, control] : s.loadedKeys) {
-        auto it = s.keyControlMap.find(code);
-        if (it == s.keyControlMap.end() || it->second != control) continue;
+        if (lookup(s.keyControlMap, code) != control) continue;
         removeFirst(control->keys, code);
-        s.keyControlMap.erase(it);
+        unbound.push_back(code);
         touched.insert(control);
     }
+    for (int code : unbound) s.keyControlMap.erase(code);
     s.loadedKeys.clear();
     for (const auto& [name, value] : Config::state().keys) {
         ControlPtr control = getControl(name);
@@ -209,7 +226,7 @@ void Input::loadInputConfig() {
                                        "\" names the unknown key \"" + keyName + "\"; it binds key code 0");
             }
             // A code named twice, under one control or two, ends with the last that names it.
-            if (ControlPtr previous = lookup(s.keyControlMap, code)) {
+            if (ControlPtr previous = lookup(s.keyControlMap, code); previous && previous != control) {
                 removeFirst(previous->keys, code);
                 touched.insert(previous);
             }
@@ -526,9 +543,9 @@ void Input::onJoystickConnected(platform::input::Joystick& joystick) {
     TRACE_CLASS(CLASS, "Connected Joystick: " + joystick.getName());
     // A connection under an id whose inputs are still held: those end first.
     if (heldDevicesInput(device)) releaseHeldInputs(device);
-    s.joyAxisState[device] = std::vector<int>(static_cast<std::size_t>(std::max(0, joystick.getNumAxes())), 0);
-    s.joyAxisPressure[device] =
-        std::vector<double>(static_cast<std::size_t>(std::max(0, joystick.getNumAxes())), 0.0);
+    const auto axes = static_cast<std::size_t>(std::clamp(joystick.getNumAxes(), 0, MAX_JOY_INDEX + 1));
+    s.joyAxisState[device] = std::vector<int>(axes, 0);
+    s.joyAxisPressure[device] = std::vector<double>(axes, 0.0);
     s.joyHatState[device] = {0, 0};
     s.joyButtonState[device] = {};
     // One subscription per device object: a second notice of the same object changes nothing.
@@ -581,7 +598,7 @@ void Input::onJoystickDisconnected(int device, const std::string& name) {
 }
 
 void Input::onJoyAxisMove(int device, int axis, double value) {
-    if (axis < 0) return;
+    if (!joyIndexOk("onJoyAxisMove", axis)) return;
     State& s = state();
     ensureDevice(device);
     if (!std::isfinite(value)) value = 0;
@@ -622,7 +639,7 @@ void Input::onJoyHatMove(int device, int /*hat*/, int position) {
 }
 
 void Input::onJoyButtonDown(int device, int button) {
-    if (button < 0) return;
+    if (!joyIndexOk("onJoyButtonDown", button)) return;
     State& s = state();
     ensureDevice(device);
     auto& buttons = s.joyButtonState[device];
@@ -633,7 +650,7 @@ void Input::onJoyButtonDown(int device, int button) {
 }
 
 void Input::onJoyButtonUp(int device, int button) {
-    if (button < 0) return;
+    if (!joyIndexOk("onJoyButtonUp", button)) return;
     State& s = state();
     ensureDevice(device);
     auto& buttons = s.joyButtonState[device];
@@ -753,7 +770,9 @@ void Input::loadJoystickConfig(const std::string& name) {
                                            "\" names the undefined control \"" + value.getString() + "\"; skipped");
                     continue;
                 }
-                if (ControlPtr previous = controlOfJoystickInput(id)) removeFirst(previous->buttons, JoystickButton::fromID(id));
+                if (ControlPtr previous = controlOfJoystickInput(id)) {
+                    removeFirst(previous->buttons, JoystickButton::fromID(id));
+                }
                 s.joyControlMap[id] = control;
                 control->buttons.push_back(JoystickButton::fromID(id));
             }
@@ -883,7 +902,9 @@ void Input::enable() {
 
     s.swipeTarget = std::make_shared<platform::events::EventDispatcher>();
     s.swipeListener = makeListener([](Event& e) {
-        if (const auto* g = dynamic_cast<const platform::events::GestureEvent*>(&e)) onSwipe(g->velocityX, g->velocityY);
+        if (const auto* g = dynamic_cast<const platform::events::GestureEvent*>(&e)) {
+            onSwipe(g->velocityX, g->velocityY);
+        }
     });
     s.swipeTarget->addEventListener(platform::events::GestureEvent::SWIPE, s.swipeListener);
     s.swipe = std::make_unique<platform::input::SwipeRecognizer>(*s.swipeTarget);

@@ -21,6 +21,8 @@ Sensor& sensor() {
 
 SDL_Sensor* open() {
     Sensor& s = sensor();
+    // SDL shut down since (an application ended): it freed the sensor with everything else.
+    if (s.tried && SDL_WasInit(SDL_INIT_SENSOR) == 0) s = Sensor{};
     if (s.tried) return s.sensor;
     // Without a running event loop SDL never updates a sensor: stay without one.
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return nullptr;
@@ -56,6 +58,10 @@ bool Accelerometer::read(double& x, double& y, double& z) {
 
 void Accelerometer::close() {
     Sensor& s = sensor();
+    if (SDL_WasInit(SDL_INIT_SENSOR) == 0) {
+        s = Sensor{};
+        return;
+    }
     if (s.sensor) SDL_SensorClose(s.sensor);
     if (s.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     s = Sensor{};
