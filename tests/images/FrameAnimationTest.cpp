@@ -5,6 +5,7 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Animation.h"
 #include "com/quorbel/models/actor/Sprite.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
 
@@ -19,6 +20,7 @@ using com::quorbel::Engine;
 using com::quorbel::graphics::BitmapAnimation;
 using com::quorbel::models::actor::Animation;
 using com::quorbel::models::actor::Sprite;
+using platform::core::Dynamic;
 using platform::display::BitmapData;
 
 // Inverts red, green and blue.
@@ -37,12 +39,17 @@ TEST(FrameAnimationTest, FramesUpdatedDropsFilteredImagesOfTheOldFrames) {
     m->frames[0] = std::make_shared<BitmapData>(2, 2, true, 0xFF102030u);
     m->frames[1] = std::make_shared<BitmapData>(2, 2, true, 0xFF405060u);
     sprite.animations[0] = m;
-    BitmapAnimation b(m);
+    auto anim = std::make_shared<BitmapAnimation>(m);
+    BitmapAnimation& b = *anim;
     b.set_filter(negative());
     b.setFrame(1);
     b.setFrame(0);
     ASSERT_EQ(b.getBitmapData()->getPixel32(0, 0), 0xFFEFDFCFu);
     ASSERT_TRUE(b.filteredFrames[1]);
+    const auto byName = platform::core::getMember(Dynamic(std::static_pointer_cast<platform::core::Object>(anim)),
+                                                  "filter");
+    ASSERT_TRUE(byName.getArray());
+    EXPECT_EQ(byName.getArray()->size(), 1u) << "scripts read the filter list";
 
     // The graphics reload: new bitmaps, new colours.
     m->frames[0] = std::make_shared<BitmapData>(2, 2, true, 0xFF000000u);

@@ -137,6 +137,12 @@ TEST_F(ImageApiTest, AttachingToAnActorListsEveryAttachAndRemovesTheFirst) {
 
     Script::attachImageToActor(img, actor, 0, 0);
     EXPECT_EQ(actor->attachedImages.size(), 3u) << "no check for an earlier entry";
+    const auto byName = platform::core::getMember(Dynamic(std::static_pointer_cast<platform::core::Object>(actor)),
+                                                  "attachedImages")
+                            .getArray();
+    ASSERT_TRUE(byName);
+    ASSERT_EQ(byName->size(), 3u);
+    EXPECT_EQ((*byName)[1].getObjectAs<BitmapWrapper>(), of(img)) << "scripts see the images themselves";
     Script::removeImage(img);
     ASSERT_EQ(actor->attachedImages.size(), 2u);
     EXPECT_EQ(actor->attachedImages[0], of(front));

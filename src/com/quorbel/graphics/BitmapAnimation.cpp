@@ -241,6 +241,15 @@ ORVINT_REGISTER_CLASS(BitmapAnimation, "com.quorbel.graphics.BitmapAnimation", p
         .method("getCurrentImage", &BitmapAnimation::getCurrentImage)
         .method("updateBitmap", &BitmapAnimation::updateBitmap)
         .method("framesUpdated", &BitmapAnimation::framesUpdated)
+        .property(
+            "filter",
+            [](BitmapAnimation& self) {
+                if (!self.get_filter()) return Dynamic();
+                DynamicArray list;
+                for (const auto& f : *self.get_filter()) list.push_back(Dynamic(std::static_pointer_cast<platform::core::Object>(f)));
+                return Dynamic::array(std::move(list));
+            },
+            nullptr)
         .rawMethod("set_filter", [](BitmapAnimation& self, DynamicArray& args) -> Dynamic {
             self.set_filter(filtersFrom(args.empty() ? Dynamic() : args[0], "BitmapAnimation.set_filter"));
             return args.empty() ? Dynamic() : args[0];
