@@ -99,7 +99,10 @@ TEST_F(BuiltFixture, FontDescriptionsAreAngelCodeXmlWithOnePage) {
         ASSERT_TRUE(doc.load_file(game(path).c_str())) << path;
         pugi::xml_node font = doc.child("font");
         ASSERT_TRUE(font) << path;
-        EXPECT_EQ(std::distance(font.child("chars").children("char").begin(), font.child("chars").children("char").end()), 95);
+        EXPECT_EQ(std::distance(font.child("chars").children("char").begin(), font.child("chars").children("char").end()), 96)
+            << "95 ASCII glyphs and e acute";
+        EXPECT_TRUE(font.child("chars").find_child_by_attribute("char", "id", "233")) << path;
+        EXPECT_TRUE(font.child("kernings").find_child_by_attribute("kerning", "first", "65")) << path;
         EXPECT_STREQ(font.child("pages").child("page").attribute("file").value(),
                      fs::path(path).replace_extension(".png").filename().c_str());
     }

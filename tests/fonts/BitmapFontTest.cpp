@@ -191,6 +191,7 @@ TEST(FontsByName, NullsAndMissingArguments) {
             if (cls->hasMethod("destroy")) platform::core::callMember(obj, "destroy", none);
         }
     }
+    EXPECT_TRUE(platform::core::ClassRegistry::global().problems().empty());
 }
 
 TEST(FontsByName, LabelLaysOutByName) {

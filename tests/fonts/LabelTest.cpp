@@ -4,6 +4,8 @@
 
 #include "com/quorbel/graphics/fonts/Label.h"
 #include "com/quorbel/graphics/fonts/TextAlign.h"
+#include "com/quorbel/models/Font.h"
+#include "com/quorbel/models/GameModel.h"
 #include "platform/core/Random.h"
 #include "platform/display/BitmapData.h"
 
@@ -384,4 +386,19 @@ TEST(Label, PositionFollowsScaleAndAnchor) {
     EXPECT_EQ(l->getY(), -9);
     l->updateScale();
     EXPECT_EQ(l->getX(), 7);
+}
+
+TEST(Label, QuorbelFontIsFollowedOnScaleUpdates) {
+    com::quorbel::models::GameModel::makeEmpty();
+    auto resource = std::make_shared<com::quorbel::models::Font>(5, 99, "Menu", false);
+    resource->font = fontsfixture::letters();
+    auto l = label("ab");
+    l->setQuorbelFont(resource);
+    EXPECT_EQ(l->getFont(), resource->font);
+    // A screen reload at another scale gives the resource new glyphs; the label takes them.
+    resource->font = fontsfixture::letters();
+    const auto picture = l->characterTilemap();
+    l->updateScale();
+    EXPECT_EQ(l->getFont(), resource->font);
+    EXPECT_NE(l->characterTilemap(), picture);
 }

@@ -109,6 +109,18 @@ const char* const kGlyphs[95][7] = {
     {".....", ".....", ".#...", "#.#.#", "...#.", ".....", "....."},  // ~
 };
 
+// Beyond ASCII: e with an acute accent (U+00E9), in the last cell of the grid.
+constexpr int kEAcuteCode = 0xE9;
+const char* const kEAcute[7] = {"...#.", "..#..", ".###.", "#...#", "#####", "#....", ".###."};
+constexpr int kGlyphCount = 96;
+
+// The one kerning pair written (the engine's loader reads no kerning): A then V, one pixel
+// closer at scale 1.
+constexpr int kKernFirst = 'A', kKernSecond = 'V', kKernAmount = -1;
+
+const char* const* glyphAt(int k) { return k < 95 ? kGlyphs[k] : kEAcute; }
+int codeAt(int k) { return k < 95 ? 32 + k : kEAcuteCode; }
+
 std::string xmlEscape(char c) {
     switch (c) {
         case '&': return "&amp;";
@@ -134,11 +146,12 @@ void writeBitmapFont(const std::string& stem, const std::string& page, const Fon
     const int cellW = (kGlyphWidth + 1) * s, cellH = (kGlyphHeight + 1) * s;
     const int columns = 16, rows = 6;
     Canvas canvas(columns * cellW, rows * cellH);
-    for (int k = 0; k < 95; ++k) {
+    for (int k = 0; k < kGlyphCount; ++k) {
         int cx = (k % columns) * cellW, cy = (k / columns) * cellH;
+        const char* const* glyph = glyphAt(k);
         for (int y = 0; y < kGlyphHeight; ++y)
             for (int x = 0; x < kGlyphWidth; ++x)
-                if (kGlyphs[k][y][x] == '#') canvas.fillRect(cx + x * s, cy + y * s, s, s, style.argb);
+                if (glyph[y][x] == '#') canvas.fillRect(cx + x * s, cy + y * s, s, s, style.argb);
     }
     canvas.writePng(stem + ".png");
 
@@ -154,15 +167,18 @@ void writeBitmapFont(const std::string& stem, const std::string& page, const Fon
         << "\" scaleW=\"" << columns * cellW << "\" scaleH=\"" << rows * cellH
         << "\" pages=\"1\" packed=\"0\"/>\n";
     out << "  <pages>\n    <page id=\"0\" file=\"" << page << "\"/>\n  </pages>\n";
-    out << "  <chars count=\"95\">\n";
-    for (int k = 0; k < 95; ++k) {
+    out << "  <chars count=\"" << kGlyphCount << "\">\n";
+    for (int k = 0; k < kGlyphCount; ++k) {
         int cx = (k % columns) * cellW, cy = (k / columns) * cellH;
-        out << "    <char id=\"" << 32 + k << "\" x=\"" << cx << "\" y=\"" << cy << "\" width=\""
+        out << "    <char id=\"" << codeAt(k) << "\" x=\"" << cx << "\" y=\"" << cy << "\" width=\""
             << kGlyphWidth * s << "\" height=\"" << kGlyphHeight * s << "\" xoffset=\"0\" yoffset=\"0\""
             << " xadvance=\"" << (kGlyphWidth + style.spacing) * s << "\" page=\"0\" chnl=\"15\"/>"
-            << "<!-- " << xmlEscape(static_cast<char>(32 + k)) << " -->\n";
+            << "<!-- " << (k < 95 ? xmlEscape(static_cast<char>(32 + k)) : std::string("e acute")) << " -->\n";
     }
-    out << "  </chars>\n</font>\n";
+    out << "  </chars>\n";
+    out << "  <kernings count=\"1\">\n    <kerning first=\"" << kKernFirst << "\" second=\"" << kKernSecond
+        << "\" amount=\"" << kKernAmount * s << "\"/>\n  </kernings>\n";
+    out << "</font>\n";
     std::ofstream f(stem + ".fnt", std::ios::binary);
     f << out.str();
     if (!f) throw std::runtime_error("cannot write " + stem + ".fnt");

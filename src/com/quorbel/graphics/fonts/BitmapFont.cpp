@@ -314,21 +314,12 @@ std::shared_ptr<BitmapFont> BitmapFont::fetch(const std::string& name) {
 }  // namespace com::quorbel::graphics::fonts
 
 using com::quorbel::graphics::fonts::BitmapFont;
-using com::quorbel::graphics::fonts::FontSymbol;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using platform::core::fromDynamic;
 
 // The store outlives game reloads: fonts are process-wide.
 ORVINT_STATIC_STATE_PROCESS(BitmapFont, "BitmapFont");
-
-ORVINT_REGISTER_CLASS(FontSymbol, "com.quorbel.graphics.fonts.FontSymbol", platform::core::Object) {
-    c.constructor<>()
-        .field("xoffset", &FontSymbol::xoffset)
-        .field("yoffset", &FontSymbol::yoffset)
-        .field("xadvance", &FontSymbol::xadvance)
-        .field("tileID", &FontSymbol::tileID);
-}
 
 namespace {
 

@@ -395,7 +395,7 @@ ORVINT_REGISTER_CLASS(Label, "com.quorbel.graphics.fonts.Label", platform::core:
         .property("_characterTilemap", &Label::characterTilemap, nullptr)
         .property("_outlineTilemap", &Label::outlineTilemap, nullptr)
         .property("_shadowTilemap", &Label::shadowTilemap, nullptr)
-        .method("setWidth", &Label::setWidth)
+        .method("setWidth", static_cast<std::int32_t (Label::*)(std::int32_t)>(&Label::setWidth))
         .method("setAlpha", &Label::setAlpha)
         .method("getAlpha", &Label::getAlpha)
         .method("update", &Label::update)

@@ -97,8 +97,10 @@ public:
     double getLabelY() const { return labelY; }
     void setLabelY(double v);
 
-    // A width of 0 or less becomes 1. Returns the stored width.
+    // The field width: 0 or less becomes 1. Returns the stored width. The display object's own
+    // width (a scale) stays reachable with a double.
     std::int32_t setWidth(std::int32_t width);
+    using platform::display::Sprite::setWidth;
     std::int32_t getFieldWidth() const { return _fieldWidth; }
     void setAlpha(double alpha);
     double getAlpha() const { return _alpha; }
