@@ -305,6 +305,9 @@ TEST_F(DrawingContext, SettingsAndFonts) {
     g->resetFont();
     EXPECT_EQ(g->font, g->defaultFont);
     EXPECT_EQ(g->defaultFont->fontScale, 3);
+    com::quorbel::graphics::G atThree;
+    EXPECT_EQ(atThree.scaleX, 3) << "a new context takes the engine's scale";
+    EXPECT_EQ(atThree.scaleY, 3);
 
     EXPECT_EQ(com::quorbel::graphics::G::toARGB(0x123456, 0x80), static_cast<std::int32_t>(0x80123456u));
     EXPECT_EQ(com::quorbel::graphics::G::toARGB(0x10, 0x1FF), static_cast<std::int32_t>(0xFF000010u)) << "wraps";

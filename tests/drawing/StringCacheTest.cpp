@@ -4,6 +4,8 @@
 
 #include "com/quorbel/models/Actor.h"
 
+#include <limits>
+
 namespace {
 
 using com::quorbel::Engine;
@@ -85,6 +87,15 @@ TEST_F(StringCache, KeysAndWhatMakesNoEntry) {
     g->drawString("", 0, 0);
     g->drawString("zz", 0, 0);  // no glyphs, no width
     EXPECT_EQ(entries(), 2u);
+    // Opacities a script set outside 0..1 render as the nearest one, NaN as 0.
+    g->alpha = 7;
+    g->drawString("A", 0, 0);
+    EXPECT_EQ(entries(), 2u) << "the same as alpha 1";
+    g->alpha = std::numeric_limits<double>::quiet_NaN();
+    g->drawString("A", 0, 0);
+    EXPECT_EQ(imageOf(g->drawnStringKey("A"))->getPixel32(0, 0), 0u);
+    EXPECT_EQ(entries(), 3u);
+    g->alpha = 0.5;
 
     // The engine scale, the letter spacing and the font's scale each make another entry.
     Engine::state().SCALE = 2;
@@ -93,7 +104,7 @@ TEST_F(StringCache, KeysAndWhatMakesNoEntry) {
     g->drawString("A", 0, 0);
     font->fontScale = 2;
     g->drawString("A", 0, 0);
-    EXPECT_EQ(entries(), 5u);
+    EXPECT_EQ(entries(), 6u);
     EXPECT_EQ(imageOf(g->drawnStringKey("A"))->getHeight(), 8);
 }
 
