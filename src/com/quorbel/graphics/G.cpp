@@ -424,7 +424,10 @@ void G::visitStringCache() {
         auto it = s.drawnStringCache.find(keys[i]);
         if (it != s.drawnStringCache.end() && it->second && --it->second->lifetime > 0) continue;
         if (it != s.drawnStringCache.end()) {
-            if (it->second && it->second->img) it->second->img->dispose();
+            // The engine's surfaces were cleared since it was last drawn, so the cache holds the
+            // last reference and the bitmap goes. A surface a script drew into and keeps (not
+            // cleared every frame) keeps its text: it is not disposed under it.
+            if (it->second && it->second->img && it->second->img.use_count() == 1) it->second->img->dispose();
             s.drawnStringCache.erase(it);
         }
         // The last key takes the slot; it was visited already, walking from the end.
