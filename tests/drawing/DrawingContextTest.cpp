@@ -210,6 +210,16 @@ TEST_F(DrawingContext, AOnePointPolygonDrawsNothingAndGivesBackTheOriginAndTheLi
         g->endDrawingPolygon();
         EXPECT_EQ(g->x, 110) << filled;
     }
+    // A polygon a listener left open is abandoned when the context is placed again: the next
+    // one starts from the new origin.
+    g->beginFillPolygon();
+    g->addPointToPolygon(1, 1);
+    g->translateToActor(actorAt(110, 62));
+    g->beginDrawPolygon();
+    EXPECT_EQ(g->x, 10);
+    g->endDrawingPolygon();
+    EXPECT_EQ(g->x, 110);
+
     // Points without an open polygon draw nothing.
     shape->getGraphics()->clear();
     g->addPointToPolygon(1, 1);

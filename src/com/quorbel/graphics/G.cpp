@@ -103,6 +103,8 @@ void G::moveTo(double nx, double ny) {
 }
 
 void G::translateToScreen() {
+    // A polygon left open is abandoned with the origin it was begun at.
+    polygonOpen = false;
     drawActor = false;
     actor = nullptr;
     x = y = 0;
@@ -114,6 +116,7 @@ void G::translateToActor(const std::shared_ptr<models::Actor>& a) {
         TRACE_CLASS(CLASS, "G.translateToActor: the actor is null; the context stays where it is");
         return;
     }
+    polygonOpen = false;
     drawActor = true;
     actor = a;
     actorOrigin(x, y);
@@ -286,10 +289,11 @@ void G::addPointToPolygon(double px, double py) {
 void G::endDrawingPolygon() {
     if (!polygonOpen) return;
     polygonOpen = false;
-    if (!graphics) return;
-    if (pointCounter > 1) graphics->lineTo(x + firstX, y + firstY);
-    // A filled polygon opened its fill at its first point.
-    if (!drawPoly && pointCounter >= 1) graphics->endFill();
+    if (graphics) {
+        if (pointCounter > 1) graphics->lineTo(x + firstX, y + firstY);
+        // A filled polygon opened its fill at its first point.
+        if (!drawPoly && pointCounter >= 1) graphics->endFill();
+    }
     endGraphics();
 }
 
