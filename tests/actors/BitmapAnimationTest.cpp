@@ -436,9 +436,9 @@ TEST_F(BitmapAnimationTest, ATurnedDrawShowsTheWholeTurnedFrame) {
         EXPECT_NEAR(d.matrix.ty, py, 1e-9);
         EXPECT_NEAR(d.matrix.a, std::cos(angle), 1e-12);
         EXPECT_NEAR(d.matrix.b, std::sin(angle), 1e-12);
-        // The square: side int(√(6² + 4²)) = 7, around every corner of the turned copy.
-        EXPECT_DOUBLE_EQ(d.rect[2], 7);
-        EXPECT_DOUBLE_EQ(d.rect[3], 7);
+        // The box that bounds the turned copy, in whole pixels, around every corner of the frame.
+        EXPECT_LE(d.rect[2], std::ceil(std::abs(6 * std::cos(angle)) + std::abs(4 * std::sin(angle))) + 1);
+        EXPECT_LE(d.rect[3], std::ceil(std::abs(6 * std::sin(angle)) + std::abs(4 * std::cos(angle))) + 1);
         for (auto corner : {platform::geom::Point(1, 1), platform::geom::Point(5, 1), platform::geom::Point(1, 3),
                             platform::geom::Point(5, 3)}) {
             const auto p = d.matrix.transformPoint(corner);

@@ -210,6 +210,16 @@ TEST_F(DrawingContext, AOnePointPolygonDrawsNothingAndGivesBackTheOriginAndTheLi
         g->endDrawingPolygon();
         EXPECT_EQ(g->x, 110) << filled;
     }
+    // A polygon a listener left open is abandoned when the context is placed again: the next
+    // one starts from the new origin.
+    g->beginFillPolygon();
+    g->addPointToPolygon(1, 1);
+    g->translateToActor(actorAt(110, 62));
+    g->beginDrawPolygon();
+    EXPECT_EQ(g->x, 10);
+    g->endDrawingPolygon();
+    EXPECT_EQ(g->x, 110);
+
     // Points without an open polygon draw nothing.
     shape->getGraphics()->clear();
     g->addPointToPolygon(1, 1);
@@ -305,6 +315,9 @@ TEST_F(DrawingContext, SettingsAndFonts) {
     g->resetFont();
     EXPECT_EQ(g->font, g->defaultFont);
     EXPECT_EQ(g->defaultFont->fontScale, 3);
+    com::quorbel::graphics::G atThree;
+    EXPECT_EQ(atThree.scaleX, 3) << "a new context takes the engine's scale";
+    EXPECT_EQ(atThree.scaleY, 3);
 
     EXPECT_EQ(com::quorbel::graphics::G::toARGB(0x123456, 0x80), static_cast<std::int32_t>(0x80123456u));
     EXPECT_EQ(com::quorbel::graphics::G::toARGB(0x10, 0x1FF), static_cast<std::int32_t>(0xFF000010u)) << "wraps";

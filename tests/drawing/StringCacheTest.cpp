@@ -4,6 +4,8 @@
 
 #include "com/quorbel/models/Actor.h"
 
+#include <limits>
+
 namespace {
 
 using com::quorbel::Engine;
@@ -51,27 +53,39 @@ TEST_F(StringCache, AgingAcrossFrames) {
         EXPECT_EQ(imageOf(key), first) << frame;
     }
 
-    // Drawn in frame N only: the visit at the end of N + 4 drops it and disposes its bitmap.
+    // Drawn in frame N only: the visit at the end of N + 4 drops it and frees its bitmap.
+    shape->getGraphics()->clear();
     g->drawString("B", 0, 0);
+    shape->getGraphics()->clear();  // as the engine clears its surfaces every frame
     const auto bKey = g->drawnStringKey("B");
-    const auto b = imageOf(bKey);
+    const std::weak_ptr<platform::display::BitmapData> b = imageOf(bKey);
     for (int visit = 1; visit <= 4; ++visit) {
         G::visitStringCache();
         EXPECT_TRUE(imageOf(bKey)) << visit;
     }
     G::visitStringCache();
     EXPECT_FALSE(imageOf(bKey));
-    EXPECT_EQ(b->getWidth(), 0) << "disposed";
+    EXPECT_TRUE(b.expired()) << "freed";
     EXPECT_EQ(G::state().drawnStringCacheKeys.size(), G::state().drawnStringCache.size());
 
     // Drawn again in frame N + 4 at the latest: kept.
     g->drawString("B", 0, 0);
     const auto again = imageOf(bKey);
-    EXPECT_NE(again, b) << "rendered anew after the drop";
+    EXPECT_TRUE(again) << "rendered anew after the drop";
     for (int visit = 1; visit <= 4; ++visit) G::visitStringCache();
     g->drawString("B", 0, 0);
     G::visitStringCache();
     EXPECT_EQ(imageOf(bKey), again);
+}
+
+TEST_F(StringCache, ASurfaceThatKeepsItsTextKeepsItsPixelsAfterTheDrop) {
+    g->drawString("AB", 0, 0);
+    for (int visit = 1; visit <= 5; ++visit) G::visitStringCache();
+    EXPECT_EQ(entries(), 0u);
+    const auto& fills = shape->getGraphics()->getBitmapFills();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].bitmap->getWidth(), 7);
+    EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu);
 }
 
 TEST_F(StringCache, KeysAndWhatMakesNoEntry) {
@@ -85,6 +99,15 @@ TEST_F(StringCache, KeysAndWhatMakesNoEntry) {
     g->drawString("", 0, 0);
     g->drawString("zz", 0, 0);  // no glyphs, no width
     EXPECT_EQ(entries(), 2u);
+    // Opacities a script set outside 0..1 render as the nearest one, NaN as 0.
+    g->alpha = 7;
+    g->drawString("A", 0, 0);
+    EXPECT_EQ(entries(), 2u) << "the same as alpha 1";
+    g->alpha = std::numeric_limits<double>::quiet_NaN();
+    g->drawString("A", 0, 0);
+    EXPECT_EQ(imageOf(g->drawnStringKey("A"))->getPixel32(0, 0), 0u);
+    EXPECT_EQ(entries(), 3u);
+    g->alpha = 0.5;
 
     // The engine scale, the letter spacing and the font's scale each make another entry.
     Engine::state().SCALE = 2;
@@ -93,7 +116,7 @@ TEST_F(StringCache, KeysAndWhatMakesNoEntry) {
     g->drawString("A", 0, 0);
     font->fontScale = 2;
     g->drawString("A", 0, 0);
-    EXPECT_EQ(entries(), 5u);
+    EXPECT_EQ(entries(), 6u);
     EXPECT_EQ(imageOf(g->drawnStringKey("A"))->getHeight(), 8);
 }
 

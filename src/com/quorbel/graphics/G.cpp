@@ -46,6 +46,9 @@ bool finite(const char* op, std::initializer_list<double> values) {
 
 std::uint32_t rgb(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
 
+// A script may set any opacity: text is rendered (and keyed) at one from 0 to 1, NaN as 0.
+double opacity(double alpha) { return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0); }
+
 }  // namespace
 
 G::State& G::state() {
@@ -100,6 +103,8 @@ void G::moveTo(double nx, double ny) {
 }
 
 void G::translateToScreen() {
+    // A polygon left open is abandoned with the origin it was begun at.
+    polygonOpen = false;
     drawActor = false;
     actor = nullptr;
     x = y = 0;
@@ -111,6 +116,7 @@ void G::translateToActor(const std::shared_ptr<models::Actor>& a) {
         TRACE_CLASS(CLASS, "G.translateToActor: the actor is null; the context stays where it is");
         return;
     }
+    polygonOpen = false;
     drawActor = true;
     actor = a;
     actorOrigin(x, y);
@@ -283,10 +289,11 @@ void G::addPointToPolygon(double px, double py) {
 void G::endDrawingPolygon() {
     if (!polygonOpen) return;
     polygonOpen = false;
-    if (!graphics) return;
-    if (pointCounter > 1) graphics->lineTo(x + firstX, y + firstY);
-    // A filled polygon opened its fill at its first point.
-    if (!drawPoly && pointCounter >= 1) graphics->endFill();
+    if (graphics) {
+        if (pointCounter > 1) graphics->lineTo(x + firstX, y + firstY);
+        // A filled polygon opened its fill at its first point.
+        if (!drawPoly && pointCounter >= 1) graphics->endFill();
+    }
     endGraphics();
 }
 
@@ -313,7 +320,7 @@ void G::drawImage(const std::shared_ptr<BitmapData>& img, double px, double py, 
     std::shared_ptr<BitmapData> shown = img;
     if (alpha != 1) {
         // An opacity outside 0..1 (or NaN) would shift into the colour bits of the mask.
-        const double a = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
+        const double a = opacity(alpha);
         point2.setTo(0, 0);
         rect2.setTo(0, 0, w, h);
         const BitmapData mask(w, h, true, static_cast<std::uint32_t>(toARGB(0, static_cast<std::int32_t>(a * 255))));
@@ -351,7 +358,7 @@ void G::drawImage(const std::shared_ptr<BitmapData>& img, double px, double py, 
 
 std::string G::drawnStringKey(std::string_view text) const {
     std::string key(text);
-    key += ':' + (font ? std::to_string(font->ID) : std::string("null")) + ':' + num(alpha) + ':' +
+    key += ':' + (font ? std::to_string(font->ID) : std::string("null")) + ':' + num(opacity(alpha)) + ':' +
            std::to_string(font ? font->letterSpacing : 0) + ':' + num(Engine::state().SCALE);
     // The font's scale and glyph set too: a text is never drawn from glyphs its font no longer holds.
     char glyphs[32];
@@ -394,7 +401,7 @@ void G::drawString(std::string_view text, double px, double py) {
             return;
         }
         image = std::make_shared<BitmapData>(w, h, true, 0);
-        glyphs->renderToImg(*image, text, 0, alpha, 0, 0, font->letterSpacing, fontScale, 0, false);
+        glyphs->renderToImg(*image, text, 0, opacity(alpha), 0, 0, font->letterSpacing, fontScale, 0, false);
         if (it != s.drawnStringCache.end()) {
             // Same key, other glyphs (a freed glyph set's address taken again): replaced in place.
             if (it->second && it->second->img) it->second->img->dispose();
@@ -421,7 +428,10 @@ void G::visitStringCache() {
         auto it = s.drawnStringCache.find(keys[i]);
         if (it != s.drawnStringCache.end() && it->second && --it->second->lifetime > 0) continue;
         if (it != s.drawnStringCache.end()) {
-            if (it->second && it->second->img) it->second->img->dispose();
+            // The engine's surfaces were cleared since it was last drawn, so the cache holds the
+            // last reference and the bitmap goes. A surface a script drew into and keeps (not
+            // cleared every frame) keeps its text: it is not disposed under it.
+            if (it->second && it->second->img && it->second->img.use_count() == 1) it->second->img->dispose();
             s.drawnStringCache.erase(it);
         }
         // The last key takes the slot; it was visited already, walking from the end.

@@ -1,6 +1,7 @@
 #include "com/quorbel/models/Font.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/utils/Assets.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
@@ -54,6 +55,9 @@ void Font::resetStatics() { state() = State{}; }
 
 Font::Font(int ID, int atlasID, std::string name, bool isDefault)
     : Resource(ID, std::move(name), atlasID), isDefault(isDefault) {
+    // Every drawing context makes a default font, also one of an engine without a game (tests):
+    // before the game model exists it stays unloaded rather than load the game to ask.
+    if (isDefault && !GameModel::state().instance) return;
     if (isAtlasActive()) loadGraphics();
 }
 
