@@ -25,11 +25,12 @@ TEST(DrawingWindow, TypedKeysMoveTheCursorAndTwoKeysReleaseTheirControlOnce) {
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
     const std::string displayEnv = "DISPLAY=" + x.display;
     std::string probe;
-    ASSERT_EQ(e2e::run({"xdotool", "version"}, probe, {displayEnv}), 0) << "xdotool is missing (scripts/setup installs it)";
+    ASSERT_EQ(e2e::run({"xdotool", "version"}, probe, {displayEnv}), 0)
+        << "xdotool is missing (scripts/setup installs it)";
 
-    e2e::Child game = e2e::start(
-        {e2e::ORVINT, "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/drawing", "--scene", "42"},
-        {displayEnv, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    e2e::Child game =
+        e2e::start({e2e::ORVINT, "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/drawing", "--scene", "42"},
+                   {displayEnv, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(game.pid, 0);
 
     const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");

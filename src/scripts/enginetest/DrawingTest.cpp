@@ -44,9 +44,7 @@ Dynamic bound(const std::shared_ptr<DrawingTest>& self, F fn) {
     });
 }
 
-G* contextOf(DynamicArray& args) {
-    return args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get());
-}
+G* contextOf(DynamicArray& args) { return args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get()); }
 
 std::shared_ptr<Font> fontOf(const Dynamic& value) { return std::dynamic_pointer_cast<Font>(value.getObject()); }
 
@@ -144,9 +142,9 @@ void DrawingTest::init() {
 
 void DrawingTest::bindGamepad() {
     // The first pad's hat and left stick move the cursor; its first button is "action1".
-    const char* bindings[][2] = {{"0, up hat", "up"},     {"0, down hat", "down"}, {"0, left hat", "left"},
-                                 {"0, right hat", "right"}, {"0, -axis 1", "up"},   {"0, +axis 1", "down"},
-                                 {"0, -axis 0", "left"},   {"0, +axis 0", "right"}, {"0, 0", "action1"}};
+    const char* bindings[][2] = {{"0, up hat", "up"},       {"0, down hat", "down"}, {"0, left hat", "left"},
+                                 {"0, right hat", "right"}, {"0, -axis 1", "up"},    {"0, +axis 1", "down"},
+                                 {"0, -axis 0", "left"},    {"0, +axis 0", "right"}, {"0, 0", "action1"}};
     for (const auto& b : bindings) Input::mapJoystickButton(b[0], b[1]);
 }
 

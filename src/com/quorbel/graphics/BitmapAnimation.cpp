@@ -244,10 +244,13 @@ ORVINT_REGISTER_CLASS(BitmapAnimation, "com.quorbel.graphics.BitmapAnimation", p
         .property(
             "filter",
             [](BitmapAnimation& self) {
-                if (!self.get_filter()) return Dynamic();
-                DynamicArray list;
-                for (const auto& f : *self.get_filter()) list.push_back(Dynamic(std::static_pointer_cast<platform::core::Object>(f)));
-                return Dynamic::array(std::move(list));
+                Dynamic result;
+                if (const auto& filters = self.get_filter()) {
+                    DynamicArray list;
+                    for (const auto& f : *filters) list.emplace_back(std::static_pointer_cast<platform::core::Object>(f));
+                    result = Dynamic::array(std::move(list));
+                }
+                return result;
             },
             nullptr)
         .rawMethod("set_filter", [](BitmapAnimation& self, DynamicArray& args) -> Dynamic {
