@@ -460,41 +460,25 @@ void Input::onKeyUp(const KeyboardEvent& event) {
 
 // ---- Mouse, wheel, touch and swipe ----
 
-void Input::onMouseDown() {
-    State& s = state();
-    if (s.mouseDown) return;
-    s.mouseDown = true;
-    s.mousePressed = true;
+namespace {
+// One mouse button's held and one-step flags: a second down without an up is no new press.
+void buttonDown(bool& down, bool& pressed) {
+    if (down) return;
+    down = true;
+    pressed = true;
 }
+void buttonUp(bool& down, bool& released) {
+    down = false;
+    released = true;
+}
+}  // namespace
 
-void Input::onMouseUp() {
-    state().mouseDown = false;
-    state().mouseReleased = true;
-}
-
-void Input::onRightMouseDown() {
-    State& s = state();
-    if (s.rightMouseDown) return;
-    s.rightMouseDown = true;
-    s.rightMousePressed = true;
-}
-
-void Input::onRightMouseUp() {
-    state().rightMouseDown = false;
-    state().rightMouseReleased = true;
-}
-
-void Input::onMiddleMouseDown() {
-    State& s = state();
-    if (s.middleMouseDown) return;
-    s.middleMouseDown = true;
-    s.middleMousePressed = true;
-}
-
-void Input::onMiddleMouseUp() {
-    state().middleMouseDown = false;
-    state().middleMouseReleased = true;
-}
+void Input::onMouseDown() { buttonDown(state().mouseDown, state().mousePressed); }
+void Input::onMouseUp() { buttonUp(state().mouseDown, state().mouseReleased); }
+void Input::onRightMouseDown() { buttonDown(state().rightMouseDown, state().rightMousePressed); }
+void Input::onRightMouseUp() { buttonUp(state().rightMouseDown, state().rightMouseReleased); }
+void Input::onMiddleMouseDown() { buttonDown(state().middleMouseDown, state().middleMousePressed); }
+void Input::onMiddleMouseUp() { buttonUp(state().middleMouseDown, state().middleMouseReleased); }
 
 void Input::onMouseWheel(int delta) {
     state().mouseWheel = true;
