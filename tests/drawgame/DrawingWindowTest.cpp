@@ -1,6 +1,7 @@
 // The drawing test scene in a real window under an X server of our own: xdotool types on it and
-// the scene's trace lines tell what the controls did. Holding two keys of one control and letting
-// go of one keeps the cursor moving; the control is released once, when the second goes up.
+// the scene's trace lines tell what the controls did. Of two held keys of one control, letting go
+// of one keeps the control down; it is released once, when the second goes up. (How far the
+// cursor moves depends on the frame rate; the headless test checks that.)
 #include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -71,17 +72,20 @@ TEST(DrawingWindow, TypedKeysMoveTheCursorAndTwoKeysReleaseTheirControlOnce) {
     EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
     ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
 
+    // Frames under a loaded machine can be slow: what holds however the events fall into frames
+    // is their order. "right" is pressed once and released once, after the second key went up.
     EXPECT_NE(output.find("drawing test ready"), std::string::npos) << output;
     EXPECT_EQ(countOf(output, "right pressed"), 1) << output;
     EXPECT_EQ(countOf(output, "right released"), 1) << output;
     EXPECT_EQ(countOf(output, "action1 pressed"), 1) << output;
     EXPECT_EQ(countOf(output, "down pressed"), 1) << output;
-    EXPECT_GE(countOf(output, "cursor stops at"), 2) << output;
-    // The stop after "right" comes only once both keys are up: the cursor went on for the 700 ms
-    // the letter was held alone (140 pixels), well past what the arrow's 200 ms give (40).
-    std::smatch stop;
-    ASSERT_TRUE(std::regex_search(output, stop, std::regex("cursor stops at (\\d+), (\\d+)"))) << output;
-    EXPECT_GT(std::stoi(stop[1]), 152 + 90) << output;
+    const auto arrowUp = output.find("key up: RIGHT");
+    const auto letterUp = output.find("key up: D");
+    const auto released = output.find("right released");
+    ASSERT_NE(arrowUp, std::string::npos) << output;
+    ASSERT_NE(letterUp, std::string::npos) << output;
+    EXPECT_LT(arrowUp, letterUp) << output;
+    EXPECT_GT(released, letterUp) << "the control let go while the letter was still held:\n" << output;
 }
 
 }  // namespace

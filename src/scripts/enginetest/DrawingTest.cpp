@@ -107,8 +107,11 @@ void DrawingTest::init() {
     for (const char* name : CONTROLS) {
         const std::string control = name;
         addKeyStateListener(control, bound(self, [control](DrawingTest& me, DynamicArray& args) {
+                                // A slow frame can bring a press and its release to one poll.
                                 const bool pressed = !args.empty() && args[0].asBoolean();
-                                TRACE(control + (pressed ? " pressed" : " released"));
+                                const bool released = args.size() > 1 && args[1].asBoolean();
+                                if (pressed) TRACE(control + " pressed");
+                                if (released) TRACE(control + " released");
                                 if (pressed && control == "action1") {
                                     ++me.actions;
                                     me.updateLabel();
@@ -118,6 +121,10 @@ void DrawingTest::init() {
     addAnyKeyPressedListener(bound(self, [](DrawingTest& me, DynamicArray& args) {
         if (auto* k = args.empty() ? nullptr : dynamic_cast<Input::KeyEvent*>(args[0].getObject().get()))
             me.lastKey = k->event.keyCode;
+    }));
+    addAnyKeyReleasedListener(bound(self, [](DrawingTest&, DynamicArray& args) {
+        if (auto* k = args.empty() ? nullptr : dynamic_cast<Input::KeyEvent*>(args[0].getObject().get()))
+            TRACE("key up: " + Key::nameOfKey(k->event.keyCode));
     }));
     addAnyGamepadPressedListener(bound(self, [](DrawingTest& me, DynamicArray& args) {
         me.lastGamepad = args.empty() ? "?" : args[0].toString();
