@@ -24,7 +24,9 @@ using transitionstest::step;
 namespace {
 
 // Every scene pixel tells where it is: opaque, never the white of a fresh mosaic.
-std::uint32_t code(int x, int y) { return 0xFF000000u | (static_cast<std::uint32_t>(x) << 9) | static_cast<std::uint32_t>(y); }
+std::uint32_t code(int x, int y) {
+    return 0xFF000000u | (static_cast<std::uint32_t>(x) << 9) | static_cast<std::uint32_t>(y);
+}
 
 struct CodedScreen : SlideScreen {
     CodedScreen(int width = 480, int height = 432, double scale = 1.0) : SlideScreen(width, height, scale) {
@@ -55,7 +57,8 @@ TEST(PixelizeTransitionTest, GridFiguresAndSamplePointsPerBlockSize) {
          {{0, 0, 7, 5}, {14, 12, 7, 5}, {15, 0, 22, 5}, {0, 13, 7, 20}, {0, 27, 7, 20}, {0, 28, 7, 35},
           {0, 418, 7, 425}, {479, 431, 472, 425}}},
         // 7: the first column covers 0-4 and samples column 1; the first row 0-5 samples row 2.
-        {7, 69, 62, 3, 2, 3, -1.5, -1.0, {{0, 0, 1, 2}, {4, 5, 1, 2}, {5, 0, 8, 2}, {0, 6, 1, 9}, {479, 431, 477, 429}}},
+        {7, 69, 62, 3, 2, 3, -1.5, -1.0,
+         {{0, 0, 1, 2}, {4, 5, 1, 2}, {5, 0, 8, 2}, {0, 6, 1, 9}, {479, 431, 477, 429}}},
         // 2: a block samples its bottom-right pixel; 3: its centre.
         {2, 240, 216, 0, 0, 1, 0, 0, {{0, 0, 1, 1}, {1, 1, 1, 1}, {2, 0, 3, 1}, {479, 431, 479, 431}}},
         {3, 160, 144, 0, 0, 1, 0, 0, {{0, 0, 1, 1}, {2, 2, 1, 1}, {3, 0, 4, 1}, {479, 431, 478, 430}}},

@@ -39,8 +39,8 @@ void PixelizeTransition::start() {
     srcImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
     displayImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
     pixelRect = platform::geom::Rectangle(0, 0, 0, 0);
-    displayBitmap = std::make_shared<platform::display::Bitmap>(displayImg, platform::display::Bitmap::PixelSnapping::AUTO,
-                                                                false);
+    displayBitmap = std::make_shared<platform::display::Bitmap>(
+        displayImg, platform::display::Bitmap::PixelSnapping::AUTO, false);
     show(displayBitmap);
     pixelSizeTween = tween;
     startTween(*tween, beginPixelSize, endPixelSize);
