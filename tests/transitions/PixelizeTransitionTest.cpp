@@ -7,10 +7,12 @@
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Bitmap.h"
+#include "platform/display/Stage.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace com::quorbel::graphics::transitions;
@@ -86,6 +88,26 @@ TEST(PixelizeTransitionTest, GridFiguresAndSamplePointsPerBlockSize) {
         for (int y = 0; y < 432; ++y)
             for (int x = 0; x < 480; ++x) white += img.getPixel32(x, y) == 0xFFFFFFFFu;
         EXPECT_EQ(white, 0);
+    }
+}
+
+// On the stage the mosaic is what shows, the HUD hidden under it.
+TEST(PixelizeTransitionTest, OnTheStageTheMosaicCoversTheHud) {
+    CodedScreen screen;
+    platform::display::Stage stage(480, 432, 0x000000);
+    stage.addChild(screen.root);
+    auto hud = std::make_shared<platform::display::Shape>();
+    hud->getGraphics()->beginFill(0x00FF00);
+    hud->getGraphics()->drawRect(0, 0, 480, 432);
+    hud->getGraphics()->endFill();
+    screen.engine->hudLayer->addChild(hud);
+    auto t = std::make_shared<PixelizeTransition>(1.0, 15, 15);
+    t->start();
+    t->draw(nullptr);
+    stage.render();
+    auto shot = stage.toBitmapData();
+    for (auto [x, y, sx, sy] : {std::tuple{0, 0, 7, 5}, {14, 12, 7, 5}, {15, 13, 22, 20}, {479, 431, 472, 425}}) {
+        EXPECT_EQ(shot->getPixel32(x, y), code(sx, sy)) << x << "," << y;
     }
 }
 

@@ -10,11 +10,13 @@
 #include "com/quorbel/graphics/transitions/SlideTransition.h"
 #include "com/quorbel/utils/motion/TweenFloat2.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/display/Stage.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace com::quorbel::graphics::transitions;
@@ -77,6 +79,30 @@ TEST(SlideTransitionTest, AtHalfTimeEachPictureCoversItsHalfAndTheNewOneCoversAl
         EXPECT_EQ(t->sceneSpr, nullptr);
         EXPECT_EQ(t->rect, nullptr);
         t->draw(nullptr);  // after cleanup: nothing to refresh, no crash
+    }
+}
+
+// On the stage: the slide's shape covers the HUD, which is part of neither picture.
+TEST(SlideTransitionTest, OnTheStageTheSlideCoversTheHud) {
+    SlideScreen screen;
+    platform::display::Stage stage(480, 432, 0x000000);
+    stage.addChild(screen.root);
+    auto hud = std::make_shared<platform::display::Shape>();
+    hud->getGraphics()->beginFill(0x00FF00);
+    hud->getGraphics()->drawRect(200, 200, 80, 30);
+    hud->getGraphics()->endFill();
+    screen.engine->hudLayer->addChild(hud);
+    screen.showScene(0xFF0000);
+    auto t = slide(screen, "left");
+    t->start();
+    screen.showScene(0x0000FF);
+    step(*t, 50);
+    t->draw(nullptr);
+    stage.render();
+    auto shot = stage.toBitmapData();
+    for (auto [x, y, want] : {std::tuple{0, 0, BLUE}, {239, 431, BLUE}, {220, 210, BLUE}, {240, 0, RED},
+                              {260, 210, RED}, {479, 431, RED}}) {
+        EXPECT_EQ(shot->getPixel32(x, y), want) << x << "," << y;
     }
 }
 
