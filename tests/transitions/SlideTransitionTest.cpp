@@ -263,6 +263,10 @@ TEST(SlideTransitionTest, ScriptsMakeAndDriveTheSlideByName) {
         Dynamic t(ClassRegistry::create(name, c.args));
         ASSERT_TRUE(t.isObject());
         EXPECT_EQ(callMember(t, "isComplete", none).getBool(), c.complete);
+        if (!c.args.empty() && c.args[0] == master) {
+            EXPECT_EQ(getMember(t, "sceneSpr"), master);
+            EXPECT_EQ(getMember(t, "sceneCol"), col);
+        }
         callMember(t, "reset", none);
         callMember(t, "start", none);
         EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 1);
