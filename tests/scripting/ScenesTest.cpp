@@ -214,16 +214,24 @@ TEST_F(Scenes, TransitionKindsByClassNameOrNullUntilBuilt) {
         std::string className;
         DynamicArray args;
         double duration;
-        // Members the built class is expected to show, where it registers them by these names.
+        // Members the built class is expected to show, where it registers them by these names. A
+        // slide reads its direction in the constructor only (the inherited one stays null); a
+        // direction it does not know leaves it complete at once.
         std::vector<std::pair<std::string, Dynamic>> members;
     };
     const Case cases[] = {
-        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("up")}, 1, {{"direction", Dynamic("up")}}},
-        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("sideways")}, 1, {}},
-        {"createSlideUpTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("up")}}},
-        {"createSlideDownTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("down")}}},
-        {"createSlideLeftTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("left")}}},
-        {"createSlideRightTransition", base + "SlideTransition", {Dynamic(1)}, 1, {{"direction", Dynamic("right")}}},
+        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("up")}, 1,
+         {{"direction", Dynamic()}, {"complete", Dynamic(false)}}},
+        {"createSlideTransition", base + "SlideTransition", {Dynamic(1), Dynamic("sideways")}, 1,
+         {{"complete", Dynamic(true)}}},
+        {"createSlideUpTransition", base + "SlideTransition", {Dynamic(1)}, 1,
+         {{"direction", Dynamic()}, {"complete", Dynamic(false)}}},
+        {"createSlideDownTransition", base + "SlideTransition", {Dynamic(1)}, 1,
+         {{"direction", Dynamic()}, {"complete", Dynamic(false)}}},
+        {"createSlideLeftTransition", base + "SlideTransition", {Dynamic(1)}, 1,
+         {{"direction", Dynamic()}, {"complete", Dynamic(false)}}},
+        {"createSlideRightTransition", base + "SlideTransition", {Dynamic(1)}, 1,
+         {{"direction", Dynamic()}, {"complete", Dynamic(false)}}},
         // The colour of a pixelize is ignored: both build pixel size 1 growing to 15.
         {"createPixelizeOut", base + "PixelizeTransition", {Dynamic(1), Dynamic(0xFFFF0000)}, 1,
          {{"beginPixelSize", Dynamic(1)}, {"endPixelSize", Dynamic(15)}}},

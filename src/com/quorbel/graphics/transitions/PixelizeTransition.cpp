@@ -1,0 +1,121 @@
+#include "com/quorbel/graphics/transitions/PixelizeTransition.h"
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/utils/motion/TweenFloat.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/DynamicConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace com::quorbel::graphics::transitions {
+
+namespace {
+
+using platform::core::truncTo;
+
+// The scene as the transitions picture it: the colour layer, then the scene's layers (no HUD).
+void drawScene(platform::display::BitmapData& into) {
+    Engine* engine = Engine::get();
+    if (!engine) return;
+    if (engine->colorLayer) into.draw(*engine->colorLayer);
+    if (engine->master) into.draw(*engine->master);
+}
+
+}  // namespace
+
+PixelizeTransition::PixelizeTransition(double duration, std::int32_t beginPixelSize, std::int32_t endPixelSize)
+    : Transition(duration), beginPixelSize(std::max(1, beginPixelSize)), endPixelSize(std::max(1, endPixelSize)) {}
+
+void PixelizeTransition::start() {
+    auto tween = makeEndTween();
+    active = true;
+    // A start over a run that was not cleaned up: the old mosaic must not stay on the screen for
+    // good, nor the old tween's end stop the new run.
+    hide(displayBitmap);
+    cancelTween(pixelSizeTween);
+    const int w = std::max(0, truncTo<int>(deviceWidth()));
+    const int h = std::max(0, truncTo<int>(deviceHeight()));
+    srcImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
+    displayImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
+    pixelRect = platform::geom::Rectangle(0, 0, 0, 0);
+    displayBitmap = std::make_shared<platform::display::Bitmap>(
+        displayImg, platform::display::Bitmap::PixelSnapping::AUTO, false);
+    show(displayBitmap);
+    pixelSizeTween = tween;
+    startTween(*tween, beginPixelSize, endPixelSize);
+}
+
+void PixelizeTransition::draw(platform::display::Graphics* /*graphics*/) {
+    if (!displayImg || !srcImg || !pixelSizeTween) return;
+    // The tween runs between two sizes of at least 1; the floor keeps a script's change of the
+    // tween from making an empty grid.
+    const int p = std::max(1, truncTo<int>(pixelSizeTween->value));
+    if (p == 1) {
+        drawScene(*displayImg);
+        return;
+    }
+    drawScene(*srcImg);
+    const double sw = deviceWidth();
+    const double sh = deviceHeight();
+    c = truncTo<std::int32_t>(std::ceil(sw / p));
+    r = truncTo<std::int32_t>(std::ceil(sh / p));
+    xOverflow = truncTo<std::int32_t>(static_cast<double>(p) * c - sw);
+    yOverflow = truncTo<std::int32_t>(static_cast<double>(p) * r - sh);
+    const double left = -xOverflow * 0.5;
+    pixelRect = platform::geom::Rectangle(left, -yOverflow * 0.5, p, p);
+    halfSize = truncTo<std::int32_t>(0.5 * p);
+
+    displayImg->lock();
+    const int w = displayImg->getWidth();
+    const int h = displayImg->getHeight();
+    std::uint32_t* out = displayImg->getPixelBuffer();
+    for (std::int32_t row = 0; row < r; ++row) {
+        // The block's pixel rows, clipped: writes outside the image do nothing.
+        const int y0 = std::max(0, truncTo<int>(pixelRect.y));
+        const int y1 = std::min(h, truncTo<int>(pixelRect.y + pixelRect.height));
+        for (std::int32_t col = 0; col < c; ++col) {
+            const std::uint32_t color = srcImg->getPixel32(truncTo<int>(pixelRect.x + halfSize),
+                                                           truncTo<int>(halfSize + pixelRect.y));
+            const int x0 = std::max(0, truncTo<int>(pixelRect.x));
+            const int x1 = std::min(w, truncTo<int>(pixelRect.x + pixelRect.width));
+            if (x0 < x1) {
+                for (int y = y0; y < y1; ++y) std::fill(out + y * w + x0, out + y * w + x1, color);
+            }
+            pixelRect.x += p;
+        }
+        pixelRect.x = left;
+        pixelRect.y += p;
+    }
+    displayImg->writeBack();
+    displayImg->unlock();
+}
+
+void PixelizeTransition::cleanup() { hide(displayBitmap); }
+
+}  // namespace com::quorbel::graphics::transitions
+
+using com::quorbel::graphics::transitions::PixelizeTransition;
+using com::quorbel::graphics::transitions::Transition;
+
+ORVINT_REGISTER_CLASS(PixelizeTransition, "com.quorbel.graphics.transitions.PixelizeTransition", Transition) {
+    using platform::core::DynamicArray;
+    using platform::core::fromDynamic;
+    // Missing arguments read as null: duration 0, sizes 0 (taken as 1).
+    c.factory([](DynamicArray& args) {
+        auto at = [&args](std::size_t i) { return i < args.size() ? args[i] : platform::core::Dynamic(); };
+        return std::make_shared<PixelizeTransition>(fromDynamic<double>(at(0)), fromDynamic<std::int32_t>(at(1)),
+                                                    fromDynamic<std::int32_t>(at(2)));
+    })
+        .readOnly("pixelSizeTween", &PixelizeTransition::pixelSizeTween)
+        .readOnly("beginPixelSize", &PixelizeTransition::beginPixelSize)
+        .readOnly("endPixelSize", &PixelizeTransition::endPixelSize)
+        .readOnly("srcImg", &PixelizeTransition::srcImg)
+        .readOnly("displayImg", &PixelizeTransition::displayImg)
+        .readOnly("displayBitmap", &PixelizeTransition::displayBitmap)
+        .readOnly("c", &PixelizeTransition::c)
+        .readOnly("r", &PixelizeTransition::r)
+        .readOnly("xOverflow", &PixelizeTransition::xOverflow)
+        .readOnly("yOverflow", &PixelizeTransition::yOverflow)
+        .readOnly("halfSize", &PixelizeTransition::halfSize);
+}
