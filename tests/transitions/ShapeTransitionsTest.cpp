@@ -3,7 +3,9 @@
 //   [rectangle] [circle]  window sizes, cover colour, case-sensitive directions
 //   [bubbles]             grid layout per screen and count, counts that give no grid
 //   [blinds]              strip positions per direction, counts of 0 or less
-//   [common]              0 ms tweens, cleanup, restarts, by-name calls with nulls
+//   [common]              scales, 0 ms tweens, cleanup, restarts, by-name calls with nulls
+//   [engine]              whole switches through the engine
+#include "../engine/EngineGame.h"
 #include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
 
@@ -218,6 +220,31 @@ TEST(CircleTransitionTest, InGrowsAWindowAroundTheWholePixelCentre) {
     EXPECT_TRUE(t->isComplete());
     EXPECT_EQ(px->getPixel32(0, 0), SCENE) << "radius 323 reaches the corners";
     EXPECT_EQ(px->getPixel32(479, 431), SCENE);
+}
+
+// Device pixels are the logical screen times the asset scale, truncated where they become sizes.
+TEST(ShapeTransitionsTest, SizesFollowTheAssetScale) {
+    struct Case {
+        double scale;
+        int width, height;  // int(480 x scale), int(432 x scale)
+        int radius;         // ceil of the distance to (240 x scale, 216 x scale)
+        double slot;        // 480 x scale / 10
+    };
+    for (const Case& c : {Case{1.5, 720, 648, 485, 72}, Case{3, 1440, 1296, 969, 144}, Case{0.3, 144, 129, 97, 14.4}}) {
+        SCOPED_TRACE(c.scale);
+        Screen screen;
+        Engine::state().SCALE = c.scale;
+        auto rect = std::make_shared<RectangleTransition>("in", 1.0, RED);
+        EXPECT_EQ(rect->endWidth, c.width);
+        EXPECT_EQ(rect->endHeight, c.height);
+        EXPECT_EQ(std::make_shared<CircleTransition>("out", 1.0)->beginRadius, c.radius);
+        EXPECT_DOUBLE_EQ(std::make_shared<BlindsTransition>("out", 1.0, 10, RED)->endBlindWidth, c.slot);
+        auto bubbles = std::make_shared<BubblesTransition>("in", 1.0);
+        bubbles->start();
+        EXPECT_EQ(bubbles->screenWidth, c.width);
+        EXPECT_EQ(bubbles->screenHeight, c.height);
+        EXPECT_EQ(bubbles->drawBitmap->getWidth(), c.width);
+    }
 }
 
 // --- [bubbles] --------------------------------------------------------------------------------
@@ -539,6 +566,56 @@ TEST(ShapeTransitionsTest, ByNameTakesTheFactoryArguments) {
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->color, 0xFF445566u);
     EXPECT_EQ(circle->endRadius, 323);
+}
+
+}  // namespace
+
+// --- [engine] ---------------------------------------------------------------------------------
+
+namespace {
+
+// A whole switch through the engine: the leave wipe closes, the enter wipe is started over the
+// old scene before the leave shape goes, and each shape leaves the transition layer with its
+// transition.
+TEST(ShapeTransitionsEngineTest, AWipeOutThenAWipeInHandOverCleanly) {
+    enginetest::EngineGame game;
+    Engine& e = game.start();
+    auto leave = std::make_shared<RectangleTransition>("out", 0.1, RED);
+    auto enter = std::make_shared<BlindsTransition>("in", 0.1, 10, RED);
+    e.switchScene(901, leave, enter);
+    ASSERT_EQ(e.transitionLayer->getNumChildren(), 1);
+    EXPECT_EQ(e.transitionLayer->getChildAt(0), leave->rect);
+    for (int i = 0; i < 10; ++i) e.update(10);
+    e.draw();
+    EXPECT_TRUE(leave->isComplete());
+    game.frame();
+    EXPECT_EQ(e.scene->ID, 901);
+    EXPECT_EQ(leave->rect, nullptr);
+    ASSERT_EQ(e.transitionLayer->getNumChildren(), 1);
+    EXPECT_EQ(e.transitionLayer->getChildAt(0), enter->rect);
+    for (int i = 0; i < 10; ++i) e.update(10);
+    e.draw();
+    EXPECT_TRUE(enter->isComplete());
+    game.frame();
+    EXPECT_EQ(e.enter, nullptr);
+    EXPECT_EQ(e.transitionLayer->getNumChildren(), 0);
+}
+
+// A wipe with a bad direction is complete when handed over as the enter transition: never
+// started, it shows nothing, and the switch still ends.
+TEST(ShapeTransitionsEngineTest, ABadEnterDirectionIsNeverStarted) {
+    enginetest::EngineGame game;
+    Engine& e = game.start();
+    testsupport::TraceRecorder trace;
+    auto enter = std::make_shared<CircleTransition>("IN", 0.1, RED);
+    EXPECT_TRUE(trace.has("Invalid transition direction: IN"));
+    e.switchScene(901, nullptr, enter);
+    game.frame();
+    EXPECT_EQ(e.scene->ID, 901);
+    EXPECT_EQ(enter->s, nullptr);
+    game.frame();
+    EXPECT_EQ(e.enter, nullptr);
+    EXPECT_FALSE(e.isTransitioning());
 }
 
 }  // namespace
