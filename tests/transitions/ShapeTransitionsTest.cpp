@@ -533,10 +533,14 @@ TEST(ShapeTransitionsTest, ByNameWithNullsAndMissingArguments) {
             DynamicArray args = argLists[i];
             auto t = std::dynamic_pointer_cast<Transition>(info->create(args));
             ASSERT_NE(t, nullptr);
-            t->start();
-            step(*t, 2);
-            t->draw(nullptr);
-            t->cleanup();
+            // The operations and every registered member through the registry, with nulls.
+            const Dynamic self(std::static_pointer_cast<platform::core::Object>(t));
+            for (const char* op : {"start", "update", "draw", "draw", "cleanup"}) {
+                DynamicArray nulls{Dynamic(), Dynamic()};
+                platform::core::callMember(self, op, nulls);
+                step(*t);
+            }
+            for (const auto& member : info->fieldNames()) platform::core::getMember(self, member);
         }
     }
 }
