@@ -13,7 +13,7 @@ using Values = ColorMatrix::Values;
 
 namespace {
 
-constexpr double LR = ColorMatrix::LUMA_R, LG = ColorMatrix::LUMA_G, LB = ColorMatrix::LUMA_B;
+constexpr double LR = 0.212671, LG = 0.71516, LB = 0.072169;
 constexpr Values IDENTITY = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
 
 void expectRows(const Values& got, const Values& want, const std::string& what) {
@@ -80,13 +80,14 @@ TEST(ColorMatrixTest, AdjustmentsChainAndApplyAfterWhatIsThere) {
     b->adjustBrightness(0.1)->adjustBrightness(0.2);
     expectRows(b->values(), {1, 0, 0, 0, 76.5, 0, 1, 0, 0, 76.5, 0, 0, 1, 0, 76.5, 0, 0, 0, 1, 0}, "offsets add");
 
-    // Grey then brighten: the offset is added after the grey, not scaled by it.
+    // Grey then brighten: the brightening acts first and the grey mixes its offsets, whose weights
+    // sum to 1, so the offsets stay 127.5.
     auto gb = std::make_shared<ColorMatrix>();
     gb->adjustSaturation(0)->adjustBrightness(0.5);
     Values want = saturationRows(0);
     want[4] = want[9] = want[14] = 127.5;
     expectRows(gb->values(), want, "grey then brighten");
-    // Brighten then grey: the grey mixes the three offsets (their weights sum to 1).
+    // Brighten then grey: the grey acts first, then the offsets are added.
     auto bg = std::make_shared<ColorMatrix>();
     bg->adjustBrightness(0.5)->adjustSaturation(0);
     EXPECT_NEAR(bg->values()[4], 127.5 * (LR + LG + LB), 1e-9);
@@ -95,7 +96,7 @@ TEST(ColorMatrixTest, AdjustmentsChainAndApplyAfterWhatIsThere) {
     expectRows(m->values(), IDENTITY, "identity resets");
 }
 
-TEST(ColorMatrixTest, FilterCopiesTheNumbersAndTintsWhiteExactly) {
+TEST(ColorMatrixTest, FilterTakesTheNumbersAtGetFilterAndTintsWhiteExactly) {
     auto m = std::make_shared<ColorMatrix>();
     m->colorize(0x3366CC);
     auto filter = m->getFilter();
@@ -107,7 +108,7 @@ TEST(ColorMatrixTest, FilterCopiesTheNumbersAndTintsWhiteExactly) {
     EXPECT_EQ(filter->apply(0xFF000000u), 0xFF000000u);
 
     m->identity();
-    EXPECT_EQ(filter->apply(0xFFFFFFFFu), 0xFF3366CCu) << "a later change of the matrix does not reach the filter";
+    EXPECT_EQ(filter->apply(0xFFFFFFFFu), 0xFF3366CCu) << "a later change of the matrix reaches the filter only through getFilter";
     EXPECT_NE(m->getFilter(), m->getFilter()) << "a new filter per call";
 }
 
