@@ -53,6 +53,15 @@ TEST_F(JoystickPress, FixedStickTakesPressesWithinTheRing) {
     }
 }
 
+// The direction keeps its short half-turn constant: the ends of the range overshoot slightly.
+TEST_F(JoystickPress, DirectionUsesTheShortHalfTurn) {
+    Joystick::addJoystick(ID, 100, 100);
+    mouse(MouseEvent::MOUSE_DOWN, 105, 100);
+    const double right = Joystick::getJoystickDisDir(ID, false);
+    EXPECT_DOUBLE_EQ(right, std::atan2(0.0, -5.0) * 180 / 3.1415926535 + 180);
+    EXPECT_GT(right, 360);
+}
+
 TEST_F(JoystickPress, PressOutsideChangesNothingAndItsReleaseIsIgnored) {
     Joystick::addJoystick(ID, 100, 100);
     auto j = Joystick::find(ID);
