@@ -25,13 +25,15 @@ bool startsWith(const std::string& s, const std::string& prefix) { return s.comp
 // Names and folders the build writes itself; a free-standing file there would be overwritten or
 // would overwrite a record.
 bool isBuildName(const std::string& p) {
-    static const char* const exact[] = {
+    static const char* const files[] = {
         ".gamedata-built", "config/game-config.json", "config/preloadPaths.txt", "assets/data/game.mbs",
-        "assets/data/scenes.mbs", "assets/data/behaviors.mbs", "assets/data/resources.mbs",
-        "assets", "assets/data", "assets/graphics", "assets/sfx", "assets/music", "config", "manifest"};
-    for (const char* e : exact)
+        "assets/data/scenes.mbs", "assets/data/behaviors.mbs", "assets/data/resources.mbs", kFilesRecipe};
+    static const char* const folders[] = {"assets", "assets/data", "assets/graphics", "assets/sfx", "assets/music", "config", "manifest"};
+    // A build's file is no folder either.
+    for (const char* e : files)
+        if (p == e || startsWith(p, std::string(e) + "/")) return true;
+    for (const char* e : folders)
         if (p == e) return true;
-    if (p == kFilesRecipe) return true;
     for (const char* prefix : {"manifest/", "assets/graphics/", "assets/data/scene-", "assets/sfx/sound-", "assets/music/sound-"})
         if (startsWith(p, prefix)) return true;
     return false;
