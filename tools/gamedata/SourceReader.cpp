@@ -1010,7 +1010,9 @@ void readFiles(const std::string& dir, Content& c) {
                 if (!platform::display::PngCodec::fits(w, h))
                     fail(e.where("size"), "the image would be " + std::to_string(w) + " x " + std::to_string(h) + " pixels at " +
                                               scale + "; an image is 1 to " + std::to_string(platform::display::PngCodec::MAX_SIDE) +
-                                              " pixels a side at every scale, change the size or the scales");
+                                              " pixels a side and at most " +
+                                              std::to_string(platform::display::PngCodec::MAX_PIXELS) +
+                                              " pixels at every scale, change the size or the scales");
             }
             if (!e.has("draw")) fail(e.where("draw"), "missing the drawing steps; give [[file.draw]] steps, or copy for a text file");
             x.draw = readDraw(e, "draw");
