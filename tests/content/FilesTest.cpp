@@ -258,3 +258,21 @@ TEST(FreeFiles, ADamagedRecipeListStopsTheDump) {
         EXPECT_FALSE(fs::exists(d / "out")) << c.name;
     }
 }
+
+// The on-screen joystick's ring is twice its knob's width, at every scale the game ships.
+TEST(FreeFiles, TheGameShipsTheJoysticksRingAndKnobAtEveryScale) {
+    gamedata::Content c = gamedata::loadContent(std::string(ORVINT_SOURCE_DIR) + "/content");
+    const gamedata::FreeFile* outer = nullptr;
+    const gamedata::FreeFile* inner = nullptr;
+    for (auto& f : c.files) {
+        if (f.path == "assets/data/outer-joystick.png") outer = &f;
+        if (f.path == "assets/data/inner-joystick.png") inner = &f;
+    }
+    ASSERT_TRUE(outer && inner);
+    const std::vector<std::string> scales{"1x", "1.5x", "2x", "4x"};
+    EXPECT_EQ(outer->scales, scales);
+    EXPECT_EQ(inner->scales, scales);
+    EXPECT_EQ(outer->width, 64);
+    EXPECT_EQ(outer->width, 2 * inner->width);
+    EXPECT_EQ(outer->height, 2 * inner->height);
+}
