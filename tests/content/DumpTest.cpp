@@ -72,6 +72,7 @@ TEST_P(DumpRoundTrip, BuildDumpBuildGivesIdenticalBytesAndTheNormalisedSources) 
     EXPECT_EQ(original.fonts, back.fonts);
     EXPECT_EQ(original.defaultFont, back.defaultFont);
     EXPECT_EQ(original.sounds, back.sounds);
+    EXPECT_EQ(original.files, back.files);
     ASSERT_EQ(original.scenes.size(), back.scenes.size());
     for (size_t k = 0; k < original.scenes.size(); ++k) EXPECT_EQ(original.scenes[k], back.scenes[k]) << k;
 

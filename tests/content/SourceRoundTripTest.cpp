@@ -34,6 +34,7 @@ TEST(SourceRoundTrip, EveryKindOfObjectSurvivesWritingAndReading) {
     EXPECT_EQ(original.fonts, again.fonts);
     EXPECT_EQ(original.defaultFont, again.defaultFont);
     EXPECT_EQ(original.sounds, again.sounds);
+    EXPECT_EQ(original.files, again.files);
     ASSERT_EQ(original.scenes.size(), again.scenes.size());
     for (size_t k = 0; k < original.scenes.size(); ++k) EXPECT_EQ(original.scenes[k], again.scenes[k]) << k;
     EXPECT_TRUE(original == again);

@@ -1,6 +1,7 @@
 #include "Build.h"
 
 #include "Fields.h"
+#include "FreeFiles.h"
 #include "Painter.h"
 #include "PixelFont.h"
 #include "Recipe.h"
@@ -339,6 +340,7 @@ Content loadContent(const std::string& contentDir) {
         for (auto& tile : t.tiles) checkDraw(tile.draw);
     }
     for (auto& b : c.backgrounds) for (auto& f : b.frames) checkDraw(f.draw);
+    for (auto& f : c.files) checkDraw(f.draw);
     for (auto& s : c.sounds) synthesize(s.synth, s.head.where);
     return c;
 }
@@ -353,6 +355,8 @@ void writeGame(const Content& c, const std::string& dir) {
     writeBackgrounds(c, dir, scales);
     writeFonts(c, dir, scales);
     writeSounds(c, dir);
+    // Last, so a name the build wrote above is found taken rather than overwritten.
+    writeFreeFiles(c, dir);
     // Cairo keeps caches until told; dropping them keeps leak checkers quiet.
     cairo_debug_reset_static_data();
 }

@@ -515,6 +515,23 @@ struct DefaultFont {
     bool operator==(const DefaultFont&) const = default;
 };
 
+// A free-standing file of the game directory (files.toml): an image drawn by `draw` steps at
+// `path`, with a variant "<stem>@<scale>.png" beside it for each further scale, or a text file
+// copied from the content folder (`copy`).
+struct FreeFile {
+    std::string path;                   // relative to the game directory
+    int32_t width = 0, height = 0;      // drawn: the 1x size
+    std::vector<std::string> scales;    // drawn: "1x" first, then the variants in source order
+    std::vector<DrawOp> draw;
+    std::string copy;                   // copied: the source, relative to the content folder
+    std::string text;                   // copied: its bytes
+    Where where;
+    bool operator==(const FreeFile& o) const {
+        return path == o.path && width == o.width && height == o.height && scales == o.scales &&
+               draw == o.draw && copy == o.copy && text == o.text;
+    }
+};
+
 struct Content {
     // The engine configuration as JSON text members, kept in the order the source gives them.
     std::vector<std::pair<std::string, Value>> config;
@@ -528,6 +545,7 @@ struct Content {
     std::vector<Background> backgrounds;
     std::vector<Font> fonts;
     std::vector<Sound> sounds;
+    std::vector<FreeFile> files;
     DefaultFont defaultFont;
     // Source lines of the configuration members, for messages; not part of the content itself.
     struct Lines {

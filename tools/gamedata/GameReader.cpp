@@ -5,6 +5,8 @@
 // readGame.
 #include "GameReader.h"
 
+#include "FreeFiles.h"
+
 #include "PixelFont.h"
 #include "Recipe.h"
 #include "RecordTables.h"
@@ -533,6 +535,25 @@ Content readGame(const std::string& gameDir) {
     readResources(data, c);
     readList<MbsSnippetDef, Behavior>(data + "/behaviors.mbs", "behaviour definitions", c.behaviors);
     for (auto& s : c.scenes) readScene(data, s);
+    // Free-standing files: drawn ones come back from their recipe, copied ones from the file
+    // itself. A game directory without the list has none.
+    std::string files = gameDir + "/" + kFilesRecipe;
+    if (fs::exists(fs::symlink_status(files))) {
+        try {
+            c.files = readFilesRecipe(readText(files));
+        } catch (const RecipeError& e) {
+            damaged(files, e.what());
+        }
+        std::map<std::string, const FreeFile*> sources;
+        for (auto& f : c.files) {
+            if (f.copy.empty()) continue;
+            f.text = readText(gameDir + "/" + f.path);
+            // Copies of one source hold one text; anything else cannot be given back as a source.
+            auto [at, fresh] = sources.emplace(f.copy, &f);
+            if (!fresh && at->second->text != f.text)
+                damaged(gameDir + "/" + f.path, "differs from \"" + at->second->path + "\", a copy of the same source \"" + f.copy + "\"");
+        }
+    }
     std::string fnt = gameDir + "/assets/graphics/default-font.fnt";
     readText(fnt);   // missing, or not a file
     std::string recipe = readFontRecipe(fnt);

@@ -2,22 +2,28 @@
 // shared readers (resource head, draw steps, attached behaviours) · config.toml and game.toml ·
 // behaviors.toml · sprites, actor types, tilesets, backgrounds, fonts, sounds ·
 // scenes.toml and the scene files (layers, regions, joints, terrain) ·
-// readSources (refuses FIFOs and dangling links first) and sourceFiles.
+// files.toml (free-standing files) · readSources (refuses FIFOs and dangling links first) and
+// sourceFiles.
 #include "SourceReader.h"
 
 #include "Autotiles.h"
 #include "Fields.h"
+#include "FreeFiles.h"
 
 #include "com/quorbel/ConfigSettings.h"
 #include "com/quorbel/Key.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/models/PhysicsMode.h"
+#include "platform/display/PngCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace gamedata {
 
@@ -944,6 +950,90 @@ void readScenes(const std::string& dir, Content& c) {
     for (Scene& s : c.scenes) readScene(dir, s);
 }
 
+// files.toml: free-standing files. Every name a file takes (its scale variants too) is checked
+// against the others here, where the line is known, so two never land on one path.
+void readFiles(const std::string& dir, Content& c) {
+    if (!fs::exists(dir + "/files.toml")) return;
+    toml::table t = parseFile(dir, "files.toml");
+    Fields f(t, "files.toml", "");
+    std::map<std::string, Where> taken;
+    for (Fields& e : f.tables("file")) {
+        FreeFile x;
+        x.where = e.where();
+        x.path = e.requiredString("path");
+        if (std::string why = refusedGamePath(x.path); !why.empty()) fail(e.where("path"), why);
+        if (e.has("copy")) {
+            for (const char* key : {"size", "scales", "draw"})
+                if (e.has(key)) fail(e.where(key), "a copied file takes no drawing; give either copy or size and draw");
+            x.copy = e.requiredString("copy");
+            Where w = e.where("copy");
+            if (!isPlainRelativePath(x.copy))
+                fail(w, "\"" + x.copy + "\" is not a path inside the content folder; write it relative to the folder, "
+                        "without \"..\", \".\", empty segments or backslashes");
+            // The sources themselves are .toml: a dump writes the copy back beside them.
+            if (fs::path(x.copy).extension() == ".toml")
+                fail(w, "\"" + x.copy + "\" is a source file (.toml); copy text files of another kind");
+            std::error_code ec;
+            fs::path from = fs::path(dir) / x.copy;
+            if (!fs::is_regular_file(from, ec)) fail(w, "\"" + x.copy + "\" is not a file of the content folder");
+            if (fs::file_size(from, ec) > kMaxCopiedBytes)
+                fail(w, "\"" + x.copy + "\" " + refusedText(std::string(kMaxCopiedBytes + 1, ' ')));
+            std::ifstream in(from, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            if (!in && !in.eof()) fail(w, "\"" + x.copy + "\" cannot be read");
+            x.text = bytes.str();
+            if (std::string why = refusedText(x.text); !why.empty()) fail(w, "\"" + x.copy + "\" " + why);
+        } else {
+            if (fs::path(x.path).extension() != ".png")
+                fail(e.where("path"), "\"" + x.path + "\" is drawn as a PNG image; end it in .png, or give copy for a text file");
+            Point size = e.point("size", Point{-1, -1});
+            if (size.x < 1 || size.y < 1 || size.x != std::floor(size.x) || size.y != std::floor(size.y))
+                fail(e.where("size"), "expected the image size [width, height] in whole pixels at 1x");
+            x.width = static_cast<int32_t>(std::min(size.x, 1e9f));
+            x.height = static_cast<int32_t>(std::min(size.y, 1e9f));
+            x.scales.push_back("1x");
+            Value scales = e.value("scales");
+            if (scales.kind != Value::Kind::Null && scales.kind != Value::Kind::List)
+                fail(e.where("scales"), "expected an array of scale names such as [\"1x\", \"1.5x\", \"2x\"]");
+            for (auto& v : scales.list) {
+                if (v.kind != Value::Kind::String || !isFileScale(v.s))
+                    fail(e.where("scales"), "each scale is a name such as \"1.5x\" or \"2x\", above 0x up to 16x");
+                if (v.s == "1x") continue;   // the plain name is always drawn
+                if (std::find(x.scales.begin(), x.scales.end(), v.s) != x.scales.end())
+                    fail(e.where("scales"), "scale \"" + v.s + "\" is listed twice");
+                x.scales.push_back(v.s);
+            }
+            for (auto& scale : x.scales) {
+                double s = scaleFactor(scale);
+                long long w = std::llround(x.width * s), h = std::llround(x.height * s);
+                if (!platform::display::PngCodec::fits(w, h))
+                    fail(e.where("size"), "the image would be " + std::to_string(w) + " x " + std::to_string(h) + " pixels at " +
+                                              scale + "; an image is 1 to " + std::to_string(platform::display::PngCodec::MAX_SIDE) +
+                                              " pixels a side and at most " +
+                                              std::to_string(platform::display::PngCodec::MAX_PIXELS) +
+                                              " pixels at every scale, change the size or the scales");
+            }
+            if (!e.has("draw")) fail(e.where("draw"), "missing the drawing steps; give [[file.draw]] steps, or copy for a text file");
+            x.draw = readDraw(e, "draw");
+        }
+        e.finish();
+        for (auto& name : freeFileNames(x)) {
+            auto [at, fresh] = taken.emplace(name, e.where("path"));
+            if (!fresh)
+                fail(e.where("path"), "\"" + name + "\" is also made by the file at line " + std::to_string(at->second.line) +
+                                          "; give each file its own path");
+        }
+        c.files.push_back(std::move(x));
+    }
+    f.finish();
+    // A file cannot also be a folder of another file.
+    for (auto& [name, w] : taken)
+        for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            if (auto folder = taken.find(name.substr(0, slash)); folder != taken.end())
+                fail(folder->second, "\"" + folder->first + "\" is also the folder of \"" + name + "\"; rename one of them");
+}
+
 // Reading a FIFO would wait for a writer forever and a device could give anything: the content
 // folder holds files and folders only (links to them are followed).
 void checkOnlyFiles(const std::string& dir) {
@@ -973,6 +1063,7 @@ Content readSources(const std::string& dir) {
     readFonts(dir, c);
     readSounds(dir, c);
     readScenes(dir, c);
+    readFiles(dir, c);
     return c;
 }
 

@@ -466,6 +466,27 @@ struct Writer {
         return text(toml::table{{"background", std::move(list)}}, "# Backgrounds.");
     }
 
+    std::string files() const {
+        toml::array list;
+        for (auto& f : c.files) {
+            toml::table t{{"path", f.path}};
+            if (!f.copy.empty()) {
+                t.insert_or_assign("copy", f.copy);
+            } else {
+                t.insert_or_assign("size", ipair(f.width, f.height));
+                if (f.scales.size() > 1) {
+                    toml::array scales;
+                    for (auto& s : f.scales) scales.push_back(s);
+                    t.insert_or_assign("scales", std::move(scales));
+                }
+                t.insert_or_assign("draw", draw(f.draw));
+            }
+            list.push_back(std::move(t));
+        }
+        return text(toml::table{{"file", std::move(list)}},
+                    "# Free-standing files of the game directory: drawn images (a variant per scale) and copied texts.");
+    }
+
     std::string fonts() const {
         toml::table root;
         toml::table def;
@@ -685,6 +706,9 @@ std::map<std::string, std::string> writeSources(const Content& c) {
     if (!c.backgrounds.empty()) files["backgrounds.toml"] = w.backgrounds();
     if (!c.sounds.empty()) files["sounds.toml"] = w.sounds();
     for (auto& s : c.scenes) files[s.file] = w.scene(s);
+    if (!c.files.empty()) files["files.toml"] = w.files();
+    for (auto& f : c.files)
+        if (!f.copy.empty()) files[f.copy] = f.text;
     return files;
 }
 
