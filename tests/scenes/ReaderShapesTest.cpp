@@ -581,7 +581,9 @@ TEST_F(Readers, ActorTypeBehavioursAreKeyedByTheirIdsAsText) {
             return found;
         };
         for (const auto& [key, value] : t->behaviorValues) {
-            if (auto i = instance(key)) EXPECT_EQ(std::to_string(i->behaviorID), key);
+            if (auto i = instance(key)) {
+                EXPECT_EQ(std::to_string(i->behaviorID), key);
+            }
         }
         if (c.valuesOf12 >= 0) {
             if (auto i = instance("12")) {
@@ -593,7 +595,9 @@ TEST_F(Readers, ActorTypeBehavioursAreKeyedByTheirIdsAsText) {
             }
         }
         if (c.eventSheet >= 0) {
-            if (auto i = instance(std::to_string(c.eventSheet))) EXPECT_EQ(i->values->size(), 0u);
+            if (auto i = instance(std::to_string(c.eventSheet))) {
+                EXPECT_EQ(i->values->size(), 0u);
+            }
         }
         EXPECT_EQ(t->spriteID, 11);
         EXPECT_EQ(t->groupID, 4);
