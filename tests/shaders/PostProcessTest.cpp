@@ -265,24 +265,31 @@ TEST_F(PassTest, ExternalFilesByTheirEnding) {
     const std::string red = programWith("gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);");
     const std::string xml = "<shader><fragment><![CDATA[" + programWith("gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);") + "]]></fragment></shader>";
     write("plain.frag", red);
-    write(".glslx", red);            // six characters: plain
+    write(".glslx", red);            // under assets/data/ the id is long: read as XML
+    std::ofstream(dir / ".glslx") << red;  // the id alone, six characters: plain
     write("b.GLSLX", red);           // upper case: plain
     write("a.glslx", xml);           // XML
     write("nofrag.glslx", "<shader><vertex>x</vertex></shader>");
     write("broken.glslx", "<shader><fragment>");
     const fs::path saved = fs::current_path();
     fs::current_path(dir);
-    struct Case { const char* file; uint32_t colour; bool traced; };
+    struct Case { const char* file; uint32_t colour; bool traced; bool direct = false; };
     const Case cases[] = {
-        {"plain.frag", 0xFFFF0000u, false}, {".glslx", 0xFFFF0000u, false}, {"b.GLSLX", 0xFFFF0000u, false},
-        {"a.glslx", 0xFF00FF00u, false},
+        {"plain.frag", 0xFFFF0000u, false}, {".glslx", 0xFFFF0000u, false, true}, {"b.GLSLX", 0xFFFF0000u, false},
+        {"a.glslx", 0xFF00FF00u, false}, {".glslx", 0xFF123456u, true},
         // No fragment, bad XML, a missing file: traced with the file, the input shows unchanged.
         {"nofrag.glslx", 0xFF123456u, true}, {"broken.glslx", 0xFF123456u, true}, {"missing.frag", 0xFF123456u, true},
     };
     for (const Case& c : cases) {
         TraceLog log;
-        auto s = ExternalShader::create(c.file);
-        EXPECT_EQ(log.has(c.file), c.traced) << c.file;
+        BasicShaderPtr s;
+        if (c.direct) {
+            s = std::make_shared<BasicShader>();
+            s->model = std::make_shared<PostProcess>(s, c.file, false);
+        } else {
+            s = ExternalShader::create(c.file);
+        }
+        EXPECT_EQ(log.has(c.file), c.traced) << c.file << (log.lines.empty() ? "" : log.lines[0]);
         auto stage = stageOf(2, 2, std::vector<uint32_t>(4, 0xFF123456));
         EXPECT_EQ(runFrame(*stage, {s->model})[0], c.colour) << c.file;
     }

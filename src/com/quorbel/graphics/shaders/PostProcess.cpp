@@ -279,6 +279,13 @@ void PostProcess::renderGL(const platform::display::GLFrame& frame) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, w, h);
         drawQuad(frame.stageTexture, *copyShader, true, w, h);
+        // The frame now belongs to the chain: what reaches the screen is what its last pass draws.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(frame.viewportX, frame.viewportY, frame.viewportWidth, frame.viewportHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
     }
 
     PostProcess* target = nullptr;
