@@ -42,13 +42,15 @@ public:
     // literal: `text` is the fragment program; otherwise an asset id of a ".glslx" document or a
     // plain fragment program. Failures are traced, never raised.
     PostProcess(const std::shared_ptr<BasicShader>& basicShader, const std::string& text, bool literal = false);
+    // A pass without a program or GL objects (it draws nothing).
+    PostProcess() = default;
     ~PostProcess() override;
 
     // Drops the texture; the next draw makes one at the frame's size.
-    void rebuild();
+    virtual void rebuild();
     void createTexture(int width, int height);
     // The next draw takes the stage frame as its input.
-    void capture();
+    virtual void capture();
 
     void setUniform(const std::string& name, const platform::core::Dynamic& value);
     double getUniform(const std::string& name) const;
