@@ -58,7 +58,10 @@ protected:
         root = std::make_shared<FakeWindowRoot>();
         stage->addChild(root);
         Engine::state().stage = stage.get();
+        // The chain handling is checked without a window.
+        com::quorbel::graphics::shaders::PostProcess::assumeSupportedForTests = true;
         engine = std::make_shared<Engine>(root.get(), Engine::Bare{});
+        com::quorbel::graphics::shaders::PostProcess::assumeSupportedForTests = false;
         engine->makeSceneTables();
         engine->scene = std::make_shared<com::quorbel::models::Scene>(900, "Test");
         root->onInitScreen = [this](bool fullScreen) {

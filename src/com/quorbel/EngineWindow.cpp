@@ -161,7 +161,7 @@ void Engine::setStatsVisible(bool visible) {
 }
 
 void Engine::addShader(const PostProcessPtr& pass) {
-    if (!graphics::shaders::PostProcess::isSupported() || !shaderLayer) {
+    if (!shaderLayer) {  // made only when shaders are supported
         TRACE_CLASS(CLASS, "Shaders are not supported on this platform.");
         return;
     }

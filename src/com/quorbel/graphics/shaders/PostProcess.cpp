@@ -56,11 +56,11 @@ std::vector<double> PostProcess::vertices() {
     return {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
 }
 
-bool PostProcess::isSupported() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() != nullptr; }
+bool PostProcess::isSupported() { return assumeSupportedForTests || (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() != nullptr); }
 
 PostProcess::PostProcess(const std::shared_ptr<BasicShader>& owner, const std::string& text, bool literal)
     : basicShader(owner) {
-    if (!isSupported()) return;  // headless: no GL objects, draws nothing
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GL_GetCurrentContext()) return;  // headless: no GL objects, draws nothing
 
     std::string vertex = vertexShader, fragment;
     bool haveFragment = true;
@@ -319,7 +319,7 @@ void PostProcess::renderGL(const platform::display::GLFrame& frame) {
 
 using com::quorbel::graphics::shaders::PostProcess;
 
-ORVINT_REGISTER_CLASS(PostProcess, "com.quorbel.graphics.shaders.PostProcess", platform::display::DisplayObject) {
+ORVINT_REGISTER_CLASS(PostProcess, "com.quorbel.graphics.shaders.PostProcess", platform::core::Object) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([](DynamicArray& args) {

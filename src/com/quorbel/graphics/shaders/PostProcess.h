@@ -30,8 +30,10 @@ public:
     static const std::string vertexShader;
     // The quad's six vertices (x, y, u, v), a new list on every call.
     static std::vector<double> vertices();
-    // True when the window has a current GL context.
+    // True when the window has a current GL context (or a test of the engine's chain handling
+    // asks for it without a window).
     static bool isSupported();
+    static inline bool assumeSupportedForTests = false;
 
     struct Uniform {
         int id = UNIFORM_NOT_FOUND;
