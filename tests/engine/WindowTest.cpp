@@ -58,7 +58,10 @@ protected:
         root = std::make_shared<FakeWindowRoot>();
         stage->addChild(root);
         Engine::state().stage = stage.get();
+        // The chain handling is checked without a window.
+        com::quorbel::graphics::shaders::PostProcess::assumeSupportedForTests = true;
         engine = std::make_shared<Engine>(root.get(), Engine::Bare{});
+        com::quorbel::graphics::shaders::PostProcess::assumeSupportedForTests = false;
         engine->makeSceneTables();
         engine->scene = std::make_shared<com::quorbel::models::Scene>(900, "Test");
         root->onInitScreen = [this](bool fullScreen) {
@@ -229,8 +232,11 @@ class CountingPass : public com::quorbel::graphics::shaders::PostProcess {
 public:
     CountingPass(std::string name, std::string* log) : log(log) {
         setName(std::move(name));
-        basicShader = std::make_shared<com::quorbel::graphics::shaders::BasicShader>();
+        basicShader = own;
     }
+    // The pass refers to its effect weakly; the test keeps it.
+    std::shared_ptr<com::quorbel::graphics::shaders::BasicShader> own =
+        std::make_shared<com::quorbel::graphics::shaders::BasicShader>();
     void rebuild() override {
         if (log) *log += getName();
     }
@@ -424,15 +430,15 @@ struct Chain {
     Chain() {
         for (auto* p : {&first, &second, &third}) {
             *p = std::make_shared<CountingPass>(p == &first ? "1" : p == &second ? "2" : "3", &rebuilt);
-            (*p)->basicShader->model = *p;
+            (*p)->own->model = *p;
         }
-        second->basicShader->multipassParent = first->basicShader;
-        third->basicShader->multipassParent = second->basicShader;
+        second->own->multipassParent = first->own;
+        third->own->multipassParent = second->own;
     }
     ~Chain() {
         for (auto* p : {&first, &second, &third}) {
-            (*p)->basicShader->model = nullptr;
-            (*p)->basicShader->multipassParent = nullptr;
+            (*p)->own->model = nullptr;
+            (*p)->own->multipassParent = nullptr;
         }
     }
     std::shared_ptr<CountingPass> first, second, third;
@@ -483,7 +489,7 @@ TEST_F(Window, APassWithTwoAncestorsMakesAChainOfThreeOldestFirst) {
 
 TEST_F(Window, ALoopingChainIsCutAndANullPassIgnored) {
     Chain chain;
-    chain.first->basicShader->multipassParent = chain.third->basicShader;
+    chain.first->own->multipassParent = chain.third->own;
     testsupport::TraceRecorder trace;
     engine->addShader(chain.third);
     EXPECT_EQ(names(engine->shaders), "123");

@@ -147,7 +147,7 @@ void Engine::construct(EngineRoot* rootObject) {
     isHUDZoomable = false;
     zoomMultiplier = 1.0;
     graphics::GLUtil::initialize();
-    if (graphics::shaders::PostProcess::isSupported) shaderLayer = std::make_shared<platform::display::Sprite>();
+    if (graphics::shaders::PostProcess::isSupported()) shaderLayer = std::make_shared<platform::display::Sprite>();
     root = rootObject;
     if (root) {
         // The engine reads the mouse itself; display objects take no mouse input.

@@ -161,7 +161,7 @@ void Engine::setStatsVisible(bool visible) {
 }
 
 void Engine::addShader(const PostProcessPtr& pass) {
-    if (!graphics::shaders::PostProcess::isSupported || !shaderLayer) {
+    if (!shaderLayer) {  // made only when shaders are supported
         TRACE_CLASS(CLASS, "Shaders are not supported on this platform.");
         return;
     }
@@ -174,7 +174,7 @@ void Engine::addShader(const PostProcessPtr& pass) {
         clearShaders();
     }
     shaders = std::make_shared<utils::ObjectList<PostProcessPtr>>();
-    const auto& basic = pass->basicShader;
+    const auto basic = pass->basicShader.lock();
     shaders->push(basic && basic->model ? basic->model : pass);
     // The chain runs from its first pass to the given one. A chain that comes back to a pass it
     // has been through is cut there.
