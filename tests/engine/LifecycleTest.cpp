@@ -41,10 +41,12 @@ TEST(EngineStart, BuildsTheDisplayTheChannelsAndTheFirstSceneAndListensToTheStag
     Engine& e = game.start();
 
     auto& root = *game.root;
-    ASSERT_EQ(root.getNumChildren(), 7);
+    // Headless there is no GL, so no shader layer between the debug layer and the mask.
+    ASSERT_EQ(e.shaderLayer, nullptr);
+    ASSERT_EQ(root.getNumChildren(), 6);
     const std::vector<std::shared_ptr<platform::display::DisplayObject>> order = {
-        e.colorLayer, e.master, e.hudLayer, e.transitionLayer, e.debugLayer, e.shaderLayer, game.root->mask};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(root.getChildAt(i), order[static_cast<std::size_t>(i)]) << "child " << i;
+        e.colorLayer, e.master, e.hudLayer, e.transitionLayer, e.debugLayer, game.root->mask};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(root.getChildAt(i), order[static_cast<std::size_t>(i)]) << "child " << i;
     EXPECT_EQ(e.hudLayer->ID, -1);
     EXPECT_EQ(e.hudLayer->layerName, "__hud__");
 

@@ -41,7 +41,7 @@ TEST(EngineSwitch, WithoutTransitionsTheSceneChangesAtTheNextFrame) {
     EXPECT_NE(e.tasks, oldTasks);
     EXPECT_EQ(e.hudLayer, hud);
     EXPECT_EQ(game.root->getChildAt(2), hud);
-    EXPECT_EQ(game.root->getNumChildren(), 7);
+    EXPECT_EQ(game.root->getNumChildren(), 6);  // headless: no shader layer
 
     // The plain enter transition stays, inactive, and does not block the next switch.
     ASSERT_TRUE(e.enter);
