@@ -9,6 +9,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "../support/EngineTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 
 // The X11 and GL stacks keep caches until exit (see tests/platform_display/GLPresenterTest.cpp).
