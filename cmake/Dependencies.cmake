@@ -11,6 +11,8 @@ pkg_check_modules(BOX2D REQUIRED IMPORTED_TARGET box2d>=2.4.1)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(CURL REQUIRED)
+# The authoring-tool link's HMAC, random nonce and constant-time compare.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(tomlplusplus QUIET)
 if(NOT tomlplusplus_FOUND)
   pkg_check_modules(TOMLPP REQUIRED IMPORTED_TARGET tomlplusplus)

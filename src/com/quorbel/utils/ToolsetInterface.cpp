@@ -310,6 +310,8 @@ void ToolsetInterface::sendOrQueue(const std::string& message, const PosInfos& p
     state().traceQueue->push_back({message, pos});
 }
 
+void ToolsetInterface::imageTrace(const platform::core::Dynamic&, const PosInfos&) {}
+
 ToolsetInterface::State& ToolsetInterface::state() {
     static State s;
     return s;

@@ -101,6 +101,9 @@ public:
     // The trace handler while tool logging is on: sends the line, or queues it until connected.
     static void gciTrace(const platform::core::Dynamic& value, const platform::core::TracePosition& position);
     static void sendOrQueue(const std::string& message, const PosInfos& pos);
+    // Sends bitmap data to the tool as an "ImageLog" PNG; anything else, or no connection, sends
+    // nothing.
+    static void imageTrace(const platform::core::Dynamic& image, const PosInfos& pos);
 
     static void addAssetUpdatedListener(const std::string& id, const AssetListener& listener);
     static void removeAssetUpdatedListener(const std::string& id, const AssetListener& listener);
