@@ -17,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -338,6 +339,62 @@ TEST_F(StubSession, HoldStartWaitsForTheReadyCommandAndCommandFilesRunFirst) {
     EXPECT_EQ(stub.finish(), 0) << stub.output;
 }
 
+TEST_F(StubSession, TokenEscapesAndAssetTypesReachTheWire) {
+    // The game's own key names, a section, escapes and a comment after the value.
+    writeFile(dir / "game.toml", "[engine]\ntoolsetInterfacePort = 1\ntoolsetInterfaceToken = \"a\\\"b\\\\c\" # shared\n");
+    for (const char* f : {"p.PNG", "s.ogg", "m.mbs", "f.glslx", "i.bin"}) writeFile(dir / f, f);
+    struct Case {
+        std::string command;
+        const char* type;
+    };
+    const std::string d = dir.path.string() + "/";
+    const Case cases[] = {
+        {"asset assets/graphics/1x/sprite-3.png " + d + "p.PNG", "IMAGE"},
+        {"asset assets/sounds/s.ogg " + d + "s.ogg", "SOUND"},
+        {"asset assets/data/scene-4.mbs " + d + "m.mbs", "BINARY"},
+        {"asset assets/data/f.glslx " + d + "f.glslx", "TEXT"},
+        {"asset assets/data/i.png " + d + "i.bin image", "IMAGE"},
+    };
+    std::vector<std::string> a = {"--config", d + "game.toml", "--wait", "20"};
+    for (const Case& c : cases) a.push_back(c.command);
+    a.push_back("quit");
+    StubProcess stub(a);
+    ASSERT_GT(stub.port, 0) << stub.output;
+    StandInGame game(stub.port);
+    game.send(registration());
+    EXPECT_EQ(headerValue(game.next()->header, "Tool-Auth"), toolAuth("a\"b\\c", nonce));
+    EXPECT_EQ(summary(game.next()), "Status Assets Ready");
+    for (const Case& c : cases) {
+        const std::optional<Packet> p = game.next();
+        ASSERT_TRUE(p) << c.command;
+        EXPECT_EQ(headerValue(p->header, "Asset-Type"), c.type) << c.command;
+    }
+    EXPECT_EQ(stub.finish(), 0) << stub.output;
+}
+
+// Both sides writing megabytes at once: the stub must read while it writes, or each waits for
+// the other to read and neither does.
+TEST_F(StubSession, ABigAssetGoesOutWhileTheGameFloodsIt) {
+    const std::string big(8u << 20, 'a');
+    writeFile(dir / "big.bin", big);
+    StubProcess stub(args({"asset assets/data/big.bin " + (dir / "big.bin").string(), "quit"}));
+    ASSERT_GT(stub.port, 0) << stub.output;
+    StandInGame game(stub.port);
+    const timeval limit{20, 0};
+    ::setsockopt(game.fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    game.send(registration());
+    // Images, not log lines: each prints one short line, so the stub's output pipe never fills.
+    const std::string image = encodePacket({{"Content-Type", "ImageLog"}, {"Line", "1"}}, std::string(128u << 10, 'i'));
+    for (int i = 0; i < 64; ++i) ASSERT_NO_FATAL_FAILURE(game.send(image)) << "packet " << i;
+    EXPECT_EQ(summary(game.next()), "Status Connected");
+    EXPECT_EQ(summary(game.next()), "Status Assets Ready");
+    const std::optional<Packet> asset = game.next();
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->body.size(), big.size());
+    EXPECT_EQ(stub.finish(), 0) << stub.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "images" / "image-0064.png"));
+}
+
 TEST_F(StubSession, LogLinesBeforeTheRegistrationArePrintedAndTheHandshakeStillHappens) {
     StubProcess stub(args({"quit"}));
     ASSERT_GT(stub.port, 0) << stub.output;
@@ -478,7 +535,7 @@ TEST(StubWithTheGame, SeesTheGamesLogLines) {
     // configuration must name it before the game starts.
     writeFile(dir / "tool.toml", "token = \"e2e-token\"\n");
     StubProcess stub({"--config", (dir / "tool.toml").string(), "--out", (dir / "images").string(), "--wait", "60",
-                      "sleep 3", "quit"});
+                      "sleep 2", "hold", "sleep 1", "release", "sleep 1", "quit"});
     ASSERT_GT(stub.port, 0) << stub.output;
 
     const std::filesystem::path configPath = game / "config" / "game-config.json";
@@ -486,6 +543,7 @@ TEST(StubWithTheGame, SeesTheGamesLogLines) {
     config["toolsetInterfacePort"] = stub.port;
     config["toolsetInterfaceToken"] = "e2e-token";
     config["useGciLogging"] = true;
+    config["toolsetInterfaceAllowScripts"] = true;
     writeFile(configPath, config.dump());
 
     e2e::Child orvint = e2e::start({e2e::ORVINT, "--headless", "--data-dir", game.string()});
@@ -496,6 +554,9 @@ TEST(StubWithTheGame, SeesTheGamesLogLines) {
     // The game's own trace lines reach the stub as "Log" packets.
     EXPECT_TRUE(std::regex_search(stub.output, std::regex("\\[[^\\]]+:\\d+\\] "))) << stub.output << "\n--- game:\n" << gameOutput;
     EXPECT_NE(stub.output.find("GCI connected"), std::string::npos) << stub.output << "\n--- game:\n" << gameOutput;
+    // The hold and release scripts ran: no refusal, no script error came back.
+    for (const char* refusal : {"failed authentication", "Remote scripts are off", "Couldn't resolve class", "] line "})
+        EXPECT_EQ(stub.output.find(refusal), std::string::npos) << refusal << "\n" << stub.output;
 }
 
 }  // namespace
