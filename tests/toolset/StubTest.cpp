@@ -470,6 +470,7 @@ TEST(StubBadInput, RefusesWithAMessageAndStatusTwo) {
     const Case cases[] = {
         {{"reset"}, "no configuration file: give --config FILE"},
         {{"--config", d + "/missing.toml"}, "cannot read configuration file " + d + "/missing.toml"},
+        {{"--config", d}, "cannot read configuration file " + d + ": Is a directory"},
         {{"--config", d + "/notoken.toml"}, d + "/notoken.toml gives no token"},
         {{"--config", d + "/empty.toml"}, d + "/empty.toml gives no token"},
         {{"--config", d + "/badport.toml"}, d + "/badport.toml:2: port 'abc' is not a number in 0..65535"},
@@ -490,6 +491,7 @@ TEST(StubBadInput, RefusesWithAMessageAndStatusTwo) {
         {{"--config", good, "asset assets/x.png " + d + "/none.png"}, "command 1: cannot read " + d + "/none.png"},
         {{"--config", good, "asset assets/x.bin " + good + " PICTURE"}, "asset type 'PICTURE' is not IMAGE, SOUND, TEXT or BINARY"},
         {{"--config", good, "script " + d + "/none.tvx"}, "cannot read " + d + "/none.tvx"},
+        {{"--config", good, "script " + d}, "command 1: cannot read " + d + ": Is a directory"},
         {{"--config", good, "resolve"}, "resolve takes one or more class paths"},
         {{"--config", good, "status"}, "status takes a text"},
         {{"--config", good, "sleep -1"}, "sleep time '-1' is not a number of seconds"},

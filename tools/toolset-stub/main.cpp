@@ -102,9 +102,19 @@ std::optional<double> parseSeconds(const std::string& text) {
     return value;
 }
 
+// nullopt with errno set when the file cannot be read (a folder opens, but reads as nothing).
 std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        if (errno == 0) errno = ENOENT;
+        return std::nullopt;
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) return std::nullopt;
@@ -144,7 +154,7 @@ std::string configValue(const std::string& raw, const std::string& where) {
 
 void readConfig(Settings& s) {
     const std::optional<std::string> text = readFile(s.configPath);
-    if (!text) bad("cannot read configuration file " + s.configPath + ": " + std::strerror(errno ? errno : ENOENT));
+    if (!text) bad("cannot read configuration file " + s.configPath + ": " + std::strerror(errno));
     std::istringstream lines(*text);
     std::string line;
     bool haveToken = false;
@@ -223,7 +233,7 @@ std::string scriptPacket(const std::string& type, const std::string& body) {
 
 std::string readInput(const std::string& path, const std::string& where) {
     const std::optional<std::string> bytes = readFile(path);
-    if (!bytes) bad(where + ": cannot read " + path + ": " + std::strerror(errno ? errno : ENOENT));
+    if (!bytes) bad(where + ": cannot read " + path + ": " + std::strerror(errno));
     if (bytes->size() > MAX_BODY_BYTES)
         bad(where + ": " + path + " has " + std::to_string(bytes->size()) + " bytes, over the link's limit of " +
             std::to_string(MAX_BODY_BYTES));
@@ -289,7 +299,7 @@ std::vector<Action> parseCommands(const Settings& s) {
     std::vector<Action> actions;
     for (const std::string& file : s.commandFiles) {
         const std::optional<std::string> text = readFile(file);
-        if (!text) bad("cannot read command file " + file + ": " + std::strerror(errno ? errno : ENOENT));
+        if (!text) bad("cannot read command file " + file + ": " + std::strerror(errno));
         std::istringstream lines(*text);
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {
