@@ -304,7 +304,10 @@ private:
             skipLineEnds();
             s->then = statement();
             if (isIf) {
+                // `if (c) a; else b` reads as one statement, as it does in the C family.
                 const std::size_t mark = pos;
+                skipLineEnds();
+                if (isPunct(";")) ++pos;
                 skipLineEnds();
                 if (isWord("else")) {
                     ++pos;
