@@ -263,12 +263,13 @@ TEST_F(TransitionsScene, ControlsPickAndReplayTransitionsAndEffectsAndTheJoystic
     }
     EXPECT_NE(grey.front(), grey.back());
 
-    // The joystick reported its pull while held and its rest after the release.
-    bool pulled = false;
-    for (const auto& line : trace.lines) pulled = pulled || (line.rfind("joystick: ", 0) == 0 && line != "joystick: 0.00, 0");
-    EXPECT_TRUE(pulled);
-    EXPECT_EQ(trace.lines.back().rfind("joystick: ", 0) == 0 ? trace.lines.back() : std::string(),
-              "joystick: 0.00, 0");
+    // The joystick's reports: pressed on its centre, pulled right past its travel (the stick's
+    // directions run above 0 up to 360), then up and right, let go.
+    std::vector<std::string> stick;
+    for (const auto& line : trace.lines)
+        if (line.rfind("joystick: ", 0) == 0) stick.push_back(line);
+    EXPECT_EQ(stick, (std::vector<std::string>{"joystick: 0.00, 180", "joystick: 1.00, 360", "joystick: 1.00, 315",
+                                               "joystick: 0.00, 0"}));
     EXPECT_NE(crop(frames["joystick-pulled"], 240, 160, 64, 64), crop(frames["joystick-let-go"], 240, 160, 64, 64));
 
     for (const char* shot : {"blinds-half", "pixelize-half", "filters", "joystick-pulled"}) compare(shot);
