@@ -16,6 +16,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 #include "platform/display/Stage.h"
@@ -273,6 +274,20 @@ TEST_F(TransitionsScene, ControlsPickAndReplayTransitionsAndEffectsAndTheJoystic
     EXPECT_NE(crop(frames["joystick-pulled"], 240, 160, 64, 64), crop(frames["joystick-let-go"], 240, 160, 64, 64));
 
     for (const char* shot : {"blinds-half", "pixelize-half", "filters", "joystick-pulled"}) compare(shot);
+}
+
+// Made and started by name without a running game, as scripts may: traced, nothing else.
+TEST(TransitionsTestByName, InitWithoutAnEngineIsTracedAndDoesNothing) {
+    testsupport::TraceRecorder trace;
+    using platform::core::ClassRegistry;
+    platform::core::DynamicArray none;
+    const auto driver = ClassRegistry::create("scripts.enginetest.TransitionsTest", none);
+    ASSERT_NE(driver, nullptr);
+    const auto* info = ClassRegistry::find("scripts.enginetest.TransitionsTest");
+    ASSERT_NE(info, nullptr);
+    info->callMethod(*driver, "init", none);
+    EXPECT_TRUE(trace.has("transitions test: there is no engine; nothing to drive"));
+    EXPECT_EQ(models::Joystick::find(TransitionsTest::JOYSTICK), nullptr);
 }
 
 }  // namespace

@@ -132,6 +132,11 @@ bool TransitionsTest::effectOn() { return Script::asBoolean(Script::getGameAttri
 
 void TransitionsTest::init() {
     Engine* e = Script::engine();
+    // init is callable by name, on a driver made without a running game too.
+    if (!e) {
+        TRACE("transitions test: there is no engine; nothing to drive");
+        return;
+    }
     auto self = std::static_pointer_cast<TransitionsTest>(shared_from_this());
     play = platform::core::truncTo<std::int32_t>(Script::asNumber(getGameAttribute(PLAYS))) + 1;
     setGameAttribute(PLAYS, Dynamic(play));
