@@ -58,14 +58,15 @@ TEST(TransitionsWindow, EffectsTransitionsAndTheJoystickRunWithGL) {
         // No window manager: give the window the keyboard focus by hand.
         xdo({"search", "--sync", "--name", "^Orvint$", "windowfocus", "--sync"});
         pause(1500);
-        // Sepia on, then back over the end of the list to the two effects of files, and off.
+        // Sepia on, then back over the end of the list to the two effects of files; a replay
+        // with the effect on, and off.
         key("1");
         key("Up");
         key("Up");
-        key("1");
         key("Right");
         key("Return");
         pause(2500);
+        key("1");
         xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "272", "192", "mousedown", "1"});
         pause(200);
         xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "292", "172"});
@@ -85,6 +86,8 @@ TEST(TransitionsWindow, EffectsTransitionsAndTheJoystickRunWithGL) {
     EXPECT_FALSE(has(output, "Shaders are not supported")) << output;
     EXPECT_FALSE(has(output, "VALIDATE_STATUS")) << output;
     EXPECT_FALSE(has(output, "shows its input unchanged")) << output;
+    // Each pick and each play puts its effect in place of the one before.
+    EXPECT_FALSE(has(output, "over an existing shader")) << output;
     EXPECT_TRUE(has(output, "replay with slide right")) << output;
     EXPECT_TRUE(has(output, "transitions test ready, play 2")) << output;
     EXPECT_TRUE(std::regex_search(output, std::regex("joystick: (0\\.[1-9]|1\\.00)"))) << output;

@@ -188,7 +188,12 @@ void TransitionsTest::init() {
     label->setLabelY(4);
     if (e->hudLayer) e->hudLayer->addChild(label);
 
-    if (effectOn()) applyEffect();
+    if (effectOn()) {
+        // The engine keeps its passes across scenes; the effect of the last play gives way to
+        // this play's own.
+        e->clearShaders();
+        applyEffect();
+    }
     updateLabel();
     TRACE("transitions test ready, play " + std::to_string(play));
 }
