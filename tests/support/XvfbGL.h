@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 
 #include <SDL.h>
