@@ -595,9 +595,11 @@ TEST_F(PauseFixture, APauseInsideAPacketReadsTheRestOfTheSameData) {
     open();
     platform::time::ManualClock clock(0);
     bool innerReturned = false;
+    double heldFor = -1;
     onAsset("assets/data/hold.txt", [&] {
         ToolsetInterface::pause(clock);
         innerReturned = true;
+        heldFor = clock.time;
     });
     onAsset("assets/data/release.txt", [&] {
         // Inside the pause a script asking for another pause returns at once.
@@ -609,6 +611,9 @@ TEST_F(PauseFixture, APauseInsideAPacketReadsTheRestOfTheSameData) {
               asset("assets/data/after.txt", "TEXT", ""));
     pumpFor(40);
     EXPECT_TRUE(innerReturned);
+    // Released by the next packet, not by the idle timeout.
+    EXPECT_GE(heldFor, 0);
+    EXPECT_LT(heldFor, 1000);
     EXPECT_FALSE(ToolsetInterface::state().paused);
     EXPECT_EQ(heard, (std::vector<std::string>{"assets/data/hold.txt", "assets/data/release.txt", "assets/data/after.txt"}));
 }

@@ -191,8 +191,12 @@ void ToolsetInterface::printQueueLocally() {
 
 void ToolsetInterface::preloadedUpdate() {
     if (!state().instance) return;
+    auto link = state().instance;
     platform::events::Event frame(platform::events::Event::ENTER_FRAME);
-    state().instance->socket->handleEnterFrame(frame);
+    link->socket->handleEnterFrame(frame);
+    // A pump inside a packet handler: the packets that came with that one wait in the inbox,
+    // not on the socket.
+    if (link->inboxAt < link->inbox.size()) link->feed({});
 }
 
 void ToolsetInterface::pause() { pause(platform::time::Clock::system()); }
@@ -230,6 +234,10 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
 
 void ToolsetInterface::connectHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "connectHandler: " + platform::net::eventText(e));
+    beginSession();
+}
+
+void ToolsetInterface::beginSession() {
     unsigned char random[16];
     if (RAND_bytes(random, sizeof random) != 1) {
         TRACE_CLASS(CLASS, "No random bytes for the link's nonce; link closed.");
@@ -273,30 +281,42 @@ void ToolsetInterface::refuse(const LinkFramer::Refusal& r) {
 }
 
 void ToolsetInterface::readAvailable() {
-    // Kept alive by the link only: a handler (a game reload) must not pull it away mid-read.
+    while (!isGone()) {
+        const std::size_t n = socket->bytesAvailable();
+        if (n == 0) return;
+        platform::io::ByteArray in;
+        in.setLength(n);
+        socket->readBytes(in, 0, n);
+        feed(in.data());
+    }
+}
+
+void ToolsetInterface::feed(std::span<const std::uint8_t> bytes) {
+    // Kept alive here: a handler (a game reload) must not pull the link away mid-read.
     auto self = std::static_pointer_cast<ToolsetInterface>(shared_from_this());
+    received += bytes.size();
+    if (isGone() || framer.refused()) return;
+    if (inboxAt == inbox.size()) {
+        inbox.clear();
+        inboxAt = 0;
+    }
+    inbox.insert(inbox.end(), bytes.begin(), bytes.end());
     // The reader's state lives in the members only, and the framer is between packets before a
-    // packet is handled, so a handler that pumps again reads on where this loop stands.
-    while (!isGone() && !framer.refused()) {
-        if (inboxAt == inbox.size()) {
-            inbox.clear();
-            inboxAt = 0;
-            const std::size_t n = socket->bytesAvailable();
-            if (n == 0) return;
-            platform::io::ByteArray in;
-            in.setLength(n);
-            socket->readBytes(in, 0, n);
-            inbox = std::move(in.data());
-            received += n;
-        }
+    // packet is handled, so a handler that pumps again reads on where this loop stands; the
+    // bytes it brings go behind the ones still waiting here.
+    while (!isGone() && inboxAt < inbox.size()) {
         const std::uint8_t* data = inbox.data() + inboxAt;
         std::size_t size = inbox.size() - inboxAt;
         auto packet = framer.take(data, size);
         inboxAt = inbox.size() - size;
         if (const auto& refusal = framer.refused()) return refuse(*refusal);
-        if (!packet) continue;
+        if (!packet) break;
         platform::io::ByteArray body(std::move(packet->body));
         packetReady(packet->header, body);
+    }
+    if (inboxAt == inbox.size()) {
+        inbox.clear();
+        inboxAt = 0;
     }
 }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,12 @@ public:
     static Header parseHeader(platform::io::ByteArray& bytes);
     void sendData(const HeaderLines& header, const std::optional<std::string>& text);
     void sendBinaryData(const HeaderLines& header, const platform::io::ByteArray& body);
+
+    // Bytes as the socket delivers them: framed, and each complete packet handled. The socket's
+    // data event calls it; the fuzz target feeds it anything.
+    void feed(std::span<const std::uint8_t> bytes);
+    // A new connection's start: makes the nonce and sends the registration with it.
+    void beginSession();
 
     // One complete received packet.
     void packetReady(const Header& header, platform::io::ByteArray& body);
