@@ -311,6 +311,7 @@ void ToolsetInterface::feed(std::span<const std::uint8_t> bytes) {
         inboxAt = inbox.size() - size;
         if (const auto& refusal = framer.refused()) return refuse(*refusal);
         if (!packet) break;
+        if (!admit(packet->header)) continue;
         platform::io::ByteArray body(std::move(packet->body));
         packetReady(packet->header, body);
     }
@@ -372,26 +373,29 @@ bool ToolsetInterface::checkAuth(const Header& header) {
            CRYPTO_memcmp(answer->data(), expected.data(), expected.size()) == 0;
 }
 
+bool ToolsetInterface::admit(const Header& header) {
+    if (authenticated) return true;
+    const auto type = headerValue(header, "Content-Type");
+    // Only the tool's proof is heard before it: "Status" "Connected" with "Tool-Auth".
+    if (type == "Status" && headerValue(header, "Status") == "Connected") {
+        if (!checkAuth(header)) {
+            TRACE_CLASS(CLASS, AUTH_FAILED);
+            closeLink();
+            return false;
+        }
+        authenticated = true;
+        return true;
+    }
+    const std::string kind = type.value_or("(none)");
+    if (droppedKinds.insert(kind).second) {
+        TRACE_CLASS(CLASS, "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
+    }
+    return false;
+}
+
 void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray& body) {
     body.setPosition(0);
     const auto type = headerValue(header, "Content-Type");
-    if (!authenticated) {
-        // Only the tool's proof is heard before it: "Status" "Connected" with "Tool-Auth".
-        if (type == "Status" && headerValue(header, "Status") == "Connected") {
-            if (!checkAuth(header)) {
-                TRACE_CLASS(CLASS, AUTH_FAILED);
-                closeLink();
-                return;
-            }
-            authenticated = true;
-        } else {
-            const std::string kind = type.value_or("(none)");
-            if (droppedKinds.insert(kind).second) {
-                TRACE_CLASS(CLASS, "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
-            }
-            return;
-        }
-    }
     if (!type) return;
     if (*type == "Command") {
         const auto action = headerValue(header, "Command-Action");
@@ -590,7 +594,8 @@ ToolsetInterface::State& ToolsetInterface::state() {
 
 void ToolsetInterface::resetStatics() {
     platform::core::resetKeeping(state(), &State::ready, &State::connected, &State::paused, &State::wasPaused,
-                                 &State::instance, &State::traceQueue, &State::hooks);
+                                 &State::instance, &State::traceQueue, &State::traceQueueDropped, &State::pausing,
+                                 &State::hooks);
 }
 
 void ToolsetInterface::resetAllStatics() {

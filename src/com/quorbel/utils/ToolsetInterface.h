@@ -153,7 +153,7 @@ public:
     // A new connection's start: makes the nonce and sends the registration with it.
     void beginSession();
 
-    // One complete received packet.
+    // One complete received packet the tool is allowed to send (the reader checks that first).
     void packetReady(const Header& header, platform::io::ByteArray& body);
 
     const std::shared_ptr<platform::net::Socket>& getSocket() const { return socket; }
@@ -183,6 +183,9 @@ private:
     // Ends the link for good: no listeners, socket closed, `ready` set; queued lines print.
     void closeLink();
     bool checkAuth(const Header& header);
+    // The reader's gate: true for a packet to hand on. Before the tool's answer only "Status"
+    // "Connected" passes, and a wrong or missing "Tool-Auth" on it closes the link.
+    bool admit(const Header& header);
     void runTolvex(const Header& header, platform::io::ByteArray& body);
     void modifiedAsset(const Header& header, platform::io::ByteArray& body);
     void assetReplaced(std::string id);
