@@ -815,3 +815,25 @@ TEST_F(ToolsetInterfaceTest, ImageTraceSendsBitmapDataAsAPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that throws out of the pump (a failed game reload) leaves later pauses working.
+TEST_F(PauseFixture, AThrowingHandlerDoesNotDisableLaterPauses) {
+    open(R"(, "toolsetInterfacePauseTimeout": 0.05)");
+    onAsset("assets/data/boom.txt", [] { throw std::runtime_error("reload failed"); });
+    tool.send(asset("assets/data/boom.txt", "TEXT", ""));
+    platform::time::ManualClock clock(0);
+    try {
+        ToolsetInterface::pause(clock);
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(ToolsetInterface::state().pausing);
+    // The next pause holds until it times out, not returning at once.
+    ToolsetInterface::state().paused = false;
+    const double before = clock.time;
+    ToolsetInterface::pause(clock);
+    EXPECT_GT(clock.time - before, 50);
+}
+
+}  // namespace

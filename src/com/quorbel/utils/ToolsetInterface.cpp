@@ -208,6 +208,12 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
     s.paused = true;
     s.wasPaused = true;
     s.pausing = true;
+    // A handler that throws out of the pump (a failed reload) must not leave the flag set, or
+    // no later pause would hold.
+    struct Unmark {
+        bool& flag;
+        ~Unmark() { flag = false; }
+    } unmark{s.pausing};
     double lastHeard = clock.now();
     std::uint64_t heard = s.instance ? s.instance->received : 0;
     while (s.paused) {
@@ -229,7 +235,6 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
         }
         if (s.paused) clock.sleepUntil(now + 1);
     }
-    s.pausing = false;
 }
 
 void ToolsetInterface::connectHandler(platform::events::Event& e) {
