@@ -133,6 +133,8 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
                       config.toolsetInterfaceAllowScripts,
                       config.toolsetInterfacePauseTimeout > 0 ? config.toolsetInterfacePauseTimeout
                                                               : Config::DEFAULT_PAUSE_TIMEOUT};
+    // No host, or an empty one: the socket connects over loopback.
+    if (link->settings.host && link->settings.host->empty()) link->settings.host.reset();
     const std::string host = link->settings.host.value_or("localhost");
     if (!isLoopbackHost(link->settings.host)) {
         TRACE_CLASS(CLASS, "The authoring-tool link to " + host +
