@@ -420,6 +420,7 @@ void Config::setStaticFields() {
     ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_READ)
 #undef ORVINT_CONFIG_READ
     if (!(s.toolsetInterfaceSyncTimeout > 0)) s.toolsetInterfaceSyncTimeout = DEFAULT_SYNC_TIMEOUT;
+    if (!(s.toolsetInterfacePauseTimeout > 0)) s.toolsetInterfacePauseTimeout = DEFAULT_PAUSE_TIMEOUT;
 }
 
 void Config::load() {
@@ -463,6 +464,7 @@ void Config::loadFromString(const std::string& text, bool reload, const std::str
         if (!before && !after) continue;
         std::string beforeText = textForm(before), afterText = textForm(after);
         if (before && after && beforeText == afterText) continue;
+        if (name == SECRET_SETTING) beforeText = afterText = "(hidden)";
         changes.push_back({name, std::move(beforeText), std::move(afterText)});
     }
 

@@ -63,6 +63,9 @@ public:
     static State& state();
 
     static constexpr double DEFAULT_SYNC_TIMEOUT = 30.0;
+    static constexpr double DEFAULT_PAUSE_TIMEOUT = 300.0;
+    // The one setting whose value no trace line shows.
+    static constexpr const char* SECRET_SETTING = "toolsetInterfaceToken";
     // The build's flags, for "config-<flag>" sections.
     static const std::map<std::string, std::string> defines;
 

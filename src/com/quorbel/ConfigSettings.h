@@ -54,5 +54,8 @@ inline constexpr int CONFIG_MAX_WINDOW_SIDE = 16384;
     X(debugDraw,                   Bool,        false, DebugDraw)                     \
     X(disableBackButton,           Bool,        false, None)                          \
     X(toolsetInterfaceSyncTimeout, Float,       30.0,  None)                          \
+    X(toolsetInterfaceToken,       Text,        {},    None)                          \
+    X(toolsetInterfaceAllowScripts, Bool,       false, None)                          \
+    X(toolsetInterfacePauseTimeout, Float,      300.0, None)                          \
     X(statusPageURL,               Text,        {},    None)
 // clang-format on

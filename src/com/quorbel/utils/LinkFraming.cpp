@@ -51,8 +51,8 @@ std::optional<LinkFramer::Packet> LinkFramer::take(const std::uint8_t*& data, st
             expected = std::uint32_t(prefix[0]) << 24 | std::uint32_t(prefix[1]) << 16 |
                        std::uint32_t(prefix[2]) << 8 | std::uint32_t(prefix[3]);
             if (expected == 0) continue;
-            if (expected > MAX_PACKET_BYTES) {
-                refusal = Refusal{"header", expected};
+            if (expected > MAX_HEADER_BYTES) {
+                refusal = Refusal{"header", expected, MAX_HEADER_BYTES};
                 return std::nullopt;
             }
             // Grown as bytes arrive, not reserved: an announced size costs nothing until it is sent.
@@ -67,8 +67,9 @@ std::optional<LinkFramer::Packet> LinkFramer::take(const std::uint8_t*& data, st
             header = parseLinkHeader(std::string(buffer.begin(), buffer.end()));
             auto length = header.find("Content-Length");
             const long long announced = length == header.end() ? 0 : parseLeadingInt(length->second);
-            if (announced > static_cast<long long>(MAX_PACKET_BYTES)) {
-                refusal = Refusal{"body", static_cast<std::uint32_t>(std::min<long long>(announced, UINT32_MAX))};
+            // A negative length is no packet the tool writes: the stream cannot be trusted on.
+            if (announced < 0 || announced > static_cast<long long>(MAX_PACKET_BYTES)) {
+                refusal = Refusal{"body", announced, MAX_PACKET_BYTES};
                 return std::nullopt;
             }
             expected = announced > 0 ? static_cast<std::uint32_t>(announced) : 0;

@@ -28,14 +28,17 @@ public:
     // A header or body announced larger than this is refused: a bad peer must not make the game
     // allocate without bound.
     static constexpr std::uint32_t MAX_PACKET_BYTES = 64u << 20;
+    // Header text is a few short lines; more than this is a peer that is not the tool.
+    static constexpr std::uint32_t MAX_HEADER_BYTES = 64u << 10;
 
     struct Packet {
         LinkHeader header;
         std::vector<std::uint8_t> body;
     };
     struct Refusal {
-        const char* what;  // "header" or "body"
-        std::uint32_t size;
+        const char* what;     // "header" or "body"
+        long long size;       // as announced; negative for a negative Content-Length
+        std::uint32_t limit;  // the cap it broke (MAX_HEADER_BYTES or MAX_PACKET_BYTES)
     };
 
     // Consumes bytes from the front of [data, data + size) up to the end of the next complete

@@ -1,7 +1,14 @@
 #include "com/quorbel/utils/ToolsetInterface.h"
 
 #include "com/quorbel/Config.h"
+#include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/io/mbs/Typedefs.h"
+#include "com/quorbel/models/Resource.h"
+#include "com/quorbel/utils/TolvexRunner.h"
+#include "mbs/io/MbsReader.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/display/BitmapData.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -15,6 +22,11 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 namespace com::quorbel::utils {
 
@@ -30,6 +42,61 @@ std::optional<std::string> headerValue(const ToolsetInterface::Header& h, const 
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+std::string hex(const unsigned char* bytes, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) out += digits[bytes[i] >> 4], out += digits[bytes[i] & 15];
+    return out;
+}
+
+bool isLoopbackHost(const std::optional<std::string>& host) {
+    if (!host || host->empty() || *host == "localhost" || *host == "::1" || *host == "[::1]") return true;
+    return startsWith(*host, "127.");
+}
+
+// "assets/a/b.png" passes; "assets//b", "assets/./b", "assets/b/" do not, nor anything the
+// game directory's own check refuses.
+bool isSafeAssetId(const std::string& id) {
+    if (!platform::io::Files::isSafeRelativeId(id)) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = id.find('/', start);
+        const std::string piece = id.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (piece.empty() || piece == "." || piece == "..") return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+std::vector<std::string> split(const std::string& text, char by) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(by, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return pieces;
+        start = at + 1;
+    }
+}
+
+std::string trimmed(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+void printLocally(const std::string& message, const PosInfos& pos) {
+    platform::core::TracePosition where{pos.fileName, pos.lineNumber, pos.methodName, pos.className};
+    platform::core::Trace::defaultHandler(message, where);
+}
+
+std::string droppedLine(std::size_t n) {
+    return std::to_string(n) + " earlier log line" + (n == 1 ? " was" : "s were") +
+           " dropped while waiting for the authoring tool.";
+}
+
 }  // namespace
 
 ToolsetInterface::ToolsetInterface() : socket(std::make_shared<platform::net::Socket>()) {}
@@ -40,27 +107,43 @@ ToolsetInterface::~ToolsetInterface() {
 
 std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     auto link = std::shared_ptr<ToolsetInterface>(new ToolsetInterface());
-    const Config::Value& port = Config::state().toolsetInterfacePort;
-    // A missing port means the same as -1: the link is a peer that may replace the
-    // configuration, so it only runs when the configuration asks for it.
-    if (port.is_null() || (port.is_number() && port.get<double>() == -1)) {
+    const Config::State& config = Config::state();
+    const Config::Value& port = config.toolsetInterfacePort;
+    auto off = [&] {
         state().ready = true;
         state().instance = link;
         return link;
-    }
+    };
+    // A missing port means the same as -1: the link is a peer that may replace the
+    // configuration, so it only runs when the configuration asks for it.
+    if (port.is_null() || (port.is_number() && port.get<double>() == -1)) return off();
     const double p = port.is_number() ? port.get<double>() : -2;
     if (p < 1 || p > 65535 || p != std::trunc(p)) {
         TRACE_CLASS(CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
                           " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
-        state().ready = true;
-        state().instance = link;
-        return link;
+        return off();
     }
-    const std::string host = Config::state().toolsetInterfaceHost.value_or("localhost");
+    // Anyone who can reach the port could replace assets and configuration: the tool must prove
+    // it shares the token, so without one there is no link.
+    if (config.toolsetInterfaceToken.value_or("").empty()) {
+        TRACE_CLASS(CLASS, NEEDS_TOKEN);
+        return off();
+    }
+    link->settings = {config.toolsetInterfaceHost, static_cast<int>(p), *config.toolsetInterfaceToken,
+                      config.toolsetInterfaceAllowScripts,
+                      config.toolsetInterfacePauseTimeout > 0 ? config.toolsetInterfacePauseTimeout
+                                                              : Config::DEFAULT_PAUSE_TIMEOUT};
+    // No host, or an empty one: the socket connects over loopback.
+    if (link->settings.host && link->settings.host->empty()) link->settings.host.reset();
+    const std::string host = link->settings.host.value_or("localhost");
+    if (!isLoopbackHost(link->settings.host)) {
+        TRACE_CLASS(CLASS, "The authoring-tool link to " + host +
+                          " is not encrypted: packets, assets and log lines cross the network in the clear.");
+    }
     TRACE_CLASS(CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
     link->configureListeners();
     state().instance = link;
-    link->socket->connect(Config::state().toolsetInterfaceHost, static_cast<int>(p));
+    link->socket->connect(link->settings.host, link->settings.port);
     return link;
 }
 
@@ -87,84 +170,161 @@ void ToolsetInterface::cancelConnection() {
     TRACE_CLASS(CLASS, "Couldn't establish gci connection.");
     if (state().instance) state().instance->unconfigureListeners();
     state().ready = true;
+    printQueueLocally();
+}
+
+void ToolsetInterface::closeLink() {
+    unconfigureListeners();
+    socket->close();
+    closed = true;
+    state().ready = true;
+    printQueueLocally();
+}
+
+void ToolsetInterface::printQueueLocally() {
+    auto& s = state();
+    if (s.traceQueueDropped > 0) printLocally(droppedLine(s.traceQueueDropped), PosInfos{CLASS, "", "", 0});
+    s.traceQueueDropped = 0;
+    if (!s.traceQueue) return;
+    auto queued = std::move(*s.traceQueue);
+    s.traceQueue.reset();
+    for (const auto& entry : queued) printLocally(entry.v, entry.pos);
 }
 
 void ToolsetInterface::preloadedUpdate() {
     if (!state().instance) return;
+    auto link = state().instance;
     platform::events::Event frame(platform::events::Event::ENTER_FRAME);
-    state().instance->socket->handleEnterFrame(frame);
+    link->socket->handleEnterFrame(frame);
+    // A pump inside a packet handler: the packets that came with that one wait in the inbox,
+    // not on the socket.
+    if (link->inboxAt < link->inbox.size()) link->feed({});
 }
 
-void ToolsetInterface::pause() {
-    state().paused = true;
-    state().wasPaused = true;
-    while (state().paused) {
+void ToolsetInterface::pause() { pause(platform::time::Clock::system()); }
+
+void ToolsetInterface::pause(platform::time::Clock& clock) {
+    auto& s = state();
+    // Asked for by a packet handled inside a pause: the pause already running holds the game.
+    if (s.pausing) return;
+    s.paused = true;
+    s.wasPaused = true;
+    s.pausing = true;
+    // A handler that throws out of the pump (a failed reload) must not leave the flag set, or
+    // no later pause would hold.
+    struct Unmark {
+        bool& flag;
+        ~Unmark() { flag = false; }
+    } unmark{s.pausing};
+    double lastHeard = clock.now();
+    std::uint64_t heard = s.instance ? s.instance->received : 0;
+    while (s.paused) {
         preloadedUpdate();
         // The tool going away ends the hold: nobody is left to release it.
-        if (!state().instance || state().instance->closed || state().instance->listeners.empty()) state().paused = false;
-        if (state().paused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!s.instance || s.instance->isGone()) {
+            s.paused = false;
+            break;
+        }
+        const double now = clock.now();
+        if (s.instance->received != heard) {
+            heard = s.instance->received;
+            lastHeard = now;
+        } else if (s.paused && now - lastHeard > s.instance->settings.pauseTimeout * 1000) {
+            TRACE_CLASS(CLASS, "The authoring tool sent nothing for " +
+                                   platform::core::numberToString(s.instance->settings.pauseTimeout) +
+                                   " s; the game runs on.");
+            s.paused = false;
+        }
+        if (s.paused) clock.sleepUntil(now + 1);
     }
 }
 
 void ToolsetInterface::connectHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "connectHandler: " + platform::net::eventText(e));
-    if (Config::state().buildConfig.is_null()) return;
-    sendData({{"Content-Type", "Client-Registration"}}, platform::io::Json::dump(Config::state().buildConfig));
+    beginSession();
+}
+
+void ToolsetInterface::beginSession() {
+    unsigned char random[16];
+    if (RAND_bytes(random, sizeof random) != 1) {
+        TRACE_CLASS(CLASS, "No random bytes for the link's nonce; link closed.");
+        closeLink();
+        return;
+    }
+    nonce = hex(random, sizeof random);
+    const auto& build = Config::state().buildConfig;
+    sendData({{"Content-Type", "Client-Registration"}, {"Client-Nonce", nonce}},
+             build.is_null() ? std::optional<std::string>() : platform::io::Json::dump(build));
 }
 
 void ToolsetInterface::closeHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "closeHandler: " + platform::net::eventText(e));
+    // No reconnection: later log lines print locally.
     closed = true;
+    printQueueLocally();
 }
 
 void ToolsetInterface::ioErrorHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "ioErrorHandler: " + platform::net::eventText(e));
+    closed = true;
     if (!state().ready) cancelConnection();
+    printQueueLocally();
 }
 
 void ToolsetInterface::securityErrorHandler(platform::events::Event& e) {
     TRACE_CLASS(CLASS, "securityErrorHandler: " + platform::net::eventText(e));
 }
 
-void ToolsetInterface::socketDataHandler(platform::events::Event&) {
-    // A packet handler that pumps the socket again (a reload that fails and flushes its trace)
-    // must not re-enter the reader while it still holds the packet being handled; the outer
-    // loop reads what arrived meanwhile.
-    if (reading) return;
-    reading = true;
-    try {
-        readAvailable();
-    } catch (...) {
-        reading = false;
-        throw;
-    }
-    reading = false;
-}
+void ToolsetInterface::socketDataHandler(platform::events::Event&) { readAvailable(); }
 
-void ToolsetInterface::refuse(const std::string& what, std::uint32_t size) {
-    TRACE_CLASS(CLASS, "GCI packet refused: its " + what + " of " + std::to_string(size) + " bytes is over the limit of " +
-                      std::to_string(MAX_PACKET_BYTES) + " bytes; closing the link.");
-    unconfigureListeners();
-    socket->close();
-    closed = true;
-    if (!state().ready) cancelConnection();
+void ToolsetInterface::refuse(const LinkFramer::Refusal& r) {
+    if (r.size < 0) {
+        TRACE_CLASS(CLASS, "GCI packet refused: its body length " + std::to_string(r.size) + " is negative; closing the link.");
+    } else {
+        TRACE_CLASS(CLASS, std::string("GCI packet refused: its ") + r.what + " of " + std::to_string(r.size) +
+                               " bytes is over the limit of " + std::to_string(r.limit) + " bytes; closing the link.");
+    }
+    closeLink();
 }
 
 void ToolsetInterface::readAvailable() {
-    while (!listeners.empty() && !framer.refused() && socket->bytesAvailable() > 0) {
+    while (!isGone()) {
+        const std::size_t n = socket->bytesAvailable();
+        if (n == 0) return;
         platform::io::ByteArray in;
-        in.setLength(socket->bytesAvailable());
-        socket->readBytes(in, 0, in.length());
-        const std::uint8_t* data = in.data().data();
-        std::size_t size = in.length();
-        // A packet handler may give the link up (cancel, close): what follows it is not read.
-        while (!listeners.empty()) {
-            auto packet = framer.take(data, size);
-            if (const auto& refusal = framer.refused()) return refuse(refusal->what, refusal->size);
-            if (!packet) break;
-            platform::io::ByteArray body(std::move(packet->body));
-            packetReady(packet->header, body);
-        }
+        in.setLength(n);
+        socket->readBytes(in, 0, n);
+        feed(in.data());
+    }
+}
+
+void ToolsetInterface::feed(std::span<const std::uint8_t> bytes) {
+    // Kept alive here: a handler (a game reload) must not pull the link away mid-read.
+    auto self = std::static_pointer_cast<ToolsetInterface>(shared_from_this());
+    received += bytes.size();
+    if (isGone() || framer.refused()) return;
+    if (inboxAt == inbox.size()) {
+        inbox.clear();
+        inboxAt = 0;
+    }
+    inbox.insert(inbox.end(), bytes.begin(), bytes.end());
+    // The reader's state lives in the members only, and the framer is between packets before a
+    // packet is handled, so a handler that pumps again reads on where this loop stands; the
+    // bytes it brings go behind the ones still waiting here.
+    while (!isGone() && inboxAt < inbox.size()) {
+        const std::uint8_t* data = inbox.data() + inboxAt;
+        std::size_t size = inbox.size() - inboxAt;
+        auto packet = framer.take(data, size);
+        inboxAt = inbox.size() - size;
+        if (const auto& refusal = framer.refused()) return refuse(*refusal);
+        if (!packet) break;
+        if (!admit(packet->header)) continue;
+        platform::io::ByteArray body(std::move(packet->body));
+        packetReady(packet->header, body);
+    }
+    if (inboxAt == inbox.size()) {
+        inbox.clear();
+        inboxAt = 0;
     }
 }
 
@@ -201,6 +361,45 @@ void ToolsetInterface::sendBinaryData(const HeaderLines& header, const platform:
     socket->writeBytes(*packet, 0, packet->length());
 }
 
+std::string ToolsetInterface::authCode(const std::string& token, const std::string& nonce) {
+    const std::string message = std::string(AUTH_PREFIX) + nonce;
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()),
+              reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length)) {
+        return "";
+    }
+    return hex(mac, length);
+}
+
+bool ToolsetInterface::checkAuth(const Header& header) {
+    const auto answer = headerValue(header, "Tool-Auth");
+    const std::string expected = nonce.empty() ? std::string() : authCode(settings.token, nonce);
+    // Constant time, so the answer cannot be found byte by byte from how fast it is refused.
+    return answer && !expected.empty() && answer->size() == expected.size() &&
+           CRYPTO_memcmp(answer->data(), expected.data(), expected.size()) == 0;
+}
+
+bool ToolsetInterface::admit(const Header& header) {
+    if (authenticated) return true;
+    const auto type = headerValue(header, "Content-Type");
+    // Only the tool's proof is heard before it: "Status" "Connected" with "Tool-Auth".
+    if (type == "Status" && headerValue(header, "Status") == "Connected") {
+        if (!checkAuth(header)) {
+            TRACE_CLASS(CLASS, AUTH_FAILED);
+            closeLink();
+            return false;
+        }
+        authenticated = true;
+        return true;
+    }
+    const std::string kind = type.value_or("(none)");
+    if (droppedKinds.insert(kind).second) {
+        TRACE_CLASS(CLASS, "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
+    }
+    return false;
+}
+
 void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray& body) {
     body.setPosition(0);
     const auto type = headerValue(header, "Content-Type");
@@ -218,33 +417,21 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
             }
         }
     } else if (*type == "Tolvex") {
-        TRACE_CLASS(CLASS, "Remote scripts are not available in this build; the script packet is ignored.");
+        runTolvex(header, body);
     } else if (*type == "Modified Asset") {
-        const std::string id = headerValue(header, "Asset-ID").value_or("");
-        if (id == Config::FILE) {
-            try {
-                Config::loadFromString(body.toString(), state().ready, "config/game-config.json (from the authoring tool)");
-            } catch (const std::exception& e) {
-                TRACE_CLASS(CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
-            }
-        } else if (startsWith(id, "assets/")) {
-            if (!platform::io::Files::isSafeRelativeId(id)) {
-                TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": its id leaves the game directory.");
-                return;
-            }
-            auto copy = std::make_shared<platform::io::ByteArray>(body.data());
-            platform::assets::Assets::updateAsset(id, headerValue(header, "Asset-Type").value_or(""), copy,
-                                                  [id] {
-                                                      if (state().instance) state().instance->assetReplaced(id);
-                                                  });
-        }
+        modifiedAsset(header, body);
     } else if (*type == "Status") {
         const auto status = headerValue(header, "Status");
         if (status == "Connected") {
             state().connected = true;
-            if (state().traceQueue) {
-                auto queued = std::move(*state().traceQueue);
-                state().traceQueue.reset();
+            auto& s = state();
+            if (s.traceQueueDropped > 0) {
+                const std::size_t n = std::exchange(s.traceQueueDropped, 0);
+                sendOrQueue(droppedLine(n), PosInfos{CLASS, "packetReady", "", 0});
+            }
+            if (s.traceQueue) {
+                auto queued = std::move(*s.traceQueue);
+                s.traceQueue.reset();
                 for (const auto& entry : queued) sendOrQueue(entry.v, entry.pos);
             }
             TRACE_CLASS(CLASS, "GCI connected. Waiting for updated assets.");
@@ -253,20 +440,94 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
     }
 }
 
+void ToolsetInterface::runTolvex(const Header& header, platform::io::ByteArray& body) {
+    if (!settings.allowScripts) {
+        TRACE_CLASS(CLASS, SCRIPTS_OFF);
+        return;
+    }
+    if (!tolvex) tolvex = std::make_shared<TolvexRunner>();
+    // Held here: a script may reload the game or drop the link while it runs.
+    auto runner = tolvex;
+    const auto kind = headerValue(header, "Tolvex-Type");
+    try {
+        if (kind == "Resolve Types") {
+            for (const std::string& raw : split(body.toString(), '\n')) {
+                const std::string line = trimmed(raw);
+                if (line.empty()) continue;
+                const platform::core::ClassInfo* info = platform::core::ClassRegistry::find(line);
+                if (!info) {
+                    TRACE_CLASS(CLASS, "Couldn't resolve class: " + line);
+                    continue;
+                }
+                const std::size_t dot = line.rfind('.');
+                runner->registerVar(dot == std::string::npos ? line : line.substr(dot + 1),
+                                    platform::core::Dynamic(std::static_pointer_cast<platform::core::Object>(info->handle())));
+            }
+        } else if (kind == "Run Script") {
+            runner->execute(body.toString());
+        }
+    } catch (const std::exception& e) {
+        TRACE_CLASS(CLASS, e.what());
+    }
+}
+
+void ToolsetInterface::modifiedAsset(const Header& header, platform::io::ByteArray& body) {
+    const std::string id = headerValue(header, "Asset-ID").value_or("");
+    if (id == Config::FILE) {
+        try {
+            Config::loadFromString(body.toString(), state().ready, "config/game-config.json (from the authoring tool)");
+        } catch (const std::exception& e) {
+            TRACE_CLASS(CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
+        }
+        return;
+    }
+    if (!startsWith(id, "assets/")) return;
+    if (!isSafeAssetId(id)) {
+        TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
+        return;
+    }
+    // A record file the reader refuses would only fail at the next scene or game load; keep the
+    // old one instead.
+    if (id.ends_with(".mbs")) {
+        ::mbs::io::MbsReader reader(io::mbs::Typedefs::get(), false, true);
+        std::optional<std::string> fault;
+        try {
+            fault = reader.canRead(&body.data());
+        } catch (const std::exception& e) {
+            fault = e.what();
+        }
+        if (fault) {
+            TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
+            return;
+        }
+    }
+    auto copy = std::make_shared<platform::io::ByteArray>(body.data());
+    // What does not decode is traced by the decoders with its id, and nothing is stored.
+    platform::assets::Assets::updateAsset(id, headerValue(header, "Asset-Type").value_or(""), copy, [id] {
+        if (state().instance) state().instance->assetReplaced(id);
+    });
+}
+
 void ToolsetInterface::assetReplaced(std::string id) {
     const std::string graphics = "assets/graphics/" + Engine::state().IMG_BASE;
     if (startsWith(id, graphics)) {
-        // The listeners of a graphics file are registered under its base name
-        // ("sprite-12-3"); the resource's own graphics reload comes with the resources.
-        std::vector<std::string> pieces;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t slash = id.find('/', start);
-            pieces.push_back(id.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
+        const auto pieces = split(id, '/');
+        // "assets/graphics/1x" with no file name: nothing to reload, nobody to tell.
+        if (pieces.size() < 4 || pieces[3].empty()) return;
+        // The listeners of a graphics file are registered under its base name ("sprite-12-3").
+        id = pieces[3].substr(0, pieces[3].find('.'));
+        const auto parts = split(id, '-');
+        const int resourceId = parts.size() >= 2 ? static_cast<int>(parseLeadingInt(parts[1])) : 0;
+        const int subPart = parts.size() == 3 ? static_cast<int>(parseLeadingInt(parts[2])) : -1;
+        // Before the game data is loaded there is nothing on screen to reload.
+        if (auto& data = Data::state().instance) {
+            try {
+                auto resource = data->resources.get(resourceId);
+                if (resource && resource->isAtlasActive()) resource->reloadGraphics(subPart);
+            } catch (const std::exception& e) {
+                TRACE_CLASS(CLASS, "Reloading the graphics of \"" + id + "\" failed: " + e.what());
+            }
         }
-        if (pieces.size() >= 4) id = pieces[3].substr(0, pieces[3].find('.'));
     }
     const std::string scenePrefix = "assets/data/scene-";
     if (startsWith(id, scenePrefix) && id.size() > scenePrefix.size() + 4 && id.ends_with(".mbs")) {
@@ -297,20 +558,41 @@ void ToolsetInterface::gciTrace(const platform::core::Dynamic& value, const plat
 }
 
 void ToolsetInterface::sendOrQueue(const std::string& message, const PosInfos& pos) {
-    if (state().connected && state().instance) {
-        state().instance->sendData({{"Content-Type", "Log"},
-                            {"Class", pos.className.empty() ? "null" : pos.className},
-                            {"Method", pos.methodName.empty() ? "null" : pos.methodName},
-                            {"Line", std::to_string(pos.lineNumber)}},
-                           message);
+    auto& s = state();
+    if (s.instance && s.instance->isGone()) {
+        // Off, given up or closed: nothing will ever send it.
+        printLocally(message, pos);
         return;
     }
-    if (!state().traceQueue) state().traceQueue.emplace();
-    if (state().traceQueue->size() >= MAX_QUEUED_TRACES) state().traceQueue->erase(state().traceQueue->begin());
-    state().traceQueue->push_back({message, pos});
+    if (s.connected && s.instance) {
+        s.instance->sendData({{"Content-Type", "Log"},
+                              {"Class", pos.className.empty() ? "null" : pos.className},
+                              {"Method", pos.methodName.empty() ? "null" : pos.methodName},
+                              {"Line", std::to_string(pos.lineNumber)}},
+                             message);
+        return;
+    }
+    if (!s.traceQueue) s.traceQueue.emplace();
+    if (s.traceQueue->size() >= MAX_QUEUED_TRACES) {
+        s.traceQueue->erase(s.traceQueue->begin());
+        ++s.traceQueueDropped;
+    }
+    s.traceQueue->push_back({message, pos});
 }
 
-void ToolsetInterface::imageTrace(const platform::core::Dynamic&, const PosInfos&) {}
+void ToolsetInterface::imageTrace(const platform::core::Dynamic& image, const PosInfos& pos) {
+    auto& s = state();
+    if (!s.connected || !s.instance || s.instance->isGone()) return;
+    auto bitmap = image.getObjectAs<platform::display::BitmapData>();
+    if (!bitmap) return;
+    const auto png = bitmap->encodePng();
+    platform::io::ByteArray body(std::vector<std::uint8_t>(png.begin(), png.end()));
+    s.instance->sendBinaryData({{"Content-Type", "ImageLog"},
+                                {"Class", pos.className.empty() ? "null" : pos.className},
+                                {"Method", pos.methodName.empty() ? "null" : pos.methodName},
+                                {"Line", std::to_string(pos.lineNumber)}},
+                               body);
+}
 
 ToolsetInterface::State& ToolsetInterface::state() {
     static State s;
@@ -319,7 +601,8 @@ ToolsetInterface::State& ToolsetInterface::state() {
 
 void ToolsetInterface::resetStatics() {
     platform::core::resetKeeping(state(), &State::ready, &State::connected, &State::paused, &State::wasPaused,
-                                 &State::instance, &State::traceQueue, &State::hooks);
+                                 &State::instance, &State::traceQueue, &State::traceQueueDropped, &State::pausing,
+                                 &State::hooks);
 }
 
 void ToolsetInterface::resetAllStatics() {
@@ -358,13 +641,20 @@ ORVINT_REGISTER_CLASS(ToolsetInterface, "com.quorbel.utils.ToolsetInterface", pl
         .method("configureListeners", &ToolsetInterface::configureListeners)
         .method("unconfigureListeners", &ToolsetInterface::unconfigureListeners)
         .method("isClosed", &ToolsetInterface::isClosed)
+        .property("tolvex", [](ToolsetInterface& t) { return t.tolvex; }, nullptr)
         .staticField("ready", &s.ready)
         .staticField("connected", &s.connected)
         .staticField("paused", &s.paused)
         .staticField("wasPaused", &s.wasPaused)
         .staticProperty("instance", [] { return ToolsetInterface::state().instance; }, nullptr)
         .staticMethod("preloadedUpdate", &ToolsetInterface::preloadedUpdate)
-        .staticMethod("pause", &ToolsetInterface::pause)
+        .staticMethod("pause", static_cast<void (*)()>(&ToolsetInterface::pause))
         .staticMethod("cancelConnection", &ToolsetInterface::cancelConnection)
-        .staticMethod("resetStatics", &ToolsetInterface::resetStatics);
+        .staticMethod("resetStatics", &ToolsetInterface::resetStatics)
+        .staticMethod("clearAssetUpdatedListeners", &ToolsetInterface::clearAssetUpdatedListeners)
+        // A script's image: no class or method to name, so the packet says "null" for both.
+        .rawStaticMethod("imageTrace", [](platform::core::DynamicArray& args) {
+            ToolsetInterface::imageTrace(args.empty() ? platform::core::Dynamic() : args[0], com::quorbel::utils::PosInfos{});
+            return platform::core::Dynamic();
+        });
 }

@@ -12,17 +12,22 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/io/ByteArray.h"
 #include "platform/net/Socket.h"
+#include "platform/time/Clock.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace com::quorbel::utils {
+
+class TolvexRunner;
 
 // A trace line's position, kept while the line waits for the connection.
 struct PosInfos {
@@ -52,6 +57,22 @@ public:
     static constexpr std::uint32_t MAX_PACKET_BYTES = LinkFramer::MAX_PACKET_BYTES;
     // Log lines kept while waiting for the connection; older ones are dropped beyond it.
     static constexpr std::size_t MAX_QUEUED_TRACES = 10000;
+    // The tool proves it knows the token: "Tool-Auth" is the lowercase hex HMAC-SHA256, keyed by
+    // the token's UTF-8 bytes, of AUTH_PREFIX followed by the "Client-Nonce" the link sent.
+    static constexpr const char* AUTH_PREFIX = "orvint-link-1 ";
+    static constexpr const char* NEEDS_TOKEN = "Authoring-tool link needs toolsetInterfaceToken; link off.";
+    static constexpr const char* AUTH_FAILED = "Authoring tool failed authentication; link closed.";
+    static constexpr const char* SCRIPTS_OFF = "Remote scripts are off (toolsetInterfaceAllowScripts).";
+
+    // What `create` reads from Config, once: a configuration the tool replaces later cannot
+    // move the link, hand it another token or switch scripts on.
+    struct Settings {
+        std::optional<std::string> host;
+        int port = -1;
+        std::string token;
+        bool allowScripts = false;
+        double pauseTimeout = 300;  // seconds without a received byte before a pause ends
+    };
 
     // What the link's packets set in motion above the engine; installed by the start-up
     // classes, an empty one does nothing.
@@ -75,6 +96,10 @@ public:
         bool wasPaused = false;
         std::shared_ptr<ToolsetInterface> instance;
         std::optional<std::vector<LogEntry>> traceQueue;
+        // Lines the full queue lost; said first when the queue is sent or printed.
+        std::size_t traceQueueDropped = 0;
+        // A pause is running (a pause asked for inside it returns at once).
+        bool pausing = false;
         Hooks hooks;
     };
     static State& state();
@@ -84,8 +109,9 @@ public:
     // reset).
     static void resetAllStatics();
 
-    // Reads host and port from Config: port -1 (or none) leaves the link off and sets `ready`;
-    // otherwise traces the attempt and starts connecting. Sets `instance`.
+    // Reads the link's settings from Config: port -1 (or none), a bad port or an empty token
+    // leave the link off and set `ready`; otherwise traces the attempt and starts connecting.
+    // Sets `instance`.
     static std::shared_ptr<ToolsetInterface> create();
     ~ToolsetInterface() override;
 
@@ -96,11 +122,15 @@ public:
     static void cancelConnection();
     // Pumps the socket once (sends, reads, dispatches its events).
     static void preloadedUpdate();
-    // Holds the game until a remote script clears `paused` or the tool goes away.
+    // Holds the game until a remote script clears `paused`, the tool goes away, or it sends
+    // nothing for the pause timeout; `clock` measures that. Inside a pause it returns at once.
     static void pause();
+    static void pause(platform::time::Clock& clock);
     // The trace handler while tool logging is on: sends the line, or queues it until connected.
     static void gciTrace(const platform::core::Dynamic& value, const platform::core::TracePosition& position);
     static void sendOrQueue(const std::string& message, const PosInfos& pos);
+    // Hex HMAC-SHA256 of AUTH_PREFIX + nonce keyed by the token: what the tool must answer.
+    static std::string authCode(const std::string& token, const std::string& nonce);
     // Sends bitmap data to the tool as an "ImageLog" PNG; anything else, or no connection, sends
     // nothing.
     static void imageTrace(const platform::core::Dynamic& image, const PosInfos& pos);
@@ -117,12 +147,27 @@ public:
     void sendData(const HeaderLines& header, const std::optional<std::string>& text);
     void sendBinaryData(const HeaderLines& header, const platform::io::ByteArray& body);
 
-    // One complete received packet.
+    // Bytes as the socket delivers them: framed, and each complete packet handled. The socket's
+    // data event calls it; the fuzz target feeds it anything.
+    void feed(std::span<const std::uint8_t> bytes);
+    // A new connection's start: makes the nonce and sends the registration with it.
+    void beginSession();
+
+    // One complete received packet the tool is allowed to send (the reader checks that first).
     void packetReady(const Header& header, platform::io::ByteArray& body);
 
     const std::shared_ptr<platform::net::Socket>& getSocket() const { return socket; }
-    // The tool closed the connection.
+    // The tool closed the connection, the socket failed, or the link closed it.
     bool isClosed() const { return closed; }
+    // Nothing more goes to the tool: off, given up or closed. Log lines print locally.
+    bool isGone() const { return closed || listeners.empty(); }
+    bool isAuthenticated() const { return authenticated; }
+    const Settings& getSettings() const { return settings; }
+    // The nonce of the registration, lowercase hex; empty before the connection.
+    const std::string& getNonce() const { return nonce; }
+
+    // The runner of the tool's scripts; made by the first script packet the settings allow.
+    std::shared_ptr<TolvexRunner> tolvex;
 
 private:
     ToolsetInterface();
@@ -133,14 +178,34 @@ private:
     void securityErrorHandler(platform::events::Event& e);
     void socketDataHandler(platform::events::Event& e);
     void readAvailable();
-    // An oversized packet: closes the link for good.
-    void refuse(const std::string& what, std::uint32_t size);
+    // An oversized or negative length: closes the link for good.
+    void refuse(const LinkFramer::Refusal& refusal);
+    // Ends the link for good: no listeners, socket closed, `ready` set; queued lines print.
+    void closeLink();
+    bool checkAuth(const Header& header);
+    // The reader's gate: true for a packet to hand on. Before the tool's answer only "Status"
+    // "Connected" passes, and a wrong or missing "Tool-Auth" on it closes the link.
+    bool admit(const Header& header);
+    void runTolvex(const Header& header, platform::io::ByteArray& body);
+    void modifiedAsset(const Header& header, platform::io::ByteArray& body);
     void assetReplaced(std::string id);
+    // Queued lines to the local trace (the link will never send them).
+    static void printQueueLocally();
 
     std::shared_ptr<platform::net::Socket> socket;
     std::vector<std::pair<std::string, platform::events::Listener>> listeners;
     LinkFramer framer;
-    bool reading = false;
+    // Bytes taken from the socket and not yet framed: a packet handler that pumps again (a
+    // pause) reads on from here, in order, after what its own packet's read still held.
+    std::vector<std::uint8_t> inbox;
+    std::size_t inboxAt = 0;
+    // Every byte received, so a pause can tell the tool is still there.
+    std::uint64_t received = 0;
+    Settings settings;
+    std::string nonce;
+    bool authenticated = false;
+    // Packet kinds dropped before authentication, each traced once.
+    std::set<std::string> droppedKinds;
     bool closed = false;
 };
 
