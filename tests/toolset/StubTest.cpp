@@ -520,14 +520,11 @@ TEST(StubBadInput, HelpListsTheOptionsAndCommands) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// With the real game: needs the game's side of the authenticated link, so it runs only when
-// ORVINT_LINK_E2E=1 is set.
+// With the real game.
 
-TEST(StubWithTheGame, SeesTheGamesLogLines) {
-    const char* on = std::getenv("ORVINT_LINK_E2E");
-    if (on == nullptr || std::string(on) != "1")
-        GTEST_SKIP() << "set ORVINT_LINK_E2E=1 to run the stub against the game's authenticated link";
-    const std::filesystem::path source = std::filesystem::path(ORVINT_TESTGAMES_DIR) / "scripting";
+TEST(StubWithTheGame, AuthenticatesHoldsSwitchesReplacesAnImageAndResets) {
+    // The drawing test game runs until it is stopped.
+    const std::filesystem::path source = std::filesystem::path(ORVINT_TESTGAMES_DIR) / "drawing";
     ASSERT_TRUE(std::filesystem::exists(source / "config" / "game-config.json")) << source;
     testsupport::TempDir dir("orvint-stub-e2e");
     const std::filesystem::path game = dir / "game";
@@ -536,8 +533,12 @@ TEST(StubWithTheGame, SeesTheGamesLogLines) {
     // A free port: the stub takes one of the kernel's choosing and tells it; the game's
     // configuration must name it before the game starts.
     writeFile(dir / "tool.toml", "token = \"e2e-token\"\n");
+    // A sprite's image, replaced live by another of the game's images.
+    const std::string sprite = "assets/graphics/1x/sprite-4220-0.png";
+    std::filesystem::copy_file(game / "assets/graphics/1x/sprite-4221-0.png", dir / "new.png");
     StubProcess stub({"--config", (dir / "tool.toml").string(), "--out", (dir / "images").string(), "--wait", "60",
-                      "sleep 2", "hold", "sleep 1", "release", "sleep 1", "quit"});
+                      "sleep 2", "hold", "sleep 1", "release", "scene 42", "asset " + sprite + " " + (dir / "new.png").string(),
+                      "sleep 1", "reset", "sleep 2", "quit"});
     ASSERT_GT(stub.port, 0) << stub.output;
 
     const std::filesystem::path configPath = game / "config" / "game-config.json";
@@ -557,8 +558,14 @@ TEST(StubWithTheGame, SeesTheGamesLogLines) {
     EXPECT_TRUE(std::regex_search(stub.output, std::regex("\\[[^\\]]+:\\d+\\] "))) << stub.output << "\n--- game:\n" << gameOutput;
     EXPECT_NE(stub.output.find("GCI connected"), std::string::npos) << stub.output << "\n--- game:\n" << gameOutput;
     // The hold and release scripts ran: no refusal, no script error came back.
-    for (const char* refusal : {"failed authentication", "Remote scripts are off", "Couldn't resolve class", "] line "})
+    for (const char* refusal : {"failed authentication", "Remote scripts are off", "Couldn't resolve class", "] line ",
+                                "Refused a modified asset", "not applied"})
         EXPECT_EQ(stub.output.find(refusal), std::string::npos) << refusal << "\n" << stub.output;
+    // The reset reloaded the game: the screen was set up a second time.
+    const std::string screen = "] initScreen\n";
+    const std::size_t first = stub.output.find(screen);
+    ASSERT_NE(first, std::string::npos) << stub.output;
+    EXPECT_NE(stub.output.find(screen, first + 1), std::string::npos) << "no reload after \"reset\"\n" << stub.output;
 }
 
 }  // namespace
