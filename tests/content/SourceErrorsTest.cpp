@@ -99,6 +99,9 @@ const BadSource kCases[] = {
      "config.toml:9: engine.toolsetInterfacePort: expected an integer, found a string"},
     {"PortOutOfRange", "config.toml", "toolsetInterfacePort = -1", "toolsetInterfacePort = 70000",
      "config.toml:9: engine.toolsetInterfacePort: 70000 is outside -1..65535"},
+    {"PauseTimeoutOutOfRange", "config.toml", "toolsetInterfacePort = -1",
+     "toolsetInterfacePort = -1\ntoolsetInterfacePauseTimeout = -5",
+     "config.toml:10: engine.toolsetInterfacePauseTimeout: -5 is outside 0..86400"},
     {"UnknownScaleMode", "config.toml", "\"SCALE_TO_FIT_LETTERBOX\"", "\"LETTERBOX\"",
      "config.toml:6: engine.scaleMode: \"LETTERBOX\" is not one of NO_SCALING, FULLSCREEN, STRETCH_TO_FIT, "
      "SCALE_TO_FIT_LETTERBOX, SCALE_TO_FIT_FILL, SCALE_TO_FIT_FULLSCREEN"},

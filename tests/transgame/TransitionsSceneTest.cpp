@@ -277,16 +277,25 @@ TEST_F(TransitionsScene, ControlsPickAndReplayTransitionsAndEffectsAndTheJoystic
 }
 
 // Made and started by name without a running game, as scripts may: traced, nothing else.
-TEST(TransitionsTestByName, InitWithoutAnEngineIsTracedAndDoesNothing) {
-    testsupport::TraceRecorder trace;
+TEST(TestDriversByName, InitWithoutAnEngineIsTracedAndDoesNothing) {
     using platform::core::ClassRegistry;
-    platform::core::DynamicArray none;
-    const auto driver = ClassRegistry::create("scripts.enginetest.TransitionsTest", none);
-    ASSERT_NE(driver, nullptr);
-    const auto* info = ClassRegistry::find("scripts.enginetest.TransitionsTest");
-    ASSERT_NE(info, nullptr);
-    info->callMethod(*driver, "init", none);
-    EXPECT_TRUE(trace.has("transitions test: there is no engine; nothing to drive"));
+    const struct {
+        const char* className;
+        const char* trace;
+    } drivers[] = {
+        {"scripts.enginetest.TransitionsTest", "transitions test: there is no engine; nothing to drive"},
+        {"scripts.enginetest.DrawingTest", "drawing test: there is no engine; nothing to drive"},
+    };
+    for (const auto& d : drivers) {
+        testsupport::TraceRecorder trace;
+        platform::core::DynamicArray none;
+        const auto driver = ClassRegistry::create(d.className, none);
+        ASSERT_NE(driver, nullptr) << d.className;
+        const auto* info = ClassRegistry::find(d.className);
+        ASSERT_NE(info, nullptr) << d.className;
+        info->callMethod(*driver, "init", none);
+        EXPECT_TRUE(trace.has(d.trace)) << d.className;
+    }
     EXPECT_EQ(models::Joystick::find(TransitionsTest::JOYSTICK), nullptr);
 }
 

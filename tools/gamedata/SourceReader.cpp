@@ -93,6 +93,7 @@ const ConfigRange kConfigRanges[] = {
     {"initSceneID", 0, 2147483647, false, "give the id of a scene"},
     {"toolsetInterfacePort", -1, 65535, false, "give a TCP port, or -1 for no link"},
     {"toolsetInterfaceSyncTimeout", 0, 86400, false, "give the wait for the link in seconds"},
+    {"toolsetInterfacePauseTimeout", 0, 86400, false, "give the longest hold by the tool in seconds"},
 };
 
 std::string showNumber(double n) {

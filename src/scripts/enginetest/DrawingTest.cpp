@@ -77,6 +77,11 @@ std::shared_ptr<BitmapData> DrawingTest::makeImage() {
 
 void DrawingTest::init() {
     Engine* e = Script::engine();
+    // init is callable by name, on a driver made without a running game too.
+    if (!e) {
+        TRACE("drawing test: there is no engine; nothing to drive");
+        return;
+    }
     auto self = std::static_pointer_cast<DrawingTest>(shared_from_this());
     image = makeImage();
     cursor = e->getActor(0);
