@@ -5,10 +5,15 @@
 // whose completion calls stop(); the protected helpers below are that common ground.
 #pragma once
 
+#include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/Shape.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +22,31 @@ namespace com::quorbel::utils::motion {
 class TweenFloat;
 }
 
+namespace platform::display {
+class BitmapData;
+}
+
 namespace com::quorbel::graphics::transitions {
+
+// The arguments of a transition's factory, read by position: one that is missing reads as null,
+// so a script's short call gives the same values as one with explicit nulls.
+class TransitionArgs {
+public:
+    explicit TransitionArgs(const platform::core::DynamicArray& args) : args(args) {}
+
+    platform::core::Dynamic at(std::size_t i) const { return i < args.size() ? args[i] : platform::core::Dynamic(); }
+    // Null is no direction (which the kinds trace as invalid); any other value by its text.
+    std::optional<std::string> direction(std::size_t i) const;
+    // Null is 0.
+    double duration(std::size_t i) const;
+    // Null is `fallback`.
+    std::int32_t integer(std::size_t i, std::int32_t fallback) const;
+    // Null is opaque black: scripts always pass a colour, so one missing by name is not a failure.
+    std::uint32_t color(std::size_t i) const;
+
+private:
+    const platform::core::DynamicArray& args;
+};
 
 class Transition : public platform::core::Object {
 public:
@@ -67,6 +96,9 @@ protected:
     // `tween`. Raises core::Error for a transition not held by a shared_ptr: a kind calls it
     // before changing anything.
     std::shared_ptr<utils::motion::TweenFloat> makeEndTween();
+    // The same completion action for a kind that makes its own tween (of two values, or several
+    // tweens of which one ends the run), with the same check.
+    std::function<void()> endAction();
     // Starts `tween` from `from` to `to`, linear, over durationMs().
     void startTween(utils::motion::TweenFloat& tween, double from, double to) const;
     // Takes a tween that is still running out of the tween manager, so that a start over an
@@ -84,6 +116,17 @@ protected:
         removeFromParent(object);
         object = nullptr;
     }
+
+    // The wipes in one colour (rectangle, circle, bubbles, blinds) share these.
+    // Fills `w` x `h` from the origin with `color` (alpha ignored): the cover an IN wipe starts
+    // behind, and the surround of a window.
+    static void fillCover(platform::display::Graphics& g, std::uint32_t color, double w, double h);
+    // Redraws what the wipes show of the scene into `picture`: the colour layer, then the scene's
+    // layers (not the HUD). Nothing without an engine.
+    static void pictureScene(platform::display::BitmapData& picture);
+    // A new shape for a wipe over `w` x `h`, covered with `color` when the direction is IN,
+    // already shown in the transition layer.
+    platform::display::ShapePtr showWipe(std::uint32_t color, double w, double h) const;
 
 private:
     static void removeFromParent(const platform::display::DisplayObjectPtr& object);
