@@ -2,7 +2,6 @@
 
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat2.h"
-#include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -38,7 +37,7 @@ void RectangleTransition::start() {
     // A start over a run that was not cleaned up: the old shape must not stay on the screen, nor
     // the old tween's end stop the new run.
     hide(rect);
-    if (size && size->active) utils::motion::TweenManager::cancel(size);
+    cancelTween(size);
     size = std::make_shared<utils::motion::TweenFloat2>();
     const double sw = deviceWidth(), sh = deviceHeight();
     rectangleImg = std::make_shared<platform::display::BitmapData>(platform::core::truncTo<std::int32_t>(sw),

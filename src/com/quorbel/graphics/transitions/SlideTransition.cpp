@@ -2,7 +2,6 @@
 
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat2.h"
-#include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -15,10 +14,6 @@ namespace com::quorbel::graphics::transitions {
 namespace {
 
 constexpr const char* CLASS = "com.quorbel.graphics.transitions.SlideTransition";
-
-void cancelRunning(const std::shared_ptr<utils::motion::TweenFloat2>& tween) {
-    if (tween && tween->active) utils::motion::TweenManager::cancel(tween);
-}
 
 // A screen-sized bitmap; a screen not yet set up gives an empty one rather than a bad size.
 platform::display::BitmapDataPtr screenBitmap(double w, double h) {
@@ -61,8 +56,8 @@ void SlideTransition::start() {
     // A start over a run that was not cleaned up: the old shape must not stay on the screen for
     // good, nor the old tween's end stop the new run.
     hide(rect);
-    cancelRunning(osm_xy);
-    cancelRunning(nsm_xy);
+    cancelTween(osm_xy);
+    cancelTween(nsm_xy);
     // A replay starts from the side again, not where the last run ended.
     oldSceneMatrix.identity();
     newSceneMatrix.identity();

@@ -67,7 +67,7 @@ void Transition::startTween(utils::motion::TweenFloat& tween, double from, doubl
     tween.tween(from, to, utils::motion::Easing::linear, durationMs());
 }
 
-void Transition::cancelTween(const std::shared_ptr<utils::motion::TweenFloat>& tween) {
+void Transition::cancelTween(const std::shared_ptr<utils::motion::TweenObject>& tween) {
     if (tween && tween->active) utils::motion::TweenManager::cancel(tween);
 }
 

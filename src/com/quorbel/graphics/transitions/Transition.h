@@ -20,6 +20,7 @@
 
 namespace com::quorbel::utils::motion {
 class TweenFloat;
+class TweenObject;
 }
 
 namespace platform::display {
@@ -103,7 +104,7 @@ protected:
     void startTween(utils::motion::TweenFloat& tween, double from, double to) const;
     // Takes a tween that is still running out of the tween manager, so that a start over an
     // unfinished run is not stopped by the old tween's end; nothing for null or a finished one.
-    static void cancelTween(const std::shared_ptr<utils::motion::TweenFloat>& tween);
+    static void cancelTween(const std::shared_ptr<utils::motion::TweenObject>& tween);
 
     // Adds `object` as the last child of the engine's transition layer. Without an engine it traces
     // one line and shows nothing; the transition still runs and ends.
