@@ -30,7 +30,8 @@ class BitmapData;
 namespace com::quorbel::graphics::transitions {
 
 // The arguments of a transition's factory, read by position: one that is missing reads as null,
-// so a script's short call gives the same values as one with explicit nulls.
+// so a script's short call gives the same values as one with explicit nulls. It holds the array by
+// reference: read it inside the factory call.
 class TransitionArgs {
 public:
     explicit TransitionArgs(const platform::core::DynamicArray& args) : args(args) {}
@@ -118,14 +119,13 @@ protected:
         object = nullptr;
     }
 
-    // The wipes in one colour (rectangle, circle, bubbles, blinds) share these.
     // Fills `w` x `h` from the origin with `color` (alpha ignored): the cover an IN wipe starts
     // behind, and the surround of a window.
     static void fillCover(platform::display::Graphics& g, std::uint32_t color, double w, double h);
     // Redraws what the wipes show of the scene into `picture`: the colour layer, then the scene's
     // layers (not the HUD). Nothing without an engine.
     static void pictureScene(platform::display::BitmapData& picture);
-    // A new shape for a wipe over `w` x `h`, covered with `color` when the direction is IN,
+    // A new shape for a wipe in one colour (rectangle, circle, bubbles, blinds) over `w` x `h`, covered with `color` when the direction is IN,
     // already shown in the transition layer.
     platform::display::ShapePtr showWipe(std::uint32_t color, double w, double h) const;
 
