@@ -515,6 +515,24 @@ TEST(ShapeTransitionsTest, WithoutAnEngineTheyRunUnseen) {
     }
 }
 
+// A screen size below 0 (a script's bad setting) gives empty pictures, not a failed start.
+TEST(ShapeTransitionsTest, ANegativeScreenRunsWithEmptyPictures) {
+    Screen screen;
+    Engine::state().screenWidth = -8;
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        for (const char* direction : {"in", "out"}) {
+            auto t = k.make(direction, 0.05);
+            ASSERT_NO_THROW(t->start());
+            t->draw(nullptr);
+            step(*t, 5);
+            EXPECT_TRUE(t->isComplete());
+            t->cleanup();
+            EXPECT_EQ(screen.layerChildren(), 0);
+        }
+    }
+}
+
 TEST(ShapeTransitionsTest, ByNameWithNullsAndMissingArguments) {
     Screen screen;
     const char* names[] = {"RectangleTransition", "CircleTransition", "BubblesTransition", "BlindsTransition"};

@@ -70,7 +70,7 @@ void BubblesTransition::start() {
     screenHeight = platform::core::truncTo<std::int32_t>(deviceHeight());
     rect = showWipe(color, screenWidth, screenHeight);
     graphics = rect->getGraphics();
-    drawBitmap = std::make_shared<platform::display::BitmapData>(screenWidth, screenHeight);
+    drawBitmap = screenPicture();
     layOut();
     radius = tween;
     startTween(*radius, beginRadius, endRadius);

@@ -43,8 +43,7 @@ void CircleTransition::start() {
     hide(s);
     cancelTween(radius);
     const double sw = deviceWidth(), sh = deviceHeight();
-    circleImg = std::make_shared<platform::display::BitmapData>(platform::core::truncTo<std::int32_t>(sw),
-                                                                platform::core::truncTo<std::int32_t>(sh));
+    circleImg = screenPicture();
     radius = tween;
     s = showWipe(color, sw, sh);
     startTween(*radius, beginRadius, endRadius);

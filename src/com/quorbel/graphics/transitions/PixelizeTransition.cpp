@@ -21,10 +21,8 @@ void PixelizeTransition::start() {
     // good, nor the old tween's end stop the new run.
     hide(displayBitmap);
     cancelTween(pixelSizeTween);
-    const int w = std::max(0, truncTo<int>(deviceWidth()));
-    const int h = std::max(0, truncTo<int>(deviceHeight()));
-    srcImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
-    displayImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
+    srcImg = screenPicture();
+    displayImg = screenPicture();
     pixelRect = platform::geom::Rectangle(0, 0, 0, 0);
     displayBitmap = std::make_shared<platform::display::Bitmap>(
         displayImg, platform::display::Bitmap::PixelSnapping::AUTO, false);

@@ -40,8 +40,7 @@ void RectangleTransition::start() {
     cancelTween(size);
     size = std::make_shared<utils::motion::TweenFloat2>();
     const double sw = deviceWidth(), sh = deviceHeight();
-    rectangleImg = std::make_shared<platform::display::BitmapData>(platform::core::truncTo<std::int32_t>(sw),
-                                                                   platform::core::truncTo<std::int32_t>(sh));
+    rectangleImg = screenPicture();
     rect = showWipe(color, sw, sh);
     graphics = rect->getGraphics();
     size->doOnComplete(std::move(end));

@@ -6,7 +6,6 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace com::quorbel::graphics::transitions {
@@ -14,12 +13,6 @@ namespace com::quorbel::graphics::transitions {
 namespace {
 
 constexpr const char* CLASS = "com.quorbel.graphics.transitions.SlideTransition";
-
-// A screen-sized bitmap; a screen not yet set up gives an empty one rather than a bad size.
-platform::display::BitmapDataPtr screenBitmap(double w, double h) {
-    return std::make_shared<platform::display::BitmapData>(std::max(0, platform::core::truncTo<int>(w)),
-                                                           std::max(0, platform::core::truncTo<int>(h)));
-}
 
 }  // namespace
 
@@ -66,11 +59,11 @@ void SlideTransition::start() {
 
     const double w = deviceWidth();
     const double h = deviceHeight();
-    oldBitmap = screenBitmap(w, h);
+    oldBitmap = screenPicture();
     if (sceneCol) oldBitmap->draw(*sceneCol);
     if (sceneSpr) oldBitmap->draw(*sceneSpr);
-    newBitmap = screenBitmap(w, h);
-    drawBitmap = screenBitmap(w, h);
+    newBitmap = screenPicture();
+    drawBitmap = screenPicture();
 
     rect = std::make_shared<platform::display::Shape>();
     graphics = rect->getGraphics();

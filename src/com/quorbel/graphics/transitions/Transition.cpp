@@ -11,6 +11,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -91,6 +92,11 @@ void Transition::pictureScene(platform::display::BitmapData& picture) {
     if (!engine) return;
     if (engine->colorLayer) picture.draw(*engine->colorLayer);
     if (engine->master) picture.draw(*engine->master);
+}
+
+std::shared_ptr<platform::display::BitmapData> Transition::screenPicture() {
+    return std::make_shared<platform::display::BitmapData>(std::max(0, platform::core::truncTo<int>(deviceWidth())),
+                                                           std::max(0, platform::core::truncTo<int>(deviceHeight())));
 }
 
 platform::display::ShapePtr Transition::showWipe(std::uint32_t color, double w, double h) const {

@@ -125,6 +125,9 @@ protected:
     // Redraws what the wipes show of the scene into `picture`: the colour layer, then the scene's
     // layers (not the HUD). Nothing without an engine.
     static void pictureScene(platform::display::BitmapData& picture);
+    // A new picture of the screen's device size, opaque white until drawn into; a screen not yet
+    // set up gives an empty one rather than a bad size.
+    static std::shared_ptr<platform::display::BitmapData> screenPicture();
     // A new shape for a wipe in one colour (rectangle, circle, bubbles, blinds) over `w` x `h`, covered with `color` when the direction is IN,
     // already shown in the transition layer.
     platform::display::ShapePtr showWipe(std::uint32_t color, double w, double h) const;
