@@ -184,6 +184,48 @@ TEST_F(Controls, UnmappingKeys) {
     EXPECT_EQ(Input::controlOfKey(70), nullptr);
 }
 
+// Keys and joystick inputs are unbound by one road: taking off one kind, input by input or all of
+// a control's, leaves the other kind holding the control and both maps as they should be.
+TEST_F(Controls, UnbindingOneKindLeavesTheOtherHolding) {
+    struct Case {
+        const char* what;
+        std::function<void()> unbind;
+        bool keysGone;  // else the joystick inputs are gone
+    };
+    const std::vector<Case> cases = {
+        {"unmapKeyboardFromControl", [] { Input::unmapKeyboardFromControl("a"); }, true},
+        {"unmapKey", [] { Input::unmapKey(65); }, true},
+        {"unmapJoystickFromControl", [] { Input::unmapJoystickFromControl("a"); }, false},
+        {"unmapJoystickButton", [] { Input::unmapJoystickButton("0, 0"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::define("a", {65});
+        Input::mapJoystickButton("0, 0", "a");
+        down(65);
+        Input::onJoyButtonDown(0, 0);
+        c.unbind();
+        const ControlPtr a = Input::getControl("a");
+        EXPECT_TRUE(Input::check("a")) << "the other kind still holds it";
+        EXPECT_EQ(a->keys.empty(), c.keysGone);
+        EXPECT_EQ(a->buttons.empty(), !c.keysGone);
+        EXPECT_EQ(Input::controlOfKey(65), c.keysGone ? nullptr : a);
+        EXPECT_EQ(Input::controlOfJoystickInput("0, 0"), c.keysGone ? a : nullptr);
+        // Letting go of the unbound input changes nothing; of the bound one, releases.
+        if (c.keysGone) {
+            up(65);
+            EXPECT_TRUE(Input::check("a"));
+            Input::onJoyButtonUp(0, 0);
+        } else {
+            Input::onJoyButtonUp(0, 0);
+            EXPECT_TRUE(Input::check("a"));
+            up(65);
+        }
+        EXPECT_FALSE(Input::check("a"));
+        Input::update();
+    }
+}
+
 TEST_F(Controls, QueriesOnUndefinedNames) {
     EXPECT_FALSE(Input::check("ghost"));
     EXPECT_FALSE(Input::pressed("ghost"));

@@ -230,27 +230,13 @@ TEST(PixelizeTransitionTest, ScriptsMakeAndDriveThePixelizeByName) {
         {{Dynamic(), Dynamic(), Dynamic()}, 1, 1},
         {{}, 1, 1},
     };
-    DynamicArray none;
     for (Case c : cases) {
         SCOPED_TRACE(c.args.size());
         Dynamic t(ClassRegistry::create(name, c.args));
         ASSERT_TRUE(t.isObject());
         EXPECT_EQ(getMember(t, "beginPixelSize"), Dynamic(c.begin));
         EXPECT_EQ(getMember(t, "endPixelSize"), Dynamic(c.end));
-        callMember(t, "reset", none);
-        callMember(t, "start", none);
-        EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 1);
-        DynamicArray ten{Dynamic(10.0)};
-        for (int i = 0; i < 5; ++i) {
-            com::quorbel::utils::motion::TweenManager::update(10);
-            callMember(t, "update", ten);
-        }
-        DynamicArray nullGraphics{Dynamic()};
-        callMember(t, "draw", nullGraphics);
-        callMember(t, "draw", none);
-        EXPECT_TRUE(callMember(t, "isComplete", none).getBool());
-        callMember(t, "cleanup", none);
-        EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 0);
+        transitionstest::driveByName(screen, t);
     }
 }
 

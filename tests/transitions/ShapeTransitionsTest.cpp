@@ -515,6 +515,24 @@ TEST(ShapeTransitionsTest, WithoutAnEngineTheyRunUnseen) {
     }
 }
 
+// A screen size below 0 (a script's bad setting) gives empty pictures, not a failed start.
+TEST(ShapeTransitionsTest, ANegativeScreenRunsWithEmptyPictures) {
+    Screen screen;
+    Engine::state().screenWidth = -8;
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        for (const char* direction : {"in", "out"}) {
+            auto t = k.make(direction, 0.05);
+            ASSERT_NO_THROW(t->start());
+            t->draw(nullptr);
+            step(*t, 5);
+            EXPECT_TRUE(t->isComplete());
+            t->cleanup();
+            EXPECT_EQ(screen.layerChildren(), 0);
+        }
+    }
+}
+
 TEST(ShapeTransitionsTest, ByNameWithNullsAndMissingArguments) {
     Screen screen;
     const char* names[] = {"RectangleTransition", "CircleTransition", "BubblesTransition", "BlindsTransition"};
@@ -543,6 +561,48 @@ TEST(ShapeTransitionsTest, ByNameWithNullsAndMissingArguments) {
             for (const auto& member : info->fieldNames()) platform::core::getMember(self, member);
         }
     }
+}
+
+// One reader serves the factories: a missing argument and a null read alike, as no direction,
+// duration 0, the kind's count and opaque black.
+TEST(ShapeTransitionsTest, ByNameMissingAndNullArgumentsReadAsDefaults) {
+    Screen screen;
+    testsupport::TraceRecorder trace;
+    struct Case {
+        const char* name;
+        DynamicArray args;
+        std::int32_t count;  // -1: the kind has none
+    };
+    const std::vector<Case> cases = {
+        {"BubblesTransition", {}, 50},
+        {"BubblesTransition", {Dynamic(), Dynamic(), Dynamic(), Dynamic()}, 50},
+        {"BlindsTransition", {}, 10},
+        {"BlindsTransition", {Dynamic(), Dynamic(), Dynamic(), Dynamic()}, 10},
+        {"RectangleTransition", {Dynamic(), Dynamic()}, -1},
+        {"CircleTransition", {Dynamic()}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.args.size()) + " arguments");
+        DynamicArray args = c.args;
+        auto t = std::dynamic_pointer_cast<Transition>(
+            ClassRegistry::find(std::string("com.quorbel.graphics.transitions.") + c.name)->create(args));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->direction, std::nullopt);
+        EXPECT_EQ(t->getDuration(), 0.0);
+        const Dynamic self(std::static_pointer_cast<platform::core::Object>(t));
+        EXPECT_EQ(platform::core::getMember(self, "color"), Dynamic(static_cast<std::int32_t>(0xFF000000u)));
+        if (c.count >= 0) {
+            const char* field = std::string(c.name) == "BubblesTransition" ? "numBubbles" : "numBlinds";
+            EXPECT_EQ(platform::core::getMember(self, field), Dynamic(c.count));
+        }
+    }
+    // Any other value names the direction by its text (and is then invalid).
+    DynamicArray numbered{Dynamic(5), Dynamic(1.0)};
+    auto rect = std::dynamic_pointer_cast<RectangleTransition>(
+        ClassRegistry::find("com.quorbel.graphics.transitions.RectangleTransition")->create(numbered));
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->direction, std::optional<std::string>("5"));
+    EXPECT_TRUE(rect->isComplete());
 }
 
 TEST(ShapeTransitionsTest, ByNameTakesTheFactoryArguments) {

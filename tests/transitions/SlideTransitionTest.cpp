@@ -267,21 +267,8 @@ TEST(SlideTransitionTest, ScriptsMakeAndDriveTheSlideByName) {
             EXPECT_EQ(getMember(t, "sceneSpr"), master);
             EXPECT_EQ(getMember(t, "sceneCol"), col);
         }
-        callMember(t, "reset", none);
-        callMember(t, "start", none);
-        EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 1);
-        DynamicArray ten{Dynamic(10.0)};
-        for (int i = 0; i < 5; ++i) {
-            com::quorbel::utils::motion::TweenManager::update(10);
-            callMember(t, "update", ten);
-        }
-        DynamicArray nullGraphics{Dynamic()};
-        callMember(t, "draw", nullGraphics);
-        callMember(t, "update", none);
-        EXPECT_TRUE(callMember(t, "isComplete", none).getBool());
-        callMember(t, "cleanup", none);
+        transitionstest::driveByName(screen, t);
         EXPECT_TRUE(getMember(t, "rect").isNull());
-        EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 0);
     }
 }
 

@@ -6,8 +6,11 @@
 
 #include "com/quorbel/graphics/transitions/Transition.h"
 #include "com/quorbel/utils/motion/TweenManager.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +52,31 @@ inline void step(com::quorbel::graphics::transitions::Transition& t, int count =
         com::quorbel::utils::motion::TweenManager::update(10);
         t.update(10.0);
     }
+}
+
+// A transition made by name, run as a script drives it through the registered operations: reset
+// and start (one object in the transition layer), five 10 ms steps, draws and an update with null
+// and with no argument, then cleanup (the layer empty again). The run must be complete by then, so
+// give it a duration of 0.05 s or less.
+inline void driveByName(testsupport::BareEngine& screen, const platform::core::Dynamic& t) {
+    using platform::core::Dynamic;
+    using platform::core::DynamicArray;
+    DynamicArray none;
+    DynamicArray nullArg{Dynamic()};
+    DynamicArray ten{Dynamic(10.0)};
+    callMember(t, "reset", none);
+    callMember(t, "start", none);
+    EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 1);
+    for (int i = 0; i < 5; ++i) {
+        com::quorbel::utils::motion::TweenManager::update(10);
+        callMember(t, "update", ten);
+    }
+    callMember(t, "draw", nullArg);
+    callMember(t, "draw", none);
+    callMember(t, "update", none);
+    EXPECT_TRUE(callMember(t, "isComplete", none).getBool());
+    callMember(t, "cleanup", none);
+    EXPECT_EQ(screen.engine->transitionLayer->getNumChildren(), 0);
 }
 
 }  // namespace transitionstest

@@ -62,6 +62,73 @@ void removeFirst(std::vector<T>& list, const T& value) {
     if (it != list.end()) list.erase(it);
 }
 
+// Key codes and joystick inputs bind to controls alike: each kind has its own list in a control
+// and its own map from input to control, and the operations below serve both.
+struct KeyBinding {
+    using Id = int;
+    using Item = int;
+    static std::map<int, ControlPtr>& map() { return st().keyControlMap; }
+    static std::vector<int>& list(Control& control) { return control.keys; }
+    static int item(int code) { return code; }
+    // The map's key for an entry of the list; null for an entry that has none.
+    static const int* id(const int& code) { return &code; }
+};
+
+struct JoystickBinding {
+    using Id = std::string;
+    using Item = JoystickButtonPtr;
+    static std::map<std::string, ControlPtr>& map() { return st().joyControlMap; }
+    static std::vector<JoystickButtonPtr>& list(Control& control) { return control.buttons; }
+    // One object per identifier, so the control's list finds it by identity.
+    static JoystickButtonPtr item(const std::string& id) { return JoystickButton::fromID(id); }
+    static const std::string* id(const JoystickButtonPtr& button) { return button ? &button->id : nullptr; }
+};
+
+// Takes `item` off the control `id` is bound to, which is then recomputed; the map is left.
+template <class Kind>
+void takeFromPrevious(const typename Kind::Id& id, const typename Kind::Item& item) {
+    if (ControlPtr previous = lookup(Kind::map(), id)) {
+        removeFirst(Kind::list(*previous), item);
+        Input::controlStateUpdated(previous);
+    }
+}
+
+// Binds `id` to `control` (recomputed), taking it from its previous control.
+template <class Kind>
+void bindInput(const typename Kind::Id& id, const ControlPtr& control) {
+    const typename Kind::Item item = Kind::item(id);
+    takeFromPrevious<Kind>(id, item);
+    Kind::list(*control).push_back(item);
+    Input::controlStateUpdated(control);
+    Kind::map()[id] = control;
+}
+
+template <class Kind>
+void unbindInput(const typename Kind::Id& id) {
+    takeFromPrevious<Kind>(id, Kind::item(id));
+    Kind::map().erase(id);
+}
+
+// Every binding of the kind off `control`; the caller recomputes or releases it.
+template <class Kind>
+void unbindAll(Control& control) {
+    auto& list = Kind::list(control);
+    while (!list.empty()) {
+        if (const auto* id = Kind::id(list.back())) Kind::map().erase(*id);
+        list.pop_back();
+    }
+}
+
+// Every binding of the kind off the named control, which is then recomputed; nothing for an
+// undefined name.
+template <class Kind>
+void unbindAllFrom(const std::string& name) {
+    const ControlPtr control = Input::getControl(name);
+    if (!control) return;
+    unbindAll<Kind>(*control);
+    Input::controlStateUpdated(control);
+}
+
 bool keyHeld(int code) {
     const auto& key = st().key;
     return code >= 0 && static_cast<std::size_t>(code) < key.size() && key[static_cast<std::size_t>(code)];
@@ -257,56 +324,26 @@ void Input::define(const std::string& name, const std::vector<int>& codes) {
 }
 
 void Input::mapKey(int code, const std::string& name) {
-    State& s = state();
     const ControlPtr control = getControl(name);
     if (!control) {
         TRACE_CLASS(CLASS, "mapKey: no control is named \"" + name + "\"; define it first (key code " +
                                std::to_string(code) + " stays where it is)");
         return;
     }
-    if (ControlPtr previous = lookup(s.keyControlMap, code)) {
-        removeFirst(previous->keys, code);
-        controlStateUpdated(previous);
-    }
-    control->keys.push_back(code);
-    controlStateUpdated(control);
-    s.keyControlMap[code] = control;
+    bindInput<KeyBinding>(code, control);
 }
 
-void Input::unmapKey(int code) {
-    State& s = state();
-    if (ControlPtr previous = lookup(s.keyControlMap, code)) {
-        removeFirst(previous->keys, code);
-        controlStateUpdated(previous);
-    }
-    s.keyControlMap.erase(code);
-}
+void Input::unmapKey(int code) { unbindInput<KeyBinding>(code); }
 
 void Input::unmapControl(const std::string& name) {
-    State& s = state();
     const ControlPtr control = getControl(name);
     if (!control) return;
-    while (!control->keys.empty()) {
-        s.keyControlMap.erase(control->keys.back());
-        control->keys.pop_back();
-    }
-    while (!control->buttons.empty()) {
-        if (control->buttons.back()) s.joyControlMap.erase(control->buttons.back()->id);
-        control->buttons.pop_back();
-    }
+    unbindAll<KeyBinding>(*control);
+    unbindAll<JoystickBinding>(*control);
     if (control->down) controlReleased(control);
 }
 
-void Input::unmapKeyboardFromControl(const std::string& name) {
-    State& s = state();
-    const ControlPtr control = getControl(name);
-    if (!control) return;
-    while (!control->keys.empty()) {
-        s.keyControlMap.erase(control->keys.back());
-        control->keys.pop_back();
-    }
-    controlStateUpdated(control);
-}
+void Input::unmapKeyboardFromControl(const std::string& name) { unbindAllFrom<KeyBinding>(name); }
 
 ControlPtr Input::getControl(const std::string& name) { return lookup(state().controlMap, name); }
 
@@ -657,43 +694,18 @@ void Input::joyRelease(const std::string& id) {
 }
 
 void Input::mapJoystickButton(const std::string& id, const std::string& name) {
-    State& s = state();
     const ControlPtr control = getControl(name);
     if (!control) {
         TRACE_CLASS(CLASS, "mapJoystickButton: no control is named \"" + name + "\"; define it first (\"" + id +
                                "\" stays where it is)");
         return;
     }
-    const JoystickButtonPtr input = JoystickButton::fromID(id);
-    if (ControlPtr previous = controlOfJoystickInput(id)) {
-        removeFirst(previous->buttons, input);
-        controlStateUpdated(previous);
-    }
-    control->buttons.push_back(input);
-    controlStateUpdated(control);
-    s.joyControlMap[id] = control;
+    bindInput<JoystickBinding>(id, control);
 }
 
-void Input::unmapJoystickButton(const std::string& id) {
-    State& s = state();
-    const JoystickButtonPtr input = JoystickButton::fromID(id);
-    if (ControlPtr previous = controlOfJoystickInput(id)) {
-        removeFirst(previous->buttons, input);
-        controlStateUpdated(previous);
-    }
-    s.joyControlMap.erase(id);
-}
+void Input::unmapJoystickButton(const std::string& id) { unbindInput<JoystickBinding>(id); }
 
-void Input::unmapJoystickFromControl(const std::string& name) {
-    State& s = state();
-    const ControlPtr control = getControl(name);
-    if (!control) return;
-    while (!control->buttons.empty()) {
-        if (control->buttons.back()) s.joyControlMap.erase(control->buttons.back()->id);
-        control->buttons.pop_back();
-    }
-    controlStateUpdated(control);
-}
+void Input::unmapJoystickFromControl(const std::string& name) { unbindAllFrom<JoystickBinding>(name); }
 
 void Input::setJoySensitivity(double value) { state().joySensitivity = value; }
 

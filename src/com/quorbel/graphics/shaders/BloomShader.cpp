@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const BloomShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float currPixelWeight;
+const char* const BloomShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float currPixelWeight;
 uniform float neighborPixelWeight;
 uniform float sampleX;
 uniform float sampleY;
@@ -35,8 +30,7 @@ void main() {
 )";
 
 std::shared_ptr<BloomShader> BloomShader::create(double currPixelWeight, double neighborPixelWeight, double sampleX, double sampleY, double lowThreshold, double mediumThreshold, double lowMultiplier, double mediumMultiplier, double highMultiplier) {
-    auto self = std::make_shared<BloomShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setProperty("currPixelWeight", currPixelWeight);
     self->setProperty("neighborPixelWeight", neighborPixelWeight);
     self->setProperty("sampleX", sampleX);
@@ -53,19 +47,20 @@ std::shared_ptr<BloomShader> BloomShader::create(double currPixelWeight, double 
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::BloomShader;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(BloomShader, "com.quorbel.graphics.shaders.BloomShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return BloomShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 0.25,
-                              a.size() > 1 && !a[1].isNull() ? a[1].asNumber() : 0.004,
-                              a.size() > 2 && !a[2].isNull() ? a[2].asNumber() : 4.0,
-                              a.size() > 3 && !a[3].isNull() ? a[3].asNumber() : 3.0,
-                              a.size() > 4 && !a[4].isNull() ? a[4].asNumber() : 0.4,
-                              a.size() > 5 && !a[5].isNull() ? a[5].asNumber() : 0.6,
-                              a.size() > 6 && !a[6].isNull() ? a[6].asNumber() : 0.012,
-                              a.size() > 7 && !a[7].isNull() ? a[7].asNumber() : 0.009,
-                              a.size() > 8 && !a[8].isNull() ? a[8].asNumber() : 0.0075);
+        return BloomShader::create(numberArg(a, 0, 0.25),
+                                   numberArg(a, 1, 0.004),
+                                   numberArg(a, 2, 4.0),
+                                   numberArg(a, 3, 3.0),
+                                   numberArg(a, 4, 0.4),
+                                   numberArg(a, 5, 0.6),
+                                   numberArg(a, 6, 0.012),
+                                   numberArg(a, 7, 0.009),
+                                   numberArg(a, 8, 0.0075));
     });
 }

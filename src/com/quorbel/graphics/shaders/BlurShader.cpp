@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const BlurShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float radius;
+const char* const BlurShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float radius;
 uniform float dirx;
 uniform float diry;
 void main() {
@@ -24,8 +19,7 @@ void main() {
 )";
 
 std::shared_ptr<BlurShader> BlurShader::create(double radius, double dirx, double diry) {
-    auto self = std::make_shared<BlurShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setRadius(radius);
     self->setDirectionX(dirx);
     self->setDirectionY(diry);
@@ -36,14 +30,13 @@ std::shared_ptr<BlurShader> BlurShader::create(double radius, double dirx, doubl
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::BlurShader;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(BlurShader, "com.quorbel.graphics.shaders.BlurShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return BlurShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 2.0,
-                              a.size() > 1 && !a[1].isNull() ? a[1].asNumber() : 1.0,
-                              a.size() > 2 && !a[2].isNull() ? a[2].asNumber() : 1.0);
+        return BlurShader::create(numberArg(a, 0, 2.0), numberArg(a, 1, 1.0), numberArg(a, 2, 1.0));
     });
     c
         .method("setRadius", &BlurShader::setRadius)

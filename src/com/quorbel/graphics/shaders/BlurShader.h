@@ -1,14 +1,14 @@
 // Nine Gaussian taps along one direction, `radius` pixels apart in each axis; opaque.
 #pragma once
 
-#include "com/quorbel/graphics/shaders/BasicShader.h"
+#include "com/quorbel/graphics/shaders/FragmentShader.h"
 
 #include <memory>
 #include <string>
 
 namespace com::quorbel::graphics::shaders {
 
-class BlurShader : public BasicShader {
+class BlurShader : public FragmentShader<BlurShader> {
 public:
     static const char* const FRAGMENT;
     static std::shared_ptr<BlurShader> create(double radius = 2.0, double dirx = 1.0, double diry = 1.0);

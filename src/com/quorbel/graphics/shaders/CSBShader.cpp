@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const CSBShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float contrast;
+const char* const CSBShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float contrast;
 uniform float brightness;
 uniform float saturation;
 void main() {
@@ -21,8 +16,7 @@ void main() {
 )";
 
 std::shared_ptr<CSBShader> CSBShader::create(double contrast, double brightness, double saturation) {
-    auto self = std::make_shared<CSBShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setContrast(contrast);
     self->setBrightness(brightness);
     self->setSaturation(saturation);
@@ -39,14 +33,13 @@ std::shared_ptr<CSBShader> CSBShader::createNamed(const std::string& name, doubl
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::CSBShader;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(CSBShader, "com.quorbel.graphics.shaders.CSBShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return CSBShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 1.0,
-                              a.size() > 1 && !a[1].isNull() ? a[1].asNumber() : 1.0,
-                              a.size() > 2 && !a[2].isNull() ? a[2].asNumber() : 1.0);
+        return CSBShader::create(numberArg(a, 0, 1.0), numberArg(a, 1, 1.0), numberArg(a, 2, 1.0));
     });
     c
         .method("setContrast", &CSBShader::setContrast)

@@ -1,14 +1,14 @@
 // Contrast, saturation and brightness; opaque.
 #pragma once
 
-#include "com/quorbel/graphics/shaders/BasicShader.h"
+#include "com/quorbel/graphics/shaders/FragmentShader.h"
 
 #include <memory>
 #include <string>
 
 namespace com::quorbel::graphics::shaders {
 
-class CSBShader : public BasicShader {
+class CSBShader : public FragmentShader<CSBShader> {
 public:
     static const char* const FRAGMENT;
     static std::shared_ptr<CSBShader> create(double contrast = 1.0, double brightness = 1.0, double saturation = 1.0);

@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const GrainShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float grainamount;
+const char* const GrainShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float grainamount;
 uniform float colored;
 uniform float coloramount;
 uniform float grainsize;
@@ -69,8 +64,7 @@ void main() {
 )";
 
 std::shared_ptr<GrainShader> GrainShader::create(double grainamount, bool colored, double coloramount, double grainsize, double lumamount) {
-    auto self = std::make_shared<GrainShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setGrainAmount(grainamount);
     self->setColorAmount(coloramount);
     self->setGrainSize(grainsize);
@@ -83,16 +77,18 @@ std::shared_ptr<GrainShader> GrainShader::create(double grainamount, bool colore
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::GrainShader;
+using com::quorbel::graphics::shaders::boolArg;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(GrainShader, "com.quorbel.graphics.shaders.GrainShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return GrainShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 0.05,
-                              a.size() > 1 && !a[1].isNull() ? a[1].asBoolean() : false,
-                              a.size() > 2 && !a[2].isNull() ? a[2].asNumber() : 0.6,
-                              a.size() > 3 && !a[3].isNull() ? a[3].asNumber() : 1.6,
-                              a.size() > 4 && !a[4].isNull() ? a[4].asNumber() : 1.0);
+        return GrainShader::create(numberArg(a, 0, 0.05),
+                                   boolArg(a, 1, false),
+                                   numberArg(a, 2, 0.6),
+                                   numberArg(a, 3, 1.6),
+                                   numberArg(a, 4, 1.0));
     });
     c
         .method("setGrainAmount", &GrainShader::setGrainAmount)

@@ -4,24 +4,12 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const GrayscaleShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-void main() {
+const char* const GrayscaleShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(void main() {
     vec4 c = texture2D(uImage0, vTexCoord);
     float y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
     gl_FragColor = vec4(y, y, y, 1.0);
 }
 )";
-
-std::shared_ptr<GrayscaleShader> GrayscaleShader::create() {
-    auto self = std::make_shared<GrayscaleShader>();
-    attach(self, FRAGMENT, true);
-
-    return self;
-}
 
 }  // namespace com::quorbel::graphics::shaders
 

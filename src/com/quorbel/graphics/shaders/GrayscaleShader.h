@@ -1,17 +1,16 @@
 // Grey levels by the Rec. 601 luma weights; opaque.
 #pragma once
 
-#include "com/quorbel/graphics/shaders/BasicShader.h"
+#include "com/quorbel/graphics/shaders/FragmentShader.h"
 
 #include <memory>
 #include <string>
 
 namespace com::quorbel::graphics::shaders {
 
-class GrayscaleShader : public BasicShader {
+class GrayscaleShader : public FragmentShader<GrayscaleShader> {
 public:
     static const char* const FRAGMENT;
-    static std::shared_ptr<GrayscaleShader> create();
 };
 
 }  // namespace com::quorbel::graphics::shaders

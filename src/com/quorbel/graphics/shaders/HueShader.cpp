@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const HueShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float hue;
+const char* const HueShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float hue;
 void main() {
     vec4 c = texture2D(uImage0, vTexCoord);
     float Y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
@@ -24,8 +19,7 @@ void main() {
 )";
 
 std::shared_ptr<HueShader> HueShader::create(double angle, bool degrees) {
-    auto self = std::make_shared<HueShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setHue(degrees ? angle * 3.14159265358979323846 / 180.0 : angle, false);
     return self;
 }
@@ -38,13 +32,14 @@ void HueShader::setHue(double angle, bool degrees) {
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::HueShader;
+using com::quorbel::graphics::shaders::boolArg;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(HueShader, "com.quorbel.graphics.shaders.HueShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return HueShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 0.0,
-                              a.size() > 1 && !a[1].isNull() ? a[1].asBoolean() : true);
+        return HueShader::create(numberArg(a, 0, 0.0), boolArg(a, 1, true));
     });
     c
         .method("setHue", &HueShader::setHue, {0.0, true});

@@ -1,17 +1,16 @@
 // Inverts the colours; keeps the frame's alpha.
 #pragma once
 
-#include "com/quorbel/graphics/shaders/BasicShader.h"
+#include "com/quorbel/graphics/shaders/FragmentShader.h"
 
 #include <memory>
 #include <string>
 
 namespace com::quorbel::graphics::shaders {
 
-class InvertShader : public BasicShader {
+class InvertShader : public FragmentShader<InvertShader> {
 public:
     static const char* const FRAGMENT;
-    static std::shared_ptr<InvertShader> create();
 };
 
 }  // namespace com::quorbel::graphics::shaders

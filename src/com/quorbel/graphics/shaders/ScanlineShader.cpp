@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const ScanlineShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float scale;
+const char* const ScanlineShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float scale;
 void main() {
     vec4 c = texture2D(uImage0, vTexCoord);
     if (!(scale > 0.0)) {
@@ -22,8 +17,7 @@ void main() {
 )";
 
 std::shared_ptr<ScanlineShader> ScanlineShader::create(double scale) {
-    auto self = std::make_shared<ScanlineShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setScale(scale);
     return self;
 }
@@ -32,12 +26,13 @@ std::shared_ptr<ScanlineShader> ScanlineShader::create(double scale) {
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::ScanlineShader;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(ScanlineShader, "com.quorbel.graphics.shaders.ScanlineShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return ScanlineShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 1.0);
+        return ScanlineShader::create(numberArg(a, 0, 1.0));
     });
     c
         .method("setScale", &ScanlineShader::setScale);

@@ -4,25 +4,13 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const SepiaShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-void main() {
+const char* const SepiaShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(void main() {
     vec4 c = texture2D(uImage0, vTexCoord);
     gl_FragColor = vec4(0.393 * c.r + 0.769 * c.g + 0.189 * c.b,
                         0.349 * c.r + 0.686 * c.g + 0.168 * c.b,
                         0.272 * c.r + 0.534 * c.g + 0.131 * c.b, c.a);
 }
 )";
-
-std::shared_ptr<SepiaShader> SepiaShader::create() {
-    auto self = std::make_shared<SepiaShader>();
-    attach(self, FRAGMENT, true);
-
-    return self;
-}
 
 }  // namespace com::quorbel::graphics::shaders
 

@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const SharpenShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float amount;
+const char* const SharpenShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float amount;
 void main() {
     vec2 d = 1.0 / uResolution;
     vec4 c = texture2D(uImage0, vTexCoord);
@@ -21,8 +16,7 @@ void main() {
 )";
 
 std::shared_ptr<SharpenShader> SharpenShader::create(double amount) {
-    auto self = std::make_shared<SharpenShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setAmount(amount);
     return self;
 }
@@ -31,12 +25,13 @@ std::shared_ptr<SharpenShader> SharpenShader::create(double amount) {
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::SharpenShader;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(SharpenShader, "com.quorbel.graphics.shaders.SharpenShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return SharpenShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asNumber() : 2.0);
+        return SharpenShader::create(numberArg(a, 0, 2.0));
     });
     c
         .method("setAmount", &SharpenShader::setAmount);

@@ -1,14 +1,14 @@
 // Strengthens edges against the four neighbours, one pixel away in each axis; opaque.
 #pragma once
 
-#include "com/quorbel/graphics/shaders/BasicShader.h"
+#include "com/quorbel/graphics/shaders/FragmentShader.h"
 
 #include <memory>
 #include <string>
 
 namespace com::quorbel::graphics::shaders {
 
-class SharpenShader : public BasicShader {
+class SharpenShader : public FragmentShader<SharpenShader> {
 public:
     static const char* const FRAGMENT;
     static std::shared_ptr<SharpenShader> create(double amount = 2.0);

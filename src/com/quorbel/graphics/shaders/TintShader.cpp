@@ -4,12 +4,7 @@
 
 namespace com::quorbel::graphics::shaders {
 
-const char* const TintShader::FRAGMENT = R"(#version 120
-uniform sampler2D uImage0;
-uniform vec2 uResolution;
-uniform float uTime;
-varying vec2 vTexCoord;
-uniform float red;
+const char* const TintShader::FRAGMENT = ORVINT_FRAGMENT_HEAD R"(uniform float red;
 uniform float green;
 uniform float blue;
 uniform float amount;
@@ -20,8 +15,7 @@ void main() {
 )";
 
 std::shared_ptr<TintShader> TintShader::create(int color, double amount) {
-    auto self = std::make_shared<TintShader>();
-    attach(self, FRAGMENT, true);
+    auto self = make();
     self->setColor(color);
     self->setAmount(amount);
     return self;
@@ -37,13 +31,14 @@ void TintShader::setColor(int color) {
 
 using com::quorbel::graphics::shaders::BasicShader;
 using com::quorbel::graphics::shaders::TintShader;
+using com::quorbel::graphics::shaders::intArg;
+using com::quorbel::graphics::shaders::numberArg;
 
 ORVINT_REGISTER_CLASS(TintShader, "com.quorbel.graphics.shaders.TintShader", BasicShader) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
     c.factory([]([[maybe_unused]] DynamicArray& a) {
-        return TintShader::create(a.size() > 0 && !a[0].isNull() ? a[0].asInt() : 0,
-                              a.size() > 1 && !a[1].isNull() ? a[1].asNumber() : 1.0);
+        return TintShader::create(intArg(a, 0, 0), numberArg(a, 1, 1.0));
     });
     c
         .method("setColor", &TintShader::setColor)

@@ -1,14 +1,14 @@
 // Blends the frame towards one colour by `amount`; writes opaque pixels.
 #pragma once
 
-#include "com/quorbel/graphics/shaders/BasicShader.h"
+#include "com/quorbel/graphics/shaders/FragmentShader.h"
 
 #include <memory>
 #include <string>
 
 namespace com::quorbel::graphics::shaders {
 
-class TintShader : public BasicShader {
+class TintShader : public FragmentShader<TintShader> {
 public:
     static const char* const FRAGMENT;
     static std::shared_ptr<TintShader> create(int color = 0, double amount = 1.0);

@@ -47,14 +47,8 @@ void BlindsTransition::start() {
     const double sw = deviceWidth(), sh = deviceHeight();
     blindRect.setTo(0, 0, beginBlindWidth, sh);
     blindWidth = tween;
-    rect = std::make_shared<platform::display::Shape>();
+    rect = showWipe(color, sw, sh);
     graphics = rect->getGraphics();
-    if (direction == IN) {
-        graphics->beginFill(color & 0xFFFFFF, 1);
-        graphics->drawRect(0, 0, sw, sh);
-        graphics->endFill();
-    }
-    show(rect);
     startTween(*blindWidth, beginBlindWidth, endBlindWidth);
 }
 
@@ -87,17 +81,11 @@ using com::quorbel::graphics::transitions::BlindsTransition;
 using com::quorbel::graphics::transitions::Transition;
 
 ORVINT_REGISTER_CLASS(BlindsTransition, "com.quorbel.graphics.transitions.BlindsTransition", Transition) {
+    using com::quorbel::graphics::transitions::TransitionArgs;
     using platform::core::DynamicArray;
-    using platform::core::fromDynamic;
     c.factory([](DynamicArray& args) {
-        std::optional<std::string> direction;
-        if (!args.empty() && !args[0].isNull()) direction = args[0].toString();
-        const double duration = args.size() < 2 ? 0.0 : fromDynamic<double>(args[1]);
-        const std::int32_t count = args.size() < 3 || args[2].isNull() ? 10 : fromDynamic<std::int32_t>(args[2]);
-        // Scripts always pass a colour; one missing by name is opaque black, not a failure.
-        const std::uint32_t color =
-            args.size() < 4 || args[3].isNull() ? 0xFF000000u : fromDynamic<std::uint32_t>(args[3]);
-        return std::make_shared<BlindsTransition>(std::move(direction), duration, count, color);
+        const TransitionArgs in(args);
+        return std::make_shared<BlindsTransition>(in.direction(0), in.duration(1), in.integer(2, 10), in.color(3));
     })
         .field("color", &BlindsTransition::color)
         .readOnly("numBlinds", &BlindsTransition::numBlinds)

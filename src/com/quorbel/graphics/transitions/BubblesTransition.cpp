@@ -1,6 +1,5 @@
 #include "com/quorbel/graphics/transitions/BubblesTransition.h"
 
-#include "com/quorbel/Engine.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
@@ -67,19 +66,13 @@ void BubblesTransition::start() {
     // the old tween's end stop the new run.
     hide(rect);
     cancelTween(radius);
-    rect = std::make_shared<platform::display::Shape>();
-    graphics = rect->getGraphics();
     screenWidth = platform::core::truncTo<std::int32_t>(deviceWidth());
     screenHeight = platform::core::truncTo<std::int32_t>(deviceHeight());
-    if (direction == IN) {
-        graphics->beginFill(color & 0xFFFFFF, 1);
-        graphics->drawRect(0, 0, screenWidth, screenHeight);
-        graphics->endFill();
-    }
-    drawBitmap = std::make_shared<platform::display::BitmapData>(screenWidth, screenHeight);
+    rect = showWipe(color, screenWidth, screenHeight);
+    graphics = rect->getGraphics();
+    drawBitmap = screenPicture();
     layOut();
     radius = tween;
-    show(rect);
     startTween(*radius, beginRadius, endRadius);
 }
 
@@ -88,13 +81,8 @@ void BubblesTransition::draw(platform::display::Graphics* /*graphics*/) {
     const double r = radius->value;
     graphics->clear();
     if (direction == IN) {
-        if (Engine* engine = Engine::get(); engine && drawBitmap) {
-            if (engine->colorLayer) drawBitmap->draw(*engine->colorLayer);
-            if (engine->master) drawBitmap->draw(*engine->master);
-        }
-        graphics->beginFill(color & 0xFFFFFF, 1);
-        graphics->drawRect(0, 0, screenWidth, screenHeight);
-        graphics->endFill();
+        if (drawBitmap) pictureScene(*drawBitmap);
+        fillCover(*graphics, color, screenWidth, screenHeight);
         // One fill per bubble: overlapping bubbles add up rather than cancel out.
         for (const auto& p : bubblePositions) {
             graphics->beginBitmapFill(drawBitmap, nullptr, true, false);
@@ -121,16 +109,11 @@ using com::quorbel::graphics::transitions::BubblesTransition;
 using com::quorbel::graphics::transitions::Transition;
 
 ORVINT_REGISTER_CLASS(BubblesTransition, "com.quorbel.graphics.transitions.BubblesTransition", Transition) {
+    using com::quorbel::graphics::transitions::TransitionArgs;
     using platform::core::DynamicArray;
-    using platform::core::fromDynamic;
     c.factory([](DynamicArray& args) {
-        std::optional<std::string> direction;
-        if (!args.empty() && !args[0].isNull()) direction = args[0].toString();
-        const double duration = args.size() < 2 ? 0.0 : fromDynamic<double>(args[1]);
-        const std::int32_t count = args.size() < 3 || args[2].isNull() ? 50 : fromDynamic<std::int32_t>(args[2]);
-        const std::uint32_t color =
-            args.size() < 4 || args[3].isNull() ? 0xFF000000u : fromDynamic<std::uint32_t>(args[3]);
-        return std::make_shared<BubblesTransition>(std::move(direction), duration, count, color);
+        const TransitionArgs in(args);
+        return std::make_shared<BubblesTransition>(in.direction(0), in.duration(1), in.integer(2, 50), in.color(3));
     })
         .field("color", &BubblesTransition::color)
         .readOnly("numBubbles", &BubblesTransition::numBubbles)

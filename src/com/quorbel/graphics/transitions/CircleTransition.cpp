@@ -43,17 +43,9 @@ void CircleTransition::start() {
     hide(s);
     cancelTween(radius);
     const double sw = deviceWidth(), sh = deviceHeight();
-    s = std::make_shared<platform::display::Shape>();
-    circleImg = std::make_shared<platform::display::BitmapData>(platform::core::truncTo<std::int32_t>(sw),
-                                                                platform::core::truncTo<std::int32_t>(sh));
+    circleImg = screenPicture();
     radius = tween;
-    if (direction == IN) {
-        auto& g = *s->getGraphics();
-        g.beginFill(color & 0xFFFFFF, 1);
-        g.drawRect(0, 0, sw, sh);
-        g.endFill();
-    }
-    show(s);
+    s = showWipe(color, sw, sh);
     startTween(*radius, beginRadius, endRadius);
 }
 
@@ -62,13 +54,8 @@ void CircleTransition::draw(platform::display::Graphics* /*graphics*/) {
     const double sw = deviceWidth(), sh = deviceHeight();
     auto& g = *s->getGraphics();
     g.clear();
-    g.beginFill(color & 0xFFFFFF, 1);
-    g.drawRect(0, 0, sw, sh);
-    g.endFill();
-    if (Engine* engine = Engine::get()) {
-        if (engine->colorLayer) circleImg->draw(*engine->colorLayer);
-        if (engine->master) circleImg->draw(*engine->master);
-    }
+    fillCover(g, color, sw, sh);
+    pictureScene(*circleImg);
     g.beginBitmapFill(circleImg, nullptr, true, false);
     g.drawCircle(centreX(), centreY(), radius->value);
     g.endFill();
@@ -82,15 +69,11 @@ using com::quorbel::graphics::transitions::CircleTransition;
 using com::quorbel::graphics::transitions::Transition;
 
 ORVINT_REGISTER_CLASS(CircleTransition, "com.quorbel.graphics.transitions.CircleTransition", Transition) {
+    using com::quorbel::graphics::transitions::TransitionArgs;
     using platform::core::DynamicArray;
-    using platform::core::fromDynamic;
     c.factory([](DynamicArray& args) {
-        std::optional<std::string> direction;
-        if (!args.empty() && !args[0].isNull()) direction = args[0].toString();
-        const double duration = args.size() < 2 ? 0.0 : fromDynamic<double>(args[1]);
-        const std::uint32_t color =
-            args.size() < 3 || args[2].isNull() ? 0xFF000000u : fromDynamic<std::uint32_t>(args[2]);
-        return std::make_shared<CircleTransition>(std::move(direction), duration, color);
+        const TransitionArgs in(args);
+        return std::make_shared<CircleTransition>(in.direction(0), in.duration(1), in.color(2));
     })
         .field("color", &CircleTransition::color)
         .readOnly("radius", &CircleTransition::radius)

@@ -14,11 +14,8 @@ void ColorFade::start() {
     cancelTween(rectAlpha);
     rect = std::make_shared<platform::display::Shape>();
     rect->setAlpha(fromAlpha);
-    auto& g = *rect->getGraphics();
-    g.beginFill(color & 0xFFFFFF, 1);
     // 4 device pixels past the right and bottom edges, so no scaled edge shows through.
-    g.drawRect(0, 0, deviceWidth() + 4, deviceHeight() + 4);
-    g.endFill();
+    fillCover(*rect->getGraphics(), color, deviceWidth() + 4, deviceHeight() + 4);
     show(rect);
     rectAlpha = tween;
     startTween(*tween, fromAlpha, toAlpha);

@@ -1,6 +1,5 @@
 #include "com/quorbel/graphics/transitions/PixelizeTransition.h"
 
-#include "com/quorbel/Engine.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
@@ -10,19 +9,7 @@
 
 namespace com::quorbel::graphics::transitions {
 
-namespace {
-
 using platform::core::truncTo;
-
-// The scene as the transitions picture it: the colour layer, then the scene's layers (no HUD).
-void drawScene(platform::display::BitmapData& into) {
-    Engine* engine = Engine::get();
-    if (!engine) return;
-    if (engine->colorLayer) into.draw(*engine->colorLayer);
-    if (engine->master) into.draw(*engine->master);
-}
-
-}  // namespace
 
 PixelizeTransition::PixelizeTransition(double duration, std::int32_t beginPixelSize, std::int32_t endPixelSize)
     : Transition(duration), beginPixelSize(std::max(1, beginPixelSize)), endPixelSize(std::max(1, endPixelSize)) {}
@@ -34,10 +21,8 @@ void PixelizeTransition::start() {
     // good, nor the old tween's end stop the new run.
     hide(displayBitmap);
     cancelTween(pixelSizeTween);
-    const int w = std::max(0, truncTo<int>(deviceWidth()));
-    const int h = std::max(0, truncTo<int>(deviceHeight()));
-    srcImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
-    displayImg = std::make_shared<platform::display::BitmapData>(w, h, true, 0xFFFFFFFF);
+    srcImg = screenPicture();
+    displayImg = screenPicture();
     pixelRect = platform::geom::Rectangle(0, 0, 0, 0);
     displayBitmap = std::make_shared<platform::display::Bitmap>(
         displayImg, platform::display::Bitmap::PixelSnapping::AUTO, false);
@@ -52,10 +37,10 @@ void PixelizeTransition::draw(platform::display::Graphics* /*graphics*/) {
     // tween from making an empty grid.
     const int p = std::max(1, truncTo<int>(pixelSizeTween->value));
     if (p == 1) {
-        drawScene(*displayImg);
+        pictureScene(*displayImg);
         return;
     }
-    drawScene(*srcImg);
+    pictureScene(*srcImg);
     const double sw = deviceWidth();
     const double sh = deviceHeight();
     c = truncTo<std::int32_t>(std::ceil(sw / p));
@@ -99,13 +84,12 @@ using com::quorbel::graphics::transitions::PixelizeTransition;
 using com::quorbel::graphics::transitions::Transition;
 
 ORVINT_REGISTER_CLASS(PixelizeTransition, "com.quorbel.graphics.transitions.PixelizeTransition", Transition) {
+    using com::quorbel::graphics::transitions::TransitionArgs;
     using platform::core::DynamicArray;
-    using platform::core::fromDynamic;
     // Missing arguments read as null: duration 0, sizes 0 (taken as 1).
     c.factory([](DynamicArray& args) {
-        auto at = [&args](std::size_t i) { return i < args.size() ? args[i] : platform::core::Dynamic(); };
-        return std::make_shared<PixelizeTransition>(fromDynamic<double>(at(0)), fromDynamic<std::int32_t>(at(1)),
-                                                    fromDynamic<std::int32_t>(at(2)));
+        const TransitionArgs in(args);
+        return std::make_shared<PixelizeTransition>(in.duration(0), in.integer(1, 0), in.integer(2, 0));
     })
         .readOnly("pixelSizeTween", &PixelizeTransition::pixelSizeTween)
         .readOnly("beginPixelSize", &PixelizeTransition::beginPixelSize)

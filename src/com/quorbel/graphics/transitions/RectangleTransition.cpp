@@ -1,12 +1,9 @@
 #include "com/quorbel/graphics/transitions/RectangleTransition.h"
 
-#include "com/quorbel/Engine.h"
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat2.h"
-#include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
-#include "platform/core/Error.h"
 #include "platform/core/Trace.h"
 
 #include <utility>
@@ -35,31 +32,18 @@ RectangleTransition::RectangleTransition(std::optional<std::string> dir, double 
 }
 
 void RectangleTransition::start() {
-    std::weak_ptr<platform::core::Object> self = weak_from_this();
-    if (self.expired()) {
-        platform::core::fail("start: this transition is not held by a std::shared_ptr, so its tween cannot reach "
-                             "it; make it with std::make_shared");
-    }
+    auto end = endAction();
     active = true;
     // A start over a run that was not cleaned up: the old shape must not stay on the screen, nor
     // the old tween's end stop the new run.
     hide(rect);
-    if (size && size->active) utils::motion::TweenManager::cancel(size);
+    cancelTween(size);
     size = std::make_shared<utils::motion::TweenFloat2>();
     const double sw = deviceWidth(), sh = deviceHeight();
-    rectangleImg = std::make_shared<platform::display::BitmapData>(platform::core::truncTo<std::int32_t>(sw),
-                                                                   platform::core::truncTo<std::int32_t>(sh));
-    rect = std::make_shared<platform::display::Shape>();
+    rectangleImg = screenPicture();
+    rect = showWipe(color, sw, sh);
     graphics = rect->getGraphics();
-    if (direction == IN) {
-        graphics->beginFill(color & 0xFFFFFF, 1);
-        graphics->drawRect(0, 0, sw, sh);
-        graphics->endFill();
-    }
-    show(rect);
-    size->doOnComplete([self] {
-        if (auto held = self.lock()) std::static_pointer_cast<Transition>(held)->stop();
-    });
+    size->doOnComplete(std::move(end));
     size->tween(beginWidth, endWidth, beginHeight, endHeight, utils::motion::Easing::linear, durationMs());
 }
 
@@ -67,13 +51,8 @@ void RectangleTransition::draw(platform::display::Graphics* /*graphics*/) {
     if (!rect || !graphics || !size || !rectangleImg) return;
     const double sw = deviceWidth(), sh = deviceHeight();
     graphics->clear();
-    graphics->beginFill(color & 0xFFFFFF, 1);
-    graphics->drawRect(0, 0, sw, sh);
-    graphics->endFill();
-    if (Engine* engine = Engine::get()) {
-        if (engine->colorLayer) rectangleImg->draw(*engine->colorLayer);
-        if (engine->master) rectangleImg->draw(*engine->master);
-    }
+    fillCover(*graphics, color, sw, sh);
+    pictureScene(*rectangleImg);
     const double w = size->value1, h = size->value2;
     graphics->beginBitmapFill(rectangleImg, nullptr, true, false);
     graphics->drawRect((sw - w) * 0.5, (sh - h) * 0.5, w, h);
@@ -91,16 +70,11 @@ using com::quorbel::graphics::transitions::RectangleTransition;
 using com::quorbel::graphics::transitions::Transition;
 
 ORVINT_REGISTER_CLASS(RectangleTransition, "com.quorbel.graphics.transitions.RectangleTransition", Transition) {
+    using com::quorbel::graphics::transitions::TransitionArgs;
     using platform::core::DynamicArray;
-    using platform::core::fromDynamic;
     c.factory([](DynamicArray& args) {
-        std::optional<std::string> direction;
-        if (!args.empty() && !args[0].isNull()) direction = args[0].toString();
-        const double duration = args.size() < 2 ? 0.0 : fromDynamic<double>(args[1]);
-        // Scripts always pass a colour; one missing by name is opaque black, not a failure.
-        const std::uint32_t color =
-            args.size() < 3 || args[2].isNull() ? 0xFF000000u : fromDynamic<std::uint32_t>(args[2]);
-        return std::make_shared<RectangleTransition>(std::move(direction), duration, color);
+        const TransitionArgs in(args);
+        return std::make_shared<RectangleTransition>(in.direction(0), in.duration(1), in.color(2));
     })
         .field("color", &RectangleTransition::color)
         .readOnly("beginWidth", &RectangleTransition::beginWidth)

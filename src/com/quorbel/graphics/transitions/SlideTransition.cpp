@@ -2,13 +2,10 @@
 
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat2.h"
-#include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
-#include "platform/core/Error.h"
 #include "platform/core/Trace.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace com::quorbel::graphics::transitions {
@@ -16,16 +13,6 @@ namespace com::quorbel::graphics::transitions {
 namespace {
 
 constexpr const char* CLASS = "com.quorbel.graphics.transitions.SlideTransition";
-
-void cancelRunning(const std::shared_ptr<utils::motion::TweenFloat2>& tween) {
-    if (tween && tween->active) utils::motion::TweenManager::cancel(tween);
-}
-
-// A screen-sized bitmap; a screen not yet set up gives an empty one rather than a bad size.
-platform::display::BitmapDataPtr screenBitmap(double w, double h) {
-    return std::make_shared<platform::display::BitmapData>(std::max(0, platform::core::truncTo<int>(w)),
-                                                           std::max(0, platform::core::truncTo<int>(h)));
-}
 
 }  // namespace
 
@@ -57,18 +44,13 @@ SlideTransition::SlideTransition(platform::display::DisplayObjectPtr sceneSpr,
 }
 
 void SlideTransition::start() {
-    std::weak_ptr<platform::core::Object> self = weak_from_this();
-    if (self.expired()) {
-        platform::core::fail(
-            "start: this slide is not held by a std::shared_ptr, so its tween cannot reach it; make it with "
-            "std::make_shared");
-    }
+    auto end = endAction();
     active = true;
     // A start over a run that was not cleaned up: the old shape must not stay on the screen for
     // good, nor the old tween's end stop the new run.
     hide(rect);
-    cancelRunning(osm_xy);
-    cancelRunning(nsm_xy);
+    cancelTween(osm_xy);
+    cancelTween(nsm_xy);
     // A replay starts from the side again, not where the last run ended.
     oldSceneMatrix.identity();
     newSceneMatrix.identity();
@@ -77,11 +59,11 @@ void SlideTransition::start() {
 
     const double w = deviceWidth();
     const double h = deviceHeight();
-    oldBitmap = screenBitmap(w, h);
+    oldBitmap = screenPicture();
     if (sceneCol) oldBitmap->draw(*sceneCol);
     if (sceneSpr) oldBitmap->draw(*sceneSpr);
-    newBitmap = screenBitmap(w, h);
-    drawBitmap = screenBitmap(w, h);
+    newBitmap = screenPicture();
+    drawBitmap = screenPicture();
 
     rect = std::make_shared<platform::display::Shape>();
     graphics = rect->getGraphics();
@@ -92,9 +74,7 @@ void SlideTransition::start() {
 
     osm_xy = std::make_shared<utils::motion::TweenFloat2>();
     nsm_xy = std::make_shared<utils::motion::TweenFloat2>();
-    nsm_xy->doOnComplete([self] {
-        if (auto held = self.lock()) std::static_pointer_cast<SlideTransition>(held)->stop();
-    });
+    nsm_xy->doOnComplete(std::move(end));
     osm_xy->tween(oldSceneMatrix.tx, tx, oldSceneMatrix.ty, ty, utils::motion::Easing::linear, durationMs());
     nsm_xy->tween(newSceneMatrix.tx, 0, newSceneMatrix.ty, 0, utils::motion::Easing::linear, durationMs());
 }
@@ -134,15 +114,16 @@ using com::quorbel::graphics::transitions::SlideTransition;
 using com::quorbel::graphics::transitions::Transition;
 
 ORVINT_REGISTER_CLASS(SlideTransition, "com.quorbel.graphics.transitions.SlideTransition", Transition) {
+    using com::quorbel::graphics::transitions::TransitionArgs;
     using platform::core::DynamicArray;
     using platform::core::fromDynamic;
     using platform::display::DisplayObjectPtr;
     // Missing arguments read as null: no objects to picture, duration 0, an invalid direction.
     c.factory([](DynamicArray& args) {
-        auto at = [&args](std::size_t i) { return i < args.size() ? args[i] : platform::core::Dynamic(); };
-        return std::make_shared<SlideTransition>(fromDynamic<DisplayObjectPtr>(at(0)),
-                                                 fromDynamic<DisplayObjectPtr>(at(1)), fromDynamic<double>(at(2)),
-                                                 fromDynamic<std::optional<std::string>>(at(3)));
+        const TransitionArgs in(args);
+        return std::make_shared<SlideTransition>(fromDynamic<DisplayObjectPtr>(in.at(0)),
+                                                 fromDynamic<DisplayObjectPtr>(in.at(1)), in.duration(2),
+                                                 in.direction(3));
     })
         .field("sceneSpr", &SlideTransition::sceneSpr)
         .field("sceneCol", &SlideTransition::sceneCol)

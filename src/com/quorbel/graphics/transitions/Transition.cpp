@@ -5,14 +5,33 @@
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
+#include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace com::quorbel::graphics::transitions {
+
+std::optional<std::string> TransitionArgs::direction(std::size_t i) const {
+    return platform::core::fromDynamic<std::optional<std::string>>(at(i));
+}
+
+double TransitionArgs::duration(std::size_t i) const { return platform::core::fromDynamic<double>(at(i)); }
+
+std::int32_t TransitionArgs::integer(std::size_t i, std::int32_t fallback) const {
+    const platform::core::Dynamic value = at(i);
+    return value.isNull() ? fallback : platform::core::fromDynamic<std::int32_t>(value);
+}
+
+std::uint32_t TransitionArgs::color(std::size_t i) const {
+    const platform::core::Dynamic value = at(i);
+    return value.isNull() ? 0xFF000000u : platform::core::fromDynamic<std::uint32_t>(value);
+}
 
 double Transition::deviceWidth() { return Engine::state().SCALE * Engine::state().screenWidth; }
 
@@ -26,17 +45,22 @@ int Transition::durationMs() const {
     return static_cast<int>(ms);
 }
 
-std::shared_ptr<utils::motion::TweenFloat> Transition::makeEndTween() {
+std::function<void()> Transition::endAction() {
     std::weak_ptr<platform::core::Object> self = weak_from_this();
     if (self.expired()) {
         platform::core::fail(
             "start: this transition is not held by a std::shared_ptr, so its tween cannot reach it; make it "
             "with std::make_shared");
     }
-    auto tween = std::make_shared<utils::motion::TweenFloat>();
-    tween->doOnComplete([self] {
+    return [self] {
         if (auto held = self.lock()) std::static_pointer_cast<Transition>(held)->stop();
-    });
+    };
+}
+
+std::shared_ptr<utils::motion::TweenFloat> Transition::makeEndTween() {
+    auto end = endAction();
+    auto tween = std::make_shared<utils::motion::TweenFloat>();
+    tween->doOnComplete(std::move(end));
     return tween;
 }
 
@@ -44,7 +68,7 @@ void Transition::startTween(utils::motion::TweenFloat& tween, double from, doubl
     tween.tween(from, to, utils::motion::Easing::linear, durationMs());
 }
 
-void Transition::cancelTween(const std::shared_ptr<utils::motion::TweenFloat>& tween) {
+void Transition::cancelTween(const std::shared_ptr<utils::motion::TweenObject>& tween) {
     if (tween && tween->active) utils::motion::TweenManager::cancel(tween);
 }
 
@@ -55,6 +79,31 @@ void Transition::show(const platform::display::DisplayObjectPtr& object) {
         return;
     }
     engine->transitionLayer->addChild(object);
+}
+
+void Transition::fillCover(platform::display::Graphics& g, std::uint32_t color, double w, double h) {
+    g.beginFill(color & 0xFFFFFF, 1);
+    g.drawRect(0, 0, w, h);
+    g.endFill();
+}
+
+void Transition::pictureScene(platform::display::BitmapData& picture) {
+    Engine* engine = Engine::get();
+    if (!engine) return;
+    if (engine->colorLayer) picture.draw(*engine->colorLayer);
+    if (engine->master) picture.draw(*engine->master);
+}
+
+std::shared_ptr<platform::display::BitmapData> Transition::screenPicture() {
+    return std::make_shared<platform::display::BitmapData>(std::max(0, platform::core::truncTo<int>(deviceWidth())),
+                                                           std::max(0, platform::core::truncTo<int>(deviceHeight())));
+}
+
+platform::display::ShapePtr Transition::showWipe(std::uint32_t color, double w, double h) const {
+    auto shape = std::make_shared<platform::display::Shape>();
+    if (direction == IN) fillCover(*shape->getGraphics(), color, w, h);
+    show(shape);
+    return shape;
 }
 
 void Transition::removeFromParent(const platform::display::DisplayObjectPtr& object) {

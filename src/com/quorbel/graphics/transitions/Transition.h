@@ -5,19 +5,50 @@
 // whose completion calls stop(); the protected helpers below are that common ground.
 #pragma once
 
+#include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Graphics.h"
+#include "platform/display/Shape.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace com::quorbel::utils::motion {
 class TweenFloat;
+class TweenObject;
+}
+
+namespace platform::display {
+class BitmapData;
 }
 
 namespace com::quorbel::graphics::transitions {
+
+// The arguments of a transition's factory, read by position: one that is missing reads as null,
+// so a script's short call gives the same values as one with explicit nulls. It holds the array by
+// reference: read it inside the factory call.
+class TransitionArgs {
+public:
+    explicit TransitionArgs(const platform::core::DynamicArray& args) : args(args) {}
+
+    platform::core::Dynamic at(std::size_t i) const { return i < args.size() ? args[i] : platform::core::Dynamic(); }
+    // Null is no direction (which the kinds trace as invalid); any other value by its text.
+    std::optional<std::string> direction(std::size_t i) const;
+    // Null is 0.
+    double duration(std::size_t i) const;
+    // Null is `fallback`.
+    std::int32_t integer(std::size_t i, std::int32_t fallback) const;
+    // Null is opaque black: scripts always pass a colour, so one missing by name is not a failure.
+    std::uint32_t color(std::size_t i) const;
+
+private:
+    const platform::core::DynamicArray& args;
+};
 
 class Transition : public platform::core::Object {
 public:
@@ -67,11 +98,14 @@ protected:
     // `tween`. Raises core::Error for a transition not held by a shared_ptr: a kind calls it
     // before changing anything.
     std::shared_ptr<utils::motion::TweenFloat> makeEndTween();
+    // The same completion action for a kind that makes its own tween (of two values, or several
+    // tweens of which one ends the run), with the same check.
+    std::function<void()> endAction();
     // Starts `tween` from `from` to `to`, linear, over durationMs().
     void startTween(utils::motion::TweenFloat& tween, double from, double to) const;
     // Takes a tween that is still running out of the tween manager, so that a start over an
     // unfinished run is not stopped by the old tween's end; nothing for null or a finished one.
-    static void cancelTween(const std::shared_ptr<utils::motion::TweenFloat>& tween);
+    static void cancelTween(const std::shared_ptr<utils::motion::TweenObject>& tween);
 
     // Adds `object` as the last child of the engine's transition layer. Without an engine it traces
     // one line and shows nothing; the transition still runs and ends.
@@ -84,6 +118,19 @@ protected:
         removeFromParent(object);
         object = nullptr;
     }
+
+    // Fills `w` x `h` from the origin with `color` (alpha ignored): the cover an IN wipe starts
+    // behind, and the surround of a window.
+    static void fillCover(platform::display::Graphics& g, std::uint32_t color, double w, double h);
+    // Redraws what the wipes show of the scene into `picture`: the colour layer, then the scene's
+    // layers (not the HUD). Nothing without an engine.
+    static void pictureScene(platform::display::BitmapData& picture);
+    // A new picture of the screen's device size, opaque white until drawn into; a screen not yet
+    // set up gives an empty one rather than a bad size.
+    static std::shared_ptr<platform::display::BitmapData> screenPicture();
+    // A new shape for a wipe in one colour (rectangle, circle, bubbles, blinds) over `w` x `h`, covered with `color` when the direction is IN,
+    // already shown in the transition layer.
+    platform::display::ShapePtr showWipe(std::uint32_t color, double w, double h) const;
 
 private:
     static void removeFromParent(const platform::display::DisplayObjectPtr& object);
