@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace com::quorbel::graphics::transitions {
 
@@ -55,19 +56,38 @@ void PixelizeTransition::draw(platform::display::Graphics* /*graphics*/) {
     const int w = displayImg->getWidth();
     const int h = displayImg->getHeight();
     std::uint32_t* out = displayImg->getPixelBuffer();
+    const std::uint32_t* src = srcImg->getPixelBuffer();
+    const int srcW = srcImg->getWidth();
+    const int srcH = srcImg->getHeight();
     for (std::int32_t row = 0; row < r; ++row) {
         // The block's pixel rows, clipped: writes outside the image do nothing.
         const int y0 = std::max(0, truncTo<int>(pixelRect.y));
         const int y1 = std::min(h, truncTo<int>(pixelRect.y + pixelRect.height));
-        for (std::int32_t col = 0; col < c; ++col) {
-            const std::uint32_t color = srcImg->getPixel32(truncTo<int>(pixelRect.x + halfSize),
-                                                           truncTo<int>(halfSize + pixelRect.y));
-            const int x0 = std::max(0, truncTo<int>(pixelRect.x));
-            const int x1 = std::min(w, truncTo<int>(pixelRect.x + pixelRect.width));
-            if (x0 < x1) {
-                for (int y = y0; y < y1; ++y) std::fill(out + y * w + x0, out + y * w + x1, color);
+        if (y0 < y1) {
+            // One pixel row of the blocks, then copies of it: every row of a block row is the same.
+            const int sy = truncTo<int>(halfSize + pixelRect.y);
+            const bool rowInside = sy >= 0 && sy < srcH;
+            std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y0) * w;
+            int from = w, to = 0;
+            for (std::int32_t col = 0; col < c; ++col) {
+                const int sx = truncTo<int>(pixelRect.x + halfSize);
+                // Outside the picture a sample reads as transparent, as getPixel32 does.
+                const std::uint32_t color =
+                    rowInside && sx >= 0 && sx < srcW ? src[static_cast<std::ptrdiff_t>(sy) * srcW + sx] : 0;
+                const int x0 = std::max(0, truncTo<int>(pixelRect.x));
+                const int x1 = std::min(w, truncTo<int>(pixelRect.x + pixelRect.width));
+                if (x0 < x1) {
+                    std::fill(first + x0, first + x1, color);
+                    from = std::min(from, x0);
+                    to = std::max(to, x1);
+                }
+                pixelRect.x += p;
             }
-            pixelRect.x += p;
+            if (from < to) {
+                for (int y = y0 + 1; y < y1; ++y) {
+                    std::copy(first + from, first + to, out + static_cast<std::ptrdiff_t>(y) * w + from);
+                }
+            }
         }
         pixelRect.x = left;
         pixelRect.y += p;
