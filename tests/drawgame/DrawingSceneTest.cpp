@@ -3,7 +3,7 @@
 // the mouse, the wheel and a virtual gamepad go into SDL's queue at fixed frames, the application
 // pumps them onto the stage, and screenshots at fixed frames are compared pixel for pixel with
 // the golden images in tests/data/drawing/. ORVINT_WRITE_GOLDENS=1 writes the goldens instead.
-#include "../support/EngineTestSupport.h"
+#include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 
 #include "com/quorbel/Config.h"
@@ -45,79 +45,19 @@ using platform::display::BitmapData;
 const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/drawing";
 const std::string GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/drawing";
 
-void pushKey(bool down, SDL_Keycode sym, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-}
+using testsupport::pushKey;
+using testsupport::pushMouseMove;
+using testsupport::pushWheel;
 
-void pushMouseMove(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
-void pushWheel(int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = dy;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    SDL_PushEvent(&e);
-}
-
-std::vector<std::uint32_t> pixels(const BitmapData& b) {
-    std::vector<std::uint32_t> out;
-    out.reserve(static_cast<std::size_t>(b.getWidth()) * static_cast<std::size_t>(b.getHeight()));
-    for (int y = 0; y < b.getHeight(); ++y)
-        for (int x = 0; x < b.getWidth(); ++x) out.push_back(b.getPixel32(x, y));
-    return out;
-}
-
-class DrawingScene : public ::testing::Test {
+class DrawingScene : public testsupport::InProcessGame {
 protected:
-    DrawingScene() : previous(platform::io::Files::gameDirectory()) {
-        platform::assets::installPlatformDecoders();
-        platform::io::Files::setGameDirectory(GAME);
-        platform::time::Timer::setClock(&clock);
-        app = std::make_unique<platform::app::Application>(true);
-        app->setClock(&clock);
-    }
+    DrawingScene() : InProcessGame(GAME, GOLDENS) {}
     ~DrawingScene() override {
-        platform::audio::Mixer::shared().stopAll();
-        if (engine) engine->cleanup();
-        engine.reset();
-        if (stage) stage->removeChildren();
-        Engine::state().stage = nullptr;
         if (pad) SDL_JoystickClose(pad);
         if (padIndex >= 0) SDL_JoystickDetachVirtual(padIndex);
-        app.reset();
-        platform::time::Timer::setClock(nullptr);
-        models::GameModel::resetStatics();
-        Data::resetStatics();
-        platform::io::Files::setGameDirectory(previous);
     }
 
-    void start() {
-        // What start-up does before the engine: the configuration, the controls, the asset scale.
-        Config::load();
-        Input::loadInputConfig();
-        Engine::state().SCALE = 1;
-        Engine::state().IMG_BASE = "1x";
-        root->logicalWidth = 320;
-        root->logicalHeight = 240;
-        stage = std::make_shared<platform::display::Stage>(320, 240, 0x000000);
-        stage->addChild(root);
-        Engine::state().stage = stage.get();
-        app->getInput().setTarget(stage.get());
-        engine = std::make_shared<Engine>(root.get());
-        ASSERT_NE(engine->scene, nullptr);
-        ASSERT_EQ(engine->scene->ID, 42);
-    }
+    void start() { InProcessGame::start(320, 240, 42); }
 
     // A gamepad (six axes, fifteen buttons, the D-pad among them), the first the engine sees
     // (device 0); its D-pad arrives as hat 0.
@@ -134,56 +74,16 @@ protected:
         for (int frame = 1; frame <= last; ++frame) {
             if (auto it = script.find(frame); it != script.end()) it->second();
             if (pad) SDL_JoystickUpdate();
-            app->pumpEvents();
-            clock.advance(1000.0 / 60.0);
-            engine->onUpdate(enterFrame);
+            InProcessGame::frame();
             for (int s : shots)
                 if (s == frame) compare(frame);
         }
     }
 
-    void compare(int frame) {
-        stage->render();
-        const auto shot = stage->toBitmapData();
-        const std::string name = "frame-" + std::to_string(frame) + ".png";
-        const auto got = pixels(*shot);
-        const auto png = platform::display::PngCodec::encode(got.data(), shot->getWidth(), shot->getHeight());
-        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-            std::filesystem::create_directories(GOLDENS);
-            std::ofstream(GOLDENS + "/" + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            return;
-        }
-        std::ifstream in(GOLDENS + "/" + name, std::ios::binary);
-        ASSERT_TRUE(in) << "no golden " << GOLDENS << "/" << name << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto want = platform::display::PngCodec::decode(bytes.data(), bytes.size(), name);
-        ASSERT_EQ(want->getWidth(), shot->getWidth());
-        ASSERT_EQ(want->getHeight(), shot->getHeight());
-        const auto expected = pixels(*want);
-        std::size_t differ = 0;
-        std::size_t first = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            if (got[i] != expected[i] && differ++ == 0) first = i;
-        }
-        if (differ != 0) {
-            const std::string actual = ::testing::TempDir() + "drawing-" + name;
-            std::ofstream(actual, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            ADD_FAILURE() << name << ": " << differ << " pixels differ, the first at (" << first % 320 << ", "
-                          << first / 320 << "); this run's picture is " << actual;
-        }
-    }
+    void compare(int frame) { compareWithGolden(screenshot(), "frame-" + std::to_string(frame) + ".png", "drawing"); }
 
     ActorPtr cursor() { return engine->getActor(0); }
 
-    std::filesystem::path previous;
-    platform::time::ManualClock clock{1000};
-    std::unique_ptr<platform::app::Application> app;
-    platform::events::Event enterFrame{platform::events::Event::ENTER_FRAME};
-    std::shared_ptr<testsupport::TestRoot> root = std::make_shared<testsupport::TestRoot>();
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<Engine> engine;
     SDL_Joystick* pad = nullptr;
     int padIndex = -1;
 };

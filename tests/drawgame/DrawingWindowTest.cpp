@@ -22,35 +22,20 @@ int countOf(const std::string& text, const std::string& line) {
 }
 
 TEST(DrawingWindow, TypedKeysMoveTheCursorAndTwoKeysReleaseTheirControlOnce) {
-    e2e::Xvfb x;
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
-    const std::string displayEnv = "DISPLAY=" + x.display;
-    std::string probe;
-    ASSERT_EQ(e2e::run({"xdotool", "version"}, probe, {displayEnv}), 0)
-        << "xdotool is missing (scripts/setup installs it)";
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const std::string& displayEnv = display.env;
 
     e2e::Child game =
         e2e::start({e2e::ORVINT, "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/drawing", "--scene", "42"},
                    {displayEnv, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(game.pid, 0);
 
-    const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
-    bool mapped = false;
-    for (int i = 0; i < 300 && !mapped; ++i) {
-        std::string tree;
-        e2e::run({"xwininfo", "-root", "-tree"}, tree, {displayEnv});
-        mapped = std::regex_search(tree, title);
-        if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    auto xdo = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        std::string out;
-        EXPECT_EQ(e2e::run(args, out, {displayEnv}), 0) << out;
-    };
+    const bool mapped = display.waitForWindow();
+    auto xdo = [&](std::vector<std::string> args) { display.xdo(std::move(args)); };
     auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     if (mapped) {
-        // No window manager: give the window the keyboard focus by hand.
-        xdo({"search", "--sync", "--name", "^Orvint$", "windowfocus", "--sync"});
+        display.focusWindow();
         pause(500);
         xdo({"keydown", "Right"});
         pause(100);

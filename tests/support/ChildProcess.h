@@ -123,6 +123,44 @@ public:
     std::string display;
 };
 
+// A server of our own for a test that drives the program's window with xdotool; `env` is the
+// DISPLAY setting to give every program run on it.
+struct DrivenDisplay {
+    Xvfb x;
+    std::string env = x.display.empty() ? std::string() : "DISPLAY=" + x.display;
+
+    // Xvfb started and xdotool answers (scripts/setup installs both).
+    ::testing::AssertionResult ready() {
+        if (x.display.empty()) return ::testing::AssertionFailure() << "Xvfb did not start (scripts/setup installs it)";
+        std::string out;
+        if (run({"xdotool", "version"}, out, {env}) != 0)
+            return ::testing::AssertionFailure() << "xdotool is missing (scripts/setup installs it)";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits up to 30 s for the window titled Orvint to be mapped.
+    bool waitForWindow() {
+        const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
+        for (int i = 0; i < 300; ++i) {
+            std::string tree;
+            run({"xwininfo", "-root", "-tree"}, tree, {env});
+            if (std::regex_search(tree, title)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // xdotool with `args` on this server; a failure is the test's.
+    void xdo(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        std::string out;
+        EXPECT_EQ(run(args, out, {env}), 0) << out;
+    }
+
+    // No window manager: the window gets the keyboard focus by hand.
+    void focusWindow() { xdo({"search", "--sync", "--name", "^Orvint$", "windowfocus", "--sync"}); }
+};
+
 // What a windowed run saw. Filled in place: `window` points into `tree`.
 struct WindowedRun {
     WindowedRun() = default;

@@ -3,7 +3,7 @@
 // keys and the mouse go into SDL's queue at fixed frames, the application pumps them onto the
 // stage, and screenshots at fixed frames are compared pixel for pixel with the golden images in
 // tests/data/transitions/. ORVINT_WRITE_GOLDENS=1 writes the goldens instead.
-#include "../support/EngineTestSupport.h"
+#include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 
 #include "com/quorbel/Config.h"
@@ -49,42 +49,9 @@ const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/transitions";
 const std::string GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/transitions";
 constexpr int W = 320, H = 240;
 
-void pushKey(bool down, SDL_Keycode sym, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-}
-
-void pushButton(bool down, int x, int y) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-}
-
-void pushMouseMove(int x, int y, bool held) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
-std::vector<std::uint32_t> pixels(const BitmapData& b) {
-    std::vector<std::uint32_t> out;
-    out.reserve(static_cast<std::size_t>(b.getWidth()) * static_cast<std::size_t>(b.getHeight()));
-    for (int y = 0; y < b.getHeight(); ++y)
-        for (int x = 0; x < b.getWidth(); ++x) out.push_back(b.getPixel32(x, y));
-    return out;
-}
+using testsupport::pushButton;
+using testsupport::pushKey;
+using testsupport::pushMouseMove;
 
 // The pixels of a rectangle of a frame, row by row.
 std::vector<std::uint32_t> crop(const std::vector<std::uint32_t>& frame, int x0, int y0, int w, int h) {
@@ -94,101 +61,29 @@ std::vector<std::uint32_t> crop(const std::vector<std::uint32_t>& frame, int x0,
     return out;
 }
 
-class TransitionsScene : public ::testing::Test {
+class TransitionsScene : public testsupport::InProcessGame {
 protected:
-    TransitionsScene() : previous(platform::io::Files::gameDirectory()) {
-        platform::assets::installPlatformDecoders();
-        platform::io::Files::setGameDirectory(GAME);
-        platform::time::Timer::setClock(&clock);
-        app = std::make_unique<platform::app::Application>(true);
-        app->setClock(&clock);
-    }
-    ~TransitionsScene() override {
-        platform::audio::Mixer::shared().stopAll();
-        if (engine) engine->cleanup();
-        engine.reset();
-        // The stick listens on the stage: it leaves before the stage goes.
-        models::Joystick::resetStatics();
-        if (stage) stage->removeChildren();
-        Engine::state().stage = nullptr;
-        app.reset();
-        platform::time::Timer::setClock(nullptr);
-        models::GameModel::resetStatics();
-        Data::resetStatics();
-        platform::io::Files::setGameDirectory(previous);
-    }
+    TransitionsScene() : InProcessGame(GAME, GOLDENS) {}
+    // The stick listens on the stage: it leaves before the stage goes.
+    ~TransitionsScene() override { models::Joystick::resetStatics(); }
 
-    void start() {
-        // What start-up does before the engine: the configuration, the controls, the asset scale.
-        Config::load();
-        Input::loadInputConfig();
-        Engine::state().SCALE = 1;
-        Engine::state().IMG_BASE = "1x";
-        root->logicalWidth = W;
-        root->logicalHeight = H;
-        stage = std::make_shared<platform::display::Stage>(W, H, 0x000000);
-        stage->addChild(root);
-        Engine::state().stage = stage.get();
-        app->getInput().setTarget(stage.get());
-        engine = std::make_shared<Engine>(root.get());
-        ASSERT_NE(engine->scene, nullptr);
-        ASSERT_EQ(engine->scene->ID, 43);
-    }
+    void start() { InProcessGame::start(W, H, 43); }
 
     // Runs frames 1 .. last of 1000/60 ms each; before each frame's events are pumped, the step
     // of that frame runs; after its drawing, the named frame is kept.
     void run(int last, const std::map<int, std::function<void()>>& steps, const std::map<int, std::string>& shots) {
         for (int frame = 1; frame <= last; ++frame) {
             if (auto it = steps.find(frame); it != steps.end()) it->second();
-            app->pumpEvents();
-            clock.advance(1000.0 / 60.0);
-            engine->onUpdate(enterFrame);
-            if (auto it = shots.find(frame); it != shots.end()) {
-                stage->render();
-                frames[it->second] = pixels(*stage->toBitmapData());
-            }
+            InProcessGame::frame();
+            if (auto it = shots.find(frame); it != shots.end()) frames[it->second] = screenshot();
         }
     }
 
     void compare(const std::string& shot) {
         ASSERT_TRUE(frames.count(shot)) << shot << " was not taken";
-        const auto& got = frames[shot];
-        const std::string name = "frame-" + shot + ".png";
-        const auto png = platform::display::PngCodec::encode(got.data(), W, H);
-        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-            std::filesystem::create_directories(GOLDENS);
-            std::ofstream(GOLDENS + "/" + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            return;
-        }
-        std::ifstream in(GOLDENS + "/" + name, std::ios::binary);
-        ASSERT_TRUE(in) << "no golden " << GOLDENS << "/" << name << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto want = platform::display::PngCodec::decode(bytes.data(), bytes.size(), name);
-        ASSERT_EQ(want->getWidth(), W);
-        ASSERT_EQ(want->getHeight(), H);
-        const auto expected = pixels(*want);
-        std::size_t differ = 0;
-        std::size_t first = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            if (got[i] != expected[i] && differ++ == 0) first = i;
-        }
-        if (differ != 0) {
-            const std::string actual = ::testing::TempDir() + "transitions-" + name;
-            std::ofstream(actual, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-            ADD_FAILURE() << name << ": " << differ << " pixels differ, the first at (" << first % W << ", "
-                          << first / W << "); this run's picture is " << actual;
-        }
+        compareWithGolden(frames[shot], "frame-" + shot + ".png", "transitions");
     }
 
-    std::filesystem::path previous;
-    platform::time::ManualClock clock{1000};
-    std::unique_ptr<platform::app::Application> app;
-    platform::events::Event enterFrame{platform::events::Event::ENTER_FRAME};
-    std::shared_ptr<testsupport::TestRoot> root = std::make_shared<testsupport::TestRoot>();
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<Engine> engine;
     std::map<std::string, std::vector<std::uint32_t>> frames;
 };
 
