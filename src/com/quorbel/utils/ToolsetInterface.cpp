@@ -55,20 +55,6 @@ bool isLoopbackHost(const std::optional<std::string>& host) {
     return startsWith(*host, "127.");
 }
 
-// "assets/a/b.png" passes; "assets//b", "assets/./b", "assets/b/" do not, nor anything the
-// game directory's own check refuses.
-bool isSafeAssetId(const std::string& id) {
-    if (!platform::io::Files::isSafeRelativeId(id)) return false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = id.find('/', start);
-        const std::string piece = id.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (piece.empty() || piece == "." || piece == "..") return false;
-        if (slash == std::string::npos) return true;
-        start = slash + 1;
-    }
-}
-
 std::vector<std::string> split(const std::string& text, char by) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
@@ -78,6 +64,16 @@ std::vector<std::string> split(const std::string& text, char by) {
         if (at == std::string::npos) return pieces;
         start = at + 1;
     }
+}
+
+// "assets/a/b.png" passes; "assets//b", "assets/./b", "assets/b/" do not, nor anything the
+// game directory's own check refuses.
+bool isSafeAssetId(const std::string& id) {
+    if (!platform::io::Files::isSafeRelativeId(id)) return false;
+    for (const std::string& piece : split(id, '/')) {
+        if (piece.empty() || piece == "." || piece == "..") return false;
+    }
+    return true;
 }
 
 std::string trimmed(const std::string& s) {
