@@ -39,7 +39,13 @@ public:
 
     // The order a game reload resets the engine's classes in (the state registry's names). Names
     // of classes not built yet stay: the registry skips them until they register state.
-    static constexpr std::array<std::string_view, 18> RELOAD_ORDER = {
+    // The isometric engine's classes go first: their state holds engine actors, which must go
+    // before the engine's own state does.
+    static constexpr std::array<std::string_view, 39> RELOAD_ORDER = {
+        "World",      "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
+        "IsometricLight", "DrawStack",   "MapNode",       "VCamera",      "VActor",         "VActorType",
+        "VAStateLibrary", "Player",      "Consts",        "VLabel",       "ResourceHandler", "VThreadPool",
+        "OrvintEngine", "VJukebox",     "StateManager",
         "Script",     "G",         "Actor",         "Font",        "GameModel",        "Joystick",
         "SoundChannel", "Animation", "Collision",   "CollisionPoint", "CollisionInfo", "TileLayer",
         "TweenManager", "Utils",   "ToolsetInterface", "Data",     "Input",            "Engine"};

@@ -54,6 +54,13 @@ I truncTo(double value) {
     }
 }
 
+// The same, floored first (toward minus infinity): grid cells and strips index by floor, so a
+// point at x = -0.5 lies in cell -1, not 0.
+template <class I>
+I floorTo(double value) {
+    return truncTo<I>(std::floor(value));
+}
+
 namespace detail {
 template <class I>
 I toIntegral(const Dynamic& d) {

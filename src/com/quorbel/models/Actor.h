@@ -135,8 +135,8 @@ public:
     // ---- isometric fields begin ----
     // Only the isometric engine reads or writes these; the engine leaves them as construction
     // made them (0, false, null). Links to other actors are weak: an image actor may be the actor
-    // itself, and the isometric record wraps the actor that names it.
-    std::weak_ptr<platform::core::Object> orvintData;  // the isometric actor record
+    // itself. The actor owns its isometric record, which names the actor back weakly.
+    std::shared_ptr<platform::core::Object> orvintData;  // the isometric actor record
     std::weak_ptr<Actor> owner;
     std::weak_ptr<Actor> imageActor;
     std::weak_ptr<Actor> imageActor2;

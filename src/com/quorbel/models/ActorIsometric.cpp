@@ -48,7 +48,7 @@ void actorListField(Actor::Builder& c, const char* name,
 }  // namespace
 
 void Actor::describeIsometric(Builder& c) {
-    weakField(c, "orvintData", &Actor::orvintData);
+    c.field("orvintData", &Actor::orvintData);
     weakField(c, "owner", &Actor::owner);
     weakField(c, "imageActor", &Actor::imageActor);
     weakField(c, "imageActor2", &Actor::imageActor2);

@@ -1,0 +1,201 @@
+#include "isometric/MapNode.h"
+
+#include "com/quorbel/models/Actor.h"
+#include "isometric/IsoFields.h"
+#include "isometric/MapExit.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/Sector.h"
+#include "isometric/VGraphNode.h"
+#include "isometric/Mobile.h"
+#include "isometric/Projectile.h"
+#include "isometric/VObject.h"
+#include "isometric/VLight.h"
+#include "isometric/VPhysics.h"
+#include "isometric/VActor.h"
+#include "isometric/Tile.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
+
+#include <algorithm>
+#include <cmath>
+
+using com::quorbel::models::Actor;
+using platform::core::floorTo;
+using platform::core::truncTo;
+
+MapNode::MapNode(std::string name) : name(std::move(name)) {}
+
+MapNode::State& MapNode::state() {
+    static State s;
+    return s;
+}
+
+void MapNode::resetStatics() { state() = State{}; }
+
+void MapNode::initialize() {
+    const std::int64_t cells = std::int64_t(std::max(width, 0)) * std::max(height, 0) * std::max(depth, 0);
+    sectorMap.assign(std::size_t(cells), -1);
+    populationMap.assign(std::size_t(cells), {});
+    wallMap.assign(std::size_t(cells), false);
+    const std::int64_t rowLength = std::int64_t(std::max(width, 0)) * std::max(depth, 0);
+    mapNodes.assign(std::size_t(std::max(height, 0)), std::vector<std::shared_ptr<VGraphNode>>(std::size_t(rowLength)));
+    mapPNTiles.assign(std::size_t(std::max(height, 0)), std::vector<std::shared_ptr<Tile>>(std::size_t(rowLength)));
+    initialized = true;
+}
+
+std::int64_t MapNode::cellIndex(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    if (row < 0 || column < 0 || level < 0 || row >= height || column >= width || level >= depth) return -1;
+    const std::int64_t i = std::int64_t(column) + std::int64_t(width) * (std::int64_t(row) + std::int64_t(level) * height);
+    return i < std::int64_t(sectorMap.size()) ? i : -1;
+}
+
+std::shared_ptr<VGraphNode> MapNode::nodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    if (row < 0 || column < 0 || level < 0 || row >= height || column >= width || level >= depth) return nullptr;
+    if (std::size_t(row) >= mapNodes.size()) return nullptr;
+    const auto& r = mapNodes[std::size_t(row)];
+    const std::int64_t i = std::int64_t(column) + std::int64_t(level) * width;
+    return i < std::int64_t(r.size()) ? r[std::size_t(i)] : nullptr;
+}
+
+std::shared_ptr<VGraphNode> MapNode::nodeAtGridXYZ(double x, double y, double z) const {
+    // Also refuses NaN: every comparison with it is false.
+    if (!(x >= 0 && y >= 0 && z >= 0)) return nullptr;
+    if (!(x < double(tileSize) * width && y < double(tileSize) * height && z < double(depth) * tileDepth)) return nullptr;
+    if (tileSize == 0 || tileDepth == 0) return nullptr;
+    return nodeAtGrid(truncTo<std::int32_t>(y / tileSize), truncTo<std::int32_t>(x / tileSize),
+                      truncTo<std::int32_t>(z / tileDepth));
+}
+
+void MapNode::setNodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<VGraphNode> node) {
+    if (row < 0 || column < 0 || level < 0 || row >= height || column >= width || level >= depth) return;
+    if (std::size_t(row) >= mapNodes.size()) return;
+    auto& r = mapNodes[std::size_t(row)];
+    const std::int64_t i = std::int64_t(column) + std::int64_t(level) * width;
+    if (i < std::int64_t(r.size())) r[std::size_t(i)] = std::move(node);
+}
+
+std::int32_t MapNode::sectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    // Unchecked in the map's own Part; out of the table it reads as no sector rather than
+    // reading past the end.
+    const std::int64_t i = cellIndex(row, column, level);
+    return i < 0 ? -1 : sectorMap[std::size_t(i)];
+}
+
+std::int32_t MapNode::safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    return sectorAt(row, column, level);
+}
+
+void MapNode::setSectorAt(std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t id) {
+    const std::int64_t i = cellIndex(row, column, level);
+    if (i >= 0) sectorMap[std::size_t(i)] = id;
+}
+
+bool MapNode::hasSector(double id) const { return getSector(id) != nullptr; }
+
+std::shared_ptr<Sector> MapNode::getSector(double id) const {
+    for (const auto& s : sectors) {
+        if (s && double(s->id) == id) return s;
+    }
+    return nullptr;
+}
+
+void MapNode::addSector(const std::shared_ptr<Sector>& sector) {
+    if (!sector) return;
+    sectors.push_back(sector);
+    sector->owner = std::static_pointer_cast<MapNode>(shared_from_this());
+}
+
+std::int64_t MapNode::actorCellIndex(const Actor& actor) const {
+    const auto& iso = OrvintIsometric::state();
+    if (iso.gridWidth == 0 || iso.tileSize == 0 || iso.tileDepth == 0) return -1;
+    const double x = const_cast<Actor&>(actor).getX(true);
+    const double y = const_cast<Actor&>(actor).getY(true);
+    const std::int64_t strip = floorTo<std::int32_t>(x / iso.gridWidth);
+    const std::int32_t row = floorTo<std::int32_t>((y + actor.ioriginY) / iso.tileSize);
+    const std::int32_t column = floorTo<std::int32_t>((x + actor.ioriginX - double(strip) * iso.gridWidth) / iso.tileSize);
+    const std::int32_t level = floorTo<std::int32_t>(actor.gridZ / iso.tileDepth);
+    return cellIndex(row, column, level);
+}
+
+void MapNode::addToPopulationMap(const ActorPtr& actor) {
+    if (!actor) return;
+    const std::int64_t i = actorCellIndex(*actor);
+    if (i < 0) return;
+    populationMap[std::size_t(i)].push_back(actor);
+    if (actor->wallBit) wallMap[std::size_t(i)] = true;
+}
+
+void MapNode::removeFromPopulationMap(const ActorPtr& actor) {
+    if (!actor) return;
+    const std::int64_t i = actorCellIndex(*actor);
+    if (i < 0) return;
+    auto& list = populationMap[std::size_t(i)];
+    auto it = std::find(list.begin(), list.end(), actor);
+    if (it != list.end()) list.erase(it);
+    if (actor->wallBit) {
+        wallMap[std::size_t(i)] = std::any_of(list.begin(), list.end(), [](const ActorPtr& a) { return a && a->wallBit; });
+    }
+}
+
+bool MapNode::blockerAtPosition(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    const std::int64_t i = cellIndex(row, column, level);
+    if (i < 0 || std::size_t(i) >= populationMap.size()) return false;
+    for (const auto& a : populationMap[std::size_t(i)]) {
+        if (a && a->wallBit) return true;
+    }
+    return false;
+}
+
+bool MapNode::blockerAtScenePosition(std::int32_t row, std::int32_t sceneColumn) const {
+    if (width <= 0) return false;
+    const std::int32_t level = sceneColumn / width;
+    return blockerAtPosition(row, sceneColumn - level * width, level);
+}
+
+ORVINT_STATIC_STATE(MapNode, "MapNode");
+
+ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
+    c.constructor<std::string>()
+        .field("name", &MapNode::name)
+        .field("description", &MapNode::description)
+        .field("width", &MapNode::width)
+        .field("height", &MapNode::height)
+        .field("depth", &MapNode::depth)
+        .field("tileSize", &MapNode::tileSize)
+        .field("tileDepth", &MapNode::tileDepth)
+        .field("viewboxWidth", &MapNode::viewboxWidth)
+        .field("viewboxHeight", &MapNode::viewboxHeight)
+        .field("viewboxDepth", &MapNode::viewboxDepth)
+        .field("margin_x", &MapNode::margin_x)
+        .field("margin_y", &MapNode::margin_y)
+        .field("sectors", &MapNode::sectors)
+        .field("mobiles", &MapNode::mobiles)
+        .field("projectiles", &MapNode::projectiles)
+        .field("objects", &MapNode::objects)
+        .field("sectorMap", &MapNode::sectorMap)
+        .field("myLights", &MapNode::myLights)
+        .field("physics", &MapNode::physics)
+        .field("initialized", &MapNode::initialized)
+        .field("mapExits", &MapNode::mapExits)
+        .property("gridWidth", &MapNode::gridWidth, nullptr)
+        .property("gridHeight", &MapNode::gridHeight, nullptr)
+        .property("gridDepth", &MapNode::gridDepth, nullptr)
+        .method("initialize", &MapNode::initialize)
+        .method("nodeAtGrid", &MapNode::nodeAtGrid)
+        .method("nodeAtGridXYZ", &MapNode::nodeAtGridXYZ)
+        .method("sectorAt", &MapNode::sectorAt)
+        .method("safeSectorAt", &MapNode::safeSectorAt)
+        .method("setSectorAt", &MapNode::setSectorAt)
+        .method("hasSector", &MapNode::hasSector)
+        .method("getSector", &MapNode::getSector)
+        .method("addSector", &MapNode::addSector)
+        .method("addToPopulationMap", &MapNode::addToPopulationMap)
+        .method("removeFromPopulationMap", &MapNode::removeFromPopulationMap)
+        .method("blockerAtPosition", &MapNode::blockerAtPosition)
+        .method("blockerAtScenePosition", &MapNode::blockerAtScenePosition)
+        .method("get_gridWidth", &MapNode::gridWidth)
+        .method("get_gridHeight", &MapNode::gridHeight)
+        .method("get_gridDepth", &MapNode::gridDepth);
+    isometric_fields::weakField(c, "player", &MapNode::player);
+    c.staticField("currentMap", &MapNode::state().currentMap);
+}

@@ -1,0 +1,105 @@
+// One loaded map of the isometric engine: a box of `width` columns by `height` rows by `depth`
+// levels of cells (`VGraphNode`), the sector id of every cell, the sectors, and the lists the
+// rest of the isometric engine fills (mobiles, projectiles, objects, lights, exits). Built by the
+// map reader and the map editor; read by characters, physics, the camera and the draw stacks.
+// This file holds the cell grid, its lookups and the population map; the map build completes it.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace com::quorbel::models {
+class Actor;
+}
+class VGraphNode;
+class Sector;
+class Mobile;
+class Projectile;
+class VObject;
+class VLight;
+class VPhysics;
+class VActor;
+class MapExit;
+class Tile;
+
+class MapNode : public platform::core::Object {
+public:
+    using ActorPtr = std::shared_ptr<com::quorbel::models::Actor>;
+
+    explicit MapNode(std::string name = {});
+    std::string toString() const override { return "MapNode"; }
+
+    // ---- fields (in declaration order) ----
+    std::string name;
+    std::string description;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t depth = 0;
+    std::int32_t tileSize = 0;
+    std::int32_t tileDepth = 0;
+    std::int32_t viewboxWidth = 0;
+    std::int32_t viewboxHeight = 0;
+    std::int32_t viewboxDepth = 0;
+    std::int32_t margin_x = 0;
+    std::int32_t margin_y = 0;
+    std::vector<std::shared_ptr<Sector>> sectors;
+    std::vector<std::shared_ptr<Mobile>> mobiles;
+    std::vector<std::shared_ptr<Projectile>> projectiles;
+    std::vector<std::shared_ptr<VObject>> objects;
+    std::vector<std::int32_t> sectorMap;                    // sector id per cell, -1 for none
+    std::vector<std::vector<ActorPtr>> populationMap;       // engine actors per cell
+    std::vector<bool> wallMap;                              // a wall actor stands in the cell
+    std::vector<std::shared_ptr<VLight>> myLights;
+    std::shared_ptr<VPhysics> physics;
+    bool initialized = false;
+    std::weak_ptr<VActor> player;
+    std::vector<std::shared_ptr<MapExit>> mapExits;
+    // `height` rows of `width` x `depth` entries; the cell (r, c, l) is row r, entry c + l * width.
+    std::vector<std::vector<std::shared_ptr<VGraphNode>>> mapNodes;
+    std::vector<std::vector<std::shared_ptr<Tile>>> mapPNTiles;
+
+    std::int32_t gridWidth() const { return width * tileSize; }
+    std::int32_t gridHeight() const { return height * tileSize; }
+    std::int32_t gridDepth() const { return depth * tileDepth; }
+
+    // Sizes the per-cell tables from width, height and depth.
+    void initialize();
+
+    // The cell, or null outside the map or where none was placed.
+    std::shared_ptr<VGraphNode> nodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // The cell holding a grid point (indices truncated); null for negative or out-of-map points.
+    std::shared_ptr<VGraphNode> nodeAtGridXYZ(double x, double y, double z) const;
+    // Puts a cell into the table (the map build's and the tests' way in); ignored outside the map.
+    void setNodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<VGraphNode> node);
+
+    // Sector id of a cell; -1 for none and, for safeSectorAt, outside the map.
+    std::int32_t sectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    std::int32_t safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    void setSectorAt(std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t id);
+    bool hasSector(double id) const;
+    std::shared_ptr<Sector> getSector(double id) const;
+    void addSector(const std::shared_ptr<Sector>& sector);
+
+    // The population map: engine actors by the cell of their scene position.
+    void addToPopulationMap(const ActorPtr& actor);
+    void removeFromPopulationMap(const ActorPtr& actor);
+    bool blockerAtPosition(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // level = sceneColumn div width, column = sceneColumn - level * width.
+    bool blockerAtScenePosition(std::int32_t row, std::int32_t sceneColumn) const;
+
+    // The flat index of a cell in sectorMap, populationMap and wallMap; -1 outside the map.
+    std::int64_t cellIndex(std::int32_t row, std::int32_t column, std::int32_t level) const;
+
+    struct State {
+        std::shared_ptr<MapNode> currentMap;
+    };
+    static State& state();
+    static void resetStatics();
+
+private:
+    std::int64_t actorCellIndex(const com::quorbel::models::Actor& actor) const;
+};

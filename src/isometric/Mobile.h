@@ -1,0 +1,43 @@
+// A non-player character on a map: its isometric actor, character data, cell and sector, sounds
+// and type. This file holds the members the isometric actors and the world call; the brains and
+// the character rules come with the characters work.
+#pragma once
+
+#include "platform/core/Dynamic.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class VActor;
+class CharacterData;
+class VGraphNode;
+class Sector;
+
+// The type of a non-player character, as far as this file needs it.
+class MobileIndexData : public platform::core::Object {
+public:
+    std::optional<std::string> defaultstate;
+    std::int32_t defaultdir = 1;
+};
+
+class Mobile : public platform::core::Object {
+public:
+    Mobile() = default;
+
+    std::shared_ptr<VActor> vactor;
+    std::shared_ptr<CharacterData> charData;
+    std::string name;
+    std::weak_ptr<VGraphNode> node;
+    std::weak_ptr<Sector> sector;
+    platform::core::Dynamic soundMap = platform::core::Dynamic::map();
+    std::shared_ptr<MobileIndexData> index;
+
+    void makeStates(const std::shared_ptr<VActor>& vactor);
+    void do_walk();
+    void scan_on_frame_while_walking();
+    void start_damage(std::int32_t stun = 0);
+    void clear();
+};

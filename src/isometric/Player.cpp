@@ -1,0 +1,74 @@
+#include "isometric/Player.h"
+
+#include "isometric/CharacterData.h"
+#include "isometric/IsoFields.h"
+#include "isometric/Mobile.h"
+#include "isometric/VActor.h"
+#include "isometric/VObject.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
+
+using isometric_fields::notBuiltYet;
+
+Player::State& Player::state() {
+    static State s;
+    return s;
+}
+
+void Player::resetStatics() { state() = State{}; }
+
+void Player::makeStates(const std::shared_ptr<VActor>&) { notBuiltYet("Player.makeStates"); }
+void Player::start_walk() { notBuiltYet("Player.start_walk"); }
+void Player::do_walk() { notBuiltYet("Player.do_walk"); }
+void Player::do_jump1() { notBuiltYet("Player.do_jump1"); }
+void Player::start_attack() { notBuiltYet("Player.start_attack"); }
+void Player::start_damage() { notBuiltYet("Player.start_damage"); }
+void Player::clear() { notBuiltYet("Player.clear"); }
+void Player::put_light_out() { notBuiltYet("Player.put_light_out"); }
+void Player::turn_first_light_on() { notBuiltYet("Player.turn_first_light_on"); }
+double Player::shieldBlockSkill() {
+    notBuiltYet("Player.shieldBlockSkill");
+    return 0;
+}
+double Player::shieldBlockStrike() {
+    notBuiltYet("Player.shieldBlockStrike");
+    return 0;
+}
+double Player::projectileShieldBlockSkill() {
+    notBuiltYet("Player.projectileShieldBlockSkill");
+    return 0;
+}
+double Player::shieldBlockProjectile() {
+    notBuiltYet("Player.shieldBlockProjectile");
+    return 0;
+}
+double Player::parrySkill() {
+    notBuiltYet("Player.parrySkill");
+    return 0;
+}
+void Player::gainExperienceFromMobile(const std::shared_ptr<Mobile>&) { notBuiltYet("Player.gainExperienceFromMobile"); }
+
+ORVINT_STATIC_STATE(Player, "Player");
+
+ORVINT_REGISTER_STATICS(Player, "Player") {
+    auto& s = Player::state();
+    c.staticField("vactor", &s.vactor)
+        .staticField("charData", &s.charData)
+        .staticField("shield", &s.shield)
+        .staticField("nearObject_temp", &s.nearObject_temp)
+        .staticMethod("makeStates", &Player::makeStates)
+        .staticMethod("start_walk", &Player::start_walk)
+        .staticMethod("do_walk", &Player::do_walk)
+        .staticMethod("do_jump1", &Player::do_jump1)
+        .staticMethod("start_attack", &Player::start_attack)
+        .staticMethod("start_damage", &Player::start_damage)
+        .staticMethod("clear", &Player::clear)
+        .staticMethod("put_light_out", &Player::put_light_out)
+        .staticMethod("turn_first_light_on", &Player::turn_first_light_on)
+        .staticMethod("shieldBlockSkill", &Player::shieldBlockSkill)
+        .staticMethod("shieldBlockStrike", &Player::shieldBlockStrike)
+        .staticMethod("projectileShieldBlockSkill", &Player::projectileShieldBlockSkill)
+        .staticMethod("shieldBlockProjectile", &Player::shieldBlockProjectile)
+        .staticMethod("parrySkill", &Player::parrySkill)
+        .staticMethod("gainExperienceFromMobile", &Player::gainExperienceFromMobile);
+}

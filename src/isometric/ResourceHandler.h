@@ -1,0 +1,33 @@
+// The asset loader of the isometric engine: static registries of the game's assets by name. This
+// file holds the image resources and the meta-actor lookup; the readers of the asset family come
+// with the asset-loading work.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::display {
+class BitmapData;
+}
+class ImageResource;
+class MetaActor;
+
+class ResourceHandler {
+public:
+    struct State {
+        std::vector<std::shared_ptr<ImageResource>> images;
+        std::vector<std::shared_ptr<MetaActor>> metaActors;
+        std::shared_ptr<ImageResource> emptyImage;
+    };
+    static State& state();
+    static void resetStatics();
+
+    // The registered resource of that file name (linear search); null when none is. A null
+    // (empty) name gives the shared empty image resource.
+    static std::shared_ptr<ImageResource> getImageResource(const std::string& name);
+    // The image of the registered resource; otherwise a resource is made (reading the file),
+    // registered, and its image returned: null when the file is missing or unreadable.
+    static std::shared_ptr<platform::display::BitmapData> readImageData(const std::string& name);
+    static std::shared_ptr<MetaActor> getMetaActor(const std::string& name);
+};

@@ -1,0 +1,48 @@
+#include "isometric/Sector.h"
+
+#include "isometric/IsoFields.h"
+#include "isometric/MapExit.h"
+#include "isometric/MapNode.h"
+#include "isometric/Subsector.h"
+#include "isometric/VLight.h"
+#include "isometric/Wall.h"
+#include "isometric/VObject.h"
+#include "isometric/Mobile.h"
+#include "isometric/VActor.h"
+#include "isometric/SectorRenderer.h"
+#include "platform/core/ClassBuilder.h"
+
+Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
+
+ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
+    c.constructor<double>()
+        .field("id", &Sector::id)
+        .field("displayName", &Sector::displayName)
+        .field("referenceName", &Sector::referenceName)
+        .field("cameraX", &Sector::cameraX)
+        .field("cameraY", &Sector::cameraY)
+        .field("cameraZ", &Sector::cameraZ)
+        .field("x", &Sector::x)
+        .field("y", &Sector::y)
+        .field("baseAmbient", &Sector::baseAmbient)
+        .field("multAmbient", &Sector::multAmbient)
+        .field("walls", &Sector::walls)
+        .field("myLights", &Sector::myLights)
+        .field("subsectors", &Sector::subsectors)
+        .field("subFloors", &Sector::subFloors)
+        .field("mapExits", &Sector::mapExits)
+        .field("objects", &Sector::objects)
+        .field("renderer", &Sector::renderer)
+        .field("min_row", &Sector::min_row)
+        .field("min_column", &Sector::min_column)
+        .field("max_row", &Sector::max_row)
+        .field("max_column", &Sector::max_column)
+        .field("min_level", &Sector::min_level)
+        .field("max_level", &Sector::max_level)
+        .field("width", &Sector::width)
+        .field("height", &Sector::height)
+        .field("depth", &Sector::depth)
+        .field("mobiles", &Sector::mobiles)
+        .field("population", &Sector::population);
+    isometric_fields::weakField(c, "owner", &Sector::owner);
+}

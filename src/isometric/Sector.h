@@ -1,0 +1,57 @@
+// A room-like region of a map: its box of cells, its walls, sub-floors, lights, exits, renderer
+// and the isometric actors standing in it. Created by the map reader and the editor, filled by
+// the map's post-load pipeline. This file holds the fields the actors and the world read; the
+// sector build completes it.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MapNode;
+class Wall;
+class VLight;
+class Subsector;
+class MapExit;
+class VObject;
+class Mobile;
+class VActor;
+class SectorRenderer;
+
+class Sector : public platform::core::Object {
+public:
+    explicit Sector(double id = 0);
+
+    std::int32_t id = 0;
+    std::string displayName;
+    std::string referenceName;
+    std::int32_t cameraX = 0;
+    std::int32_t cameraY = 0;
+    std::int32_t cameraZ = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    double baseAmbient = 0.2;
+    double multAmbient = 0.15;
+    std::vector<std::shared_ptr<Wall>> walls;
+    std::vector<std::shared_ptr<VLight>> myLights;
+    std::vector<std::shared_ptr<Subsector>> subsectors;
+    std::vector<std::shared_ptr<Wall>> subFloors;
+    std::vector<std::shared_ptr<MapExit>> mapExits;
+    std::vector<std::shared_ptr<VObject>> objects;
+    std::weak_ptr<MapNode> owner;  // the map owns its sectors
+    std::shared_ptr<SectorRenderer> renderer;
+    std::int32_t min_row = 0;
+    std::int32_t min_column = 0;
+    std::int32_t max_row = 0;
+    std::int32_t max_column = 0;
+    std::int32_t min_level = 0;
+    std::int32_t max_level = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t depth = 0;
+    std::vector<std::shared_ptr<Mobile>> mobiles;
+    std::vector<std::shared_ptr<VActor>> population;
+};

@@ -1,0 +1,142 @@
+// The game's isometric actor: what gives an engine `Actor` (its owner, which holds this record in
+// `orvintData`) a grid position, a bounding cylinder, a velocity, a cell, sector and sub-floor of
+// the current map, a draw-layer entry, an optional own light and its animation states. The
+// player, every non-player character, projectile and game object is built on one. Main thread.
+//
+// One .cpp per concern: VActor.cpp (data, creation, position setters, leaving the world, lights,
+// the registration by name), VActorMotion.cpp (planar and vertical movement, map exits),
+// VActorPlacement.cpp (re-homing and screen placement), VActorUpdate.cpp (the per-step update),
+// VActorCombat.cpp (facing, proximity, contact damage), VActorStates.cpp (states, direction and
+// animation names).
+#pragma once
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Dynamic.h"
+#include "platform/core/Object.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace com::quorbel::models {
+class Actor;
+}
+class MapNode;
+class Sector;
+class Subsector;
+class VGraphNode;
+class VActorType;
+class Mobile;
+class Projectile;
+class VObject;
+class VCylinder;
+class DrawStackWrapper;
+class VPhysics;
+class VAState;
+class VLabel;
+class VLight;
+class CharacterData;
+
+class VActor : public platform::core::Object {
+public:
+    using ActorPtr = std::shared_ptr<com::quorbel::models::Actor>;
+    using Builder = platform::core::ClassBuilder<VActor>;
+
+    // ---- statics (fixed values; the operations use the same values as literals) ----
+    static constexpr double ZERO_SPEED = 0.0001;
+    static constexpr double TERMINAL_VELOCITY = -128;
+    static constexpr double DIST_OBJECT = 0.063;
+    static constexpr double VDIST_OBJECT = 0.5;
+    static constexpr double DIST_STRIKE = 0.375;
+    static constexpr double VDIST_STRIKE = 0.375;
+    static constexpr double ANGLE_STRIKE = 60;
+    static constexpr double ANGLE_HFOV = 80;
+    static constexpr double ANGLE_VFOV = 60;
+    // The two direction tables can be replaced by name.
+    struct State {
+        std::vector<std::int32_t> dirLookupCodes{2, 1, 4, 7, 8, 9, 6, 3};
+        std::vector<std::int32_t> rev_dirLookupCodes{0, 90, 45, 0, 135, 0, 315, 180, 225, 270};
+    };
+    static State& state();
+    static void resetStatics();
+
+    VActor(const ActorPtr& owner, const std::shared_ptr<VActorType>& vat, const std::shared_ptr<VCylinder>& cylinder,
+           const std::shared_ptr<VGraphNode>& node);
+    std::string toString() const override { return "VActor"; }
+
+    // ---- fields, in declaration order ----
+    std::weak_ptr<com::quorbel::models::Actor> owner;  // the owner holds this record
+    std::shared_ptr<MapNode> map;
+    std::shared_ptr<Sector> sector;
+    std::shared_ptr<Subsector> subsector;
+    std::shared_ptr<VGraphNode> node;
+    std::shared_ptr<VActorType> vat;
+    std::weak_ptr<Mobile> mob;            // back-links: the owning object holds this actor
+    std::weak_ptr<Projectile> projectile;
+    std::weak_ptr<VObject> vobject;
+    bool freeze = false;
+    bool gravity = true;
+    bool movable = true;
+    bool vaSensor = false;
+    double sx = 0;
+    double sy = 0;
+    double gx = 0;
+    double gy = 0;
+    double gz = 0;
+    double last_gx = 0;
+    double last_gy = 0;
+    double last_gz = 0;
+    double vx = 0;
+    double vy = 0;
+    double vz = 0;
+    bool do_jump_to = false;
+    double jump_to_x = 0;
+    double jump_to_y = 0;
+    std::int32_t hang = 0;
+    bool position_updated = true;
+    std::shared_ptr<VCylinder> bounding_cyl;
+    std::weak_ptr<com::quorbel::models::Actor> imageActor;
+    std::shared_ptr<DrawStackWrapper> dsWrapper;
+    std::shared_ptr<VPhysics> physics;
+    std::int32_t layerIndex = -9;
+    std::vector<std::shared_ptr<VAState>> states;
+    std::vector<std::shared_ptr<VAState>> stateQueue;
+    std::shared_ptr<VAState> idleState;
+    std::shared_ptr<VAState> lastState;
+    std::int32_t direction = 1;
+    std::shared_ptr<VLabel> hpmsg;
+    bool isPlayer = false;
+    bool isNPC = false;
+    bool isProjectile = false;
+    bool isObject = false;
+    bool player_collide = false;
+    bool player_collide_temp = false;
+    bool player_zcollide = false;
+    bool player_zcollide_temp = false;
+    bool onGround = false;
+    bool onGround_temp = false;
+    // Functions of one VActor (Dynamic function values, so scripts can read and replace them).
+    platform::core::Dynamic xyCollisionHandler;
+    platform::core::Dynamic zCollisionHandler;
+    platform::core::Dynamic xyCollisionHandlerNPC;
+    bool recastMe = false;
+    std::shared_ptr<VLight> light;
+
+    // ---- data, creation, setters, leaving the world, lights (VActor.cpp) ----
+    // Removes the hit-point label, lets the brains forget the player when it is the player, and
+    // returns the owner to the engine's recycling pool.
+    void killMe();
+
+    // ---- movement (VActorMotion.cpp), placement (VActorPlacement.cpp), update (VActorUpdate.cpp),
+    //      facing and damage (VActorCombat.cpp) ----
+
+    // ---- states, direction and animation names (VActorStates.cpp) ----
+    // The state machine's step of construction: builds the player's states for a type with both
+    // `useStateManager` and `player` set. Creation calls it once the record is shared (it hands
+    // the shared record on), where construction would.
+    void statesHook();
+    // Registers the members of this section by name; called by the one registration in VActor.cpp.
+    static void describeStates(Builder& c);
+};

@@ -1,0 +1,56 @@
+#include "isometric/VGraphNode.h"
+
+#include "isometric/CollisionPlane.h"
+#include "isometric/IsoFields.h"
+#include "isometric/MapNode.h"
+#include "isometric/Sector.h"
+#include "isometric/Subsector.h"
+#include "isometric/Tile.h"
+#include "isometric/VLight.h"
+#include "platform/core/ClassBuilder.h"
+
+VGraphNode::VGraphNode(std::int32_t r, std::int32_t c, const std::shared_ptr<MapNode>& map) : r(r), c(c), map(map) {}
+
+bool VGraphNode::isOccupiableType(std::int32_t type) {
+    return type == NODE_TYPE_FLOOR || type == NODE_TYPE_AIR || type == NODE_TYPE_STAIRS;
+}
+
+bool VGraphNode::isFloorType(std::int32_t type) { return type == NODE_TYPE_FLOOR || type == NODE_TYPE_STAIRS; }
+
+bool VGraphNode::isSolidFloorType(std::int32_t type) { return type == NODE_TYPE_FLOOR; }
+
+bool VGraphNode::isSeeThrough(std::int32_t type, const platform::core::Dynamic&) { return isOccupiableType(type); }
+
+ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
+    static const std::int32_t types[] = {VGraphNode::NODE_TYPE_NONE,     VGraphNode::NODE_TYPE_WALL,
+                                         VGraphNode::NODE_TYPE_FLOOR,    VGraphNode::NODE_TYPE_AIR,
+                                         VGraphNode::NODE_TYPE_STAIRS,   VGraphNode::NODE_TYPE_WINDOWXZ,
+                                         VGraphNode::NODE_TYPE_WINDOWYZ, VGraphNode::NODE_TYPE_PILLAR,
+                                         VGraphNode::NODE_TYPE_STATUE,   VGraphNode::NODE_TYPE_DOORXZ,
+                                         VGraphNode::NODE_TYPE_DOORYZ,   VGraphNode::NODE_TYPE_FPILLAR,
+                                         VGraphNode::NODE_TYPE_WATER};
+    static const char* const names[] = {"NODE_TYPE_NONE",     "NODE_TYPE_WALL",   "NODE_TYPE_FLOOR",
+                                        "NODE_TYPE_AIR",      "NODE_TYPE_STAIRS", "NODE_TYPE_WINDOWXZ",
+                                        "NODE_TYPE_WINDOWYZ", "NODE_TYPE_PILLAR", "NODE_TYPE_STATUE",
+                                        "NODE_TYPE_DOORXZ",   "NODE_TYPE_DOORYZ", "NODE_TYPE_FPILLAR",
+                                        "NODE_TYPE_WATER"};
+    for (std::size_t i = 0; i < std::size(types); ++i) c.staticReadOnly(names[i], &types[i]);
+    c.constructor<std::int32_t, std::int32_t, std::shared_ptr<MapNode>>()
+        .field("r", &VGraphNode::r)
+        .field("c", &VGraphNode::c)
+        .field("gridr", &VGraphNode::gridr)
+        .field("gridc", &VGraphNode::gridc)
+        .field("gridl", &VGraphNode::gridl);
+    isometric_fields::weakField(c, "map", &VGraphNode::map);
+    c.field("collisionPlanes", &VGraphNode::collisionPlanes)
+        .field("light", &VGraphNode::light)
+        .field("tile", &VGraphNode::tile)
+        .field("nodeType", &VGraphNode::nodeType)
+        .field("sectorNum", &VGraphNode::sectorNum);
+    isometric_fields::weakField(c, "sector", &VGraphNode::sector);
+    isometric_fields::weakField(c, "subsector", &VGraphNode::subsector);
+    c.staticMethod("isOccupiableType", &VGraphNode::isOccupiableType)
+        .staticMethod("isFloorType", &VGraphNode::isFloorType)
+        .staticMethod("isSolidFloorType", &VGraphNode::isSolidFloorType)
+        .staticMethod("isSeeThrough", &VGraphNode::isSeeThrough, {0, platform::core::Dynamic()});
+}

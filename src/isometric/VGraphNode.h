@@ -1,0 +1,61 @@
+// A map cell of the isometric engine, and at the same time a node of the map's cell graph: its
+// grid position, structure type, tile, collision planes, sector and sub-floor. Built by the map
+// loader; read by the actor physics, the line-of-sight walks and the sector build. This file holds
+// the cell's data and type tests; the graph search and the geometry builders come with their work.
+#pragma once
+
+#include "platform/core/Dynamic.h"
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MapNode;
+class CollisionPlane;
+class VLight;
+class Tile;
+class Sector;
+class Subsector;
+
+class VGraphNode : public platform::core::Object {
+public:
+    static constexpr std::int32_t NODE_TYPE_NONE = 0;
+    static constexpr std::int32_t NODE_TYPE_WALL = 1;
+    static constexpr std::int32_t NODE_TYPE_FLOOR = 2;
+    static constexpr std::int32_t NODE_TYPE_AIR = 3;
+    static constexpr std::int32_t NODE_TYPE_STAIRS = 4;
+    static constexpr std::int32_t NODE_TYPE_WINDOWXZ = 5;
+    static constexpr std::int32_t NODE_TYPE_WINDOWYZ = 6;
+    static constexpr std::int32_t NODE_TYPE_PILLAR = 7;
+    static constexpr std::int32_t NODE_TYPE_STATUE = 8;
+    static constexpr std::int32_t NODE_TYPE_DOORXZ = 9;
+    static constexpr std::int32_t NODE_TYPE_DOORYZ = 10;
+    static constexpr std::int32_t NODE_TYPE_FPILLAR = 11;
+    static constexpr std::int32_t NODE_TYPE_WATER = 12;
+
+    VGraphNode(std::int32_t r = 0, std::int32_t c = 0, const std::shared_ptr<MapNode>& map = nullptr);
+
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    std::int32_t gridr = 0;
+    std::int32_t gridc = 0;
+    std::int32_t gridl = 0;
+    std::weak_ptr<MapNode> map;  // the map owns its cells
+    std::vector<std::shared_ptr<CollisionPlane>> collisionPlanes;
+    std::shared_ptr<VLight> light;
+    std::shared_ptr<Tile> tile;
+    std::int32_t nodeType = NODE_TYPE_NONE;
+    std::int32_t sectorNum = -1;
+    std::weak_ptr<Sector> sector;
+    std::weak_ptr<Subsector> subsector;
+
+    // FLOOR, AIR and STAIRS.
+    static bool isOccupiableType(std::int32_t type);
+    // FLOOR and STAIRS.
+    static bool isFloorType(std::int32_t type);
+    // FLOOR only.
+    static bool isSolidFloorType(std::int32_t type);
+    // FLOOR, AIR and STAIRS: a line of sight passes. The second argument takes no part.
+    static bool isSeeThrough(std::int32_t type, const platform::core::Dynamic& extra = {});
+};
