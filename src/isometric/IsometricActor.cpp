@@ -316,6 +316,12 @@ void IsometricActor::setGridActorY(const ActorPtr& actor, double y) {
 
 void IsometricActor::setGridActorZ(const ActorPtr& actor, double z) {
     if (!present(actor, "setGridActorZ")) return;
+    // As the engine's own setters do: a height that is no number would poison every level and
+    // strip computed from it.
+    if (!std::isfinite(z)) {
+        TRACE_CLASS(CLASS, "setGridActorZ: " + platform::core::numberToString(z) + " is not a finite height; nothing done");
+        return;
+    }
     const std::int64_t before = levelOf(actor->gridZ);
     actor->gridZ = z;
     const std::int64_t after = levelOf(z);

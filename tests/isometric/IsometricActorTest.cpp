@@ -327,6 +327,11 @@ TEST_F(IsometricActorData, SettingTheHeightMovesTheActorByWholeStripsWhenItsLeve
         EXPECT_EQ(a->gridZ, c.to);
         EXPECT_EQ(IsometricActor::gridActorX(a), 50);
     }
+    auto a = actorAt(50, 0);
+    IsometricActor::setGridActorZ(a, std::nan(""));
+    IsometricActor::setGridActorZ(a, INFINITY);
+    EXPECT_EQ(a->gridZ, 0) << "not a height";
+    EXPECT_EQ(a->getX(), 50);
     iso.conversionMode = 1;
     auto layered = actorAt(50, 0);
     IsometricActor::setGridActorZ(layered, 40);
