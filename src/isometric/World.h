@@ -20,6 +20,9 @@ class World : public platform::core::Object {
 public:
     World() = default;
 
+    // Seconds of each half of the black fade of a change of map.
+    static constexpr double CHANGE_MAP_FADE = 0.2;
+
     // ---- fields ----
     std::vector<std::shared_ptr<Mobile>> mob_registry;   // in registration order
     std::vector<std::shared_ptr<VObject>> obj_registry;  // in registration order
