@@ -152,9 +152,9 @@ bool VObject::isEmpty() const {
 
 ORVINT_REGISTER_CLASS(VObject, "VObject", platform::core::Object) {
     c.factory([](DynamicArray& args) {
-        auto data = isometric_fields::objectArg<VObjectData>(args, 0);
+        auto data = args.empty() ? nullptr : args[0].getObjectAs<VObjectData>();
         const bool now = args.size() > 1 && platform::core::fromDynamic<bool>(args[1]);
-        return VObject::make(data ? std::static_pointer_cast<VObjectData>(data->shared_from_this()) : nullptr, now);
+        return VObject::make(data, now);
     });
     c.field("index", &VObject::index)
         .field("gx", &VObject::gx)
