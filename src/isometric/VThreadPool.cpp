@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 VThreadPool::VThreadPool(std::int32_t n) : maxThreads(std::clamp(n, 1, MAX_THREADS)) {
     threads.reserve(static_cast<std::size_t>(maxThreads));
@@ -44,33 +45,39 @@ void VThreadPool::runAllTasks() {
         std::lock_guard<std::mutex> lock(wakeMutex);
         wake.notify_all();
     };
-    std::vector<std::string> failures;
-    auto collect = [&](VThread& t) {
-        t.join();
-        if (auto e = t.takeError()) failures.push_back(describe(e));
+    // Reported in queue order, whichever worker ran the task.
+    std::vector<std::pair<std::size_t, std::string>> failures;
+    std::vector<std::size_t> taskOf(threads.size(), 0);
+    auto collect = [&](std::size_t t) {
+        threads[t]->join();
+        if (auto e = threads[t]->takeError()) failures.emplace_back(taskOf[t], describe(e));
     };
 
-    for (auto& task : queued) {
-        VThread* free = nullptr;
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        std::size_t free = 0;
         {
             std::unique_lock<std::mutex> lock(wakeMutex);
             wake.wait(lock, [&] {
-                for (auto& t : threads) {
-                    if (!t->isRunning()) {
-                        free = t.get();
+                for (std::size_t t = 0; t < threads.size(); ++t) {
+                    if (!threads[t]->isRunning()) {
+                        free = t;
                         return true;
                     }
                 }
                 return false;
             });
         }
-        collect(*free);
-        free->start(std::move(task), finished);
+        collect(free);
+        taskOf[free] = i;
+        threads[free]->start(std::move(queued[i]), finished);
     }
-    for (auto& t : threads) collect(*t);
+    for (std::size_t t = 0; t < threads.size(); ++t) collect(t);
 
     // Reported here, on the caller's thread: the error report is engine state.
-    for (const auto& f : failures) OrvintIsometric::orvintError("TP00", "runAllTasks: a task failed: " + f);
+    std::sort(failures.begin(), failures.end());
+    for (const auto& [task, what] : failures) {
+        OrvintIsometric::orvintError("TP00", "runAllTasks: task " + std::to_string(task) + " failed: " + what);
+    }
 }
 
 ORVINT_REGISTER_CLASS(VThreadPool, "VThreadPool", platform::core::Object) {
