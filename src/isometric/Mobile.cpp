@@ -8,7 +8,6 @@
 #include "isometric/VActor.h"
 #include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
-#include "platform/core/ClassRegistry.h"
 
 #include <algorithm>
 
@@ -28,14 +27,7 @@ void Mobile::update() { notBuiltYet("Mobile.update"); }
 void Mobile::enable() { notBuiltYet("Mobile.enable"); }
 
 void Mobile::disable() {
-    if (vactor) {
-        // TEMPORARY: by name until VActor.physicsClear is on main.
-        const platform::core::Dynamic va(vactor);
-        if (auto* info = platform::core::classOf(va); info && info->hasMethod("physicsClear")) {
-            platform::core::DynamicArray none;
-            platform::core::callMember(va, "physicsClear", none);
-        }
-    }
+    if (vactor) vactor->physicsClear();
     vactor.reset();
 }
 
