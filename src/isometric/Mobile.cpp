@@ -4,6 +4,7 @@
 #include "isometric/IsoFields.h"
 #include "isometric/Sector.h"
 #include "isometric/VActor.h"
+#include "isometric/VActorPending.h"
 #include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 
@@ -13,7 +14,11 @@ void Mobile::makeStates(const std::shared_ptr<VActor>&) { notBuiltYet("Mobile.ma
 void Mobile::do_walk() { notBuiltYet("Mobile.do_walk"); }
 void Mobile::scan_on_frame_while_walking() { notBuiltYet("Mobile.scan_on_frame_while_walking"); }
 void Mobile::start_damage(std::int32_t) { notBuiltYet("Mobile.start_damage"); }
-void Mobile::clear() { notBuiltYet("Mobile.clear"); }
+void Mobile::clear() {
+    if (vactor_pending::hasCurrentWorld()) {
+        vactor_pending::unregisterMobile(std::static_pointer_cast<Mobile>(shared_from_this()));
+    }
+}
 
 ORVINT_REGISTER_CLASS(MobileIndexData, "MobileIndexData", platform::core::Object) {
     c.field("defaultstate", &MobileIndexData::defaultstate).field("defaultdir", &MobileIndexData::defaultdir);
