@@ -35,6 +35,7 @@ class VCylinder;
 class DrawStackWrapper;
 class VPhysics;
 class VAState;
+enum class VAStateSlot : std::uint8_t;
 class VLabel;
 class VLight;
 class CharacterData;
@@ -217,10 +218,41 @@ public:
     void projectileDamage(const VActorPtr& va);
 
     // ---- states, direction and animation names (VActorStates.cpp) ----
-    // The state machine's step of construction: builds the player's states for a type with both
-    // `useStateManager` and `player` set. Creation calls it once the record is shared (it hands
-    // the shared record on), where construction would.
+    // The state machine's step of construction: for a type with both `useStateManager` and
+    // `player` set, `isPlayer` := true and `initializeVAState(true)`. Creation calls it once the
+    // record is shared (it hands the shared record on), where construction would.
     void statesHook();
+    // Builds the states by the actor's kind (player, then character, then object), shows the
+    // animation, starts the two per-step state tasks and, player-controlled, binds the seven
+    // controls; a character's actor then takes its type's default state and direction. By name
+    // the flag is true when it converts to a non-zero whole number.
+    void initializeVAState(bool isPlayerControlled);
+    // Switches at once to the named state ("idle": the idle state) at the queue's front; with
+    // `clearQueue` the queue is emptied first. The current name again does nothing; a name the
+    // actor has no state for reports VA11 and changes nothing.
+    void forceState(const std::string& name, std::int32_t expiry = 0, bool clearQueue = true);
+    // Queues the named state at the back: no animation change, no init event. VA12 for a name
+    // the actor has no state for (`lastState` is already recorded then).
+    void requestState(const std::string& name, std::int32_t expiry);
+    // Drops the queue's head and fires the init slot of the state then current (none: nothing).
+    void nextState();
+    std::shared_ptr<VAState> getState(const std::string& name) const;
+    // The queue's head, else the idle state (null when that is null too).
+    std::shared_ptr<VAState> currentState() const;
+    // "idle" when there is no idle state, else the current state's name.
+    std::string getStateName() const;
+    // The animation name: the state name, "-" and the direction code ("walk-3").
+    std::string stateString() const;
+    void setAnimation();
+    void copyAnimation(const ActorPtr& actor);
+    std::int32_t getDirection() const { return direction; }
+    void setDirection(std::int32_t code);
+    // Grid angle in degrees (0 along +x, 90 along +y) to the keypad code; outside the tables: 0.
+    void setDirectionToAngle(double degrees);
+    void setDirectionToPoint(double x, double y);
+    // Fires one slot of the current state: the handler of the state current before the call, the
+    // event name of the state current after it (the handler may switch states).
+    void fireSlot(VAStateSlot slot);
     // Registers the members of this section by name; called by the one registration in VActor.cpp.
     static void describeStates(Builder& c);
 };
