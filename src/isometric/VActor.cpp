@@ -23,7 +23,8 @@
 #include "isometric/SectorDrawStack.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/VActorInternal.h"
-#include "isometric/VActorPending.h"
+#include "isometric/IsometricUtils.h"
+#include "isometric/World.h"
 #include "isometric/VCamera.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -97,13 +98,13 @@ Dynamic releaseListener(const std::weak_ptr<Actor>& weakOwner) {
         auto v = std::dynamic_pointer_cast<VActor>(a->orvintData);
         if (!v) return Dynamic();
         v->clear();
-        const bool world = vactor_pending::hasCurrentWorld();
+        auto world = World::currentWorld();
         if (auto m = v->mob.lock()) {
-            if (world) vactor_pending::unregisterMobile(m);
+            if (world) world->unregisterMobile(m);
             m->clear();
         }
         if (auto p = v->projectile.lock()) {
-            if (world) vactor_pending::unregisterProjectile(p);
+            if (world) world->unregisterProjectile(p);
         }
         a->orvintData = nullptr;
         return Dynamic();
@@ -184,7 +185,7 @@ VActor::VActorPtr VActor::makeVActor(const ActorPtr& actor, double gx, double gy
     cylinder->depth = vat->gridDepth();
     actor->drawBottom = vat->drawBottom;
     installCollisionHandlers(va, *vat);
-    vactor_pending::addWhenKilledListener(actor, releaseListener(actor));
+    IsometricUtils::addWhenKilledListener(actor, releaseListener(actor));
     return va;
 }
 

@@ -9,6 +9,7 @@
 #include "isometric/Player.h"
 #include "isometric/Projectile.h"
 #include "isometric/VActorInternal.h"
+#include "isometric/IsometricUtils.h"
 #include "isometric/VActorPending.h"
 #include "isometric/VJukebox.h"
 #include "isometric/VLabel.h"
@@ -61,13 +62,13 @@ std::int32_t guard(std::int32_t damage, const VActor::VActorPtr& source, double 
     if (Player::state().shield && st == "idle") {
         const double s = blockSkill();
         const double blk = blockValue();
-        if (vactor_pending::pnSkewRandomNormal(mean, above, below, 0.25 * (shift - s)) <= 0) {
+        if (IsometricUtils::pnSkewRandomNormal(mean, above, below, 0.25 * (shift - s)) <= 0) {
             const double reduced = double(damage) - blk;
             damage = truncTo<std::int32_t>(clampBlock ? std::max(0.0, reduced) : reduced);
         }
     } else if (st == "attack") {
         const double s = Player::parrySkill();
-        if (s > 0 && vactor_pending::pnSkewRandomNormal(mean, above, below, 0.25 * (shift - s)) <= 0) damage = 0;
+        if (s > 0 && IsometricUtils::pnSkewRandomNormal(mean, above, below, 0.25 * (shift - s)) <= 0) damage = 0;
     }
     return damage;
 }
@@ -163,7 +164,7 @@ void VActor::spikeDamage(const VActorPtr& va) {
     const double mean = c->strikeMean, above = c->strikeCriticalStd, below = c->strikeMissStd;
     double shift = double(pc->armor) + c->strikeDmgVsArmor;
     if (shift > 0) shift = 0;
-    std::int32_t damage = truncTo<std::int32_t>(vactor_pending::pnSkewRandomNormal(mean, above, below, 0.25 * shift));
+    std::int32_t damage = truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(mean, above, below, 0.25 * shift));
     if (damage > 0 && pc->is_player) {
         if (auto m = c->owning_mobile.lock()) {
             damage = guard(damage, m->vactor, mean, above, below, shift, &Player::shieldBlockSkill,
@@ -187,7 +188,7 @@ void VActor::projectileDamage(const VActorPtr& va) {
     const double mean = p->mean, above = p->criticalStd, below = p->missStd;
     double shift = double(c->armor) + p->dmgVsArmor;
     if (shift > 0) shift = 0;
-    std::int32_t damage = truncTo<std::int32_t>(vactor_pending::pnSkewRandomNormal(mean, above, below, shift));
+    std::int32_t damage = truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(mean, above, below, shift));
     if (damage <= 0) {
         damage = 0;
     } else if (c->is_player) {

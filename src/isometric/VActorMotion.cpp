@@ -10,7 +10,8 @@
 #include "isometric/Sector.h"
 #include "isometric/Tile.h"
 #include "isometric/VActorInternal.h"
-#include "isometric/VActorPending.h"
+#include "isometric/IsometricUtils.h"
+#include "isometric/World.h"
 #include "isometric/VGraphNode.h"
 #include "isometric/VPhysics.h"
 #include "isometric/VPoint2D.h"
@@ -157,8 +158,8 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
                 if (!isWall(p)) continue;
                 const VPoint2D& u = *p->wall_u;
                 const VPoint2D& v = *p->wall_v;
-                if (vactor_pending::linesIntersect(u.x, u.y, v.x, v.y, cx, cy, cx + dx, cy + dy)) {
-                    const double f = 0.999 * vactor_pending::last_t();
+                if (IsometricUtils::linesIntersect(u.x, u.y, v.x, v.y, cx, cy, cx + dx, cy + dy)) {
+                    const double f = 0.999 * IsometricUtils::state().last_t;
                     dx *= f;
                     dy *= f;
                 }
@@ -272,7 +273,7 @@ void tryMapExit(VActor& va) {
     } else if (Y >= th) {
         Y = th - 1;
     }
-    vactor_pending::changeMap(target, X, Y, Z);
+    if (auto world = World::currentWorld()) world->changeMap(target, X, Y, Z);
 }
 
 }  // namespace
