@@ -175,17 +175,21 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
         }
     }
 
-    // Other actors of the sector. The walk goes over a copy: a handler may take actors out.
+    // Other actors of the sector. A hit handler may take actors out of the list, so with one the
+    // walk goes over a copy; without one nothing here changes the list.
     if (sector) {
         const auto walked = sector;
-        const auto population = walked->population;
+        const bool hits = isProjectile && xyCollisionHandlerNPC.isFunction();
+        std::vector<std::shared_ptr<VActor>> copy;
+        if (hits) copy = walked->population;
+        const auto& population = hits ? copy : walked->population;
         const auto& mine = typeOf(*this);
         const double levelHere = std::floor(gz / OrvintIsometric::state().tileDepth);
         for (const auto& a : population) {
             if (!a || a.get() == this) continue;
             const auto& theirs = typeOf(*a);
             if (mine.sensor || theirs.sensor || vaSensor || a->vaSensor) continue;
-            if (a->sector != walked || !vactor_detail::stillHeld(*a)) continue;  // gone meanwhile
+            if (hits && (a->sector != walked || !vactor_detail::stillHeld(*a))) continue;  // gone meanwhile
             if (std::floor(a->gz / OrvintIsometric::state().tileDepth) != levelHere) continue;
             if (!((gz >= a->gz && gz <= a->gz + theirs.gridDepth()) || (a->gz >= gz && a->gz <= gz + mine.gridDepth())))
                 continue;
