@@ -24,7 +24,11 @@ void Player::do_jump1() { notBuiltYet("Player.do_jump1"); }
 void Player::start_attack() { notBuiltYet("Player.start_attack"); }
 void Player::start_damage() { notBuiltYet("Player.start_damage"); }
 void Player::clear() { notBuiltYet("Player.clear"); }
-void Player::put_light_out() { notBuiltYet("Player.put_light_out"); }
+void Player::put_light_out() {
+    // The lantern object, the HUD icon and the message belong to the inventory.
+    notBuiltYet("Player.put_light_out: lantern, HUD and message");
+    if (state().vactor) state().vactor->removeLight();
+}
 void Player::turn_first_light_on() { notBuiltYet("Player.turn_first_light_on"); }
 double Player::shieldBlockSkill() {
     notBuiltYet("Player.shieldBlockSkill");
