@@ -67,8 +67,12 @@ StatePtr VAStateLibrary::make_player_walk(const VActorPtr& vactor) {
     return s;
 }
 
-StatePtr VAStateLibrary::make_player_attack(const VActorPtr& vactor) { return make("make_player_attack", vactor, "attack"); }
-StatePtr VAStateLibrary::make_player_damage(const VActorPtr& vactor) { return make("make_player_damage", vactor, "dmg"); }
+StatePtr VAStateLibrary::make_player_attack(const VActorPtr& vactor) {
+    return make("make_player_attack", vactor, "attack");
+}
+StatePtr VAStateLibrary::make_player_damage(const VActorPtr& vactor) {
+    return make("make_player_damage", vactor, "dmg");
+}
 StatePtr VAStateLibrary::make_npc_idle(const VActorPtr& vactor) { return make("make_npc_idle", vactor, "idle"); }
 
 StatePtr VAStateLibrary::make_npc_walk(const VActorPtr& vactor) {
@@ -87,7 +91,9 @@ StatePtr VAStateLibrary::make_npc_shoot(const VActorPtr& vactor) { return make("
 StatePtr VAStateLibrary::make_npc_damage(const VActorPtr& vactor) { return make("make_npc_damage", vactor, "dmg"); }
 StatePtr VAStateLibrary::make_npc_alert(const VActorPtr& vactor) { return make("make_npc_alert", vactor, "alert"); }
 StatePtr VAStateLibrary::make_npc_raised(const VActorPtr& vactor) { return make("make_npc_raised", vactor, "raised"); }
-StatePtr VAStateLibrary::make_npc_raising(const VActorPtr& vactor) { return make("make_npc_raising", vactor, "raising"); }
+StatePtr VAStateLibrary::make_npc_raising(const VActorPtr& vactor) {
+    return make("make_npc_raising", vactor, "raising");
+}
 StatePtr VAStateLibrary::make_npc_lowering(const VActorPtr& vactor) {
     return make("make_npc_lowering", vactor, "lowering");
 }

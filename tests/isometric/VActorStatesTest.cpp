@@ -388,7 +388,8 @@ TEST_F(VActorStates, APlayerControlledActorFiresTheControlSlotOnPressOnly) {
     va->idleState->func_on_frame = Dynamic();
     testsupport::TraceRecorder trace;
     va->initializeVAState(true);
-    EXPECT_TRUE(trace.has("TODO  initializevastate for player carry over state from previous map if applicable else initialize"));
+    EXPECT_TRUE(trace.has(
+        "TODO  initializevastate for player carry over state from previous map if applicable else initialize"));
     EXPECT_TRUE(bare.engine->hasKeyPressedListeners);
     for (const auto& [name, key] : controls) {
         EXPECT_EQ(bare.engine->whenKeyPressedListeners.get(name).size(), 1u) << name;
