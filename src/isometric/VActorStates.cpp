@@ -70,8 +70,7 @@ void VActor::initializeVAState(bool isPlayerControlled) {
     } else if (isNPC) {
         if (const auto m = mob.lock()) m->makeStates(self);
     } else if (isObject) {
-        // TEMPORARY until VObject's header lands: the object's builder is not declared yet.
-        // if (const auto o = vobject.lock()) o->makeStates();
+        if (const auto o = vobject.lock()) o->makeStates();
     }
     setAnimation();
 

@@ -10,6 +10,8 @@
 #include "isometric/VAStateLibrary.h"
 #include "isometric/VActor.h"
 #include "isometric/VActorType.h"
+#include "isometric/VObject.h"
+#include "isometric/VObjectData.h"
 #include "platform/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
@@ -179,12 +181,31 @@ TEST(VAStateLibrary, ACharacterGetsOneStatePerListedNameUntilAnUnknownOne) {
     }
 }
 
+TEST(VAStateLibrary, AnObjectGetsIdleAndOneStatePerNameOfItsDefinition) {
+    auto object = std::make_shared<VObject>(std::make_shared<VObjectData>("Chest"));
+    object->index->states = {"open", "closed", "open"};
+    object->vactor = newActor();
+    object->makeStates();
+    ASSERT_TRUE(object->vactor->idleState);
+    EXPECT_EQ(object->vactor->idleState->name, "idle");
+    EXPECT_EQ(namesOf(object->vactor->states), (std::vector<std::string>{"open", "closed", "open"}));
+    for (const auto& s : object->vactor->states) EXPECT_EQ(boundSlots(*s), "..........");
+
+    VObject bare;  // no definition: the idle state only
+    bare.vactor = newActor();
+    bare.makeStates();
+    EXPECT_TRUE(bare.vactor->idleState);
+    EXPECT_TRUE(bare.vactor->states.empty());
+}
+
 TEST(VAStateLibrary, BuildersWithoutAnActorMakeNothing) {
     testsupport::TraceRecorder trace;
     Player::makeStates(nullptr);
     Mobile mob;
     mob.makeStates(nullptr);
-    EXPECT_EQ(trace.lines.size(), 2u);
+    VObject object;
+    object.makeStates();
+    EXPECT_EQ(trace.lines.size(), 3u);
 }
 
 }  // namespace

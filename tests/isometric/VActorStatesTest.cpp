@@ -17,6 +17,8 @@
 #include "isometric/VAState.h"
 #include "isometric/VActor.h"
 #include "isometric/VActorType.h"
+#include "isometric/VObject.h"
+#include "isometric/VObjectData.h"
 #include "isometric/VCircle.h"
 #include "isometric/VCylinder.h"
 #include "platform/core/ClassBuilder.h"
@@ -458,6 +460,34 @@ TEST_F(VActorStates, ACharacterTakesItsTypesDefaultStateAndDirection) {
         EXPECT_EQ(namesOf(va->states), (std::vector<std::string>{"walk", "alert"}));
         mob->vactor.reset();
     }
+}
+
+TEST_F(VActorStates, StatesAreBuiltByTheFirstKindThatApplies) {
+    auto object = std::make_shared<VObject>(std::make_shared<VObjectData>("Chest"));
+    object->index->states = {"open"};
+    object->vactor = va;
+    va->vobject = object;
+    auto mob = std::make_shared<Mobile>();
+    mob->index = std::make_shared<MobileIndexData>();
+    mob->index->defaultstate = "idle";
+    mob->index->states = {"walk"};
+    va->mob = mob;
+
+    va->isObject = true;
+    va->initializeVAState(false);
+    EXPECT_EQ(namesOf(va->states), (std::vector<std::string>{"open"})) << "an object's";
+
+    va->states.clear();
+    va->isNPC = true;
+    va->initializeVAState(false);
+    EXPECT_EQ(namesOf(va->states), (std::vector<std::string>{"walk"})) << "a character's before an object's";
+
+    va->states.clear();
+    va->isPlayer = true;
+    va->initializeVAState(false);
+    EXPECT_EQ(namesOf(va->states), (std::vector<std::string>{"walk", "attack", "dmg"})) << "the player's first";
+    EXPECT_FALSE(bare.engine->whenKeyPressedListeners.get("up").isArray()) << "the player's states, no controls";
+    object->vactor.reset();
 }
 
 TEST_F(VActorStates, TheConstructionHookBuildsThePlayersStatesForAPlayerTypeWithAStateManager) {
