@@ -1,7 +1,88 @@
 #include "isometric/VAState.h"
 
+#include "com/quorbel/models/Actor.h"
+#include "isometric/IsoFields.h"
+#include "isometric/VActor.h"
 #include "platform/core/ClassBuilder.h"
 
+using platform::core::Dynamic;
+
+VAState::VAState(std::string name, const std::shared_ptr<VActor>& vactor) : vactor(vactor), name(std::move(name)) {}
+
+Dynamic& VAState::handler(VAStateSlot slot) {
+    switch (slot) {
+        case VAStateSlot::continuous: return func_on_continuous;
+        case VAStateSlot::frame: return func_on_frame;
+        case VAStateSlot::init: return func_on_init;
+        case VAStateSlot::up: return func_on_up;
+        case VAStateSlot::down: return func_on_down;
+        case VAStateSlot::left: return func_on_left;
+        case VAStateSlot::right: return func_on_right;
+        case VAStateSlot::action1: return func_on_action1;
+        case VAStateSlot::action2: return func_on_action2;
+        case VAStateSlot::action3: break;
+    }
+    return func_on_action3;
+}
+
+std::string& VAState::eventName(VAStateSlot slot) {
+    switch (slot) {
+        case VAStateSlot::continuous: return event_on_continuous;
+        case VAStateSlot::frame: return event_on_frame;
+        case VAStateSlot::init: return event_on_init;
+        case VAStateSlot::up: return event_on_up;
+        case VAStateSlot::down: return event_on_down;
+        case VAStateSlot::left: return event_on_left;
+        case VAStateSlot::right: return event_on_right;
+        case VAStateSlot::action1: return event_on_action1;
+        case VAStateSlot::action2: return event_on_action2;
+        case VAStateSlot::action3: break;
+    }
+    return event_on_action3;
+}
+
+bool VAState::callHandler(VAStateSlot) { return false; }
+
+void VAState::initEvent() {}
+
+void VAState::addControl(const ActorPtr&, const std::string&, const Dynamic&) {}
+
 ORVINT_REGISTER_CLASS(VAState, "VAState", platform::core::Object) {
-    c.constructor<std::string>().field("name", &VAState::name);
+    c.constructor<std::string, std::shared_ptr<VActor>>();
+    isometric_fields::weakField(c, "vactor", &VAState::vactor);
+    c.field("name", &VAState::name)
+        .field("expiry", &VAState::expiry)
+        .field("event_on_continuous", &VAState::event_on_continuous)
+        .field("event_on_frame", &VAState::event_on_frame)
+        .field("event_on_init", &VAState::event_on_init)
+        .field("event_on_up", &VAState::event_on_up)
+        .field("event_on_down", &VAState::event_on_down)
+        .field("event_on_left", &VAState::event_on_left)
+        .field("event_on_right", &VAState::event_on_right)
+        .field("event_on_action1", &VAState::event_on_action1)
+        .field("event_on_action2", &VAState::event_on_action2)
+        .field("event_on_action3", &VAState::event_on_action3)
+        .field("func_on_continuous", &VAState::func_on_continuous)
+        .field("func_on_frame", &VAState::func_on_frame)
+        .field("func_on_init", &VAState::func_on_init)
+        .field("func_on_up", &VAState::func_on_up)
+        .field("func_on_down", &VAState::func_on_down)
+        .field("func_on_left", &VAState::func_on_left)
+        .field("func_on_right", &VAState::func_on_right)
+        .field("func_on_action1", &VAState::func_on_action1)
+        .field("func_on_action2", &VAState::func_on_action2)
+        .field("func_on_action3", &VAState::func_on_action3)
+        .method("initEvent", &VAState::initEvent)
+        .staticMethod("addControl", &VAState::addControl)
+        .staticReadOnly("UP_CONTROL", &VAState::UP_CONTROL)
+        .staticReadOnly("DOWN_CONTROL", &VAState::DOWN_CONTROL)
+        .staticReadOnly("LEFT_CONTROL", &VAState::LEFT_CONTROL)
+        .staticReadOnly("RIGHT_CONTROL", &VAState::RIGHT_CONTROL)
+        .staticReadOnly("ACTION1_CONTROL", &VAState::ACTION1_CONTROL)
+        .staticReadOnly("ACTION2_CONTROL", &VAState::ACTION2_CONTROL)
+        .staticReadOnly("ACTION3_CONTROL", &VAState::ACTION3_CONTROL)
+        .staticReadOnly("timeResolution", &VAState::timeResolution)
+        .staticReadOnly("stepSize", &VAState::stepSize)
+        .staticReadOnly("playerControlBehaviors", &VAState::playerControlBehaviors)
+        .staticReadOnly("npcControlBehaviors", &VAState::npcControlBehaviors);
 }
