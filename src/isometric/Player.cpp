@@ -47,6 +47,16 @@ double Player::parrySkill() {
     return 0;
 }
 void Player::gainExperienceFromMobile(const std::shared_ptr<Mobile>&) { notBuiltYet("Player.gainExperienceFromMobile"); }
+void Player::initialize() { notBuiltYet("Player.initialize"); }
+void Player::update() { notBuiltYet("Player.update"); }
+std::shared_ptr<VObject> Player::addInventoryByName(const std::string&) {
+    notBuiltYet("Player.addInventoryByName");
+    return nullptr;
+}
+std::int32_t Player::equip(const std::string&) {
+    notBuiltYet("Player.equip");
+    return 0;
+}
 
 ORVINT_STATIC_STATE(Player, "Player");
 
@@ -56,6 +66,17 @@ ORVINT_REGISTER_STATICS(Player, "Player") {
         .staticField("charData", &s.charData)
         .staticField("shield", &s.shield)
         .staticField("nearObject_temp", &s.nearObject_temp)
+        .staticField("save_gx", &s.save_gx)
+        .staticField("save_gy", &s.save_gy)
+        .staticField("save_gz", &s.save_gz)
+        .staticField("save_state", &s.save_state)
+        .staticField("save_dir", &s.save_dir)
+        .staticField("save_state_transition", &s.save_state_transition)
+        .staticField("soundMap", &s.soundMap)
+        .staticMethod("initialize", &Player::initialize)
+        .staticMethod("update", &Player::update)
+        .staticMethod("addInventoryByName", &Player::addInventoryByName)
+        .staticMethod("equip", &Player::equip)
         .staticMethod("makeStates", &Player::makeStates)
         .staticMethod("start_walk", &Player::start_walk)
         .staticMethod("do_walk", &Player::do_walk)
