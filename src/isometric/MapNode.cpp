@@ -177,6 +177,7 @@ ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
         .field("physics", &MapNode::physics)
         .field("initialized", &MapNode::initialized)
         .field("mapExits", &MapNode::mapExits)
+        .field("activeTiles", &MapNode::activeTiles)
         .property("gridWidth", &MapNode::gridWidth, nullptr)
         .property("gridHeight", &MapNode::gridHeight, nullptr)
         .property("gridDepth", &MapNode::gridDepth, nullptr)

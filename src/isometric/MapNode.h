@@ -61,6 +61,8 @@ public:
     // `height` rows of `width` x `depth` entries; the cell (r, c, l) is row r, entry c + l * width.
     std::vector<std::vector<std::shared_ptr<VGraphNode>>> mapNodes;
     std::vector<std::vector<std::shared_ptr<Tile>>> mapPNTiles;
+    // Cells with active actions, once per linked special; the world steps each.
+    std::vector<std::shared_ptr<VGraphNode>> activeTiles;
 
     std::int32_t gridWidth() const { return width * tileSize; }
     std::int32_t gridHeight() const { return height * tileSize; }

@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class VActor;
 class CharacterData;
+class MapNode;
 class VGraphNode;
 class Sector;
 
@@ -21,6 +23,8 @@ class MobileIndexData : public platform::core::Object {
 public:
     std::optional<std::string> defaultstate;
     std::int32_t defaultdir = 1;
+    // Its actors' states besides "idle", in order (the "states" attribute split at ",").
+    std::vector<std::string> states;
 };
 
 class Mobile : public platform::core::Object {
@@ -34,10 +38,22 @@ public:
     std::weak_ptr<Sector> sector;
     platform::core::Dynamic soundMap = platform::core::Dynamic::map();
     std::shared_ptr<MobileIndexData> index;
+    std::int32_t vnum = -1;       // its number in the current world; -1 while unregistered
+    std::weak_ptr<MapNode> map;   // the map lists its mobiles
 
     void makeStates(const std::shared_ptr<VActor>& vactor);
     void do_walk();
     void scan_on_frame_while_walking();
     void start_damage(std::int32_t stun = 0);
+    // Unregisters the mobile from the current world (nothing without one).
     void clear();
+    // One world step (the brain's think and the actor's update).
+    void update();
+    // Creates the engine and isometric actors (in the current map).
+    void enable();
+    // Lets go of both actors (the isometric actor's physics cleared first); the brain, the data
+    // and the map lists stay.
+    void disable();
+    // Takes the mobile out of its sector's and its map's mobile lists and clears `map`.
+    void pullFromMap();
 };

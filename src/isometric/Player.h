@@ -4,7 +4,12 @@
 // "not built yet" until it lands.
 #pragma once
 
+#include "platform/core/Dynamic.h"
+
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 class VActor;
 class VObject;
@@ -18,6 +23,15 @@ public:
         std::shared_ptr<CharacterData> charData;
         std::shared_ptr<VObject> shield;
         std::shared_ptr<VObject> nearObject_temp;
+        // Carried across a change of map (World.changeMap) to the new map's player actor.
+        double save_gx = 0;
+        double save_gy = 0;
+        double save_gz = 0;
+        std::optional<std::string> save_state;
+        std::int32_t save_dir = 0;
+        bool save_state_transition = false;
+        // Sound name -> sound, from the player asset.
+        platform::core::Dynamic soundMap = platform::core::Dynamic::map();
     };
     static State& state();
     static void resetStatics();
@@ -37,4 +51,12 @@ public:
     static double shieldBlockProjectile();
     static double parrySkill();
     static void gainExperienceFromMobile(const std::shared_ptr<Mobile>& mobile);
+    // The player's start of a new game: no actor, new character data, an empty inventory.
+    static void initialize();
+    // One world step of the player (points, lantern, boost, the actor's update).
+    static void update();
+    // A new object of the named definition in the inventory; null when there is none.
+    static std::shared_ptr<VObject> addInventoryByName(const std::string& name);
+    // Equips the first carried object of that name: 0, 1 or 2.
+    static std::int32_t equip(const std::string& name);
 };

@@ -2,11 +2,20 @@
 
 #include "isometric/IsoFields.h"
 #include "isometric/VActor.h"
+#include "isometric/OrvintIsometric.h"
 #include "platform/core/ClassBuilder.h"
 
 void Projectile::kill() {
     isometric_fields::notBuiltYet("Projectile.kill: explosion sound");
     if (vactor) vactor->killMe();
+}
+
+void Projectile::update() {
+    if (!vactor) {
+        OrvintIsometric::orvintError("PR01", "Projectile " + name + " null vactor");
+        return;
+    }
+    vactor->update();
 }
 
 ORVINT_REGISTER_CLASS(Projectile, "Projectile", platform::core::Object) {
@@ -16,5 +25,7 @@ ORVINT_REGISTER_CLASS(Projectile, "Projectile", platform::core::Object) {
         .field("missStd", &Projectile::missStd)
         .field("dmgVsArmor", &Projectile::dmgVsArmor)
         .field("displayName", &Projectile::displayName)
-        .method("kill", &Projectile::kill);
+        .field("name", &Projectile::name)
+        .method("kill", &Projectile::kill)
+        .method("update", &Projectile::update);
 }

@@ -20,7 +20,10 @@ public:
     std::int32_t missStd = 0;
     std::int32_t dmgVsArmor = 0;
     std::string displayName;
+    std::string name;
 
     // Plays the explosion to the player (not built yet) and kills the projectile's actor.
     void kill();
+    // One world step: the actor's update; PR01 without an actor.
+    void update();
 };

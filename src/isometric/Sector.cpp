@@ -14,6 +14,10 @@
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
 
+void Sector::addObject(const std::shared_ptr<VObject>& object) {
+    if (object) objects.push_back(object);
+}
+
 ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
     c.constructor<double>()
         .field("id", &Sector::id)
@@ -43,6 +47,7 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("height", &Sector::height)
         .field("depth", &Sector::depth)
         .field("mobiles", &Sector::mobiles)
-        .field("population", &Sector::population);
+        .field("population", &Sector::population)
+        .method("addObject", &Sector::addObject);
     isometric_fields::weakField(c, "owner", &Sector::owner);
 }

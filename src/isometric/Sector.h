@@ -54,4 +54,7 @@ public:
     std::int32_t depth = 0;
     std::vector<std::shared_ptr<Mobile>> mobiles;
     std::vector<std::shared_ptr<VActor>> population;
+
+    // Appends the object (a second time too).
+    void addObject(const std::shared_ptr<VObject>& object);
 };

@@ -1,5 +1,6 @@
 #include "isometric/VGraphNode.h"
 
+#include "isometric/ActiveAction.h"
 #include "isometric/CollisionPlane.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
@@ -20,6 +21,14 @@ bool VGraphNode::isFloorType(std::int32_t type) { return type == NODE_TYPE_FLOOR
 bool VGraphNode::isSolidFloorType(std::int32_t type) { return type == NODE_TYPE_FLOOR; }
 
 bool VGraphNode::isSeeThrough(std::int32_t type, const platform::core::Dynamic&) { return isOccupiableType(type); }
+
+void VGraphNode::update() {
+    // A copy: an action's step may link or drop actions of this cell.
+    const auto actions = activeActions;
+    for (const auto& a : actions) {
+        if (a) a->do_action();
+    }
+}
 
 ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     static const std::int32_t types[] = {VGraphNode::NODE_TYPE_NONE,     VGraphNode::NODE_TYPE_WALL,
@@ -46,7 +55,9 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("light", &VGraphNode::light)
         .field("tile", &VGraphNode::tile)
         .field("nodeType", &VGraphNode::nodeType)
-        .field("sectorNum", &VGraphNode::sectorNum);
+        .field("sectorNum", &VGraphNode::sectorNum)
+        .field("activeActions", &VGraphNode::activeActions)
+        .method("update", &VGraphNode::update);
     isometric_fields::weakField(c, "sector", &VGraphNode::sector);
     isometric_fields::weakField(c, "subsector", &VGraphNode::subsector);
     c.staticMethod("isOccupiableType", &VGraphNode::isOccupiableType)

@@ -17,6 +17,7 @@ class VLight;
 class Tile;
 class Sector;
 class Subsector;
+class ActiveAction;
 
 class VGraphNode : public platform::core::Object {
 public:
@@ -49,6 +50,10 @@ public:
     std::int32_t sectorNum = -1;
     std::weak_ptr<Sector> sector;
     std::weak_ptr<Subsector> subsector;
+    std::vector<std::shared_ptr<ActiveAction>> activeActions;
+
+    // One world step: do_action of each active action, in list order.
+    void update();
 
     // FLOOR, AIR and STAIRS.
     static bool isOccupiableType(std::int32_t type);

@@ -1,0 +1,93 @@
+#include "isometric/VThreadPool.h"
+
+#include "isometric/OrvintIsometric.h"
+#include "isometric/VThread.h"
+#include "platform/core/ClassBuilder.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+VThreadPool::VThreadPool(std::int32_t n) : maxThreads(std::clamp(n, 1, MAX_THREADS)) {
+    threads.reserve(static_cast<std::size_t>(maxThreads));
+    for (std::int32_t i = 0; i < maxThreads; ++i) threads.push_back(std::make_shared<VThread>());
+}
+
+void VThreadPool::addTask(std::function<void()> task) {
+    if (task) tasks.push_back(std::move(task));
+}
+
+namespace {
+std::string describe(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        return x.what();
+    } catch (...) {
+        return "an exception of unknown type";
+    }
+}
+}  // namespace
+
+void VThreadPool::runAllTasks() {
+    // Taken first, so a task queued while these run waits for the next call.
+    std::vector<std::function<void()>> queued = std::move(tasks);
+    tasks.clear();
+    if (queued.empty()) return;
+
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    auto finished = [&] {
+        std::lock_guard<std::mutex> lock(wakeMutex);
+        wake.notify_all();
+    };
+    // Reported in queue order, whichever worker ran the task.
+    std::vector<std::pair<std::size_t, std::string>> failures;
+    std::vector<std::size_t> taskOf(threads.size(), 0);
+    auto collect = [&](std::size_t t) {
+        threads[t]->join();
+        if (auto e = threads[t]->takeError()) failures.emplace_back(taskOf[t], describe(e));
+    };
+
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        std::size_t free = 0;
+        {
+            std::unique_lock<std::mutex> lock(wakeMutex);
+            wake.wait(lock, [&] {
+                for (std::size_t t = 0; t < threads.size(); ++t) {
+                    if (!threads[t]->isRunning()) {
+                        free = t;
+                        return true;
+                    }
+                }
+                return false;
+            });
+        }
+        collect(free);
+        taskOf[free] = i;
+        threads[free]->start(std::move(queued[i]), finished);
+    }
+    for (std::size_t t = 0; t < threads.size(); ++t) collect(t);
+
+    // Reported here, on the caller's thread: the error report is engine state.
+    std::sort(failures.begin(), failures.end());
+    for (const auto& [task, what] : failures) {
+        OrvintIsometric::orvintError("TP00", "runAllTasks: task " + std::to_string(task) + " failed: " + what);
+    }
+}
+
+ORVINT_REGISTER_CLASS(VThreadPool, "VThreadPool", platform::core::Object) {
+    c.factory([](platform::core::DynamicArray& args) {
+        std::int32_t n = args.empty() || args[0].isNull() ? 8 : platform::core::fromDynamic<std::int32_t>(args[0]);
+        return std::make_shared<VThreadPool>(n);
+    });
+    c.readOnly("maxThreads", &VThreadPool::maxThreads)
+        .readOnly("threads", &VThreadPool::threads)
+        .property(
+            "tasks", [](VThreadPool& p) { return static_cast<std::int32_t>(p.tasks.size()); }, nullptr)
+        .method("runAllTasks", &VThreadPool::runAllTasks);
+}

@@ -1,0 +1,30 @@
+// The isometric engine's worker pool: `maxThreads` VThread records and a queue of tasks. Making it
+// starts no thread; `runAllTasks` hands the queued tasks to free VThreads, at most `maxThreads` at
+// once, joins them all before it returns and reports an exception that escaped a task, on the
+// calling (main) thread, as TP00. Tasks are plain C++ work: they never touch engine state, which
+// is main-thread only, so scripts cannot queue one.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class VThread;
+
+class VThreadPool : public platform::core::Object {
+public:
+    // n thread records, n kept within 1 .. MAX_THREADS (a count by name may be anything).
+    explicit VThreadPool(std::int32_t n = 8);
+    static constexpr std::int32_t MAX_THREADS = 256;
+
+    std::int32_t maxThreads = 0;
+    std::vector<std::shared_ptr<VThread>> threads;
+    std::vector<std::function<void()>> tasks;
+
+    void addTask(std::function<void()> task);
+    // Runs every queued task once and empties the queue; returns when all have finished.
+    void runAllTasks();
+};
