@@ -11,6 +11,7 @@
 #include "isometric/ImageResource.h"
 #include "isometric/IsometricFloor.h"
 #include "isometric/IsometricLight.h"
+#include "isometric/IsometricUtils.h"
 #include "isometric/MetaActor.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/ResourceHandler.h"
@@ -220,7 +221,7 @@ void IsometricActor::makeIsometric(const ActorPtr& actor, std::int32_t isometric
         default:
             break;
     }
-    actor->whenKilledListeners.push(IsometricActorRemoval::make(actor));
+    IsometricUtils::addWhenKilledListener(actor, IsometricActorRemoval::make(actor));
 }
 
 void IsometricActor::makeIsometricRaw(const ActorPtr& actor, std::int32_t isometricType,

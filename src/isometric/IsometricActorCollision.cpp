@@ -7,6 +7,7 @@
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/IsometricPhysics.h"
+#include "isometric/IsometricUtils.h"
 #include "platform/core/Trace.h"
 
 #include <functional>
@@ -32,8 +33,7 @@ void addZListener(const IsometricActor::ActorPtr& actor, std::function<bool(cons
         if (IsometricPhysics::zzCollision(self, other)) self->say(behaviorName, message, Dynamic());
         return Dynamic();
     });
-    actor->collisionListeners.push(listener);
-    ++actor->collisionListenerCount;
+    IsometricUtils::addCollisionListener(actor, listener);
 }
 
 }  // namespace
