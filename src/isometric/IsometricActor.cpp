@@ -141,7 +141,8 @@ void IsometricActor::makeIsometric(const ActorPtr& actor, std::int32_t isometric
             list->erase(it);
             eraseFirst(state().isometricRegistry, actor.get());
             releaseImageActors(actor);
-            flushLights(actor);
+            // The new slots would orphan them; the plane flags a registration set stay.
+            releaseLightActors(actor);
         }
     }
 

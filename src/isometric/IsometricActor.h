@@ -273,6 +273,8 @@ private:
     static void removeIsometric(const ActorPtr& actor);
     // The lighting part of the removal listener.
     static void lightingCleanUp(const ActorPtr& actor);
+    // Recycles every light actor of the slots and empties them; the plane flags stay.
+    static void releaseLightActors(const ActorPtr& actor);
     // True when the actor is there; otherwise traces "IsometricActor.<operation>: no actor".
     static bool present(const ActorPtr& actor, const char* operation);
     // `bucket` recomputed as updateBucket does it.

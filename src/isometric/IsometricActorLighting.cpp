@@ -223,18 +223,21 @@ void IsometricActor::deleteLightActor(const ActorPtr& actor, std::int32_t plane,
     setLightBoolean(actor, plane);
 }
 
-void IsometricActor::flushLights(const ActorPtr& actor) {
-    if (!present(actor, "flushLights")) return;
-    if (actor->lightActor) {
-        // Each slot is emptied before its actor is recycled: a listener of the light actor may
-        // come back here.
-        for (std::size_t slot = 0; slot < actor->lightActor->size(); ++slot) {
-            if (auto light = (*actor->lightActor)[slot].lock()) {
-                (*actor->lightActor)[slot].reset();
-                Script::recycleActor(light);
-            }
+void IsometricActor::releaseLightActors(const ActorPtr& actor) {
+    if (!actor->lightActor) return;
+    // Each slot is emptied before its actor is recycled: a listener of the light actor may come
+    // back here.
+    for (std::size_t slot = 0; slot < actor->lightActor->size(); ++slot) {
+        if (auto light = (*actor->lightActor)[slot].lock()) {
+            (*actor->lightActor)[slot].reset();
+            Script::recycleActor(light);
         }
     }
+}
+
+void IsometricActor::flushLights(const ActorPtr& actor) {
+    if (!present(actor, "flushLights")) return;
+    releaseLightActors(actor);
     setLightBooleans(actor);
 }
 

@@ -263,7 +263,9 @@ ORVINT_STATIC_STATE(IsometricFloor, "IsometricFloor");
 ORVINT_REGISTER_STATICS(IsometricFloor, "IsometricFloor") {
     using F = IsometricFloor;
     auto& s = F::state();
-    c.staticField("floorTiles", &s.floorTiles)
+    static const std::int64_t maxCells = F::MAX_CELLS;
+    c.staticReadOnly("MAX_CELLS", &maxCells)
+        .staticField("floorTiles", &s.floorTiles)
         .staticField("wallTiles", &s.wallTiles)
         .staticField("floorSloped", &s.floorSloped)
         .staticField("floorSlopeX", &s.floorSlopeX)

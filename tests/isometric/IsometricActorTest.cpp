@@ -241,11 +241,14 @@ TEST_F(IsometricActorData, MadeAgainTheOldLightActorsGoToo) {
     auto a = actorAt(0, 0);
     IsometricActor::makeIsometric(a, 0, imageType, false);
     IsometricActor::setLightActor(a, lightType, 2, 1);
+    IsometricActor::registerIlluminable32(a);
     auto light = IsometricActor::getLightActor(a, 2, 1);
     ASSERT_NE(light, nullptr);
     IsometricActor::makeIsometric(a, 0, imageType, false);
     EXPECT_TRUE(light->recycled);
     EXPECT_EQ(IsometricActor::getLightActor(a, 2, 1), nullptr);
+    EXPECT_TRUE(a->XYLit) << "the flags of its lit registration stay";
+    EXPECT_EQ(listed(IsometricLight::state().illuminable, a), 1) << "and so does the registration";
 }
 
 TEST_F(IsometricActorData, KillingTheActorClearsTheRegistryTheLightListsAndItsHelperActors) {
