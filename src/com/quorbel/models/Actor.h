@@ -195,7 +195,7 @@ public:
     std::optional<std::vector<std::int32_t>> sectorData;
     std::optional<std::vector<double>> lightOpacity;
     std::optional<std::vector<std::weak_ptr<Actor>>> lightActor;
-    std::optional<std::vector<std::shared_ptr<platform::display::Bitmap>>> lightImage;
+    std::optional<std::vector<std::shared_ptr<platform::display::BitmapData>>> lightImage;
     std::optional<std::vector<bool>> hasSectorXY;
     std::optional<std::vector<bool>> hasSectorXZ;
     std::optional<std::vector<bool>> hasSectorYZ;
