@@ -3,18 +3,48 @@
 #include "isometric/CharacterData.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
-#include "isometric/World.h"
+#include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
+#include "isometric/VAState.h"
+#include "isometric/VAStateLibrary.h"
 #include "isometric/VActor.h"
 #include "isometric/VGraphNode.h"
+#include "isometric/World.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
+#include <utility>
 
 using isometric_fields::notBuiltYet;
 
-void Mobile::makeStates(const std::shared_ptr<VActor>&) { notBuiltYet("Mobile.makeStates"); }
+void Mobile::makeStates(const std::shared_ptr<VActor>& vactor) {
+    if (!vactor) {
+        TRACE("Mobile.makeStates: no actor; no states made");
+        return;
+    }
+    using Factory = std::shared_ptr<VAState> (*)(const std::shared_ptr<VActor>&);
+    static const std::pair<const char*, Factory> factories[] = {
+        {"alert", &VAStateLibrary::make_npc_alert},       {"attack", &VAStateLibrary::make_npc_attack},
+        {"damage", &VAStateLibrary::make_npc_damage},     {"lowering", &VAStateLibrary::make_npc_lowering},
+        {"raised", &VAStateLibrary::make_npc_raised},     {"raising", &VAStateLibrary::make_npc_raising},
+        {"shoot", &VAStateLibrary::make_npc_shoot},       {"walk", &VAStateLibrary::make_npc_walk}};
+    vactor->idleState = VAStateLibrary::make_npc_idle(vactor);
+    if (!index) return;
+    for (const auto& listed : index->states) {
+        Factory make = nullptr;
+        for (const auto& [n, f] : factories) {
+            if (listed == n) make = f;
+        }
+        if (!make) {
+            // The names after an unknown one get no state.
+            OrvintIsometric::orvintError("MB13", "Mobile " + name + " invalid state \"" + listed + "\"");
+            return;
+        }
+        vactor->states.push_back(make(vactor));
+    }
+}
 void Mobile::do_walk() { notBuiltYet("Mobile.do_walk"); }
 void Mobile::scan_on_frame_while_walking() { notBuiltYet("Mobile.scan_on_frame_while_walking"); }
 void Mobile::start_damage(std::int32_t) { notBuiltYet("Mobile.start_damage"); }
@@ -28,14 +58,7 @@ void Mobile::update() { notBuiltYet("Mobile.update"); }
 void Mobile::enable() { notBuiltYet("Mobile.enable"); }
 
 void Mobile::disable() {
-    if (vactor) {
-        // TEMPORARY: by name until VActor.physicsClear is on main.
-        const platform::core::Dynamic va(vactor);
-        if (auto* info = platform::core::classOf(va); info && info->hasMethod("physicsClear")) {
-            platform::core::DynamicArray none;
-            platform::core::callMember(va, "physicsClear", none);
-        }
-    }
+    if (vactor) vactor->physicsClear();
     vactor.reset();
 }
 
@@ -53,7 +76,8 @@ void Mobile::pullFromMap() {
 }
 
 ORVINT_REGISTER_CLASS(MobileIndexData, "MobileIndexData", platform::core::Object) {
-    c.field("defaultstate", &MobileIndexData::defaultstate).field("defaultdir", &MobileIndexData::defaultdir);
+    c.field("defaultstate", &MobileIndexData::defaultstate).field("defaultdir", &MobileIndexData::defaultdir)
+        .field("states", &MobileIndexData::states);
 }
 
 ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {

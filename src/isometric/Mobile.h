@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class VActor;
 class CharacterData;
@@ -22,6 +23,8 @@ class MobileIndexData : public platform::core::Object {
 public:
     std::optional<std::string> defaultstate;
     std::int32_t defaultdir = 1;
+    // Its actors' states besides "idle", in order (the "states" attribute split at ",").
+    std::vector<std::string> states;
 };
 
 class Mobile : public platform::core::Object {

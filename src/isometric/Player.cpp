@@ -3,10 +3,13 @@
 #include "isometric/CharacterData.h"
 #include "isometric/IsoFields.h"
 #include "isometric/Mobile.h"
+#include "isometric/VAState.h"
+#include "isometric/VAStateLibrary.h"
 #include "isometric/VActor.h"
 #include "isometric/VObject.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
 
 using isometric_fields::notBuiltYet;
 
@@ -17,14 +20,27 @@ Player::State& Player::state() {
 
 void Player::resetStatics() { state() = State{}; }
 
-void Player::makeStates(const std::shared_ptr<VActor>&) { notBuiltYet("Player.makeStates"); }
+void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
+    if (!vactor) {
+        TRACE("Player.makeStates: no actor; no states made");
+        return;
+    }
+    vactor->idleState = VAStateLibrary::make_player_idle(vactor);
+    vactor->states.push_back(VAStateLibrary::make_player_walk(vactor));
+    vactor->states.push_back(VAStateLibrary::make_player_attack(vactor));
+    vactor->states.push_back(VAStateLibrary::make_player_damage(vactor));
+}
 void Player::start_walk() { notBuiltYet("Player.start_walk"); }
 void Player::do_walk() { notBuiltYet("Player.do_walk"); }
 void Player::do_jump1() { notBuiltYet("Player.do_jump1"); }
 void Player::start_attack() { notBuiltYet("Player.start_attack"); }
 void Player::start_damage() { notBuiltYet("Player.start_damage"); }
 void Player::clear() { notBuiltYet("Player.clear"); }
-void Player::put_light_out() { notBuiltYet("Player.put_light_out"); }
+void Player::put_light_out() {
+    // The lantern object, the HUD icon and the message belong to the inventory.
+    notBuiltYet("Player.put_light_out: lantern, HUD and message");
+    if (state().vactor) state().vactor->removeLight();
+}
 void Player::turn_first_light_on() { notBuiltYet("Player.turn_first_light_on"); }
 double Player::shieldBlockSkill() {
     notBuiltYet("Player.shieldBlockSkill");

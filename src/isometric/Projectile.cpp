@@ -4,7 +4,6 @@
 #include "isometric/VActor.h"
 #include "isometric/OrvintIsometric.h"
 #include "platform/core/ClassBuilder.h"
-#include "platform/core/ClassRegistry.h"
 
 void Projectile::kill() {
     isometric_fields::notBuiltYet("Projectile.kill: explosion sound");
@@ -16,12 +15,7 @@ void Projectile::update() {
         OrvintIsometric::orvintError("PR01", "Projectile " + name + " null vactor");
         return;
     }
-    // TEMPORARY: by name until VActor.update is on main.
-    const platform::core::Dynamic va(vactor);
-    if (auto* info = platform::core::classOf(va); info && info->hasMethod("update")) {
-        platform::core::DynamicArray none;
-        platform::core::callMember(va, "update", none);
-    }
+    vactor->update();
 }
 
 ORVINT_REGISTER_CLASS(Projectile, "Projectile", platform::core::Object) {

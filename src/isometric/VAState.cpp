@@ -1,9 +1,11 @@
 #include "isometric/VAState.h"
 
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/IsoFields.h"
 #include "isometric/VActor.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
 
 using platform::core::Dynamic;
 
@@ -41,11 +43,51 @@ std::string& VAState::eventName(VAStateSlot slot) {
     return event_on_action3;
 }
 
-bool VAState::callHandler(VAStateSlot) { return false; }
+bool VAState::callHandler(VAStateSlot slot) {
+    // Held: the handler may replace itself (or drop this state) while it runs.
+    const Dynamic fn = handler(slot);
+    if (!fn.isFunction()) return false;
+    fn();
+    return true;
+}
 
-void VAState::initEvent() {}
+void VAState::initEvent() {
+    const auto self = std::static_pointer_cast<VAState>(weak_from_this().lock());
+    callHandler(VAStateSlot::init);
+    // An empty name is meant to reach no behaviour, but the engine would forward even an empty
+    // message to a script's forwardMessage: it is not shouted.
+    if (event_on_init.empty()) return;
+    if (const auto owner = vactor.lock()) {
+        if (const auto actor = owner->owner.lock()) actor->shout(event_on_init, Dynamic());
+    }
+}
 
-void VAState::addControl(const ActorPtr&, const std::string&, const Dynamic&) {}
+void VAState::addControl(const ActorPtr& actor, const std::string& control, const Dynamic& listener) {
+    if (!actor) {
+        TRACE("VAState.addControl: no actor for control \"" + control + "\"; nothing bound");
+        return;
+    }
+    if (!listener.isFunction()) {
+        TRACE("VAState.addControl: the listener of control \"" + control + "\" is no function; nothing bound");
+        return;
+    }
+    com::quorbel::Engine* engine = com::quorbel::Engine::get();
+    const auto map = engine ? engine->whenKeyPressedListeners.getMap() : nullptr;
+    if (!map) {
+        TRACE("VAState.addControl: no scene's control listeners for control \"" + control + "\"; nothing bound");
+        return;
+    }
+    Dynamic list;
+    if (const Dynamic* found = map->find(control); found && found->isArray()) {
+        list = *found;
+    } else {
+        list = Dynamic::array();
+        map->set(control, list);
+    }
+    engine->hasKeyPressedListeners = true;
+    list.push(listener);
+    actor->registerListener(list, listener);
+}
 
 ORVINT_REGISTER_CLASS(VAState, "VAState", platform::core::Object) {
     c.constructor<std::string, std::shared_ptr<VActor>>();

@@ -17,7 +17,28 @@
 #include "isometric/VLight.h"
 #include "isometric/VObject.h"
 #include "isometric/VPhysics.h"
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/Player.h"
+#include "isometric/SectorDrawStack.h"
+#include "isometric/SectorRenderer.h"
+#include "isometric/VActorInternal.h"
+#include "isometric/IsometricUtils.h"
+#include "isometric/World.h"
+#include "isometric/VCamera.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+
+using com::quorbel::behavior::Script;
+using com::quorbel::models::Actor;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+using platform::core::floorTo;
+using platform::core::truncTo;
 
 VActor::State& VActor::state() {
     static State s;
@@ -28,28 +49,238 @@ void VActor::resetStatics() { state() = State{}; }
 
 VActor::VActor(const ActorPtr& owner, const std::shared_ptr<VActorType>& vat, const std::shared_ptr<VCylinder>& cylinder,
                const std::shared_ptr<VGraphNode>& node)
-    : owner(owner), node(node), vat(vat), bounding_cyl(cylinder) {}
+    : owner(owner), node(node), vat(vat), bounding_cyl(cylinder) {
+    if (node) {
+        sector = node->sector.lock();
+        map = node->map.lock();
+    }
+    if (map) physics = map->physics;
+    dsWrapper = std::make_shared<DrawStackWrapper>(DrawStackWrapper::DS_ACTOR);
+    dsWrapper->setActor(owner);
+    position_updated = true;
+    if (owner) {
+        if (sector == VCamera::state().currentSector) {
+            owner->enableActorDrawing();
+        } else {
+            owner->disableActorDrawing();
+        }
+    }
+    states.clear();
+    stateQueue.clear();
+    if (vat) {
+        isPlayer = vat->player;
+        isNPC = vat->npc;
+        isProjectile = vat->projectile;
+        isObject = vat->vobject;
+    }
+}
 
 VActor::VActorPtr VActor::create(const ActorPtr& owner, const std::shared_ptr<VActorType>& vat,
                                  const std::shared_ptr<VCylinder>& cylinder, const std::shared_ptr<VGraphNode>& node) {
-    return std::make_shared<VActor>(owner, vat, cylinder, node);
+    // Every operation reads the cylinder and its base; a by-name call may give neither.
+    auto cyl = cylinder ? cylinder : std::make_shared<VCylinder>(std::make_shared<VCircle>(0, 0, 1), 0);
+    if (!cyl->base) cyl->base = std::make_shared<VCircle>(0, 0, 1);
+    auto va = std::make_shared<VActor>(owner, vat, cyl, node);
+    if (va->sector) va->sector->population.push_back(va);
+    if (owner) owner->orvintData = va;
+    va->statesHook();
+    return va;
 }
-VActor::VActorPtr VActor::makeVActor(const ActorPtr&, double, double, double, const std::shared_ptr<VActorType>&) {
+
+namespace {
+
+// Runs when the owner dies or is recycled: the record leaves the map's structures and the world,
+// and the owner lets go of it. Holds the owner weakly (the owner holds the listener).
+Dynamic releaseListener(const std::weak_ptr<Actor>& weakOwner) {
+    return Dynamic::function([weakOwner](DynamicArray&) -> Dynamic {
+        auto a = weakOwner.lock();
+        if (!a) return Dynamic();
+        auto v = std::dynamic_pointer_cast<VActor>(a->orvintData);
+        if (!v) return Dynamic();
+        v->clear();
+        auto world = World::currentWorld();
+        if (auto m = v->mob.lock()) {
+            if (world) world->unregisterMobile(m);
+            m->clear();
+        }
+        if (auto p = v->projectile.lock()) {
+            if (world) world->unregisterProjectile(p);
+        }
+        a->orvintData = nullptr;
+        return Dynamic();
+    });
+}
+
+// A damage operation bound to the actor it is installed on, as a handler of one VActor; holds
+// the actor weakly (the actor holds its handlers).
+Dynamic handler(const std::shared_ptr<VActor>& self, void (VActor::*op)(const VActor::VActorPtr&)) {
+    std::weak_ptr<VActor> weakSelf = self;
+    return Dynamic::function([weakSelf, op](DynamicArray& args) -> Dynamic {
+        auto me = weakSelf.lock();
+        if (me) ((*me).*op)(args.empty() ? nullptr : args[0].getObjectAs<VActor>());
+        return Dynamic();
+    });
+}
+
+void installCollisionHandlers(const std::shared_ptr<VActor>& va, const VActorType& vat) {
+    if (vat.onXYCollision) {
+        const std::string& name = *vat.onXYCollision;
+        if (name == "npcprojectiledamage") {
+            va->xyCollisionHandlerNPC = handler(va, &VActor::projectileDamage);
+        } else if (name == "projectiledamage") {
+            va->xyCollisionHandler = handler(va, &VActor::projectileDamage);
+        } else if (name == "spikedamage") {
+            va->xyCollisionHandler = handler(va, &VActor::spikeDamage);
+        } else if (name == "spikeskill") {
+            va->xyCollisionHandler = handler(va, &VActor::spikesInstaKill);
+        } else {
+            OrvintIsometric::orvintError("VA14", "No onXYCollision \"" + name + "\" defined.");
+        }
+    }
+    if (vat.onZCollision) {
+        const std::string& name = *vat.onZCollision;
+        if (name == "spikeskill") {
+            va->zCollisionHandler = handler(va, &VActor::spikesInstaKill);
+        } else {
+            OrvintIsometric::orvintError("VA15", "No onZCollision \"" + name + "\" defined.");
+        }
+    }
+}
+
+}  // namespace
+
+VActor::VActorPtr VActor::makeVActor(const ActorPtr& actor, double gx, double gy, double gz,
+                                     const std::shared_ptr<VActorType>& vat) {
+    if (!actor || !vat) {
+        TRACE(std::string("VActor.makeVActor: null ") + (actor ? "type" : "actor"));
+        return nullptr;
+    }
+    auto map = MapNode::state().currentMap;
+    if (!map) {
+        OrvintIsometric::orvintError("VA00", "null map");
+        return nullptr;
+    }
+    auto cell = map->nodeAtGridXYZ(gx, gy, gz);
+    if (!cell) {
+        OrvintIsometric::orvintError(
+            "VA01", "null node " + std::to_string(truncTo<std::int32_t>(gy / map->tileSize)) + "," +
+                        std::to_string(truncTo<std::int32_t>(gx / map->tileSize)) + "," +
+                        std::to_string(truncTo<std::int32_t>(gz / map->tileDepth)) + "@" + map->name);
+        return nullptr;
+    }
+    auto cylinder = std::make_shared<VCylinder>(std::make_shared<VCircle>(0, 0, 1), 0);
+    auto va = create(actor, vat, cylinder, cell);
+
+    // The position comes from the engine actor: its level strip along the scene's x is its level.
+    const double x = actor->getX(true);
+    const double y = actor->getY(true);
+    const double strip = floorTo<std::int32_t>(x / OrvintIsometric::state().gridWidth);
+    const double mapWidth = map->gridWidth();
+    va->gx = vat->gridOriginX() + x - mapWidth * strip;
+    va->gy = vat->gridOriginY() + y;
+    va->gz = double(truncTo<std::int32_t>(x / mapWidth)) * map->tileDepth;
+    cylinder->base->x = va->gx;
+    cylinder->base->y = va->gy;
+    cylinder->base->radius = vat->gridRadius();
+    cylinder->depth = vat->gridDepth();
+    actor->drawBottom = vat->drawBottom;
+    installCollisionHandlers(va, *vat);
+    IsometricUtils::addWhenKilledListener(actor, releaseListener(actor));
+    return va;
+}
+
+void VActor::set_gx(double v) {
+    gx = v;
+    if (auto* c = vactor_detail::baseOf(*this)) c->x = v;
+    position_updated = true;
+}
+
+void VActor::set_gy(double v) {
+    gy = v;
+    if (auto* c = vactor_detail::baseOf(*this)) c->y = v;
+    position_updated = true;
+}
+
+void VActor::set_gz(double v) {
+    gz = v;
+    if (std::abs(v - last_gz) > 0.01) position_updated = true;
+}
+
+namespace {
+
+template <class T>
+void eraseFirst(std::vector<std::shared_ptr<T>>& list, const T* item) {
+    auto it = std::find_if(list.begin(), list.end(), [item](const std::shared_ptr<T>& e) { return e.get() == item; });
+    if (it != list.end()) list.erase(it);
+}
+
+std::shared_ptr<SectorDrawStack> drawStackOf(const std::shared_ptr<Sector>& s) {
+    return s && s->renderer ? s->renderer->myDrawStack : nullptr;
+}
+
+}  // namespace
+
+void VActor::clear() {
+    if (auto ds = drawStackOf(sector); ds && dsWrapper) ds->pullActorWrapper(dsWrapper);
+    if (physics) physics->removeVActor(std::static_pointer_cast<VActor>(shared_from_this()));
+    if (sector) eraseFirst(sector->population, this);
+}
+
+void VActor::physicsClear() {
+    if (physics) physics->removeVActor(std::static_pointer_cast<VActor>(shared_from_this()));
+    if (sector) eraseFirst(sector->population, this);
+}
+
+void VActor::killMe() {
+    if (hpmsg) {
+        eraseFirst(VLabel::state().messages, hpmsg.get());
+        hpmsg = nullptr;
+    }
+    if (isPlayer) Player::clear();
+    Script::recycleActor(owner.lock());
+}
+
+void VActor::doLater(double delay, const Dynamic& fn) {
+    if (!fn.isFunction()) {
+        TRACE("VActor.doLater: not a function");
+        return;
+    }
+    Script::runLater(delay, Dynamic::function([fn](DynamicArray&) -> Dynamic {
+                         DynamicArray none;
+                         fn.call(none);
+                         return Dynamic();
+                     }),
+                     owner.lock());
+}
+
+std::shared_ptr<CharacterData> VActor::getCharData() const {
+    if (auto m = mob.lock()) return m->charData;
+    if (isPlayer) return Player::state().charData;
     return nullptr;
 }
-void VActor::set_gx(double v) { gx = v; }
-void VActor::set_gy(double v) { gy = v; }
-void VActor::set_gz(double v) { gz = v; }
-void VActor::clear() {}
-void VActor::physicsClear() {}
-void VActor::killMe() {}
-void VActor::doLater(double, const platform::core::Dynamic&) {}
-std::shared_ptr<CharacterData> VActor::getCharData() const { return nullptr; }
-std::shared_ptr<MapNode> VActor::in_map() const { return nullptr; }
-std::shared_ptr<Sector> VActor::in_sector() const { return nullptr; }
-void VActor::makeLight(double, double, double, double) {}
-void VActor::updateLight() {}
-void VActor::removeLight() {}
+
+std::shared_ptr<MapNode> VActor::in_map() const { return MapNode::state().currentMap; }
+
+std::shared_ptr<Sector> VActor::in_sector() const { return VCamera::state().currentSector; }
+
+void VActor::makeLight(double radius, double fRadius, double power, double sectorAmbient) {
+    if (light) return;
+    light = std::make_shared<VLight>(gx, gy, gz + vactor_detail::cylinderDepth(*this));
+    light->radius = radius;
+    light->fRadius = fRadius;
+    light->power = power;
+    light->sectorAmbient = sectorAmbient;
+}
+
+void VActor::updateLight() {
+    if (!light) return;
+    light->x = gx;
+    light->y = gy;
+    light->z = gz + vactor_detail::cylinderDepth(*this);
+    if (auto ds = drawStackOf(sector)) ds->updateLightsFlag();
+}
+
+void VActor::removeLight() { light = nullptr; }
 
 ORVINT_STATIC_STATE(VActor, "VActor");
 

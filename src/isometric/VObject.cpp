@@ -8,11 +8,14 @@
 #include "isometric/PSwitch.h"
 #include "isometric/Sector.h"
 #include "isometric/Statistic.h"
+#include "isometric/VAState.h"
+#include "isometric/VAStateLibrary.h"
 #include "isometric/VActor.h"
 #include "isometric/VObjectData.h"
 #include "isometric/World.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
+#include "platform/core/Trace.h"
 
 #include <cmath>
 
@@ -150,6 +153,16 @@ bool VObject::isEmpty() const {
     return true;
 }
 
+void VObject::makeStates() {
+    if (!vactor) {
+        TRACE("VObject.makeStates: the object has no actor; no states made");
+        return;
+    }
+    vactor->idleState = VAStateLibrary::make_obj_idle(vactor);
+    if (!index) return;
+    for (const auto& name : index->states) vactor->states.push_back(VAStateLibrary::make_obj_gen(vactor, name));
+}
+
 ORVINT_REGISTER_CLASS(VObject, "VObject", platform::core::Object) {
     c.factory([](DynamicArray& args) {
         auto data = args.empty() ? nullptr : args[0].getObjectAs<VObjectData>();
@@ -173,6 +186,7 @@ ORVINT_REGISTER_CLASS(VObject, "VObject", platform::core::Object) {
         .method("putInObject", &VObject::putInObject)
         .method("update", &VObject::update)
         .method("useSwitch", &VObject::useSwitch)
+        .method("makeStates", &VObject::makeStates)
         .method("getStatistic", &VObject::getStatistic)
         .method("hasStatistic", &VObject::hasStatistic)
         .method("getStatisticValue", &VObject::getStatisticValue)

@@ -153,33 +153,40 @@ void World::changeMap(const std::shared_ptr<MapNode>& newMap, double gx, double 
                                Script::createFadeIn(CHANGE_MAP_FADE, Dynamic(0)));
 }
 
+namespace {
+// Walks a copy of `list` in `scratch` (emptied afterwards, its capacity kept), skipping entries
+// that left `list` meanwhile when `skipGone`.
+template <class T, class F>
+void walkCopy(const std::vector<std::shared_ptr<T>>& list, std::vector<std::shared_ptr<T>>& scratch, bool skipGone,
+              F step) {
+    scratch.assign(list.begin(), list.end());
+    for (const auto& e : scratch) {
+        if (e && (!skipGone || contains(list, e.get()))) step(*e);
+    }
+    scratch.clear();
+}
+}  // namespace
+
 void World::update() {
-    if (Engine::state().paused) return;
-    auto& p = Player::state();
-    if (p.vactor) {
+    if (Engine::state().paused || stepping) return;
+    stepping = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stepping};
+
+    if (Player::state().vactor) {
         isometric_fields::notBuiltYet("MapDrawStack.updatePlayerPosition");
         Player::update();
     }
     // Each walk over a copy: an update may kill or unregister what it walks (a mobile's death
     // unregisters it, a projectile's hit removes it); what left meanwhile is skipped.
-    const auto mobiles = mob_registry;
-    for (const auto& m : mobiles) {
-        if (m && contains(mob_registry, m.get())) m->update();
-    }
+    walkCopy(mob_registry, stepMobiles, true, [](Mobile& m) { m.update(); });
     if (!map) return;
     const auto current = map;  // the map may change during the step
-    const auto projectiles = current->projectiles;
-    for (const auto& pr : projectiles) {
-        if (pr && contains(current->projectiles, pr.get())) pr->update();
-    }
-    const auto objects = current->objects;
-    for (const auto& o : objects) {
-        if (o && contains(current->objects, o.get())) o->update();
-    }
-    const auto tiles = current->activeTiles;
-    for (const auto& t : tiles) {
-        if (t) t->update();
-    }
+    walkCopy(current->projectiles, stepProjectiles, true, [](Projectile& p) { p.update(); });
+    walkCopy(current->objects, stepObjects, true, [](VObject& o) { o.update(); });
+    walkCopy(current->activeTiles, stepTiles, false, [](VGraphNode& t) { t.update(); });
 }
 
 void World::globalUpdate() {

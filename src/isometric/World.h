@@ -15,6 +15,7 @@ class MapNode;
 class Mobile;
 class Projectile;
 class VObject;
+class VGraphNode;
 
 class World : public platform::core::Object {
 public:
@@ -72,4 +73,13 @@ public:
     void update();
     // update() of the current world; nothing before the first initialize.
     static void globalUpdate();
+
+private:
+    // The step's copies, kept so that a running scene's step allocates nothing; a step started
+    // from inside a step (a script calling worldUpdate) is skipped, as it would walk them twice.
+    std::vector<std::shared_ptr<Mobile>> stepMobiles;
+    std::vector<std::shared_ptr<Projectile>> stepProjectiles;
+    std::vector<std::shared_ptr<VObject>> stepObjects;
+    std::vector<std::shared_ptr<VGraphNode>> stepTiles;
+    bool stepping = false;
 };

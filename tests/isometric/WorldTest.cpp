@@ -251,6 +251,22 @@ TEST(WorldUpdate, ProjectilesStepBeforeTheActiveCells) {
     EXPECT_EQ(s.calls[0], "cell after 1 errors");
 }
 
+TEST(WorldUpdate, AStepAskedForDuringAStepIsSkipped) {
+    SteppedMap s;
+    auto& action = s.map->activeTiles[0]->activeActions[0];
+    int calls = 0;
+    action->action = Dynamic::function([&](DynamicArray&) {
+        ++calls;
+        World::globalUpdate();
+        return Dynamic();
+    });
+    World::globalUpdate();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(DrawStack::state().errorCodes.size(), 1u);  // the projectile stepped once
+    World::globalUpdate();  // and the next step runs again
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(WorldUpdate, NothingRunsWhileTheEngineIsPaused) {
     SteppedMap s;
     com::quorbel::Engine::state().paused = true;
