@@ -63,7 +63,7 @@ std::shared_ptr<MapNode> findMap(const std::string& name) {
 }
 
 // The floor stores hold several entries per cell: a set-up beyond this would ask for gigabytes.
-constexpr std::int64_t MAX_CELLS = std::int64_t(1) << 22;
+constexpr std::int64_t MAX_CELLS = std::int64_t(1) << 24;  // IsometricFloor::MAX_CELLS
 
 void badArgument(const std::string& argument, std::int64_t value) {
     OrvintIsometric::orvintError("OI02", "engineInitialize: bad " + argument + " " + std::to_string(value) + ".");
