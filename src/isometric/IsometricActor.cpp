@@ -11,6 +11,7 @@
 #include "isometric/ImageResource.h"
 #include "isometric/IsometricFloor.h"
 #include "isometric/IsometricLight.h"
+#include "isometric/IsometricUtils.h"
 #include "isometric/MetaActor.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/ResourceHandler.h"
@@ -220,7 +221,7 @@ void IsometricActor::makeIsometric(const ActorPtr& actor, std::int32_t isometric
         default:
             break;
     }
-    actor->whenKilledListeners.push(IsometricActorRemoval::make(actor));
+    IsometricUtils::addWhenKilledListener(actor, IsometricActorRemoval::make(actor));
 }
 
 void IsometricActor::makeIsometricRaw(const ActorPtr& actor, std::int32_t isometricType,
@@ -316,6 +317,12 @@ void IsometricActor::setGridActorY(const ActorPtr& actor, double y) {
 
 void IsometricActor::setGridActorZ(const ActorPtr& actor, double z) {
     if (!present(actor, "setGridActorZ")) return;
+    // As the engine's own setters do: a height that is no number would poison every level and
+    // strip computed from it.
+    if (!std::isfinite(z)) {
+        TRACE_CLASS(CLASS, "setGridActorZ: " + platform::core::numberToString(z) + " is not a finite height; nothing done");
+        return;
+    }
     const std::int64_t before = levelOf(actor->gridZ);
     actor->gridZ = z;
     const std::int64_t after = levelOf(z);

@@ -7,6 +7,7 @@
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/IsometricPhysics.h"
+#include "isometric/IsometricUtils.h"
 #include "platform/core/Trace.h"
 
 #include <functional>
@@ -18,8 +19,8 @@ using platform::core::DynamicArray;
 
 namespace {
 
-// The listener sits in the actor's own list, so it holds the actor (and another actor it
-// matches) weakly.
+// The listener sits in the actor's own list, so it holds the actor and what it matches weakly
+// (a group holds its actors).
 void addZListener(const IsometricActor::ActorPtr& actor, std::function<bool(const Actor& other)> matches,
                   const std::string& eventName, const std::string& behaviorName) {
     std::weak_ptr<Actor> held = actor;
@@ -32,8 +33,7 @@ void addZListener(const IsometricActor::ActorPtr& actor, std::function<bool(cons
         if (IsometricPhysics::zzCollision(self, other)) self->say(behaviorName, message, Dynamic());
         return Dynamic();
     });
-    actor->collisionListeners.push(listener);
-    ++actor->collisionListenerCount;
+    IsometricUtils::addCollisionListener(actor, listener);
 }
 
 }  // namespace
@@ -53,8 +53,12 @@ void IsometricActor::zCollisionListenerAT(const ActorPtr& actor, const ActorType
         TRACE_CLASS("IsometricActor", "zCollisionListenerAT: no actor type; nothing done");
         return;
     }
+    std::weak_ptr<com::quorbel::models::actor::ActorType> wanted = type;
     addZListener(
-        actor, [type](const Actor& o) { return o.getType() == type; }, eventName, behaviorName);
+        actor, [wanted](const Actor& o) {
+            auto w = wanted.lock();
+            return w && o.getType() == w;
+        }, eventName, behaviorName);
 }
 
 void IsometricActor::zCollisionListenerAG(const ActorPtr& actor, const GroupPtr& group, const std::string& eventName,
@@ -64,6 +68,10 @@ void IsometricActor::zCollisionListenerAG(const ActorPtr& actor, const GroupPtr&
         TRACE_CLASS("IsometricActor", "zCollisionListenerAG: no group; nothing done");
         return;
     }
+    std::weak_ptr<com::quorbel::models::actor::Group> wanted = group;
     addZListener(
-        actor, [group](const Actor& o) { return o.getGroup() == group; }, eventName, behaviorName);
+        actor, [wanted](const Actor& o) {
+            auto w = wanted.lock();
+            return w && o.getGroup() == w;
+        }, eventName, behaviorName);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using platform::core::floorTo;
@@ -31,7 +32,16 @@ std::optional<std::int64_t> cellIndex(std::int32_t row, std::int32_t column, std
     if (row < 0 || row >= s.nRows || column < 0 || column >= s.nColumns || level < 0 || level >= s.nLevels) {
         return std::nullopt;
     }
-    return std::int64_t(column) + (std::int64_t(row) + std::int64_t(level) * s.nRows) * s.nColumns;
+    // Counts set by name may be huge: an index past the 64-bit range saturates, and no store
+    // reaches it.
+    std::int64_t index = 0;
+    if (__builtin_mul_overflow(std::int64_t(level), std::int64_t(s.nRows), &index) ||
+        __builtin_add_overflow(index, std::int64_t(row), &index) ||
+        __builtin_mul_overflow(index, std::int64_t(s.nColumns), &index) ||
+        __builtin_add_overflow(index, std::int64_t(column), &index)) {
+        return INT64_MAX;
+    }
+    return index;
 }
 
 template <class V>
@@ -62,7 +72,7 @@ void writeSilently(V& store, std::int32_t row, std::int32_t column, std::int32_t
 // setFloor and setWall: row, then column, then level; the first failure is reported with the
 // largest value allowed.
 void writeReported(std::vector<bool>& store, std::int32_t row, std::int32_t column, std::int32_t level, bool value,
-                   const char* operation, int firstCode) {
+                   const char* operation, const char* const (&codes)[3]) {
     const auto& s = iso();
     struct Axis {
         const char* name;
@@ -73,7 +83,7 @@ void writeReported(std::vector<bool>& store, std::int32_t row, std::int32_t colu
     for (int i = 0; i < 3; ++i) {
         const Axis& a = axes[i];
         if (a.value < 0 || a.value >= a.count) {
-            OrvintIsometric::orvintError("IF" + std::to_string(firstCode + i),
+            OrvintIsometric::orvintError(codes[i],
                                          std::string(operation) + ": " + a.name + " out of range. " +
                                              std::to_string(a.value) + "/" + std::to_string(std::int64_t(a.count) - 1));
             return;
@@ -82,7 +92,11 @@ void writeReported(std::vector<bool>& store, std::int32_t row, std::int32_t colu
     write(store, *cellIndex(row, column, level), value);
 }
 
-std::int32_t cellOf(double v, double side) { return floorTo<std::int32_t>(v / side); }
+// A non-finite point (or a zero cell side set by name) lies in no cell: -1 is outside every grid.
+std::int32_t cellOf(double v, double side) {
+    const double q = v / side;
+    return std::isfinite(q) ? floorTo<std::int32_t>(q) : -1;
+}
 
 }  // namespace
 
@@ -130,10 +144,12 @@ double IsometricFloor::getIntY(std::int32_t r, std::int32_t c, std::int32_t l) {
 // ---- writes ----
 
 void IsometricFloor::setFloor(std::int32_t r, std::int32_t c, std::int32_t l, bool v) {
-    writeReported(st().floorTiles, r, c, l, v, "setFloor", 4);
+    static const char* const codes[3] = {"IF04", "IF05", "IF06"};
+    writeReported(st().floorTiles, r, c, l, v, "setFloor", codes);
 }
 void IsometricFloor::setWall(std::int32_t r, std::int32_t c, std::int32_t l, bool v) {
-    writeReported(st().wallTiles, r, c, l, v, "setWall", 34);
+    static const char* const codes[3] = {"IF34", "IF35", "IF36"};
+    writeReported(st().wallTiles, r, c, l, v, "setWall", codes);
 }
 void IsometricFloor::setSloped(std::int32_t r, std::int32_t c, std::int32_t l, bool v) {
     writeSilently(st().floorSloped, r, c, l, v);

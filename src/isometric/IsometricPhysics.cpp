@@ -55,8 +55,7 @@ void IsometricPhysics::gravityIteration() {
     auto& registry = IsometricActor::state().isometricRegistry;
     // By index, the length read again each time: a callee may add or remove actors.
     for (std::size_t i = 0; i < registry.size(); ++i) {
-        const IsometricActor::ActorPtr actor = registry[i];
-        if (actor && actor->zGravityEnabled) actor->gridVelocityZ -= pull;
+        if (Actor* actor = registry[i].get(); actor && actor->zGravityEnabled) actor->gridVelocityZ -= pull;
     }
 }
 
@@ -117,8 +116,11 @@ void IsometricPhysics::velocityIteration() {
     const std::int32_t stepSize = Script::getStepSize();
     auto& registry = IsometricActor::state().isometricRegistry;
     for (std::size_t i = 0; i < registry.size(); ++i) {
+        // Only a moving actor is held for its turn (its moves may reach listeners that change the
+        // registry); the many others are passed over without touching their reference counts.
+        if (!registry[i] || !registry[i]->zGravityEnabled) continue;
         const IsometricActor::ActorPtr actor = registry[i];
-        if (actor && actor->zGravityEnabled) moveVertically(actor, stepSize);
+        moveVertically(actor, stepSize);
     }
 }
 

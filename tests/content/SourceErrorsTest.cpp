@@ -218,6 +218,41 @@ TEST(SourceErrors, AnEffectNeedsAnAtlasAboveZero) {
     }
 }
 
+// Tile data the isometric floor builder would report (a word with two "=" before the first
+// "actor=" word) is refused with the file, the line and the tile; the builder never reads the
+// words after the actor's, so those pass.
+TEST(SourceErrors, TileDataTheFloorBuilderWouldReportIsRefused) {
+    struct Case {
+        const char* data;
+        const char* word;  // nullptr: the content is taken
+    };
+    const Case cases[] = {
+        {"a=b=c actor=Crate", "a=b=c"},
+        {"solid actor==Crate", "actor==Crate"},
+        {"kind=floor x==", "x=="},
+        {"actor=Crate a=b=c", nullptr},
+        {"solid  actor=Crate slope=x", nullptr},
+        {"actor=", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        Scratch dir;
+        copyTree(fixtureDir(), dir.path());
+        std::string text = readFile(dir / "tilesets.toml");
+        const std::string find = "metadata = \"floor\"";
+        auto at = text.find(find);
+        ASSERT_NE(at, std::string::npos);
+        writeFile(dir / "tilesets.toml", text.replace(at, find.size(), "metadata = \"" + std::string(c.data) + "\""));
+        if (c.word) {
+            expectRefused(dir.path(), "tilesets.toml:23: tileset[0].tile[0].metadata: tile 0: the word \"" +
+                                          std::string(c.word) + "\" has more than one \"=\"");
+            continue;
+        }
+        gamedata::Content content = gamedata::loadContent(dir.path().string());
+        EXPECT_EQ(content.tilesets[0].tiles[0].metadata, c.data);
+    }
+}
+
 // Without a configuration the engine has no stage size: there is no game to build.
 TEST(SourceErrors, AMissingOrEmptyConfigurationIsRefused) {
     struct Case {

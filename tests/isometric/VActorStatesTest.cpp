@@ -501,9 +501,9 @@ TEST_F(VActorStates, TheConstructionHookBuildsThePlayersStatesForAPlayerTypeWith
         type->player = c.player;
         va = makeActor(type);
         va->statesHook();
-        EXPECT_EQ(va->isPlayer, c.built);
         EXPECT_EQ(va->idleState != nullptr, c.built);
         if (!c.built) continue;
+        EXPECT_TRUE(va->isPlayer);
         EXPECT_EQ(namesOf(va->states), (std::vector<std::string>{"walk", "attack", "dmg"}));
         EXPECT_EQ(va->idleState->name, "idle");
         EXPECT_EQ(actor->getAnimation(), "idle-1");

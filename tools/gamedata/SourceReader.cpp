@@ -228,6 +228,26 @@ void checkDurations(const std::vector<int32_t>& durations, const Where& w) {
         if (d < 0) fail(w, "duration " + std::to_string(d) + " is negative; give each frame's time in milliseconds (0 or more)");
 }
 
+// Tile data is words separated by single spaces, some key=value; the isometric floor builder
+// reads the actor type of a tile from its first "actor=" word and stops at a word before it that
+// does not split into one key and one value (it has two or more "="), so such data is refused here.
+void checkTileData(const std::string& data, int32_t tileId, const Where& w) {
+    std::size_t start = 0;
+    while (start <= data.size()) {
+        std::size_t end = data.find(' ', start);
+        if (end == std::string::npos) end = data.size();
+        const std::string word = data.substr(start, end - start);
+        const std::size_t eq = word.find('=');
+        if (eq != std::string::npos) {
+            if (word.find('=', eq + 1) != std::string::npos)
+                fail(w, "tile " + std::to_string(tileId) + ": the word \"" + word +
+                            "\" has more than one \"=\"; tile data words are a key or key=value");
+            if (word.substr(0, eq) == "actor") return;
+        }
+        start = end + 1;
+    }
+}
+
 ResourceHead readHead(Fields& f) {
     ResourceHead h;
     h.where = f.where();
@@ -646,6 +666,7 @@ void readTilesets(const std::string& dir, Content& c) {
                                             std::to_string(x.across * x.down - 1) + ")");
             tile.collision = tf.integer("collision", -1);
             tile.metadata = tf.string("metadata", "");
+            checkTileData(tile.metadata, tile.id, tf.where("metadata"));
             tile.durations = tf.integers("durations");
             checkDurations(tile.durations, tf.where("durations"));
             tile.order = tf.integer("order", 0);
