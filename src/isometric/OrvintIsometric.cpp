@@ -8,6 +8,8 @@
 #include "isometric/Game.h"
 #include "isometric/GeneralFlag.h"
 #include "isometric/IsoFields.h"
+#include "isometric/IsometricActor.h"
+#include "isometric/IsometricFloor.h"
 #include "isometric/MapNode.h"
 #include "isometric/Player.h"
 #include "isometric/World.h"
@@ -39,9 +41,9 @@ void OrvintIsometric::orvintError(const std::string& code, const std::string& me
 
 namespace {
 
-// TEMPORARY: the floor grids, the actor registry and the asset registries are built beside this
-// class; until their classes carry these statics, the calls go by name and a missing one does
-// nothing (false). Replace each with the direct call once it is on main.
+// TEMPORARY: the asset loader's registries of game definitions and maps come with the asset
+// loading; until ResourceHandler carries getGame and getMapData the look-ups go by name and a
+// missing one finds nothing (false). Replace them with the direct calls once they are there.
 bool callByName(std::string_view className, std::string_view member, DynamicArray args, Dynamic* result = nullptr) {
     const platform::core::ClassInfo* info = platform::core::ClassRegistry::find(className);
     if (!info || !info->hasStatic(member)) return false;
@@ -61,9 +63,6 @@ std::shared_ptr<MapNode> findMap(const std::string& name) {
     if (!callByName("ResourceHandler", "getMapData", {Dynamic(name)}, &found)) return nullptr;
     return found.getObjectAs<MapNode>();
 }
-
-// The floor stores hold several entries per cell: a set-up beyond this would ask for gigabytes.
-constexpr std::int64_t MAX_CELLS = std::int64_t(1) << 24;  // IsometricFloor::MAX_CELLS
 
 void badArgument(const std::string& argument, std::int64_t value) {
     OrvintIsometric::orvintError("OI02", "engineInitialize: bad " + argument + " " + std::to_string(value) + ".");
@@ -104,7 +103,8 @@ void OrvintIsometric::engineInitialize(std::int32_t gridDepth, std::int32_t tile
     if (gw < size) return badArgument("sceneWidth", sceneW);
     if (sceneH < size) return badArgument("sceneHeight", sceneH);
     const std::int64_t cells = std::int64_t(levels) * (sceneH / size) * (gw / size);
-    if (cells > MAX_CELLS) return badArgument("cell count", cells);
+    // The floor grids hold no more: a set-up beyond them would leave cells without floors.
+    if (cells > IsometricFloor::MAX_CELLS) return badArgument("cell count", cells);
 
     TRACE_CLASS("OrvintIsometric", conversionMode == 0 ? "Stacked Map" : "Layer Map");
     auto& s = state();
@@ -134,9 +134,9 @@ void OrvintIsometric::engineInitialize(std::int32_t gridDepth, std::int32_t tile
         }
     }
 
-    callByName("IsometricActor", "resetRegistry", {});
+    IsometricActor::resetRegistry();
     TRACE_CLASS("OrvintIsometric", "Initialize Floors");
-    callByName("IsometricFloor", "initFloors", {Dynamic(static_cast<double>(cells))});
+    IsometricFloor::initFloors(cells);
 }
 
 std::string OrvintIsometric::getStartMap(const std::string& name) {

@@ -10,7 +10,6 @@
 #include "isometric/Projectile.h"
 #include "isometric/VActorInternal.h"
 #include "isometric/IsometricUtils.h"
-#include "isometric/VActorPending.h"
 #include "isometric/VJukebox.h"
 #include "isometric/VLabel.h"
 #include "isometric/VPrompt.h"
@@ -48,7 +47,7 @@ const std::string& charName() { return Consts::state().CHAR_NAME; }
 
 std::string playerState() {
     const auto& p = Player::state().vactor;
-    return p ? vactor_pending::getStateName(*p) : std::string("idle");
+    return p ? p->getStateName() : std::string("idle");
 }
 
 // The player's guard against a hit coming from `source`: a shield block while standing idle, a
@@ -90,7 +89,7 @@ double VActor::facing_angle() const {
     return direction >= 0 && std::size_t(direction) < table.size() && direction <= 9 ? table[std::size_t(direction)] : 0;
 }
 
-void VActor::turn_by(double degrees) { vactor_pending::setDirectionToAngle(*this, degrees + facing_angle()); }
+void VActor::turn_by(double degrees) { setDirectionToAngle(degrees + facing_angle()); }
 
 double VActor::angle_to(const VActorPtr& va) const {
     if (nullArgument(va, "angle_to")) return 0;
@@ -147,7 +146,7 @@ bool VActor::is_close_to_object(const VActorPtr& va) const {
 
 void VActor::spikesInstaKill(const VActorPtr& va) {
     if (nullArgument(va, "spikesInstaKill")) return;
-    if (!va->isPlayer || vactor_pending::getStateName(*this) == "idle") return;
+    if (!va->isPlayer || getStateName() == "idle") return;
     VPrompt::send_to_char(charName() + " FALLS into the spikes. Whoops!", 2);
     auto pc = Player::state().charData;
     if (!pc) return;
@@ -156,7 +155,7 @@ void VActor::spikesInstaKill(const VActorPtr& va) {
 
 void VActor::spikeDamage(const VActorPtr& va) {
     if (nullArgument(va, "spikeDamage")) return;
-    if (!va->isPlayer || vactor_pending::getStateName(*this) == "idle") return;
+    if (!va->isPlayer || getStateName() == "idle") return;
     // A trap without character data has no damage values: it does nothing.
     auto c = getCharData();
     auto pc = Player::state().charData;

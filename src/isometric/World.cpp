@@ -175,17 +175,22 @@ void World::update() {
         ~Done() { flag = false; }
     } done{stepping};
 
+    // A change of map (the player reaching an exit) ends the step: the new map is not loaded yet
+    // and the old one's projectiles are gone.
+    const auto current = map;
     if (Player::state().vactor) {
         isometric_fields::notBuiltYet("MapDrawStack.updatePlayerPosition");
         Player::update();
     }
     // Each walk over a copy: an update may kill or unregister what it walks (a mobile's death
     // unregisters it, a projectile's hit removes it); what left meanwhile is skipped.
+    if (map != current) return;
     walkCopy(mob_registry, stepMobiles, true, [](Mobile& m) { m.update(); });
-    if (!map) return;
-    const auto current = map;  // the map may change during the step
+    if (!current || map != current) return;
     walkCopy(current->projectiles, stepProjectiles, true, [](Projectile& p) { p.update(); });
+    if (map != current) return;
     walkCopy(current->objects, stepObjects, true, [](VObject& o) { o.update(); });
+    if (map != current) return;
     walkCopy(current->activeTiles, stepTiles, false, [](VGraphNode& t) { t.update(); });
 }
 

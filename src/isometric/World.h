@@ -69,7 +69,8 @@ public:
     void changeMap(const std::shared_ptr<MapNode>& map, double gx, double gy, double gz);
     // One world step, nothing while the engine is paused: the player (position, update), every
     // registered mobile, every projectile of the map, every object of the map, every active cell.
-    // Each list is walked over a copy, skipping entries that left it meanwhile.
+    // Each list is walked over a copy, skipping entries that left it meanwhile; a change of map
+    // during the step ends it.
     void update();
     // update() of the current world; nothing before the first initialize.
     static void globalUpdate();

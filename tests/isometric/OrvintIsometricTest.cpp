@@ -2,6 +2,8 @@
 // report: the statics a set-up leaves, the enlarged scene, the refused set-ups that keep the
 // previous one, and the error lists of the draw stack.
 #include "isometric/DrawStack.h"
+#include "isometric/IsometricActor.h"
+#include "isometric/IsometricFloor.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/World.h"
 #include "platform/core/ClassRegistry.h"
@@ -34,6 +36,7 @@ TEST(OrvintIsometricSetUp, StackedSceneGivesOneStripPerLevelAndIsEnlarged) {
     testsupport::TraceRecorder trace;
     ASSERT_EQ(com::quorbel::Engine::state().screenWidth, 480);
     ASSERT_EQ(com::quorbel::Engine::state().screenHeight, 432);
+    IsometricActor::state().isometricRegistry.push_back(nullptr);
 
     OrvintIsometric::engineInitialize(48, 16, 0, 0);
 
@@ -59,6 +62,8 @@ TEST(OrvintIsometricSetUp, StackedSceneGivesOneStripPerLevelAndIsEnlarged) {
     EXPECT_TRUE(trace.has("Stacked Map"));
     EXPECT_TRUE(trace.has("Initialize Floors"));
     EXPECT_TRUE(DrawStack::state().errorCodes.empty());
+    EXPECT_TRUE(IsometricActor::state().isometricRegistry.empty());
+    EXPECT_EQ(IsometricFloor::state().floorTiles.size(), 240u);  // 3 levels x 8 rows x 10 columns
 }
 
 TEST(OrvintIsometricSetUp, LayerModeTakesTheWholeSceneAndALargeSceneStays) {
@@ -147,6 +152,7 @@ TEST(OrvintIsometricSetUp, BadArgumentsReportTheirValueAndKeepThePreviousSetUp) 
         EXPECT_EQ(s.nLevels, before.nLevels) << c.message;
         EXPECT_EQ(s.conversionMode, before.conversionMode) << c.message;
         EXPECT_EQ(iso.scene().sceneWidth, c.sceneW) << c.message;
+        EXPECT_EQ(IsometricFloor::state().floorTiles.size(), 2u * 8 * 15) << c.message;  // 2 levels, 8 rows, 15 columns
     }
 }
 

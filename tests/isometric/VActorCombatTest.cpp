@@ -42,6 +42,9 @@ TEST(VActorFacing, TheHorizontalConeIsSixtyDegreesEachSideUnlessWidened) {
         EXPECT_EQ(me->is_facing_h(t, c.hfov), c.facing) << c.bearing << " " << c.hfov;
     }
     EXPECT_FALSE(me->is_facing_h(nullptr));
+    me->turn_by(90);  // from facing angle 0 to 90: code 1
+    EXPECT_EQ(me->direction, 1);
+    EXPECT_EQ(me->facing_angle(), 90);
 }
 
 TEST(VActorFacing, TheElevationIsTakenToHalfATileDepthAboveTheTarget) {

@@ -499,8 +499,8 @@ TEST_F(VActorStates, TheConstructionHookBuildsThePlayersStatesForAPlayerTypeWith
         auto type = std::make_shared<VActorType>("P");
         type->useStateManager = c.useStateManager;
         type->player = c.player;
-        va = makeActor(type);
-        va->statesHook();
+        // Made the way creation makes it, which runs the hook once the record is shared.
+        va = VActor::create(actor, type, nullptr, nullptr);
         EXPECT_EQ(va->idleState != nullptr, c.built);
         if (!c.built) continue;
         EXPECT_TRUE(va->isPlayer);
