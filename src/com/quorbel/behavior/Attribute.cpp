@@ -208,7 +208,9 @@ void Attribute::writeAttributes(const std::map<std::string, AttributePtr>& attri
     if (!script) return;
     const platform::core::ClassInfo* actorScript = platform::core::ClassRegistry::find("com.quorbel.behavior.ActorScript");
     bool isActorScript = platform::core::isInstanceOf(Dynamic(script), actorScript);
-    for (const auto& [key, attribute] : attributes) {
+    for (const auto& entry : attributes) {
+        // Named, not a structured binding: clang before 16 cannot capture a binding in a lambda.
+        const AttributePtr& attribute = entry.second;
         if (!attribute || attribute->hidden) continue;
         // An actor script's own `actor` field keeps its owner.
         if (attribute->type == "actor" && attribute->fieldName == "actor" && isActorScript) continue;
