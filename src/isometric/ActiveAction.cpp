@@ -1,14 +1,43 @@
 #include "isometric/ActiveAction.h"
 
 #include "isometric/IsoFields.h"
+#include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
-#include "isometric/VGraphNode.h"
+#include "isometric/Sector.h"
 #include "isometric/VActor.h"
+#include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 
-// No map carries active actions until the characters work builds them, so there is nobody to hear.
-void ActiveAction::playerEnteringSector(const std::shared_ptr<VActor>&) {}
-void ActiveAction::playerLeavingSector(const std::shared_ptr<VActor>&) {}
+namespace {
+
+void tellSector(const std::shared_ptr<VActor>& va, const std::string& message) {
+    if (!va || !va->map || !va->sector) return;
+    // Copies: a hearing action may change what the map or a cell lists.
+    const auto cells = va->map->activeTiles;
+    for (const auto& cell : cells) {
+        if (!cell || cell->sector.lock() != va->sector) continue;
+        const auto actions = cell->activeActions;
+        for (const auto& a : actions) {
+            if (a) a->hearMessage(message);
+        }
+    }
+}
+
+}  // namespace
+
+void ActiveAction::playerEnteringSector(const std::shared_ptr<VActor>& va) { tellSector(va, "enter-sector"); }
+void ActiveAction::playerLeavingSector(const std::shared_ptr<VActor>& va) { tellSector(va, "exit-sector"); }
+
+void ActiveAction::hearMessage(const std::string& message) {
+    if (activateMessage && *activateMessage == message) {
+        active = true;
+        checkWaitDelay = true;
+        life = max_life;
+    } else if (deactivateMessage && *deactivateMessage == message) {
+        active = false;
+        checkWaitDelay = false;
+    }
+}
 
 void ActiveAction::do_action() {
     if (!active) return;
@@ -25,7 +54,17 @@ void ActiveAction::do_action() {
 }
 
 ORVINT_REGISTER_CLASS(ActiveAction, "ActiveAction", platform::core::Object) {
-    c.field("action", &ActiveAction::action).field("active", &ActiveAction::active).method("do_action", &ActiveAction::do_action);
+    c.field("action", &ActiveAction::action)
+        .field("delay", &ActiveAction::delay)
+        .field("waitDelay", &ActiveAction::waitDelay)
+        .field("life", &ActiveAction::life)
+        .field("max_life", &ActiveAction::max_life)
+        .field("active", &ActiveAction::active)
+        .field("checkWaitDelay", &ActiveAction::checkWaitDelay)
+        .field("activateMessage", &ActiveAction::activateMessage)
+        .field("deactivateMessage", &ActiveAction::deactivateMessage)
+        .method("do_action", &ActiveAction::do_action)
+        .method("hearMessage", &ActiveAction::hearMessage);
     isometric_fields::weakField(c, "owner", &ActiveAction::owner);
     c.staticMethod("playerEnteringSector", &ActiveAction::playerEnteringSector)
         .staticMethod("playerLeavingSector", &ActiveAction::playerLeavingSector);

@@ -1,11 +1,16 @@
-// A running action of a map special. This file holds the sector entry and exit calls the
-// isometric actors make; the actions themselves come with the characters work.
+// A running action of a map special, bound to one map cell: while active it runs once in every
+// world step; text messages switch it on and off. This file holds the data, the step, the message
+// switch and the sector messages the isometric actors send; the fire-ball wall's own step comes
+// with the characters work.
 #pragma once
 
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 class VActor;
 class VGraphNode;
@@ -16,12 +21,24 @@ public:
 
     std::weak_ptr<VGraphNode> owner;  // the cell lists its actions
     platform::core::Dynamic action;   // a callable without arguments
+    std::int32_t delay = 0;
+    std::int32_t waitDelay = 0;
+    std::int32_t life = 0;
+    std::int32_t max_life = 0;
     bool active = false;
+    bool checkWaitDelay = false;
+    // Null matches no message.
+    std::optional<std::string> activateMessage;
+    std::optional<std::string> deactivateMessage;
 
     // One world step: calls `action` while active; AA00 when active without one.
     void do_action();
+    // The activate message switches the action on (again: the wait and the life restart), the
+    // deactivate message off; any other text is ignored.
+    void hearMessage(const std::string& message);
 
-    // Every active action of va's map in va's sector hears "enter-sector" / "exit-sector".
+    // Each action of each cell of va's map's `activeTiles` (list order) whose sector is va's
+    // current sector hears "enter-sector" / "exit-sector". A cell listed twice hears twice.
     static void playerEnteringSector(const std::shared_ptr<VActor>& va);
     static void playerLeavingSector(const std::shared_ptr<VActor>& va);
 };

@@ -1,8 +1,9 @@
 // A small isometric map built by hand for the actor tests: a box of cells of 32-pixel tiles and
 // 16-pixel levels, every cell FLOOR with a tile on level 0 and AIR above, sectors laid by column
 // ranges, each with one sub-floor over its cells, a draw stack with layers and the map's physics.
-// The map is the current one and the camera shows the first sector. Actors are bare engine
-// actors with a VActor made by VActor::create. A bare engine exists so actors can be recycled.
+// The map is the current one and the camera shows the first sector. Or a map built from pictures
+// by IsoTestMap. Actors are bare engine actors with a VActor made by makeVActor. A bare engine
+// exists so actors can be recycled.
 #pragma once
 
 #include "com/quorbel/models/Actor.h"
@@ -22,6 +23,7 @@
 #include "isometric/VGraphNode.h"
 #include "isometric/VPhysics.h"
 #include "isometric/Wall.h"
+#include "scripts/enginetest/IsoTestMap.h"
 #include "../support/EngineTestSupport.h"
 
 #include <memory>
@@ -65,17 +67,17 @@ struct IsoMapFixture {
         VCamera::state().currentSector = map->sectors[0];
     }
 
+    // A map built from pictures (IsoTestMap), made current the same way.
+    explicit IsoMapFixture(std::shared_ptr<MapNode> built) : map(std::move(built)) {
+        OrvintIsometric::state().gridWidth = map->gridWidth();
+        MapNode::state().currentMap = map;
+        if (!map->sectors.empty()) VCamera::state().currentSector = map->sectors[0];
+    }
+
     ~IsoMapFixture() {
         // Sectors, sub-floors and draw layers hold their actors, which hold them back.
         for (auto& o : owners) o->orvintData = nullptr;
-        for (auto& s : map->sectors) {
-            for (auto& layer : s->renderer->myDrawStack->layers) {
-                layer->population.clear();
-                layer->actors->removeChildren();
-            }
-            s->population.clear();
-            for (auto& sub : s->subsectors) sub->population.clear();
-        }
+        scripts::enginetest::IsoTestMap::release(map);
     }
 
     std::shared_ptr<VGraphNode> setCell(int r, int c, int l, int type, const std::shared_ptr<Sector>& s) {

@@ -2,15 +2,20 @@
 // their push-outs, other actors, projectiles, the velocity operations and the z moves.
 #include "com/quorbel/models/Actor.h"
 #include "isometric/DrawStack.h"
+#include "isometric/MapExit.h"
+#include "isometric/Player.h"
 #include "isometric/Projectile.h"
 #include "isometric/VActor.h"
+#include "isometric/World.h"
 #include "IsoMapFixture.h"
+#include "../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using isotest::IsoMapFixture;
+using scripts::enginetest::IsoTestMap;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
@@ -339,6 +344,90 @@ TEST(VActorMotion, RisingStopsUnderCeilings) {
     auto tall = f.spawn(80, 80, 2, IsoMapFixture::type(0.25, 1.5));
     tall->z_move_by(2, true);
     EXPECT_GE(tall->gz, 0);
+}
+
+// The player blocked at the edge inside an exit box arrives at the same place of the target exit,
+// moved half a cell back along the side the box lies on, and the old map's actor is retired.
+TEST(VActorMotion, APlayerBlockedInAnExitBoxArrivesAtTheTargetExitMovedBackFromItsSide) {
+    struct Case {
+        const char* exit;
+        double x, y, dx, dy;
+        double wantX, wantY, wantZ;
+    };
+    // A: 3 x 3 cells, exits along its east column and the west part of its north row. B's target
+    // exit covers rows 1-2 of its west column on level 1.
+    const Case cases[] = {
+        // X = 90 - 5 * 16 + 1 * 16 = 26, then 15.5 back west; Y = 40 - 3 * 16 + 4 * 16; Z = 0 + 16.
+        {"east", 90, 40, 10, 0, 10.5, 56, 16},
+        // X = 40 - 2 * 16 + 16 = 24; Y = 6 - 16 + 64 = 54, then 15.5 back south.
+        {"north", 40, 6, 0, -10, 24, 69.5, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        auto a = IsoTestMap::build("A", {{".1 .1 .1", ".1 .1 .1", ".1 .1 .1"}});
+        auto b = IsoTestMap::build("B", {{".1 .1 .1", ".1 .1 .1", ".1 .1 .1"}, {"_1 _1 _1", ".1 _1 _1", ".1 _1 _1"}});
+        IsoTestMap::link(IsoTestMap::addExit(a, "east", 0, 2, 0, 2, 2, 0), IsoTestMap::addExit(b, "west", 1, 0, 1, 2, 0, 1));
+        IsoTestMap::link(IsoTestMap::addExit(a, "north", 0, 0, 0, 0, 1, 0), IsoTestMap::exitNamed(b, "west"));
+        IsoMapFixture f(a);
+        World::initialize();
+        World::currentWorld()->map = a;
+        auto va = f.spawn(c.x, c.y, 0);
+        ASSERT_NE(va, nullptr);
+        va->isPlayer = true;
+        Player::state().vactor = va;
+        testsupport::TraceRecorder trace;
+        va->xy_move_by(c.dx, c.dy, true);
+        const auto& p = Player::state();
+        EXPECT_TRUE(p.save_state_transition);
+        EXPECT_DOUBLE_EQ(p.save_gx, c.wantX);
+        EXPECT_DOUBLE_EQ(p.save_gy, c.wantY);
+        EXPECT_DOUBLE_EQ(p.save_gz, c.wantZ);
+        EXPECT_EQ(World::currentWorld()->map, b);
+        EXPECT_EQ(p.vactor, nullptr);
+        EXPECT_EQ(trace.count("Transition to B at " + platform::core::numberToString(c.wantX) + "," +
+                              platform::core::numberToString(c.wantY) + ",16"),
+                  1);
+        IsoTestMap::release(b);
+    }
+}
+
+TEST(VActorMotion, AOneCellExitBoxIsTakenForARowSideFirst) {
+    // A one-cell box is one cell thick along rows, columns and levels: the row beyond it is tried
+    // first, lies outside the map, and the arrival moves back by half a cell along y only.
+    auto a = IsoTestMap::build("A", {{".1 .1"}});
+    auto b = IsoTestMap::build("B", {{".1 .1"}});
+    IsoTestMap::link(IsoTestMap::addExit(a, "east", 0, 1, 0, 0, 1, 0), IsoTestMap::addExit(b, "west", 0, 0, 0, 0, 0, 0));
+    IsoMapFixture f(a);
+    World::initialize();
+    World::currentWorld()->map = a;
+    auto va = f.spawn(60, 16, 0);
+    va->isPlayer = true;
+    Player::state().vactor = va;
+    va->xy_move_by(8, 0, true);
+    // X = 60 - 3 * 16 + 1 * 16; Y = 16 - 16 + 16 - 15.5.
+    EXPECT_TRUE(Player::state().save_state_transition);
+    EXPECT_DOUBLE_EQ(Player::state().save_gx, 28);
+    EXPECT_DOUBLE_EQ(Player::state().save_gy, 0.5);
+    IsoTestMap::release(b);
+}
+
+// A player without an exit where it is blocked stays on its map; an exit without a target is traced.
+TEST(VActorMotion, ABlockedPlayerOutsideAnyExitOrAtAnExitWithoutTargetStays) {
+    auto a = IsoTestMap::build("A", {{".1 .1"}});
+    IsoTestMap::addExit(a, "nowhere", 0, 1, 0, 0, 1, 0);
+    IsoMapFixture f(a);
+    World::initialize();
+    World::currentWorld()->map = a;
+    auto va = f.spawn(16, 16, 0);
+    va->isPlayer = true;
+    Player::state().vactor = va;
+    testsupport::TraceRecorder trace;
+    va->xy_move_by(-20, 0, true);  // blocked at the west edge, in no exit
+    va->set_gx(60);
+    va->xy_move_by(8, 0, true);  // blocked in the exit box, which leads nowhere
+    EXPECT_FALSE(Player::state().save_state_transition);
+    EXPECT_EQ(World::currentWorld()->map, a);
+    EXPECT_EQ(trace.count("VActor.xy_move_by: map exit without a target"), 1);
 }
 
 }  // namespace

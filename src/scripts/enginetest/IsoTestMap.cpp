@@ -1,0 +1,322 @@
+#include "scripts/enginetest/IsoTestMap.h"
+
+#include "com/quorbel/models/Actor.h"
+#include "isometric/CollisionPlane.h"
+#include "isometric/LayerDrawStack.h"
+#include "isometric/MapExit.h"
+#include "isometric/MapNode.h"
+#include "isometric/Sector.h"
+#include "isometric/SectorDrawStack.h"
+#include "isometric/SectorRenderer.h"
+#include "isometric/Subsector.h"
+#include "isometric/Tile.h"
+#include "isometric/VGraphNode.h"
+#include "isometric/VPhysics.h"
+#include "isometric/Wall.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <map>
+#include <stdexcept>
+
+namespace scripts::enginetest {
+
+namespace {
+
+struct Kind {
+    char symbol;
+    const char* name;
+    std::int32_t nodeType;
+    double slopeX, interceptX, slopeY, interceptY;
+    bool noEnter;
+};
+
+constexpr std::array<Kind, 8> KINDS{{
+    {'.', "floor", VGraphNode::NODE_TYPE_FLOOR, 0, 0, 0, 0, false},
+    {'_', "air", VGraphNode::NODE_TYPE_AIR, 0, 0, 0, 0, false},
+    {'#', "wall", VGraphNode::NODE_TYPE_WALL, 0, 0, 0, 0, false},
+    {'x', "no-enter", VGraphNode::NODE_TYPE_FLOOR, 0, 0, 0, 0, true},
+    {'>', "stairs+x", VGraphNode::NODE_TYPE_STAIRS, 1, 0, 0, 0, false},
+    {'<', "stairs-x", VGraphNode::NODE_TYPE_STAIRS, -1, 1, 0, 0, false},
+    {'v', "stairs+y", VGraphNode::NODE_TYPE_STAIRS, 0, 0, 1, 0, false},
+    {'^', "stairs-y", VGraphNode::NODE_TYPE_STAIRS, 0, 0, -1, 1, false},
+}};
+
+const Kind* kindOf(char c) {
+    for (const auto& k : KINDS) {
+        if (k.symbol == c && k.name) return &k;
+    }
+    return nullptr;
+}
+
+[[noreturn]] void bad(const std::string& map, std::size_t level, std::size_t row, const std::string& what) {
+    throw std::invalid_argument("IsoTestMap " + map + ": level " + std::to_string(level) + ", row " +
+                                std::to_string(row) + ": " + what);
+}
+
+// The row's cells, each two characters.
+std::vector<std::string> cellsOf(const std::string& map, std::size_t level, std::size_t r, const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t at = 0;
+    while (at < row.size()) {
+        const std::size_t end = std::min(row.find(' ', at), row.size());
+        const std::string cell = row.substr(at, end - at);
+        if (cell.size() != 2)
+            bad(map, level, r, "cell " + std::to_string(cells.size()) + " is \"" + cell +
+                                   "\"; a cell is a kind and a sector, e.g. \".1\"");
+        cells.push_back(cell);
+        at = end + 1;
+    }
+    return cells;
+}
+
+struct Box {
+    std::int32_t minRow = INT_MAX, minCol = INT_MAX, maxRow = INT_MIN, maxCol = INT_MIN;
+    void add(std::int32_t r, std::int32_t c) {
+        minRow = std::min(minRow, r);
+        minCol = std::min(minCol, c);
+        maxRow = std::max(maxRow, r);
+        maxCol = std::max(maxCol, c);
+    }
+    bool empty() const { return minRow > maxRow; }
+};
+
+// One wall plane along a side of a wall cell, from (x0, y0) to (x1, y1), over the cell's level.
+void addPlane(const std::shared_ptr<VGraphNode>& cell, double x0, double y0, double x1, double y1, double z0,
+              double z1) {
+    auto p = std::make_shared<CollisionPlane>(cell);
+    p->addVertex(x0, y0, z0);
+    p->addVertex(x1, y1, z0);
+    p->addVertex(x1, y1, z1);
+    p->addVertex(x0, y0, z1);
+    p->makeWall();
+    cell->collisionPlanes.push_back(p);
+}
+
+}  // namespace
+
+std::shared_ptr<MapNode> IsoTestMap::build(const std::string& name, const std::vector<Picture>& levels,
+                                           std::int32_t tileSize, std::int32_t tileDepth) {
+    if (levels.empty() || levels[0].empty()) throw std::invalid_argument("IsoTestMap " + name + ": no level or no row");
+    if (tileSize <= 0 || tileDepth <= 0) throw std::invalid_argument("IsoTestMap " + name + ": cell sizes must be above 0");
+    const std::int32_t depth = static_cast<std::int32_t>(levels.size());
+    const std::int32_t height = static_cast<std::int32_t>(levels[0].size());
+    const std::int32_t width = static_cast<std::int32_t>(cellsOf(name, 0, 0, levels[0][0]).size());
+
+    // Read every cell first: a bad picture throws before anything is made.
+    std::vector<std::vector<std::vector<std::string>>> cells(levels.size());
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        if (static_cast<std::int32_t>(levels[l].size()) != height)
+            bad(name, l, 0, std::to_string(levels[l].size()) + " rows; level 0 has " + std::to_string(height));
+        for (std::size_t r = 0; r < levels[l].size(); ++r) {
+            auto row = cellsOf(name, l, r, levels[l][r]);
+            if (static_cast<std::int32_t>(row.size()) != width)
+                bad(name, l, r, std::to_string(row.size()) + " cells; row 0 has " + std::to_string(width));
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (!kindOf(row[c][0]))
+                    bad(name, l, r, "cell " + std::to_string(c) + " has the kind '" + row[c][0] + "'; kinds are . _ # x > < v ^");
+                const char s = row[c][1];
+                if (s != '-' && (s < '1' || s > '9'))
+                    bad(name, l, r, "cell " + std::to_string(c) + " has the sector '" + s + "'; sectors are 1-9 or -");
+            }
+            cells[l].push_back(std::move(row));
+        }
+    }
+
+    auto map = std::make_shared<MapNode>(name);
+    map->width = width;
+    map->height = height;
+    map->depth = depth;
+    map->tileSize = tileSize;
+    map->tileDepth = tileDepth;
+    map->initialize();
+
+    std::map<char, std::shared_ptr<Tile>> tiles;
+    for (const auto& k : KINDS) {
+        if (!k.name) continue;
+        auto t = std::make_shared<Tile>(k.symbol);
+        t->name = k.name;
+        t->noEnterFlag = k.noEnter;
+        t->slopeX = k.slopeX;
+        t->interceptX = k.interceptX;
+        t->slopeY = k.slopeY;
+        t->interceptY = k.interceptY;
+        tiles[k.symbol] = t;
+    }
+
+    // Sectors in the order of their ids; each gets its boxes per level.
+    std::map<int, std::shared_ptr<Sector>> sectors;
+    std::map<int, std::vector<Box>> floorBoxes;
+    std::map<int, Box> boxes;
+    std::map<int, std::pair<std::int32_t, std::int32_t>> levelRange;
+    for (std::int32_t l = 0; l < depth; ++l) {
+        for (std::int32_t r = 0; r < height; ++r) {
+            for (std::int32_t c = 0; c < width; ++c) {
+                const std::string& cell = cells[std::size_t(l)][std::size_t(r)][std::size_t(c)];
+                if (cell[1] == '-') continue;
+                const int id = cell[1] - '0';
+                if (!sectors.count(id)) {
+                    sectors[id] = std::make_shared<Sector>(id);
+                    floorBoxes[id].assign(std::size_t(depth), Box{});
+                    levelRange[id] = {l, l};
+                }
+                boxes[id].add(r, c);
+                levelRange[id].first = std::min(levelRange[id].first, l);
+                levelRange[id].second = std::max(levelRange[id].second, l);
+                if (VGraphNode::isFloorType(kindOf(cell[0])->nodeType)) floorBoxes[id][std::size_t(l)].add(r, c);
+            }
+        }
+    }
+    for (auto& [id, s] : sectors) {
+        map->addSector(s);
+        const Box& b = boxes[id];
+        s->min_row = b.minRow;
+        s->max_row = b.maxRow;
+        s->min_column = b.minCol;
+        s->max_column = b.maxCol;
+        s->min_level = levelRange[id].first;
+        s->max_level = levelRange[id].second;
+        s->width = b.maxCol - b.minCol + 1;
+        s->height = b.maxRow - b.minRow + 1;
+        s->depth = s->max_level - s->min_level + 1;
+        s->renderer = std::make_shared<SectorRenderer>(s);
+        s->renderer->myDrawStack = std::make_shared<SectorDrawStack>(s);
+        s->renderer->myDrawStack->makeLayers(depth);
+        // One sub-floor per level with floors, over their box, drawn in that level's layer.
+        for (std::int32_t l = 0; l < depth; ++l) {
+            const Box& f = floorBoxes[id][std::size_t(l)];
+            if (f.empty()) continue;
+            auto sub = std::make_shared<Subsector>();
+            sub->owner = s;
+            sub->layerIndex = l;
+            auto floor = std::make_shared<Wall>();
+            floor->v0_x = double(f.minCol) * tileSize;
+            floor->v0_y = double(f.minRow) * tileSize;
+            floor->v0_z = double(l) * tileDepth;
+            floor->v2_x = double(f.maxCol + 1) * tileSize;
+            floor->v2_y = double(f.maxRow + 1) * tileSize;
+            floor->v2_z = double(l) * tileDepth;
+            floor->nz = 1;
+            floor->drawStackPosition = l;
+            floor->subsector = sub;
+            sub->floor = floor;
+            s->subsectors.push_back(sub);
+            s->subFloors.push_back(floor);
+        }
+    }
+
+    for (std::int32_t l = 0; l < depth; ++l) {
+        for (std::int32_t r = 0; r < height; ++r) {
+            for (std::int32_t c = 0; c < width; ++c) {
+                const std::string& cell = cells[std::size_t(l)][std::size_t(r)][std::size_t(c)];
+                const Kind& k = *kindOf(cell[0]);
+                auto n = std::make_shared<VGraphNode>(r, c + l * width, map);
+                n->gridr = r;
+                n->gridc = c;
+                n->gridl = l;
+                n->nodeType = k.nodeType;
+                n->tile = tiles[k.symbol];
+                if (cell[1] != '-') {
+                    const int id = cell[1] - '0';
+                    n->sector = sectors[id];
+                    n->sectorNum = id;
+                    map->setSectorAt(r, c, l, id);
+                }
+                map->setNodeAtGrid(r, c, l, n);
+            }
+        }
+    }
+
+    // Wall blocks get a plane on each side that faces a cell of another kind on their level.
+    auto isWallAt = [&](std::int32_t l, std::int32_t r, std::int32_t c) {
+        return r < 0 || c < 0 || r >= height || c >= width || cells[std::size_t(l)][std::size_t(r)][std::size_t(c)][0] == '#';
+    };
+    for (std::int32_t l = 0; l < depth; ++l) {
+        const double z0 = double(l) * tileDepth, z1 = double(l + 1) * tileDepth;
+        for (std::int32_t r = 0; r < height; ++r) {
+            for (std::int32_t c = 0; c < width; ++c) {
+                if (!isWallAt(l, r, c)) continue;
+                auto n = map->nodeAtGrid(r, c, l);
+                const double x0 = double(c) * tileSize, x1 = double(c + 1) * tileSize;
+                const double y0 = double(r) * tileSize, y1 = double(r + 1) * tileSize;
+                if (!isWallAt(l, r - 1, c)) addPlane(n, x1, y0, x0, y0, z0, z1);
+                if (!isWallAt(l, r, c + 1)) addPlane(n, x1, y1, x1, y0, z0, z1);
+                if (!isWallAt(l, r + 1, c)) addPlane(n, x0, y1, x1, y1, z0, z1);
+                if (!isWallAt(l, r, c - 1)) addPlane(n, x0, y0, x0, y1, z0, z1);
+            }
+        }
+    }
+
+    map->physics = std::make_shared<VPhysics>(map);
+    return map;
+}
+
+std::shared_ptr<MapExit> IsoTestMap::addExit(const std::shared_ptr<MapNode>& map, const std::string& name,
+                                             std::int32_t minRow, std::int32_t minCol, std::int32_t minLvl,
+                                             std::int32_t maxRow, std::int32_t maxCol, std::int32_t maxLvl) {
+    if (!map) throw std::invalid_argument("IsoTestMap.addExit " + name + ": no map");
+    if (map->cellIndex(minRow, minCol, minLvl) < 0 || map->cellIndex(maxRow, maxCol, maxLvl) < 0 || minRow > maxRow ||
+        minCol > maxCol || minLvl > maxLvl)
+        throw std::invalid_argument("IsoTestMap.addExit " + name + ": the box leaves map " + map->name);
+    auto cell = map->nodeAtGrid(minRow, minCol, minLvl);
+    auto sector = cell ? cell->sector.lock() : nullptr;
+    if (!sector) throw std::invalid_argument("IsoTestMap.addExit " + name + ": its first cell lies in no sector");
+    auto e = std::make_shared<MapExit>(minRow, minCol, minLvl, maxRow, maxCol, maxLvl);
+    e->map = map;
+    e->sector = sector;
+    e->referenceName = name;
+    e->mapName = map->name;
+    map->mapExits.push_back(e);
+    sector->mapExits.push_back(e);
+    return e;
+}
+
+void IsoTestMap::link(const std::shared_ptr<MapExit>& from, const std::shared_ptr<MapExit>& to) {
+    if (!from || !to) throw std::invalid_argument("IsoTestMap.link: a null exit");
+    from->targetExit = to;
+    from->targetMap = to->map;
+    from->targetName = to->referenceName;
+}
+
+std::shared_ptr<MapExit> IsoTestMap::exitNamed(const std::shared_ptr<MapNode>& map, const std::string& name) {
+    if (!map) return nullptr;
+    for (const auto& e : map->mapExits) {
+        if (e && e->referenceName == name) return e;
+    }
+    return nullptr;
+}
+
+char IsoTestMap::kindAt(const MapNode& map, std::int32_t row, std::int32_t column, std::int32_t level) {
+    auto n = map.nodeAtGrid(row, column, level);
+    return n && n->tile ? static_cast<char>(n->tile->id) : ' ';
+}
+
+void IsoTestMap::release(const std::shared_ptr<MapNode>& map) {
+    if (!map) return;
+    for (const auto& s : map->sectors) {
+        if (!s) continue;
+        if (s->renderer && s->renderer->myDrawStack) {
+            auto& ds = *s->renderer->myDrawStack;
+            for (const auto& layer : ds.layers) {
+                if (!layer) continue;
+                layer->population.clear();
+                layer->actors->removeChildren();
+            }
+            ds.actorWrappers.clear();
+            ds.stack.clear();
+        }
+        s->population.clear();
+        s->mobiles.clear();
+        s->objects.clear();
+        for (const auto& sub : s->subsectors) {
+            if (sub) sub->population.clear();
+        }
+    }
+    map->mobiles.clear();
+    map->projectiles.clear();
+    map->objects.clear();
+    map->player.reset();
+}
+
+}  // namespace scripts::enginetest

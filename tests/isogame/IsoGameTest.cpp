@@ -1,0 +1,109 @@
+// The isometric test game end to end: the built program runs the probe scene headless, plays its
+// input script through both maps and prints the transcript kept in tests/data/ (with
+// ORVINT_WRITE_GOLDENS=1 it writes it instead); under an X server of our own the arrow keys move
+// the player, and the screenshot at the end shows a floor, the player's sprite at its projected
+// point and a red line of sight behind a wall.
+#include "../support/ChildProcess.h"
+#include "../support/Transcript.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/isometric";
+const std::string TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/isometric-transcript.txt";
+
+TEST(IsoGame, TheHeadlessRunPlaysItsScriptThroughBothMapsAndPrintsTheTranscript) {
+    std::string output;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "1500", "--data-dir", GAME}, output,
+                                {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(status, 0) << output;
+    testsupport::expectTranscript(output, TRANSCRIPT);
+}
+
+// The pixels of the box of half-sides (dx, dy) around (x, y) that `match` takes. Lines are drawn
+// antialiased, so their pixels are judged by their colour's balance, not an exact value.
+template <class Match>
+int countNear(const platform::display::BitmapData& b, int x, int y, int dx, int dy, Match match) {
+    int n = 0;
+    for (int j = y - dy; j <= y + dy; ++j) {
+        for (int i = x - dx; i <= x + dx; ++i) {
+            if (i >= 0 && j >= 0 && i < b.getWidth() && j < b.getHeight() && match(b.getPixel32(i, j))) ++n;
+        }
+    }
+    return n;
+}
+
+int red(std::uint32_t c) { return int(c >> 16 & 0xFF); }
+int green(std::uint32_t c) { return int(c >> 8 & 0xFF); }
+int blue(std::uint32_t c) { return int(c & 0xFF); }
+
+TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLine) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto shot = std::filesystem::path(::testing::TempDir()) / "iso-window.png";
+    std::filesystem::remove(shot);
+
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    const bool mapped = display.waitForWindow();
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (mapped) {
+        display.focusWindow();
+        pause(800);
+        display.xdo({"keydown", "Up"});
+        pause(600);
+        display.xdo({"keyup", "Up"});
+        pause(600);
+        display.xdo({"key", "Return"});
+        pause(400);
+    }
+    kill(game.pid, SIGTERM);
+    std::string output;
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+
+    // The report of "enter" names the player's grid point and where its sprite stands on screen.
+    const std::regex report(R"(IsoProbe: enter: step \d+, (\w+-\d) at ([-\d.]+),([-\d.]+),([-\d.]+) .* screen (\d+),(\d+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, report)) << output;
+    const double gx = std::stod(m[2]), gy = std::stod(m[3]);
+    EXPECT_LT(gx, 112) << "the up arrow walks toward -x -y:\n" << output;
+    EXPECT_LT(gy, 208) << output;
+    const int sx = std::stoi(m[5]), sy = std::stoi(m[6]);
+
+    std::ifstream in(shot, std::ios::binary);
+    ASSERT_TRUE(in) << "no screenshot " << shot << ":\n" << output;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto img = platform::display::PngCodec::decode(bytes.data(), bytes.size(), shot.string());
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(img->getWidth(), 640);
+    ASSERT_EQ(img->getHeight(), 360);
+    // The sprite's body between its cylinder's two rims; a floor edge of cell (7, 0) on level 0,
+    // from (64, 172) to (96, 188) on screen; red sight lines.
+    EXPECT_GE(countNear(*img, sx, sy - 12, 2, 2, [](std::uint32_t c) { return c == 0xFFFFD000u; }), 13)
+        << "player sprite at " << sx << "," << sy - 12;
+    // Level 0's floor lines are blue: 0x4070A0 over the dark background.
+    EXPECT_GE(countNear(*img, 80, 180, 1, 1, [](std::uint32_t c) { return blue(c) > 80 && blue(c) > red(c) + 30; }), 1)
+        << "floor line";
+    // A hidden marker's line is red; at least one is behind a wall wherever the player stands.
+    const int reds = countNear(*img, 320, 180, 320, 180,
+                               [](std::uint32_t c) { return red(c) > 120 && green(c) < 60 && blue(c) < 60; });
+    EXPECT_GE(reds, 20) << "red sight lines";
+}
+
+}  // namespace
