@@ -21,6 +21,7 @@ endif()
 if(ORVINT_TESTS)
   find_package(GTest REQUIRED)
 endif()
-if(ORVINT_BENCH)
+# The test run also runs a few benchmarks briefly (bench/CMakeLists.txt).
+if(ORVINT_BENCH OR ORVINT_TESTS)
   find_package(benchmark REQUIRED)
 endif()
