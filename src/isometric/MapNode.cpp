@@ -14,6 +14,7 @@
 #include "isometric/VActor.h"
 #include "isometric/Tile.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
 #include "platform/core/StaticState.h"
 
 #include <algorithm>
@@ -33,7 +34,23 @@ MapNode::State& MapNode::state() {
 void MapNode::resetStatics() { state() = State{}; }
 
 void MapNode::initialize() {
-    const std::int64_t cells = std::int64_t(std::max(width, 0)) * std::max(height, 0) * std::max(depth, 0);
+    const std::int64_t w = width, h = height, d = depth;
+    // Tested by division: the product of three sides set by name overflows even 64 bits.
+    const bool fits = w >= 0 && h >= 0 && d >= 0 &&
+                      (w == 0 || h == 0 || d == 0 || (w <= MAX_CELLS && h <= MAX_CELLS / w && d <= MAX_CELLS / (w * h)));
+    if (!fits) {
+        TRACE("MapNode.initialize: map " + name + " of " + std::to_string(width) + " x " + std::to_string(height) +
+              " x " + std::to_string(depth) + " cells is outside 0.." + std::to_string(MAX_CELLS) +
+              " cells; it keeps no cells");
+        sectorMap.clear();
+        populationMap.clear();
+        wallMap.clear();
+        mapNodes.clear();
+        mapPNTiles.clear();
+        initialized = false;
+        return;
+    }
+    const std::int64_t cells = w * h * d;
     sectorMap.assign(std::size_t(cells), -1);
     populationMap.assign(std::size_t(cells), {});
     wallMap.assign(std::size_t(cells), false);

@@ -68,7 +68,12 @@ public:
     std::int32_t gridHeight() const { return height * tileSize; }
     std::int32_t gridDepth() const { return depth * tileDepth; }
 
-    // Sizes the per-cell tables from width, height and depth.
+    // A map never holds more cells than this (a million: the game's maps hold tens of thousands),
+    // as sizes are set by name too and every cell costs its tables some 60 bytes.
+    static constexpr std::int64_t MAX_CELLS = std::int64_t(1) << 20;
+
+    // Sizes the per-cell tables from width, height and depth. Sizes that are negative or give
+    // more than MAX_CELLS cells are traced and leave the map without cells (`initialized` false).
     void initialize();
 
     // The cell, or null outside the map or where none was placed.

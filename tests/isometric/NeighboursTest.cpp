@@ -136,6 +136,34 @@ TEST(MapNode, LookupsOutsideTheMapGiveNothing) {
     EXPECT_EQ(map->gridWidth(), 128);
 }
 
+// Sizes set by name: a map too large, or with a negative side, keeps no cells and answers every
+// lookup with nothing, rather than asking for gigabytes.
+TEST(MapNode, SizesBeyondTheCellLimitLeaveTheMapWithoutCells) {
+    struct Case {
+        int w, h, d;
+    };
+    for (const Case c : {Case{1024, 1024, 2}, Case{-1, 3, 2}, Case{2147483647, 2147483647, 2147483647}}) {
+        auto map = smallMap();
+        map->width = c.w;
+        map->height = c.h;
+        map->depth = c.d;
+        map->initialize();
+        EXPECT_FALSE(map->initialized) << c.w;
+        EXPECT_TRUE(map->sectorMap.empty());
+        EXPECT_TRUE(map->mapNodes.empty());
+        EXPECT_EQ(map->nodeAtGrid(0, 0, 0), nullptr);
+        EXPECT_EQ(map->safeSectorAt(0, 0, 0), -1);
+        EXPECT_FALSE(map->blockerAtPosition(0, 0, 0));
+    }
+    // The limit itself is a map.
+    auto map = std::make_shared<MapNode>("L");
+    map->width = 1024;
+    map->height = 512;
+    map->depth = 2;
+    map->initialize();
+    EXPECT_TRUE(map->initialized);
+}
+
 TEST(MapNode, WallMapFollowsTheWallActorsOfACell) {
     auto map = smallMap();
     auto a = std::make_shared<Actor>();

@@ -485,9 +485,11 @@ ORVINT_REGISTER_CLASS(ColorMatrix, "com.quorbel.utils.ColorMatrix", platform::co
         {"LUMA_R2", &State::LUMA_R2}, {"LUMA_G2", &State::LUMA_G2}, {"LUMA_B2", &State::LUMA_B2},
         {"INV3", &State::INV3},
     };
-    for (const auto& [name, member] : weights) {
+    // The entry is named, not unpacked: clang 14 (the fuzz build) captures no structured bindings.
+    for (const auto& weight : weights) {
+        const auto member = weight.second;
         info.addStaticField(
-            name, [member] { return Dynamic(ColorMatrix::state().*member); },
+            weight.first, [member] { return Dynamic(ColorMatrix::state().*member); },
             [member](const Dynamic& v) { ColorMatrix::state().*member = v.numberOrZero(); });
     }
 
