@@ -112,6 +112,11 @@ struct World {
         }
     }
 
+    // As a scene's end does: a value map may hold its own actor (a poke can store one).
+    ~World() {
+        for (const ActorPtr& a : actors) a->destroy();
+    }
+
     Dynamic arg(Program& p) {
         const std::uint8_t k = p.byte();
         switch (k % 16) {
