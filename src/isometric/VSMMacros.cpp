@@ -1,7 +1,7 @@
 #include "isometric/VSMMacros.h"
 
-#include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
+#include "isometric/VAState.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -163,29 +163,9 @@ VSM_SLOT(ContinuousEvent)
 #undef VSM_SLOT
 
 void VSMMacros::addControl(const ActorPtr& actor, const std::string& control, const Dynamic& listener) {
-    if (!haveActor(actor, "addControl")) return;
-    if (!listener.isFunction()) {
-        TRACE("VSMMacros.addControl: the listener for control \"" + control + "\" is " + listener.toString() +
-              ", no function; nothing bound");
-        return;
-    }
-    com::quorbel::Engine* engine = com::quorbel::Engine::get();
-    const auto map = engine ? engine->whenKeyPressedListeners.getMap() : nullptr;
-    if (!map) {
-        TRACE("VSMMacros.addControl: no scene's control listeners for control \"" + control +
-              "\"; nothing bound (bind controls once a scene is loaded)");
-        return;
-    }
-    Dynamic list;
-    if (const Dynamic* found = map->find(control); found && found->isArray()) {
-        list = *found;
-    } else {
-        list = Dynamic::array();
-        map->set(control, list);
-    }
-    engine->hasKeyPressedListeners = true;
-    list.push(listener);
-    actor->registerListener(list, listener);
+    // The binding is the isometric actor's own: the engine's per-control list and a record on the
+    // actor, so the listener leaves the list when the actor dies.
+    if (haveActor(actor, "addControl")) VAState::addControl(actor, control, listener);
 }
 
 ORVINT_REGISTER_STATICS(VSMMacros, "VSMMacros") {

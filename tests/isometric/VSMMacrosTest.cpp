@@ -240,10 +240,9 @@ TEST_F(VSMMacrosTest, AddControlWithBadArgumentsBindsNothing) {
     const std::vector<Case> cases{
         {"no actor", true, fn, false, "VSMMacros.addControl: no actor (null, or a value that is no Actor); nothing done"},
         {"no function", false, Dynamic(4), false,
-         "VSMMacros.addControl: the listener for control \"up\" is 4, no function; nothing bound"},
+         "VAState.addControl: the listener of control \"up\" is no function; nothing bound"},
         {"no scene lists", false, fn, true,
-         "VSMMacros.addControl: no scene's control listeners for control \"up\"; nothing bound (bind controls once a "
-         "scene is loaded)"},
+         "VAState.addControl: no scene's control listeners for control \"up\"; nothing bound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
