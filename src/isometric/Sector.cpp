@@ -10,6 +10,7 @@
 #include "isometric/Mobile.h"
 #include "isometric/VActor.h"
 #include "isometric/SectorRenderer.h"
+#include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
@@ -28,9 +29,14 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("cameraZ", &Sector::cameraZ)
         .field("x", &Sector::x)
         .field("y", &Sector::y)
+        .field("v0_x", &Sector::v0_x)
+        .field("v0_y", &Sector::v0_y)
+        .field("v0_z", &Sector::v0_z)
         .field("baseAmbient", &Sector::baseAmbient)
         .field("multAmbient", &Sector::multAmbient)
+        .field("myNodes", &Sector::myNodes)
         .field("walls", &Sector::walls)
+        .field("wallGroups", &Sector::wallGroups)
         .field("myLights", &Sector::myLights)
         .field("subsectors", &Sector::subsectors)
         .field("subFloors", &Sector::subFloors)

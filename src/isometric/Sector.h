@@ -20,6 +20,7 @@ class VObject;
 class Mobile;
 class VActor;
 class SectorRenderer;
+class VGraphNode;
 
 class Sector : public platform::core::Object {
 public:
@@ -33,9 +34,15 @@ public:
     std::int32_t cameraZ = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    // The camera cell in grid pixels (cell times the map's tile size and depth), set when read.
+    double v0_x = 0;
+    double v0_y = 0;
+    double v0_z = 0;
     double baseAmbient = 0.2;
     double multAmbient = 0.15;
-    std::vector<std::shared_ptr<Wall>> walls;
+    std::vector<std::shared_ptr<VGraphNode>> myNodes;  // the sector's cells
+    std::vector<std::shared_ptr<Wall>> walls;           // a wall's id is its place here
+    std::vector<std::shared_ptr<Wall>> wallGroups;      // coplanar faces grouped before the cut
     std::vector<std::shared_ptr<VLight>> myLights;
     std::vector<std::shared_ptr<Subsector>> subsectors;
     std::vector<std::shared_ptr<Wall>> subFloors;

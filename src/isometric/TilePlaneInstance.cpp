@@ -4,6 +4,7 @@
 #include "isometric/MapNode.h"
 #include "isometric/TilePlane.h"
 #include "isometric/VGraphNode.h"
+#include "isometric/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -37,6 +38,7 @@ void TilePlaneInstance::setOwner(const std::shared_ptr<VGraphNode>& node) {
 ORVINT_REGISTER_CLASS(TilePlaneInstance, "TilePlaneInstance", platform::core::Object) {
     c.constructor<std::shared_ptr<TilePlane>>().field("index", &TilePlaneInstance::index);
     isometric_fields::weakField(c, "owner", &TilePlaneInstance::owner);
+    isometric_fields::weakField(c, "wallPlane", &TilePlaneInstance::wallPlane);
     c.field("visible", &TilePlaneInstance::visible)
         .field("xOffset", &TilePlaneInstance::xOffset)
         .field("yOffset", &TilePlaneInstance::yOffset)

@@ -20,6 +20,7 @@ class Sector;
 class Subsector;
 class ActiveAction;
 class TilePlaneInstance;
+class WallPlane;
 
 class VGraphNode : public platform::core::Object {
 public:
@@ -36,6 +37,15 @@ public:
     static constexpr std::int32_t NODE_TYPE_DOORYZ = 10;
     static constexpr std::int32_t NODE_TYPE_FPILLAR = 11;
     static constexpr std::int32_t NODE_TYPE_WATER = 12;
+    // Positions of a cell's faces in `wallPlanes`, in the order the builders append them.
+    static constexpr std::int32_t WP_PILLAR_NORTH = 0;  // -y
+    static constexpr std::int32_t WP_PILLAR_EAST = 1;   // +x
+    static constexpr std::int32_t WP_PILLAR_SOUTH = 2;  // +y
+    static constexpr std::int32_t WP_PILLAR_WEST = 3;   // -x
+    static constexpr std::int32_t WP_PILLAR_UP = 4;
+    static constexpr std::int32_t WP_PILLAR_DOWN = 5;
+    static constexpr std::int32_t WP_FLOOR_TOPSIDE = 0;
+    static constexpr std::int32_t WP_FLOOR_UNDERSIDE = 1;
 
     VGraphNode(std::int32_t r = 0, std::int32_t c = 0, const std::shared_ptr<MapNode>& map = nullptr);
 
@@ -46,6 +56,8 @@ public:
     std::int32_t gridl = 0;
     std::weak_ptr<MapNode> map;  // the map owns its cells
     std::vector<std::shared_ptr<CollisionPlane>> collisionPlanes;
+    // The cell's faces in slot order; a face's place here is its stored identity.
+    std::vector<std::shared_ptr<WallPlane>> wallPlanes;
     std::shared_ptr<VLight> light;
     std::shared_ptr<Tile> tile;
     std::int32_t nodeType = NODE_TYPE_NONE;
@@ -71,7 +83,8 @@ public:
     bool partial = false;
     bool halfpillar = false;
     bool shadow_blocker = false;
-    // As a node of a wall group's grid graph: the index of its rectangle.
+    // As a node of a wall group's grid graph: the face it stands for and its rectangle's index.
+    std::weak_ptr<WallPlane> wp;
     std::int32_t color = 0;
 
     // One world step: do_action of each active action, in list order.
