@@ -7,6 +7,7 @@
 #include "isometric/Sector.h"
 #include "isometric/Subsector.h"
 #include "isometric/Tile.h"
+#include "isometric/TilePlaneInstance.h"
 #include "isometric/VLight.h"
 #include "platform/core/ClassBuilder.h"
 
@@ -57,6 +58,23 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("nodeType", &VGraphNode::nodeType)
         .field("sectorNum", &VGraphNode::sectorNum)
         .field("activeActions", &VGraphNode::activeActions)
+        .field("xyPlane", &VGraphNode::xyPlane)
+        .field("xzPlane", &VGraphNode::xzPlane)
+        .field("yzPlane", &VGraphNode::yzPlane)
+        .field("xy2Plane", &VGraphNode::xy2Plane)
+        .field("xz2Plane", &VGraphNode::xz2Plane)
+        .field("yz2Plane", &VGraphNode::yz2Plane)
+        .field("noCastXY", &VGraphNode::noCastXY)
+        .field("noCastXZ", &VGraphNode::noCastXZ)
+        .field("noCastYZ", &VGraphNode::noCastYZ)
+        .field("noCastXY2", &VGraphNode::noCastXY2)
+        .field("noCastXZ2", &VGraphNode::noCastXZ2)
+        .field("noCastYZ2", &VGraphNode::noCastYZ2)
+        .field("invisible", &VGraphNode::invisible)
+        .field("partial", &VGraphNode::partial)
+        .field("halfpillar", &VGraphNode::halfpillar)
+        .field("shadow_blocker", &VGraphNode::shadow_blocker)
+        .field("color", &VGraphNode::color)
         .method("update", &VGraphNode::update);
     isometric_fields::weakField(c, "sector", &VGraphNode::sector);
     isometric_fields::weakField(c, "subsector", &VGraphNode::subsector);

@@ -1,7 +1,8 @@
 // A map cell of the isometric engine, and at the same time a node of the map's cell graph: its
 // grid position, structure type, tile, collision planes, sector and sub-floor. Built by the map
 // loader; read by the actor physics, the line-of-sight walks and the sector build. This file holds
-// the cell's data and type tests; the graph search and the geometry builders come with their work.
+// the cell's data, its faces and tile plane slots, and the type tests; the graph search and the
+// geometry builders come with their work.
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -18,6 +19,7 @@ class Tile;
 class Sector;
 class Subsector;
 class ActiveAction;
+class TilePlaneInstance;
 
 class VGraphNode : public platform::core::Object {
 public:
@@ -51,6 +53,26 @@ public:
     std::weak_ptr<Sector> sector;
     std::weak_ptr<Subsector> subsector;
     std::vector<std::shared_ptr<ActiveAction>> activeActions;
+    // The six tile plane slots: the visible +z, +y and +x faces, then the faces opposite them.
+    std::shared_ptr<TilePlaneInstance> xyPlane;
+    std::shared_ptr<TilePlaneInstance> xzPlane;
+    std::shared_ptr<TilePlaneInstance> yzPlane;
+    std::shared_ptr<TilePlaneInstance> xy2Plane;
+    std::shared_ptr<TilePlaneInstance> xz2Plane;
+    std::shared_ptr<TilePlaneInstance> yz2Plane;
+    // Per face: that face casts no shadow (copied from the tile).
+    bool noCastXY = false;
+    bool noCastXZ = false;
+    bool noCastYZ = false;
+    bool noCastXY2 = false;
+    bool noCastXZ2 = false;
+    bool noCastYZ2 = false;
+    bool invisible = false;
+    bool partial = false;
+    bool halfpillar = false;
+    bool shadow_blocker = false;
+    // As a node of a wall group's grid graph: the index of its rectangle.
+    std::int32_t color = 0;
 
     // One world step: do_action of each active action, in list order.
     void update();
