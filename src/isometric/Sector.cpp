@@ -11,6 +11,7 @@
 #include "isometric/VActor.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/VGraphNode.h"
+#include "isometric/WindowGroup.h"
 #include "platform/core/ClassBuilder.h"
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
@@ -39,6 +40,7 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("wallGroups", &Sector::wallGroups)
         .field("myLights", &Sector::myLights)
         .field("subsectors", &Sector::subsectors)
+        .field("windows", &Sector::windows)
         .field("subFloors", &Sector::subFloors)
         .field("mapExits", &Sector::mapExits)
         .field("objects", &Sector::objects)

@@ -21,6 +21,7 @@ class Mobile;
 class VActor;
 class SectorRenderer;
 class VGraphNode;
+class WindowGroup;
 
 class Sector : public platform::core::Object {
 public:
@@ -45,6 +46,7 @@ public:
     std::vector<std::shared_ptr<Wall>> wallGroups;      // coplanar faces grouped before the cut
     std::vector<std::shared_ptr<VLight>> myLights;
     std::vector<std::shared_ptr<Subsector>> subsectors;
+    std::vector<std::shared_ptr<WindowGroup>> windows;
     std::vector<std::shared_ptr<Wall>> subFloors;
     std::vector<std::shared_ptr<MapExit>> mapExits;
     std::vector<std::shared_ptr<VObject>> objects;
