@@ -16,6 +16,31 @@
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
 
+// A copy of the list: a wall's casting never adds walls, but a script reached from it could.
+void Sector::castShadows() {
+    const auto list = walls;
+    for (const auto& w : list) {
+        if (w) w->castShadows();
+    }
+}
+
+void Sector::reCastShadows() {
+    const auto list = walls;
+    for (const auto& w : list) {
+        if (w) w->reCastShadows();
+    }
+}
+
+void Sector::castActorShadows() {
+    const auto list = walls;
+    for (const auto& w : list) {
+        if (w) w->castActorShadows();
+    }
+    for (const auto& a : population) {
+        if (a) a->recastMe = false;
+    }
+}
+
 void Sector::addObject(const std::shared_ptr<VObject>& object) {
     if (object) objects.push_back(object);
 }
@@ -56,6 +81,9 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("depth", &Sector::depth)
         .field("mobiles", &Sector::mobiles)
         .field("population", &Sector::population)
-        .method("addObject", &Sector::addObject);
+        .method("addObject", &Sector::addObject)
+        .method("castShadows", &Sector::castShadows)
+        .method("reCastShadows", &Sector::reCastShadows)
+        .method("castActorShadows", &Sector::castActorShadows);
     isometric_fields::weakField(c, "owner", &Sector::owner);
 }

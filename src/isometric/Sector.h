@@ -66,4 +66,11 @@ public:
 
     // Appends the object (a second time too).
     void addObject(const std::shared_ptr<VObject>& object);
+
+    // The wall lighting of the sector, wall by wall in `walls` order: castShadows at load and on
+    // request, reCastShadows (with the actors' lights) and castActorShadows (which then clears
+    // every actor's `recastMe`) from the draw stack's frame update.
+    void castShadows();
+    void reCastShadows();
+    void castActorShadows();
 };
