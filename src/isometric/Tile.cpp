@@ -6,6 +6,7 @@
 #include "isometric/Mobile.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/ResourceHandler.h"
+#include "isometric/SpritePlane.h"
 #include "isometric/TilePlane.h"
 #include "isometric/Tileset.h"
 #include "isometric/VObjectData.h"
@@ -160,6 +161,7 @@ ORVINT_REGISTER_CLASS(Tile, "Tile", platform::core::Object) {
         .field("noCastXY2", &Tile::noCastXY2)
         .field("noCastXZ2", &Tile::noCastXZ2)
         .field("noCastYZ2", &Tile::noCastYZ2)
+        .field("spritePlane", &Tile::spritePlane)
         .field("specialType", &Tile::specialType)
         .field("mobileIndexData", &Tile::mobileIndexData)
         .field("objectIndexData", &Tile::objectIndexData)
