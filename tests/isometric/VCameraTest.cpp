@@ -9,6 +9,7 @@
 #include "isometric/LayerDrawStack.h"
 #include "isometric/MapDrawStack.h"
 #include "isometric/VCamera.h"
+#include "isometric/VLight.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,9 @@ TEST_F(VCameraTest, BadArgumentsTraceAndLeaveTheCamera) {
     MapNode::state().currentMap = nullptr;
     VCamera::setCameraToSector(fx.sector(1), true);
     VCamera::setCameraPosition(1, 2, 3, 0, 0, false);
-    EXPECT_EQ(traces.lines.size(), 5u);
+    // By name, an object of another class is no sector.
+    isotest::callStatic("VCamera", "setCameraToSector", {platform::core::Dynamic(VLight::create()), true});
+    EXPECT_EQ(traces.lines.size(), 6u);
     EXPECT_EQ(cam.currentSector, fx.sector(0));
     EXPECT_TRUE(shown(0));
     EXPECT_FALSE(cam.movingCamera);
