@@ -11,6 +11,7 @@
 #include "isometric/VActor.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/VGraphNode.h"
+#include "isometric/WallIndexData.h"
 #include "isometric/WindowGroup.h"
 #include "platform/core/ClassBuilder.h"
 
@@ -63,6 +64,8 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("myNodes", &Sector::myNodes)
         .field("walls", &Sector::walls)
         .field("wallGroups", &Sector::wallGroups)
+        .field("wids", &Sector::wids)
+        .field("widLayers", &Sector::widLayers)
         .field("myLights", &Sector::myLights)
         .field("subsectors", &Sector::subsectors)
         .field("windows", &Sector::windows)

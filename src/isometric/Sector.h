@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class VActor;
 class SectorRenderer;
 class VGraphNode;
 class WindowGroup;
+class WallIndexData;
 
 class Sector : public platform::core::Object {
 public:
@@ -44,6 +46,9 @@ public:
     std::vector<std::shared_ptr<VGraphNode>> myNodes;  // the sector's cells
     std::vector<std::shared_ptr<Wall>> walls;           // a wall's id is its place here
     std::vector<std::shared_ptr<Wall>> wallGroups;      // coplanar faces grouped before the cut
+    // The stored wall records in wall order; none (null by name) when the map has none for it.
+    std::optional<std::vector<std::shared_ptr<WallIndexData>>> wids;
+    std::int32_t widLayers = -1;  // draw layers the stored records use
     std::vector<std::shared_ptr<VLight>> myLights;
     std::vector<std::shared_ptr<Subsector>> subsectors;
     std::vector<std::shared_ptr<WindowGroup>> windows;
