@@ -14,5 +14,6 @@ ImageResource::ImageResource(std::string name) : fileName(std::move(name)) {
 }
 
 ORVINT_REGISTER_CLASS(ImageResource, "ImageResource", platform::core::Object) {
-    c.constructor<std::string>().field("fileName", &ImageResource::fileName).field("image", &ImageResource::image);
+    c.constructor<std::string>().field("fileName", &ImageResource::fileName).field("image", &ImageResource::image)
+        .method("makePixels", &ImageResource::makePixels);
 }

@@ -18,4 +18,7 @@ public:
 
     std::string fileName;
     std::shared_ptr<platform::display::BitmapData> image;
+
+    // Does nothing: the constructor makes all there is. Tile planes call it before adding an image.
+    void makePixels() {}
 };

@@ -10,9 +10,37 @@
 #include "isometric/Mobile.h"
 #include "isometric/VActor.h"
 #include "isometric/SectorRenderer.h"
+#include "isometric/VGraphNode.h"
+#include "isometric/WallIndexData.h"
+#include "isometric/WindowGroup.h"
 #include "platform/core/ClassBuilder.h"
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
+
+// A copy of the list: a wall's casting never adds walls, but a script reached from it could.
+void Sector::castShadows() {
+    const auto list = walls;
+    for (const auto& w : list) {
+        if (w) w->castShadows();
+    }
+}
+
+void Sector::reCastShadows() {
+    const auto list = walls;
+    for (const auto& w : list) {
+        if (w) w->reCastShadows();
+    }
+}
+
+void Sector::castActorShadows() {
+    const auto list = walls;
+    for (const auto& w : list) {
+        if (w) w->castActorShadows();
+    }
+    for (const auto& a : population) {
+        if (a) a->recastMe = false;
+    }
+}
 
 void Sector::addObject(const std::shared_ptr<VObject>& object) {
     if (object) objects.push_back(object);
@@ -28,11 +56,19 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("cameraZ", &Sector::cameraZ)
         .field("x", &Sector::x)
         .field("y", &Sector::y)
+        .field("v0_x", &Sector::v0_x)
+        .field("v0_y", &Sector::v0_y)
+        .field("v0_z", &Sector::v0_z)
         .field("baseAmbient", &Sector::baseAmbient)
         .field("multAmbient", &Sector::multAmbient)
+        .field("myNodes", &Sector::myNodes)
         .field("walls", &Sector::walls)
+        .field("wallGroups", &Sector::wallGroups)
+        .field("wids", &Sector::wids)
+        .field("widLayers", &Sector::widLayers)
         .field("myLights", &Sector::myLights)
         .field("subsectors", &Sector::subsectors)
+        .field("windows", &Sector::windows)
         .field("subFloors", &Sector::subFloors)
         .field("mapExits", &Sector::mapExits)
         .field("objects", &Sector::objects)
@@ -48,6 +84,9 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("depth", &Sector::depth)
         .field("mobiles", &Sector::mobiles)
         .field("population", &Sector::population)
-        .method("addObject", &Sector::addObject);
+        .method("addObject", &Sector::addObject)
+        .method("castShadows", &Sector::castShadows)
+        .method("reCastShadows", &Sector::reCastShadows)
+        .method("castActorShadows", &Sector::castActorShadows);
     isometric_fields::weakField(c, "owner", &Sector::owner);
 }

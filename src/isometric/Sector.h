@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class VObject;
 class Mobile;
 class VActor;
 class SectorRenderer;
+class VGraphNode;
+class WindowGroup;
+class WallIndexData;
 
 class Sector : public platform::core::Object {
 public:
@@ -33,11 +37,21 @@ public:
     std::int32_t cameraZ = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
+    // The camera cell in grid pixels (cell times the map's tile size and depth), set when read.
+    double v0_x = 0;
+    double v0_y = 0;
+    double v0_z = 0;
     double baseAmbient = 0.2;
     double multAmbient = 0.15;
-    std::vector<std::shared_ptr<Wall>> walls;
+    std::vector<std::shared_ptr<VGraphNode>> myNodes;  // the sector's cells
+    std::vector<std::shared_ptr<Wall>> walls;           // a wall's id is its place here
+    std::vector<std::shared_ptr<Wall>> wallGroups;      // coplanar faces grouped before the cut
+    // The stored wall records in wall order; none (null by name) when the map has none for it.
+    std::optional<std::vector<std::shared_ptr<WallIndexData>>> wids;
+    std::int32_t widLayers = -1;  // draw layers the stored records use
     std::vector<std::shared_ptr<VLight>> myLights;
     std::vector<std::shared_ptr<Subsector>> subsectors;
+    std::vector<std::shared_ptr<WindowGroup>> windows;
     std::vector<std::shared_ptr<Wall>> subFloors;
     std::vector<std::shared_ptr<MapExit>> mapExits;
     std::vector<std::shared_ptr<VObject>> objects;
@@ -57,4 +71,11 @@ public:
 
     // Appends the object (a second time too).
     void addObject(const std::shared_ptr<VObject>& object);
+
+    // The wall lighting of the sector, wall by wall in `walls` order: castShadows at load and on
+    // request, reCastShadows (with the actors' lights) and castActorShadows (which then clears
+    // every actor's `recastMe`) from the draw stack's frame update.
+    void castShadows();
+    void reCastShadows();
+    void castActorShadows();
 };

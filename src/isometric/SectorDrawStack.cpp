@@ -4,6 +4,9 @@
 #include "isometric/IsoFields.h"
 #include "isometric/LayerDrawStack.h"
 #include "isometric/Sector.h"
+#include "isometric/SectorRenderer.h"
+#include "isometric/VCamera.h"
+#include "isometric/Wall.h"
 #include "platform/core/ClassBuilder.h"
 
 #include <algorithm>
@@ -30,6 +33,42 @@ void SectorDrawStack::pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& 
     if (auto layer = entry->on_layer.lock()) layer->removeActor(entry);
 }
 
+void SectorDrawStack::showMe() {
+    shown = true;
+    for (const auto& layer : layers) {
+        if (layer) layer->setVisible(true);
+    }
+}
+
+void SectorDrawStack::hideMe() {
+    shown = false;
+    for (const auto& layer : layers) {
+        if (layer) layer->setVisible(false);
+    }
+}
+
+void SectorDrawStack::update() {
+    auto sector = rendering.lock();
+    if (!sector || sector != VCamera::state().currentSector) return;
+    // Each flag is cleared before its work: a light moved during the recast raises it again for
+    // the next frame.
+    if (lights_need_updating) {
+        lights_need_updating = false;
+        actor_shadows_need_casting = true;
+        sector->reCastShadows();
+    }
+    if (actor_shadows_need_casting) {
+        actor_shadows_need_casting = false;
+        sector->castActorShadows();
+    }
+    if (!sector->renderer) return;
+    // By index, the length read afresh: a redraw may not change the list, but a script could.
+    for (std::size_t i = 0; i < sector->renderer->visibleWalls.size(); ++i) {
+        const auto w = sector->renderer->visibleWalls[i];
+        if (w && w->wallFaces && !w->isCurrent) w->drawWall();
+    }
+}
+
 ORVINT_REGISTER_CLASS(SectorDrawStack, "SectorDrawStack", platform::core::Object) {
     isometric_fields::weakField(c, "rendering", &SectorDrawStack::rendering);
     c.field("actorWrappers", &SectorDrawStack::actorWrappers)
@@ -46,5 +85,9 @@ ORVINT_REGISTER_CLASS(SectorDrawStack, "SectorDrawStack", platform::core::Object
         .method("pullActorWrapper", &SectorDrawStack::pullActorWrapper)
         .method("sortActorsFlag", &SectorDrawStack::sortActorsFlag)
         .method("castActorShadowsFlag", &SectorDrawStack::castActorShadowsFlag)
-        .method("updateLightsFlag", &SectorDrawStack::updateLightsFlag);
+        .method("updateLightsFlag", &SectorDrawStack::updateLightsFlag)
+        .field("shown", &SectorDrawStack::shown)
+        .method("showMe", &SectorDrawStack::showMe)
+        .method("hideMe", &SectorDrawStack::hideMe)
+        .method("update", &SectorDrawStack::update);
 }

@@ -1,6 +1,7 @@
 // The draw stack of one sector on the sector road: its draw layers and the actor and wall entries
-// it keeps in depth order. This file holds what the isometric actors call; building, sorting and
-// the per-frame update come with the rendering work.
+// it keeps in depth order, and the flags saying what must be redone before the next frame. This
+// file holds what the isometric actors and the camera call and the frame update's relighting and
+// wall redraws; building, pushing and sorting entries come with the rendering work.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -37,4 +38,13 @@ public:
     void sortActorsFlag() { actors_need_sorting = true; }
     void castActorShadowsFlag() { actor_shadows_need_casting = true; }
     void updateLightsFlag() { lights_need_updating = true; }
+
+    // Shown while the camera shows the sector: sets `shown` and each layer's visibility.
+    bool shown = false;
+    void showMe();
+    void hideMe();
+    // Once per frame, only while the sector is the camera's: recasts the lights when asked (then
+    // the actor shadows too), runs the actor-shadow pass when asked, and redraws every visible wall
+    // with faces that is not current.
+    void update();
 };

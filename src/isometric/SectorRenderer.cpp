@@ -3,10 +3,101 @@
 #include "isometric/IsoFields.h"
 #include "isometric/Sector.h"
 #include "isometric/SectorDrawStack.h"
+#include "isometric/TilePlane.h"
+#include "isometric/TilePlaneInstance.h"
+#include "isometric/VLight.h"
+#include "isometric/Wall.h"
+#include "isometric/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+
+SectorRenderer::SectorRenderer(std::int32_t nRows, std::int32_t nColumns, std::int32_t nLevels,
+                               const std::shared_ptr<Sector>& owner)
+    : sector(owner), nRows(nRows), nColumns(nColumns), nLevels(nLevels) {}
+
+std::int32_t SectorRenderer::bitmapX(double origin, double x, double y, double) {
+    return platform::core::truncTo<std::int32_t>(origin + (x - y));
+}
+
+std::int32_t SectorRenderer::bitmapY(double origin, double x, double y, double z) {
+    return platform::core::truncTo<std::int32_t>(origin + (0.5 * x + 0.5 * y) - z);
+}
+
+void SectorRenderer::constructWallFaces() {
+    auto s = sector.lock();
+    if (!s) return;
+    // A copy: nothing here adds walls, but the sector's list is the caller's to change.
+    const auto walls = s->walls;
+    for (const auto& w : walls) {
+        if (!w || !w->visible) continue;
+        w->reset();
+        if (w->wallPlanes.empty()) continue;
+        const auto& first = w->wallPlanes.front();
+        auto plane = first && first->tilePlane ? first->tilePlane->index : nullptr;
+        if (!plane) continue;
+        const std::int32_t m = plane->lightModel;
+        if (m == TilePlane::MODEL_0 || m == TilePlane::MODEL_11 || m == TilePlane::MODEL_VG) w->drawGeneralTP();
+    }
+}
+
+void SectorRenderer::makeVisibleWalls() {
+    visibleWalls.clear();
+    auto s = sector.lock();
+    if (!s) return;
+    for (const auto& w : s->walls) {
+        if (w && w->visible) visibleWalls.push_back(w);
+    }
+}
+
+namespace {
+double unitLevel(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+}  // namespace
+
+void SectorRenderer::computeAmbient() {
+    auto s = sector.lock();
+    if (!s) return;
+    double a = unitLevel(s->baseAmbient);
+    for (const auto& light : s->myLights) {
+        if (!light) continue;
+        const double c = unitLevel(light->sectorAmbient);
+        a = a + c * (1 - a);
+    }
+    ambient = a;
+}
+
 ORVINT_REGISTER_CLASS(SectorRenderer, "SectorRenderer", platform::core::Object) {
-    c.constructor<std::shared_ptr<Sector>>();
+    c.factory([](platform::core::DynamicArray& args) {
+        // (sector) as the actors' tests make it, or (nRows, nColumns, nLevels, owner).
+        if (!args.empty() && args[0].isObject()) {
+            return std::make_shared<SectorRenderer>(args[0].getObjectAs<Sector>());
+        }
+        auto n = [&](std::size_t i) {
+            return i < args.size() ? platform::core::fromDynamic<std::int32_t>(args[i]) : 0;
+        };
+        return std::make_shared<SectorRenderer>(n(0), n(1), n(2),
+                                                args.size() > 3 ? args[3].getObjectAs<Sector>() : nullptr);
+    });
     isometric_fields::weakField(c, "sector", &SectorRenderer::sector);
-    c.field("myDrawStack", &SectorRenderer::myDrawStack);
+    isometric_fields::weakField(c, "owner", &SectorRenderer::sector);
+    c.field("myDrawStack", &SectorRenderer::myDrawStack)
+        .field("nRows", &SectorRenderer::nRows)
+        .field("nColumns", &SectorRenderer::nColumns)
+        .field("nLevels", &SectorRenderer::nLevels)
+        .field("visibleWalls", &SectorRenderer::visibleWalls)
+        .field("sectorDepth", &SectorRenderer::sectorDepth)
+        .field("ambient", &SectorRenderer::ambient)
+        .property(
+            "walls",
+            [](SectorRenderer& r) {
+                auto s = r.sector.lock();
+                return s ? s->walls : std::vector<std::shared_ptr<Wall>>{};
+            },
+            nullptr)
+        .method("constructWallFaces", &SectorRenderer::constructWallFaces)
+        .method("makeVisibleWalls", &SectorRenderer::makeVisibleWalls)
+        .method("computeAmbient", &SectorRenderer::computeAmbient)
+        .staticMethod("bitmapX", &SectorRenderer::bitmapX)
+        .staticMethod("bitmapY", &SectorRenderer::bitmapY);
 }

@@ -265,7 +265,7 @@ std::shared_ptr<Sector> VActor::in_sector() const { return VCamera::state().curr
 
 void VActor::makeLight(double radius, double fRadius, double power, double sectorAmbient) {
     if (light) return;
-    light = std::make_shared<VLight>(gx, gy, gz + vactor_detail::cylinderDepth(*this));
+    light = VLight::create(gx, gy, gz + vactor_detail::cylinderDepth(*this));
     light->radius = radius;
     light->fRadius = fRadius;
     light->power = power;

@@ -5,9 +5,12 @@
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/Sector.h"
+#include "isometric/SpritePlaneInstance.h"
 #include "isometric/Subsector.h"
 #include "isometric/Tile.h"
+#include "isometric/TilePlaneInstance.h"
 #include "isometric/VLight.h"
+#include "isometric/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
 
 VGraphNode::VGraphNode(std::int32_t r, std::int32_t c, const std::shared_ptr<MapNode>& map) : r(r), c(c), map(map) {}
@@ -44,6 +47,14 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
                                         "NODE_TYPE_DOORXZ",   "NODE_TYPE_DOORYZ", "NODE_TYPE_FPILLAR",
                                         "NODE_TYPE_WATER"};
     for (std::size_t i = 0; i < std::size(types); ++i) c.staticReadOnly(names[i], &types[i]);
+    static const std::int32_t slots[] = {VGraphNode::WP_PILLAR_NORTH, VGraphNode::WP_PILLAR_EAST,
+                                         VGraphNode::WP_PILLAR_SOUTH, VGraphNode::WP_PILLAR_WEST,
+                                         VGraphNode::WP_PILLAR_UP,    VGraphNode::WP_PILLAR_DOWN,
+                                         VGraphNode::WP_FLOOR_TOPSIDE, VGraphNode::WP_FLOOR_UNDERSIDE};
+    static const char* const slotNames[] = {"WP_PILLAR_NORTH", "WP_PILLAR_EAST", "WP_PILLAR_SOUTH",
+                                            "WP_PILLAR_WEST",  "WP_PILLAR_UP",   "WP_PILLAR_DOWN",
+                                            "WP_FLOOR_TOPSIDE", "WP_FLOOR_UNDERSIDE"};
+    for (std::size_t i = 0; i < std::size(slots); ++i) c.staticReadOnly(slotNames[i], &slots[i]);
     c.constructor<std::int32_t, std::int32_t, std::shared_ptr<MapNode>>()
         .field("r", &VGraphNode::r)
         .field("c", &VGraphNode::c)
@@ -52,14 +63,34 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("gridl", &VGraphNode::gridl);
     isometric_fields::weakField(c, "map", &VGraphNode::map);
     c.field("collisionPlanes", &VGraphNode::collisionPlanes)
+        .field("wallPlanes", &VGraphNode::wallPlanes)
+        .field("spritePlanes", &VGraphNode::spritePlanes)
         .field("light", &VGraphNode::light)
         .field("tile", &VGraphNode::tile)
         .field("nodeType", &VGraphNode::nodeType)
         .field("sectorNum", &VGraphNode::sectorNum)
         .field("activeActions", &VGraphNode::activeActions)
+        .field("xyPlane", &VGraphNode::xyPlane)
+        .field("xzPlane", &VGraphNode::xzPlane)
+        .field("yzPlane", &VGraphNode::yzPlane)
+        .field("xy2Plane", &VGraphNode::xy2Plane)
+        .field("xz2Plane", &VGraphNode::xz2Plane)
+        .field("yz2Plane", &VGraphNode::yz2Plane)
+        .field("noCastXY", &VGraphNode::noCastXY)
+        .field("noCastXZ", &VGraphNode::noCastXZ)
+        .field("noCastYZ", &VGraphNode::noCastYZ)
+        .field("noCastXY2", &VGraphNode::noCastXY2)
+        .field("noCastXZ2", &VGraphNode::noCastXZ2)
+        .field("noCastYZ2", &VGraphNode::noCastYZ2)
+        .field("invisible", &VGraphNode::invisible)
+        .field("partial", &VGraphNode::partial)
+        .field("halfpillar", &VGraphNode::halfpillar)
+        .field("shadow_blocker", &VGraphNode::shadow_blocker)
+        .field("color", &VGraphNode::color)
         .method("update", &VGraphNode::update);
     isometric_fields::weakField(c, "sector", &VGraphNode::sector);
     isometric_fields::weakField(c, "subsector", &VGraphNode::subsector);
+    isometric_fields::weakField(c, "wp", &VGraphNode::wp);
     c.staticMethod("isOccupiableType", &VGraphNode::isOccupiableType)
         .staticMethod("isFloorType", &VGraphNode::isFloorType)
         .staticMethod("isSolidFloorType", &VGraphNode::isSolidFloorType)

@@ -2,43 +2,87 @@
 
 #include "platform/core/ClassBuilder.h"
 
-VThread::~VThread() { join(); }
+#include <utility>
 
-void VThread::start(std::function<void()> task, std::function<void()> finished) {
+VThread::~VThread() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+void VThread::loop() {
+    for (;;) {
+        std::function<void()> work, done_;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return pending || stopping; });
+            if (!pending) return;
+            pending = false;
+            work = std::move(task);
+            done_ = std::move(finished);
+        }
+        std::exception_ptr escaped;
+        try {
+            if (work) work();
+        } catch (...) {
+            escaped = std::current_exception();
+        }
+        // Dropped here, on the worker: the captures go before the task counts as finished.
+        work = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            error = escaped;
+            running = false;
+            done = true;
+        }
+        changed.notify_all();
+        // After the flags: the pool's wake-up must see this thread free.
+        if (done_) done_();
+        done_ = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            busy = false;
+        }
+        changed.notify_all();
+    }
+}
+
+void VThread::start(std::function<void()> t, std::function<void()> f) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         running = true;
+        busy = true;
         done = false;
         error = nullptr;
+        task = std::move(t);
+        finished = std::move(f);
+        pending = true;
+    }
+    if (thread.joinable()) {
+        changed.notify_all();
+        return;
     }
     try {
-        thread = std::thread([this, task = std::move(task), finished = std::move(finished)] {
-            std::exception_ptr escaped;
-            try {
-                if (task) task();
-            } catch (...) {
-                escaped = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                error = escaped;
-                running = false;
-                done = true;
-            }
-            // After the flags: the pool's wake-up must see this thread free.
-            if (finished) finished();
-        });
+        thread = std::thread([this] { loop(); });
     } catch (...) {
         // No system thread could be made: the task counts as failed, not as running forever.
         std::lock_guard<std::mutex> lock(mutex);
         error = std::current_exception();
+        pending = false;
+        task = nullptr;
+        finished = nullptr;
         running = false;
+        busy = false;
         done = true;
     }
 }
 
 void VThread::join() {
-    if (thread.joinable()) thread.join();
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return !busy; });
 }
 
 bool VThread::isRunning() {

@@ -1,10 +1,12 @@
-// One worker of the isometric engine's pool (VThreadPool): a system thread started per task it is
-// handed, with its running and done flags under its own mutex. Made idle: constructing a VThread
-// starts nothing. The flags are read from the main thread while the task runs on the worker.
+// One worker of the isometric engine's pool (VThreadPool): a system thread started with the first
+// task it is handed, which then waits for the next one until the record is destroyed; its running
+// and done flags under its own mutex. Made idle: constructing a VThread starts nothing. The flags
+// are read from the main thread while the task runs on the worker.
 #pragma once
 
 #include "platform/core/Object.h"
 
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -13,15 +15,17 @@
 class VThread : public platform::core::Object {
 public:
     VThread() = default;
-    // Joins a thread still running: the task's captures must not outlive it.
+    // Stops the waiting thread (after the task it runs, if any): the task's captures must not
+    // outlive it.
     ~VThread() override;
     VThread(const VThread&) = delete;
     VThread& operator=(const VThread&) = delete;
 
-    // Starts a system thread running the task; `finished` runs on that thread after the flags are
-    // set (the pool's wake-up). The caller joins the previous task first.
+    // Hands the task to the worker (starting its system thread on the first call); `finished` runs
+    // on that thread after the flags are set (the pool's wake-up). The caller joins the previous
+    // task first.
     void start(std::function<void()> task, std::function<void()> finished = {});
-    // Waits for the system thread, if one was started.
+    // Waits until the task handed last has finished.
     void join();
     bool isRunning();
     bool isDone();
@@ -29,9 +33,19 @@ public:
     std::exception_ptr takeError();
 
 private:
+    void loop();
+
     std::mutex mutex;
+    std::condition_variable changed;
     bool running = false;
     bool done = false;
+    bool pending = false;
+    // Until the task and its `finished` have both returned (join waits for this, so nothing the
+    // caller lends them is still in use).
+    bool busy = false;
+    bool stopping = false;
+    std::function<void()> task;
+    std::function<void()> finished;
     std::exception_ptr error;
     std::thread thread;
 };

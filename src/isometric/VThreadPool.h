@@ -1,7 +1,8 @@
 // The isometric engine's worker pool: `maxThreads` VThread records and a queue of tasks. Making it
 // starts no thread; `runAllTasks` hands the queued tasks to free VThreads, at most `maxThreads` at
-// once, joins them all before it returns and reports an exception that escaped a task, on the
-// calling (main) thread, as TP00. Tasks are plain C++ work: they never touch engine state, which
+// once, joins them all (waits for each to finish) before it returns and reports an exception that
+// escaped a task, on the calling (main) thread, as TP00. A VThread's system thread, once started,
+// waits for the next run until the pool is destroyed, so a run starts no new thread. Tasks are plain C++ work: they never touch engine state, which
 // is main-thread only, so scripts cannot queue one.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The worker pool: idle when made (no system thread), every queued task run once with at most
-// maxThreads at a time, all joined on return, an escaped exception reported on the caller's
-// thread; counts by name kept in range.
+// maxThreads at a time, all finished on return, the workers kept for the next run and ended with
+// the pool, an escaped exception reported on the caller's thread; counts by name kept in range.
 #include "isometric/DrawStack.h"
 #include "isometric/VThread.h"
 #include "isometric/VThreadPool.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -70,21 +71,32 @@ TEST(VThreadPool, EveryTaskRunsOnceWithAtMostMaxThreadsAtOnce) {
     };
     for (const Case c : {Case{8, 40}, Case{1, 5}, Case{3, 2}}) {
         const std::size_t before = threadCount();
-        VThreadPool pool(c.threads);
-        Load load(c.tasks);
-        load.queue(pool);
-        pool.runAllTasks();
-        for (const auto& r : load.runs) EXPECT_EQ(r.load(), 1) << c.threads << " threads";
-        EXPECT_LE(load.peak.load(), c.threads);
-        EXPECT_GE(load.peak.load(), 1);
-        EXPECT_EQ(load.running.load(), 0);  // all finished before the return
-        EXPECT_TRUE(pool.tasks.empty());
-        EXPECT_EQ(threadCount(), before);  // and joined
-        for (const auto& t : pool.threads) EXPECT_FALSE(t->isRunning());
+        {
+            VThreadPool pool(c.threads);
+            Load load(c.tasks);
+            load.queue(pool);
+            pool.runAllTasks();
+            for (const auto& r : load.runs) EXPECT_EQ(r.load(), 1) << c.threads << " threads";
+            EXPECT_LE(load.peak.load(), c.threads);
+            EXPECT_GE(load.peak.load(), 1);
+            EXPECT_EQ(load.running.load(), 0);  // all finished before the return
+            EXPECT_TRUE(pool.tasks.empty());
+            for (const auto& t : pool.threads) EXPECT_FALSE(t->isRunning());
+            // The started workers wait for the next run: at most one system thread per record.
+            const std::size_t waiting = threadCount() - before;
+            EXPECT_LE(waiting, static_cast<std::size_t>(std::min(c.threads, c.tasks)));
 
-        // The queue was emptied: a second run runs nothing again.
-        pool.runAllTasks();
-        for (const auto& r : load.runs) EXPECT_EQ(r.load(), 1);
+            // The queue was emptied: a second run runs nothing again, and a third reuses the
+            // waiting workers.
+            pool.runAllTasks();
+            for (const auto& r : load.runs) EXPECT_EQ(r.load(), 1);
+            Load again(c.tasks);
+            again.queue(pool);
+            pool.runAllTasks();
+            for (const auto& r : again.runs) EXPECT_EQ(r.load(), 1);
+            EXPECT_EQ(threadCount() - before, waiting);
+        }
+        EXPECT_EQ(threadCount(), before);  // the workers end with the pool
     }
 }
 

@@ -1,0 +1,350 @@
+#include "isometric/ClipManager.h"
+
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+ClipManager::State& ClipManager::state() {
+    static State s;
+    return s;
+}
+
+void ClipManager::resetStatics() { state() = State{}; }
+
+// ---- pool ----
+
+ClipVertexPtr ClipManager::getRecycledClipVertex(double x, double y) {
+    auto& cache = state().clipVertexCache;
+    if (cache.empty()) return std::make_shared<ClipVertex>(x, y);
+    ClipVertexPtr v = std::move(cache.back());
+    cache.pop_back();
+    v->x = x;
+    v->y = y;
+    return v;
+}
+
+void ClipManager::recycleClipVertex(const ClipVertexPtr& v) {
+    if (!v) return;
+    v->stow();
+    state().clipVertexCache.push_back(v);
+}
+
+void ClipManager::recycleClipVertices(ClipPolygon& vertices) {
+    while (!vertices.empty()) {
+        ClipVertexPtr v = std::move(vertices.back());
+        vertices.pop_back();
+        recycleClipVertex(v);
+    }
+}
+
+ClipVertexPtr ClipManager::copyVertex(const ClipVertex& v) { return getRecycledClipVertex(v.x, v.y); }
+
+ClipPolygon ClipManager::copyPolygon(const ClipPolygon& p) {
+    ClipPolygon out;
+    out.reserve(p.size());
+    for (const auto& v : p) out.push_back(copyVertex(*v));
+    return out;
+}
+
+void ClipManager::chainPolygon(const ClipPolygon& p) {
+    if (p.empty()) return;
+    ClipVertexPtr prev = p.back();
+    for (const auto& v : p) {
+        prev->vout = v;
+        v->vin = prev;
+        prev = v;
+    }
+}
+
+// ---- inside tests ----
+
+bool ClipManager::insideEdge(const ClipVertex& p, const ClipVertex& a, const ClipVertex& b) {
+    return edgeValue(p.x, p.y, a.x, a.y, b.x, b.y) > 0;
+}
+
+bool ClipManager::insideEdge2(double px, double py, const ClipVertex& a, const ClipVertex& b) {
+    return edgeValue(px, py, a.x, a.y, b.x, b.y) >= 0;
+}
+
+bool ClipManager::insideEdge3(double px, double py, double ax, double ay, double bx, double by) {
+    return edgeValue(px, py, ax, ay, bx, by) > 0;
+}
+
+bool ClipManager::pointInClipPolygon(double x, double y, const ClipPolygon& p) {
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ClipVertex& a = *p[i];
+        const ClipVertex& b = *p[(i + 1) % n];
+        // Written so that NaN fails.
+        if (!(edgeValue(x, y, a.x, a.y, b.x, b.y) >= 0)) return false;
+    }
+    return true;
+}
+
+bool ClipManager::vertexTest(const ClipPolygon& p, const ClipPolygon& q) {
+    for (const auto& v : p) {
+        if (pointInClipPolygon(v->x, v->y, q)) return true;
+    }
+    for (const auto& v : q) {
+        if (pointInClipPolygon(v->x, v->y, p)) return true;
+    }
+    return false;
+}
+
+// ---- intersection and clipping ----
+
+ClipVertexPtr ClipManager::intersection(const ClipVertexPtr& p1, const ClipVertexPtr& p2, const ClipVertex& p3,
+                                        const ClipVertex& p4) {
+    const double d1x = p2->x - p1->x;
+    const double d1y = p2->y - p1->y;
+    const double d2x = p4.x - p3.x;
+    const double d2y = p4.y - p3.y;
+    const double D = d1y * d2x - d1x * d2y;
+    if (D == 0) return p1;
+    const double t = (d1y * (p1->x - p3.x) - d1x * (p1->y - p3.y)) * (1 / D);
+    return getRecycledClipVertex(p3.x + t * d2x, p3.y + t * d2y);
+}
+
+void ClipManager::clipPasses(ClipPolygon& subject, const ClipPolygon& clip) {
+    chainPolygon(subject);
+    chainPolygon(clip);
+    ClipPolygon input;
+    for (std::size_t k = 0; k < clip.size(); ++k) {
+        const ClipVertexPtr& c = clip[k];
+        const ClipVertexPtr w = c->vout.lock();
+        if (!w) continue;
+        input.swap(subject);
+        subject.clear();
+        if (input.empty()) continue;
+        ClipVertexPtr prev = input.back();
+        for (const auto& v : input) {
+            const bool vIn = insideEdge(*v, *c, *w);
+            const bool prevIn = insideEdge(*prev, *c, *w);
+            if (vIn) {
+                if (!prevIn) subject.push_back(intersection(prev, v, *c, *w));
+                subject.push_back(v);
+            } else if (prevIn) {
+                subject.push_back(intersection(prev, v, *c, *w));
+            }
+            prev = v;
+        }
+    }
+}
+
+ClipPolygon ClipManager::clipPolygon(ClipPolygon& subject, const ClipPolygon& clip) {
+    if (clip.empty() || subject.empty()) return subject;
+    clipPasses(subject, clip);
+    return cleanPolygon(subject);
+}
+
+void ClipManager::antiClipPolygon(ClipPolygon& subject, const ClipPolygon& clip) {
+    if (clip.empty() || subject.empty()) return;
+    clipPasses(subject, clip);
+}
+
+ClipPolygon ClipManager::clipQuadrilateral(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                                           double ax4, double ay4, double bx1, double by1, double bx2, double by2,
+                                           double bx3, double by3, double bx4, double by4) {
+    ClipPolygon a{getRecycledClipVertex(ax1, ay1), getRecycledClipVertex(ax2, ay2), getRecycledClipVertex(ax3, ay3),
+                  getRecycledClipVertex(ax4, ay4)};
+    ClipPolygon b{getRecycledClipVertex(bx1, by1), getRecycledClipVertex(bx2, by2), getRecycledClipVertex(bx3, by3),
+                  getRecycledClipVertex(bx4, by4)};
+    return clipPolygon(a, b);
+}
+
+// ---- duplicates and text ----
+
+bool ClipManager::verticesEqual(const ClipVertex& a, const ClipVertex& b) {
+    return std::abs(a.x - b.x) < CP_TINY && std::abs(a.y - b.y) < CP_TINY;
+}
+
+bool ClipManager::polygonContainsVertex(const ClipPolygon& p, const ClipVertex& v) {
+    for (const auto& q : p) {
+        if (verticesEqual(*q, v)) return true;
+    }
+    return false;
+}
+
+ClipPolygon ClipManager::cleanPolygon(const ClipPolygon& p) {
+    ClipPolygon out;
+    out.reserve(p.size());
+    for (const auto& v : p) {
+        if (!polygonContainsVertex(out, *v)) out.push_back(v);
+    }
+    return out;
+}
+
+std::string ClipManager::polygonString(const ClipPolygon& p) {
+    std::string out;
+    char buf[64];
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (i > 0) out += "; ";
+        std::snprintf(buf, sizeof buf, "(%.15g,%.15g)", p[i]->x, p[i]->y);
+        out += buf;
+    }
+    return out;
+}
+
+// ---- by name ----
+// Polygons by name are arrays of ClipVertex objects; anything else is refused with one trace line
+// naming the operation, and the operation gives its neutral result.
+
+namespace {
+
+bool polygonArg(const DynamicArray& args, std::size_t i, const char* op, ClipPolygon& out) {
+    out.clear();
+    auto a = i < args.size() ? args[i].getArray() : nullptr;
+    if (!a) {
+        TRACE_CLASS("ClipManager", std::string(op) + ": argument " + std::to_string(i + 1) +
+                                       " is not a list of ClipVertex; nothing done");
+        return false;
+    }
+    out.reserve(a->size());
+    for (std::size_t k = 0; k < a->size(); ++k) {
+        auto v = (*a)[k].getObjectAs<ClipVertex>();
+        if (!v) {
+            TRACE_CLASS("ClipManager", std::string(op) + ": entry " + std::to_string(k) + " of argument " +
+                                           std::to_string(i + 1) + " is not a ClipVertex; nothing done");
+            return false;
+        }
+        out.push_back(std::move(v));
+    }
+    return true;
+}
+
+ClipVertexPtr vertexArg(const DynamicArray& args, std::size_t i, const char* op) {
+    auto v = i < args.size() ? args[i].getObjectAs<ClipVertex>() : nullptr;
+    if (!v) {
+        TRACE_CLASS("ClipManager", std::string(op) + ": argument " + std::to_string(i + 1) +
+                                       " is not a ClipVertex; nothing done");
+    }
+    return v;
+}
+
+double num(const DynamicArray& args, std::size_t i) { return i < args.size() ? args[i].numberOrZero() : 0.0; }
+
+Dynamic toArray(const ClipPolygon& p) {
+    DynamicArray items;
+    items.reserve(p.size());
+    for (const auto& v : p) items.emplace_back(v);
+    return Dynamic::array(std::move(items));
+}
+
+// Writes the rewritten subject back into the caller's own list.
+void writeBack(const Dynamic& list, const ClipPolygon& p) {
+    if (auto a = list.getArray()) {
+        a->clear();
+        for (const auto& v : p) a->emplace_back(v);
+    }
+}
+
+// clipPolygon and antiClipPolygon by name: a null subject gives null, a null or empty window the
+// subject itself.
+Dynamic clipByName(DynamicArray& args, bool clean, const char* op) {
+    if (args.empty() || args[0].isNull()) return Dynamic();
+    if (args.size() < 2 || args[1].isNull()) return args[0];
+    ClipPolygon subject, clip;
+    if (!polygonArg(args, 0, op, subject) || !polygonArg(args, 1, op, clip)) return Dynamic();
+    if (clip.empty() || subject.empty()) return args[0];
+    if (clean) {
+        ClipPolygon out = ClipManager::clipPolygon(subject, clip);
+        writeBack(args[0], subject);
+        return toArray(out);
+    }
+    ClipManager::antiClipPolygon(subject, clip);
+    writeBack(args[0], subject);
+    return args[0];
+}
+
+}  // namespace
+
+ORVINT_STATIC_STATE(ClipManager, "ClipManager");
+
+ORVINT_REGISTER_STATICS(ClipManager, "ClipManager") {
+    static const double tiny = ClipManager::CP_TINY;
+    c.staticField("clipVertexCache", &ClipManager::state().clipVertexCache).staticReadOnly("CP_TINY", &tiny);
+    c.staticMethod("getRecycledClipVertex", &ClipManager::getRecycledClipVertex);
+    c.rawStaticMethod("recycleClipVertex", [](DynamicArray& args) {
+        if (auto v = vertexArg(args, 0, "recycleClipVertex")) ClipManager::recycleClipVertex(v);
+        return Dynamic();
+    });
+    c.rawStaticMethod("recycleClipVertices", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!polygonArg(args, 0, "recycleClipVertices", p)) return Dynamic();
+        ClipManager::recycleClipVertices(p);
+        writeBack(args[0], p);
+        return Dynamic();
+    });
+    c.rawStaticMethod("copyVertex", [](DynamicArray& args) {
+        auto v = vertexArg(args, 0, "copyVertex");
+        return v ? Dynamic(ClipManager::copyVertex(*v)) : Dynamic();
+    });
+    c.rawStaticMethod("copyPolygon", [](DynamicArray& args) {
+        ClipPolygon p;
+        return polygonArg(args, 0, "copyPolygon", p) ? toArray(ClipManager::copyPolygon(p)) : Dynamic();
+    });
+    c.rawStaticMethod("chainPolygon", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (polygonArg(args, 0, "chainPolygon", p)) ClipManager::chainPolygon(p);
+        return Dynamic();
+    });
+    c.rawStaticMethod("insideEdge", [](DynamicArray& args) {
+        auto p = vertexArg(args, 0, "insideEdge");
+        auto a = p ? vertexArg(args, 1, "insideEdge") : nullptr;
+        auto b = a ? vertexArg(args, 2, "insideEdge") : nullptr;
+        return Dynamic(b ? ClipManager::insideEdge(*p, *a, *b) : false);
+    });
+    c.rawStaticMethod("insideEdge2", [](DynamicArray& args) {
+        auto a = vertexArg(args, 2, "insideEdge2");
+        auto b = a ? vertexArg(args, 3, "insideEdge2") : nullptr;
+        return Dynamic(b ? ClipManager::insideEdge2(num(args, 0), num(args, 1), *a, *b) : false);
+    });
+    c.staticMethod("insideEdge3", &ClipManager::insideEdge3);
+    c.rawStaticMethod("pointInClipPolygon", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!polygonArg(args, 2, "pointInClipPolygon", p)) return Dynamic(false);
+        return Dynamic(ClipManager::pointInClipPolygon(num(args, 0), num(args, 1), p));
+    });
+    c.rawStaticMethod("vertexTest", [](DynamicArray& args) {
+        ClipPolygon p, q;
+        if (!polygonArg(args, 0, "vertexTest", p) || !polygonArg(args, 1, "vertexTest", q)) return Dynamic(false);
+        return Dynamic(ClipManager::vertexTest(p, q));
+    });
+    c.rawStaticMethod("intersection", [](DynamicArray& args) {
+        ClipVertexPtr v[4];
+        for (std::size_t i = 0; i < 4; ++i) {
+            v[i] = vertexArg(args, i, "intersection");
+            if (!v[i]) return Dynamic();
+        }
+        return Dynamic(ClipManager::intersection(v[0], v[1], *v[2], *v[3]));
+    });
+    c.rawStaticMethod("clipPolygon", [](DynamicArray& args) { return clipByName(args, true, "clipPolygon"); });
+    c.rawStaticMethod("antiClipPolygon",
+                      [](DynamicArray& args) { return clipByName(args, false, "antiClipPolygon"); });
+    c.staticMethod("clipQuadrilateral", &ClipManager::clipQuadrilateral);
+    c.rawStaticMethod("cleanPolygon", [](DynamicArray& args) {
+        ClipPolygon p;
+        return polygonArg(args, 0, "cleanPolygon", p) ? toArray(ClipManager::cleanPolygon(p)) : Dynamic();
+    });
+    c.rawStaticMethod("verticesEqual", [](DynamicArray& args) {
+        auto a = vertexArg(args, 0, "verticesEqual");
+        auto b = a ? vertexArg(args, 1, "verticesEqual") : nullptr;
+        return Dynamic(b ? ClipManager::verticesEqual(*a, *b) : false);
+    });
+    c.rawStaticMethod("polygonContainsVertex", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!polygonArg(args, 0, "polygonContainsVertex", p)) return Dynamic(false);
+        auto v = vertexArg(args, 1, "polygonContainsVertex");
+        return Dynamic(v ? ClipManager::polygonContainsVertex(p, *v) : false);
+    });
+    c.rawStaticMethod("polygonString", [](DynamicArray& args) {
+        ClipPolygon p;
+        return Dynamic(polygonArg(args, 0, "polygonString", p) ? ClipManager::polygonString(p) : std::string());
+    });
+}

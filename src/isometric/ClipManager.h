@@ -1,0 +1,76 @@
+// The renderer's static toolkit for plane polygons: a pool of ClipVertex objects, inside tests,
+// line intersection and the Sutherland-Hodgman clipper against a convex, positively wound window
+// (its interior where the edge value E > 0 for every edge). Used by the wall's shadow casting
+// (clipQuadrilateral) and by name. Static state (the pool) is unguarded: main thread only.
+//
+// Edge value of p for the directed edge a -> b: E = (p.y - a.y)(b.x - a.x) - (p.x - a.x)(b.y - a.y).
+// Sections: pool | inside tests | intersection and clipping | duplicates and text.
+#pragma once
+
+#include "isometric/ClipVertex.h"
+
+#include <string>
+#include <vector>
+
+using ClipPolygon = std::vector<ClipVertexPtr>;
+
+class ClipManager {
+public:
+    struct State {
+        // Vertices given back for reuse; the last given back is the first handed out. Unbounded.
+        std::vector<ClipVertexPtr> clipVertexCache;
+    };
+    static State& state();
+    static void resetStatics();
+
+    static constexpr double CP_TINY = 0.00001;
+
+    // ==== Pool ====
+    // A pool vertex moved to (x, y) (its links kept), or a new one when the pool is empty.
+    static ClipVertexPtr getRecycledClipVertex(double x, double y);
+    // Stows v and appends it to the pool; no check that it is there already.
+    static void recycleClipVertex(const ClipVertexPtr& v);
+    // Gives every vertex back, last first, and leaves the list empty.
+    static void recycleClipVertices(ClipPolygon& vertices);
+    static ClipVertexPtr copyVertex(const ClipVertex& v);
+    static ClipPolygon copyPolygon(const ClipPolygon& p);
+    // Links every vertex to its ring neighbours (vout next, vin previous, wrapping).
+    static void chainPolygon(const ClipPolygon& p);
+
+    // ==== Inside tests (no tolerance; NaN fails every test) ====
+    static double edgeValue(double px, double py, double ax, double ay, double bx, double by) {
+        return (py - ay) * (bx - ax) - (px - ax) * (by - ay);
+    }
+    static bool insideEdge(const ClipVertex& p, const ClipVertex& a, const ClipVertex& b);
+    static bool insideEdge2(double px, double py, const ClipVertex& a, const ClipVertex& b);
+    static bool insideEdge3(double px, double py, double ax, double ay, double bx, double by);
+    // E >= 0 for every edge; an empty polygon contains every point.
+    static bool pointInClipPolygon(double x, double y, const ClipPolygon& p);
+    static bool vertexTest(const ClipPolygon& p, const ClipPolygon& q);
+
+    // ==== Intersection and clipping ====
+    // The crossing of the infinite lines p1-p2 and p3-p4 as a pool vertex; p1 itself when the
+    // lines are parallel (D exactly 0).
+    static ClipVertexPtr intersection(const ClipVertexPtr& p1, const ClipVertexPtr& p2, const ClipVertex& p3,
+                                      const ClipVertex& p4);
+    // The part of subject inside clip, duplicates removed, as a new list. The subject list is
+    // rewritten with the last pass's output. An empty window (or subject) gives the subject back.
+    static ClipPolygon clipPolygon(ClipPolygon& subject, const ClipPolygon& clip);
+    // The same passes without duplicate removal; the result is the rewritten subject.
+    static void antiClipPolygon(ClipPolygon& subject, const ClipPolygon& clip);
+    // Quadrilateral a clipped by quadrilateral b (positively wound), both built from the pool.
+    static ClipPolygon clipQuadrilateral(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                                         double ax4, double ay4, double bx1, double by1, double bx2, double by2,
+                                         double bx3, double by3, double bx4, double by4);
+
+    // ==== Duplicates and text ====
+    static bool verticesEqual(const ClipVertex& a, const ClipVertex& b);
+    static bool polygonContainsVertex(const ClipPolygon& p, const ClipVertex& v);
+    // Keeps the first of every group of equal vertices, by reference.
+    static ClipPolygon cleanPolygon(const ClipPolygon& p);
+    // "(x,y); (x,y)" with each coordinate as "%.15g"; "" for an empty polygon.
+    static std::string polygonString(const ClipPolygon& p);
+
+private:
+    static void clipPasses(ClipPolygon& subject, const ClipPolygon& clip);
+};

@@ -1,0 +1,5 @@
+#include "isometric/GenNode.h"
+
+#include "platform/core/ClassBuilder.h"
+
+ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {}

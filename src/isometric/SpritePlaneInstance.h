@@ -1,0 +1,64 @@
+// One sprite plane standing on one statue cell: the anchor at the centre of the cell's floor, the
+// plane's sizes in pixels, its role bitmaps, and a quadrilateral of the plane's width and height
+// rising from the floor along the host wall's normal. The host wall (the statue's floor wall) lists
+// the instance; the sprite wall stands for the quadrilateral in its sector's shadow casting, where
+// the dark image's alpha decides what it blocks. `pointTo` turns it toward each light cast.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::display {
+class BitmapData;
+}
+class SpritePlane;
+class Sector;
+class VGraphNode;
+class Wall;
+
+class SpritePlaneInstance : public platform::core::Object {
+public:
+    using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
+
+    explicit SpritePlaneInstance(const std::shared_ptr<SpritePlane>& plane = nullptr);
+
+    std::shared_ptr<SpritePlane> index;
+    bool casts_shadow = false;
+    // Back-references: the host wall lists the instance, the cell holds it, and the sprite wall
+    // (owned by its sector) refers to it.
+    std::weak_ptr<Wall> wall;
+    std::weak_ptr<VGraphNode> node;
+    double gx = 0, gy = 0, gz = 0;
+    double nx = 0, ny = 0, nz = 0;
+    double v0_x = 0, v0_y = 0, v0_z = 0;
+    double v1_x = 0, v1_y = 0, v1_z = 0;
+    double v2_x = 0, v2_y = 0, v2_z = 0;
+    double v3_x = 0, v3_y = 0, v3_z = 0;
+    std::int32_t gridLength = 0;
+    std::int32_t gridHeight = 0;
+    std::int32_t xOffset = 0;
+    std::int32_t yOffset = 0;
+    std::int32_t lightModel = 0;
+    BitmapPtr diffuse;
+    BitmapPtr ambient;
+    BitmapPtr dark;
+    // The dark image's own storage, read pixel by pixel by the light models.
+    BitmapPtr dark_pixels;
+    std::weak_ptr<Wall> spwall;
+
+    // The anchor and pixel sizes from the cell and its map; a cell without a map is traced.
+    void setNode(const std::shared_ptr<VGraphNode>& node);
+    // The host wall, the pixel sizes from its sector's map and the host's normal.
+    void place(const std::shared_ptr<Wall>& host);
+    // A sprite wall of the sector (appended to its walls), id -10000 - the host's id.
+    void makeWall(const std::shared_ptr<Sector>& sector);
+    // Turns the quadrilateral about the anchor for a light at (x, y, z) and updates the sprite
+    // wall; SI00 without a host. A degenerate turn (the light's foot on the anchor) keeps the
+    // previous corners.
+    void pointTo(double x, double y, double z);
+
+private:
+    void sizesFrom(std::int32_t tileSize, std::int32_t tileDepth);
+};

@@ -1,0 +1,39 @@
+// The per-pixel light models of wall faces (WallFace.render11, render17, updateLights) and the
+// lighting's own worker pool: a big face is lit in column bands on it, joined before the draw
+// returns. Statics: the thread count (1 lights on the calling thread alone), the pool, and a
+// count of light-pixel evaluations (one light copy tested at one lit pixel) for the traces and the
+// benchmarks. Called on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class VThreadPool;
+class VLight;
+class WallFace;
+
+class WallFaceLighting {
+public:
+    struct State {
+        std::int32_t threads = defaultThreads();
+        std::shared_ptr<VThreadPool> pool;
+        std::int64_t lightPixelEvaluations = 0;
+    };
+    static State& state();
+    static void resetStatics();
+
+    // The threads the next draws use, kept within 1 .. VThreadPool::MAX_THREADS.
+    static void setThreads(std::int32_t n);
+    // The machine's hardware threads, at most 8.
+    static std::int32_t defaultThreads();
+
+    // Faces with fewer light-pixels than this, or too narrow for two bands, stay on one thread.
+    static constexpr std::int64_t BAND_WORK = 1 << 14;
+    static constexpr int MIN_BAND_COLUMNS = 16;
+
+    // Banded grey (model 11) or colour (model 17) into the face's light image, written back once.
+    static void render(WallFace& face, bool banded);
+    static void updateLights(WallFace& face, const std::vector<std::shared_ptr<VLight>>& lights,
+                             std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists);
+};
