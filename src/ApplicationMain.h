@@ -39,10 +39,10 @@ public:
 
     // The order a game reload resets the engine's classes in (the state registry's names). Names
     // of classes not built yet stay: the registry skips them until they register state.
-    // The isometric engine's classes go first: their state holds engine actors, which must go
-    // before the engine's own state does.
-    static constexpr std::array<std::string_view, 44> RELOAD_ORDER = {
-        "World",      "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
+    // The scripts' state goes first (the probe's maps hold isometric objects), then the isometric
+    // engine's classes: their state holds engine actors, which must go before the engine's own.
+    static constexpr std::array<std::string_view, 45> RELOAD_ORDER = {
+        "scripts.enginetest.IsoProbe", "World", "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
         "IsometricLight", "VLight",      "DrawStack",   "MapNode",       "VCamera",      "VActor",         "VActorType",
         "VAStateLibrary", "Player",      "Consts",        "VLabel",       "ResourceHandler", "MobileIndexData", "VThreadPool",
         "OrvintEngine", "VJukebox",     "StateManager", "ClipManager", "MapDrawStack", "WallFaceLighting",
