@@ -252,9 +252,10 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     if (!wall) return false;
     // Edge-on (d 0: s and t unbounded) or without area: nothing to light.
     if (!(f.d != 0 && std::isfinite(f.d)) || f.width < 1 || f.height < 1) return false;
+    // Beyond the size a face may have no pixel walk runs, whatever buffers it already holds.
+    if (!f.sizeAllowed()) return false;
     if (needOutput) {
         if (!f.image_light) {
-            if (!f.sizeAllowed()) return false;
             f.image_light = std::make_shared<platform::display::BitmapData>(f.width, f.height, true, 0);
             f.image_light_pixels = f.image_light;
         }
@@ -536,14 +537,13 @@ void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::share
         if (l) kept.push_back(l);
     }
     addLights(dr, kept, false, dr.lights);
-    for (int i = 0; i < dr.W; ++i) {
-        for (int j = 0; j < dr.H; ++j) {
-            const std::size_t k = std::size_t(i) + std::size_t(j) * std::size_t(dr.W);
-            if (k >= pixelLists.size()) continue;
-            const PixelPoint p = pointAt<true>(dr, i, j);
-            for (std::size_t n = 0; n < dr.lights.size(); ++n) {
-                if (reaches(dr.lights[n], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[n]);
-            }
+    // Pixel by pixel up to the last list given: each pixel fills its own list only.
+    const std::size_t n = std::min(pixelLists.size(), std::size_t(dr.W) * std::size_t(dr.H));
+    for (std::size_t k = 0; k < n; ++k) {
+        const int i = int(k % std::size_t(dr.W)), j = int(k / std::size_t(dr.W));
+        const PixelPoint p = pointAt<true>(dr, i, j);
+        for (std::size_t l = 0; l < dr.lights.size(); ++l) {
+            if (reaches(dr.lights[l], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[l]);
         }
     }
 }
