@@ -41,10 +41,10 @@ public:
     // of classes not built yet stay: the registry skips them until they register state.
     // The isometric engine's classes go first: their state holds engine actors, which must go
     // before the engine's own state does.
-    static constexpr std::array<std::string_view, 43> RELOAD_ORDER = {
+    static constexpr std::array<std::string_view, 44> RELOAD_ORDER = {
         "World",      "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
         "IsometricLight", "VLight",      "DrawStack",   "MapNode",       "VCamera",      "VActor",         "VActorType",
-        "VAStateLibrary", "Player",      "Consts",        "VLabel",       "ResourceHandler", "VThreadPool",
+        "VAStateLibrary", "Player",      "Consts",        "VLabel",       "ResourceHandler", "MobileIndexData", "VThreadPool",
         "OrvintEngine", "VJukebox",     "StateManager", "ClipManager", "MapDrawStack", "WallFaceLighting",
         "Script",     "G",         "Actor",         "Font",        "GameModel",        "Joystick",
         "SoundChannel", "Animation", "Collision",   "CollisionPoint", "CollisionInfo", "TileLayer",

@@ -12,6 +12,7 @@
 #include "isometric/World.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -75,9 +76,29 @@ void Mobile::pullFromMap() {
     map.reset();
 }
 
+MobileIndexData::State& MobileIndexData::state() {
+    static State s;
+    return s;
+}
+
+void MobileIndexData::resetStatics() { state() = State{}; }
+
+std::shared_ptr<MobileIndexData> MobileIndexData::getMobileIndexData(const std::string& typeName) {
+    for (const auto& m : state().registry) {
+        if (m && m->name == typeName) return m;
+    }
+    return nullptr;
+}
+
+ORVINT_STATIC_STATE(MobileIndexData, "MobileIndexData");
+
 ORVINT_REGISTER_CLASS(MobileIndexData, "MobileIndexData", platform::core::Object) {
-    c.field("defaultstate", &MobileIndexData::defaultstate).field("defaultdir", &MobileIndexData::defaultdir)
-        .field("states", &MobileIndexData::states);
+    c.field("name", &MobileIndexData::name)
+        .field("defaultstate", &MobileIndexData::defaultstate)
+        .field("defaultdir", &MobileIndexData::defaultdir)
+        .field("states", &MobileIndexData::states)
+        .staticMethod("getMobileIndexData", &MobileIndexData::getMobileIndexData)
+        .staticField("registry", &MobileIndexData::state().registry);
 }
 
 ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {

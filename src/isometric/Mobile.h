@@ -18,13 +18,24 @@ class MapNode;
 class VGraphNode;
 class Sector;
 
-// The type of a non-player character, as far as this file needs it.
+// The type of a non-player character, as far as this file needs it, and the registry of types by
+// name that the "npc" reader fills.
 class MobileIndexData : public platform::core::Object {
 public:
+    std::string name;
     std::optional<std::string> defaultstate;
     std::int32_t defaultdir = 1;
     // Its actors' states besides "idle", in order (the "states" attribute split at ",").
     std::vector<std::string> states;
+
+    // The first registered type of that name, or null; reports nothing.
+    static std::shared_ptr<MobileIndexData> getMobileIndexData(const std::string& name);
+
+    struct State {
+        std::vector<std::shared_ptr<MobileIndexData>> registry;
+    };
+    static State& state();
+    static void resetStatics();
 };
 
 class Mobile : public platform::core::Object {

@@ -11,6 +11,8 @@
 #include "isometric/VActor.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/VGraphNode.h"
+#include "isometric/WallIndexData.h"
+#include "isometric/WindowGroup.h"
 #include "platform/core/ClassBuilder.h"
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
@@ -62,8 +64,11 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("myNodes", &Sector::myNodes)
         .field("walls", &Sector::walls)
         .field("wallGroups", &Sector::wallGroups)
+        .field("wids", &Sector::wids)
+        .field("widLayers", &Sector::widLayers)
         .field("myLights", &Sector::myLights)
         .field("subsectors", &Sector::subsectors)
+        .field("windows", &Sector::windows)
         .field("subFloors", &Sector::subFloors)
         .field("mapExits", &Sector::mapExits)
         .field("objects", &Sector::objects)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class Mobile;
 class VActor;
 class SectorRenderer;
 class VGraphNode;
+class WindowGroup;
+class WallIndexData;
 
 class Sector : public platform::core::Object {
 public:
@@ -43,8 +46,12 @@ public:
     std::vector<std::shared_ptr<VGraphNode>> myNodes;  // the sector's cells
     std::vector<std::shared_ptr<Wall>> walls;           // a wall's id is its place here
     std::vector<std::shared_ptr<Wall>> wallGroups;      // coplanar faces grouped before the cut
+    // The stored wall records in wall order; none (null by name) when the map has none for it.
+    std::optional<std::vector<std::shared_ptr<WallIndexData>>> wids;
+    std::int32_t widLayers = -1;  // draw layers the stored records use
     std::vector<std::shared_ptr<VLight>> myLights;
     std::vector<std::shared_ptr<Subsector>> subsectors;
+    std::vector<std::shared_ptr<WindowGroup>> windows;
     std::vector<std::shared_ptr<Wall>> subFloors;
     std::vector<std::shared_ptr<MapExit>> mapExits;
     std::vector<std::shared_ptr<VObject>> objects;

@@ -5,6 +5,7 @@
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/Sector.h"
+#include "isometric/SpritePlaneInstance.h"
 #include "isometric/Subsector.h"
 #include "isometric/Tile.h"
 #include "isometric/TilePlaneInstance.h"
@@ -63,6 +64,7 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     isometric_fields::weakField(c, "map", &VGraphNode::map);
     c.field("collisionPlanes", &VGraphNode::collisionPlanes)
         .field("wallPlanes", &VGraphNode::wallPlanes)
+        .field("spritePlanes", &VGraphNode::spritePlanes)
         .field("light", &VGraphNode::light)
         .field("tile", &VGraphNode::tile)
         .field("nodeType", &VGraphNode::nodeType)

@@ -21,6 +21,7 @@ class Subsector;
 class ActiveAction;
 class TilePlaneInstance;
 class WallPlane;
+class SpritePlaneInstance;
 
 class VGraphNode : public platform::core::Object {
 public:
@@ -58,6 +59,7 @@ public:
     std::vector<std::shared_ptr<CollisionPlane>> collisionPlanes;
     // The cell's faces in slot order; a face's place here is its stored identity.
     std::vector<std::shared_ptr<WallPlane>> wallPlanes;
+    std::vector<std::shared_ptr<SpritePlaneInstance>> spritePlanes;  // a statue cell's pictures
     std::shared_ptr<VLight> light;
     std::shared_ptr<Tile> tile;
     std::int32_t nodeType = NODE_TYPE_NONE;
