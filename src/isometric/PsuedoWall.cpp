@@ -35,20 +35,22 @@ void PsuedoWall::setVertices() {
     y = *std::min_element(sy, sy + 4);
     maxX = *std::max_element(sx, sx + 4);
     maxY = *std::max_element(sy, sy + 4);
-    origin_x -= x;
-    origin_y -= y;
-    width = maxX - x;
-    height = maxY - y;
+    // Saturating: corners of a corrupt box project to the limits of the integer range.
+    using S = SectorRenderer;
+    origin_x = S::screenSub(origin_x, x);
+    origin_y = S::screenSub(origin_y, y);
+    width = S::screenSub(maxX, x);
+    height = S::screenSub(maxY, y);
     for (int i = 0; i < 4; ++i) {
-        sx[i] -= x;
-        sy[i] -= y;
+        sx[i] = S::screenSub(sx[i], x);
+        sy[i] = S::screenSub(sy[i], y);
     }
     s0_x = sx[0], s0_y = sy[0], s1_x = sx[1], s1_y = sy[1];
     s2_x = sx[2], s2_y = sy[2], s3_x = sx[3], s3_y = sy[3];
-    b0_x = s1_x - s0_x;
-    b0_y = s1_y - s0_y;
-    b1_x = s3_x - s0_x;
-    b1_y = s3_y - s0_y;
+    b0_x = S::screenSub(s1_x, s0_x);
+    b0_y = S::screenSub(s1_y, s0_y);
+    b1_x = S::screenSub(s3_x, s0_x);
+    b1_y = S::screenSub(s3_y, s0_y);
     // 64-bit products: screen boxes of corrupt corners can be large.
     d = double(std::int64_t(b1_x) * b0_y - std::int64_t(b1_y) * b0_x);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -43,4 +44,10 @@ public:
     // trunc(origin + (x - y)) and trunc(origin + (0.5 x + 0.5 y) - z), saturating; z / NaN safe.
     static std::int32_t bitmapX(double origin, double x, double y, double z = 0);
     static std::int32_t bitmapY(double origin, double x, double y, double z);
+    // a - b between sector-bitmap positions, saturating: the corners of a corrupt wall project to
+    // the limits of the integer range.
+    static std::int32_t screenSub(std::int64_t a, std::int64_t b) {
+        const std::int64_t d = a - b;
+        return d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : std::int32_t(d));
+    }
 };

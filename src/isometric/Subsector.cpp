@@ -79,15 +79,16 @@ void Subsector::finalize() {
     y = *std::min_element(sy, sy + 6);
     maxX = *std::max_element(sx, sx + 6);
     maxY = *std::max_element(sy, sy + 6);
-    width = maxX - x;
-    height = maxY - y;
-    origin_x -= x;
-    origin_y -= y;
+    // Saturating: a box of corrupt cells projects to the limits of the integer range.
+    width = SectorRenderer::screenSub(maxX, x);
+    height = SectorRenderer::screenSub(maxY, y);
+    origin_x = SectorRenderer::screenSub(origin_x, x);
+    origin_y = SectorRenderer::screenSub(origin_y, y);
     std::int32_t* cx[6] = {&s0_x, &s1_x, &s2_x, &s3_x, &s4_x, &s5_x};
     std::int32_t* cy[6] = {&s0_y, &s1_y, &s2_y, &s3_y, &s4_y, &s5_y};
     for (int k = 0; k < 6; ++k) {
-        *cx[k] = sx[k] - x;
-        *cy[k] = sy[k] - y;
+        *cx[k] = SectorRenderer::screenSub(sx[k], x);
+        *cy[k] = SectorRenderer::screenSub(sy[k], y);
     }
     const double x0 = min_x, x1 = max_x, y0 = min_y, y1 = max_y, z0 = min_z, z1 = max_z;
     struct Face {

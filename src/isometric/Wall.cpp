@@ -127,6 +127,20 @@ Frame frameOf(const Wall& w, const char* op) {
     return f;
 }
 
+// The box size, the corners relative to the box and the basis; saturating, since the corners of a
+// corrupt wall project to the limits of the integer range.
+void relativeScreen(Wall& w, const std::int32_t sx[4], const std::int32_t sy[4]) {
+    using S = SectorRenderer;
+    w.width = S::screenSub(w.maxX, w.x);
+    w.height = S::screenSub(w.maxY, w.y);
+    w.s0_x = S::screenSub(sx[0], w.x), w.s0_y = S::screenSub(sy[0], w.y);
+    w.s1_x = S::screenSub(sx[1], w.x), w.s1_y = S::screenSub(sy[1], w.y);
+    w.s2_x = S::screenSub(sx[2], w.x), w.s2_y = S::screenSub(sy[2], w.y);
+    w.s3_x = S::screenSub(sx[3], w.x), w.s3_y = S::screenSub(sy[3], w.y);
+    w.b0_x = S::screenSub(w.s1_x, w.s0_x), w.b0_y = S::screenSub(w.s1_y, w.s0_y);
+    w.b1_x = S::screenSub(w.s3_x, w.s0_x), w.b1_y = S::screenSub(w.s3_y, w.s0_y);
+}
+
 }  // namespace
 
 void Wall::setVertices() {
@@ -213,12 +227,7 @@ void Wall::setVertices() {
     maxY = *std::max_element(sy, sy + 4);
     origin_x = truncTo<std::int32_t>(f.ox - x);
     origin_y = truncTo<std::int32_t>(f.oy - y);
-    width = maxX - x;
-    height = maxY - y;
-    s0_x = sx[0] - x, s0_y = sy[0] - y, s1_x = sx[1] - x, s1_y = sy[1] - y;
-    s2_x = sx[2] - x, s2_y = sy[2] - y, s3_x = sx[3] - x, s3_y = sy[3] - y;
-    b0_x = s1_x - s0_x, b0_y = s1_y - s0_y;
-    b1_x = s3_x - s0_x, b1_y = s3_y - s0_y;
+    relativeScreen(*this, sx, sy);
     gb1_x = v1_x - v0_x, gb1_y = v1_y - v0_y, gb1_z = v1_z - v0_z;
     gb2_x = v3_x - v0_x, gb2_y = v3_y - v0_y, gb2_z = v3_z - v0_z;
     double P[4][2];
@@ -260,12 +269,7 @@ void Wall::setVertices2() {
     maxY = *std::max_element(sy, sy + 4);
     origin_x = truncTo<std::int32_t>(f.ox - x);
     origin_y = truncTo<std::int32_t>(f.oy - y);
-    width = maxX - x;
-    height = maxY - y;
-    s0_x = sx[0] - x, s0_y = sy[0] - y, s1_x = sx[1] - x, s1_y = sy[1] - y;
-    s2_x = sx[2] - x, s2_y = sy[2] - y, s3_x = sx[3] - x, s3_y = sy[3] - y;
-    b0_x = s1_x - s0_x, b0_y = s1_y - s0_y;
-    b1_x = s3_x - s0_x, b1_y = s3_y - s0_y;
+    relativeScreen(*this, sx, sy);
     d = double(std::int64_t(b0_y) * b1_x - std::int64_t(b0_x) * b1_y);
 }
 

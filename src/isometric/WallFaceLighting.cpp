@@ -252,9 +252,10 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     if (!wall) return false;
     // Edge-on (d 0: s and t unbounded) or without area: nothing to light.
     if (!(f.d != 0 && std::isfinite(f.d)) || f.width < 1 || f.height < 1) return false;
+    // Beyond the size a face may have no pixel walk runs, whatever buffers it already holds.
+    if (!f.sizeAllowed()) return false;
     if (needOutput) {
         if (!f.image_light) {
-            if (!f.sizeAllowed()) return false;
             f.image_light = std::make_shared<platform::display::BitmapData>(f.width, f.height, true, 0);
             f.image_light_pixels = f.image_light;
         }
@@ -353,127 +354,378 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
     return p;
 }
 
-std::uint32_t channel(double v) {
-    const std::int64_t c = truncTo<std::int64_t>(v);
-    return std::uint32_t(c < 0 ? 0 : (c > 255 ? 255 : c));
-}
 
-std::int64_t band17(const Draw& dr, int i0, int i1) {
-    std::int64_t evaluations = 0;
-    const auto W = std::size_t(dr.W);
+// One band's scratch: the lit pixels of one row of the band as structure-of-arrays, so the per-light
+// arithmetic runs over them in straight loops the compiler can vectorise (the same IEEE operations
+// lane by lane, so the bytes are those of the pixel-by-pixel order). Reused: a draw allocates
+// nothing once the columns have been seen.
+struct Column {
+    std::vector<int> j;  // the pixels' columns
+    std::vector<std::uint32_t> a, b;
+    std::vector<double> px, py, pz, qx, qy, R, G, B, st;
+    std::vector<std::uint8_t> state, done, ok;
+    void size(std::size_t n) {
+        j.resize(n);
+        for (auto* v : {&a, &b}) v->resize(n);
+        for (auto* v : {&px, &py, &pz, &qx, &qy, &R, &G, &B, &st}) v->resize(n);
+        for (auto* v : {&state, &done, &ok}) v->resize(n);
+    }
+};
+
+thread_local Column scratch;
+
+// The lit pixels of column i, gathered with their grid and shadow-lookup points: those with a
+// non-zero source 0 pixel and, for the colour model, a non-zero source 1 pixel (a pixel whose
+// source 1 is 0 is written at once as source 0's).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORVINT_LIGHT_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ORVINT_LIGHT_CLONES
+#endif
+#define ORVINT_INLINE [[gnu::always_inline]] inline
+
+// The lit pixels of row j within the band's columns [i0, i1): those with a non-zero source 0 pixel
+// and, for the colour model, a non-zero source 1 pixel (a pixel whose source 1 is 0 is written at
+// once as source 0's), with the integer products of their screen columns (exact in 64 bits, then
+// made doubles). The walk goes along rows, the bitmaps' own order; every pixel is lit on its own,
+// so the order changes nothing but the cache's work.
+template <bool Colour>
+std::size_t gather(const Draw& dr, int j, int i0, int i1, Column& c) {
+    const std::size_t row = std::size_t(j) * std::size_t(dr.W);
+    int* __restrict is = c.j.data();
+    std::uint32_t* __restrict as = c.a.data();
+    std::uint32_t* __restrict bs = c.b.data();
+    double* __restrict colS = c.st.data();
+    double* __restrict colT = c.R.data();
+    std::size_t n = 0;
     for (int i = i0; i < i1; ++i) {
-        for (int j = 0; j < dr.H; ++j) {
-            const std::size_t k = std::size_t(j) * W + std::size_t(i);
-            const std::uint32_t a = dr.src(0, k);
-            if (a == 0) continue;
-            const std::uint32_t b = dr.src(1, k);
+        const std::size_t k = row + std::size_t(i);
+        const std::uint32_t a = dr.src(0, k);
+        if (a == 0) continue;
+        std::uint32_t b = 0;
+        if constexpr (Colour) {
+            b = dr.src(1, k);
             if (b == 0) {
                 dr.put(k, a);
                 continue;
             }
-            const PixelPoint p = pointAt<true>(dr, i, j);
-            double R = dr.ambient, G = dr.ambient, B = dr.ambient;
-            for (const auto& l : dr.lights) {
-                ++evaluations;
-                if (!reaches(l, p.px, p.py, p.pz, p.qx, p.qy)) continue;
-                const double dx = l.x - p.px, dy = l.y - p.py, dz = l.z - p.pz;
-                const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
-                if (!(dist > 0)) continue;
-                const double cosine = (dx * dr.lnx + dy * dr.lny + dz * dr.lnz) / dist;
-                double strength = (cosine + 1) * l.power * 0.5;
-                if (dist > l.fRadius) strength = strength * l.fRadius / dist;
-                if (dist > 64.0) strength = strength * 64.0 / dist;
-                strength = strength * strength;
-                if (l.spot > 0) strength = strength * l.oneMinusSpot + strength * l.spot * l.spotC;
-                strength = finiteOr0(strength);
-                R = R + (1 - R) * strength * l.rm;
-                if (R > 1) R = 1;
-                if (!(R >= 0)) R = 0;
-                G = G + (1 - G) * strength * l.gm;
-                if (G > 1) G = 1;
-                if (!(G >= 0)) G = 0;
-                B = B + (1 - B) * strength * l.bm;
-                if (B > 1) B = 1;
-                if (!(B >= 0)) B = 0;
-            }
-            const double m = (R + G + B) / 3.0;
-            const std::uint32_t red = channel((((a >> 16) & 255) * (1 - R) + ((b >> 16) & 255) * R) * R);
-            const std::uint32_t green = channel((((a >> 8) & 255) * (1 - G) + ((b >> 8) & 255) * G) * G);
-            const std::uint32_t blue = channel(((a & 255) * (1 - B) + (b & 255) * B) * B);
-            const std::uint32_t alpha = channel((1 - m) * (a >> 24) + m * (b >> 24));
-            dr.put(k, alpha << 24 | red << 16 | green << 8 | blue);
         }
+        const std::int64_t X = std::int64_t(i) + dr.fx;
+        is[n] = i;
+        as[n] = a;
+        bs[n] = b;
+        colS[n] = double(dr.b1y * X);
+        colT[n] = double(dr.b0y * X);
+        ++n;
+    }
+    return n;
+}
+
+// The gathered pixels' face parameters, grid points and shadow lookup points: the colour models
+// clamp up (1 - ds above it, else the larger of ds and s), the banded one down (ds below it, else
+// the smaller of 1 - ds and s).
+template <bool Colour>
+ORVINT_INLINE void pointsOf(const Draw& dr, std::int64_t Y, double* __restrict colS, double* __restrict colT,
+                            double* __restrict px, double* __restrict py, double* __restrict pz,
+                            double* __restrict qx, double* __restrict qy, std::size_t n) {
+    const double rowS = double(dr.b1x * Y);
+    const double rowT = double(dr.b0x * Y);
+    const double q1 = dr.q1, q2 = dr.q2;
+    const double d = dr.d, ds = dr.ds, dt = dr.dt, ds1 = 1 - dr.ds, dt1 = 1 - dr.dt;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double s = ((q1 - colS[m]) + rowS) / d;
+        const double t = ((colT[m] + q2) - rowT) / d;
+        px[m] = dr.v0x + s * dr.g1x + t * dr.g2x;
+        py[m] = dr.v0y + s * dr.g1y + t * dr.g2y;
+        pz[m] = dr.v0z + s * dr.g1z + t * dr.g2z;
+        double sc, tc;
+        if constexpr (Colour) {
+            sc = s > ds1 ? ds1 : (s > ds ? s : ds);
+            tc = t > dt1 ? dt1 : (t > dt ? t : dt);
+        } else {
+            sc = s < ds ? ds : (s < ds1 ? s : ds1);
+            tc = t < dt ? dt : (t < dt1 ? t : dt1);
+        }
+        qx[m] = dr.px0 + sc * dr.pb1x + tc * dr.pb2x;
+        qy[m] = dr.py0 + sc * dr.pb1y + tc * dr.pb2y;
+    }
+}
+
+template <bool Colour>
+ORVINT_LIGHT_CLONES void points(const Draw& dr, int j, Column& c, std::size_t n) {
+    pointsOf<Colour>(dr, std::int64_t(j) + dr.fy, c.st.data(), c.R.data(), c.px.data(), c.py.data(), c.pz.data(),
+                     c.qx.data(), c.qy.data(), n);
+}
+
+// Pixels of state 0 inside the shadow take `mark`; flagged edges only, NaN outside.
+ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Column& c, std::size_t n, std::uint8_t mark,
+                                    std::uint8_t* state) {
+    double ex[4] = {0, 0, 0, 0}, ey[4] = {0, 0, 0, 0}, dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
+    bool used[4] = {false, false, false, false};
+    for (int e = 0; e < sh.edges; ++e) {
+        ex[e] = sh.ex[e], ey[e] = sh.ey[e], dx[e] = sh.dx[e], dy[e] = sh.dy[e];
+        used[e] = true;
+    }
+    const double* __restrict qx = c.qx.data();
+    const double* __restrict qy = c.qy.data();
+    std::uint8_t* __restrict out = state;
+    for (std::size_t m = 0; m < n; ++m) {
+        bool in = true;
+        for (int e = 0; e < 4; ++e) {
+            const bool pass = dx[e] * (qy[m] - ey[e]) - dy[e] * (qx[m] - ex[e]) > 0;
+            in = in && (!used[e] || pass);
+        }
+        out[m] = ((out[m] == 0) & in) ? mark : out[m];
+    }
+}
+
+// The colour models' reach test for every gathered pixel: 1 where the light reaches.
+void reachColumn(const LightRec& l, Column& c, std::size_t n) {
+    std::uint8_t* state = c.state.data();
+    std::fill(state, state + n, std::uint8_t(0));
+    for (const auto& sh : l.shadows) {
+        std::uint8_t mark = 2;  // blocked
+        if (!sh.solid) {
+            switch (sh.kind) {
+                case CasterKind::NONE:
+                case CasterKind::SP_NO_DARK: mark = 1; break;
+                case CasterKind::WALL:
+                case CasterKind::SP_NO_PLANE: mark = 2; break;
+                case CasterKind::SP_DARK: mark = 3; break;
+            }
+        }
+        markInside(sh, c, n, mark, state);
+        if (mark == 3) {
+            for (std::size_t m = 0; m < n; ++m) {
+                if (state[m] == 3) state[m] = spriteBlocks(sh, c.px[m], c.py[m], c.pz[m]) ? 2 : 0;
+            }
+        }
+    }
+    for (std::size_t m = 0; m < n; ++m) state[m] = state[m] != 2;
+}
+
+// The per-light loops run every operation for every lane and select the results, in straight
+// loops over restrict pointers that the compiler vectorises: the same IEEE operations lane by lane,
+// so the bytes are those of the pixel-by-pixel order.
+
+// Colour model: the strength of one light at each gathered pixel, and whether it counts there (it
+// reaches and lies at a distance above 0).
+template <bool Spot>
+ORVINT_INLINE void strength17(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                              const std::uint8_t* __restrict reach, double* __restrict st,
+                              std::uint8_t* __restrict ok, std::size_t n, const LightRec& l, double nx, double ny,
+                              double nz) {
+    const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
+    const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
+        const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double cosine = (dx * nx + dy * ny + dz * nz) / dist;
+        double strength = (cosine + 1) * power * 0.5;
+        const double far = strength * fR / dist;
+        strength = dist > fR ? far : strength;
+        const double beyond = strength * 64.0 / dist;
+        strength = dist > 64.0 ? beyond : strength;
+        strength = strength * strength;
+        if constexpr (Spot) strength = strength * oms + strength * sp * spC;
+        st[m] = strength - strength == 0 ? strength : 0.0;  // not finite: 0
+        ok[m] = (reach[m] != 0) & (dist > 0);
+    }
+}
+
+// One colour channel's level after the light.
+ORVINT_INLINE void level17(double* __restrict level, const double* __restrict st, const std::uint8_t* __restrict ok,
+                           std::size_t n, double multiplier) {
+    for (std::size_t m = 0; m < n; ++m) {
+        double v = level[m] + (1 - level[m]) * st[m] * multiplier;
+        v = v > 1 ? 1.0 : v;
+        v = v >= 0 ? v : 0.0;
+        level[m] = ok[m] ? v : level[m];
+    }
+}
+
+ORVINT_LIGHT_CLONES
+void light17(const Draw& dr, const LightRec& l, Column& c, std::size_t n) {
+    if (l.spot > 0) {
+        strength17<true>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.st.data(), c.ok.data(), n, l, dr.lnx,
+                         dr.lny, dr.lnz);
+    } else {
+        strength17<false>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.st.data(), c.ok.data(), n, l,
+                          dr.lnx, dr.lny, dr.lnz);
+    }
+    level17(c.R.data(), c.st.data(), c.ok.data(), n, l.rm);
+    level17(c.G.data(), c.st.data(), c.ok.data(), n, l.gm);
+    level17(c.B.data(), c.st.data(), c.ok.data(), n, l.bm);
+}
+
+// Banded model: the same for the grey level, where pixels past the cap or blocked are left out.
+template <bool Spot>
+ORVINT_INLINE void strength11(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                              const std::uint8_t* __restrict blocked, const std::uint8_t* __restrict done,
+                              double* __restrict st, std::uint8_t* __restrict ok, std::size_t n, const LightRec& l,
+                              double nx, double ny, double nz) {
+    const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
+    const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
+        const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+        double strength = ((dx * nx + dy * ny + dz * nz) / dist) * power;
+        strength = strength < 0 ? 0.0 : strength;
+        const double far = strength * fR / dist;
+        strength = dist > fR ? far : strength;
+        if constexpr (Spot) strength = strength * oms + strength * sp * spC;
+        st[m] = strength - strength == 0 ? strength : 0.0;
+        ok[m] = (done[m] == 0) & (blocked[m] == 0) & (dist > 0);
+    }
+}
+
+ORVINT_INLINE void level11(double* __restrict level, std::uint8_t* __restrict done, const double* __restrict st,
+                           const std::uint8_t* __restrict ok, std::size_t n) {
+    for (std::size_t m = 0; m < n; ++m) {
+        double v = level[m] + (1 - level[m]) * st[m];
+        v = v >= 0 ? v : 0.0;
+        const bool over = v > 1;
+        v = over ? 1.0 : v;
+        level[m] = ok[m] ? v : level[m];
+        done[m] = (ok[m] & (over | (v > 0.9375))) ? 1 : done[m];
+    }
+}
+
+ORVINT_LIGHT_CLONES
+void light11(const Draw& dr, const LightRec& l, Column& c, std::size_t n) {
+    if (l.spot > 0) {
+        strength11<true>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.done.data(), c.st.data(),
+                         c.ok.data(), n, l, dr.nx, dr.ny, dr.nz);
+    } else {
+        strength11<false>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.done.data(), c.st.data(),
+                          c.ok.data(), n, l, dr.nx, dr.ny, dr.nz);
+    }
+    level11(c.R.data(), c.done.data(), c.st.data(), c.ok.data(), n);
+}
+
+// A channel value truncated toward zero and kept in 0..255 (NaN 0).
+ORVINT_INLINE std::uint32_t channel(double v) {
+    const double kept = !(v >= 0) ? 0.0 : (v >= 255 ? 255.0 : v);
+    return std::uint32_t(std::int32_t(kept));
+}
+
+// The colour model's output pixel of each gathered pixel, over its source 0 value in `a`.
+ORVINT_LIGHT_CLONES void pack17(Column& c, std::size_t n) {
+    std::uint32_t* __restrict as = c.a.data();
+    const std::uint32_t* __restrict bs = c.b.data();
+    const double* __restrict Rs = c.R.data();
+    const double* __restrict Gs = c.G.data();
+    const double* __restrict Bs = c.B.data();
+    for (std::size_t m = 0; m < n; ++m) {
+        const std::uint32_t a = as[m], b = bs[m];
+        const double R = Rs[m], G = Gs[m], B = Bs[m];
+        const double mean = (R + G + B) / 3.0;
+        const std::uint32_t red = channel((double((a >> 16) & 255) * (1 - R) + double((b >> 16) & 255) * R) * R);
+        const std::uint32_t green = channel((double((a >> 8) & 255) * (1 - G) + double((b >> 8) & 255) * G) * G);
+        const std::uint32_t blue = channel((double(a & 255) * (1 - B) + double(b & 255) * B) * B);
+        const std::uint32_t alpha = channel((1 - mean) * double(a >> 24) + mean * double(b >> 24));
+        as[m] = alpha << 24 | red << 16 | green << 8 | blue;
+    }
+}
+
+std::int64_t band17(const Draw& dr, int i0, int i1) {
+    std::int64_t evaluations = 0;
+    Column& c = scratch;
+    c.size(std::size_t(i1 - i0));
+    for (int j = 0; j < dr.H; ++j) {
+        const std::size_t n = gather<true>(dr, j, i0, i1, c);
+        if (n == 0) continue;
+        points<true>(dr, j, c, n);
+        std::fill(c.R.begin(), c.R.begin() + std::ptrdiff_t(n), dr.ambient);
+        std::fill(c.G.begin(), c.G.begin() + std::ptrdiff_t(n), dr.ambient);
+        std::fill(c.B.begin(), c.B.begin() + std::ptrdiff_t(n), dr.ambient);
+        for (const auto& l : dr.lights) {
+            evaluations += std::int64_t(n);
+            if (l.shadows.empty()) {
+                std::fill(c.state.begin(), c.state.begin() + std::ptrdiff_t(n), std::uint8_t(1));
+            } else {
+                reachColumn(l, c, n);
+            }
+            light17(dr, l, c, n);
+        }
+        pack17(c, n);
+        const std::size_t row = std::size_t(j) * std::size_t(dr.W);
+        for (std::size_t m = 0; m < n; ++m) dr.put(row + std::size_t(c.j[m]), c.a[m]);
     }
     return evaluations;
 }
 
 std::int64_t band11(const Draw& dr, int i0, int i1) {
     std::int64_t evaluations = 0;
+    Column& c = scratch;
+    c.size(std::size_t(i1 - i0));
     const auto W = std::size_t(dr.W);
-    for (int i = i0; i < i1; ++i) {
-        for (int j = 0; j < dr.H; ++j) {
-            const std::size_t k = std::size_t(j) * W + std::size_t(i);
-            if (dr.src(0, k) == 0) continue;
-            std::int64_t step = 6;
-            if (!dr.window) {
-                const PixelPoint p = pointAt<false>(dr, i, j);
-                double L = dr.ambient;
-                if (!dr.shadowBlocker) {
-                    for (const auto& l : dr.lights) {
-                        ++evaluations;
-                        bool blocked = false;
-                        for (const auto* list : {&l.shadows, &l.temp}) {
-                            for (const auto& sh : *list) {
-                                if (!sh.contains(p.qx, p.qy)) continue;
-                                if (!sh.solidBlur) {
-                                    blocked = true;
-                                    break;
-                                }
-                                const double bx = p.px - sh.bx, by = p.py - sh.by, bz = p.pz - sh.bz;
-                                const std::int64_t n =
-                                    truncTo<std::int64_t>(std::sqrt(bx * bx + by * by + bz * bz) * 5.0 / sh.blurLen);
-                                if (n > 4) continue;
-                                if (n <= 1 || (std::int64_t(i) + j) % n == 0) {
-                                    blocked = true;
-                                    break;
-                                }
-                            }
-                            if (blocked) break;
-                        }
-                        if (blocked) continue;
-                        const double dx = l.x - p.px, dy = l.y - p.py, dz = l.z - p.pz;
-                        const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
-                        if (!(dist > 0)) continue;
-                        double strength = ((dx * dr.nx + dy * dr.ny + dz * dr.nz) / dist) * l.power;
-                        if (strength < 0) strength = 0;
-                        if (dist > l.fRadius) strength = strength * l.fRadius / dist;
-                        if (l.spot > 0) strength = strength * l.oneMinusSpot + strength * l.spot * l.spotC;
-                        strength = finiteOr0(strength);
-                        L = L + (1 - L) * strength;
-                        if (!(L >= 0)) L = 0;
-                        if (L > 1) {
-                            L = 1;
-                            break;
-                        }
-                        if (L > 0.9375) break;
-                    }
-                }
-                bool spot = false;
-                for (const auto& [gx, gy] : dr.actors) {
-                    const double ex = p.px - gx, ey = p.py - gy;
-                    if (ex * ex + ey * ey < 5.0) {
-                        spot = true;
-                        break;
-                    }
-                }
-                if (spot) {
-                    const double above = (L - dr.ambient) / 3.0;
-                    step = above < 0 ? 0 : truncTo<std::int64_t>(std::floor(above * 8 + 0.5));
-                } else {
-                    step = truncTo<std::int64_t>(std::floor(L * 8 + 0.5));
-                }
-                step = std::clamp<std::int64_t>(step, 0, 8);
+    for (int j = 0; j < dr.H; ++j) {
+        if (dr.window) {
+            // Window cells take a fixed step (6): image 3.
+            for (int i = i0; i < i1; ++i) {
+                const std::size_t k = std::size_t(j) * W + std::size_t(i);
+                if (dr.src(0, k) != 0) dr.put(k, dr.src(3, k));
             }
+            continue;
+        }
+        const std::size_t n = gather<false>(dr, j, i0, i1, c);
+        if (n == 0) continue;
+        points<false>(dr, j, c, n);
+        std::fill(c.R.begin(), c.R.begin() + std::ptrdiff_t(n), dr.ambient);
+        std::fill(c.done.begin(), c.done.begin() + std::ptrdiff_t(n), std::uint8_t(0));
+        if (!dr.shadowBlocker) {
+            for (const auto& l : dr.lights) {
+                std::uint8_t* blocked = c.state.data();
+                std::fill(blocked, blocked + n, std::uint8_t(0));
+                for (std::size_t m = 0; m < n; ++m) evaluations += c.done[m] == 0;
+                for (const auto* list : {&l.shadows, &l.temp}) {
+                    for (const auto& sh : *list) {
+                        if (!sh.solidBlur) {
+                            markInside(sh, c, n, 1, blocked);
+                            continue;
+                        }
+                        // Soft shadows: blocked by the step number n of the distance to the blur
+                        // point, on every n-th diagonal for n of 2 to 4.
+                        for (std::size_t m = 0; m < n; ++m) {
+                            if (blocked[m]) continue;
+                            double vx = 0;
+                            bool inside = true;
+                            for (int e = 0; e < sh.edges && inside; ++e) {
+                                vx = sh.dx[e] * (c.qy[m] - sh.ey[e]) - sh.dy[e] * (c.qx[m] - sh.ex[e]);
+                                inside = vx > 0;
+                            }
+                            if (!inside) continue;
+                            const double bx = c.px[m] - sh.bx, by = c.py[m] - sh.by, bz = c.pz[m] - sh.bz;
+                            const std::int64_t step =
+                                truncTo<std::int64_t>(std::sqrt(bx * bx + by * by + bz * bz) * 5.0 / sh.blurLen);
+                            if (step > 4) continue;
+                            if (step <= 1 || (std::int64_t(c.j[m]) + j) % step == 0) blocked[m] = 1;
+                        }
+                    }
+                }
+                light11(dr, l, c, n);
+            }
+        }
+        for (std::size_t m = 0; m < n; ++m) {
+            const double level = c.R[m];
+            bool spot = false;
+            for (const auto& [gx, gy] : dr.actors) {
+                const double ex = c.px[m] - gx, ey = c.py[m] - gy;
+                if (ex * ex + ey * ey < 5.0) {
+                    spot = true;
+                    break;
+                }
+            }
+            std::int64_t step;
+            if (spot) {
+                const double above = (level - dr.ambient) / 3.0;
+                step = above < 0 ? 0 : truncTo<std::int64_t>(std::floor(above * 8 + 0.5));
+            } else {
+                step = truncTo<std::int64_t>(std::floor(level * 8 + 0.5));
+            }
+            step = std::clamp<std::int64_t>(step, 0, 8);
+            const int i = c.j[m];
             std::int64_t index;
             if (step % 2 == 0) {
                 index = step / 2;
@@ -481,6 +733,7 @@ std::int64_t band11(const Draw& dr, int i0, int i1) {
                 const bool across = ((i % 4) >= 2) != ((j % 4) >= 2);
                 index = (step - 1) / 2 + (across ? 1 : 0);
             }
+            const std::size_t k = std::size_t(j) * W + std::size_t(i);
             dr.put(k, dr.src(std::size_t(index), k));
         }
     }
@@ -536,14 +789,13 @@ void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::share
         if (l) kept.push_back(l);
     }
     addLights(dr, kept, false, dr.lights);
-    for (int i = 0; i < dr.W; ++i) {
-        for (int j = 0; j < dr.H; ++j) {
-            const std::size_t k = std::size_t(i) + std::size_t(j) * std::size_t(dr.W);
-            if (k >= pixelLists.size()) continue;
-            const PixelPoint p = pointAt<true>(dr, i, j);
-            for (std::size_t n = 0; n < dr.lights.size(); ++n) {
-                if (reaches(dr.lights[n], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[n]);
-            }
+    // Pixel by pixel up to the last list given: each pixel fills its own list only.
+    const std::size_t n = std::min(pixelLists.size(), std::size_t(dr.W) * std::size_t(dr.H));
+    for (std::size_t k = 0; k < n; ++k) {
+        const int i = int(k % std::size_t(dr.W)), j = int(k / std::size_t(dr.W));
+        const PixelPoint p = pointAt<true>(dr, i, j);
+        for (std::size_t l = 0; l < dr.lights.size(); ++l) {
+            if (reaches(dr.lights[l], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[l]);
         }
     }
 }

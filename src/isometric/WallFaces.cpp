@@ -46,10 +46,12 @@ void screenGeometry(WallFace& f, const Screen& scr, const double C[4][3]) {
     f.y = *std::min_element(sy, sy + 4);
     f.maxX = *std::max_element(sx, sx + 4);
     f.maxY = *std::max_element(sy, sy + 4);
-    f.width = f.maxX - f.x;
-    f.height = f.maxY - f.y;
-    f.b0_x = f.s1_x - f.s0_x, f.b0_y = f.s1_y - f.s0_y;
-    f.b1_x = f.s3_x - f.s0_x, f.b1_y = f.s3_y - f.s0_y;
+    // Saturating: the corners of a corrupt wall project to the limits of the integer range.
+    using S = SectorRenderer;
+    f.width = S::screenSub(f.maxX, f.x);
+    f.height = S::screenSub(f.maxY, f.y);
+    f.b0_x = S::screenSub(f.s1_x, f.s0_x), f.b0_y = S::screenSub(f.s1_y, f.s0_y);
+    f.b1_x = S::screenSub(f.s3_x, f.s0_x), f.b1_y = S::screenSub(f.s3_y, f.s0_y);
 }
 
 void setCorners(WallFace& f, const double C[4][3]) {
@@ -74,10 +76,10 @@ void placeMembers(const WallFace& f, const Screen& scr) {
         }
         plane->s0_x = sx[0], plane->s0_y = sy[0], plane->s1_x = sx[1], plane->s1_y = sy[1];
         plane->s2_x = sx[2], plane->s2_y = sy[2], plane->s3_x = sx[3], plane->s3_y = sy[3];
-        plane->xmin = *std::min_element(sx, sx + 4) - f.x;
-        plane->xmax = *std::max_element(sx, sx + 4) - f.x;
-        plane->ymin = *std::min_element(sy, sy + 4) - f.y;
-        plane->ymax = *std::max_element(sy, sy + 4) - f.y;
+        plane->xmin = SectorRenderer::screenSub(*std::min_element(sx, sx + 4), f.x);
+        plane->xmax = SectorRenderer::screenSub(*std::max_element(sx, sx + 4), f.x);
+        plane->ymin = SectorRenderer::screenSub(*std::min_element(sy, sy + 4), f.y);
+        plane->ymax = SectorRenderer::screenSub(*std::max_element(sy, sy + 4), f.y);
     }
 }
 

@@ -287,6 +287,26 @@ TEST_F(SmallFace, EdgeOnAndOversizedFacesGetNoBitmap) {
     EXPECT_EQ(isotest::lastError(), "WA03: Wall face too large 7.");
 }
 
+TEST(WallFaceBadInput, CornersBeyondTheIntegerRangeSaturateAndTheFaceGetsNoBitmap) {
+    WallWorld w;
+    auto tp = WallWorld::tilePlane(17, {WallWorld::bitmap(1, 1, 0xFF000000u), WallWorld::bitmap(1, 1, 0xFF000000u),
+                                        WallWorld::bitmap(1, 1, 0x80000000u)});
+    auto p = w.plane(w.cell(0, 0, 0), {{{-1e12, 64, 0}, {1e12, 64, 0}, {1e12, 64, 16}, {-1e12, 64, 16}}}, tp);
+    auto wall = w.wall({p}, {0, 1, 0});
+    wall->id = 3;
+    wall->setVertices();
+    EXPECT_EQ(wall->width, INT32_MAX);
+    wall->reset();
+    const auto& f = *wall->wallFaces->front();
+    EXPECT_EQ(f.width, INT32_MAX);
+    EXPECT_EQ(p->xmax, INT32_MAX);
+    wall->drawGeneralTP();
+    wall->drawWall();
+    EXPECT_EQ(f.image_light, nullptr);
+    EXPECT_EQ(isotest::errorCodes(), std::vector<std::string>{"WA03"});
+    EXPECT_EQ(isotest::lastError(), "WA03: Wall face too large 3.");
+}
+
 TEST(WallFaceMapping, ReverseGivesTheCornersParameters) {
     WallFace f;
     f.s0_x = 90, f.s0_y = 62;

@@ -1,0 +1,74 @@
+// Relighting the hall (bench/IsoHall.h): one SectorDrawStack.update with the lights flag raised
+// (recast with the lantern, the actor-shadow pass, every wall redrawn), and the redraw alone in
+// light-pixel evaluations (one light copy tested at one lit pixel) per second, each on one thread
+// and on four; beside a plain loop over the same faces' pixels that reads both source images and
+// writes the ambient blend. Goals: a relight under 1 ms, 400 M light-pixels/s or more.
+#include "IsoHall.h"
+
+#include "isometric/WallFaceLighting.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+isobench::IsoHall& hall() {
+    static isobench::IsoHall h;
+    return h;
+}
+
+void BM_HallRelight(benchmark::State& state) {
+    auto& h = hall();
+    WallFaceLighting::setThreads(int(state.range(0)));
+    auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
+    const auto before = evaluations;
+    for (auto _ : state) {
+        h.stack->updateLightsFlag();
+        h.stack->update();
+    }
+    state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
+    state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
+}
+
+void BM_HallRedraw(benchmark::State& state) {
+    auto& h = hall();
+    WallFaceLighting::setThreads(int(state.range(0)));
+    auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
+    const auto before = evaluations;
+    for (auto _ : state) {
+        for (const auto& w : h.sector->renderer->visibleWalls) w->drawWall();
+    }
+    state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
+}
+
+// The floor: read both sources, blend by the ambient level, write; no lights.
+void BM_AmbientBlendBaseline(benchmark::State& state) {
+    auto& h = hall();
+    const double A = h.sector->renderer->ambient;
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        for (const auto& f : h.faces) {
+            const std::uint32_t* a = f->image_source_pixels[0]->getPixelBuffer();
+            const std::uint32_t* b = f->image_source_pixels[1]->getPixelBuffer();
+            std::uint32_t* out = f->image_light_pixels->getPixelBuffer();
+            const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (a[k] == 0) continue;
+                auto ch = [&](int shift) {
+                    const double x = (a[k] >> shift) & 255, y = (b[k] >> shift) & 255;
+                    return std::uint32_t((x * (1 - A) + y * A) * A) << shift;
+                };
+                out[k] = (a[k] & 0xFF000000u) | ch(16) | ch(8) | ch(0);
+                ++pixels;
+            }
+            f->image_light_pixels->writeBack();
+        }
+        benchmark::DoNotOptimize(pixels);
+    }
+    state.counters["px/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_HallRelight)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRedraw)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
