@@ -81,7 +81,8 @@ void IsoLightProbe::resetStatics() {
 
 const std::vector<IsoTestMap::Picture>& IsoLightProbe::picture() {
     // The hall (sector 0): an 8 x 8 floor inside a north and a west wall two levels high, a window
-    // in each at level 1, the crate, the grille, the lamp above the middle. The cellar (sector 1):
+    // in each at level 1, the crate (open air of no sector above it, so its top shows), the grille,
+    // the lamp above the middle. The cellar (sector 1):
     // 4 x 8 east of a wall with a doorway in row 4.
     static const std::vector<IsoTestMap::Picture> p{
         {"#0 #0 #0 #0 #0 #0 #0 #0 #0 #1 #1 #1 #1 #1",
@@ -99,7 +100,7 @@ const std::vector<IsoTestMap::Picture>& IsoLightProbe::picture() {
          "#0 _0 _0 _0 _0 _0 _0 _0 _0 #1 _1 _1 _1 _1",
          "y0 _0 _0 _0 _0 _0 _0 _0 _0 _1 _1 _1 _1 _1",
          "#0 _0 _0 _0 _0 _0 _0 _0 _0 #1 _1 _1 _1 _1",
-         "#0 _0 _0 _0 _0 _0 _0 _0 _0 #1 _1 _1 _1 _1",
+         "#0 _0 _- _0 _0 _0 _0 _0 _0 #1 _1 _1 _1 _1",
          "#0 _0 _0 _0 _0 _0 _0 _0 _0 #1 _1 _1 _1 _1",
          "#0 _0 _0 _0 _0 _0 _0 _0 _0 #1 _1 _1 _1 _1"},
         {"_- _- _- _- _- _- _- _- _- _- _- _- _- _-",
@@ -388,10 +389,10 @@ void IsoLightProbe::runScript() {
             if (in >= 60 || va->gy < 100) hold({}), next();
             break;
         case 5:  // the hall's screenshot (frame 300, step 500) is taken standing still
-            if (steps >= 540) hold({"up", "right"}), next();  // -y, to the doorway's row
+            if (steps >= 540) hold({"down", "left"}), next();  // +y, to the doorway's row
             break;
         case 6:
-            if (va->gy <= 144 || in >= 200) hold({"down", "right"}), next();  // +x, through the doorway
+            if (va->gy >= 142 || in >= 200) hold({"down", "right"}), next();  // +x, through the doorway
             break;
         case 7:
             if (va->gx >= 380 || in >= 300) hold({}), next();
