@@ -82,8 +82,7 @@ void IsoLightProbe::resetStatics() {
 const std::vector<IsoTestMap::Picture>& IsoLightProbe::picture() {
     // The hall (sector 0): an 8 x 8 floor inside a north and a west wall two levels high, a window
     // in each at level 1, the crate (open air of no sector above it, so its top shows), the grille,
-    // the lamp above the middle. The cellar (sector 1):
-    // 4 x 8 east of a wall with a doorway in row 4.
+    // the lamp above the middle. The cellar (sector 1): 4 x 8 east of a wall with a doorway in row 4.
     static const std::vector<IsoTestMap::Picture> p{
         {"#0 #0 #0 #0 #0 #0 #0 #0 #0 #1 #1 #1 #1 #1",
          "#0 .0 .0 .0 .0 .0 .0 .0 .0 #1 .1 .1 .1 .1",
