@@ -193,27 +193,21 @@ TEST(IsoTestMap, ReleasedMapsWithActorsOnThemAreFreed) {
 
 namespace lit {
 
-// Every image a lit map of the sets "a" (light model 17) and "b" (11) may name, registered as a
-// small opaque bitmap so that nothing is read from disk.
-void registerImages() {
-    auto add = [](const std::string& file) {
-        auto r = std::make_shared<ImageResource>();
-        r->fileName = file;
-        r->image = std::make_shared<platform::display::BitmapData>(64, 32, true, 0xFF808080u);
-        ResourceHandler::state().images.push_back(r);
-    };
-    for (const char* plane : {"a-floor", "a-xz", "a-yz", "crate-xz", "crate-yz", "window-xz", "window-yz", "grille"})
-        for (const char* role : {"-diffuse", "-ambient", "-dark"}) add(std::string("iso/") + plane + role + ".png");
-    for (const char* plane : {"b-floor", "b-xz", "b-yz"})
-        for (int k = 0; k < 5; ++k) add(std::string("iso/") + plane + "-L" + std::to_string(k) + ".png");
-    add("iso/top.png");
-}
-
 IsoTestMap::Look look() {
     IsoTestMap::Look l;
     l.sectors[0] = {"a", 17, 0.2, 1, 1, 0};
     l.sectors[1] = {"b", 11, 0.05, 4, 1, 0};
     return l;
+}
+
+// Every image the look names, registered as a small opaque bitmap so that nothing is read from disk.
+void registerImages() {
+    for (const auto& file : IsoTestMap::imageFiles(look())) {
+        auto r = std::make_shared<ImageResource>();
+        r->fileName = file;
+        r->image = std::make_shared<platform::display::BitmapData>(64, 32, true, 0xFF808080u);
+        ResourceHandler::state().images.push_back(r);
+    }
 }
 
 std::shared_ptr<MapNode> build(const std::vector<IsoTestMap::Picture>& levels) {

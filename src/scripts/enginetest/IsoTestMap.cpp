@@ -296,6 +296,21 @@ const std::shared_ptr<FaceData>& IsoTestMap::faceZ() {
     return f;
 }
 
+std::vector<std::string> IsoTestMap::imageFiles(const Look& look) {
+    std::vector<std::string> files;
+    auto add = [&files](const std::string& plane, std::int32_t model) {
+        for (auto& f : scripts::enginetest::imageFiles(plane, model)) {
+            if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(std::move(f));
+        }
+    };
+    for (const auto& [id, sl] : look.sectors) {
+        for (const char* face : {"-floor", "-xz", "-yz"}) add(sl.set + face, sl.lightModel);
+    }
+    add("top", TilePlane::MODEL_0);
+    for (const char* plane : {"crate-xz", "crate-yz", "window-xz", "window-yz", "grille"}) add(plane, TilePlane::MODEL_VG);
+    return files;
+}
+
 std::shared_ptr<MapNode> IsoTestMap::buildLit(const std::string& name, const std::vector<Picture>& levels,
                                               const Look& look, std::int32_t tileSize, std::int32_t tileDepth) {
     return make(name, levels, tileSize, tileDepth, &look);

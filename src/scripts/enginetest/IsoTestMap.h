@@ -71,6 +71,8 @@ public:
     static std::shared_ptr<MapNode> buildLit(const std::string& name, const std::vector<Picture>& levels,
                                              const Look& look, std::int32_t tileSize = TILE_SIZE,
                                              std::int32_t tileDepth = TILE_DEPTH);
+    // Every image file a lit map of `look` names, each once, in the order the build reads them.
+    static std::vector<std::string> imageFiles(const Look& look);
     // The face records of the +x, +y and +z faces: their screen offsets put an image's top left
     // corner where the face's box begins, seen from its first corner.
     static const std::shared_ptr<FaceData>& faceX();
