@@ -175,7 +175,7 @@ TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLi
 namespace {
 
 // Under an X server of our own, scene 61's window shows at frame 20 (before its input script
-// would have changed anything headless) what the headless buffer shows.
+// would have changed anything headless) what the headless buffer shows; then the arrows walk.
 TEST(IsoWindow, TheLitHallInTheWindowMatchesTheHeadlessBuffer) {
     e2e::DrivenDisplay display;
     ASSERT_TRUE(display.ready());
@@ -205,6 +205,35 @@ TEST(IsoWindow, TheLitHallInTheWindowMatchesTheHeadlessBuffer) {
     for (int y = 0; y < ha->getHeight(); ++y)
         for (int x = 0; x < ha->getWidth(); ++x) differ += ha->getPixel32(x, y) != wb->getPixel32(x, y);
     EXPECT_EQ(differ, 0) << "the window's picture " << windowShot << " against the headless one " << headlessShot;
+
+    // An arrow held in the window walks the player through its state machine, and the lantern's
+    // pool goes with it: the floor around the start darkens and the picture changes.
+    const auto walkedShot = dir / "lit-window-walked.png";
+    std::filesystem::remove(walkedShot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--scene", "61", "--screenshot", walkedShot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    const bool mapped = display.waitForWindow();
+    if (mapped) {
+        display.focusWindow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        display.xdo({"keydown", "Up"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        display.xdo({"keyup", "Up"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    kill(game.pid, SIGTERM);
+    std::string walked;
+    EXPECT_EQ(e2e::finish(game, walked, 60), 0) << walked;
+    ASSERT_TRUE(mapped) << walked;
+    EXPECT_NE(walked.find("state walk-8"), std::string::npos) << walked;
+    const auto c = readBytes(walkedShot);
+    ASSERT_FALSE(c.empty()) << walked;
+    const auto wc = platform::display::PngCodec::decode(c.data(), c.size(), walkedShot.string());
+    int changed = 0;
+    for (int y = 0; y < ha->getHeight(); ++y)
+        for (int x = 0; x < ha->getWidth(); ++x) changed += ha->getPixel32(x, y) != wc->getPixel32(x, y);
+    EXPECT_GT(changed, 500) << "the lantern's pool did not move: " << walkedShot;
 }
 
 }  // namespace
