@@ -1,7 +1,7 @@
 // Relighting the hall (bench/IsoHall.h): one SectorDrawStack.update with the lights flag raised
 // (recast with the lantern, the actor-shadow pass, every wall redrawn), and the redraw alone in
 // light-pixel evaluations (one light copy tested at one lit pixel) per second, each on one thread
-// and on four; beside a plain loop over the same faces' pixels that reads both source images and
+// and on the game's own count; beside a plain loop over the same faces' pixels that reads both source images and
 // writes the ambient blend. Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
@@ -67,8 +67,9 @@ void BM_AmbientBlendBaseline(benchmark::State& state) {
     state.counters["px/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_HallRelight)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HallRedraw)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// One thread, and the threads the game lights with (the machine's, at most 8).
+BENCHMARK(BM_HallRelight)->Arg(1)->Arg(WallFaceLighting::defaultThreads())->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRedraw)->Arg(1)->Arg(WallFaceLighting::defaultThreads())->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
