@@ -9,6 +9,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every allocation of the process, counted: a redraw should make none.
+namespace {
+std::atomic<std::int64_t> allocations{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 isobench::IsoHall& hall() {
@@ -21,12 +37,14 @@ void BM_HallRelight(benchmark::State& state) {
     WallFaceLighting::setThreads(int(state.range(0)));
     auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
     const auto before = evaluations;
+    const auto allocated = allocations.load();
     for (auto _ : state) {
         h.stack->updateLightsFlag();
         h.stack->update();
     }
     state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
     state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
+    state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
 }
 
 void BM_HallRedraw(benchmark::State& state) {
@@ -34,10 +52,12 @@ void BM_HallRedraw(benchmark::State& state) {
     WallFaceLighting::setThreads(int(state.range(0)));
     auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
     const auto before = evaluations;
+    const auto allocated = allocations.load();
     for (auto _ : state) {
         for (const auto& w : h.sector->renderer->visibleWalls) w->drawWall();
     }
     state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
+    state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
 }
 
 // The floor: read both sources, blend by the ambient level, write; no lights.
@@ -67,9 +87,13 @@ void BM_AmbientBlendBaseline(benchmark::State& state) {
     state.counters["px/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
 }
 
-// One thread, and the threads the game lights with (the machine's, at most 8).
-BENCHMARK(BM_HallRelight)->Arg(1)->Arg(WallFaceLighting::defaultThreads())->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HallRedraw)->Arg(1)->Arg(WallFaceLighting::defaultThreads())->Unit(benchmark::kMicrosecond)->UseRealTime();
+// One thread, two and four, and the threads the game lights with (the machine's, at most 8).
+void threadCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {1, 2, 4}) b->Arg(n);
+    if (WallFaceLighting::defaultThreads() > 4) b->Arg(WallFaceLighting::defaultThreads());
+}
+BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRedraw)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

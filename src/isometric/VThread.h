@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -34,6 +35,10 @@ public:
 
 private:
     void loop();
+    // Looks at `ready` for a short while (some tens of microseconds) before the caller sleeps on
+    // the condition: a run hands its next task, or ends its task, well within that, and a sleep
+    // and wake-up costs more than the wait. True when it held.
+    static bool spinUntil(const std::atomic<bool>& ready, bool value);
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -44,6 +49,10 @@ private:
     // caller lends them is still in use).
     bool busy = false;
     bool stopping = false;
+    // Copies of `pending || stopping` and `busy`, written under the mutex, read without it by the
+    // short spins; the mutex still decides.
+    std::atomic<bool> wakeHint{false};
+    std::atomic<bool> busyHint{false};
     std::function<void()> task;
     std::function<void()> finished;
     std::exception_ptr error;
