@@ -1,8 +1,10 @@
 // Relighting the hall (bench/IsoHall.h): one SectorDrawStack.update with the lights flag raised
-// (recast with the lantern, the actor-shadow pass, every wall redrawn), and the redraw alone in
-// light-pixel evaluations (one light copy tested at one lit pixel) per second, each on one thread
-// and on the game's own count; beside a plain loop over the same faces' pixels that reads both source images and
-// writes the ambient blend. Goals: a relight under 1 ms, 400 M light-pixels/s or more.
+// (recast with the lantern, the actor-shadow pass, every wall redrawn), back to back and once a
+// frame (the pool's threads asleep in between, as in the game), and the redraw alone in
+// light-pixel evaluations (one light copy tested at one lit pixel) per second; each on one, two
+// and four threads and on the game's own count, with the allocations each makes; beside a plain
+// loop over the same faces' pixels that reads both source images and writes the ambient blend.
+// Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
 #include "isometric/WallFaceLighting.h"
@@ -10,8 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 // Every allocation of the process, counted: a redraw should make none.
 namespace {
@@ -45,6 +49,20 @@ void BM_HallRelight(benchmark::State& state) {
     state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
     state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
     state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+}
+
+// As the game runs it: one relight a frame, the pool's threads asleep again when the next comes
+// (the gap, a few milliseconds, is not timed).
+void BM_HallRelightEachFrame(benchmark::State& state) {
+    auto& h = hall();
+    WallFaceLighting::setThreads(int(state.range(0)));
+    for (auto _ : state) {
+        h.stack->updateLightsFlag();
+        h.stack->update();
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        state.ResumeTiming();
+    }
 }
 
 void BM_HallRedraw(benchmark::State& state) {
@@ -93,6 +111,7 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     if (WallFaceLighting::defaultThreads() > 4) b->Arg(WallFaceLighting::defaultThreads());
 }
 BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRedraw)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
 

@@ -493,17 +493,16 @@ enum class Cover { NONE, ALL, SOME };
 // run called outside (or inside) has every pixel outside (or inside) as its own test finds it.
 Cover coverOf(const ShadowRec& sh, const Run::Box& b) {
     if (!b.finite) return Cover::SOME;
-    const double cx[4] = {b.qx0, b.qx1, b.qx1, b.qx0}, cy[4] = {b.qy0, b.qy0, b.qy1, b.qy1};
     bool all = true;
     for (int e = 0; e < sh.edges; ++e) {
-        double lo = 0, hi = 0, mag = 0;
-        for (int c = 0; c < 4; ++c) {
-            const double u = sh.dx[e] * (cy[c] - sh.ey[e]), v = sh.dy[e] * (cx[c] - sh.ex[e]);
-            const double val = u - v;
-            lo = c == 0 ? val : std::min(lo, val);
-            hi = c == 0 ? val : std::max(hi, val);
-            mag = std::max(mag, std::abs(u) + std::abs(v));
-        }
+        const double dx = sh.dx[e], dy = sh.dy[e], ex = sh.ex[e], ey = sh.ey[e];
+        // The corners where dx (qy - ey) - dy (qx - ex) is largest and smallest.
+        const double hiY = dx > 0 ? b.qy1 : b.qy0, hiX = dy > 0 ? b.qx0 : b.qx1;
+        const double loY = dx > 0 ? b.qy0 : b.qy1, loX = dy > 0 ? b.qx1 : b.qx0;
+        const double hi = dx * (hiY - ey) - dy * (hiX - ex);
+        const double lo = dx * (loY - ey) - dy * (loX - ex);
+        const double mag = std::abs(dx) * std::max(std::abs(b.qy0 - ey), std::abs(b.qy1 - ey)) +
+                           std::abs(dy) * std::max(std::abs(b.qx0 - ex), std::abs(b.qx1 - ex));
         const double margin = 1e-9 * mag + 1e-300;
         if (!(hi - hi == 0) || !(lo - lo == 0) || !(mag - mag == 0)) return Cover::SOME;
         if (hi < -margin) return Cover::NONE;
