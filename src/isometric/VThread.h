@@ -1,7 +1,8 @@
 // One worker of the isometric engine's pool (VThreadPool): a system thread started with the first
 // task it is handed, which then waits for the next one until the record is destroyed; its running
 // and done flags under its own mutex. Made idle: constructing a VThread starts nothing. The flags
-// are read from the main thread while the task runs on the worker.
+// are read from the main thread while the task runs on the worker. Waiting (for the next task, or
+// in join) first looks at an atomic copy of the flag for a few tens of microseconds, then sleeps.
 #pragma once
 
 #include "platform/core/Object.h"

@@ -1,9 +1,11 @@
 // WallFace: the per-pixel light models. A draw first gathers everything the pixel walk reads into
 // flat tables (source buffers, face constants, each light copy with its shadows, the casters'
 // sprite images, the actors' spots), so the walk touches no shared object and may run on worker
-// threads: a big face is cut into column bands on the lighting's own pool, joined before the draw
-// returns. Arithmetic is in doubles, in the order the light models define it, so every band and
-// every build gives the same bytes.
+// threads: a big face is cut into column slices the lighting's own pool takes in turn, joined
+// before the draw returns. The walk gathers lit pixels into fixed runs, lit light by light in
+// vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
+// Arithmetic is in doubles, in the order the light models define it, so every slice and every
+// build gives the same bytes.
 #include "isometric/WallFaceLighting.h"
 
 #include "isometric/SectorRenderer.h"
@@ -408,9 +410,7 @@ Run& scratch() {
     return *run;
 }
 
-// The run's face parameters, grid points and shadow lookup points: the colour models clamp up
-// (1 - ds above it, else the larger of ds and s), the banded one down (ds below it, else the
-// smaller of 1 - ds and s).
+// Four doubles (and their comparison masks) as GCC vectors: the box's lanes.
 using V4 = double __attribute__((vector_size(32)));
 using V4Mask = long long __attribute__((vector_size(32)));
 
@@ -488,7 +488,7 @@ ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
 
 enum class Cover { NONE, ALL, SOME };
 
-// Where a shadow stands against the run's box. An edge value is linear in Q, so over the box it
+// Where a shadow stands against a block's box. An edge value is linear in Q, so over the box it
 // is largest and smallest at corners; the margin is far above the rounding of the values, so a
 // run called outside (or inside) has every pixel outside (or inside) as its own test finds it.
 Cover coverOf(const ShadowRec& sh, const Run::Box& b) {
