@@ -24,6 +24,7 @@
 #include "platform/gl/GLPresenter.h"
 #include "platform/io/Files.h"
 #include "platform/io/MainThreadQueue.h"
+#include "platform/time/Clock.h"
 #include "scripts/QuorbelPreloader.h"
 
 
@@ -240,6 +241,13 @@ void ApplicationMain::openWindow(bool headless) {
     attributes.context.antialiasing = Config::state().antialias ? 2 : 0;
     platform::app::Window& window = s.app->createWindow(attributes);
     s.app->setFrameLimit(ProgramOptions::current().frames);
+    // A headless run of a fixed number of frames is a simulation: each frame lasts exactly one
+    // frame period however long its work takes, so its logic steps, its transcript and its
+    // screenshot are the same on every machine and under every build.
+    if (headless && ProgramOptions::current().frames > 0) {
+        static platform::time::ManualClock frameClock;
+        s.app->setClock(&frameClock);
+    }
     Universal::initWindow(&window);
 }
 

@@ -87,6 +87,14 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .method("addObject", &Sector::addObject)
         .method("castShadows", &Sector::castShadows)
         .method("reCastShadows", &Sector::reCastShadows)
-        .method("castActorShadows", &Sector::castActorShadows);
+        .method("castActorShadows", &Sector::castActorShadows)
+        .method("wpOptimize", &Sector::wpOptimize)
+        .method("makeAutoLights", &Sector::makeAutoLights)
+        .method("makeWindows", &Sector::makeWindows)
+        .method("connectAllWallPlanes", &Sector::connectAllWallPlanes)
+        .method("connectWallPlanes", &Sector::connectWallPlanes)
+        .method("makeWalls", &Sector::makeWalls)
+        .method("makeSubsectors", &Sector::makeSubsectors)
+        .method("sb_code", &Sector::sb_code);
     isometric_fields::weakField(c, "owner", &Sector::owner);
 }

@@ -78,4 +78,26 @@ public:
     void castShadows();
     void reCastShadows();
     void castActorShadows();
+
+    // ==== The wall build (SectorWalls.cpp), run once per sector in this order ====
+    // Marks the faces nobody sees (between two pillars of the sector, under a cell of the
+    // sector) `blocked`, those hidden by invisible cells and the outward faces of the last row
+    // and column `blocked_by_invisible`, then hands every face its collision polygon.
+    void wpOptimize();
+    // The window groups, then one spot light per group (into the sector's and the map's lights).
+    void makeAutoLights();
+    void makeWindows();
+    // Links every face with the matching face of each qualifying neighbour and gathers linked
+    // faces into wall groups; every other unblocked face gets a group of its own.
+    void connectAllWallPlanes();
+    // Links face `index` of a with face `index` of b in direction `dir` (2, 4, 6, 8).
+    void connectWallPlanes(const std::shared_ptr<VGraphNode>& a, const std::shared_ptr<VGraphNode>& b,
+                           std::int32_t index, std::int32_t dir);
+    // Cuts every wall group into rectangles, one wall each, and outlines them.
+    void makeWalls();
+    // One subsector per visible floor wall, with its cells and the sector's cells above them.
+    void makeSubsectors();
+    // 2 when the sector's cell east of (row, column, level) is a shadow blocker, plus 4 when the
+    // one south of it is.
+    std::int32_t sb_code(std::int32_t row, std::int32_t column, std::int32_t level) const;
 };

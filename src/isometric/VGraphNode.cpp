@@ -50,10 +50,19 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     static const std::int32_t slots[] = {VGraphNode::WP_PILLAR_NORTH, VGraphNode::WP_PILLAR_EAST,
                                          VGraphNode::WP_PILLAR_SOUTH, VGraphNode::WP_PILLAR_WEST,
                                          VGraphNode::WP_PILLAR_UP,    VGraphNode::WP_PILLAR_DOWN,
-                                         VGraphNode::WP_FLOOR_TOPSIDE, VGraphNode::WP_FLOOR_UNDERSIDE};
+                                         VGraphNode::WP_FLOOR_TOPSIDE, VGraphNode::WP_FLOOR_UNDERSIDE,
+                                         VGraphNode::WP_WINDOWXZ_NORTH, VGraphNode::WP_WINDOWXZ_EAST,
+                                         VGraphNode::WP_WINDOWXZ_SOUTH, VGraphNode::WP_WINDOWXZ_WEST,
+                                         VGraphNode::WP_WINDOWXZ_UP,    VGraphNode::WP_WINDOWYZ_NORTH,
+                                         VGraphNode::WP_WINDOWYZ_EAST,  VGraphNode::WP_WINDOWYZ_SOUTH,
+                                         VGraphNode::WP_WINDOWYZ_WEST,  VGraphNode::WP_WINDOWYZ_UP};
     static const char* const slotNames[] = {"WP_PILLAR_NORTH", "WP_PILLAR_EAST", "WP_PILLAR_SOUTH",
                                             "WP_PILLAR_WEST",  "WP_PILLAR_UP",   "WP_PILLAR_DOWN",
-                                            "WP_FLOOR_TOPSIDE", "WP_FLOOR_UNDERSIDE"};
+                                            "WP_FLOOR_TOPSIDE", "WP_FLOOR_UNDERSIDE",
+                                            "WP_WINDOWXZ_NORTH", "WP_WINDOWXZ_EAST", "WP_WINDOWXZ_SOUTH",
+                                            "WP_WINDOWXZ_WEST", "WP_WINDOWXZ_UP", "WP_WINDOWYZ_NORTH",
+                                            "WP_WINDOWYZ_EAST", "WP_WINDOWYZ_SOUTH", "WP_WINDOWYZ_WEST",
+                                            "WP_WINDOWYZ_UP"};
     for (std::size_t i = 0; i < std::size(slots); ++i) c.staticReadOnly(slotNames[i], &slots[i]);
     c.constructor<std::int32_t, std::int32_t, std::shared_ptr<MapNode>>()
         .field("r", &VGraphNode::r)
@@ -87,7 +96,14 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("halfpillar", &VGraphNode::halfpillar)
         .field("shadow_blocker", &VGraphNode::shadow_blocker)
         .field("color", &VGraphNode::color)
-        .method("update", &VGraphNode::update);
+        .method("update", &VGraphNode::update)
+        .method("makeAir", &VGraphNode::makeAir)
+        .method("makeFloor", &VGraphNode::makeFloor)
+        .method("makePillar", &VGraphNode::makePillar)
+        .method("makeStairs", &VGraphNode::makeStairs)
+        .method("makeWindowXZ", &VGraphNode::makeWindowXZ)
+        .method("makeWindowYZ", &VGraphNode::makeWindowYZ)
+        .method("makeStatue", &VGraphNode::makeStatue);
     isometric_fields::weakField(c, "sector", &VGraphNode::sector);
     isometric_fields::weakField(c, "subsector", &VGraphNode::subsector);
     isometric_fields::weakField(c, "wp", &VGraphNode::wp);

@@ -47,6 +47,16 @@ public:
     static constexpr std::int32_t WP_PILLAR_DOWN = 5;
     static constexpr std::int32_t WP_FLOOR_TOPSIDE = 0;
     static constexpr std::int32_t WP_FLOOR_UNDERSIDE = 1;
+    static constexpr std::int32_t WP_WINDOWXZ_NORTH = 0;
+    static constexpr std::int32_t WP_WINDOWXZ_EAST = 1;
+    static constexpr std::int32_t WP_WINDOWXZ_SOUTH = 2;
+    static constexpr std::int32_t WP_WINDOWXZ_WEST = 3;
+    static constexpr std::int32_t WP_WINDOWXZ_UP = 4;
+    static constexpr std::int32_t WP_WINDOWYZ_NORTH = 0;
+    static constexpr std::int32_t WP_WINDOWYZ_EAST = 1;
+    static constexpr std::int32_t WP_WINDOWYZ_SOUTH = 2;
+    static constexpr std::int32_t WP_WINDOWYZ_WEST = 3;
+    static constexpr std::int32_t WP_WINDOWYZ_UP = 4;
 
     VGraphNode(std::int32_t r = 0, std::int32_t c = 0, const std::shared_ptr<MapNode>& map = nullptr);
 
@@ -87,10 +97,22 @@ public:
     bool shadow_blocker = false;
     // As a node of a wall group's grid graph: the face it stands for and its rectangle's index.
     std::weak_ptr<WallPlane> wp;
-    std::int32_t color = 0;
+    std::int32_t color = -1;  // -1: not yet given a rectangle
 
     // One world step: do_action of each active action, in list order.
     void update();
+
+    // ---- geometry builders (VGraphNodeGeometry.cpp) ----
+    // Each sets nodeType and appends the cell's faces in slot order (a missing face as null), with
+    // their corners in grid pixels of the cell's map, images, flags and collision polygons; the
+    // sector collects the polygons later. Without a map: its VG error, nothing changes.
+    void makeAir() { nodeType = NODE_TYPE_AIR; }
+    void makeFloor();
+    void makePillar();
+    void makeStairs(double interceptX, double interceptY, double slopeX, double slopeY);
+    void makeWindowXZ();
+    void makeWindowYZ();
+    void makeStatue();
 
     // FLOOR, AIR and STAIRS.
     static bool isOccupiableType(std::int32_t type);

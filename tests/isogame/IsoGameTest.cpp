@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,41 @@ namespace {
 
 const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/isometric";
 const std::string TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/isometric-transcript.txt";
+const std::string LIT_TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/isometric-lit-transcript.txt";
+const std::string LIT_GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/isometric";
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The picture at `shot` against the golden `name` kept in tests/data/isometric/, pixel for pixel;
+// ORVINT_WRITE_GOLDENS=1 keeps the picture as the golden instead.
+void expectGoldenPicture(const std::filesystem::path& shot, const std::string& name) {
+    const auto golden = std::filesystem::path(LIT_GOLDENS) / name;
+    if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+        std::filesystem::create_directories(golden.parent_path());
+        std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    const auto got = readBytes(shot), want = readBytes(golden);
+    ASSERT_FALSE(got.empty()) << "no screenshot " << shot;
+    ASSERT_FALSE(want.empty()) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+    const auto a = platform::display::PngCodec::decode(got.data(), got.size(), shot.string());
+    const auto b = platform::display::PngCodec::decode(want.data(), want.size(), golden.string());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->getWidth(), b->getWidth());
+    ASSERT_EQ(a->getHeight(), b->getHeight());
+    int differ = 0, fx = 0, fy = 0;
+    for (int y = 0; y < a->getHeight(); ++y) {
+        for (int x = 0; x < a->getWidth(); ++x) {
+            if (a->getPixel32(x, y) != b->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
+        }
+    }
+    EXPECT_EQ(differ, 0) << name << ": the first differing pixel is at " << fx << "," << fy << "; this run's picture is "
+                         << shot;
+}
 
 TEST(IsoGame, TheHeadlessRunPlaysItsScriptThroughBothMapsAndPrintsTheTranscript) {
     std::string output;
@@ -32,6 +68,34 @@ TEST(IsoGame, TheHeadlessRunPlaysItsScriptThroughBothMapsAndPrintsTheTranscript)
                                 {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(status, 0) << output;
     testsupport::expectTranscript(output, TRANSCRIPT);
+}
+
+// Scene 61: the lantern switched through the player's state machine, a walk in the lit hall, the
+// camera's glide into the cellar; the transcript and the pictures of frames 300 and 900.
+TEST(IsoGame, TheLitRoomsSceneRunsItsScriptIntoTheCellarAndPrintsTheTranscript) {
+    std::string output;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "900", "--data-dir", GAME, "--scene", "61"},
+                                output, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(status, 0) << output;
+    testsupport::expectTranscript(output, LIT_TRANSCRIPT);
+}
+
+TEST(IsoGame, TheLitHallAndTheCellarLookAsTheirGoldenPictures) {
+    struct Case {
+        const char* frames;
+        const char* golden;
+    };
+    for (const Case& c : {Case{"300", "lit-hall.png"}, Case{"900", "lit-cellar.png"}}) {
+        SCOPED_TRACE(c.golden);
+        const auto shot = std::filesystem::path(::testing::TempDir()) / c.golden;
+        std::filesystem::remove(shot);
+        std::string output;
+        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", c.frames, "--data-dir", GAME, "--scene",
+                                     "61", "--screenshot", shot.string()},
+                                    output, {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(status, 0) << output;
+        expectGoldenPicture(shot, c.golden);
+    }
 }
 
 // The pixels of the box of half-sides (dx, dy) around (x, y) that `match` takes. Lines are drawn
@@ -104,6 +168,72 @@ TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLi
     const int reds = countNear(*img, 320, 180, 320, 180,
                                [](std::uint32_t c) { return red(c) > 120 && green(c) < 60 && blue(c) < 60; });
     EXPECT_GE(reds, 20) << "red sight lines";
+}
+
+}  // namespace
+
+namespace {
+
+// Under an X server of our own, scene 61's window shows at frame 20 (before its input script
+// would have changed anything headless) what the headless buffer shows; then the arrows walk.
+TEST(IsoWindow, TheLitHallInTheWindowMatchesTheHeadlessBuffer) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto dir = std::filesystem::path(::testing::TempDir());
+    const auto headlessShot = dir / "lit-headless-20.png", windowShot = dir / "lit-window-20.png";
+    std::filesystem::remove(headlessShot);
+    std::filesystem::remove(windowShot);
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "20", "--data-dir", GAME, "--scene", "61", "--screenshot",
+                        headlessShot.string()},
+                       output, {"SDL_AUDIODRIVER=dummy"}),
+              0)
+        << output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--frames", "20", "--data-dir", GAME, "--scene", "61", "--screenshot",
+                        windowShot.string()},
+                       output, {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}),
+              0)
+        << output;
+    const auto a = readBytes(headlessShot), b = readBytes(windowShot);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty()) << output;
+    const auto ha = platform::display::PngCodec::decode(a.data(), a.size(), headlessShot.string());
+    const auto wb = platform::display::PngCodec::decode(b.data(), b.size(), windowShot.string());
+    ASSERT_EQ(ha->getWidth(), wb->getWidth());
+    ASSERT_EQ(ha->getHeight(), wb->getHeight());
+    int differ = 0;
+    for (int y = 0; y < ha->getHeight(); ++y)
+        for (int x = 0; x < ha->getWidth(); ++x) differ += ha->getPixel32(x, y) != wb->getPixel32(x, y);
+    EXPECT_EQ(differ, 0) << "the window's picture " << windowShot << " against the headless one " << headlessShot;
+
+    // An arrow held in the window walks the player through its state machine, and the lantern's
+    // pool goes with it: the floor around the start darkens and the picture changes.
+    const auto walkedShot = dir / "lit-window-walked.png";
+    std::filesystem::remove(walkedShot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--scene", "61", "--screenshot", walkedShot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    const bool mapped = display.waitForWindow();
+    if (mapped) {
+        display.focusWindow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        display.xdo({"keydown", "Up"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        display.xdo({"keyup", "Up"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    kill(game.pid, SIGTERM);
+    std::string walked;
+    EXPECT_EQ(e2e::finish(game, walked, 60), 0) << walked;
+    ASSERT_TRUE(mapped) << walked;
+    EXPECT_NE(walked.find("state walk-8"), std::string::npos) << walked;
+    const auto c = readBytes(walkedShot);
+    ASSERT_FALSE(c.empty()) << walked;
+    const auto wc = platform::display::PngCodec::decode(c.data(), c.size(), walkedShot.string());
+    int changed = 0;
+    for (int y = 0; y < ha->getHeight(); ++y)
+        for (int x = 0; x < ha->getWidth(); ++x) changed += ha->getPixel32(x, y) != wc->getPixel32(x, y);
+    EXPECT_GT(changed, 500) << "the lantern's pool did not move: " << walkedShot;
 }
 
 }  // namespace

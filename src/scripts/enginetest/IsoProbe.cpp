@@ -1,5 +1,7 @@
 #include "scripts/enginetest/IsoProbe.h"
 
+#include "scripts/enginetest/IsoProbeKit.h"
+
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
@@ -54,18 +56,6 @@ using platform::core::DynamicArray;
 using ActorPtr = std::shared_ptr<Actor>;
 
 namespace {
-
-// Numbers of the transcript: two decimals at most, so it reads the same in every build.
-std::string num(double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", std::abs(v) < 0.005 ? 0.0 : v);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
-
-std::string point(double x, double y, double z) { return num(x) + "," + num(y) + "," + num(z); }
 
 template <class F>
 Dynamic bound(const std::shared_ptr<IsoProbe>& self, F fn) {
@@ -375,28 +365,8 @@ void IsoProbe::readFloorLayers(const std::shared_ptr<MapNode>& m, std::int32_t f
 }
 
 void IsoProbe::makePlayer(const std::shared_ptr<MapNode>& m, double gx, double gy, double gz) {
-    auto type = Script::getActorTypeByName("IsoPlayer");
-    if (!type) {
-        TRACE("IsoProbe: no actor type IsoPlayer; no player");
-        return;
-    }
-    const auto& iso = OrvintIsometric::state();
-    const auto& vat = state().playerType;
-    // The engine actor starts at the grid point in its level's strip, where makeVActor reads it.
-    const std::int32_t level = IsometricUtils::levelAtGridZ(gz);
-    auto owner = Script::createActor(type, gx - vat->gridOriginX() + double(level) * iso.gridWidth,
-                                     gy - vat->gridOriginY(), VIEW_LAYER);
-    auto va = VActor::makeVActor(owner, gx, gy, gz, vat);
+    auto va = makeIsoPlayer("IsoPlayer", state().playerType, VIEW_LAYER, gx, gy, gz);
     if (!va) return;
-    // makeVActor took whole pixels of the engine actor; the point itself is exact.
-    va->set_gx(gx);
-    va->set_gy(gy);
-    va->gz = gz;
-    va->last_gx = gx;
-    va->last_gy = gy;
-    va->last_gz = gz;
-    va->isPlayer = true;
-    Player::state().vactor = va;
     m->player = va;
     va->positionUpdate();
     // The player's standard states walk through the characters' code; the probe's own stand in.
@@ -518,14 +488,7 @@ void IsoProbe::step() {
     }
 }
 
-void IsoProbe::hold(std::initializer_list<const char*> controls) {
-    for (const auto& c : held) Script::simulateKeyRelease(c);
-    held.clear();
-    for (const char* c : controls) {
-        Script::simulateKeyPress(c);
-        held.emplace_back(c);
-    }
-}
+void IsoProbe::hold(std::initializer_list<const char*> controls) { holdControls(held, controls); }
 
 // The fixed input of a headless run: each phase holds some arrows until its end, then the next.
 void IsoProbe::runScript() {

@@ -2,6 +2,13 @@
 
 #include "com/quorbel/models/Actor.h"
 #include "isometric/CollisionPlane.h"
+#include "isometric/FaceData.h"
+#include "isometric/ResourceHandler.h"
+#include "isometric/SpritePlane.h"
+#include "isometric/SpritePlaneInstance.h"
+#include "isometric/TilePlane.h"
+#include "isometric/TilePlaneInstance.h"
+#include "isometric/VLight.h"
 #include "isometric/LayerDrawStack.h"
 #include "isometric/MapExit.h"
 #include "isometric/MapNode.h"
@@ -32,7 +39,7 @@ struct Kind {
     bool noEnter;
 };
 
-constexpr std::array<Kind, 8> KINDS{{
+constexpr std::array<Kind, 13> KINDS{{
     {'.', "floor", VGraphNode::NODE_TYPE_FLOOR, 0, 0, 0, 0, false},
     {'_', "air", VGraphNode::NODE_TYPE_AIR, 0, 0, 0, 0, false},
     {'#', "wall", VGraphNode::NODE_TYPE_WALL, 0, 0, 0, 0, false},
@@ -41,7 +48,15 @@ constexpr std::array<Kind, 8> KINDS{{
     {'<', "stairs-x", VGraphNode::NODE_TYPE_STAIRS, -1, 1, 0, 0, false},
     {'v', "stairs+y", VGraphNode::NODE_TYPE_STAIRS, 0, 0, 1, 0, false},
     {'^', "stairs-y", VGraphNode::NODE_TYPE_STAIRS, 0, 0, -1, 1, false},
+    {'c', "crate", VGraphNode::NODE_TYPE_WALL, 0, 0, 0, 0, false},
+    {'g', "grille", VGraphNode::NODE_TYPE_STATUE, 0, 0, 0, 0, false},
+    {'w', "window-xz", VGraphNode::NODE_TYPE_WINDOWXZ, 0, 0, 0, 0, false},
+    {'y', "window-yz", VGraphNode::NODE_TYPE_WINDOWYZ, 0, 0, 0, 0, false},
+    {'L', "lamp", VGraphNode::NODE_TYPE_AIR, 0, 0, 0, 0, false},
 }};
+
+// Kinds whose cells the unlit build walls in with collision planes of its own.
+bool blocksWalking(char kind) { return kind == '#' || kind == 'c' || kind == 'w' || kind == 'y'; }
 
 const Kind* kindOf(char c) {
     for (const auto& k : KINDS) {
@@ -94,10 +109,220 @@ void addPlane(const std::shared_ptr<VGraphNode>& cell, double x0, double y0, dou
     cell->collisionPlanes.push_back(p);
 }
 
+using TilePtr = std::shared_ptr<Tile>;
+using SectorPtr = std::shared_ptr<Sector>;
+
+// The image files of a tile plane or sprite plane, in the order of its light model's roles.
+std::vector<std::string> imageFiles(const std::string& plane, std::int32_t model) {
+    const std::string stem = "iso/" + plane;
+    if (model == TilePlane::MODEL_0) return {stem + ".png"};
+    if (model == TilePlane::MODEL_11) {
+        std::vector<std::string> bands;
+        for (int k = 0; k < 5; ++k) bands.push_back(stem + "-L" + std::to_string(k) + ".png");
+        return bands;
+    }
+    return {stem + "-diffuse.png", stem + "-ambient.png", stem + "-dark.png"};
+}
+
+// Registered under its file name when it is not yet (a missing file then registers a resource
+// without a bitmap, reported by the resource itself).
+void registerImages(const std::vector<std::string>& files) {
+    for (const auto& f : files) {
+        if (!ResourceHandler::getImageResource(f)) ResourceHandler::readImageData(f);
+    }
+}
+
+std::shared_ptr<TilePlane> tilePlane(const std::string& name, std::int32_t model, const std::shared_ptr<FaceData>& face) {
+    if (auto tp = ResourceHandler::getTilePlane(name)) return tp;
+    auto tp = std::make_shared<TilePlane>(name, face->id, model);
+    tp->normal = face;
+    tp->normalXOffset = face->normalXOffset;
+    tp->normalYOffset = face->normalYOffset;
+    const auto files = imageFiles(name, model);
+    registerImages(files);
+    for (const auto& f : files) tp->addImage(f);
+    ResourceHandler::state().tileplanes.push_back(tp);
+    return tp;
+}
+
+std::shared_ptr<SpritePlane> grillePlane() {
+    auto sp = std::make_shared<SpritePlane>("grille");
+    sp->lightModel = TilePlane::MODEL_VG;
+    sp->gridLength = 1;
+    sp->gridHeight = 2;
+    sp->casts_shadow = true;
+    const auto files = imageFiles("grille", TilePlane::MODEL_VG);
+    registerImages(files);
+    for (const auto& f : files) sp->addImage(f);
+    return sp;
+}
+
+// Textures and builds every cell, then runs each sector's build in the order a map's loader does.
+void light(const std::shared_ptr<MapNode>& map, const IsoTestMap::Look& look, std::map<char, TilePtr>& tiles,
+           std::map<int, SectorPtr>& sectors) {
+    tiles['g']->spritePlane = grillePlane();
+    auto instance = [](const std::shared_ptr<VGraphNode>& n, const std::shared_ptr<TilePlane>& tp) {
+        auto i = std::make_shared<TilePlaneInstance>(tp);
+        i->owner = n;
+        i->setOwner(n);
+        return i;
+    };
+    const auto& fx = IsoTestMap::faceX();
+    const auto& fy = IsoTestMap::faceY();
+    const auto& fz = IsoTestMap::faceZ();
+    for (std::int32_t l = 0; l < map->depth; ++l) {
+        for (std::int32_t r = 0; r < map->height; ++r) {
+            for (std::int32_t c = 0; c < map->width; ++c) {
+                auto n = map->nodeAtGrid(r, c, l);
+                if (!n || !n->tile) continue;
+                const char kind = static_cast<char>(n->tile->id);
+                const auto sector = n->sector.lock();
+                const IsoTestMap::SectorLook* sl = nullptr;
+                if (sector) sl = &look.sectors.at(sector->id);
+                auto own = [&](const char* face, const std::shared_ptr<FaceData>& fd) {
+                    return sl ? instance(n, tilePlane(sl->set + "-" + face, sl->lightModel, fd)) : nullptr;
+                };
+                auto shared = [&](const char* plane, std::int32_t model, const std::shared_ptr<FaceData>& fd) {
+                    return instance(n, tilePlane(plane, model, fd));
+                };
+                const Tile& t = *n->tile;
+                n->nodeType = VGraphNode::NODE_TYPE_NONE;
+                switch (kind) {
+                    case '.':
+                    case 'x':
+                        n->xyPlane = own("floor", fz);
+                        n->makeFloor();
+                        break;
+                    case '>':
+                    case '<':
+                    case 'v':
+                    case '^':
+                        n->xyPlane = own("floor", fz);
+                        n->makeStairs(t.interceptX, t.interceptY, t.slopeX, t.slopeY);
+                        break;
+                    case '#':
+                        n->xzPlane = own("xz", fy);
+                        n->yzPlane = own("yz", fx);
+                        n->xyPlane = shared("top", TilePlane::MODEL_0, fz);
+                        n->makePillar();
+                        break;
+                    case 'c':
+                        n->xzPlane = shared("crate-xz", TilePlane::MODEL_VG, fy);
+                        n->yzPlane = shared("crate-yz", TilePlane::MODEL_VG, fx);
+                        n->xyPlane = shared("top", TilePlane::MODEL_0, fz);
+                        n->makePillar();
+                        break;
+                    case 'w':
+                        n->xzPlane = shared("window-xz", TilePlane::MODEL_VG, fy);
+                        n->makeWindowXZ();
+                        break;
+                    case 'y':
+                        n->yzPlane = shared("window-yz", TilePlane::MODEL_VG, fx);
+                        n->makeWindowYZ();
+                        break;
+                    case 'g': n->makeStatue(); break;
+                    case 'L': {
+                        n->makeAir();
+                        const auto& p = look.lamp;
+                        const double ts = map->tileSize, td = map->tileDepth;
+                        auto lamp = VLight::create((c + 0.5) * ts, (r + 0.5) * ts, (l + 0.5) * td);
+                        lamp->setSpot(p.spot, p.dirX, p.dirY, p.dirZ);
+                        lamp->redMultiplier = p.red, lamp->greenMultiplier = p.green, lamp->blueMultiplier = p.blue;
+                        lamp->power = p.power, lamp->radius = p.radius, lamp->fRadius = p.fRadius;
+                        lamp->sectorAmbient = p.sectorAmbient;
+                        n->light = lamp;
+                        map->myLights.push_back(lamp);
+                        if (sector) {
+                            lamp->sector = sector;
+                            sector->myLights.push_back(lamp);
+                        }
+                        break;
+                    }
+                    default: n->makeAir(); break;
+                }
+            }
+        }
+    }
+    for (auto& [id, s] : sectors) {
+        s->wpOptimize();
+        s->makeAutoLights();
+        s->connectAllWallPlanes();
+        s->makeWalls();
+        // The statues' sprite planes, hung on their floor walls, get sprite walls of their own.
+        for (const auto& n : s->myNodes) {
+            for (const auto& sp : n->spritePlanes) {
+                if (sp && sp->wall.lock()) sp->makeWall(s);
+            }
+        }
+        auto& renderer = *s->renderer;
+        renderer.makeVisibleWalls();
+        // Draw order until the depth sort comes: the sector's wall order.
+        for (std::size_t i = 0; i < renderer.visibleWalls.size(); ++i)
+            renderer.visibleWalls[i]->drawStackPosition = std::int32_t(i);
+        renderer.computeAmbient();
+        s->makeSubsectors();
+        for (const auto& sub : s->subsectors) {
+            sub->layerIndex = sub->nodes.empty() ? 0 : sub->nodes.front()->gridl;
+            if (sub->floor) sub->floor->layerIndex = sub->layerIndex;
+        }
+        renderer.constructWallFaces();
+        s->castShadows();
+        for (const auto& w : renderer.visibleWalls) w->drawWall();
+    }
+}
+
+std::shared_ptr<FaceData> face(std::int32_t id, const char* name, double nx, double ny, double nz, double dx,
+                               double dy) {
+    auto f = std::make_shared<FaceData>(id, name, nx, ny, nz);
+    f->normalXOffset = dx;
+    f->normalYOffset = dy;
+    return f;
+}
+
 }  // namespace
+
+// Offsets in two tile sizes and in tile depths. An east face's first corner is its box's top
+// right less a level, a south face's its top left less a level, a top's the diamond's top corner.
+const std::shared_ptr<FaceData>& IsoTestMap::faceX() {
+    static const auto f = face(1, "+x", 1, 0, 0, -0.5, -1);
+    return f;
+}
+const std::shared_ptr<FaceData>& IsoTestMap::faceY() {
+    static const auto f = face(2, "+y", 0, 1, 0, 0, -1);
+    return f;
+}
+const std::shared_ptr<FaceData>& IsoTestMap::faceZ() {
+    static const auto f = face(3, "+z", 0, 0, 1, -0.5, 0);
+    return f;
+}
+
+std::vector<std::string> IsoTestMap::imageFiles(const Look& look) {
+    std::vector<std::string> files;
+    auto add = [&files](const std::string& plane, std::int32_t model) {
+        for (auto& f : scripts::enginetest::imageFiles(plane, model)) {
+            if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(std::move(f));
+        }
+    };
+    for (const auto& [id, sl] : look.sectors) {
+        for (const char* face : {"-floor", "-xz", "-yz"}) add(sl.set + face, sl.lightModel);
+    }
+    add("top", TilePlane::MODEL_0);
+    for (const char* plane : {"crate-xz", "crate-yz", "window-xz", "window-yz", "grille"}) add(plane, TilePlane::MODEL_VG);
+    return files;
+}
+
+std::shared_ptr<MapNode> IsoTestMap::buildLit(const std::string& name, const std::vector<Picture>& levels,
+                                              const Look& look, std::int32_t tileSize, std::int32_t tileDepth) {
+    return make(name, levels, tileSize, tileDepth, &look);
+}
 
 std::shared_ptr<MapNode> IsoTestMap::build(const std::string& name, const std::vector<Picture>& levels,
                                            std::int32_t tileSize, std::int32_t tileDepth) {
+    return make(name, levels, tileSize, tileDepth, nullptr);
+}
+
+std::shared_ptr<MapNode> IsoTestMap::make(const std::string& name, const std::vector<Picture>& levels,
+                                          std::int32_t tileSize, std::int32_t tileDepth, const Look* look) {
     if (levels.empty() || levels[0].empty()) throw std::invalid_argument("IsoTestMap " + name + ": no level or no row");
     if (tileSize <= 0 || tileDepth <= 0) throw std::invalid_argument("IsoTestMap " + name + ": cell sizes must be above 0");
     const std::int32_t depth = static_cast<std::int32_t>(levels.size());
@@ -115,10 +340,10 @@ std::shared_ptr<MapNode> IsoTestMap::build(const std::string& name, const std::v
                 bad(name, l, r, std::to_string(row.size()) + " cells; row 0 has " + std::to_string(width));
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (!kindOf(row[c][0]))
-                    bad(name, l, r, "cell " + std::to_string(c) + " has the kind '" + row[c][0] + "'; kinds are . _ # x > < v ^");
+                    bad(name, l, r, "cell " + std::to_string(c) + " has the kind '" + row[c][0] + "'; kinds are . _ # x > < v ^ c g w y L");
                 const char s = row[c][1];
-                if (s != '-' && (s < '1' || s > '9'))
-                    bad(name, l, r, "cell " + std::to_string(c) + " has the sector '" + s + "'; sectors are 1-9 or -");
+                if (s != '-' && (s < '0' || s > '9'))
+                    bad(name, l, r, "cell " + std::to_string(c) + " has the sector '" + s + "'; sectors are 0-9 or -");
             }
             cells[l].push_back(std::move(row));
         }
@@ -183,6 +408,18 @@ std::shared_ptr<MapNode> IsoTestMap::build(const std::string& name, const std::v
         s->renderer = std::make_shared<SectorRenderer>(s);
         s->renderer->myDrawStack = std::make_shared<SectorDrawStack>(s);
         s->renderer->myDrawStack->makeLayers(depth);
+        if (look) {
+            const auto it = look->sectors.find(id);
+            if (it == look->sectors.end())
+                throw std::invalid_argument("IsoTestMap " + name + ": sector " + std::to_string(id) + " has no look");
+            const SectorLook& sl = it->second;
+            s->baseAmbient = sl.baseAmbient;
+            s->cameraX = sl.cameraX, s->cameraY = sl.cameraY, s->cameraZ = sl.cameraZ;
+            s->v0_x = double(sl.cameraX) * tileSize;
+            s->v0_y = double(sl.cameraY) * tileSize;
+            s->v0_z = double(sl.cameraZ) * tileDepth;
+            continue;  // the sector build makes the lit map's subsectors
+        }
         // One sub-floor per level with floors, over their box, drawn in that level's layer.
         for (std::int32_t l = 0; l < depth; ++l) {
             const Box& f = floorBoxes[id][std::size_t(l)];
@@ -222,15 +459,23 @@ std::shared_ptr<MapNode> IsoTestMap::build(const std::string& name, const std::v
                     n->sector = sectors[id];
                     n->sectorNum = id;
                     map->setSectorAt(r, c, l, id);
+                    sectors[id]->myNodes.push_back(n);
                 }
                 map->setNodeAtGrid(r, c, l, n);
             }
         }
     }
 
+    if (look) {
+        light(map, *look, tiles, sectors);
+        map->physics = std::make_shared<VPhysics>(map);
+        return map;
+    }
+
     // Wall blocks get a plane on each side that faces a cell of another kind on their level.
     auto isWallAt = [&](std::int32_t l, std::int32_t r, std::int32_t c) {
-        return r < 0 || c < 0 || r >= height || c >= width || cells[std::size_t(l)][std::size_t(r)][std::size_t(c)][0] == '#';
+        return r < 0 || c < 0 || r >= height || c >= width ||
+               blocksWalking(cells[std::size_t(l)][std::size_t(r)][std::size_t(c)][0]);
     };
     for (std::int32_t l = 0; l < depth; ++l) {
         const double z0 = double(l) * tileDepth, z1 = double(l + 1) * tileDepth;

@@ -1,0 +1,67 @@
+// The growing-square partition: rectangles grown a column before a row from the first uncoloured
+// cell, numbered in scan order, allowed past the range, never over coloured cells.
+#include "isometric/VGraph.h"
+#include "isometric/VGraphNode.h"
+#include "isometric/VGraphTools.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Cell {
+    int r, c;
+};
+
+TEST(VGraphTools, GrowingSquarePartitionCutsCellsIntoRectanglesColumnFirst) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> cells;
+        int r0, c0, r1, c1;
+        int regions;
+        std::vector<int> expected;  // per cell; -1 for untouched
+    };
+    const Case cases[] = {
+        {"3 x 3 block", {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}, 0, 0, 2, 2, 1,
+         {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"L of three: the column wins", {{0, 0}, {0, 1}, {1, 0}}, 0, 0, 1, 1, 2, {0, 0, 1}},
+        {"2 x 2 and one beside", {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}, 0, 0, 1, 2, 2, {0, 0, 1, 0, 0}},
+        {"grows past the range", {{0, 0}, {0, 1}}, 0, 0, 0, 0, 1, {0, 0}},
+        {"last row before the first", {{0, 0}}, 1, 0, 0, 0, 0, {-1}},
+        {"last column before the first", {{0, 0}}, 0, 1, 0, 0, 0, {-1}},
+        {"a hole splits the rows", {{0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}, 0, 0, 1, 2, 3, {0, 1, 0, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto g = std::make_shared<VGraph>();
+        std::vector<std::shared_ptr<VGraphNode>> nodes;
+        for (const auto& cell : c.cells) {
+            nodes.push_back(std::make_shared<VGraphNode>(cell.r, cell.c, nullptr));
+            ASSERT_TRUE(g->addNode(nodes.back()));
+        }
+        EXPECT_EQ(VGraphTools::growingSquarePartition(g, c.r0, c.c0, c.r1, c.c1), c.regions);
+        for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->color, c.expected[i]) << i;
+    }
+}
+
+TEST(VGraphTools, ColouredCellsAreLeftAloneAndTwoNodesCannotShareAPlace) {
+    auto g = std::make_shared<VGraph>();
+    auto a = std::make_shared<VGraphNode>(0, 0, nullptr), b = std::make_shared<VGraphNode>(0, 1, nullptr);
+    ASSERT_TRUE(g->addNode(a));
+    ASSERT_TRUE(g->addNode(b));
+    EXPECT_FALSE(g->addNode(std::make_shared<VGraphNode>(0, 1, nullptr)));
+    EXPECT_FALSE(g->addNode(nullptr));
+    EXPECT_EQ(g->nodeAt(0, 1), b);
+    EXPECT_EQ(g->nodeAt(5, 5), nullptr);
+    b->color = 7;
+    EXPECT_EQ(VGraphTools::growingSquarePartition(g, 0, 0, 0, 1), 1);
+    EXPECT_EQ(a->color, 0);
+    EXPECT_EQ(b->color, 7);
+    EXPECT_EQ(VGraphTools::growingSquarePartition(nullptr, 0, 0, 1, 1), 0);
+}
+
+}  // namespace
