@@ -1,13 +1,33 @@
 // Relighting the hall (bench/IsoHall.h): one SectorDrawStack.update with the lights flag raised
-// (recast with the lantern, the actor-shadow pass, every wall redrawn), and the redraw alone in
-// light-pixel evaluations (one light copy tested at one lit pixel) per second, each on one thread
-// and on four; beside a plain loop over the same faces' pixels that reads both source images and
-// writes the ambient blend. Goals: a relight under 1 ms, 400 M light-pixels/s or more.
+// (recast with the lantern, the actor-shadow pass, every wall redrawn), back to back and once a
+// frame (the pool's threads asleep in between, as in the game), and the redraw alone in
+// light-pixel evaluations (one light copy tested at one lit pixel) per second; each on one, two
+// and four threads and on the game's own count, with the allocations each makes; beside a plain
+// loop over the same faces' pixels that reads both source images and writes the ambient blend.
+// Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
 #include "isometric/WallFaceLighting.h"
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+// Every allocation of the process, counted: a redraw should make none.
+namespace {
+std::atomic<std::int64_t> allocations{0};
+}
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -21,12 +41,28 @@ void BM_HallRelight(benchmark::State& state) {
     WallFaceLighting::setThreads(int(state.range(0)));
     auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
     const auto before = evaluations;
+    const auto allocated = allocations.load();
     for (auto _ : state) {
         h.stack->updateLightsFlag();
         h.stack->update();
     }
     state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
     state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
+    state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+}
+
+// As the game runs it: one relight a frame, the pool's threads asleep again when the next comes
+// (the gap, a few milliseconds, is not timed).
+void BM_HallRelightEachFrame(benchmark::State& state) {
+    auto& h = hall();
+    WallFaceLighting::setThreads(int(state.range(0)));
+    for (auto _ : state) {
+        h.stack->updateLightsFlag();
+        h.stack->update();
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        state.ResumeTiming();
+    }
 }
 
 void BM_HallRedraw(benchmark::State& state) {
@@ -34,10 +70,12 @@ void BM_HallRedraw(benchmark::State& state) {
     WallFaceLighting::setThreads(int(state.range(0)));
     auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
     const auto before = evaluations;
+    const auto allocated = allocations.load();
     for (auto _ : state) {
         for (const auto& w : h.sector->renderer->visibleWalls) w->drawWall();
     }
     state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
+    state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
 }
 
 // The floor: read both sources, blend by the ambient level, write; no lights.
@@ -67,8 +105,14 @@ void BM_AmbientBlendBaseline(benchmark::State& state) {
     state.counters["px/s"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_HallRelight)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_HallRedraw)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// One thread, two and four, and the threads the game lights with (the machine's, at most 8).
+void threadCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {1, 2, 4}) b->Arg(n);
+    if (WallFaceLighting::defaultThreads() > 4) b->Arg(WallFaceLighting::defaultThreads());
+}
+BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRedraw)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

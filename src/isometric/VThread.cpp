@@ -4,10 +4,22 @@
 
 #include <utility>
 
+bool VThread::spinUntil(const std::atomic<bool>& ready, bool value) {
+    constexpr int SPINS = 2000;
+    for (int k = 0; k < SPINS; ++k) {
+        if (ready.load(std::memory_order_acquire) == value) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return false;
+}
+
 VThread::~VThread() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
+        wakeHint.store(true, std::memory_order_release);
     }
     changed.notify_all();
     if (thread.joinable()) thread.join();
@@ -16,11 +28,13 @@ VThread::~VThread() {
 void VThread::loop() {
     for (;;) {
         std::function<void()> work, done_;
+        spinUntil(wakeHint, true);
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [this] { return pending || stopping; });
             if (!pending) return;
             pending = false;
+            wakeHint.store(stopping, std::memory_order_release);
             work = std::move(task);
             done_ = std::move(finished);
         }
@@ -45,6 +59,7 @@ void VThread::loop() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             busy = false;
+            busyHint.store(false, std::memory_order_release);
         }
         changed.notify_all();
     }
@@ -55,11 +70,13 @@ void VThread::start(std::function<void()> t, std::function<void()> f) {
         std::lock_guard<std::mutex> lock(mutex);
         running = true;
         busy = true;
+        busyHint.store(true, std::memory_order_release);
         done = false;
         error = nullptr;
         task = std::move(t);
         finished = std::move(f);
         pending = true;
+        wakeHint.store(true, std::memory_order_release);
     }
     if (thread.joinable()) {
         changed.notify_all();
@@ -76,11 +93,14 @@ void VThread::start(std::function<void()> t, std::function<void()> f) {
         finished = nullptr;
         running = false;
         busy = false;
+        busyHint.store(false, std::memory_order_release);
+        wakeHint.store(false, std::memory_order_release);
         done = true;
     }
 }
 
 void VThread::join() {
+    spinUntil(busyHint, false);
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [this] { return !busy; });
 }

@@ -1,11 +1,13 @@
 // One worker of the isometric engine's pool (VThreadPool): a system thread started with the first
 // task it is handed, which then waits for the next one until the record is destroyed; its running
 // and done flags under its own mutex. Made idle: constructing a VThread starts nothing. The flags
-// are read from the main thread while the task runs on the worker.
+// are read from the main thread while the task runs on the worker. Waiting (for the next task, or
+// in join) first looks at an atomic copy of the flag for a few tens of microseconds, then sleeps.
 #pragma once
 
 #include "platform/core/Object.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -34,6 +36,10 @@ public:
 
 private:
     void loop();
+    // Looks at `ready` for a short while (some tens of microseconds) before the caller sleeps on
+    // the condition: a run hands its next task, or ends its task, well within that, and a sleep
+    // and wake-up costs more than the wait. True when it held.
+    static bool spinUntil(const std::atomic<bool>& ready, bool value);
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -44,6 +50,10 @@ private:
     // caller lends them is still in use).
     bool busy = false;
     bool stopping = false;
+    // Copies of `pending || stopping` and `busy`, written under the mutex, read without it by the
+    // short spins; the mutex still decides.
+    std::atomic<bool> wakeHint{false};
+    std::atomic<bool> busyHint{false};
     std::function<void()> task;
     std::function<void()> finished;
     std::exception_ptr error;

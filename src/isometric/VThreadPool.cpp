@@ -34,10 +34,12 @@ std::string describe(const std::exception_ptr& e) {
 }  // namespace
 
 void VThreadPool::runAllTasks() {
-    // Taken first, so a task queued while these run waits for the next call.
-    std::vector<std::function<void()>> queued = std::move(tasks);
-    tasks.clear();
-    if (queued.empty()) return;
+    // Taken first, so a task queued while these run waits for the next call. A task may run
+    // another pool, never this one: its lists are in use.
+    if (tasks.empty()) return;
+    std::vector<std::function<void()>> queued = std::move(running);
+    queued.clear();
+    queued.swap(tasks);
 
     std::mutex wakeMutex;
     std::condition_variable wake;
@@ -46,8 +48,8 @@ void VThreadPool::runAllTasks() {
         wake.notify_all();
     };
     // Reported in queue order, whichever worker ran the task.
-    std::vector<std::pair<std::size_t, std::string>> failures;
-    std::vector<std::size_t> taskOf(threads.size(), 0);
+    failures.clear();
+    taskOf.assign(threads.size(), 0);
     auto collect = [&](std::size_t t) {
         threads[t]->join();
         if (auto e = threads[t]->takeError()) failures.emplace_back(taskOf[t], describe(e));
@@ -72,10 +74,16 @@ void VThreadPool::runAllTasks() {
         threads[free]->start(std::move(queued[i]), finished);
     }
     for (std::size_t t = 0; t < threads.size(); ++t) collect(t);
+    // The emptied list goes back for the next run (its tasks were moved to the workers, which
+    // drop them when they finish).
+    queued.clear();
+    running = std::move(queued);
 
     // Reported here, on the caller's thread: the error report is engine state.
     std::sort(failures.begin(), failures.end());
-    for (const auto& [task, what] : failures) {
+    const auto reported = std::move(failures);
+    failures.clear();
+    for (const auto& [task, what] : reported) {
         OrvintIsometric::orvintError("TP00", "runAllTasks: task " + std::to_string(task) + " failed: " + what);
     }
 }

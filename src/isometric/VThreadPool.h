@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class VThread;
@@ -28,4 +30,11 @@ public:
     void addTask(std::function<void()> task);
     // Runs every queued task once and empties the queue; returns when all have finished.
     void runAllTasks();
+
+private:
+    // A run's own lists, kept from run to run so that a run allocates nothing once the pool has
+    // seen as many tasks (the lighting runs the pool several times a frame).
+    std::vector<std::function<void()>> running;
+    std::vector<std::size_t> taskOf;
+    std::vector<std::pair<std::size_t, std::string>> failures;
 };

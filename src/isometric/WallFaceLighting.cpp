@@ -1,9 +1,11 @@
 // WallFace: the per-pixel light models. A draw first gathers everything the pixel walk reads into
 // flat tables (source buffers, face constants, each light copy with its shadows, the casters'
 // sprite images, the actors' spots), so the walk touches no shared object and may run on worker
-// threads: a big face is cut into column bands on the lighting's own pool, joined before the draw
-// returns. Arithmetic is in doubles, in the order the light models define it, so every band and
-// every build gives the same bytes.
+// threads: a big face is cut into column slices the lighting's own pool takes in turn, joined
+// before the draw returns. The walk gathers lit pixels into fixed runs, lit light by light in
+// vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
+// Arithmetic is in doubles, in the order the light models define it, so every slice and every
+// build gives the same bytes.
 #include "isometric/WallFaceLighting.h"
 
 #include "isometric/SectorRenderer.h"
@@ -22,8 +24,10 @@
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -232,7 +236,9 @@ struct Draw {
     std::vector<Source> sources;
     std::uint32_t* out = nullptr;
     std::size_t outN = 0;
+    // The first `lightCount` records are this draw's; the others keep their capacity for later.
     std::vector<LightRec> lights;
+    std::size_t lightCount = 0;
     // Banded model.
     bool window = false;
     bool shadowBlocker = false;
@@ -254,6 +260,10 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     if (!(f.d != 0 && std::isfinite(f.d)) || f.width < 1 || f.height < 1) return false;
     // Beyond the size a face may have no pixel walk runs, whatever buffers it already holds.
     if (!f.sizeAllowed()) return false;
+    dr.out = nullptr;
+    dr.outN = 0;
+    dr.window = dr.spots = false;
+    dr.actors.clear();
     if (needOutput) {
         if (!f.image_light) {
             f.image_light = std::make_shared<platform::display::BitmapData>(f.width, f.height, true, 0);
@@ -296,13 +306,12 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     return true;
 }
 
-void addLights(const Draw& dr, const std::vector<std::shared_ptr<VLight>>& lights, bool withTemp,
-               std::vector<LightRec>& out) {
-    out.clear();
-    out.reserve(lights.size());
+void addLights(Draw& dr, const std::vector<std::shared_ptr<VLight>>& lights, bool withTemp) {
+    dr.lightCount = 0;
     for (const auto& l : lights) {
         if (!l) continue;
-        LightRec r;
+        if (dr.lightCount == dr.lights.size()) dr.lights.emplace_back();
+        LightRec& r = dr.lights[dr.lightCount++];
         r.x = l->x, r.y = l->y, r.z = l->z;
         r.fRadius = l->fRadius;
         r.power = l->power;
@@ -312,6 +321,8 @@ void addLights(const Draw& dr, const std::vector<std::shared_ptr<VLight>>& light
         // One spot factor per wall, from the wall's own normal.
         const double c = -(l->dirx * dr.nx + l->diry * dr.ny + l->dirz * dr.nz);
         r.spotC = c < 0 ? 0.0 : (c > 1 ? 1.0 : c);
+        r.shadows.clear();
+        r.temp.clear();
         for (const auto& sh : l->shadows) {
             if (sh) r.shadows.push_back(shadowRec(*sh));
         }
@@ -320,8 +331,14 @@ void addLights(const Draw& dr, const std::vector<std::shared_ptr<VLight>>& light
                 if (sh) r.temp.push_back(shadowRec(*sh));
             }
         }
-        out.push_back(std::move(r));
     }
+}
+
+// One draw's tables, kept from draw to draw so that a relight allocates nothing once every face
+// has been seen (main thread only; the workers read it while the draw waits for them).
+Draw& drawScratch() {
+    static Draw d;
+    return d;
 }
 
 // Face parameters, grid point and shadow lookup point of pixel (i, j); `clampUp` picks the colour
@@ -355,28 +372,6 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 }
 
 
-// One band's scratch: the lit pixels of one row of the band as structure-of-arrays, so the per-light
-// arithmetic runs over them in straight loops the compiler can vectorise (the same IEEE operations
-// lane by lane, so the bytes are those of the pixel-by-pixel order). Reused: a draw allocates
-// nothing once the columns have been seen.
-struct Column {
-    std::vector<int> j;  // the pixels' columns
-    std::vector<std::uint32_t> a, b;
-    std::vector<double> px, py, pz, qx, qy, R, G, B, st;
-    std::vector<std::uint8_t> state, done, ok;
-    void size(std::size_t n) {
-        j.resize(n);
-        for (auto* v : {&a, &b}) v->resize(n);
-        for (auto* v : {&px, &py, &pz, &qx, &qy, &R, &G, &B, &st}) v->resize(n);
-        for (auto* v : {&state, &done, &ok}) v->resize(n);
-    }
-};
-
-thread_local Column scratch;
-
-// The lit pixels of column i, gathered with their grid and shadow-lookup points: those with a
-// non-zero source 0 pixel and, for the colour model, a non-zero source 1 pixel (a pixel whose
-// source 1 is 0 is written at once as source 0's).
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define ORVINT_LIGHT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -384,60 +379,64 @@ thread_local Column scratch;
 #endif
 #define ORVINT_INLINE [[gnu::always_inline]] inline
 
-// The lit pixels of row j within the band's columns [i0, i1): those with a non-zero source 0 pixel
-// and, for the colour model, a non-zero source 1 pixel (a pixel whose source 1 is 0 is written at
-// once as source 0's), with the integer products of their screen columns (exact in 64 bits, then
-// made doubles). The walk goes along rows, the bitmaps' own order; every pixel is lit on its own,
-// so the order changes nothing but the cache's work.
-template <bool Colour>
-std::size_t gather(const Draw& dr, int j, int i0, int i1, Column& c) {
-    const std::size_t row = std::size_t(j) * std::size_t(dr.W);
-    int* __restrict is = c.j.data();
-    std::uint32_t* __restrict as = c.a.data();
-    std::uint32_t* __restrict bs = c.b.data();
-    double* __restrict colS = c.st.data();
-    double* __restrict colT = c.R.data();
+// A run of lit pixels gathered across the rows of a band, as structure-of-arrays, so the per-light
+// arithmetic runs over long straight loops the compiler vectorises (the same IEEE operations lane
+// by lane, so the bytes are those of the pixel-by-pixel order). Fixed size, one per thread: a draw
+// allocates nothing for its pixels.
+struct Run {
+    static constexpr std::size_t SIZE = 256;
+    std::int32_t i[SIZE], j[SIZE];  // column and row in the face
+    std::uint32_t a[SIZE], b[SIZE];
+    double px[SIZE], py[SIZE], pz[SIZE], qx[SIZE], qy[SIZE];
+    double R[SIZE], G[SIZE], B[SIZE];
+    std::uint8_t state[SIZE], done[SIZE];
     std::size_t n = 0;
-    for (int i = i0; i < i1; ++i) {
-        const std::size_t k = row + std::size_t(i);
-        const std::uint32_t a = dr.src(0, k);
-        if (a == 0) continue;
-        std::uint32_t b = 0;
-        if constexpr (Colour) {
-            b = dr.src(1, k);
-            if (b == 0) {
-                dr.put(k, a);
-                continue;
-            }
-        }
-        const std::int64_t X = std::int64_t(i) + dr.fx;
-        is[n] = i;
-        as[n] = a;
-        bs[n] = b;
-        colS[n] = double(dr.b1y * X);
-        colT[n] = double(dr.b0y * X);
-        ++n;
-    }
-    return n;
+    // The box of the shadow lookup points of each block of the run (not finite: no shadow is
+    // skipped there). Small blocks keep the boxes tight where rows run aslant the wall.
+    static constexpr std::size_t BLOCK = 32;
+    struct Box {
+        double qx0 = 0, qx1 = 0, qy0 = 0, qy1 = 0;
+        bool finite = false;
+    };
+    Box boxes[SIZE / BLOCK];
+    std::size_t blocks() const { return (n + BLOCK - 1) / BLOCK; }
+};
+
+// Made once per thread on its first draw, off the thread's stack and static storage (the run is
+// some 20 KB).
+Run& scratch() {
+    thread_local std::unique_ptr<Run> run;
+    if (!run) run = std::make_unique<Run>();
+    return *run;
 }
 
-// The gathered pixels' face parameters, grid points and shadow lookup points: the colour models
+// Four doubles (and their comparison masks) as GCC vectors: the box's lanes.
+using V4 = double __attribute__((vector_size(32)));
+using V4Mask = long long __attribute__((vector_size(32)));
+
+// Face parameters, grid points and shadow lookup points of the run's pixels: the colour models
 // clamp up (1 - ds above it, else the larger of ds and s), the banded one down (ds below it, else
-// the smaller of 1 - ds and s).
+// the smaller of 1 - ds and s). The products of two integers are made as products of the two
+// made doubles: both round the exact product once, so they are the same double.
 template <bool Colour>
-ORVINT_INLINE void pointsOf(const Draw& dr, std::int64_t Y, double* __restrict colS, double* __restrict colT,
+ORVINT_INLINE void pointsOf(const Draw& dr, const std::int32_t* __restrict is, const std::int32_t* __restrict js,
                             double* __restrict px, double* __restrict py, double* __restrict pz,
                             double* __restrict qx, double* __restrict qy, std::size_t n) {
-    const double rowS = double(dr.b1x * Y);
-    const double rowT = double(dr.b0x * Y);
     const double q1 = dr.q1, q2 = dr.q2;
     const double d = dr.d, ds = dr.ds, dt = dr.dt, ds1 = 1 - dr.ds, dt1 = 1 - dr.dt;
+    const double v0x = dr.v0x, v0y = dr.v0y, v0z = dr.v0z;
+    const double g1x = dr.g1x, g1y = dr.g1y, g1z = dr.g1z, g2x = dr.g2x, g2y = dr.g2y, g2z = dr.g2z;
+    const double px0 = dr.px0, py0 = dr.py0, pb1x = dr.pb1x, pb1y = dr.pb1y, pb2x = dr.pb2x, pb2y = dr.pb2y;
+    const double fx = dr.fx, fy = dr.fy;
+    const double b0x = dr.b0x, b0y = dr.b0y, b1x = dr.b1x, b1y = dr.b1y;
     for (std::size_t m = 0; m < n; ++m) {
-        const double s = ((q1 - colS[m]) + rowS) / d;
-        const double t = ((colT[m] + q2) - rowT) / d;
-        px[m] = dr.v0x + s * dr.g1x + t * dr.g2x;
-        py[m] = dr.v0y + s * dr.g1y + t * dr.g2y;
-        pz[m] = dr.v0z + s * dr.g1z + t * dr.g2z;
+        // Screen column and row: sums of two 32-bit integers, exact in doubles.
+        const double X = double(is[m]) + fx, Y = double(js[m]) + fy;
+        const double s = ((q1 - b1y * X) + b1x * Y) / d;
+        const double t = ((b0y * X + q2) - b0x * Y) / d;
+        px[m] = v0x + s * g1x + t * g2x;
+        py[m] = v0y + s * g1y + t * g2y;
+        pz[m] = v0z + s * g1z + t * g2z;
         double sc, tc;
         if constexpr (Colour) {
             sc = s > ds1 ? ds1 : (s > ds ? s : ds);
@@ -446,30 +445,84 @@ ORVINT_INLINE void pointsOf(const Draw& dr, std::int64_t Y, double* __restrict c
             sc = s < ds ? ds : (s < ds1 ? s : ds1);
             tc = t < dt ? dt : (t < dt1 ? t : dt1);
         }
-        qx[m] = dr.px0 + sc * dr.pb1x + tc * dr.pb2x;
-        qy[m] = dr.py0 + sc * dr.pb1y + tc * dr.pb2y;
+        qx[m] = px0 + sc * pb1x + tc * pb2x;
+        qy[m] = py0 + sc * pb1y + tc * pb2y;
     }
 }
 
-template <bool Colour>
-ORVINT_LIGHT_CLONES void points(const Draw& dr, int j, Column& c, std::size_t n) {
-    pointsOf<Colour>(dr, std::int64_t(j) + dr.fy, c.st.data(), c.R.data(), c.px.data(), c.py.data(), c.pz.data(),
-                     c.qx.data(), c.qy.data(), n);
+// The box of the lookup points [m0, m1), four lanes at a time; a point that is not finite may
+// hide from it, and then every pixel of the block is tested.
+ORVINT_INLINE void box(const Run& r, std::size_t m0, std::size_t m1, Run::Box& out) {
+    V4 lox = {r.qx[m0], r.qx[m0], r.qx[m0], r.qx[m0]}, hix = lox;
+    V4 loy = {r.qy[m0], r.qy[m0], r.qy[m0], r.qy[m0]}, hiy = loy;
+    V4Mask bad = {0, 0, 0, 0};
+    std::size_t m = m0;
+    for (; m + 4 <= m1; m += 4) {
+        V4 x, y;
+        std::memcpy(&x, r.qx + m, sizeof x);
+        std::memcpy(&y, r.qy + m, sizeof y);
+        lox = x < lox ? x : lox;
+        hix = x > hix ? x : hix;
+        loy = y < loy ? y : loy;
+        hiy = y > hiy ? y : hiy;
+        bad |= ((x - x) != 0) | ((y - y) != 0);
+    }
+    bool finite = true;
+    for (int l = 0; l < 4; ++l) finite &= bad[l] == 0;
+    double qx0 = std::min({lox[0], lox[1], lox[2], lox[3]}), qx1 = std::max({hix[0], hix[1], hix[2], hix[3]});
+    double qy0 = std::min({loy[0], loy[1], loy[2], loy[3]}), qy1 = std::max({hiy[0], hiy[1], hiy[2], hiy[3]});
+    for (; m < m1; ++m) {
+        const double x = r.qx[m], y = r.qy[m];
+        finite &= (x - x == 0) & (y - y == 0);
+        qx0 = std::min(qx0, x), qx1 = std::max(qx1, x);
+        qy0 = std::min(qy0, y), qy1 = std::max(qy1, y);
+    }
+    out = {qx0, qx1, qy0, qy1, finite};
 }
 
-// Pixels of state 0 inside the shadow take `mark`; flagged edges only, NaN outside.
-ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Column& c, std::size_t n, std::uint8_t mark,
-                                    std::uint8_t* state) {
+template <bool Colour>
+ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
+    pointsOf<Colour>(dr, r.i, r.j, r.px, r.py, r.pz, r.qx, r.qy, r.n);
+    for (std::size_t b = 0; b < r.blocks(); ++b) box(r, b * Run::BLOCK, std::min(r.n, (b + 1) * Run::BLOCK), r.boxes[b]);
+}
+
+enum class Cover { NONE, ALL, SOME };
+
+// Where a shadow stands against a block's box. An edge value is linear in Q, so over the box it
+// is largest and smallest at corners; the margin is far above the rounding of the values, so a
+// run called outside (or inside) has every pixel outside (or inside) as its own test finds it.
+Cover coverOf(const ShadowRec& sh, const Run::Box& b) {
+    if (!b.finite) return Cover::SOME;
+    bool all = true;
+    for (int e = 0; e < sh.edges; ++e) {
+        const double dx = sh.dx[e], dy = sh.dy[e], ex = sh.ex[e], ey = sh.ey[e];
+        // The corners where dx (qy - ey) - dy (qx - ex) is largest and smallest.
+        const double hiY = dx > 0 ? b.qy1 : b.qy0, hiX = dy > 0 ? b.qx0 : b.qx1;
+        const double loY = dx > 0 ? b.qy0 : b.qy1, loX = dy > 0 ? b.qx1 : b.qx0;
+        const double hi = dx * (hiY - ey) - dy * (hiX - ex);
+        const double lo = dx * (loY - ey) - dy * (loX - ex);
+        const double mag = std::abs(dx) * std::max(std::abs(b.qy0 - ey), std::abs(b.qy1 - ey)) +
+                           std::abs(dy) * std::max(std::abs(b.qx0 - ex), std::abs(b.qx1 - ex));
+        const double margin = 1e-9 * mag + 1e-300;
+        if (!(hi - hi == 0) || !(lo - lo == 0) || !(mag - mag == 0)) return Cover::SOME;
+        if (hi < -margin) return Cover::NONE;
+        if (!(lo > margin)) all = false;
+    }
+    return all ? Cover::ALL : Cover::SOME;
+}
+
+// Pixels [m0, m1) of state 0 inside the shadow take `mark`; flagged edges only, NaN outside.
+ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1, std::uint8_t mark) {
     double ex[4] = {0, 0, 0, 0}, ey[4] = {0, 0, 0, 0}, dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
     bool used[4] = {false, false, false, false};
     for (int e = 0; e < sh.edges; ++e) {
         ex[e] = sh.ex[e], ey[e] = sh.ey[e], dx[e] = sh.dx[e], dy[e] = sh.dy[e];
         used[e] = true;
     }
-    const double* __restrict qx = c.qx.data();
-    const double* __restrict qy = c.qy.data();
-    std::uint8_t* __restrict out = state;
-    for (std::size_t m = 0; m < n; ++m) {
+    const double* __restrict qx = r.qx;
+    const double* __restrict qy = r.qy;
+    std::uint8_t* __restrict out = r.state;
+    for (std::size_t m = m0; m < m1; ++m) {
         bool in = true;
         for (int e = 0; e < 4; ++e) {
             const bool pass = dx[e] * (qy[m] - ey[e]) - dy[e] * (qx[m] - ex[e]) > 0;
@@ -479,10 +532,29 @@ ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Column& c, std::size_t 
     }
 }
 
-// The colour models' reach test for every gathered pixel: 1 where the light reaches.
-void reachColumn(const LightRec& l, Column& c, std::size_t n) {
-    std::uint8_t* state = c.state.data();
-    std::fill(state, state + n, std::uint8_t(0));
+// Marks the run's pixels of state 0 that lie in the shadow, block by block; false when no block
+// can hold one.
+bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
+    bool any = false;
+    for (std::size_t b = 0; b < r.blocks(); ++b) {
+        const std::size_t m0 = b * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
+        switch (coverOf(sh, r.boxes[b])) {
+            case Cover::NONE: continue;
+            case Cover::ALL:
+                for (std::size_t m = m0; m < m1; ++m) r.state[m] = r.state[m] == 0 ? mark : r.state[m];
+                break;
+            case Cover::SOME: markInside(sh, r, m0, m1, mark); break;
+        }
+        any = true;
+    }
+    return any;
+}
+
+// The colour models' reach test for every pixel of the run: state 1 where the light reaches.
+// False when it reaches none of them.
+bool reachRun(const LightRec& l, Run& r) {
+    std::uint8_t* state = r.state;
+    std::fill(state, state + r.n, std::uint8_t(0));
     for (const auto& sh : l.shadows) {
         std::uint8_t mark = 2;  // blocked
         if (!sh.solid) {
@@ -494,29 +566,32 @@ void reachColumn(const LightRec& l, Column& c, std::size_t n) {
                 case CasterKind::SP_DARK: mark = 3; break;
             }
         }
-        markInside(sh, c, n, mark, state);
-        if (mark == 3) {
-            for (std::size_t m = 0; m < n; ++m) {
-                if (state[m] == 3) state[m] = spriteBlocks(sh, c.px[m], c.py[m], c.pz[m]) ? 2 : 0;
-            }
+        if (!markShadow(sh, r, mark) || mark != 3) continue;
+        for (std::size_t m = 0; m < r.n; ++m) {
+            if (state[m] == 3) state[m] = spriteBlocks(sh, r.px[m], r.py[m], r.pz[m]) ? 2 : 0;
         }
     }
-    for (std::size_t m = 0; m < n; ++m) state[m] = state[m] != 2;
+    std::uint8_t any = 0;
+    for (std::size_t m = 0; m < r.n; ++m) {
+        state[m] = state[m] != 2;
+        any |= state[m];
+    }
+    return any != 0;
 }
 
 // The per-light loops run every operation for every lane and select the results, in straight
-// loops over restrict pointers that the compiler vectorises: the same IEEE operations lane by lane,
-// so the bytes are those of the pixel-by-pixel order.
+// loops over restrict pointers that the compiler vectorises.
 
-// Colour model: the strength of one light at each gathered pixel, and whether it counts there (it
-// reaches and lies at a distance above 0).
+// Colour model: one light's strength at each pixel of the run and the three levels after it,
+// where it reaches and lies at a distance above 0.
 template <bool Spot>
-ORVINT_INLINE void strength17(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
-                              const std::uint8_t* __restrict reach, double* __restrict st,
-                              std::uint8_t* __restrict ok, std::size_t n, const LightRec& l, double nx, double ny,
-                              double nz) {
+ORVINT_INLINE void light17Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                             const std::uint8_t* __restrict reach, double* __restrict R, double* __restrict G,
+                             double* __restrict B, std::size_t n, const LightRec& l, double nx, double ny,
+                             double nz) {
     const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
     const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
+    const double rm = l.rm, gm = l.gm, bm = l.bm;
     for (std::size_t m = 0; m < n; ++m) {
         const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
         const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -528,42 +603,38 @@ ORVINT_INLINE void strength17(const double* __restrict px, const double* __restr
         strength = dist > 64.0 ? beyond : strength;
         strength = strength * strength;
         if constexpr (Spot) strength = strength * oms + strength * sp * spC;
-        st[m] = strength - strength == 0 ? strength : 0.0;  // not finite: 0
-        ok[m] = (reach[m] != 0) & (dist > 0);
-    }
-}
-
-// One colour channel's level after the light.
-ORVINT_INLINE void level17(double* __restrict level, const double* __restrict st, const std::uint8_t* __restrict ok,
-                           std::size_t n, double multiplier) {
-    for (std::size_t m = 0; m < n; ++m) {
-        double v = level[m] + (1 - level[m]) * st[m] * multiplier;
-        v = v > 1 ? 1.0 : v;
-        v = v >= 0 ? v : 0.0;
-        level[m] = ok[m] ? v : level[m];
+        const double st = strength - strength == 0 ? strength : 0.0;  // not finite: 0
+        const bool ok = (reach[m] != 0) & (dist > 0);
+        double r = R[m] + (1 - R[m]) * st * rm;
+        r = r > 1 ? 1.0 : r;
+        r = r >= 0 ? r : 0.0;
+        double g = G[m] + (1 - G[m]) * st * gm;
+        g = g > 1 ? 1.0 : g;
+        g = g >= 0 ? g : 0.0;
+        double b = B[m] + (1 - B[m]) * st * bm;
+        b = b > 1 ? 1.0 : b;
+        b = b >= 0 ? b : 0.0;
+        R[m] = ok ? r : R[m];
+        G[m] = ok ? g : G[m];
+        B[m] = ok ? b : B[m];
     }
 }
 
 ORVINT_LIGHT_CLONES
-void light17(const Draw& dr, const LightRec& l, Column& c, std::size_t n) {
+void light17(const Draw& dr, const LightRec& l, Run& r) {
     if (l.spot > 0) {
-        strength17<true>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.st.data(), c.ok.data(), n, l, dr.lnx,
-                         dr.lny, dr.lnz);
+        light17Of<true>(r.px, r.py, r.pz, r.state, r.R, r.G, r.B, r.n, l, dr.lnx, dr.lny, dr.lnz);
     } else {
-        strength17<false>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.st.data(), c.ok.data(), n, l,
-                          dr.lnx, dr.lny, dr.lnz);
+        light17Of<false>(r.px, r.py, r.pz, r.state, r.R, r.G, r.B, r.n, l, dr.lnx, dr.lny, dr.lnz);
     }
-    level17(c.R.data(), c.st.data(), c.ok.data(), n, l.rm);
-    level17(c.G.data(), c.st.data(), c.ok.data(), n, l.gm);
-    level17(c.B.data(), c.st.data(), c.ok.data(), n, l.bm);
 }
 
 // Banded model: the same for the grey level, where pixels past the cap or blocked are left out.
 template <bool Spot>
-ORVINT_INLINE void strength11(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
-                              const std::uint8_t* __restrict blocked, const std::uint8_t* __restrict done,
-                              double* __restrict st, std::uint8_t* __restrict ok, std::size_t n, const LightRec& l,
-                              double nx, double ny, double nz) {
+ORVINT_INLINE void light11Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                             const std::uint8_t* __restrict blocked, std::uint8_t* __restrict done,
+                             double* __restrict level, std::size_t n, const LightRec& l, double nx, double ny,
+                             double nz) {
     const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
     const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
     for (std::size_t m = 0; m < n; ++m) {
@@ -574,33 +645,24 @@ ORVINT_INLINE void strength11(const double* __restrict px, const double* __restr
         const double far = strength * fR / dist;
         strength = dist > fR ? far : strength;
         if constexpr (Spot) strength = strength * oms + strength * sp * spC;
-        st[m] = strength - strength == 0 ? strength : 0.0;
-        ok[m] = (done[m] == 0) & (blocked[m] == 0) & (dist > 0);
-    }
-}
-
-ORVINT_INLINE void level11(double* __restrict level, std::uint8_t* __restrict done, const double* __restrict st,
-                           const std::uint8_t* __restrict ok, std::size_t n) {
-    for (std::size_t m = 0; m < n; ++m) {
-        double v = level[m] + (1 - level[m]) * st[m];
+        const double st = strength - strength == 0 ? strength : 0.0;
+        const bool ok = (done[m] == 0) & (blocked[m] == 0) & (dist > 0);
+        double v = level[m] + (1 - level[m]) * st;
         v = v >= 0 ? v : 0.0;
         const bool over = v > 1;
         v = over ? 1.0 : v;
-        level[m] = ok[m] ? v : level[m];
-        done[m] = (ok[m] & (over | (v > 0.9375))) ? 1 : done[m];
+        level[m] = ok ? v : level[m];
+        done[m] = (ok & (over | (v > 0.9375))) ? 1 : done[m];
     }
 }
 
 ORVINT_LIGHT_CLONES
-void light11(const Draw& dr, const LightRec& l, Column& c, std::size_t n) {
+void light11(const Draw& dr, const LightRec& l, Run& r) {
     if (l.spot > 0) {
-        strength11<true>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.done.data(), c.st.data(),
-                         c.ok.data(), n, l, dr.nx, dr.ny, dr.nz);
+        light11Of<true>(r.px, r.py, r.pz, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
     } else {
-        strength11<false>(c.px.data(), c.py.data(), c.pz.data(), c.state.data(), c.done.data(), c.st.data(),
-                          c.ok.data(), n, l, dr.nx, dr.ny, dr.nz);
+        light11Of<false>(r.px, r.py, r.pz, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
     }
-    level11(c.R.data(), c.done.data(), c.st.data(), c.ok.data(), n);
 }
 
 // A channel value truncated toward zero and kept in 0..255 (NaN 0).
@@ -609,159 +671,222 @@ ORVINT_INLINE std::uint32_t channel(double v) {
     return std::uint32_t(std::int32_t(kept));
 }
 
-// The colour model's output pixel of each gathered pixel, over its source 0 value in `a`.
-ORVINT_LIGHT_CLONES void pack17(Column& c, std::size_t n) {
-    std::uint32_t* __restrict as = c.a.data();
-    const std::uint32_t* __restrict bs = c.b.data();
-    const double* __restrict Rs = c.R.data();
-    const double* __restrict Gs = c.G.data();
-    const double* __restrict Bs = c.B.data();
+// The colour model's output pixel of each pixel of the run, over its source 0 value in `a`.
+ORVINT_LIGHT_CLONES void pack17(Run& r) {
+    std::uint32_t* __restrict as = r.a;
+    const std::uint32_t* __restrict bs = r.b;
+    const double* __restrict Rs = r.R;
+    const double* __restrict Gs = r.G;
+    const double* __restrict Bs = r.B;
+    const std::size_t n = r.n;
     for (std::size_t m = 0; m < n; ++m) {
         const std::uint32_t a = as[m], b = bs[m];
         const double R = Rs[m], G = Gs[m], B = Bs[m];
         const double mean = (R + G + B) / 3.0;
-        const std::uint32_t red = channel((double((a >> 16) & 255) * (1 - R) + double((b >> 16) & 255) * R) * R);
-        const std::uint32_t green = channel((double((a >> 8) & 255) * (1 - G) + double((b >> 8) & 255) * G) * G);
-        const std::uint32_t blue = channel((double(a & 255) * (1 - B) + double(b & 255) * B) * B);
-        const std::uint32_t alpha = channel((1 - mean) * double(a >> 24) + mean * double(b >> 24));
+        // Bytes through signed integers: the same values, converted lane by lane.
+        auto byte = [](std::uint32_t v, int shift) { return double(std::int32_t((v >> shift) & 255u)); };
+        const std::uint32_t red = channel((byte(a, 16) * (1 - R) + byte(b, 16) * R) * R);
+        const std::uint32_t green = channel((byte(a, 8) * (1 - G) + byte(b, 8) * G) * G);
+        const std::uint32_t blue = channel((byte(a, 0) * (1 - B) + byte(b, 0) * B) * B);
+        const std::uint32_t alpha = channel((1 - mean) * byte(a, 24) + mean * byte(b, 24));
         as[m] = alpha << 24 | red << 16 | green << 8 | blue;
     }
 }
 
-std::int64_t band17(const Draw& dr, int i0, int i1) {
-    std::int64_t evaluations = 0;
-    Column& c = scratch;
-    c.size(std::size_t(i1 - i0));
-    for (int j = 0; j < dr.H; ++j) {
-        const std::size_t n = gather<true>(dr, j, i0, i1, c);
-        if (n == 0) continue;
-        points<true>(dr, j, c, n);
-        std::fill(c.R.begin(), c.R.begin() + std::ptrdiff_t(n), dr.ambient);
-        std::fill(c.G.begin(), c.G.begin() + std::ptrdiff_t(n), dr.ambient);
-        std::fill(c.B.begin(), c.B.begin() + std::ptrdiff_t(n), dr.ambient);
-        for (const auto& l : dr.lights) {
-            evaluations += std::int64_t(n);
-            if (l.shadows.empty()) {
-                std::fill(c.state.begin(), c.state.begin() + std::ptrdiff_t(n), std::uint8_t(1));
-            } else {
-                reachColumn(l, c, n);
-            }
-            light17(dr, l, c, n);
+std::int64_t flush17(const Draw& dr, Run& r) {
+    if (r.n == 0) return 0;
+    points<true>(dr, r);
+    std::fill(r.R, r.R + r.n, dr.ambient);
+    std::fill(r.G, r.G + r.n, dr.ambient);
+    std::fill(r.B, r.B + r.n, dr.ambient);
+    for (std::size_t li = 0; li < dr.lightCount; ++li) {
+        const LightRec& l = dr.lights[li];
+        if (l.shadows.empty()) {
+            std::fill(r.state, r.state + r.n, std::uint8_t(1));
+        } else if (!reachRun(l, r)) {
+            continue;  // shadowed all along the run: it changes no level
         }
-        pack17(c, n);
-        const std::size_t row = std::size_t(j) * std::size_t(dr.W);
-        for (std::size_t m = 0; m < n; ++m) dr.put(row + std::size_t(c.j[m]), c.a[m]);
+        light17(dr, l, r);
     }
+    pack17(r);
+    const auto W = std::size_t(dr.W);
+    for (std::size_t m = 0; m < r.n; ++m) dr.out[std::size_t(r.j[m]) * W + std::size_t(r.i[m])] = r.a[m];
+    const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount);
+    r.n = 0;
     return evaluations;
 }
 
-std::int64_t band11(const Draw& dr, int i0, int i1) {
+// The soft shadow's blocking at one pixel inside it: by the step number n of the distance to the
+// blur point, on every n-th diagonal for n of 2 to 4.
+void markSoft(const ShadowRec& sh, Run& r) {
+    for (std::size_t m = 0; m < r.n; ++m) {
+        if (m % Run::BLOCK == 0 && coverOf(sh, r.boxes[m / Run::BLOCK]) == Cover::NONE) {
+            m += Run::BLOCK - 1;
+            continue;
+        }
+        if (r.state[m]) continue;
+        bool inside = true;
+        for (int e = 0; e < sh.edges && inside; ++e) {
+            inside = sh.dx[e] * (r.qy[m] - sh.ey[e]) - sh.dy[e] * (r.qx[m] - sh.ex[e]) > 0;
+        }
+        if (!inside) continue;
+        const double bx = r.px[m] - sh.bx, by = r.py[m] - sh.by, bz = r.pz[m] - sh.bz;
+        const std::int64_t step = truncTo<std::int64_t>(std::sqrt(bx * bx + by * by + bz * bz) * 5.0 / sh.blurLen);
+        if (step > 4) continue;
+        if (step <= 1 || (std::int64_t(r.i[m]) + r.j[m]) % step == 0) r.state[m] = 1;
+    }
+}
+
+std::int64_t flush11(const Draw& dr, Run& r) {
+    if (r.n == 0) return 0;
     std::int64_t evaluations = 0;
-    Column& c = scratch;
-    c.size(std::size_t(i1 - i0));
+    points<false>(dr, r);
+    std::fill(r.R, r.R + r.n, dr.ambient);
+    std::fill(r.done, r.done + r.n, std::uint8_t(0));
+    if (!dr.shadowBlocker) {
+        for (std::size_t li = 0; li < dr.lightCount; ++li) {
+            const LightRec& l = dr.lights[li];
+            std::fill(r.state, r.state + r.n, std::uint8_t(0));
+            for (std::size_t m = 0; m < r.n; ++m) evaluations += r.done[m] == 0;
+            for (const auto* list : {&l.shadows, &l.temp}) {
+                for (const auto& sh : *list) {
+                    if (sh.solidBlur) {
+                        markSoft(sh, r);
+                    } else {
+                        markShadow(sh, r, 1);
+                    }
+                }
+            }
+            light11(dr, l, r);
+        }
+    }
+    for (std::size_t m = 0; m < r.n; ++m) {
+        const double level = r.R[m];
+        bool spot = false;
+        for (const auto& [gx, gy] : dr.actors) {
+            const double ex = r.px[m] - gx, ey = r.py[m] - gy;
+            if (ex * ex + ey * ey < 5.0) {
+                spot = true;
+                break;
+            }
+        }
+        std::int64_t step;
+        if (spot) {
+            const double above = (level - dr.ambient) / 3.0;
+            step = above < 0 ? 0 : truncTo<std::int64_t>(std::floor(above * 8 + 0.5));
+        } else {
+            step = truncTo<std::int64_t>(std::floor(level * 8 + 0.5));
+        }
+        step = std::clamp<std::int64_t>(step, 0, 8);
+        const int i = r.i[m], j = r.j[m];
+        std::int64_t index;
+        if (step % 2 == 0) {
+            index = step / 2;
+        } else {
+            const bool across = ((i % 4) >= 2) != ((j % 4) >= 2);
+            index = (step - 1) / 2 + (across ? 1 : 0);
+        }
+        const std::size_t k = std::size_t(j) * std::size_t(dr.W) + std::size_t(i);
+        dr.put(k, dr.src(std::size_t(index), k));
+    }
+    r.n = 0;
+    return evaluations;
+}
+
+// The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
+// own, so the order changes nothing but the cache's work). Lit pixels are those with a non-zero
+// source 0 pixel and, for the colour model, a non-zero source 1 pixel (a pixel whose source 1 is
+// 0 is written at once as source 0's); they gather into runs lit together.
+template <bool Colour>
+std::int64_t band(const Draw& dr, int i0, int i1) {
+    std::int64_t evaluations = 0;
+    Run& r = scratch();
+    r.n = 0;
     const auto W = std::size_t(dr.W);
+    const Source s0 = dr.sources.empty() ? Source{} : dr.sources[0];
+    const Source s1 = dr.sources.size() < 2 ? Source{} : dr.sources[1];
     for (int j = 0; j < dr.H; ++j) {
-        if (dr.window) {
+        const std::size_t row = std::size_t(j) * W;
+        if (!Colour && dr.window) {
             // Window cells take a fixed step (6): image 3.
             for (int i = i0; i < i1; ++i) {
-                const std::size_t k = std::size_t(j) * W + std::size_t(i);
-                if (dr.src(0, k) != 0) dr.put(k, dr.src(3, k));
+                const std::size_t k = row + std::size_t(i);
+                if (s0.at(k) != 0) dr.put(k, dr.src(3, k));
             }
             continue;
         }
-        const std::size_t n = gather<false>(dr, j, i0, i1, c);
-        if (n == 0) continue;
-        points<false>(dr, j, c, n);
-        std::fill(c.R.begin(), c.R.begin() + std::ptrdiff_t(n), dr.ambient);
-        std::fill(c.done.begin(), c.done.begin() + std::ptrdiff_t(n), std::uint8_t(0));
-        if (!dr.shadowBlocker) {
-            for (const auto& l : dr.lights) {
-                std::uint8_t* blocked = c.state.data();
-                std::fill(blocked, blocked + n, std::uint8_t(0));
-                for (std::size_t m = 0; m < n; ++m) evaluations += c.done[m] == 0;
-                for (const auto* list : {&l.shadows, &l.temp}) {
-                    for (const auto& sh : *list) {
-                        if (!sh.solidBlur) {
-                            markInside(sh, c, n, 1, blocked);
-                            continue;
-                        }
-                        // Soft shadows: blocked by the step number n of the distance to the blur
-                        // point, on every n-th diagonal for n of 2 to 4.
-                        for (std::size_t m = 0; m < n; ++m) {
-                            if (blocked[m]) continue;
-                            double vx = 0;
-                            bool inside = true;
-                            for (int e = 0; e < sh.edges && inside; ++e) {
-                                vx = sh.dx[e] * (c.qy[m] - sh.ey[e]) - sh.dy[e] * (c.qx[m] - sh.ex[e]);
-                                inside = vx > 0;
-                            }
-                            if (!inside) continue;
-                            const double bx = c.px[m] - sh.bx, by = c.py[m] - sh.by, bz = c.pz[m] - sh.bz;
-                            const std::int64_t step =
-                                truncTo<std::int64_t>(std::sqrt(bx * bx + by * by + bz * bz) * 5.0 / sh.blurLen);
-                            if (step > 4) continue;
-                            if (step <= 1 || (std::int64_t(c.j[m]) + j) % step == 0) blocked[m] = 1;
-                        }
-                    }
-                }
-                light11(dr, l, c, n);
-            }
-        }
-        for (std::size_t m = 0; m < n; ++m) {
-            const double level = c.R[m];
-            bool spot = false;
-            for (const auto& [gx, gy] : dr.actors) {
-                const double ex = c.px[m] - gx, ey = c.py[m] - gy;
-                if (ex * ex + ey * ey < 5.0) {
-                    spot = true;
-                    break;
+        // Within the row, the columns every buffer holds; beyond them the slow, checked road.
+        auto within = [&](std::size_t n) { return int(std::clamp<std::size_t>(n > row ? n - row : 0, 0, W)); };
+        const int fast = std::min({i1, within(s0.n), Colour ? within(s1.n) : i1, within(dr.outN)});
+        for (int i = i0; i < i1; ++i) {
+            const std::size_t k = row + std::size_t(i);
+            const bool inside = i < fast;
+            const std::uint32_t a = inside ? s0.p[k] : s0.at(k);
+            if (a == 0) continue;
+            std::uint32_t b = 0;
+            if constexpr (Colour) {
+                b = inside ? s1.p[k] : s1.at(k);
+                if (b == 0) {
+                    dr.put(k, a);
+                    continue;
                 }
             }
-            std::int64_t step;
-            if (spot) {
-                const double above = (level - dr.ambient) / 3.0;
-                step = above < 0 ? 0 : truncTo<std::int64_t>(std::floor(above * 8 + 0.5));
-            } else {
-                step = truncTo<std::int64_t>(std::floor(level * 8 + 0.5));
-            }
-            step = std::clamp<std::int64_t>(step, 0, 8);
-            const int i = c.j[m];
-            std::int64_t index;
-            if (step % 2 == 0) {
-                index = step / 2;
-            } else {
-                const bool across = ((i % 4) >= 2) != ((j % 4) >= 2);
-                index = (step - 1) / 2 + (across ? 1 : 0);
-            }
-            const std::size_t k = std::size_t(j) * W + std::size_t(i);
-            dr.put(k, dr.src(std::size_t(index), k));
+            if (!inside && k >= dr.outN) continue;  // nowhere to write it
+            const std::size_t m = r.n;
+            r.i[m] = i;
+            r.j[m] = j;
+            r.a[m] = a;
+            r.b[m] = b;
+            if (++r.n == Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
         }
     }
+    evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
     return evaluations;
 }
 
+// One face's work shared among the pool's threads: each takes the next slice of columns until
+// none is left, so slices of unequal work even out.
+struct Bands {
+    const Draw* dr = nullptr;
+    bool banded = false;
+    int slices = 0;
+    std::atomic<int> next{0};
+    std::atomic<std::int64_t> evaluations{0};
+
+    void work() {
+        std::int64_t count = 0;
+        for (int b = next.fetch_add(1); b < slices; b = next.fetch_add(1)) {
+            const int i0 = int(std::int64_t(dr->W) * b / slices);
+            const int i1 = int(std::int64_t(dr->W) * (b + 1) / slices);
+            count += banded ? band<false>(*dr, i0, i1) : band<true>(*dr, i0, i1);
+        }
+        evaluations += count;
+    }
+};
+
 void runBands(Draw& dr, bool banded) {
     auto& st = WallFaceLighting::state();
-    const std::int64_t work = std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lights.size()));
-    int bands = 1;
+    const std::int64_t work =
+        std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lightCount));
+    int workers = 1;
     if (st.threads > 1 && work >= WallFaceLighting::BAND_WORK && dr.W >= 2 * WallFaceLighting::MIN_BAND_COLUMNS) {
-        bands = std::min<int>(st.threads, dr.W / WallFaceLighting::MIN_BAND_COLUMNS);
+        workers = std::min<int>(st.threads, dr.W / WallFaceLighting::MIN_BAND_COLUMNS);
     }
     std::int64_t evaluations = 0;
-    if (bands <= 1) {
-        evaluations = banded ? band11(dr, 0, dr.W) : band17(dr, 0, dr.W);
+    if (workers <= 1) {
+        evaluations = banded ? band<false>(dr, 0, dr.W) : band<true>(dr, 0, dr.W);
     } else {
         if (!st.pool || st.pool->maxThreads != st.threads) st.pool = std::make_shared<VThreadPool>(st.threads);
-        std::vector<std::int64_t> counts(std::size_t(bands), 0);
-        for (int b = 0; b < bands; ++b) {
-            const int i0 = int(std::int64_t(dr.W) * b / bands);
-            const int i1 = int(std::int64_t(dr.W) * (b + 1) / bands);
-            std::int64_t* count = &counts[std::size_t(b)];
-            const Draw* d = &dr;
-            st.pool->addTask([d, i0, i1, count, banded] { *count = banded ? band11(*d, i0, i1) : band17(*d, i0, i1); });
-        }
+        Bands bands;
+        bands.dr = &dr;
+        bands.banded = banded;
+        // A few slices per thread, none narrower than the least band.
+        bands.slices = std::min<int>(workers * WallFaceLighting::SLICES_PER_THREAD,
+                                     dr.W / WallFaceLighting::MIN_BAND_COLUMNS);
+        Bands* shared = &bands;
+        for (int t = 0; t < workers; ++t) st.pool->addTask([shared] { shared->work(); });
         st.pool->runAllTasks();
-        for (auto c : counts) evaluations += c;
+        evaluations = bands.evaluations.load();
     }
     st.lightPixelEvaluations += evaluations;
 }
@@ -770,10 +895,10 @@ void runBands(Draw& dr, bool banded) {
 
 void WallFaceLighting::render(WallFace& face, bool banded) {
     using namespace wall_lighting;
-    Draw dr;
+    Draw& dr = drawScratch();
     if (!prepare(face, dr, banded, true)) return;
     auto w = face.wall.lock();
-    addLights(dr, w->illuminatedBy, banded, dr.lights);
+    addLights(dr, w->illuminatedBy, banded);
     runBands(dr, banded);
     face.image_light_pixels->writeBack();
 }
@@ -781,20 +906,20 @@ void WallFaceLighting::render(WallFace& face, bool banded) {
 void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::shared_ptr<VLight>>& lights,
                                     std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists) {
     using namespace wall_lighting;
-    Draw dr;
+    Draw& dr = drawScratch();
     if (!prepare(face, dr, false, false)) return;
     // The records keep their lights' order; null lights were never in them.
     std::vector<std::shared_ptr<VLight>> kept;
     for (const auto& l : lights) {
         if (l) kept.push_back(l);
     }
-    addLights(dr, kept, false, dr.lights);
+    addLights(dr, kept, false);
     // Pixel by pixel up to the last list given: each pixel fills its own list only.
     const std::size_t n = std::min(pixelLists.size(), std::size_t(dr.W) * std::size_t(dr.H));
     for (std::size_t k = 0; k < n; ++k) {
         const int i = int(k % std::size_t(dr.W)), j = int(k / std::size_t(dr.W));
         const PixelPoint p = pointAt<true>(dr, i, j);
-        for (std::size_t l = 0; l < dr.lights.size(); ++l) {
+        for (std::size_t l = 0; l < dr.lightCount; ++l) {
             if (reaches(dr.lights[l], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[l]);
         }
     }

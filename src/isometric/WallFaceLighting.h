@@ -31,6 +31,9 @@ public:
     // Faces with fewer light-pixels than this, or too narrow for two bands, stay on one thread.
     static constexpr std::int64_t BAND_WORK = 1 << 14;
     static constexpr int MIN_BAND_COLUMNS = 16;
+    // A banded face is cut into this many column slices per thread, taken in turn as threads come
+    // free, so slices of unequal work even out.
+    static constexpr int SLICES_PER_THREAD = 4;
 
     // Banded grey (model 11) or colour (model 17) into the face's light image, written back once.
     static void render(WallFace& face, bool banded);

@@ -197,8 +197,10 @@ void Wall::drawGeneralTP() {
 
 void Wall::drawWall() {
     if (!wallFaces) return;
-    const auto faces = *wallFaces;
-    for (const auto& f : faces) {
+    // By index, the list read afresh, rather than a copy each redraw: a face's drawing never
+    // changes the list, and should a script, no face is read beyond its end.
+    for (std::size_t i = 0; wallFaces && i < wallFaces->size(); ++i) {
+        const auto f = (*wallFaces)[i];
         if (f) f->drawWall();
     }
     isCurrent = true;

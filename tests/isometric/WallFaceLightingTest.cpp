@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -428,6 +429,94 @@ TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
         EXPECT_GT(shadows, 0u) << seed;
         EXPECT_GT(lit, 0u) << seed;
     }
+}
+
+// A wide floor face lit by seeded lights whose shadows are placed by hand where the runs the light
+// models gather cross them: one missing the face, one whose edge runs exactly through a column of
+// lookup points (edge value 0: outside) and one along the face's first column, one over the whole face that is not solid and has no
+// caster, one solid over the whole face (its light is blocked everywhere), soft ones for the
+// banded model; sources with holes, some shorter than the face. Each against the transcription.
+TEST(WallFaceLightingFastPath, HandPlacedShadowsAndShortSourcesEqualTheTranscription) {
+    constexpr int W = 300, H = 41;
+    WallWorld w;
+    auto tp = WallWorld::tilePlane(17);
+    auto wall = std::make_shared<Wall>(w.sector);
+    wall->nz = 1;
+    wall->visible = true;
+    w.sector->walls.push_back(wall);
+    wall->wallPlanes = {w.plane(w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR), {{{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}}}, tp)};
+    wall->nodeType = VGraphNode::NODE_TYPE_WALL;
+    // Pixel (i, j) is the grid point (i, j, 0) and the wall parameters (i / W, j / H).
+    auto face = wall->addWallFace();
+    face->width = W, face->height = H;
+    face->b0_x = W, face->b1_y = H;
+    face->d = -double(W) * H;
+    face->gb1_x = W, face->gb2_y = H;
+    face->pb1_x = 1, face->pb2_y = 1;
+    w.sector->renderer->ambient = 0.15;
+
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<std::shared_ptr<VLight>> lights;
+    for (int k = 0; k < 4; ++k) {
+        auto l = std::make_shared<VLight>(W * u(rng), H * u(rng), 10 + 50 * u(rng));
+        l->fRadius = 20 + 60 * u(rng);
+        l->power = 0.5 + u(rng);
+        l->redMultiplier = u(rng), l->greenMultiplier = u(rng), l->blueMultiplier = 0.5 + u(rng);
+        if (k == 2) l->setSpot(0.5, 0.1, 0.2, -1);
+        lights.push_back(l);
+    }
+    auto shadow = [&](int light, std::array<double, 8> c, bool solid, bool temp) {
+        auto s = std::make_shared<Shadow>(wall, lights[std::size_t(light)], c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+        s->optimize(wall);
+        s->solid = solid;
+        (temp ? lights[std::size_t(light)]->temp_shadows : lights[std::size_t(light)]->shadows).push_back(s);
+        return s;
+    };
+    shadow(0, {1.5, 0.2, 2.5, 0.2, 2.5, 0.8, 1.5, 0.8}, true, false);       // beside the face
+    shadow(0, {0.5, -1, 2, -1, 2, 2, 0.5, 2}, true, false);                 // edge at s = 0.5 exactly
+    shadow(2, {0, -1, 2, -1, 2, 2, 0, 2}, true, false);                     // edge along the first column
+    shadow(1, {0.1, 0.1, 0.45, 0.3, 0.4, 0.9, 0.05, 0.6}, true, false);     // inside, all edges
+    shadow(1, {-1, -1, 2, -1, 2, 2, -1, 2}, false, false);                  // whole face, reaches
+    shadow(1, {-1, -1, 2, -1, 2, 2, -1, 2}, true, false);                   // not looked at
+    shadow(3, {-1, -1, 2, -1, 2, 2, -1, 2}, true, false);                   // blocked everywhere
+    auto soft = shadow(2, {0.2, -1, 0.9, -1, 0.9, 0.7, 0.2, 0.7}, true, true);
+    soft->solidBlur = true;
+    soft->blur_gx = 120, soft->blur_gy = 10, soft->blur_len = 150;
+    wall->illuminatedBy = lights;
+
+    std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
+    for (bool shortSources : {false, true}) {
+        face->image_source_pixels.clear();
+        for (int k = 0; k < 5; ++k) {
+            const int rows = shortSources && (k == 1 || k == 3) ? H - 7 : H;
+            auto b = WallWorld::bitmap(W, rows, 0);
+            for (int y = 0; y < rows; ++y) {
+                for (int x = 0; x < W; ++x) b->setPixel32(x, y, px(rng) % 5 == 0 ? 0 : px(rng));
+            }
+            face->image_source_pixels.push_back(b);
+        }
+        for (int m : {17, 11}) {
+            tp->lightModel = m;
+            for (int threads : {1, 3, 8}) {
+                WallFaceLighting::setThreads(threads);
+                face->image_light = nullptr;
+                face->drawWall();
+                auto expected = WallWorld::bitmap(W, H, 0);
+                if (m == 17) {
+                    isotest::transcription::render17(*face, *expected);
+                } else {
+                    isotest::transcription::render11(*face, *expected);
+                }
+                std::size_t bad = 0;
+                for (int j = 0; j < H; ++j) {
+                    for (int i = 0; i < W; ++i) bad += face->image_light->getPixel32(i, j) != expected->getPixel32(i, j);
+                }
+                EXPECT_EQ(bad, 0u) << "short " << shortSources << " model " << m << " threads " << threads;
+            }
+        }
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
 }
 
 }  // namespace
