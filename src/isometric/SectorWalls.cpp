@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -37,16 +38,26 @@ void setFlag(const VGraphNode& n, std::int32_t index, bool WallPlane::*flag) {
 
 double capHeight(const VGraphNode& n) { return n.tile ? n.tile->capHeight : 0; }
 
+// The cell at an offset from (row, column, level), or null; the sums are taken in 64 bits, since
+// cell indices reach here by name too and a neighbour past the integer range is simply absent.
+NodePtr nodeNear(const MapNode& m, std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t dr,
+                 std::int32_t dc, std::int32_t dl) {
+    const std::int64_t r = std::int64_t(row) + dr, c = std::int64_t(column) + dc, l = std::int64_t(level) + dl;
+    constexpr std::int64_t LO = std::numeric_limits<std::int32_t>::min(), HI = std::numeric_limits<std::int32_t>::max();
+    if (r < LO || r > HI || c < LO || c > HI || l < LO || l > HI) return nullptr;
+    return m.nodeAtGrid(std::int32_t(r), std::int32_t(c), std::int32_t(l));
+}
+
 }  // namespace
 
 std::int32_t Sector::sb_code(std::int32_t row, std::int32_t column, std::int32_t level) const {
     auto m = owner.lock();
     if (!m) return 0;
-    auto blocks = [&](std::int32_t r, std::int32_t c) {
-        auto n = m->nodeAtGrid(r, c, level);
+    auto blocks = [&](std::int32_t dr, std::int32_t dc) {
+        auto n = nodeNear(*m, row, column, level, dr, dc, 0);
         return n && n->sectorNum == id && n->shadow_blocker;
     };
-    return (blocks(row, column + 1) ? 2 : 0) + (blocks(row + 1, column) ? 4 : 0);
+    return (blocks(0, 1) ? 2 : 0) + (blocks(1, 0) ? 4 : 0);
 }
 
 void Sector::wpOptimize() {
@@ -70,7 +81,7 @@ void Sector::wpOptimize() {
                                              {0, -1, G::WP_PILLAR_WEST, G::WP_PILLAR_EAST},
                                              {0, 1, G::WP_PILLAR_EAST, G::WP_PILLAR_WEST}};
             for (const auto& s : SIDES) {
-                auto o = m->nodeAtGrid(n->gridr + s.dr, n->gridc + s.dc, n->gridl);
+                auto o = nodeNear(*m, n->gridr, n->gridc, n->gridl, s.dr, s.dc, 0);
                 if (!o || o->sectorNum != n->sectorNum || o->nodeType != G::NODE_TYPE_WALL) continue;
                 if (o->partial) {
                     setFlag(*o, s.theirs, &WallPlane::blocked);
@@ -84,10 +95,10 @@ void Sector::wpOptimize() {
                     setFlag(*n, s.mine, &WallPlane::blocked);
                 }
             }
-            auto up = m->nodeAtGrid(n->gridr, n->gridc, n->gridl + 1);
+            auto up = nodeNear(*m, n->gridr, n->gridc, n->gridl, 0, 0, 1);
             if (up && up->sectorNum == n->sectorNum && !(up->tile && up->tile->invisible))
                 setFlag(*n, G::WP_PILLAR_UP, &WallPlane::blocked);
-            auto down = m->nodeAtGrid(n->gridr, n->gridc, n->gridl - 1);
+            auto down = nodeNear(*m, n->gridr, n->gridc, n->gridl, 0, 0, -1);
             if (down && down->sectorNum == n->sectorNum && down->nodeType == G::NODE_TYPE_WALL)
                 setFlag(*n, G::WP_PILLAR_DOWN, &WallPlane::blocked);
         } else if ((n->nodeType == G::NODE_TYPE_FLOOR || n->nodeType == G::NODE_TYPE_STATUE) && n->gridl == max_level) {
@@ -250,7 +261,7 @@ void Sector::connectAllWallPlanes() {
     for (const auto& n : nodes) {
         if (!n) continue;
         for (const auto& rule : rulesOf(n->nodeType)) {
-            auto o = m->nodeAtGrid(n->gridr + rule.dr, n->gridc + rule.dc, n->gridl + rule.dl);
+            auto o = nodeNear(*m, n->gridr, n->gridc, n->gridl, rule.dr, rule.dc, rule.dl);
             if (!o || o->sectorNum != n->sectorNum) continue;
             bool ok = false;
             switch (rule.test) {

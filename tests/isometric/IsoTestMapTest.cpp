@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -475,4 +476,18 @@ TEST(IsoTestMapLit, TheLampHangsInItsCellAndEveryVisibleWallIsDrawn) {
     }
     // A lit picture names a look for every sector.
     EXPECT_THROW(IsoTestMap::buildLit("L", {{".0 .5"}}, lit::look()), std::invalid_argument);
+}
+
+// Cell indices reach the sector build by name too: a neighbour past the integer range is absent,
+// never an overflowing sum.
+TEST(IsoTestMapLit, NeighboursPastTheIntegerRangeAreAbsent) {
+    auto m = lit::build({{"#0 #0", ".0 .0"}});
+    auto s = m->sectors[0];
+    constexpr auto MAX = std::numeric_limits<std::int32_t>::max();
+    constexpr auto MIN = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(s->sb_code(MAX, MAX, 0), 0);
+    EXPECT_EQ(s->sb_code(0, MAX, MAX), 0);
+    for (const auto& n : s->myNodes) n->gridr = MAX, n->gridc = MIN, n->gridl = MAX;
+    s->wpOptimize();
+    SUCCEED();
 }
