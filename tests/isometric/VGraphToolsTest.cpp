@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@ namespace {
 struct Cell {
     int r, c;
 };
+
+constexpr int MAX = std::numeric_limits<int>::max();
+constexpr int MIN = std::numeric_limits<int>::min();
 
 TEST(VGraphTools, GrowingSquarePartitionCutsCellsIntoRectanglesColumnFirst) {
     struct Case {
@@ -34,6 +38,10 @@ TEST(VGraphTools, GrowingSquarePartitionCutsCellsIntoRectanglesColumnFirst) {
         {"last row before the first", {{0, 0}}, 1, 0, 0, 0, 0, {-1}},
         {"last column before the first", {{0, 0}}, 0, 1, 0, 0, 0, {-1}},
         {"a hole splits the rows", {{0, 0}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}, 0, 0, 1, 2, 3, {0, 1, 0, 2, 1}},
+        // Ranges and cells at the integer limits, as a call by name may give them: no overflowing
+        // neighbour, no scan of the whole plane.
+        {"the whole integer plane", {{0, 0}, {0, 1}}, MIN, MIN, MAX, MAX, 1, {0, 0}},
+        {"cells at the limit", {{MAX, MAX - 1}, {MAX, MAX}}, MAX, MAX - 1, MAX, MAX, 1, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
