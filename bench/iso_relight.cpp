@@ -36,19 +36,28 @@ isobench::IsoHall& hall() {
     return h;
 }
 
+// Light-pixel evaluations and allocations over one benchmark's timed loop.
+struct Counts {
+    const std::int64_t& evaluations = WallFaceLighting::state().lightPixelEvaluations;
+    const std::int64_t before = evaluations;
+    const std::int64_t allocated = allocations.load();
+
+    void report(benchmark::State& state, bool perIteration) const {
+        state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
+        if (perIteration) state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
+        state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+    }
+};
+
 void BM_HallRelight(benchmark::State& state) {
     auto& h = hall();
     WallFaceLighting::setThreads(int(state.range(0)));
-    auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
-    const auto before = evaluations;
-    const auto allocated = allocations.load();
+    const Counts counts;
     for (auto _ : state) {
         h.stack->updateLightsFlag();
         h.stack->update();
     }
-    state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
-    state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
-    state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+    counts.report(state, true);
 }
 
 // As the game runs it: one relight a frame, the pool's threads asleep again when the next comes
@@ -68,14 +77,11 @@ void BM_HallRelightEachFrame(benchmark::State& state) {
 void BM_HallRedraw(benchmark::State& state) {
     auto& h = hall();
     WallFaceLighting::setThreads(int(state.range(0)));
-    auto& evaluations = WallFaceLighting::state().lightPixelEvaluations;
-    const auto before = evaluations;
-    const auto allocated = allocations.load();
+    const Counts counts;
     for (auto _ : state) {
         for (const auto& w : h.sector->renderer->visibleWalls) w->drawWall();
     }
-    state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
-    state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+    counts.report(state, false);
 }
 
 // The floor: read both sources, blend by the ambient level, write; no lights.
