@@ -4,6 +4,7 @@
 #include "isometric/CollisionPlane.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/Sector.h"
 #include "isometric/SpritePlaneInstance.h"
 #include "isometric/Subsector.h"
@@ -111,4 +112,6 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .staticMethod("isFloorType", &VGraphNode::isFloorType)
         .staticMethod("isSolidFloorType", &VGraphNode::isSolidFloorType)
         .staticMethod("isSeeThrough", &VGraphNode::isSeeThrough, {0, platform::core::Dynamic()});
+    // ---- map specials ----
+    c.field("mapSpecials", &VGraphNode::mapSpecials).method("addSpecial", &VGraphNode::addSpecial);
 }

@@ -23,6 +23,7 @@ class TilePlaneInstance;
 class WallPlane;
 class SpritePlaneInstance;
 
+class MapSpecial;
 class VGraphNode : public platform::core::Object {
 public:
     static constexpr std::int32_t NODE_TYPE_NONE = 0;
@@ -122,4 +123,11 @@ public:
     static bool isSolidFloorType(std::int32_t type);
     // FLOOR, AIR and STAIRS: a line of sight passes. The second argument takes no part.
     static bool isSeeThrough(std::int32_t type, const platform::core::Dynamic& extra = {});
+
+    // ---- map specials ----
+    // The tile specials linked to the cell, in linking order.
+    std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
+    // Appends the special; a fire-ball wall ("fbwall") also makes the cell one of its map's
+    // active tiles.
+    void addSpecial(const std::shared_ptr<MapSpecial>& special);
 };
