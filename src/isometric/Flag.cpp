@@ -5,8 +5,7 @@
 
 void Flag::addNode(std::string behavior, std::string attribute, std::optional<std::string> tag,
                    std::optional<std::string> valueText) {
-    metaNodes.push_back(
-        std::make_shared<MetaNode>(std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText)));
+    MetaNode::append(metaNodes, std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText));
 }
 
 std::vector<std::string> Flag::toStringArray() const {

@@ -86,7 +86,10 @@ std::shared_ptr<Sector> MapNode::getSector(double id) const {
 }
 
 void MapNode::addSector(const std::shared_ptr<Sector>& sector) {
-    if (!sector) return;
+    if (!sector) {
+        TRACE_CLASS("MapNode", "addSector: needs a Sector; nothing done");
+        return;
+    }
     sectors.push_back(sector);
     sector->owner = std::static_pointer_cast<MapNode>(shared_from_this());
 }
@@ -185,29 +188,29 @@ void MapNode::setSectorAt(std::int32_t row, std::int32_t column, std::int32_t le
     if (i >= 0) sectorMap[std::size_t(i)] = id;
 }
 
-std::shared_ptr<Sector> MapNode::sectorAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    auto n = nodeAtGrid(row, column, level);
-    const std::string at = "\".(" + std::to_string(row) + "," + std::to_string(column) + "," + std::to_string(level) + ").";
+namespace {
+// The cell's sector, or the report for a missing cell or a cell without a sector and null.
+std::shared_ptr<Sector> sectorOfCell(const std::shared_ptr<VGraphNode>& n, const char* noCell, const char* noSector,
+                                     const std::string& mapName, const std::string& at) {
     if (!n) {
-        OrvintIsometric::orvintError("MN34", "node null \"" + name + at);
+        OrvintIsometric::orvintError(noCell, "node null \"" + mapName + at);
         return nullptr;
     }
     auto s = n->sector.lock();
-    if (!s) OrvintIsometric::orvintError("MN35", "node null sector \"" + name + at);
+    if (!s) OrvintIsometric::orvintError(noSector, "node null sector \"" + mapName + at);
     return s;
+}
+}  // namespace
+
+std::shared_ptr<Sector> MapNode::sectorAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    return sectorOfCell(nodeAtGrid(row, column, level), "MN34", "MN35", name,
+                        "\".(" + std::to_string(row) + "," + std::to_string(column) + "," + std::to_string(level) + ").");
 }
 
 std::shared_ptr<Sector> MapNode::sectorAtGridXYZ(double x, double y, double z) const {
-    auto n = nodeAtGridXYZ(x, y, z);
     using platform::core::numberToString;
-    const std::string at = "\".grid(" + numberToString(x) + "," + numberToString(y) + "," + numberToString(z) + ").";
-    if (!n) {
-        OrvintIsometric::orvintError("MN36", "node null \"" + name + at);
-        return nullptr;
-    }
-    auto s = n->sector.lock();
-    if (!s) OrvintIsometric::orvintError("MN33", "node null sector \"" + name + at);
-    return s;
+    return sectorOfCell(nodeAtGridXYZ(x, y, z), "MN36", "MN33", name,
+                        "\".grid(" + numberToString(x) + "," + numberToString(y) + "," + numberToString(z) + ").");
 }
 
 // ---- the sector list ----

@@ -21,15 +21,11 @@ std::shared_ptr<PlaceNode> MapNode::addPlacement(const std::shared_ptr<MetaActor
 
 void MapNode::addNode(std::string behavior, std::string attribute, std::optional<std::string> tag,
                       std::optional<std::string> valueText) {
-    metaNodes.push_back(
-        std::make_shared<MetaNode>(std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText)));
+    MetaNode::append(metaNodes, std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText));
 }
 
 Dynamic MapNode::toNodeVector() const {
-    platform::core::DynamicArray out;
-    out.reserve(metaNodes.size());
-    for (const auto& n : metaNodes) out.push_back(n ? n->toVector() : Dynamic());
-    return Dynamic::array(std::move(out));
+    return MetaNode::toNodeVector(metaNodes);
 }
 
 std::shared_ptr<MapExit> MapNode::getMapExit(const std::string& referenceName) const {

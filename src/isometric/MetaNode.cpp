@@ -23,6 +23,19 @@ Dynamic MetaNode::toVector() const { return Dynamic::array({behavior, attribute,
 
 std::string MetaNode::valueText() const { return value.toString(); }
 
+void MetaNode::append(List& list, std::string behavior, std::string attribute, std::optional<std::string> tag,
+                      std::optional<std::string> valueText) {
+    list.push_back(
+        std::make_shared<MetaNode>(std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText)));
+}
+
+Dynamic MetaNode::toNodeVector(const List& list) {
+    platform::core::DynamicArray out;
+    out.reserve(list.size());
+    for (const auto& n : list) out.push_back(n ? n->toVector() : Dynamic());
+    return Dynamic::array(std::move(out));
+}
+
 ORVINT_REGISTER_CLASS(MetaNode, "MetaNode", platform::core::Object) {
     c.constructor<std::string, std::string, std::optional<std::string>, std::optional<std::string>>()
         .field("behavior", &MetaNode::behavior)

@@ -6,8 +6,10 @@
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MetaNode : public platform::core::Object {
 public:
@@ -26,4 +28,11 @@ public:
     platform::core::Dynamic toVector() const;
     // The value as a flag's string form writes it: "true"/"false", the number, the text or "null".
     std::string valueText() const;
+
+    // The node lists of maps, meta actors, placements and flags: a new node appended, and the
+    // list as node vectors in order (a null entry as null).
+    using List = std::vector<std::shared_ptr<MetaNode>>;
+    static void append(List& list, std::string behavior, std::string attribute, std::optional<std::string> tag,
+                       std::optional<std::string> valueText);
+    static platform::core::Dynamic toNodeVector(const List& list);
 };

@@ -23,8 +23,7 @@ void PlaceNode::setSector(const std::vector<std::string>& texts) {
 
 void PlaceNode::addNode(std::string behavior, std::string attribute, std::optional<std::string> tag,
                         std::optional<std::string> valueText) {
-    metaNodes.push_back(
-        std::make_shared<MetaNode>(std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText)));
+    MetaNode::append(metaNodes, std::move(behavior), std::move(attribute), std::move(tag), std::move(valueText));
 }
 
 void PlaceNode::addNodesFromFlag(const std::shared_ptr<Flag>& flag) {
@@ -38,10 +37,7 @@ void PlaceNode::addNodesFromFlag(const std::shared_ptr<Flag>& flag) {
 }
 
 Dynamic PlaceNode::toNodeVector() const {
-    platform::core::DynamicArray out;
-    out.reserve(metaNodes.size());
-    for (const auto& n : metaNodes) out.push_back(n ? n->toVector() : Dynamic());
-    return Dynamic::array(std::move(out));
+    return MetaNode::toNodeVector(metaNodes);
 }
 
 ORVINT_REGISTER_CLASS(PlaceNode, "PlaceNode", platform::core::Object) {

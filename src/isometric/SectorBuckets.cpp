@@ -12,6 +12,7 @@
 #include "isometric/VLight.h"
 #include "isometric/Wall.h"
 #include "platform/core/DynamicConvert.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 
@@ -94,8 +95,9 @@ std::int32_t Sector::bucketKey(std::int32_t row, std::int32_t column, std::int32
 void Sector::addToBucket(const std::shared_ptr<VGraphNode>& cell, std::int32_t row, std::int32_t column,
                          std::int32_t level) {
     auto map = owner.lock();
-    if (!map) {
-        TRACE_CLASS("Sector", "addToBucket: sector " + std::to_string(id) + " belongs to no map; nothing done");
+    if (!map || !cell) {
+        TRACE_CLASS("Sector", "addToBucket: needs a VGraphNode and a sector of a map (sector " + std::to_string(id) +
+                                  "); nothing done");
         return;
     }
     if (row < 0 || row >= map->viewboxHeight || column < 0 || column >= map->viewboxWidth || level < 0 ||

@@ -274,3 +274,41 @@ TEST_F(SmallMap, SetVLightsFilesEachLightUnderItsSector) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts call any operation by name with any values: a null or wrong-class argument changes
+// nothing and is traced.
+TEST(MapNodeByName, NullOrWrongClassArgumentsChangeNothingAndAreTraced) {
+    auto map = std::make_shared<MapNode>("N");
+    map->width = map->height = map->depth = 1;
+    map->initialize();
+    auto sector = std::make_shared<Sector>(1);
+    map->addSector(sector);
+    const Dynamic m(map), s(sector), wrong(std::make_shared<VLight>());
+    const struct {
+        Dynamic target;
+        const char* method;
+        platform::core::DynamicArray args;
+    } cases[] = {
+        {m, "addSector", {wrong}},     {m, "addFlag", {wrong}},        {s, "addNode", {wrong}},
+        {s, "addToBucket", {Dynamic(), 0, 0, 0}}, {s, "addSpecial", {wrong}},
+    };
+    for (const auto& c : cases) {
+        testsupport::TraceRecorder trace;
+        auto args = c.args;
+        platform::core::callMember(c.target, c.method, args);
+        EXPECT_EQ(trace.lines.size(), 1u) << c.method;
+    }
+    EXPECT_EQ(map->sectors.size(), 1u);
+    EXPECT_TRUE(map->flags.empty());
+    EXPECT_TRUE(sector->myNodes.empty());
+    EXPECT_TRUE(sector->mapSpecials.empty());
+    platform::core::DynamicArray placeArgs{Dynamic(), 1, 2, 0, Dynamic::array({"1"})};
+    const Dynamic placement = platform::core::callMember(m, "addPlacement", placeArgs);
+    EXPECT_EQ(platform::core::getMember(placement, "sectors").toString(), Dynamic::array({1}).toString());
+    ASSERT_NE(placement.objectPointer(), nullptr);
+    EXPECT_EQ(platform::core::getMember(m, "lastPlacement").objectPointer(), placement.objectPointer());
+}
+
+}  // namespace
