@@ -7,7 +7,12 @@
 #include "isometric/IsometricFloor.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
+#include "isometric/ResourceHandler.h"
+#include "platform/io/Files.h"
+#include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,33 @@ TEST_F(SightWorld, ImportsAreAcceptedOnlyWithTheMapsRadius) {
     EXPECT_EQ(map->importMap, (std::vector<std::int32_t>{12, 9, 1, 0}));
     EXPECT_FALSE(map->importSightMap(std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(map->importMap, (std::vector<std::int32_t>{12, 9, 1, 0})) << "the accepted import stays";
+}
+
+TEST_F(SightWorld, ImportFromAFileNeedsTheTextLoadedFirst) {
+    make(3, 1, 1);
+    testsupport::TempDir dir("orvint-sight");
+    const auto previous = platform::io::Files::gameDirectory();
+    platform::io::Files::setGameDirectory(dir.path);
+    std::filesystem::create_directories(dir / "assets/data");
+    platform::io::Files::writeText(dir / "assets/data/ok.txt", "12,9, 1,x,0");
+    platform::io::Files::writeText(dir / "assets/data/other.txt", "12,8,1");
+    {
+        testsupport::TraceRecorder trace;
+        EXPECT_FALSE(map->importSightMapFromFile("ok.txt"));
+        EXPECT_EQ(trace.lines, std::vector<std::string>{
+                                   "Warning: importSightMapFromFile file \"ok.txt\" not found. Must build from scratch."});
+    }
+    ResourceHandler::readTextData("ok.txt");
+    ResourceHandler::readTextData("other.txt");
+    {
+        testsupport::TraceRecorder trace;
+        EXPECT_FALSE(map->importSightMapFromFile("other.txt"));
+        EXPECT_TRUE(trace.has("Found other.txt"));
+        EXPECT_FALSE(map->doImport);
+    }
+    EXPECT_TRUE(map->importSightMapFromFile("ok.txt"));
+    EXPECT_EQ(map->importMap, (std::vector<std::int32_t>{12, 9, 1, 0, 0})) << "a piece without a number reads 0";
+    platform::io::Files::setGameDirectory(previous);
 }
 
 TEST_F(SightWorld, ReplayTakesOneNumberPerFloorOrWallTargetAcrossCells) {
