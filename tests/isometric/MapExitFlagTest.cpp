@@ -111,6 +111,7 @@ TEST(Flag, ASavingFlagWritesTenEntriesAndReadsBackEqual) {
 }
 
 TEST(Flag, ShortOrOddListsReadMissingEntriesAsNeutralValues) {
+    DrawStack::resetErrors();
     auto m = mapOf(2, 2, 1);
     auto empty = ResourceHandler::newFlagFromStringArray(m, {});
     ASSERT_NE(empty, nullptr);

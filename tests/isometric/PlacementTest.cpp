@@ -119,6 +119,7 @@ TEST(PlaceNode, FlagNodesAreSharedAndTheVectorHoldsThePlacementsOwnNodesOnly) {
 }
 
 TEST(MetaActor, NodesAreTypedAndExportedInOrderAndReachableByName) {
+    DrawStack::resetErrors();
     auto meta = std::make_shared<MetaActor>("flag", "Marker", "start");
     meta->addNode("Spawn", "count", "number", "4");
     meta->addNode("Spawn", "tag", "bad", "x");
