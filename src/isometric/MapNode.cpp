@@ -240,9 +240,14 @@ void MapNode::resetSectors() { sectors = {}; }
 
 // ---- grid conversions ----
 
-std::int32_t MapNode::origin_x() const { return height * tileSize + margin_x; }
+// In 64 bits, saturated: the sizes are set by name too.
+std::int32_t MapNode::origin_x() const {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(height) * tileSize + margin_x, INT32_MIN, INT32_MAX));
+}
 
-std::int32_t MapNode::origin_y() const { return depth * tileDepth + margin_y; }
+std::int32_t MapNode::origin_y() const {
+    return std::int32_t(std::clamp<std::int64_t>(std::int64_t(depth) * tileDepth + margin_y, INT32_MIN, INT32_MAX));
+}
 
 std::int32_t MapNode::graphRowAtGrid(double y) const { return truncTo<std::int32_t>(y / tileSize); }
 
@@ -253,6 +258,13 @@ std::int32_t MapNode::graphColumnAtGrid(double x, double z) const {
 // ---- finishing a read map ----
 
 void MapNode::copySectorData() {
+    // Sizes changed by name after initialize no longer describe the tables: walk nothing.
+    if (std::int64_t(std::max(width, 0)) * std::max(height, 0) * std::max(depth, 0) != std::int64_t(sectorMap.size())) {
+        TRACE_CLASS("MapNode", "copySectorData: map " + name + " is no longer " + std::to_string(width) + " x " +
+                                   std::to_string(height) + " x " + std::to_string(depth) +
+                                   " cells as initialized; nothing copied");
+        return;
+    }
     for (std::int32_t row = 0; row < height; ++row) {
         for (std::int32_t column = 0; column < width; ++column) {
             for (std::int32_t level = 0; level < depth; ++level) {

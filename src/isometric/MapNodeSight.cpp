@@ -18,9 +18,11 @@ struct Cell {
     std::int32_t r, c, l;
 };
 
+// The map's cell count, 0 beyond MapNode::MAX_CELLS (sizes set by name after initialize).
 std::int64_t cellCount(const MapNode& m) {
     if (m.width <= 0 || m.height <= 0 || m.depth <= 0) return 0;
-    return std::int64_t(m.width) * m.height * m.depth;
+    const std::int64_t n = std::int64_t(m.width) * m.height * m.depth;
+    return n <= MapNode::MAX_CELLS ? n : 0;
 }
 
 // Appends the window of cell g to its sight entry, each in-map position valued by `value`; a

@@ -64,8 +64,9 @@ void Sector::newBucketArray() {
     }
     // In 64 bits: the view box and aspect come from files and by name.
     const std::int64_t offset = (std::int64_t(map->viewboxDepth) - 1) * map->aspectRatio;
-    const std::int64_t count = (std::int64_t(map->viewboxWidth) + offset) * (std::int64_t(map->viewboxHeight) + offset);
-    if (offset < 0 || offset > MAX_BUCKETS || count < 0 || count > MAX_BUCKETS) {
+    const std::int64_t count = offset < 0 || offset > MAX_BUCKETS ? -1
+                               : (std::int64_t(map->viewboxWidth) + offset) * (std::int64_t(map->viewboxHeight) + offset);
+    if (count < 0 || count > MAX_BUCKETS) {
         TRACE_CLASS("Sector", "newBucketArray: sector " + std::to_string(id) + " of map " + map->name + " asks for " +
                                   std::to_string(count) + " buckets, outside 0.." + std::to_string(MAX_BUCKETS) +
                                   "; check the map's view box and aspect ratio. No buckets made");
@@ -81,12 +82,14 @@ std::int32_t Sector::bucketKey(std::int32_t row, std::int32_t column, std::int32
     auto map = owner.lock();
     const std::int64_t aspect = map ? map->aspectRatio : 0;
     const std::int64_t vw = map ? map->viewboxWidth : 0;
-    const std::int64_t w = widthOffset - aspect * level;
-    const std::int64_t key = (w + row) * vw + (w + column);
-    if (key < 0 || key >= maxBucket) {
+    // In doubles: a level and aspect set by name make products beyond 64 bits; every valid key is
+    // below MAX_BUCKETS, so it is exact.
+    const double w = double(widthOffset) - double(aspect) * level;
+    const double key = (w + row) * double(vw) + (w + column);
+    if (!(key >= 0 && key < maxBucket)) {
         OrvintIsometric::orvintError("SE00", "Bad bucket key. (" + std::to_string(row) + "," + std::to_string(column) +
-                                                 "," + std::to_string(level) + "," + std::to_string(key) + "/" +
-                                                 std::to_string(std::int64_t(maxBucket) - 1) + ")");
+                                                 "," + std::to_string(level) + "," + platform::core::numberToString(key) +
+                                                 "/" + std::to_string(std::int64_t(maxBucket) - 1) + ")");
         return 0;
     }
     return std::int32_t(key);

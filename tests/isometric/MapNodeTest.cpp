@@ -300,6 +300,17 @@ TEST(MapNodeByName, NullOrWrongClassArgumentsChangeNothingAndAreTraced) {
         platform::core::callMember(c.target, c.method, args);
         EXPECT_EQ(trace.lines.size(), 1u) << c.method;
     }
+    {
+        // Sizes changed by name after initialize: the finishing walk does not run over them.
+        testsupport::TraceRecorder trace;
+        platform::core::setMember(m, "width", Dynamic(1 << 30));
+        platform::core::setMember(m, "height", Dynamic(1 << 30));
+        platform::core::setMember(m, "tileSize", Dynamic(1 << 10));
+        map->copySectorData();
+        EXPECT_EQ(trace.lines.size(), 1u);
+        EXPECT_EQ(map->origin_x(), 2147483647) << "saturated, not overflowed";
+        map->width = map->height = 1;
+    }
     EXPECT_EQ(map->sectors.size(), 1u);
     EXPECT_TRUE(map->flags.empty());
     EXPECT_TRUE(sector->myNodes.empty());
