@@ -5,6 +5,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/DrawStack.h"
 #include "isometric/MetaActor.h"
+#include "isometric/MetaNode.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/ResourceHandler.h"
 #include "platform/core/Trace.h"
@@ -232,14 +233,15 @@ void IsometricActor::setDataFromMeta2(const ActorPtr& actor, const std::shared_p
         return;
     }
     // A copy of the nodes: a behaviour's attribute setter may reach the meta actor.
-    const std::vector<MetaActor::Node> nodes = meta->nodes;
+    const std::vector<std::shared_ptr<MetaNode>> nodes = meta->metaNodes;
     for (const auto& node : nodes) {
-        if (!actor->hasBehavior(node.behaviorName)) {
-            OrvintIsometric::orvintError("IA0B", "setDataFromMeta: no behavior \"" + node.behaviorName + "\" for \"" +
+        if (!node) continue;
+        if (!actor->hasBehavior(node->behavior)) {
+            OrvintIsometric::orvintError("IA0B", "setDataFromMeta: no behavior \"" + node->behavior + "\" for \"" +
                                                      actor->toString() + "\".");
             return;
         }
-        actor->setValue(node.behaviorName, node.attributeName, node.value);
+        actor->setValue(node->behavior, node->attribute, node->value);
     }
     if (!eventName.empty()) actor->shout("_customEvent_" + eventName, Dynamic());
 }

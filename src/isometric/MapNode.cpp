@@ -13,6 +13,12 @@
 #include "isometric/VPhysics.h"
 #include "isometric/VActor.h"
 #include "isometric/Tile.h"
+#include "isometric/Tileset.h"
+#include "isometric/PlaceNode.h"
+#include "isometric/MetaNode.h"
+#include "isometric/Flag.h"
+#include "isometric/MapDrawStack.h"
+#include "isometric/VGraph.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/core/StaticState.h"
@@ -174,27 +180,54 @@ ORVINT_STATIC_STATE(MapNode, "MapNode");
 ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
     c.constructor<std::string>()
         .field("name", &MapNode::name)
+        .field("short_description", &MapNode::short_description)
         .field("description", &MapNode::description)
         .field("width", &MapNode::width)
         .field("height", &MapNode::height)
         .field("depth", &MapNode::depth)
         .field("tileSize", &MapNode::tileSize)
         .field("tileDepth", &MapNode::tileDepth)
+        .field("tileSightRadius", &MapNode::tileSightRadius)
+        .field("tileSightDepth", &MapNode::tileSightDepth)
         .field("viewboxWidth", &MapNode::viewboxWidth)
         .field("viewboxHeight", &MapNode::viewboxHeight)
         .field("viewboxDepth", &MapNode::viewboxDepth)
         .field("margin_x", &MapNode::margin_x)
         .field("margin_y", &MapNode::margin_y)
+        .field("placements", &MapNode::placements)
+        .field("metaNodes", &MapNode::metaNodes)
         .field("sectors", &MapNode::sectors)
+        .field("flags", &MapNode::flags)
+        .field("lastPlacement", &MapNode::lastPlacement)
+        .field("tileset", &MapNode::tileset)
+        .field("sightData", &MapNode::sightData)
+        .field("rIndex", &MapNode::rIndex)
         .field("mobiles", &MapNode::mobiles)
         .field("projectiles", &MapNode::projectiles)
+        .field("activeTiles", &MapNode::activeTiles)
         .field("objects", &MapNode::objects)
+        .field("importFile", &MapNode::importFile)
+        .field("doImport", &MapNode::doImport)
+        .field("importMap", &MapNode::importMap)
+        .field("lightData", &MapNode::lightData)
+        .field("hasLightData", &MapNode::hasLightData)
         .field("sectorMap", &MapNode::sectorMap)
+        .field("sectorMapLoaded", &MapNode::sectorMapLoaded)
+        .field("populationMap", &MapNode::populationMap)
+        .field("wallMap", &MapNode::wallMap)
+        .field("aspectRatio", &MapNode::aspectRatio)
         .field("myLights", &MapNode::myLights)
+        .field("myDrawStack", &MapNode::myDrawStack)
         .field("physics", &MapNode::physics)
         .field("initialized", &MapNode::initialized)
+        .field("sun_x", &MapNode::sun_x)
+        .field("sun_y", &MapNode::sun_y)
+        .field("sun_z", &MapNode::sun_z)
         .field("mapExits", &MapNode::mapExits)
-        .field("activeTiles", &MapNode::activeTiles)
+        .field("mapGraph", &MapNode::mapGraph)
+        .field("mapNodes", &MapNode::mapNodes)
+        .field("costMatrix", &MapNode::costMatrix)
+        .field("mapPNTiles", &MapNode::mapPNTiles)
         .property("gridWidth", &MapNode::gridWidth, nullptr)
         .property("gridHeight", &MapNode::gridHeight, nullptr)
         .property("gridDepth", &MapNode::gridDepth, nullptr)

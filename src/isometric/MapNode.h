@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ class VPhysics;
 class VActor;
 class MapExit;
 class Tile;
+class PlaceNode;
+class MetaNode;
+class Flag;
+class Tileset;
+class MapDrawStack;
+class MapSpecial;
+class VGraph;
+class GenGraph;
 
 class MapNode : public platform::core::Object {
 public:
@@ -35,34 +44,61 @@ public:
 
     // ---- fields (in declaration order) ----
     std::string name;
+    std::optional<std::string> short_description;
     std::string description;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t depth = 0;
     std::int32_t tileSize = 0;
     std::int32_t tileDepth = 0;
+    std::int32_t tileSightRadius = 9;  // reach of a cell's sight window, in cells
+    std::int32_t tileSightDepth = 4;
     std::int32_t viewboxWidth = 0;
     std::int32_t viewboxHeight = 0;
     std::int32_t viewboxDepth = 0;
     std::int32_t margin_x = 0;
     std::int32_t margin_y = 0;
+    std::vector<std::shared_ptr<PlaceNode>> placements;
+    std::vector<std::shared_ptr<MetaNode>> metaNodes;  // settings of the scene's own behaviours
     std::vector<std::shared_ptr<Sector>> sectors;
+    std::vector<std::shared_ptr<Flag>> flags;
+    std::shared_ptr<PlaceNode> lastPlacement;
+    std::shared_ptr<Tileset> tileset;
+    // One list of sight flags per cell index once made (empty before): a window per floor or wall.
+    std::vector<std::vector<std::int32_t>> sightData;
+    std::int32_t rIndex = 0;  // next position of importMap to replay
     std::vector<std::shared_ptr<Mobile>> mobiles;
     std::vector<std::shared_ptr<Projectile>> projectiles;
-    std::vector<std::shared_ptr<VObject>> objects;
-    std::vector<std::int32_t> sectorMap;                    // sector id per cell, -1 for none
-    std::vector<std::vector<ActorPtr>> populationMap;       // engine actors per cell
-    std::vector<bool> wallMap;                              // a wall actor stands in the cell
-    std::vector<std::shared_ptr<VLight>> myLights;
-    std::shared_ptr<VPhysics> physics;
-    bool initialized = false;
-    std::weak_ptr<VActor> player;
-    std::vector<std::shared_ptr<MapExit>> mapExits;
-    // `height` rows of `width` x `depth` entries; the cell (r, c, l) is row r, entry c + l * width.
-    std::vector<std::vector<std::shared_ptr<VGraphNode>>> mapNodes;
-    std::vector<std::vector<std::shared_ptr<Tile>>> mapPNTiles;
     // Cells with active actions, once per linked special; the world steps each.
     std::vector<std::shared_ptr<VGraphNode>> activeTiles;
+    std::vector<std::shared_ptr<VObject>> objects;
+    std::string importFile;  // the sight-map text named by the map
+    bool doImport = false;
+    std::vector<std::int32_t> importMap;
+    std::vector<std::int32_t> lightData;  // one stored light value per cell index once made
+    bool hasLightData = false;
+    std::vector<std::int32_t> sectorMap;  // sector id per cell, -1 for none
+    bool sectorMapLoaded = false;
+    std::vector<std::vector<ActorPtr>> populationMap;  // engine actors per cell
+    std::vector<bool> wallMap;                         // a wall actor stands in the cell
+    std::int32_t aspectRatio = 2;                      // tileDepth / tileSize
+    std::vector<std::shared_ptr<VLight>> myLights;
+    std::shared_ptr<MapDrawStack> myDrawStack;
+    std::shared_ptr<VPhysics> physics;
+    bool initialized = false;
+    // The sun vector; kept at its defaults (maps carry none).
+    double sun_x = 0.5;
+    double sun_y = -0.5;
+    double sun_z = 0.5;
+    std::weak_ptr<VActor> player;
+    std::vector<std::shared_ptr<MapExit>> mapExits;
+    std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
+    std::shared_ptr<VGraph> mapGraph;  // the cell graph, "VG" + name
+    // `height` rows of `width` x `depth` entries; the cell (r, c, l) is row r, entry c + l * width.
+    std::vector<std::vector<std::shared_ptr<VGraphNode>>> mapNodes;
+    std::shared_ptr<GenGraph> sectorGraph;
+    std::vector<std::vector<double>> costMatrix;  // path costs between sectors, empty until made
+    std::vector<std::vector<std::shared_ptr<Tile>>> mapPNTiles;
 
     std::int32_t gridWidth() const { return width * tileSize; }
     std::int32_t gridHeight() const { return height * tileSize; }

@@ -24,6 +24,15 @@ class SectorRenderer;
 class VGraphNode;
 class WindowGroup;
 class WallIndexData;
+class MapSpecial;
+class GenNode;
+class GenGraph;
+class Doorway;
+class Neighbor;
+class SectorCanvas;
+namespace platform::display {
+class BitmapData;
+}
 
 class Sector : public platform::core::Object {
 public:
@@ -32,17 +41,18 @@ public:
     std::int32_t id = 0;
     std::string displayName;
     std::string referenceName;
-    std::int32_t cameraX = 0;
+    std::vector<double> ram;  // memory growth in MB of each post-load step
+    std::int32_t cameraX = 0;  // first column, row and level of the view box
     std::int32_t cameraY = 0;
     std::int32_t cameraZ = 0;
-    std::int32_t x = 0;
+    std::int32_t x = 0;  // screen corner of the sector's area
     std::int32_t y = 0;
-    // The camera cell in grid pixels (cell times the map's tile size and depth), set when read.
-    double v0_x = 0;
-    double v0_y = 0;
-    double v0_z = 0;
     double baseAmbient = 0.2;
     double multAmbient = 0.15;
+    // The depth buckets by key (see bucketKey); different cells can share a key.
+    std::vector<std::vector<std::shared_ptr<VGraphNode>>> buckets;
+    std::int32_t minBucket = 0;
+    std::int32_t maxBucket = 0;
     std::vector<std::shared_ptr<VGraphNode>> myNodes;  // the sector's cells
     std::vector<std::shared_ptr<Wall>> walls;           // a wall's id is its place here
     std::vector<std::shared_ptr<Wall>> wallGroups;      // coplanar faces grouped before the cut
@@ -51,23 +61,39 @@ public:
     std::int32_t widLayers = -1;  // draw layers the stored records use
     std::vector<std::shared_ptr<VLight>> myLights;
     std::vector<std::shared_ptr<Subsector>> subsectors;
-    std::vector<std::shared_ptr<WindowGroup>> windows;
     std::vector<std::shared_ptr<Wall>> subFloors;
     std::vector<std::shared_ptr<MapExit>> mapExits;
+    std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
     std::vector<std::shared_ptr<VObject>> objects;
     std::weak_ptr<MapNode> owner;  // the map owns its sectors
+    std::int32_t widthOffset = 0;  // (viewboxDepth - 1) * aspectRatio
     std::shared_ptr<SectorRenderer> renderer;
+    std::shared_ptr<platform::display::BitmapData> diffuse;
+    std::shared_ptr<platform::display::BitmapData> ambient;
+    std::shared_ptr<platform::display::BitmapData> dark;
+    std::shared_ptr<platform::display::BitmapData> light;
+    std::shared_ptr<platform::display::BitmapData> shadowdebug;
     std::int32_t min_row = 0;
     std::int32_t min_column = 0;
     std::int32_t max_row = 0;
     std::int32_t max_column = 0;
     std::int32_t min_level = 0;
     std::int32_t max_level = 0;
+    // The camera cell in grid pixels (cell times the map's tile size and depth), set when read.
+    double v0_x = 0;
+    double v0_y = 0;
+    double v0_z = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t depth = 0;
+    std::shared_ptr<GenNode> sectorGraphNode;
+    std::shared_ptr<GenGraph> inSectorGraph;
+    std::vector<std::shared_ptr<Doorway>> doorways;
+    std::vector<std::shared_ptr<Neighbor>> neighbors;
+    std::vector<std::shared_ptr<WindowGroup>> windows;
     std::vector<std::shared_ptr<Mobile>> mobiles;
     std::vector<std::shared_ptr<VActor>> population;
+    std::shared_ptr<SectorCanvas> canvas;
 
     // Appends the object (a second time too).
     void addObject(const std::shared_ptr<VObject>& object);

@@ -510,8 +510,8 @@ TEST_F(IsometricActorData, MetaDataStopsAtTheFirstMissingBehaviourAndThenSendsNo
     auto probe = std::make_shared<MetaProbe>();
     attach(a, "Mover", probe);
     auto meta = std::make_shared<MetaActor>("chest");
-    meta->addNode("Mover", "_Speed", "float", 2.5);
-    meta->addNode("Ghost", "_Speed", "float", 9);
+    meta->addNode("Mover", "_Speed", "number", "2.5");
+    meta->addNode("Ghost", "_Speed", "number", "9");
     meta->addNode("Mover", "_Name", "text", "late");
     IsometricActor::setDataFromMeta2(a, meta, "Ready");
     EXPECT_EQ(probe->_Speed, 2.5);
@@ -526,7 +526,7 @@ TEST_F(IsometricActorData, MetaDataByAssetNameAppliesEveryNodeAndShoutsTheEvent)
     auto probe = std::make_shared<MetaProbe>();
     attach(a, "Mover", probe);
     auto meta = std::make_shared<MetaActor>("chest");
-    meta->addNode("Mover", "_Speed", "float", 4);
+    meta->addNode("Mover", "_Speed", "number", "4");
     meta->addNode("Mover", "_Name", "text", "lid");
     ResourceHandler::state().metaActors.push_back(meta);
 
