@@ -369,9 +369,16 @@ TEST(AssetRestart, EmptiesEveryRegistryTheCachesAndTheNpcKindsButKeepsTheSceneBu
 
 // ---- item cards ----
 
-TEST(AssetItemCards, AnUnknownObjectHasNoCard) {
+TEST(AssetItemCards, AnUnknownObjectHasNoCardAndOneWithoutIconHasNullsInItsPlaces) {
     EXPECT_TRUE(RH::objectDataAsList("nothing").isNull());
     EXPECT_TRUE(RH::objectDataAsList2(nullptr).isNull());
+    RH::state().objects = {std::make_shared<VObjectData>("coin")};
+    const Dynamic card = RH::objectDataAsList("coin");
+    ASSERT_TRUE(card.isArray());
+    EXPECT_EQ(card.toString(), Dynamic::array({Dynamic("coin"), Dynamic(), Dynamic(), Dynamic(1), Dynamic(""),
+                                               Dynamic(""), Dynamic(""), Dynamic(false), Dynamic::array({}),
+                                               Dynamic(""), Dynamic(), Dynamic(false)})
+                                   .toString());
 }
 
 TEST(AssetItemCards, ACardListsTheDefinitionInItsTwelvePlaces) {
@@ -380,6 +387,7 @@ TEST(AssetItemCards, ACardListsTheDefinitionInItsTwelvePlaces) {
     data->actions = "use,drop";
     data->typename_ = "item";
     data->displayName = "Brass key";
+    data->icon = std::make_shared<MetaActor>("icon", "KeyIcon", "keyicon");
     auto weight = std::make_shared<Statistic>("weight", Dynamic("3"));
     weight->hidden = true;
     data->statistics = {weight};
@@ -387,7 +395,7 @@ TEST(AssetItemCards, ACardListsTheDefinitionInItsTwelvePlaces) {
     const Dynamic card = RH::objectDataAsList("key");
     ASSERT_TRUE(card.isArray());
     EXPECT_EQ(card.toString(),
-              Dynamic::array({Dynamic("key"), Dynamic(), Dynamic(), Dynamic(1), Dynamic("Opens a door"),
+              Dynamic::array({Dynamic("key"), Dynamic("keyicon"), Dynamic("KeyIcon"), Dynamic(1), Dynamic("Opens a door"),
                               Dynamic("use,drop"), Dynamic("item"), Dynamic(false),
                               Dynamic::array({Dynamic::array({Dynamic("weight"), Dynamic("3"), Dynamic(true)})}),
                               Dynamic("Brass key"), Dynamic(), Dynamic(false)})
