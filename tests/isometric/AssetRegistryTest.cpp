@@ -330,8 +330,10 @@ TEST(AssetIndex, AnIndexWithoutATypeOrWithoutContentListsNothing) {
 TEST(AssetRestart, EmptiesEveryRegistryTheCachesAndTheNpcKindsButKeepsTheSceneBuild) {
     GameDir dir;
     dir.write("a.txt", "first");
+    dir.writePng("a.png", {0xFF000001u});
     for (const Registry& r : registries()) r.add("a");
     RH::readTextData("a.txt");
+    RH::readImageData("a.png");
     RH::getImageResource("");
     auto kind = std::make_shared<MobileIndexData>();
     kind->name = "guard";
@@ -362,9 +364,13 @@ TEST(AssetRestart, EmptiesEveryRegistryTheCachesAndTheNpcKindsButKeepsTheSceneBu
     EXPECT_EQ(s.cIndex, 4);
     EXPECT_EQ(s.chunksToLoad, 9);
     EXPECT_EQ(s.chunksLoaded, 2);
-    // The text cache went with the registries: the file is read anew.
+    // Both caches went with the registries: the files are read anew.
     dir.write("a.txt", "second");
+    dir.writePng("a.png", {0xFF000002u});
     EXPECT_EQ(RH::readTextData("a.txt"), "second");
+    auto image = RH::readImageData("a.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPixel32(0, 0), 0xFF000002u);
 }
 
 // ---- item cards ----
