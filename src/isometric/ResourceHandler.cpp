@@ -28,6 +28,7 @@
 #include "platform/io/Xml.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::core::Dynamic;
 
@@ -300,7 +301,14 @@ ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
         .staticMethod("getPalette", &ResourceHandler::getPalette)
         .staticMethod("getGame", &ResourceHandler::getGame)
         .staticMethod("getNormalByName", &ResourceHandler::getNormalByName)
-        .staticMethod("getNormalByID", &ResourceHandler::getNormalByID)
+        .rawStaticMethod("getNormalByID",
+                         [](platform::core::DynamicArray& args) -> Dynamic {
+                             // By name an id may be anything: null and NaN match no normal.
+                             const Dynamic id = args.empty() ? Dynamic() : args[0];
+                             if (id.isNull() || std::isnan(id.asNumber())) return Dynamic();
+                             return platform::core::toDynamic(
+                                 ResourceHandler::getNormalByID(platform::core::truncTo<std::int32_t>(id.asNumber())));
+                         })
         .staticMethod("getSpritePlaneByName", &ResourceHandler::getSpritePlaneByName)
         .staticMethod("getVActorTypeByName", &ResourceHandler::getVActorTypeByName)
         .staticMethod("getImageResource", &ResourceHandler::getImageResource)

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,18 @@ TEST(AssetRegistry, NormalsAreFoundByIdFirstRegisteredFirst) {
     EXPECT_EQ(RH::getNormalByID(3), a);
     EXPECT_EQ(RH::getNormalByID(4), nullptr);
     EXPECT_EQ(RH::getNormalByName("other"), b);
+    // By name: a NaN or null id matches nothing (not id 0), a fraction is cut toward zero.
+    RH::state().faceDatas.push_back(std::make_shared<FaceData>(0, "zero"));
+    const auto* info = platform::core::ClassRegistry::find("ResourceHandler");
+    ASSERT_NE(info, nullptr);
+    auto call = [&](Dynamic id) {
+        platform::core::DynamicArray args{id};
+        return info->callStatic("getNormalByID", args);
+    };
+    EXPECT_TRUE(call(Dynamic(std::nan(""))).isNull());
+    EXPECT_TRUE(call(Dynamic()).isNull());
+    EXPECT_EQ(call(Dynamic(3.7)).getObjectAs<FaceData>(), a);
+    EXPECT_EQ(call(Dynamic(0)).getObjectAs<FaceData>()->name, "zero");
 }
 
 TEST(AssetRegistry, NormalsListWithTheirIdNameAndVectorInShortestForm) {
