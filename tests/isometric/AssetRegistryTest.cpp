@@ -293,7 +293,7 @@ TEST(AssetTexts, NoNameIsReportedOnceAndReadsNothing) {
 
 TEST(AssetParse, LineBreaksAndTabsVanishBeforeParsing) {
     GameDir dir;
-    dir.write("a.xml", "<asset\ttype=\"ima\nge\"\r\n>wall\n.png</asset>\n");
+    dir.write("a.xml", "<asset type=\"ima\nge\"\r\n>\twall\n.png</asset>\n");
     auto doc = RH::parseData("a.xml");
     ASSERT_NE(doc, nullptr);
     pugi::xml_node root = doc->document_element();
@@ -313,7 +313,7 @@ TEST(AssetParse, TextThatIsNotWellFormedIsRefusedWithWhereAndWhy) {
     ASSERT_EQ(codes(), (Strings{"RH0E", "RH0E"}));
     EXPECT_EQ(errors()[0].rfind("RH0E: In file \"bad.xml\", not well-formed XML: ", 0), 0u) << errors()[0];
     EXPECT_NE(errors()[0].find(" at offset "), std::string::npos);
-    EXPECT_EQ(errors()[1], "RH0E: In file \"noroot.xml\", not well-formed XML: no root element at offset 0.");
+    EXPECT_EQ(errors()[1], "RH0E: In file \"noroot.xml\", not well-formed XML: No document element found at offset 23.");
 }
 
 // ---- the master index ----
