@@ -13,8 +13,10 @@ using platform::display::BitmapData;
 ImageResource::ImageResource(std::string name) : fileName(std::move(name)) {
     if (fileName.empty()) return;
     // A name from asset text must not reach outside the game directory: refused, it is missing.
+    // Decoded anew, kept by nobody else: the loader's image cache is the one cache, so a restart
+    // reads the file again.
     if (platform::io::Files::isSafeRelativeId(fileName)) {
-        image = com::quorbel::utils::Assets::getBitmapData("assets/data/" + fileName);
+        image = com::quorbel::utils::Assets::getBitmapData("assets/data/" + fileName, false);
     }
     if (!image) {
         OrvintIsometric::orvintError("RH05", "No image file \"" + fileName + "\".");

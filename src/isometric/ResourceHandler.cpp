@@ -14,6 +14,7 @@
 #include "isometric/Mobile.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Palette.h"
+#include "isometric/PlaceNode.h"
 #include "isometric/SpritePlane.h"
 #include "isometric/Statistic.h"
 #include "isometric/TextResource.h"
@@ -29,6 +30,7 @@
 #include "platform/io/Xml.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::core::Dynamic;
 
@@ -45,11 +47,6 @@ std::vector<std::string> listOf(const std::vector<std::shared_ptr<T>>& list, Fie
         if (r) out.push_back(r.get()->*field);
     }
     return out;
-}
-
-Dynamic iconTemplate(const std::shared_ptr<MetaActor>& icon) {
-    if (!icon) return Dynamic();
-    return Dynamic();
 }
 
 }  // namespace
@@ -261,7 +258,8 @@ Dynamic ResourceHandler::objectDataAsList2(const std::shared_ptr<VObjectData>& d
         if (st) stats.push_back(Dynamic::array({Dynamic(st->name), st->value, Dynamic(st->hidden)}));
     }
     const auto& icon = data->icon;
-    return Dynamic::array({Dynamic(data->name), icon ? Dynamic(icon->name) : Dynamic(), iconTemplate(icon), Dynamic(1),
+    return Dynamic::array({Dynamic(data->name), icon ? Dynamic(icon->name) : Dynamic(),
+                           icon ? Dynamic(icon->template_) : Dynamic(), Dynamic(1),
                            Dynamic(data->description), Dynamic(data->actions), Dynamic(data->typename_),
                            Dynamic(false), Dynamic::array(std::move(stats)), Dynamic(data->displayName), Dynamic(),
                            Dynamic(false)});
@@ -269,8 +267,8 @@ Dynamic ResourceHandler::objectDataAsList2(const std::shared_ptr<VObjectData>& d
 
 ORVINT_STATIC_STATE(ResourceHandler, "ResourceHandler");
 
-// "sounds", "projectileTypes", "cPlacements", getSound and getProjectileTypeByName are registered
-// by name where their record types are complete.
+// "sounds", "projectileTypes", getSound and getProjectileTypeByName join this block with the
+// includes of their record types.
 ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
     auto& s = ResourceHandler::state();
     c.staticField("metaActors", &s.metaActors)
@@ -291,6 +289,7 @@ ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
         .staticField("mapsToProcess", &s.mapsToProcess)
         .staticField("mapCount", &s.mapCount)
         .staticField("mData", &s.mData)
+        .staticField("cPlacements", &s.cPlacements)
         .staticField("cIndex", &s.cIndex)
         .staticField("sIndex", &s.sIndex)
         .staticField("dIndex", &s.dIndex)
@@ -304,7 +303,14 @@ ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
         .staticMethod("getPalette", &ResourceHandler::getPalette)
         .staticMethod("getGame", &ResourceHandler::getGame)
         .staticMethod("getNormalByName", &ResourceHandler::getNormalByName)
-        .staticMethod("getNormalByID", &ResourceHandler::getNormalByID)
+        .rawStaticMethod("getNormalByID",
+                         [](platform::core::DynamicArray& args) -> Dynamic {
+                             // By name an id may be anything: null and NaN match no normal.
+                             const Dynamic id = args.empty() ? Dynamic() : args[0];
+                             if (id.isNull() || std::isnan(id.asNumber())) return Dynamic();
+                             return platform::core::toDynamic(
+                                 ResourceHandler::getNormalByID(platform::core::truncTo<std::int32_t>(id.asNumber())));
+                         })
         .staticMethod("getSpritePlaneByName", &ResourceHandler::getSpritePlaneByName)
         .staticMethod("getVActorTypeByName", &ResourceHandler::getVActorTypeByName)
         .staticMethod("getImageResource", &ResourceHandler::getImageResource)
