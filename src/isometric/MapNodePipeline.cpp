@@ -332,8 +332,13 @@ std::shared_ptr<MapDrawStack> newDrawStack(const std::string& mapName) {
     try {
         platform::core::DynamicArray args{platform::core::Dynamic(mapName)};
         auto stack = std::dynamic_pointer_cast<MapDrawStack>(info->create(args));
-        platform::core::DynamicArray add{platform::core::Dynamic(stack)};
-        info->callStatic("addMapDrawStack", add);
+        // A stack that registered itself is not listed a second time.
+        platform::core::DynamicArray byName{platform::core::Dynamic(mapName)};
+        if (!info->hasStatic("getMapDrawStack") ||
+            info->callStatic("getMapDrawStack", byName).getObjectAs<MapDrawStack>() != stack) {
+            platform::core::DynamicArray add{platform::core::Dynamic(stack)};
+            info->callStatic("addMapDrawStack", add);
+        }
         return stack;
     } catch (const platform::core::ScriptError&) {
         traceOnce("MapDrawStack(name)");

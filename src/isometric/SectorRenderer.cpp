@@ -7,6 +7,7 @@
 #include "isometric/TilePlaneInstance.h"
 #include "isometric/VLight.h"
 #include "isometric/Wall.h"
+#include "isometric/WallFace.h"
 #include "isometric/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
 

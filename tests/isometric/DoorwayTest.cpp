@@ -147,7 +147,7 @@ TEST(SectorDoorways, TheShadowBlockerCodeCountsSameSectorBlockersEastAndSouth) {
         const char* sectors;  // of the 2 x 2 block; (0, 0) is the cell asked about
         int code;
     };
-    const Case cases[] = {{"east ours, south not", "00 01", 2}, {"both ours", "00 00", 6}, {"neither ours", "01 11", 0}};
+    const Case cases[] = {{"east ours, south not", "00 11", 2}, {"both ours", "00 00", 6}, {"neither ours", "01 11", 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         const std::string s = k.sectors;
