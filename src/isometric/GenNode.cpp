@@ -1,5 +1,98 @@
 #include "isometric/GenNode.h"
 
+#include "isometric/Doorway.h"
+#include "isometric/GenConnection.h"
+#include "isometric/GenGraph.h"
+#include "isometric/IsoFields.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/Sector.h"
+#include "isometric/SortableCanvas.h"
+#include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 
-ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {}
+#include <algorithm>
+
+std::shared_ptr<GenConnection> GenNode::connectTo(const std::shared_ptr<GenNode>& node, double cost,
+                                                  std::int32_t color) {
+    const auto mine = owner.lock();
+    const auto theirs = node ? node->owner.lock() : nullptr;
+    if (mine != theirs) OrvintIsometric::orvintError("GN00", "nodeA nodeB Graph Mismatch");
+    auto con = std::make_shared<GenConnection>(node, cost, color);
+    connections.push_back(con);
+    return con;
+}
+
+bool GenNode::uniqueConnectTo(const std::shared_ptr<GenNode>& node, double cost) {
+    if (getConnectionToNode(node)) return false;
+    if (node) {
+        const auto me = static_cast<const GenNode*>(this);
+        for (const auto& con : node->connections) {
+            auto t = con ? con->to.lock() : nullptr;
+            if (t && t.get() == me) return true;
+        }
+    }
+    connections.push_back(std::make_shared<GenConnection>(node, cost));
+    return false;
+}
+
+std::shared_ptr<GenConnection> GenNode::getConnectionTo(std::int32_t row, std::int32_t column) const {
+    for (const auto& con : connections) {
+        auto t = con ? con->to.lock() : nullptr;
+        if (t && t->r == row && t->c == column) return con;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<GenConnection> GenNode::getConnectionToNode(const std::shared_ptr<GenNode>& node) const {
+    for (const auto& con : connections) {
+        if (con && con->to.lock() == node) return con;
+    }
+    return nullptr;
+}
+
+void GenNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
+    auto con = getConnectionTo(row, column);
+    if (!con) return;
+    connections.erase(std::find(connections.begin(), connections.end(), con));
+    con->destroy();
+}
+
+void GenNode::destroy() {
+    activeConnection.reset();
+    parent.reset();
+    const auto list = connections;
+    for (const auto& con : list) {
+        if (auto t = con ? con->to.lock() : nullptr) t->deleteConnectionTo(r, c);
+    }
+    connections.clear();
+    for (const auto& con : list) {
+        if (con) con->destroy();
+    }
+}
+
+ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {
+    c.constructor<std::int32_t, std::int32_t>()
+        .field("r", &GenNode::r)
+        .field("c", &GenNode::c)
+        .field("name", &GenNode::name)
+        .field("connections", &GenNode::connections);
+    isometric_fields::weakField(c, "owner", &GenNode::owner);
+    c.field("g", &GenNode::g).field("f", &GenNode::f);
+    isometric_fields::weakField(c, "parent", &GenNode::parent);
+    c.field("activeConnection", &GenNode::activeConnection);
+    isometric_fields::weakField(c, "doorway", &GenNode::doorway);
+    isometric_fields::weakField(c, "vgNode", &GenNode::vgNode);
+    isometric_fields::weakField(c, "sector", &GenNode::sector);
+    c.field("sc", &GenNode::sc)
+        .field("markLevel", &GenNode::markLevel)
+        .field("depth", &GenNode::depth)
+        .field("color", &GenNode::color)
+        .method("connectTo", &GenNode::connectTo, {platform::core::Dynamic(), 0.0, -1})
+        .method("uniqueConnectTo", &GenNode::uniqueConnectTo)
+        .method("getConnectionTo", &GenNode::getConnectionTo)
+        .method("getConnectionToNode", &GenNode::getConnectionToNode)
+        .method("connectionTo", &GenNode::connectionTo)
+        .method("isConnectedTo", &GenNode::isConnectedTo)
+        .method("deleteConnectionTo", &GenNode::deleteConnectionTo)
+        .method("destroy", &GenNode::destroy);
+}

@@ -1,6 +1,6 @@
-// The grid graph of a wall group's planes (by their r, c), and the cell sets the sector's window
-// build partitions: nodes keyed by their two graph coordinates. The search and the connections
-// come with the navigation work.
+// The cell graph of one map or of one wall group: cells keyed by their two graph coordinates (a
+// map cell's row and column + level x width; a plane's lattice position), with the connections
+// the map makes between neighbouring cells. Look-ups by coordinates find the first cell added.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -19,13 +19,23 @@ public:
 
     // The nodes in the order they were added.
     std::vector<std::shared_ptr<VGraphNode>> nodes;
+    std::int32_t norm = 2;  // the cell search's estimate: 2 Euclidean, 1 Manhattan, 0 none, -1 Chebyshev
 
     // Adds the node at its (r, c); false (and nothing added) when a node already sits there or
     // the node is null.
     bool addNode(const std::shared_ptr<VGraphNode>& node);
-    // The node at (r, c), or null.
+    // Adds the node, also a second time or beside another of the same coordinates.
+    void add(const std::shared_ptr<VGraphNode>& node);
+    // Takes out the first occurrence of that very node; connections to it stay.
+    void remove(const std::shared_ptr<VGraphNode>& node);
+    bool contains(const std::shared_ptr<VGraphNode>& node) const;
+    // The first node added at (r, c), or null.
     std::shared_ptr<VGraphNode> nodeAt(std::int32_t r, std::int32_t c) const;
+    // A one-way connection from the cell at (r1, c1) to the cell at (r2, c2); VG35 or VG36 when
+    // one is missing.
+    void connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, double cost,
+                 std::int32_t connectType);
 
 private:
-    std::map<std::pair<std::int32_t, std::int32_t>, std::shared_ptr<VGraphNode>> byPosition;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::shared_ptr<VGraphNode>>> byPosition;
 };

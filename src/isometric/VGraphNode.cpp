@@ -2,6 +2,9 @@
 
 #include "isometric/ActiveAction.h"
 #include "isometric/CollisionPlane.h"
+#include "isometric/Doorway.h"
+#include "isometric/GenNode.h"
+#include "isometric/VGraphConnection.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/Sector.h"
@@ -103,11 +106,37 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .method("makeStairs", &VGraphNode::makeStairs)
         .method("makeWindowXZ", &VGraphNode::makeWindowXZ)
         .method("makeWindowYZ", &VGraphNode::makeWindowYZ)
-        .method("makeStatue", &VGraphNode::makeStatue);
+        .method("makeStatue", &VGraphNode::makeStatue)
+        .method("makeDoorXZ", &VGraphNode::makeDoorXZ)
+        .method("makeDoorYZ", &VGraphNode::makeDoorYZ)
+        .method("makeFractionPillar", &VGraphNode::makeFractionPillar)
+        .method("makeWater2", &VGraphNode::makeWater2)
+        .field("connections", &VGraphNode::connections)
+        .field("dconnections", &VGraphNode::dconnections)
+        .field("floorDoorway", &VGraphNode::floorDoorway)
+        .field("airDoorway", &VGraphNode::airDoorway)
+        .field("inSectorGraphNode", &VGraphNode::inSectorGraphNode)
+        .method("nodeIsWalkable", &VGraphNode::nodeIsWalkable)
+        .method("nodeIsFlyable", &VGraphNode::nodeIsFlyable)
+        .method("connectTo", &VGraphNode::connectTo)
+        .method("getConnectionTo", &VGraphNode::getConnectionTo)
+        .method("deleteConnectionTo", &VGraphNode::deleteConnectionTo)
+        .method("destroy", &VGraphNode::destroy);
+    isometric_fields::weakField(c, "doorway", &VGraphNode::doorway);
+    // By name the connection list is the cell's `dconnections`, the list the callers pass.
+    c.rawMethod("metaConnectTo", [](VGraphNode& self, platform::core::DynamicArray& args) {
+        auto to = args.size() > 1 ? args[1].getObjectAs<VGraphNode>() : nullptr;
+        VGraphNode::metaConnectTo(self.dconnections, to, isometric_fields::numberArg(args, 2),
+                                  platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, 3)));
+        return platform::core::Dynamic();
+    });
     isometric_fields::weakField(c, "sector", &VGraphNode::sector);
     isometric_fields::weakField(c, "subsector", &VGraphNode::subsector);
     isometric_fields::weakField(c, "wp", &VGraphNode::wp);
     c.staticMethod("isOccupiableType", &VGraphNode::isOccupiableType)
+        .staticMethod("isNeighboringType", &VGraphNode::isNeighboringType)
+        .staticMethod("isWalkableDoorwayType", &VGraphNode::isWalkableDoorwayType)
+        .staticMethod("isWindowType", &VGraphNode::isWindowType)
         .staticMethod("isFloorType", &VGraphNode::isFloorType)
         .staticMethod("isSolidFloorType", &VGraphNode::isSolidFloorType)
         .staticMethod("isSeeThrough", &VGraphNode::isSeeThrough, {0, platform::core::Dynamic()});

@@ -22,6 +22,9 @@ class ActiveAction;
 class TilePlaneInstance;
 class WallPlane;
 class SpritePlaneInstance;
+class VGraphConnection;
+class Doorway;
+class GenNode;
 
 class VGraphNode : public platform::core::Object {
 public:
@@ -113,7 +116,21 @@ public:
     void makeWindowXZ();
     void makeWindowYZ();
     void makeStatue();
+    // Window builders with the slab 0.813 (x-z) or 0.812 (y-z) of a tile deep.
+    void makeDoorXZ();
+    void makeDoorYZ();
+    // A block whose top lies `fraction` levels above the cell's floor; its faces collide as walls
+    // when `makeCP`.
+    void makeFractionPillar(double fraction, bool makeCP);
+    // The two sides of a water surface `height` levels above the cell's floor.
+    void makeWater2(double height, bool makeCP);
 
+    // FLOOR, AIR, STAIRS, DOORXZ and DOORYZ: cells a sector border and a doorway take.
+    static bool isNeighboringType(std::int32_t type);
+    // FLOOR, STAIRS, DOORXZ and DOORYZ.
+    static bool isWalkableDoorwayType(std::int32_t type);
+    // WINDOWXZ and WINDOWYZ.
+    static bool isWindowType(std::int32_t type);
     // FLOOR, AIR and STAIRS.
     static bool isOccupiableType(std::int32_t type);
     // FLOOR and STAIRS.
@@ -122,4 +139,32 @@ public:
     static bool isSolidFloorType(std::int32_t type);
     // FLOOR, AIR and STAIRS: a line of sight passes. The second argument takes no part.
     static bool isSeeThrough(std::int32_t type, const platform::core::Dynamic& extra = {});
+
+    // ---- cell graph ----
+    std::vector<std::shared_ptr<VGraphConnection>> connections;
+    // A second list: the sector's depth buckets chain their cells through it.
+    std::vector<std::shared_ptr<VGraphConnection>> dconnections;
+    bool floorDoorway = false;
+    bool airDoorway = false;
+    std::weak_ptr<Doorway> doorway;  // the sector owns its doorways
+    std::shared_ptr<GenNode> inSectorGraphNode;
+
+    bool nodeIsWalkable() const { return isFloorType(nodeType); }
+    bool nodeIsFlyable() const { return isOccupiableType(nodeType); }
+    // Appends a connection to `connections`; the first argument takes no part.
+    void connectTo(const std::shared_ptr<VGraphNode>& from, const std::shared_ptr<VGraphNode>& to, double cost,
+                   std::int32_t connectType);
+    // The first connection whose live target lies at (r, c), or null; the delete takes it out.
+    std::shared_ptr<VGraphConnection> getConnectionTo(std::int32_t r, std::int32_t c) const;
+    void deleteConnectionTo(std::int32_t r, std::int32_t c);
+    // The same on a list the caller names (a cell's `dconnections`).
+    static void metaConnectTo(std::vector<std::shared_ptr<VGraphConnection>>& list,
+                              const std::shared_ptr<VGraphNode>& to, double cost, std::int32_t connectType);
+    static std::shared_ptr<VGraphConnection> metaGetConnectionTo(
+        const std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t r, std::int32_t c);
+    static void metaDeleteConnectionTo(std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t r,
+                                       std::int32_t c);
+    // Takes the cell out of its links: each target loses its first connection back to this
+    // cell's coordinates, in both lists, and both lists end empty.
+    void destroy();
 };

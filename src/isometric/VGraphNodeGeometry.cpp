@@ -128,44 +128,91 @@ void VGraphNode::makeStairs(double interceptX, double interceptY, double slopeX,
              Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
 }
 
-void VGraphNode::makeWindowXZ() {
+namespace {
+
+// The back face and the front face of a full-height slab along the cell's north edge, `depth` of
+// a tile deep, and the floor strip in front of it: a window or a door.
+void slabXZ(VGraphNode& n, const char* code, const char* builder, double depth, std::int32_t type) {
     Box b;
-    if (!boxOf(*this, "VG03", "makeWindowXZ", b)) return;
-    nodeType = NODE_TYPE_WINDOWXZ;
-    const double yw = b.t * (gridr + 0.375);
-    auto me = self(*this);
+    if (!boxOf(n, code, builder, b)) return;
+    n.nodeType = type;
+    const double yw = b.t * (n.gridr + depth);
+    auto me = self(n);
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, b.z1}, {b.x0, b.y0, b.z1}}},
-             Lattice::XZ, Collision::WALL, nullptr, Visible::NONE, noCastXZ2});
-    wallPlanes.push_back(nullptr);
+             Lattice::XZ, Collision::WALL, nullptr, Visible::NONE, n.noCastXZ2});
+    n.wallPlanes.push_back(nullptr);
     add(me, {{{{b.x0, yw, b.z0}, {b.x0, yw, b.z1}, {b.x1, yw, b.z1}, {b.x1, yw, b.z0}}},
-             Lattice::XZ, Collision::WALL, xzPlane, Visible::XZ, noCastXZ});
-    wallPlanes.push_back(nullptr);
-    if (xyPlane) {
+             Lattice::XZ, Collision::WALL, n.xzPlane, Visible::XZ, n.noCastXZ});
+    n.wallPlanes.push_back(nullptr);
+    if (n.xyPlane) {
         add(me, {{{{b.x0, yw, b.z0}, {b.x1, yw, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0}}},
-                 Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, noCastXY});
+                 Lattice::XY, Collision::FLOOR, n.xyPlane, Visible::XY, n.noCastXY});
     } else {
-        wallPlanes.push_back(nullptr);
+        n.wallPlanes.push_back(nullptr);
     }
 }
 
-void VGraphNode::makeWindowYZ() {
+// The same along the cell's west edge.
+void slabYZ(VGraphNode& n, const char* code, const char* builder, double depth, std::int32_t type) {
     Box b;
-    if (!boxOf(*this, "VG04", "makeWindowYZ", b)) return;
-    nodeType = NODE_TYPE_WINDOWYZ;
-    const double xw = b.t * (gridc + 0.375);
-    auto me = self(*this);
-    wallPlanes.push_back(nullptr);
+    if (!boxOf(n, code, builder, b)) return;
+    n.nodeType = type;
+    const double xw = b.t * (n.gridc + depth);
+    auto me = self(n);
+    n.wallPlanes.push_back(nullptr);
     add(me, {{{{xw, b.y0, b.z0}, {xw, b.y1, b.z0}, {xw, b.y1, b.z1}, {xw, b.y0, b.z1}}},
-             Lattice::YZ, Collision::WALL, yzPlane, Visible::YZ, noCastYZ});
-    wallPlanes.push_back(nullptr);
+             Lattice::YZ, Collision::WALL, n.yzPlane, Visible::YZ, n.noCastYZ});
+    n.wallPlanes.push_back(nullptr);
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, b.z1}, {b.x0, b.y1, b.z1}, {b.x0, b.y1, b.z0}}},
-             Lattice::YZ, Collision::WALL, nullptr, Visible::NONE, noCastYZ2});
-    if (xyPlane) {
+             Lattice::YZ, Collision::WALL, nullptr, Visible::NONE, n.noCastYZ2});
+    if (n.xyPlane) {
         add(me, {{{{xw, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {xw, b.y1, b.z0}}},
-                 Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, noCastXY});
+                 Lattice::XY, Collision::FLOOR, n.xyPlane, Visible::XY, n.noCastXY});
     } else {
-        wallPlanes.push_back(nullptr);
+        n.wallPlanes.push_back(nullptr);
     }
+}
+
+}  // namespace
+
+void VGraphNode::makeWindowXZ() { slabXZ(*this, "VG03", "makeWindowXZ", 0.375, NODE_TYPE_WINDOWXZ); }
+void VGraphNode::makeWindowYZ() { slabYZ(*this, "VG04", "makeWindowYZ", 0.375, NODE_TYPE_WINDOWYZ); }
+// The two door constants differ by a thousandth; both are kept as the game's doors are drawn.
+void VGraphNode::makeDoorXZ() { slabXZ(*this, "VG40", "makeDoorXZ", 0.813, NODE_TYPE_DOORXZ); }
+void VGraphNode::makeDoorYZ() { slabYZ(*this, "VG41", "makeDoorYZ", 0.812, NODE_TYPE_DOORYZ); }
+
+void VGraphNode::makeFractionPillar(double fraction, bool makeCP) {
+    Box b;
+    if (!boxOf(*this, "VG42", "makeFractionPillar", b)) return;
+    nodeType = NODE_TYPE_FPILLAR;
+    const double top = b.d * (gridl + fraction);
+    const Collision cp = makeCP ? Collision::WALL : Collision::NONE;
+    auto me = self(*this);
+    add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, top}, {b.x0, b.y0, top}}},
+             Lattice::XZ, cp, xz2Plane, Visible::NONE, noCastXZ2});
+    add(me, {{{{b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y1, top}, {b.x1, b.y0, top}}},
+             Lattice::YZ, cp, yzPlane, Visible::YZ, noCastYZ});
+    add(me, {{{{b.x0, b.y1, b.z0}, {b.x0, b.y1, top}, {b.x1, b.y1, top}, {b.x1, b.y1, b.z0}}},
+             Lattice::XZ, cp, xzPlane, Visible::XZ, noCastXZ});
+    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, top}, {b.x0, b.y1, top}, {b.x0, b.y1, b.z0}}},
+             Lattice::YZ, cp, yz2Plane, Visible::NONE, noCastYZ2});
+    add(me, {{{{b.x0, b.y0, top}, {b.x1, b.y0, top}, {b.x1, b.y1, top}, {b.x0, b.y1, top}}},
+             Lattice::XY, cp, xyPlane, Visible::XY, true, true});
+    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}}},
+             Lattice::XY, cp, nullptr, Visible::NONE, noCastXY2});
+}
+
+void VGraphNode::makeWater2(double height, bool makeCP) {
+    Box b;
+    if (!boxOf(*this, "VG43", "makeWater2", b)) return;
+    nodeType = NODE_TYPE_WATER;
+    const double z = b.d * (gridl + height);
+    const Collision cp = makeCP ? Collision::WALL : Collision::NONE;
+    auto me = self(*this);
+    add(me, {{{{b.x0, b.y0, z}, {b.x1, b.y0, z}, {b.x1, b.y1, z}, {b.x0, b.y1, z}}},
+             Lattice::XY, cp, xyPlane, Visible::XY, true, true});
+    add(me, {{{{b.x0, b.y0, z}, {b.x0, b.y1, z}, {b.x1, b.y1, z}, {b.x1, b.y0, z}}},
+             Lattice::XY, cp, nullptr, Visible::NONE, noCastXY2});
 }
 
 void VGraphNode::makeStatue() {

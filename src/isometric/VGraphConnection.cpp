@@ -1,0 +1,17 @@
+#include "isometric/VGraphConnection.h"
+
+#include "isometric/IsoFields.h"
+#include "isometric/VGraphNode.h"
+#include "platform/core/ClassBuilder.h"
+
+ORVINT_REGISTER_CLASS(VGraphConnection, "VGraphConnection", platform::core::Object) {
+    static const std::int32_t walk = VGraphConnection::CON_TYPE_WALK, fall = VGraphConnection::CON_TYPE_FALL,
+                              fly = VGraphConnection::CON_TYPE_FLY;
+    c.staticReadOnly("CON_TYPE_WALK", &walk).staticReadOnly("CON_TYPE_FALL", &fall).staticReadOnly("CON_TYPE_FLY", &fly);
+    c.constructor<std::shared_ptr<VGraphNode>, double, std::int32_t>();
+    isometric_fields::weakField(c, "to", &VGraphConnection::to);
+    c.field("cost", &VGraphConnection::cost)
+        .field("name", &VGraphConnection::name)
+        .field("connectType", &VGraphConnection::connectType)
+        .method("destroy", &VGraphConnection::destroy);
+}
