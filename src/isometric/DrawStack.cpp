@@ -140,4 +140,16 @@ ORVINT_REGISTER_STATICS(DrawStack, "DrawStack") {
         .staticMethod("setSectorArray", &DrawStack::setSectorArray)
         .staticMethod("sectorMapReset", &DrawStack::sectorMapReset)
         .staticMethod("resetErrors", &DrawStack::resetErrors);
+    // ---- view box ----
+    c.staticField("viewWidth", &s.viewWidth)
+        .staticField("viewHeight", &s.viewHeight)
+        .staticField("viewDepth", &s.viewDepth)
+        .staticField("viewBuckets", &s.viewBuckets)
+        .staticField("minBucket", &s.minBucket)
+        .staticField("maxBucket", &s.maxBucket)
+        .staticMethod("setViewWidth", &DrawStack::setViewWidth)
+        .staticMethod("setViewHeight", &DrawStack::setViewHeight)
+        .staticMethod("setViewDepth", &DrawStack::setViewDepth)
+        .staticMethod("updateMargins", &DrawStack::updateMargins)
+        .staticMethod("preOptimizeWalls", &DrawStack::preOptimizeWalls);
 }

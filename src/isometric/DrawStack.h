@@ -37,6 +37,14 @@ public:
         std::string errorString;
         std::vector<std::string> errorStrings;
         std::vector<std::string> errorCodes;
+        // ---- view box ----
+        // Extents along grid x, y, z in grid pixels, and the buckets the view spans from minBucket.
+        std::int32_t viewWidth = 0;
+        std::int32_t viewHeight = 0;
+        std::int32_t viewDepth = 0;
+        std::int32_t viewBuckets = 0;
+        std::int32_t minBucket = 0;
+        std::int32_t maxBucket = 0;
     };
     static State& state();
     static void resetStatics();
@@ -66,4 +74,15 @@ public:
     static void resetErrors();
     // Appends one reported error (OrvintIsometric.orvintError's recording).
     static void recordError(const std::string& code, const std::string& text);
+
+    // ---- view box ----
+    // Each extent becomes int(max(1, min(value, the grid extent of OrvintIsometric on that
+    // axis))), then updateMargins; the depth also moves the grid origin's scene y to it.
+    static void setViewWidth(std::int32_t w);
+    static void setViewHeight(std::int32_t h);
+    static void setViewDepth(std::int32_t d);
+    // viewBuckets from the view box, maxBucket = min(minBucket + viewBuckets, MBSL - 1).
+    static void updateMargins();
+    // The draw order of one sector once all actors of its map exist; the rendering work builds it.
+    static void preOptimizeWalls(std::int32_t sectorId);
 };

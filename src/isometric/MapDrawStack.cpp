@@ -1,5 +1,7 @@
 #include "isometric/MapDrawStack.h"
 
+#include "com/quorbel/models/scene/layers/RegularLayer.h"
+#include "isometric/MapNode.h"
 #include "isometric/Sector.h"
 #include "isometric/SectorDrawStack.h"
 #include "isometric/SectorRenderer.h"
@@ -13,7 +15,10 @@ MapDrawStack::State& MapDrawStack::state() {
     return s;
 }
 
-void MapDrawStack::resetStatics() { state() = State{}; }
+void MapDrawStack::resetStatics() {
+    state() = State{};
+    loadState() = LoadState{};
+}
 
 void MapDrawStack::loadSectorDrawStack(const std::shared_ptr<Sector>& sector) {
     if (!sector) {
@@ -31,8 +36,29 @@ void MapDrawStack::update() {
 ORVINT_STATIC_STATE(MapDrawStack, "MapDrawStack");
 
 ORVINT_REGISTER_CLASS(MapDrawStack, "MapDrawStack", platform::core::Object) {
-    c.noFactory()
-        .staticField("currentSectorStack", &MapDrawStack::state().currentSectorStack)
+    c.staticField("currentSectorStack", &MapDrawStack::state().currentSectorStack)
         .staticMethod("loadSectorDrawStack", &MapDrawStack::loadSectorDrawStack)
         .staticMethod("update", &MapDrawStack::update);
+    // ---- registry and chunked sector set-up ----
+    auto& l = MapDrawStack::loadState();
+    c.factory([](platform::core::DynamicArray& args) {
+        return MapDrawStack::make(args.empty() || args[0].isNull() ? std::string() : args[0].toString());
+    });
+    c.field("map", &MapDrawStack::map)
+        .field("mapName", &MapDrawStack::mapName)
+        .field("sectorDrawStacks", &MapDrawStack::sectorDrawStacks)
+        .method("pushSDS", &MapDrawStack::pushSDS)
+        .staticField("drawStacks", &l.drawStacks)
+        .staticField("currentDrawStack", &l.currentDrawStack)
+        .staticField("totalSectors", &l.totalSectors)
+        .staticField("initSectors", &l.initSectors)
+        .staticField("initialized", &l.initialized)
+        .staticField("renderingLayer", &l.renderingLayer)
+        .staticField("renderingLayerID", &l.renderingLayerID)
+        .staticMethod("setRenderingLayer", &MapDrawStack::setRenderingLayer)
+        .staticMethod("getMapDrawStack", &MapDrawStack::getMapDrawStack)
+        .staticMethod("addMapDrawStack", &MapDrawStack::addMapDrawStack)
+        .staticMethod("loadMapDrawStack", &MapDrawStack::loadMapDrawStack)
+        .staticMethod("beginDrawWalls", &MapDrawStack::beginDrawWalls)
+        .staticMethod("initUpdate", &MapDrawStack::initUpdate);
 }

@@ -3,6 +3,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapExit.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/VGraphNode.h"
@@ -128,53 +129,6 @@ void MapNode::addSector(const std::shared_ptr<Sector>& sector) {
     sector->owner = std::static_pointer_cast<MapNode>(shared_from_this());
 }
 
-std::int64_t MapNode::actorCellIndex(const Actor& actor) const {
-    const auto& iso = OrvintIsometric::state();
-    if (iso.gridWidth == 0 || iso.tileSize == 0 || iso.tileDepth == 0) return -1;
-    const double x = const_cast<Actor&>(actor).getX(true);
-    const double y = const_cast<Actor&>(actor).getY(true);
-    const std::int64_t strip = floorTo<std::int32_t>(x / iso.gridWidth);
-    const std::int32_t row = floorTo<std::int32_t>((y + actor.ioriginY) / iso.tileSize);
-    const std::int32_t column = floorTo<std::int32_t>((x + actor.ioriginX - double(strip) * iso.gridWidth) / iso.tileSize);
-    const std::int32_t level = floorTo<std::int32_t>(actor.gridZ / iso.tileDepth);
-    return cellIndex(row, column, level);
-}
-
-void MapNode::addToPopulationMap(const ActorPtr& actor) {
-    if (!actor) return;
-    const std::int64_t i = actorCellIndex(*actor);
-    if (i < 0) return;
-    populationMap[std::size_t(i)].push_back(actor);
-    if (actor->wallBit) wallMap[std::size_t(i)] = true;
-}
-
-void MapNode::removeFromPopulationMap(const ActorPtr& actor) {
-    if (!actor) return;
-    const std::int64_t i = actorCellIndex(*actor);
-    if (i < 0) return;
-    auto& list = populationMap[std::size_t(i)];
-    auto it = std::find(list.begin(), list.end(), actor);
-    if (it != list.end()) list.erase(it);
-    if (actor->wallBit) {
-        wallMap[std::size_t(i)] = std::any_of(list.begin(), list.end(), [](const ActorPtr& a) { return a && a->wallBit; });
-    }
-}
-
-bool MapNode::blockerAtPosition(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    const std::int64_t i = cellIndex(row, column, level);
-    if (i < 0 || std::size_t(i) >= populationMap.size()) return false;
-    for (const auto& a : populationMap[std::size_t(i)]) {
-        if (a && a->wallBit) return true;
-    }
-    return false;
-}
-
-bool MapNode::blockerAtScenePosition(std::int32_t row, std::int32_t sceneColumn) const {
-    if (width <= 0) return false;
-    const std::int32_t level = sceneColumn / width;
-    return blockerAtPosition(row, sceneColumn - level * width, level);
-}
-
 ORVINT_STATIC_STATE(MapNode, "MapNode");
 
 ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
@@ -249,4 +203,16 @@ ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
         .method("get_gridDepth", &MapNode::gridDepth);
     isometric_fields::weakField(c, "player", &MapNode::player);
     c.staticField("currentMap", &MapNode::state().currentMap);
+    // ---- population map and map devices ----
+    c.method("blockerAtGraphPosition", &MapNode::blockerAtGraphPosition, {platform::core::Dynamic(), platform::core::Dynamic(), platform::core::Dynamic(0)})
+        .method("checkCollisionAgainstMap", &MapNode::checkCollisionAgainstMap)
+        .staticMethod("updateActorSector", &MapNode::updateActorSector)
+        .method("mapTileSpecialAt", &MapNode::mapTileSpecialAt)
+        .method("mapSpriteSpecialAt", &MapNode::mapSpriteSpecialAt)
+        .method("mapTileSpecialsAt", &MapNode::mapTileSpecialsAt)
+        .method("mapSpriteSpecialsAt", &MapNode::mapSpriteSpecialsAt)
+        .method("gatesWithUID", &MapNode::gatesWithUID)
+        .method("switchesWithUID", &MapNode::switchesWithUID)
+        .method("getGoat", &MapNode::getGoat)
+        .field("mapSpecials", &MapNode::mapSpecials);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace com::quorbel::models {
@@ -145,4 +146,38 @@ public:
 
 private:
     std::int64_t actorCellIndex(const com::quorbel::models::Actor& actor) const;
+
+public:
+    // ---- population map and map devices ----
+    // The cell of g in that row of mapNodes blocks sight unless it is see-through (FLOOR, AIR,
+    // STAIRS); a row or column the map lacks, or an empty entry, answers `fallback` read as a truth
+    // value (non-zero).
+    bool blockerAtGraphPosition(std::int32_t row, std::int32_t sceneColumn, double fallback = 0) const;
+    // Whether the segment (x1, y1)-(x2, y2), strip-local scene pixels, crosses an edge of a wall
+    // actor of the cell (top, right, bottom, left edge in that order); false outside the map.
+    bool checkCollisionAgainstMap(std::int32_t row, std::int32_t column, std::int32_t level, double x1, double y1,
+                                  double x2, double y2) const;
+    // Stores the sector of the actor's grid cell on the current map in its `currentSector`; false
+    // (nothing stored) when it is unchanged and force is false, or without actor, VActor or map.
+    static bool updateActorSector(const ActorPtr& actor, bool force);
+
+    // Specials of a cell, searched in mapSpecials order: the first tile (sprite) special of that
+    // name, or a new list of all of them.
+    std::shared_ptr<MapSpecial> mapTileSpecialAt(std::int32_t row, std::int32_t col, std::int32_t lvl,
+                                                 const std::string& name) const;
+    std::shared_ptr<MapSpecial> mapSpriteSpecialAt(std::int32_t row, std::int32_t col, std::int32_t lvl,
+                                                   const std::string& name) const;
+    std::vector<std::shared_ptr<MapSpecial>> mapTileSpecialsAt(std::int32_t row, std::int32_t col,
+                                                               std::int32_t lvl) const;
+    std::vector<std::shared_ptr<MapSpecial>> mapSpriteSpecialsAt(std::int32_t row, std::int32_t col,
+                                                                 std::int32_t lvl) const;
+    // Objects of `objects`, in order, whose gate (switch) has that uid; absent matches absent only.
+    std::vector<std::shared_ptr<VObject>> gatesWithUID(const std::optional<std::string>& uid) const;
+    std::vector<std::shared_ptr<VObject>> switchesWithUID(const std::optional<std::string>& uid) const;
+    // The first object whose definition is "Goat L" or "Goat R"; null when none.
+    std::shared_ptr<VObject> getGoat() const;
+
+private:
+    // The cell index each actor was filed under, so it leaves the list it is in even after it moved.
+    std::unordered_multimap<const com::quorbel::models::Actor*, std::int64_t> populationCells;
 };

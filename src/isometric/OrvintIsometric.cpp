@@ -11,6 +11,7 @@
 #include "isometric/IsometricActor.h"
 #include "isometric/IsometricFloor.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/Player.h"
 #include "isometric/World.h"
 #include "platform/core/ClassBuilder.h"
@@ -173,7 +174,14 @@ bool OrvintIsometric::beginGame(const std::string& name) {
     for (const auto& flag : game->generalflags) {
         if (flag) Script::setGameAttribute(flag->name, Dynamic(std::string("0")));
     }
-    isometric_fields::notBuiltYet("MapSpecial.use (the map specials used once at the start of a game)");
+    // By index: a special made while another is used joins the walk at the end.
+    auto& specials = MapSpecial::state().allSpecials;
+    for (std::size_t i = 0; i < specials.size(); ++i) {
+        auto special = specials[i];
+        if (!special) continue;
+        special->used = false;
+        special->use();
+    }
     return true;
 }
 

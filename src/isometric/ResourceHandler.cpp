@@ -3,6 +3,7 @@
 // ResourceHandler*.cpp beside this file.
 #include "isometric/ResourceHandler.h"
 
+#include "com/quorbel/models/Actor.h"
 #include "isometric/AssetXml.h"
 #include "isometric/FaceData.h"
 #include "isometric/Game.h"
@@ -330,4 +331,17 @@ ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
         .staticMethod("restart", &ResourceHandler::restart)
         .staticMethod("objectDataAsList", &ResourceHandler::objectDataAsList)
         .staticMethod("objectDataAsList2", &ResourceHandler::objectDataAsList2);
+    // ---- scene building, map processing, chunked loading ----
+    c.staticMethod("loadSceneFromMeta", &ResourceHandler::loadSceneFromMeta)
+        .staticMethod("loadSceneFromMeta1", &ResourceHandler::loadSceneFromMeta1)
+        .staticMethod("loadSceneFromMeta2", &ResourceHandler::loadSceneFromMeta2)
+        .staticMethod("loadSceneFromMeta2B", &ResourceHandler::loadSceneFromMeta2B)
+        .staticMethod("loadSceneFromMeta3", &ResourceHandler::loadSceneFromMeta3)
+        .staticMethod("loadSceneFromMeta4", &ResourceHandler::loadSceneFromMeta4)
+        .staticMethod("createActorFromMeta", &ResourceHandler::createActorFromMeta)
+        .staticMethod("startMapProcessing", &ResourceHandler::startMapProcessing)
+        .staticMethod("processNextMap", &ResourceHandler::processNextMap)
+        .staticMethod("startLoadingSequence", &ResourceHandler::startLoadingSequence)
+        .staticMethod("loadNextChunk", &ResourceHandler::loadNextChunk)
+        .staticMethod("finishMapLoading", &ResourceHandler::finishMapLoading);
 }

@@ -20,6 +20,9 @@ class xml_node;
 namespace platform::display {
 class BitmapData;
 }
+namespace com::quorbel::models {
+class Actor;
+}
 class FaceData;
 class Game;
 class ImageResource;
@@ -78,6 +81,9 @@ public:
             tileplaneIndex, paletteIndex, gameIndex, faceDataIndex, spritePlaneIndex, vActorTypeIndex,
             projectileTypeIndex;
         NameIndex<std::int32_t> faceDataIdIndex;
+
+        // ---- scene building, map processing, chunked loading ----
+        std::vector<std::weak_ptr<MapNode>> processedMaps;  // each map is prepared once
     };
     static State& state();
     static void resetStatics();
@@ -180,4 +186,32 @@ public:
 
     // ---- the map reader (its own files) ----
     static void readMap(const std::string& fileName, const std::string& typeName, const pugi::xml_node& element);
+
+    // ---- scene building, map processing, chunked loading ----
+    using ActorPtr = std::shared_ptr<com::quorbel::models::Actor>;
+    // The map's scene in one call: size, projection, view box, map-level settings, every
+    // placement as an actor, light data, sector preparation, then "_customEvent_" + event. The
+    // first error ends it.
+    static void loadSceneFromMeta(const std::string& mapName, const std::string& eventName);
+    // The same in steps: set-up (false on error); one placement per call (true while placements
+    // remain; a failed one is skipped); nothing; one sector id per call up to MAX_SECTOR_LOADED;
+    // the final event.
+    static bool loadSceneFromMeta1(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2B(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta3(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta4(const std::string& mapName, const std::string& eventName);
+    // One actor of the meta actor at grid (x, y, z) on the current draw-stack map; null on error.
+    static ActorPtr createActorFromMeta(const std::string& name, double x, double y, double z, bool useSectors,
+                                        const std::vector<std::int32_t>& sectors);
+    // Queues every loaded map for its post-load pipeline.
+    static void startMapProcessing();
+    // Prepares the first queued map (one already prepared is skipped); true when none was queued.
+    static bool processNextMap();
+    // Starts loading the world's map into the current scene on layer `layerId`; false on error.
+    static bool startLoadingSequence(std::int32_t layerId);
+    // One chunk: a sector's draw stack, else a placement; true when the load has just finished.
+    static bool loadNextChunk();
+    // The world takes the loaded map (its characters enabled, its objects dropped).
+    static void finishMapLoading();
 };

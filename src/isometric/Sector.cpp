@@ -3,6 +3,7 @@
 #include "isometric/IsoFields.h"
 #include "isometric/MapExit.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/Subsector.h"
 #include "isometric/VLight.h"
 #include "isometric/Wall.h"
@@ -110,4 +111,6 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .method("makeSubsectors", &Sector::makeSubsectors)
         .method("sb_code", &Sector::sb_code);
     isometric_fields::weakField(c, "owner", &Sector::owner);
+    // ---- map specials ----
+    c.field("mapSpecials", &Sector::mapSpecials);
 }

@@ -7,6 +7,7 @@
 #include "isometric/VGraphConnection.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/Sector.h"
 #include "isometric/SpritePlaneInstance.h"
 #include "isometric/Subsector.h"
@@ -140,4 +141,6 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .staticMethod("isFloorType", &VGraphNode::isFloorType)
         .staticMethod("isSolidFloorType", &VGraphNode::isSolidFloorType)
         .staticMethod("isSeeThrough", &VGraphNode::isSeeThrough, {0, platform::core::Dynamic()});
+    // ---- map specials ----
+    c.field("mapSpecials", &VGraphNode::mapSpecials).method("addSpecial", &VGraphNode::addSpecial);
 }

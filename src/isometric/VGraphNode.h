@@ -26,6 +26,7 @@ class VGraphConnection;
 class Doorway;
 class GenNode;
 
+class MapSpecial;
 class VGraphNode : public platform::core::Object {
 public:
     static constexpr std::int32_t NODE_TYPE_NONE = 0;
@@ -167,4 +168,11 @@ public:
     // Takes the cell out of its links: each target loses its first connection back to this
     // cell's coordinates, in both lists, and both lists end empty.
     void destroy();
+
+    // ---- map specials ----
+    // The tile specials linked to the cell, in linking order.
+    std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
+    // Appends the special; a fire-ball wall ("fbwall") also makes the cell one of its map's
+    // active tiles.
+    void addSpecial(const std::shared_ptr<MapSpecial>& special);
 };

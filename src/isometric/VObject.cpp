@@ -1,5 +1,6 @@
 #include "isometric/VObject.h"
 
+#include "isometric/ByNameCall.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/MetaActor.h"
@@ -74,14 +75,58 @@ void VObject::putInObject(const std::shared_ptr<VObject>& container) {
 }
 
 void VObject::update() {
-    if (gateControl) isometric_fields::notBuiltYet("PGate.update");
+    if (gateControl) gateControl->update();
 }
+
+namespace {
+// A game message of the running game (Game.showMessage); traced until the messages land.
+void showGameMessage(const std::string& name, DynamicArray args) {
+    if (!isometric_fields::callStaticByName("Game", "showMessage", {Dynamic(name), Dynamic::array(std::move(args))})) {
+        isometric_fields::notBuiltYet("Game.showMessage");
+    }
+}
+
+// Whether the player carries an object of that name; nothing is carried until the inventory lands.
+bool playerCarries(const std::string& name) {
+    Dynamic found;
+    if (!isometric_fields::callStaticByName("Player", "hasInventoryByName", {Dynamic(name)}, &found)) {
+        isometric_fields::notBuiltYet("Player.hasInventoryByName");
+        return false;
+    }
+    return found.asBoolean();
+}
+
+// The map the switch works on: the one being played.
+std::shared_ptr<MapNode> playedMap() {
+    if (auto m = MapNode::state().currentMap) return m;
+    auto world = World::currentWorld();
+    return world ? world->map : nullptr;
+}
+}  // namespace
 
 void VObject::useSwitch() {
     if (!switchControl) return;
-    const std::string& type = switchControl->type;
-    if (type == "gate" || type == "goat") {
-        isometric_fields::notBuiltYet("VObject.useSwitch");
+    const PSwitch& sw = *switchControl;
+    const std::string type = sw.type.value_or("null");
+    if (sw.type && *sw.type == "gate") {
+        if (sw.key_name && !sw.key_name->empty() && !playerCarries(*sw.key_name)) {
+            showGameMessage("nokey", {Dynamic(*sw.key_name)});
+            return;
+        }
+        bool started = false;
+        if (auto map = playedMap()) {
+            for (const auto& object : map->gatesWithUID(sw.target_uid)) {
+                auto gate = object ? object->gateControl : nullptr;
+                if (!gate) continue;
+                if (gate->opened) started = gate->do_close() || started;
+                else if (gate->closed) started = gate->do_open() || started;
+            }
+        }
+        if (!started) showGameMessage("swnone", {});
+        return;
+    }
+    if (sw.type && *sw.type == "goat") {
+        isometric_fields::notBuiltYet("VObject.useSwitch (goat)");
         return;
     }
     OrvintIsometric::orvintError("OB87", "Could not useSwitch( ) (" + type + ") not a valid switchType.");
