@@ -15,11 +15,13 @@
 #include "isometric/VActor.h"
 #include "isometric/Tile.h"
 #include "isometric/Tileset.h"
+#include "isometric/MetaActor.h"
 #include "isometric/PlaceNode.h"
 #include "isometric/MetaNode.h"
 #include "isometric/Flag.h"
 #include "isometric/MapDrawStack.h"
 #include "isometric/VGraph.h"
+#include "isometric/GenGraph.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/core/StaticState.h"
@@ -64,6 +66,7 @@ void MapNode::initialize() {
     const std::int64_t rowLength = std::int64_t(std::max(width, 0)) * std::max(depth, 0);
     mapNodes.assign(std::size_t(std::max(height, 0)), std::vector<std::shared_ptr<VGraphNode>>(std::size_t(rowLength)));
     mapPNTiles.assign(std::size_t(std::max(height, 0)), std::vector<std::shared_ptr<Tile>>(std::size_t(rowLength)));
+    mapGraph = std::make_shared<VGraph>();
     initialized = true;
 }
 
@@ -71,47 +74,6 @@ std::int64_t MapNode::cellIndex(std::int32_t row, std::int32_t column, std::int3
     if (row < 0 || column < 0 || level < 0 || row >= height || column >= width || level >= depth) return -1;
     const std::int64_t i = std::int64_t(column) + std::int64_t(width) * (std::int64_t(row) + std::int64_t(level) * height);
     return i < std::int64_t(sectorMap.size()) ? i : -1;
-}
-
-std::shared_ptr<VGraphNode> MapNode::nodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    if (row < 0 || column < 0 || level < 0 || row >= height || column >= width || level >= depth) return nullptr;
-    if (std::size_t(row) >= mapNodes.size()) return nullptr;
-    const auto& r = mapNodes[std::size_t(row)];
-    const std::int64_t i = std::int64_t(column) + std::int64_t(level) * width;
-    return i < std::int64_t(r.size()) ? r[std::size_t(i)] : nullptr;
-}
-
-std::shared_ptr<VGraphNode> MapNode::nodeAtGridXYZ(double x, double y, double z) const {
-    // Also refuses NaN: every comparison with it is false.
-    if (!(x >= 0 && y >= 0 && z >= 0)) return nullptr;
-    if (!(x < double(tileSize) * width && y < double(tileSize) * height && z < double(depth) * tileDepth)) return nullptr;
-    if (tileSize == 0 || tileDepth == 0) return nullptr;
-    return nodeAtGrid(truncTo<std::int32_t>(y / tileSize), truncTo<std::int32_t>(x / tileSize),
-                      truncTo<std::int32_t>(z / tileDepth));
-}
-
-void MapNode::setNodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<VGraphNode> node) {
-    if (row < 0 || column < 0 || level < 0 || row >= height || column >= width || level >= depth) return;
-    if (std::size_t(row) >= mapNodes.size()) return;
-    auto& r = mapNodes[std::size_t(row)];
-    const std::int64_t i = std::int64_t(column) + std::int64_t(level) * width;
-    if (i < std::int64_t(r.size())) r[std::size_t(i)] = std::move(node);
-}
-
-std::int32_t MapNode::sectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    // Unchecked in the map's own Part; out of the table it reads as no sector rather than
-    // reading past the end.
-    const std::int64_t i = cellIndex(row, column, level);
-    return i < 0 ? -1 : sectorMap[std::size_t(i)];
-}
-
-std::int32_t MapNode::safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    return sectorAt(row, column, level);
-}
-
-void MapNode::setSectorAt(std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t id) {
-    const std::int64_t i = cellIndex(row, column, level);
-    if (i >= 0) sectorMap[std::size_t(i)] = id;
 }
 
 bool MapNode::hasSector(double id) const { return getSector(id) != nullptr; }
@@ -127,6 +89,188 @@ void MapNode::addSector(const std::shared_ptr<Sector>& sector) {
     if (!sector) return;
     sectors.push_back(sector);
     sector->owner = std::static_pointer_cast<MapNode>(shared_from_this());
+}
+
+// ---- cell grid lookups ----
+
+namespace {
+template <class Rows>
+auto rowEntry(const Rows& rows, std::int32_t row, std::int32_t index) -> typename Rows::value_type::value_type {
+    if (row < 0 || std::size_t(row) >= rows.size() || index < 0) return nullptr;
+    const auto& r = rows[std::size_t(row)];
+    return std::size_t(index) < r.size() ? r[std::size_t(index)] : nullptr;
+}
+}  // namespace
+
+bool MapNode::inMap(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    return row >= 0 && column >= 0 && level >= 0 && row < height && column < width && level < depth;
+}
+
+std::int64_t MapNode::inRowIndex(std::int32_t column, std::int32_t level) const {
+    return std::int64_t(column) + std::int64_t(level) * width;
+}
+
+std::shared_ptr<VGraphNode> MapNode::nodeAt(std::int32_t row, std::int32_t index) const {
+    return rowEntry(mapNodes, row, index);
+}
+
+bool MapNode::hasNodeAt(std::int32_t row, std::int32_t index) const { return nodeAt(row, index) != nullptr; }
+
+std::shared_ptr<VGraphNode> MapNode::nodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    if (!inMap(row, column, level)) return nullptr;
+    return rowEntry(mapNodes, row, std::int32_t(inRowIndex(column, level)));
+}
+
+std::shared_ptr<VGraphNode> MapNode::nodeAtGridXYZ(double x, double y, double z) const {
+    // Also refuses NaN: every comparison with it is false.
+    if (!(x >= 0 && y >= 0 && z >= 0)) return nullptr;
+    if (!(x < double(tileSize) * width && y < double(tileSize) * height && z < double(depth) * tileDepth)) return nullptr;
+    return nodeAtGrid(truncTo<std::int32_t>(y / tileSize), truncTo<std::int32_t>(x / tileSize),
+                      truncTo<std::int32_t>(z / tileDepth));
+}
+
+bool MapNode::floorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    auto n = nodeAtGrid(row, column, level);
+    return n && VGraphNode::isSolidFloorType(n->nodeType);
+}
+
+std::shared_ptr<Tile> MapNode::PNTileAt(std::int32_t row, std::int32_t index) const {
+    return rowEntry(mapPNTiles, row, index);
+}
+
+bool MapNode::hasPNTileAt(std::int32_t row, std::int32_t index) const { return PNTileAt(row, index) != nullptr; }
+
+std::shared_ptr<Tile> MapNode::PNTileAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    if (!inMap(row, column, level)) return nullptr;
+    return rowEntry(mapPNTiles, row, std::int32_t(inRowIndex(column, level)));
+}
+
+std::shared_ptr<Tile> MapNode::PNTileAtGridXYZ(double x, double y, double z) const {
+    // Truncated before the test: a point just below 0 on an axis reads index 0 there.
+    if (tileSize == 0 || tileDepth == 0) return nullptr;
+    return PNTileAtGrid(truncTo<std::int32_t>(y / tileSize), truncTo<std::int32_t>(x / tileSize),
+                        truncTo<std::int32_t>(z / tileDepth));
+}
+
+void MapNode::setPNTileAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<Tile> tile) {
+    if (!inMap(row, column, level) || std::size_t(row) >= mapPNTiles.size()) return;
+    auto& r = mapPNTiles[std::size_t(row)];
+    const std::int64_t i = inRowIndex(column, level);
+    if (i < std::int64_t(r.size())) r[std::size_t(i)] = std::move(tile);
+}
+
+void MapNode::setNodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<VGraphNode> node) {
+    if (!inMap(row, column, level) || std::size_t(row) >= mapNodes.size()) return;
+    auto& r = mapNodes[std::size_t(row)];
+    const std::int64_t i = inRowIndex(column, level);
+    if (i < std::int64_t(r.size())) r[std::size_t(i)] = std::move(node);
+}
+
+// ---- sector ids ----
+
+std::int32_t MapNode::sectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    // Unchecked on purpose: a coordinate past its axis lands on another cell; only the table's
+    // ends are guarded.
+    const std::int64_t i = std::int64_t(column) + std::int64_t(width) * (std::int64_t(row) + std::int64_t(level) * height);
+    return i < 0 || i >= std::int64_t(sectorMap.size()) ? 0 : sectorMap[std::size_t(i)];
+}
+
+std::int32_t MapNode::safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    if (!inMap(row, column, level)) return -1;
+    return sectorAt(row, column, level);
+}
+
+void MapNode::setSectorAt(std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t id) {
+    const std::int64_t i = cellIndex(row, column, level);
+    if (i >= 0) sectorMap[std::size_t(i)] = id;
+}
+
+std::shared_ptr<Sector> MapNode::sectorAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    auto n = nodeAtGrid(row, column, level);
+    const std::string at = "\".(" + std::to_string(row) + "," + std::to_string(column) + "," + std::to_string(level) + ").";
+    if (!n) {
+        OrvintIsometric::orvintError("MN34", "node null \"" + name + at);
+        return nullptr;
+    }
+    auto s = n->sector.lock();
+    if (!s) OrvintIsometric::orvintError("MN35", "node null sector \"" + name + at);
+    return s;
+}
+
+std::shared_ptr<Sector> MapNode::sectorAtGridXYZ(double x, double y, double z) const {
+    auto n = nodeAtGridXYZ(x, y, z);
+    using platform::core::numberToString;
+    const std::string at = "\".grid(" + numberToString(x) + "," + numberToString(y) + "," + numberToString(z) + ").";
+    if (!n) {
+        OrvintIsometric::orvintError("MN36", "node null \"" + name + at);
+        return nullptr;
+    }
+    auto s = n->sector.lock();
+    if (!s) OrvintIsometric::orvintError("MN33", "node null sector \"" + name + at);
+    return s;
+}
+
+// ---- the sector list ----
+
+std::string MapNode::listSectors() const {
+    std::string out;
+    for (const auto& s : sectors) {
+        if (!s) continue;
+        if (!out.empty()) out += ",";
+        out += std::to_string(s->id);
+    }
+    return out;
+}
+
+bool MapNode::checkSector(const std::string& list) const {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const auto piece = std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!hasSector(platform::core::parseNumberPrefix(piece))) return false;
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+
+void MapNode::resetSectors() { sectors = {}; }
+
+// ---- grid conversions ----
+
+std::int32_t MapNode::origin_x() const { return height * tileSize + margin_x; }
+
+std::int32_t MapNode::origin_y() const { return depth * tileDepth + margin_y; }
+
+std::int32_t MapNode::graphRowAtGrid(double y) const { return truncTo<std::int32_t>(y / tileSize); }
+
+std::int32_t MapNode::graphColumnAtGrid(double x, double z) const {
+    return truncTo<std::int32_t>(x / tileSize + z / tileDepth);
+}
+
+// ---- finishing a read map ----
+
+void MapNode::copySectorData() {
+    for (std::int32_t row = 0; row < height; ++row) {
+        for (std::int32_t column = 0; column < width; ++column) {
+            for (std::int32_t level = 0; level < depth; ++level) {
+                if (auto n = nodeAtGrid(row, column, level)) n->sectorNum = sectorAt(row, column, level);
+            }
+        }
+    }
+}
+
+void MapNode::setVLights() {
+    const auto lights = myLights;  // a sector's lights are other lists, but a script may add here
+    for (const auto& light : lights) {
+        if (!light) continue;
+        if (auto s = light->sector.lock()) {
+            s->myLights.push_back(light);
+            continue;
+        }
+        auto s = sectorAtGridXYZ(light->x, light->y, light->z);
+        if (s) s->myLights.push_back(light);
+        light->sector = s;
+    }
 }
 
 ORVINT_STATIC_STATE(MapNode, "MapNode");
@@ -180,20 +324,57 @@ ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
         .field("mapExits", &MapNode::mapExits)
         .field("mapGraph", &MapNode::mapGraph)
         .field("mapNodes", &MapNode::mapNodes)
+        .field("sectorGraph", &MapNode::sectorGraph)
         .field("costMatrix", &MapNode::costMatrix)
         .field("mapPNTiles", &MapNode::mapPNTiles)
         .property("gridWidth", &MapNode::gridWidth, nullptr)
         .property("gridHeight", &MapNode::gridHeight, nullptr)
         .property("gridDepth", &MapNode::gridDepth, nullptr)
         .method("initialize", &MapNode::initialize)
+        .method("nodeAt", &MapNode::nodeAt)
+        .method("hasNodeAt", &MapNode::hasNodeAt)
         .method("nodeAtGrid", &MapNode::nodeAtGrid)
         .method("nodeAtGridXYZ", &MapNode::nodeAtGridXYZ)
+        .method("floorAt", &MapNode::floorAt)
+        .method("PNTileAt", &MapNode::PNTileAt)
+        .method("hasPNTileAt", &MapNode::hasPNTileAt)
+        .method("PNTileAtGrid", &MapNode::PNTileAtGrid)
+        .method("PNTileAtGridXYZ", &MapNode::PNTileAtGridXYZ)
+        .method("setPNTileAtGrid", &MapNode::setPNTileAtGrid)
         .method("sectorAt", &MapNode::sectorAt)
         .method("safeSectorAt", &MapNode::safeSectorAt)
         .method("setSectorAt", &MapNode::setSectorAt)
+        .method("sectorAtGrid", &MapNode::sectorAtGrid)
+        .method("sectorAtGridXYZ", &MapNode::sectorAtGridXYZ)
         .method("hasSector", &MapNode::hasSector)
         .method("getSector", &MapNode::getSector)
         .method("addSector", &MapNode::addSector)
+        .method("listSectors", &MapNode::listSectors)
+        .method("checkSector", &MapNode::checkSector)
+        .method("resetSectors", &MapNode::resetSectors)
+        .method("origin_x", &MapNode::origin_x)
+        .method("origin_y", &MapNode::origin_y)
+        .method("graphRowAtGrid", &MapNode::graphRowAtGrid)
+        .method("graphColumnAtGrid", &MapNode::graphColumnAtGrid)
+        .method("copySectorData", &MapNode::copySectorData)
+        .method("setVLights", &MapNode::setVLights)
+        .method("addPlacement", &MapNode::addPlacement)
+        .method("addNode", &MapNode::addNode)
+        .method("toNodeVector", &MapNode::toNodeVector)
+        .method("getMapExit", &MapNode::getMapExit)
+        .method("addFlag", &MapNode::addFlag)
+        .method("getFlag", &MapNode::getFlag)
+        .method("loadSightMap", &MapNode::loadSightMap)
+        .method("loadSightMap1", &MapNode::loadSightMap1)
+        .method("loadSightMap2", &MapNode::loadSightMap2)
+        .method("loadSightMap2B", &MapNode::loadSightMap2B)
+        .method("importSightMap", &MapNode::importSightMap)
+        .method("importSightMapFromFile", &MapNode::importSightMapFromFile)
+        .method("exportSightMap", &MapNode::exportSightMap)
+        .method("saveLightData", &MapNode::saveLightData)
+        .method("getLightData", &MapNode::getLightData)
+        .method("rclCanSeercl", &MapNode::rclCanSeercl)
+        .method("setrclCanSeercl", &MapNode::setrclCanSeercl)
         .method("addToPopulationMap", &MapNode::addToPopulationMap)
         .method("removeFromPopulationMap", &MapNode::removeFromPopulationMap)
         .method("blockerAtPosition", &MapNode::blockerAtPosition)

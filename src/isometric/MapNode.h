@@ -5,6 +5,7 @@
 // This file holds the cell grid, its lookups and the population map; the map build completes it.
 #pragma once
 
+#include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class VActor;
 class MapExit;
 class Tile;
 class PlaceNode;
+class MetaActor;
 class MetaNode;
 class Flag;
 class Tileset;
@@ -113,20 +115,103 @@ public:
     // more than MAX_CELLS cells are traced and leave the map without cells (`initialized` false).
     void initialize();
 
+    // ---- cells and placement tiles ----
+    // Entry `index` (column + level * width) of row `row`; null for an index or row off the table.
+    std::shared_ptr<VGraphNode> nodeAt(std::int32_t row, std::int32_t index) const;
+    bool hasNodeAt(std::int32_t row, std::int32_t index) const;
     // The cell, or null outside the map or where none was placed.
     std::shared_ptr<VGraphNode> nodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const;
     // The cell holding a grid point (indices truncated); null for negative or out-of-map points.
     std::shared_ptr<VGraphNode> nodeAtGridXYZ(double x, double y, double z) const;
     // Puts a cell into the table (the map build's and the tests' way in); ignored outside the map.
     void setNodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<VGraphNode> node);
+    // A cell of the solid floor type is there (stairs are not).
+    bool floorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    std::shared_ptr<Tile> PNTileAt(std::int32_t row, std::int32_t index) const;
+    bool hasPNTileAt(std::int32_t row, std::int32_t index) const;
+    std::shared_ptr<Tile> PNTileAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // Truncates before testing, so a point between -tileSize and 0 reads index 0 on that axis.
+    std::shared_ptr<Tile> PNTileAtGridXYZ(double x, double y, double z) const;
+    void setPNTileAtGrid(std::int32_t row, std::int32_t column, std::int32_t level, std::shared_ptr<Tile> tile);
 
-    // Sector id of a cell; -1 for none and, for safeSectorAt, outside the map.
+    // ---- sector ids and sectors ----
+    // Reads the table at column + width * (row + level * height) without testing the axes (0
+    // beyond the table's ends); safeSectorAt gives -1 outside the map.
     std::int32_t sectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
     std::int32_t safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // Ignored outside the map.
     void setSectorAt(std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t id);
+    // The cell's sector; MN34 (no cell) or MN35 (no sector) and null otherwise.
+    std::shared_ptr<Sector> sectorAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // The same for a grid point: MN36 or MN33.
+    std::shared_ptr<Sector> sectorAtGridXYZ(double x, double y, double z) const;
+    // First sector whose id equals id; NaN matches none.
     bool hasSector(double id) const;
     std::shared_ptr<Sector> getSector(double id) const;
+    // Appends (duplicates too) and makes this map the sector's owner.
     void addSector(const std::shared_ptr<Sector>& sector);
+    // The ids in list order, joined by ",".
+    std::string listSectors() const;
+    // Every comma-separated piece reads as the id of a sector here; the empty text is false.
+    bool checkSector(const std::string& list) const;
+    void resetSectors();
+
+    // ---- grid conversions ----
+    std::int32_t origin_x() const;
+    std::int32_t origin_y() const;
+    std::int32_t graphRowAtGrid(double y) const;
+    // x / tileSize + z / tileDepth, truncated once; the level term is not scaled by width.
+    std::int32_t graphColumnAtGrid(double x, double z) const;
+
+    // ---- finishing a read map ----
+    // Every cell's sectorNum from the sector table.
+    void copySectorData();
+    // Files each light under its sector (found by position when it has none); twice files twice.
+    void setVLights();
+
+    // ---- placements, map-level settings, flags and exits (MapNodePlacements.cpp) ----
+    // A new placement, appended and made lastPlacement; a null meta actor is kept (reported when
+    // the scene is built).
+    std::shared_ptr<PlaceNode> addPlacement(const std::shared_ptr<MetaActor>& asset, double row, double column,
+                                            double level, const std::vector<std::string>& sectorTexts);
+    // A map-level setting for the scene's own behaviours.
+    void addNode(std::string behavior, std::string attribute, std::optional<std::string> tag,
+                 std::optional<std::string> valueText);
+    platform::core::Dynamic toNodeVector() const;
+    // First exit of that reference name, or null.
+    std::shared_ptr<MapExit> getMapExit(const std::string& referenceName) const;
+    void addFlag(const std::shared_ptr<Flag>& flag);
+    // First flag of that name at exactly that position, or null.
+    std::shared_ptr<Flag> getFlag(const std::string& flagName, double row, double col, double level) const;
+
+    // ---- sight map and light data (MapNodeSight.cpp) ----
+    // A window reaches at most this many cells each way ((2R + 1)^3 values per cell).
+    static constexpr std::int32_t MAX_SIGHT_RADIUS = 32;
+    // MN02: the one-call build is loadSightMap1.
+    void loadSightMap();
+    // Fresh zero light data unless hasLightData is set.
+    void loadSightMap1();
+    // The window of cell index g by ray casting, appended to its sight entry (floor and wall
+    // cells only; running it twice doubles the window).
+    void loadSightMap2(std::int64_t g);
+    // The same window replayed from importMap at rIndex (0 past its end).
+    void loadSightMap2B(std::int64_t g);
+    // Accepts a list whose second number is tileSightRadius; warnings otherwise, nothing changed.
+    bool importSightMap(const std::optional<std::vector<std::int32_t>>& values);
+    // The comma-separated numbers of a loaded text resource of that name, imported; a warning
+    // when no such text is loaded.
+    bool importSightMapFromFile(const std::string& fileName);
+    // MN0X and an empty list.
+    std::vector<std::int32_t> exportSightMap();
+    // The integer part of value into the cell's light data (made first when missing); ignored
+    // outside the map.
+    void saveLightData(std::int32_t row, std::int32_t column, std::int32_t level, double value);
+    std::int32_t getLightData(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // No layout of the nested sight table is built: false, and the setter does nothing.
+    bool rclCanSeercl(std::int32_t r1, std::int32_t c1, std::int32_t l1, std::int32_t r2, std::int32_t c2,
+                      std::int32_t l2) const;
+    void setrclCanSeercl(std::int32_t r1, std::int32_t c1, std::int32_t l1, std::int32_t r2, std::int32_t c2,
+                         std::int32_t l2, bool flag);
 
     // The population map: engine actors by the cell of their scene position.
     void addToPopulationMap(const ActorPtr& actor);
@@ -145,6 +230,10 @@ public:
     static void resetStatics();
 
 private:
+    // The comma-separated numbers of a sight-map text, each truncated (0 without a number).
+    static std::vector<std::int32_t> sightNumbers(const std::string& text);
+    bool inMap(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    std::int64_t inRowIndex(std::int32_t column, std::int32_t level) const;
     std::int64_t actorCellIndex(const com::quorbel::models::Actor& actor) const;
 
 public:

@@ -8,6 +8,7 @@
 #include "isometric/FaceData.h"
 #include "isometric/Game.h"
 #include "isometric/ImageResource.h"
+#include "isometric/Flag.h"
 #include "isometric/MapNode.h"
 #include "isometric/MetaActor.h"
 #include "isometric/Mobile.h"
@@ -344,4 +345,7 @@ ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
         .staticMethod("startLoadingSequence", &ResourceHandler::startLoadingSequence)
         .staticMethod("loadNextChunk", &ResourceHandler::loadNextChunk)
         .staticMethod("finishMapLoading", &ResourceHandler::finishMapLoading);
+    // ---- map flags as string lists ----
+    c.staticMethod("exportFlagsToArray", &ResourceHandler::exportFlagsToArray)
+        .staticMethod("newFlagFromStringArray", &ResourceHandler::newFlagFromStringArray);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace com::quorbel::models {
 class Actor;
 }
 class FaceData;
+class Flag;
 class Game;
 class ImageResource;
 class MapNode;
@@ -214,4 +216,13 @@ public:
     static bool loadNextChunk();
     // The world takes the loaded map (its characters enabled, its objects dropped).
     static void finishMapLoading();
+
+    // ---- map flags as string lists ----
+    // The string form of every flag of the map in list order; with onlySaving, saving flags only.
+    static std::vector<std::vector<std::string>> exportFlagsToArray(const std::shared_ptr<MapNode>& map,
+                                                                    bool onlySaving);
+    // A flag rebuilt from its string form (missing entries read as 0, false or none), added to the
+    // map and returned; null and a trace without a map.
+    static std::shared_ptr<Flag> newFlagFromStringArray(const std::shared_ptr<MapNode>& map,
+                                                        const std::vector<std::optional<std::string>>& entries);
 };

@@ -14,7 +14,10 @@
 #include "isometric/VGraphNode.h"
 #include "isometric/WallIndexData.h"
 #include "isometric/WindowGroup.h"
+#include "isometric/Doorway.h"
+#include "isometric/GenGraph.h"
 #include "isometric/GenNode.h"
+#include "isometric/Neighbor.h"
 #include "platform/display/BitmapData.h"
 #include "platform/core/ClassBuilder.h"
 
@@ -95,10 +98,31 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("height", &Sector::height)
         .field("depth", &Sector::depth)
         .field("sectorGraphNode", &Sector::sectorGraphNode)
+        .field("inSectorGraph", &Sector::inSectorGraph)
+        .field("doorways", &Sector::doorways)
+        .field("neighbors", &Sector::neighbors)
         .field("windows", &Sector::windows)
         .field("mobiles", &Sector::mobiles)
         .field("population", &Sector::population)
         .method("addObject", &Sector::addObject)
+        .method("setX", &Sector::setX)
+        .method("setY", &Sector::setY)
+        .method("setZ", &Sector::setZ)
+        .method("setScreenOffset", &Sector::setScreenOffset)
+        .method("origin_x", &Sector::origin_x)
+        .method("origin_y", &Sector::origin_y)
+        .method("makeRenderer", &Sector::makeRenderer)
+        .method("newBucketArray", &Sector::newBucketArray)
+        .method("bucketKey", &Sector::bucketKey)
+        .method("addToBucket", &Sector::addToBucket)
+        .method("sortBuckets", &Sector::sortBuckets)
+        .method("connectBuckets", &Sector::connectBuckets)
+        .method("addNode", &Sector::addNode)
+        .method("sortNodes", &Sector::sortNodes)
+        .method("removeObject", &Sector::removeObject)
+        .method("addSpecial", &Sector::addSpecial)
+        .method("makeStatues", &Sector::makeStatues)
+        .method("setDepthCanvas", &Sector::setDepthCanvas)
         .method("castShadows", &Sector::castShadows)
         .method("reCastShadows", &Sector::reCastShadows)
         .method("castActorShadows", &Sector::castActorShadows)

@@ -95,6 +95,45 @@ public:
     std::vector<std::shared_ptr<VActor>> population;
     std::shared_ptr<SectorCanvas> canvas;
 
+    // A sector never files more buckets than this (16 million: the game's sectors use thousands),
+    // as view boxes are set by name too and every bucket is a list.
+    static constexpr std::int64_t MAX_BUCKETS = std::int64_t(1) << 24;
+
+    // ---- screen place, buckets and cells (SectorBuckets.cpp) ----
+    // Store the view box's first column, row and level; setScreenOffset is called afterwards.
+    void setX(std::int32_t column);
+    void setY(std::int32_t row);
+    void setZ(std::int32_t level);
+    // v0 from the camera cell, then the screen corner (x, y) of the area the sector's cells cover.
+    void setScreenOffset();
+    // The owner map's projection origin (0 without one).
+    std::int32_t origin_x() const;
+    std::int32_t origin_y() const;
+    void makeRenderer(std::int32_t width, std::int32_t height, std::int32_t depth);
+    // widthOffset, minBucket, maxBucket, and maxBucket new empty buckets appended.
+    void newBucketArray();
+    // (widthOffset - aspectRatio * level + row) * viewboxWidth + (widthOffset - aspectRatio *
+    // level + column); SE00 and 0 outside [0, maxBucket).
+    std::int32_t bucketKey(std::int32_t row, std::int32_t column, std::int32_t level) const;
+    // Coordinates relative to the view-box origin; SE01 and nothing filed outside the view box.
+    void addToBucket(const std::shared_ptr<VGraphNode>& cell, std::int32_t row, std::int32_t column,
+                     std::int32_t level);
+    // Each bucket by level, highest first; equal levels keep their order.
+    void sortBuckets();
+    // Chains each bucket's cells in order through their dconnections (cost 1, type the sector id).
+    void connectBuckets();
+    // Appends the cell and makes this its sector; the cell's light joins the map's lights.
+    void addNode(const std::shared_ptr<VGraphNode>& cell);
+    // Ascending row + column + level; equal sums end in the reverse of their order before.
+    void sortNodes();
+    // Takes out the first entry that is this very object.
+    void removeObject(const std::shared_ptr<VObject>& object);
+    // Into this sector's specials, then the map's.
+    void addSpecial(const std::shared_ptr<MapSpecial>& special);
+    // A wall of its own for every sprite plane a wall holds (statue walls are appended to walls).
+    void makeStatues();
+    void setDepthCanvas();
+
     // Appends the object (a second time too).
     void addObject(const std::shared_ptr<VObject>& object);
 

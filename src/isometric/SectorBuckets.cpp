@@ -1,0 +1,187 @@
+// The sector's place on the screen, its depth buckets and ordered cell list that the drawing side
+// walks, its objects and specials, and the walls of its statues. Called by the map's post-load
+// pipeline in its fixed order; the object and special lists also at play time.
+#include "isometric/Sector.h"
+
+#include "isometric/IsoFields.h"
+#include "isometric/MapNode.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/SectorRenderer.h"
+#include "isometric/SpritePlaneInstance.h"
+#include "isometric/VGraphNode.h"
+#include "isometric/VLight.h"
+#include "isometric/Wall.h"
+#include "platform/core/DynamicConvert.h"
+
+#include <algorithm>
+
+using platform::core::truncTo;
+
+namespace {
+// The map's width as a divisor of graph columns; 1 for a map without columns.
+std::int32_t columnsOf(const MapNode* map) { return map && map->width > 0 ? map->width : 1; }
+}  // namespace
+
+void Sector::setX(std::int32_t column) { cameraX = column; }
+void Sector::setY(std::int32_t row) { cameraY = row; }
+void Sector::setZ(std::int32_t level) { cameraZ = level; }
+
+void Sector::setScreenOffset() {
+    auto map = owner.lock();
+    if (!map) {
+        TRACE_CLASS("Sector", "setScreenOffset: sector " + std::to_string(id) + " belongs to no map; nothing done");
+        return;
+    }
+    const double ts = map->tileSize, td = map->tileDepth;
+    v0_x = cameraX * ts;
+    v0_y = cameraY * ts;
+    v0_z = cameraZ * td;
+    x = truncTo<std::int32_t>(v0_x - v0_y + (ts * map->height + map->margin_x) - double(height) * ts);
+    y = truncTo<std::int32_t>((double(map->depth) * td + map->margin_y) + (0.5 * v0_y + 0.5 * v0_x) - v0_z -
+                              td * double(depth));
+}
+
+std::int32_t Sector::origin_x() const {
+    auto map = owner.lock();
+    return map ? map->origin_x() : 0;
+}
+
+std::int32_t Sector::origin_y() const {
+    auto map = owner.lock();
+    return map ? map->origin_y() : 0;
+}
+
+void Sector::makeRenderer(std::int32_t width, std::int32_t height, std::int32_t depth) {
+    renderer = std::make_shared<SectorRenderer>(width, height, depth, std::static_pointer_cast<Sector>(shared_from_this()));
+}
+
+void Sector::newBucketArray() {
+    auto map = owner.lock();
+    if (!map) {
+        TRACE_CLASS("Sector", "newBucketArray: sector " + std::to_string(id) + " belongs to no map; nothing done");
+        return;
+    }
+    // In 64 bits: the view box and aspect come from files and by name.
+    const std::int64_t offset = (std::int64_t(map->viewboxDepth) - 1) * map->aspectRatio;
+    const std::int64_t count = (std::int64_t(map->viewboxWidth) + offset) * (std::int64_t(map->viewboxHeight) + offset);
+    if (offset < 0 || offset > MAX_BUCKETS || count < 0 || count > MAX_BUCKETS) {
+        TRACE_CLASS("Sector", "newBucketArray: sector " + std::to_string(id) + " of map " + map->name + " asks for " +
+                                  std::to_string(count) + " buckets, outside 0.." + std::to_string(MAX_BUCKETS) +
+                                  "; check the map's view box and aspect ratio. No buckets made");
+        return;
+    }
+    widthOffset = std::int32_t(offset);
+    minBucket = std::int32_t(offset * offset);
+    maxBucket = std::int32_t(count);
+    buckets.resize(buckets.size() + std::size_t(count));
+}
+
+std::int32_t Sector::bucketKey(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    auto map = owner.lock();
+    const std::int64_t aspect = map ? map->aspectRatio : 0;
+    const std::int64_t vw = map ? map->viewboxWidth : 0;
+    const std::int64_t w = widthOffset - aspect * level;
+    const std::int64_t key = (w + row) * vw + (w + column);
+    if (key < 0 || key >= maxBucket) {
+        OrvintIsometric::orvintError("SE00", "Bad bucket key. (" + std::to_string(row) + "," + std::to_string(column) +
+                                                 "," + std::to_string(level) + "," + std::to_string(key) + "/" +
+                                                 std::to_string(std::int64_t(maxBucket) - 1) + ")");
+        return 0;
+    }
+    return std::int32_t(key);
+}
+
+void Sector::addToBucket(const std::shared_ptr<VGraphNode>& cell, std::int32_t row, std::int32_t column,
+                         std::int32_t level) {
+    auto map = owner.lock();
+    if (!map) {
+        TRACE_CLASS("Sector", "addToBucket: sector " + std::to_string(id) + " belongs to no map; nothing done");
+        return;
+    }
+    if (row < 0 || row >= map->viewboxHeight || column < 0 || column >= map->viewboxWidth || level < 0 ||
+        level >= map->viewboxDepth) {
+        OrvintIsometric::orvintError(
+            "SE01", "Bad argument to bucket key. " + map->name + "." + std::to_string(id) + ".(" + std::to_string(row) +
+                        "/" + std::to_string(std::int64_t(map->viewboxHeight) - 1) + "," + std::to_string(column) + "/" +
+                        std::to_string(std::int64_t(map->viewboxWidth) - 1) + "," + std::to_string(level) + "/" +
+                        std::to_string(std::int64_t(map->viewboxDepth) - 1) + ")");
+        return;
+    }
+    const std::int32_t key = bucketKey(row, column, level);
+    // A key inside the box but past the table (buckets never made) has been reported already.
+    if (std::size_t(key) < buckets.size()) buckets[std::size_t(key)].push_back(cell);
+}
+
+void Sector::sortBuckets() {
+    auto map = owner.lock();
+    const std::int32_t w = columnsOf(map.get());
+    const auto levelOf = [w](const std::shared_ptr<VGraphNode>& n) { return n ? n->c / w : 0; };
+    const std::size_t count = std::min(buckets.size(), std::size_t(std::max(maxBucket, 0)));
+    for (std::size_t k = 0; k < count; ++k) {
+        auto& b = buckets[k];
+        // Highest level first; equal levels keep the order they entered in.
+        std::stable_sort(b.begin(), b.end(), [&](const auto& a, const auto& c) { return levelOf(a) > levelOf(c); });
+    }
+}
+
+void Sector::connectBuckets() {
+    const std::size_t count = std::min(buckets.size(), std::size_t(std::max(maxBucket, 0)));
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& b = buckets[k];
+        for (std::size_t i = 1; i < b.size(); ++i) {
+            if (b[i - 1] && b[i]) VGraphNode::metaConnectTo(b[i - 1]->dconnections, b[i], 1.0, id);
+        }
+    }
+}
+
+void Sector::addNode(const std::shared_ptr<VGraphNode>& cell) {
+    if (!cell) {
+        TRACE_CLASS("Sector", "addNode: needs a VGraphNode; nothing done");
+        return;
+    }
+    myNodes.push_back(cell);
+    cell->sector = std::static_pointer_cast<Sector>(shared_from_this());
+    if (cell->light) {
+        if (auto map = owner.lock()) map->myLights.push_back(cell->light);
+    }
+}
+
+void Sector::sortNodes() {
+    auto map = owner.lock();
+    const std::int32_t w = columnsOf(map.get());
+    const auto sum = [w](const std::shared_ptr<VGraphNode>& n) {
+        return n ? std::int64_t(n->r) + n->c % w + n->c / w : std::int64_t(0);
+    };
+    // Ascending sums; equal sums end reversed from their order before the sort.
+    std::reverse(myNodes.begin(), myNodes.end());
+    std::stable_sort(myNodes.begin(), myNodes.end(), [&](const auto& a, const auto& b) { return sum(a) < sum(b); });
+}
+
+void Sector::removeObject(const std::shared_ptr<VObject>& object) {
+    auto it = std::find(objects.begin(), objects.end(), object);
+    if (it != objects.end()) objects.erase(it);
+}
+
+void Sector::addSpecial(const std::shared_ptr<MapSpecial>& special) {
+    if (!special) {
+        TRACE_CLASS("Sector", "addSpecial: needs a MapSpecial; nothing done");
+        return;
+    }
+    mapSpecials.push_back(special);
+    if (auto map = owner.lock()) map->mapSpecials.push_back(special);
+}
+
+void Sector::makeStatues() {
+    auto self = std::static_pointer_cast<Sector>(shared_from_this());
+    // By index: makeWall appends the statue walls to this very list, and they are visited too.
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        const auto wall = walls[i];
+        if (!wall) continue;
+        const auto sprites = wall->spritePlanes;
+        for (const auto& sp : sprites) {
+            if (sp) sp->makeWall(self);
+        }
+    }
+}
+
+void Sector::setDepthCanvas() { isometric_fields::notBuiltYet("Sector.setDepthCanvas"); }
