@@ -396,4 +396,6 @@ ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
         .method("switchesWithUID", &MapNode::switchesWithUID)
         .method("getGoat", &MapNode::getGoat)
         .field("mapSpecials", &MapNode::mapSpecials);
+    // ---- map reader ----
+    c.field("sceneLightReach", &MapNode::sceneLightReach);
 }

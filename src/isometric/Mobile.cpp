@@ -120,4 +120,11 @@ ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {
     isometric_fields::weakField(c, "map", &Mobile::map);
     isometric_fields::weakField(c, "node", &Mobile::node);
     isometric_fields::weakField(c, "sector", &Mobile::sector);
+    // ---- map reader ----
+    c.field("init_row", &Mobile::init_row)
+        .field("init_col", &Mobile::init_col)
+        .field("init_lvl", &Mobile::init_lvl)
+        .field("mapSpecials", &Mobile::mapSpecials)
+        .method("putInMap", &Mobile::putInMap)
+        .staticMethod("make", &Mobile::make, {true});
 }

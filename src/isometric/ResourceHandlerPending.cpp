@@ -1,5 +1,5 @@
 // Stand-ins for the readers and look-ups of ResourceHandler that live in their own files (the
-// character, sound and game definitions, and maps). Each is a weak definition: the real one,
+// character, sound and game definitions). Each is a weak definition: the real one,
 // linked beside it, replaces it; until then an asset of that type traces "not built yet: " and
 // its reader's name once, and the look-ups find nothing. Remove an entry once its file defines it.
 #include "isometric/IsoFields.h"
@@ -35,9 +35,6 @@ ORVINT_PENDING void ResourceHandler::readNPC(const std::string&, const std::stri
 }
 ORVINT_PENDING void ResourceHandler::readObject(const std::string&, const std::string&, const pugi::xml_node&) {
     pending("readObject");
-}
-ORVINT_PENDING void ResourceHandler::readMap(const std::string&, const std::string&, const pugi::xml_node&) {
-    pending("readMap");
 }
 ORVINT_PENDING std::shared_ptr<VSound> ResourceHandler::getSound(const std::string&) { return nullptr; }
 ORVINT_PENDING std::shared_ptr<ProjectileType> ResourceHandler::getProjectileTypeByName(const std::string&) {
