@@ -55,7 +55,8 @@ TEST(MapReaderSectorMap, ListsFillLevelsByPosition) {
 }
 
 TEST(MapReaderSectorMap, FileListsEndTheirRowsWithLineBreaks) {
-    testsupport::TempDir dir;
+    testsupport::TempDir dir("orvint-mapread");
+    const auto previous = platform::io::Files::gameDirectory();
     platform::io::Files::setGameDirectory(dir.path);
     platform::io::Files::createDirectories(dir.path / "assets/data/maps");
     platform::io::Files::writeText(dir.path / "assets/data/maps/s.txt", "3,3\n4,4\n");
@@ -65,6 +66,7 @@ TEST(MapReaderSectorMap, FileListsEndTheirRowsWithLineBreaks) {
     f.expectNoErrors();
     EXPECT_EQ(sectorIds(*m, 0), (std::vector<int>{3, 3, 4, 4}));
     EXPECT_EQ(sectorIds(*m, 1), (std::vector<int>{-1, -1, -1, -1}));
+    platform::io::Files::setGameDirectory(previous);
 }
 
 TEST(MapReaderSectorMap, VolumeSizesTheSectorsWithoutABox) {
@@ -138,7 +140,7 @@ TEST(MapReaderFloorplan, FaultsStopTheRead) {
         return MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3) + "<floorplan " + attrs + ">" + list +
                                      "</floorplan>");
     };
-    const std::vector<std::tuple<const char*, std::string, const char*, std::string>> cases{
+    MapReaderFixture::expectStops({
         {"no tileset", fp(R"(level="0")"), "RH34", "tileset for floorplan not defined."},
         {"tileset not loaded", fp(R"(tileset="Other" level="0")"), "RH35", "specified tileset does not exist."},
         {"no level", fp(R"(tileset="TS")"), "RH36", "level for floorplan not defined."},
@@ -148,15 +150,7 @@ TEST(MapReaderFloorplan, FaultsStopTheRead) {
         {"width 0", fp(R"(tileset="TS" level="0" width="0")"), "RH1A", "bad size for \"M\": floorplan width 0 is below 1."},
         {"tile id not in the tileset", fp(R"(tileset="TS" level="0")", "1,77"), "RH42",
          "could not find tile with ID=77from tileset \"TS\"."},
-    };
-    for (const auto& [what, xml, code, message] : cases) {
-        SCOPED_TRACE(what);
-        MapReaderFixture f;
-        EXPECT_FALSE(f.read(xml));
-        ASSERT_FALSE(f.codes().empty());
-        EXPECT_EQ(f.codes().back(), code);
-        EXPECT_EQ(f.messages().back(), std::string(code) + ": In file \"m.xml\", " + message);
-    }
+    });
 }
 
 // ---- single tiles ----
@@ -191,7 +185,7 @@ TEST(MapReaderPt, FaultsStopTheRead) {
     const auto pt = [](const std::string& attrs) {
         return MapReaderFixture::map(MapReaderFixture::sector(2, 0, 0, 4, 3) + "<pt " + attrs + "/>");
     };
-    const std::vector<std::tuple<const char*, std::string, const char*, std::string>> cases{
+    MapReaderFixture::expectStops({
         {"no ts", pt(R"(tid="2" r="0" c="0" l="0")"), "RHAY", "tileset (ts) for pt not defined."},
         {"ts not loaded", pt(R"(ts="X" tid="2" r="0" c="0" l="0")"), "RHAX", "specified tileset does not exist."},
         {"no tid", pt(R"(ts="TS" r="0" c="0" l="0")"), "RHBA", "tile (tid) for pt not defined."},
@@ -214,15 +208,7 @@ TEST(MapReaderPt, FaultsStopTheRead) {
          "tile \"t9\" at (1,2,0) is null MobileIndexData."},
         {"object without type", pt(R"(ts="TS" tid="10" r="1" c="2" l="0")"), "RHE6",
          "tile \"t10\" at (1,2,0) is null VObjectData."},
-    };
-    for (const auto& [what, xml, code, message] : cases) {
-        SCOPED_TRACE(what);
-        MapReaderFixture f;
-        EXPECT_FALSE(f.read(xml));
-        ASSERT_FALSE(f.codes().empty());
-        EXPECT_EQ(f.codes().back(), code);
-        EXPECT_EQ(f.messages().back(), std::string(code) + ": In file \"m.xml\", " + message);
-    }
+    });
 }
 
 TEST(MapReaderPt, StoppedReadTakesItsCharactersAndObjectsOffTheWaitingLists) {

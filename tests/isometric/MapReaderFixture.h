@@ -117,6 +117,29 @@ struct MapReaderFixture {
         EXPECT_EQ(messages().back(), code + ": " + message);
     }
 
+    struct Fault {
+        std::string what;
+        std::string xml;
+        std::string code;
+        std::string message;  // after "In file \"m.xml\", "
+    };
+    // Each map text stops the read: no map is registered and the last error has that code and
+    // text; with `alone` it is the only error (else reports of called operations may precede it).
+    static void expectStops(const std::vector<Fault>& cases, bool alone = false) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            MapReaderFixture f;
+            EXPECT_FALSE(f.read(c.xml));
+            EXPECT_TRUE(ResourceHandler::state().latestAssets.empty());
+            if (alone) {
+                EXPECT_EQ(codes(), std::vector<std::string>{c.code});
+            }
+            ASSERT_FALSE(codes().empty());
+            EXPECT_EQ(codes().back(), c.code);
+            EXPECT_EQ(messages().back(), c.code + ": In file \"m.xml\", " + c.message);
+        }
+    }
+
     std::shared_ptr<MetaActor> crate;
     std::shared_ptr<MobileIndexData> guard;
     std::shared_ptr<VObjectData> chest;

@@ -21,16 +21,10 @@ const std::string ATTRS = R"(width="6" height="2" depth="2" tilesize="16" tilede
 const std::string BASE = MapReaderFixture::sector(0, 0, 0, 2, 2) + MapReaderFixture::sector(1, 0, 4, 2, 2) +
                          R"(<floorplan tileset="TS" level="0">1,1,1,1,1,1,1,1,1,1,1,1</floorplan>)";
 
-void expectStops(const std::vector<std::tuple<const char*, std::string, const char*, std::string>>& cases) {
-    for (const auto& [what, children, code, message] : cases) {
-        SCOPED_TRACE(what);
-        MapReaderFixture f;
-        EXPECT_FALSE(f.read(MapReaderFixture::map(BASE + children, ATTRS)));
-        EXPECT_EQ(f.codes(), std::vector<std::string>{code});
-        if (!f.messages().empty()) {
-            EXPECT_EQ(f.messages().back(), std::string(code) + ": In file \"m.xml\", " + message);
-        }
-    }
+// Each case, after the two sectors and their cells, stops the read with that code and text alone.
+void expectStops(std::vector<MapReaderFixture::Fault> cases) {
+    for (auto& c : cases) c.xml = MapReaderFixture::map(BASE + c.xml, ATTRS);
+    MapReaderFixture::expectStops(cases, true);
 }
 
 // ---- sector graph ----
@@ -168,7 +162,7 @@ TEST(MapReaderDoorway, TakesTheCellsOfItsBoxThatExist) {
 TEST(MapReaderDoorway, FaultsStopTheRead) {
     const std::vector<std::pair<const char*, const char*>> box{{"minrow", "RHBU"}, {"maxrow", "RHBV"}, {"mincol", "RHBW"},
                                                                {"maxcol", "RHBX"}, {"minlvl", "RHBY"}, {"maxlvl", "RHBZ"}};
-    std::vector<std::tuple<const char*, std::string, const char*, std::string>> cases{
+    std::vector<MapReaderFixture::Fault> cases{
         {"no ownerid", R"(<doorway toid="1"/>)", "RHBQ", "no ownerid for doorway."},
         {"no toid", R"(<doorway ownerid="0"/>)", "RHBR", "no toid for doorway."},
         {"owner not a sector", R"(<doorway ownerid="7" toid="1"/>)", "RHBS", "no owner sector for doorway 7"},
@@ -179,7 +173,7 @@ TEST(MapReaderDoorway, FaultsStopTheRead) {
         for (std::size_t i = 0; i < box.size(); ++i) {
             if (i != skip) e += std::string(" ") + box[i].first + "=\"0\"";
         }
-        cases.emplace_back(box[skip].second, e + "/>", box[skip].second, std::string("no ") + box[skip].first + " for doorway.");
+        cases.push_back({box[skip].second, e + "/>", box[skip].second, std::string("no ") + box[skip].first + " for doorway."});
     }
     expectStops(cases);
 }
@@ -220,7 +214,7 @@ TEST(MapReaderWid, FaultsStopTheRead) {
     const std::vector<std::pair<std::string, std::string>> attrs{{"nt", "RHF5"}, {"nx", "RHF6"}, {"ny", "RHF7"}, {"nz", "RHF8"},
                                                                  {"a1", "RHF9"}, {"a2", "RHFA"}, {"vw", "RHFB"}, {"ds", "RHFC"},
                                                                  {"li", "RHFD"}};
-    std::vector<std::tuple<const char*, std::string, const char*, std::string>> cases{
+    std::vector<MapReaderFixture::Fault> cases{
         {"no se", R"(<wid id="1"/>)", "RHF1", "wid has no sector."},
         {"se of no sector", R"(<wid se="3"/>)", "RHF2", "wid references null sector \"3\"."},
         {"no id", R"(<wid se="1"/>)", "RHF4", "wid for sector \"1\" has no id."},
@@ -231,8 +225,8 @@ TEST(MapReaderWid, FaultsStopTheRead) {
     for (std::size_t skip = 0; skip < attrs.size(); ++skip) {
         std::string e = R"(<wid se="1" id="8")";
         for (std::size_t i = 0; i < skip; ++i) e += " " + attrs[i].first + "=\"1\"";
-        const char* code = attrs[skip].second.c_str();
-        cases.emplace_back(code, e + "/>", code, "wid for sector \"1\" wall \"8\"has no " + attrs[skip].first + ".");
+        const auto& code = attrs[skip].second;
+        cases.push_back({code, e + "/>", code, "wid for sector \"1\" wall \"8\"has no " + attrs[skip].first + "."});
     }
     expectStops(cases);
 }

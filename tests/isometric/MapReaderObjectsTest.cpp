@@ -30,17 +30,10 @@ std::vector<NodeText> texts(const std::vector<std::shared_ptr<MetaNode>>& nodes)
 
 const std::string SECTORS = MapReaderFixture::sector(0, 0, 0, 2, 3) + MapReaderFixture::sector(1, 0, 2, 2, 3);
 
-// Each case stops the read with that code and text (the last error; earlier go-on reports of the
-// same element may precede it).
-void expectStops(const std::vector<std::tuple<const char*, std::string, const char*, std::string>>& cases) {
-    for (const auto& [what, children, code, message] : cases) {
-        SCOPED_TRACE(what);
-        MapReaderFixture f;
-        EXPECT_FALSE(f.read(MapReaderFixture::map(SECTORS + children)));
-        ASSERT_FALSE(f.codes().empty());
-        EXPECT_EQ(f.codes().back(), code);
-        EXPECT_EQ(f.messages().back(), std::string(code) + ": In file \"m.xml\", " + message);
-    }
+// Each case, after the two sectors, stops the read with that code and text.
+void expectStops(std::vector<MapReaderFixture::Fault> cases) {
+    for (auto& c : cases) c.xml = MapReaderFixture::map(SECTORS + c.xml);
+    MapReaderFixture::expectStops(cases);
 }
 
 // ---- placements and flags ----
@@ -260,18 +253,18 @@ TEST(MapReaderMapExit, FaultsStopTheRead) {
         {"minrow", "0"}, {"mincol", "0"}, {"minlvl", "0"},        {"maxrow", "0"},        {"maxcol", "0"},
         {"maxlvl", "0"}, {"referencename", "e"}, {"mapname", "B"}, {"targetname", "w"}, {"sector", "0"}};
     const char* codes[] = {"RHDE", "RHDF", "RHDG", "RHDH", "RHDI", "RHDJ", "RHDK", "RHDL", "RHDM", "RHDN"};
-    std::vector<std::tuple<const char*, std::string, const char*, std::string>> cases;
+    std::vector<MapReaderFixture::Fault> cases;
     for (std::size_t skip = 0; skip < attrs.size(); ++skip) {
         std::string e = "<mapexit";
         for (std::size_t i = 0; i < attrs.size(); ++i) {
             if (i != skip) e += " " + attrs[i].first + "=\"" + attrs[i].second + "\"";
         }
-        cases.emplace_back(codes[skip], e + "/>", codes[skip], "no " + attrs[skip].first + " for mapexit.");
+        cases.push_back({codes[skip], e + "/>", codes[skip], "no " + attrs[skip].first + " for mapexit."});
     }
-    cases.emplace_back("unknown sector",
-                       R"(<mapexit minrow="0" mincol="0" minlvl="0" maxrow="0" maxcol="0" maxlvl="0" referencename="e"
-                                   mapname="B" targetname="w" sector="9"/>)",
-                       "RHDO", "no sector \"9\" found defined in mapexit.");
+    cases.push_back({"unknown sector",
+                     R"(<mapexit minrow="0" mincol="0" minlvl="0" maxrow="0" maxcol="0" maxlvl="0" referencename="e"
+                                 mapname="B" targetname="w" sector="9"/>)",
+                     "RHDO", "no sector \"9\" found defined in mapexit."});
     expectStops(cases);
 }
 

@@ -43,24 +43,10 @@ TEST(MapReader, SameMapTwiceRegistersBothAndLookupsFindTheFirst) {
     EXPECT_NE(ResourceHandler::state().maps[1], first);
 }
 
-struct Fault {
-    const char* what;
-    std::string xml;
-    const char* code;
-    std::string message;
-};
+using Fault = MapReaderFixture::Fault;
 
-// Each of these stops the read: no map is registered, and the one error names the fault.
-void expectStops(const std::vector<Fault>& cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        MapReaderFixture f;
-        f.read(c.xml);
-        EXPECT_TRUE(ResourceHandler::state().maps.empty());
-        EXPECT_TRUE(ResourceHandler::state().latestAssets.empty());
-        f.expectLastError(c.code, "In file \"m.xml\", " + c.message);
-    }
-}
+// Faults of the map element and its common children are reported alone.
+void expectStops(const std::vector<Fault>& cases) { MapReaderFixture::expectStops(cases, true); }
 
 TEST(MapReader, MapAttributeFaultsStopTheRead) {
     const char* all = R"(width="4" height="3" depth="2" tilesize="16" tiledepth="32")";
