@@ -3,6 +3,7 @@
 #include "isometric/CharacterData.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/VAState.h"
