@@ -38,6 +38,12 @@ struct MapReaderFixture {
     static constexpr int OBJECT_BARE = 10;  // an object tile without a type
 
     MapReaderFixture() {
+        // Each fixture starts with empty error lists, so a table's cases see only their own.
+        auto& d = DrawStack::state();
+        d.errorCodes.clear();
+        d.errorStrings.clear();
+        d.errorString.clear();
+        d.errorState = false;
         auto& s = ResourceHandler::state();
         crate = std::make_shared<MetaActor>("actor", "Crate", "Crate");
         s.metaActors.push_back(crate);
