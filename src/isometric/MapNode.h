@@ -230,12 +230,6 @@ public:
     static void resetStatics();
 
     // ---- map reader ----
-    // Made by the map build (declared here until it lands): the cell of a tile at (row, column,
-    // level) by its structure type, null for none; and the boxes of sectors that have none, from
-    // the sector map.
-    std::shared_ptr<VGraphNode> addVGraphNode(const std::shared_ptr<Tile>& tile, std::int32_t row,
-                                              std::int32_t column, std::int32_t level);
-    void autoSector();
     // The light reach this map's read set (its "light" element's, else 0); applied when the map
     // becomes current, so each map keeps its own. A map built in code keeps the engine's default.
     double sceneLightReach = 4096;

@@ -3,7 +3,6 @@
 #include "isometric/CharacterData.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
-#include "isometric/MapSpecial.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/VAState.h"
@@ -121,11 +120,4 @@ ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {
     isometric_fields::weakField(c, "map", &Mobile::map);
     isometric_fields::weakField(c, "node", &Mobile::node);
     isometric_fields::weakField(c, "sector", &Mobile::sector);
-    // ---- map reader ----
-    c.field("init_row", &Mobile::init_row)
-        .field("init_col", &Mobile::init_col)
-        .field("init_lvl", &Mobile::init_lvl)
-        .field("mapSpecials", &Mobile::mapSpecials)
-        .method("putInMap", &Mobile::putInMap)
-        .staticMethod("make", &Mobile::make, {true});
 }

@@ -17,7 +17,6 @@ class CharacterData;
 class MapNode;
 class VGraphNode;
 class Sector;
-class MapSpecial;
 
 // The type of a non-player character, as far as this file needs it, and the registry of types by
 // name that the "npc" reader fills.
@@ -68,18 +67,4 @@ public:
     void disable();
     // Takes the mobile out of its sector's and its map's mobile lists and clears `map`.
     void pullFromMap();
-
-    // ---- map reader ----
-    // A mobile of that type, named after it: registered with the current world at once (when
-    // there is one), or with registerNow false, as the map reader makes them, put on the waiting
-    // list for the next world without a number. A factory, as a mobile cannot list itself before
-    // it is shared.
-    static std::shared_ptr<Mobile> make(const std::shared_ptr<MobileIndexData>& type, bool registerNow = true);
-    std::int32_t init_row = 0;  // where the map placed it
-    std::int32_t init_col = 0;
-    std::int32_t init_lvl = 0;
-    std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
-    // Into the map's and the cell's sector's mobile lists. MB06 without a cell there (only `map`
-    // is set), MB05 when the cell lies in no sector (`map` and `node` are set).
-    void putInMap(const std::shared_ptr<MapNode>& map, std::int32_t row, std::int32_t column, std::int32_t level);
 };

@@ -522,7 +522,7 @@ bool MapReader::readPt(const pugi::xml_node& e) {
         case Tile::TILE_TYPE_MOBILE: {
             map->setPNTileAtGrid(r, c, l, tile);
             if (!tile->mobileIndexData) return fail("RHCL", "tile \"" + tile->name + "\" at " + at + " is null MobileIndexData.");
-            auto mobile = Mobile::make(tile->mobileIndexData, false);
+            auto mobile = Mobile::create(tile->mobileIndexData, false);
             queuedMobiles.push_back(mobile);
             mobile->init_row = r;
             mobile->init_col = c;

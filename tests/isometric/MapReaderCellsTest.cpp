@@ -213,7 +213,7 @@ TEST(MapReaderPt, FaultsStopTheRead) {
 
 TEST(MapReaderPt, StoppedReadTakesItsCharactersAndObjectsOffTheWaitingLists) {
     MapReaderFixture f;
-    auto earlier = Mobile::make(f.guard, false);
+    auto earlier = Mobile::create(f.guard, false);
     ASSERT_EQ(World::state().mob_registry_0.size(), 1u);
     f.read(MapReaderFixture::map(MapReaderFixture::sector(2, 0, 0, 4, 3) +
                                  R"(<sectormap>2,2,2,2</sectormap>
