@@ -14,6 +14,7 @@
 #include "isometric/VPhysics.h"
 #include "isometric/VActor.h"
 #include "isometric/Tile.h"
+#include "isometric/TilePlaneInstance.h"
 #include "isometric/Tileset.h"
 #include "isometric/MetaActor.h"
 #include "isometric/PlaceNode.h"
@@ -398,4 +399,27 @@ ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
         .field("mapSpecials", &MapNode::mapSpecials);
     // ---- map reader ----
     c.field("sceneLightReach", &MapNode::sceneLightReach);
+    // ---- cells by structure type, post-load pipeline, sector graph ----
+    c.method("addVGraphNode", &MapNode::addVGraphNode)
+        .method("placeAirNode", &MapNode::placeAirNode)
+        .method("placeFloorNode", &MapNode::placeFloorNode)
+        .method("placePillarNode", &MapNode::placePillarNode)
+        .method("placeStairsNode", &MapNode::placeStairsNode)
+        .method("placeWindowXZNode", &MapNode::placeWindowXZNode)
+        .method("placeWindowYZNode", &MapNode::placeWindowYZNode)
+        .method("placeStatueNode", &MapNode::placeStatueNode)
+        .method("placeDoorXZNode", &MapNode::placeDoorXZNode)
+        .method("placeDoorYZNode", &MapNode::placeDoorYZNode)
+        .method("placeFractionPillarNode", &MapNode::placeFractionPillarNode)
+        .method("placeWaterNode", &MapNode::placeWaterNode)
+        .method("deleteVGraphNode", &MapNode::deleteVGraphNode)
+        .method("setTileset", &MapNode::setTileset)
+        .method("makeDrawData", &MapNode::makeDrawData)
+        .method("buildWalls", &MapNode::buildWalls)
+        .method("autoSector", &MapNode::autoSector)
+        .method("buildSectorGraph", &MapNode::buildSectorGraph)
+        .method("buildInSectorGraph", &MapNode::buildInSectorGraph)
+        .method("sectorsConnected", &MapNode::sectorsConnected)
+        .method("makeAIGraphCostMatrix", &MapNode::makeAIGraphCostMatrix)
+        .method("costMatrixLookup", &MapNode::costMatrixLookup);
 }

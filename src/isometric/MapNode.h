@@ -28,6 +28,7 @@ class VPhysics;
 class VActor;
 class MapExit;
 class Tile;
+class TilePlaneInstance;
 class PlaceNode;
 class MetaActor;
 class MetaNode;
@@ -274,4 +275,91 @@ public:
 private:
     // The cell index each actor was filed under, so it leaves the list it is in even after it moved.
     std::unordered_multimap<const com::quorbel::models::Actor*, std::int64_t> populationCells;
+
+public:
+    // ---- cells by structure type, post-load pipeline, sector graph ----
+    // The cell of a tile at (row, column, level), made by its structure type's place operation;
+    // the cell already there when taken (it takes the tile's flags); null for no tile (MN20), a
+    // type without a place operation (MN12) or a place outside the map.
+    std::shared_ptr<VGraphNode> addVGraphNode(const std::shared_ptr<Tile>& tile, std::int32_t row,
+                                              std::int32_t column, std::int32_t level);
+    using PlaneInstance = std::shared_ptr<TilePlaneInstance>;
+    std::shared_ptr<VGraphNode> placeAirNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                             const PlaneInstance& xy, const PlaneInstance& xz, const PlaneInstance& yz,
+                                             const PlaneInstance& xy2, const PlaneInstance& xz2,
+                                             const PlaneInstance& yz2, const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeFloorNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                               const PlaneInstance& xy, const PlaneInstance& xz, const PlaneInstance& yz,
+                                               const PlaneInstance& xy2, const PlaneInstance& xz2,
+                                               const PlaneInstance& yz2, const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placePillarNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                const PlaneInstance& xy, const PlaneInstance& xz,
+                                                const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeStairsNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                const PlaneInstance& xy, const PlaneInstance& xz,
+                                                const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeWindowXZNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                  const PlaneInstance& xy, const PlaneInstance& xz,
+                                                  const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                  const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                  const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeWindowYZNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                  const PlaneInstance& xy, const PlaneInstance& xz,
+                                                  const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                  const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                  const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeStatueNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                const PlaneInstance& xy, const PlaneInstance& xz,
+                                                const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeDoorXZNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                const PlaneInstance& xy, const PlaneInstance& xz,
+                                                const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeDoorYZNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                const PlaneInstance& xy, const PlaneInstance& xz,
+                                                const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                const std::shared_ptr<Tile>& tile);
+    std::shared_ptr<VGraphNode> placeFractionPillarNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                                        const PlaneInstance& xy, const PlaneInstance& xz,
+                                                        const PlaneInstance& yz, const PlaneInstance& xy2,
+                                                        const PlaneInstance& xz2, const PlaneInstance& yz2,
+                                                        const std::shared_ptr<Tile>& tile, std::int32_t fractions);
+    std::shared_ptr<VGraphNode> placeWaterNode(std::int32_t row, std::int32_t column, std::int32_t level,
+                                               const PlaneInstance& xy, const PlaneInstance& xz, const PlaneInstance& yz,
+                                               const PlaneInstance& xy2, const PlaneInstance& xz2,
+                                               const PlaneInstance& yz2, const std::shared_ptr<Tile>& tile,
+                                               std::int32_t fractions);
+    // Takes the cell out of the cell graph and the table, and the neighbours' connections to it.
+    void deleteVGraphNode(std::int32_t row, std::int32_t column, std::int32_t level);
+    // The registered tileset of that name; MN01 (and none) without one.
+    void setTileset(const std::string& name);
+
+    // The post-load pipeline: every cell to its sector and depth buckets, the sector build steps
+    // with their memory figures, the cost matrix, the draw stack and the physics object. MN16
+    // stops it when the tile depth is no whole multiple of the tile size.
+    void makeDrawData();
+    // The stored wall ids of every sector, from its built walls.
+    void buildWalls();
+    // The bounds of every sector without extents, from the sector map.
+    void autoSector();
+    // One node per sector, a connection each way per doorway, weighted by the sectors' distance.
+    void buildSectorGraph();
+    void buildInSectorGraph();
+    bool sectorsConnected(const std::shared_ptr<Sector>& a, const std::shared_ptr<Sector>& b) const;
+    // Path costs between every ordered pair of sectors over the sector graph; -1 where no path.
+    void makeAIGraphCostMatrix();
+    // -1 for a sector not in the map or a matrix not made; 0 past a short row.
+    double costMatrixLookup(const std::shared_ptr<Sector>& a, const std::shared_ptr<Sector>& b) const;
+
+    // The labels of the pipeline's steps, as its memory summary prints them.
+    static const std::vector<std::string>& stepLabels();
+
 };

@@ -132,9 +132,23 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .method("connectAllWallPlanes", &Sector::connectAllWallPlanes)
         .method("connectWallPlanes", &Sector::connectWallPlanes)
         .method("makeWalls", &Sector::makeWalls)
-        .method("makeSubsectors", &Sector::makeSubsectors)
-        .method("sb_code", &Sector::sb_code);
+        .method("makeSubsectors", &Sector::makeSubsectors);
     isometric_fields::weakField(c, "owner", &Sector::owner);
     // ---- map specials ----
     c.field("mapSpecials", &Sector::mapSpecials);
+    // ---- neighbours, doorways, in-sector graph, stored wall ids ----
+    c.method("findNeighbors", &Sector::findNeighbors)
+        .method("addNeighbor", &Sector::addNeighbor)
+        .method("makeDoorways", &Sector::makeDoorways)
+        .method("linkDoorways", &Sector::linkDoorways)
+        .method("buildInSectorGraphNodes", &Sector::buildInSectorGraphNodes)
+        .method("buildInSectorGraphConnections", &Sector::buildInSectorGraphConnections)
+        .method("buildWIDs", &Sector::buildWIDs)
+        .method("makeWallsFromWIDs", &Sector::makeWallsFromWIDs);
+    // By name a cell, or its row, column and level.
+    c.rawMethod("sb_code", [](Sector& s, platform::core::DynamicArray& args) {
+        if (auto cell = args.empty() ? nullptr : args[0].getObjectAs<VGraphNode>()) return platform::core::Dynamic(s.sb_code(cell));
+        auto at = [&args](std::size_t i) { return platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, i)); };
+        return platform::core::Dynamic(s.sb_code(at(0), at(1), at(2)));
+    });
 }

@@ -165,4 +165,27 @@ public:
     // 2 when the sector's cell east of (row, column, level) is a shadow blocker, plus 4 when the
     // one south of it is.
     std::int32_t sb_code(std::int32_t row, std::int32_t column, std::int32_t level) const;
+
+    // ---- neighbours, doorways, in-sector graph, stored wall ids ----
+    // The code of a cell: 2 when its column + 1 neighbour, 4 when its row + 1 neighbour is a
+    // shadow blocker of the cell's own sector; 0 for null.
+    std::int32_t sb_code(const std::shared_ptr<VGraphNode>& cell) const;
+    // Rebuilds `neighbors`: this sector's cells of a neighbouring type that face one of another
+    // sector across a side, a floor or a ceiling, once per face.
+    void findNeighbors();
+    void addNeighbor(const std::shared_ptr<Sector>& other, const std::shared_ptr<VGraphNode>& cell);
+    // Rebuilds `doorways`: per neighbour, one doorway per rectangle of walkable doorway cells on
+    // the border's lowest level, with the cells above it up to the border's top.
+    void makeDoorways();
+    // Ties each doorway to its sector-graph connection; SE09 stops at the first without one.
+    void linkDoorways();
+    // `inSectorGraph` anew with a node per cell; then the walking connections between them, which
+    // need the nodes of every sector whose cells they meet.
+    void buildInSectorGraphNodes();
+    void buildInSectorGraphConnections();
+    // `wids` anew, one record per wall; SE13 stops at a plane its cell does not list.
+    void buildWIDs();
+    // A wall per stored record, its planes looked up by cell and index; SE10 without records,
+    // SE11 (no cell) and SE12 (no such plane) stop it.
+    void makeWallsFromWIDs();
 };

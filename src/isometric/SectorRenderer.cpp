@@ -7,6 +7,7 @@
 #include "isometric/TilePlaneInstance.h"
 #include "isometric/VLight.h"
 #include "isometric/Wall.h"
+#include "isometric/WallFace.h"
 #include "isometric/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
 
@@ -98,6 +99,19 @@ ORVINT_REGISTER_CLASS(SectorRenderer, "SectorRenderer", platform::core::Object) 
         .method("constructWallFaces", &SectorRenderer::constructWallFaces)
         .method("makeVisibleWalls", &SectorRenderer::makeVisibleWalls)
         .method("computeAmbient", &SectorRenderer::computeAmbient)
+        // ---- post-load pipeline ----
+        .field("width", &SectorRenderer::width)
+        .field("height", &SectorRenderer::height)
+        .field("originX", &SectorRenderer::originX)
+        .field("originY", &SectorRenderer::originY)
+        .field("visibleWallFaces", &SectorRenderer::visibleWallFaces)
+        .method("setDrawCoordinates", &SectorRenderer::setDrawCoordinates)
+        .method("makeVisibleWallFaces", &SectorRenderer::makeVisibleWallFaces)
+        .method("makeCanvas", &SectorRenderer::makeCanvas)
+        .method("sortWallsByDependencyGraph", &SectorRenderer::sortWallsByDependencyGraph)
+        .method("setLayers", &SectorRenderer::setLayers)
+        .method("sortWallsByWIDs", &SectorRenderer::sortWallsByWIDs)
+        .method("setLayersByWIDs", &SectorRenderer::setLayersByWIDs)
         .staticMethod("bitmapX", &SectorRenderer::bitmapX)
         .staticMethod("bitmapY", &SectorRenderer::bitmapY);
 }

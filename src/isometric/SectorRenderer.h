@@ -14,6 +14,7 @@
 class Sector;
 class SectorDrawStack;
 class Wall;
+class WallFace;
 
 class SectorRenderer : public platform::core::Object {
 public:
@@ -50,4 +51,21 @@ public:
         const std::int64_t d = a - b;
         return d > INT32_MAX ? INT32_MAX : (d < INT32_MIN ? INT32_MIN : std::int32_t(d));
     }
+
+    // ---- post-load pipeline ----
+    std::int32_t width = 0;   // the screen's size when the coordinates were set
+    std::int32_t height = 0;
+    std::int32_t originX = 0;  // the grid origin in the sector-bitmap frame
+    std::int32_t originY = 0;
+    std::vector<std::shared_ptr<WallFace>> visibleWallFaces;  // of the visible walls, in wall order
+    // The screen size, the bitmap origin from the map's view box, and each of the sector's cells'
+    // bitmap position relative to its camera cell.
+    void setDrawCoordinates();
+    void makeVisibleWallFaces();
+    // The canvas, ordering and layer steps come with the depth sort; until then they trace once.
+    void makeCanvas();
+    void sortWallsByDependencyGraph();
+    void setLayers();
+    void sortWallsByWIDs();
+    void setLayersByWIDs();
 };

@@ -2,6 +2,7 @@
 // lights, subsectors.
 #include "isometric/Sector.h"
 
+#include "isometric/Doorway.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/SpritePlaneInstance.h"
@@ -37,6 +38,10 @@ void setFlag(const VGraphNode& n, std::int32_t index, bool WallPlane::*flag) {
 }
 
 double capHeight(const VGraphNode& n) { return n.tile ? n.tile->capHeight : 0; }
+
+bool sameStructure(const VGraphNode& a, const VGraphNode& b) {
+    return a.tile && b.tile && a.tile->structureType == b.tile->structureType;
+}
 
 // The cell at an offset from (row, column, level), or null; the sums are taken in 64 bits, since
 // cell indices reach here by name too and a neighbour past the integer range is simply absent.
@@ -172,7 +177,7 @@ struct Link {
 };
 struct Rule {
     std::int32_t dr, dc, dl;
-    enum Test { SOLID_SB, SOLID, WALL_TYPE, SAME_TYPE, STATUE_OR_FLOOR, SAME_TILE } test;
+    enum Test { SOLID_SB, SOLID, WALL_TYPE, SAME_TYPE, STATUE_OR_FLOOR, SAME_TILE, FRAC, FLOOR_SLAB } test;
     std::vector<Link> links;
 };
 
@@ -218,6 +223,26 @@ const std::vector<Rule>& rulesOf(std::int32_t type) {
         {0, 0, -1, Rule::SAME_TILE, {{2, 2}, {0, 2}}},
         {0, 0, 1, Rule::SAME_TILE, {{2, 8}, {0, 8}}},
     };
+    static const std::vector<Rule> fpillar{
+        {-1, 0, 0, Rule::FRAC, {{3, 4}, {1, 6}}},
+        {1, 0, 0, Rule::FRAC, {{3, 6}, {1, 4}}},
+        {0, -1, 0, Rule::FRAC, {{2, 4}, {0, 6}}},
+        {0, 1, 0, Rule::FRAC, {{2, 6}, {0, 4}}},
+        {-1, 0, 0, Rule::FLOOR_SLAB, {{0, 8}, {1, 8}}},
+        {1, 0, 0, Rule::FLOOR_SLAB, {{0, 2}, {1, 2}}},
+        {0, -1, 0, Rule::FLOOR_SLAB, {{0, 4}, {1, 4}}},
+        {0, 1, 0, Rule::FLOOR_SLAB, {{0, 6}, {1, 6}}},
+        {-1, 0, 0, Rule::WALL_TYPE, {{5, 8}}},
+        {1, 0, 0, Rule::WALL_TYPE, {{5, 2}}},
+        {0, -1, 0, Rule::WALL_TYPE, {{5, 4}}},
+        {0, 1, 0, Rule::WALL_TYPE, {{5, 6}}},
+    };
+    static const std::vector<Rule> water{
+        {-1, 0, 0, Rule::FLOOR_SLAB, {{0, 8}, {1, 8}}},
+        {1, 0, 0, Rule::FLOOR_SLAB, {{0, 2}, {1, 2}}},
+        {0, -1, 0, Rule::FLOOR_SLAB, {{0, 4}, {1, 4}}},
+        {0, 1, 0, Rule::FLOOR_SLAB, {{0, 6}, {1, 6}}},
+    };
     static const std::vector<Rule> none;
     switch (type) {
         case G::NODE_TYPE_WALL: return wall;
@@ -228,15 +253,20 @@ const std::vector<Rule>& rulesOf(std::int32_t type) {
         case G::NODE_TYPE_DOORXZ: return xz;
         case G::NODE_TYPE_WINDOWYZ:
         case G::NODE_TYPE_DOORYZ: return yz;
+        case G::NODE_TYPE_FPILLAR: return fpillar;
+        case G::NODE_TYPE_WATER: return water;
         default: return none;
     }
 }
 
-// Faces a cell of the type may hand a group of its own.
+// Faces a cell of the type may hand a group of its own. A fractional pillar counts all six: its
+// top and a lone pillar's sides join no neighbour, and without a group of their own they would
+// make no wall.
 std::int32_t groupedSlots(std::int32_t type) {
     switch (type) {
         case G::NODE_TYPE_WALL:
-        case G::NODE_TYPE_STATUE: return 6;
+        case G::NODE_TYPE_STATUE:
+        case G::NODE_TYPE_FPILLAR: return 6;
         case G::NODE_TYPE_FLOOR:
         case G::NODE_TYPE_STAIRS:
         case G::NODE_TYPE_WATER: return 2;
@@ -275,6 +305,14 @@ void Sector::connectAllWallPlanes() {
                     ok = o->nodeType == G::NODE_TYPE_STATUE || o->nodeType == G::NODE_TYPE_FLOOR;
                     break;
                 case Rule::SAME_TILE: ok = o->nodeType == n->nodeType && o->tile == n->tile; break;
+                case Rule::FRAC:
+                    ok = o->nodeType == G::NODE_TYPE_FPILLAR && sameStructure(*n, *o) &&
+                         ((!n->partial && !n->halfpillar) || std::abs(capHeight(*o) - capHeight(*n)) < 0.001);
+                    break;
+                case Rule::FLOOR_SLAB:
+                    ok = o->nodeType == (n->nodeType == G::NODE_TYPE_WATER ? G::NODE_TYPE_WATER : G::NODE_TYPE_FLOOR) &&
+                         sameStructure(*n, *o);
+                    break;
             }
             if (!ok) continue;
             for (const auto& l : rule.links) connectWallPlanes(n, o, l.index, l.dir);
@@ -404,6 +442,25 @@ void Sector::makeAutoLights() {
         light->sectorAmbient = g->sectorAmbient;
         light->redMultiplier = 1, light->greenMultiplier = 1, light->blueMultiplier = 0.9;
         light->setSpot(0.7, dx, dy, -1);
+        m->myLights.push_back(light);
+        light->sector = self;
+        myLights.push_back(light);
+    }
+    // A doorway into a sector of clearly other light gets a light that carries that light in.
+    const double e = std::max(width, height);
+    for (const auto& door : doorways) {
+        auto to = door ? door->to.lock() : nullptr;
+        if (!to || std::abs(baseAmbient - to->baseAmbient) < 0.05) continue;
+        auto centre = [](std::int32_t lo, std::int32_t hi) { return (double(lo) + hi + 1) / 2; };
+        auto light = VLight::create(t * centre(door->min_col, door->max_col), t * centre(door->min_row, door->max_row),
+                                    d * centre(door->min_lvl, door->max_lvl));
+        light->autoSun = true;
+        light->radius = 2 * e * t;
+        light->fRadius = 1.1 * e * t;
+        light->sectorAmbient = 0;
+        light->mapAmbient = 0;
+        light->redMultiplier = 1, light->greenMultiplier = 1, light->blueMultiplier = 1;
+        light->power = 2 * to->baseAmbient;
         m->myLights.push_back(light);
         light->sector = self;
         myLights.push_back(light);

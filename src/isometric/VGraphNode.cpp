@@ -73,7 +73,9 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("c", &VGraphNode::c)
         .field("gridr", &VGraphNode::gridr)
         .field("gridc", &VGraphNode::gridc)
-        .field("gridl", &VGraphNode::gridl);
+        .field("gridl", &VGraphNode::gridl)
+        .field("drawX", &VGraphNode::drawX)
+        .field("drawY", &VGraphNode::drawY);
     isometric_fields::weakField(c, "map", &VGraphNode::map);
     c.field("collisionPlanes", &VGraphNode::collisionPlanes)
         .field("wallPlanes", &VGraphNode::wallPlanes)

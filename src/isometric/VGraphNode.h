@@ -69,6 +69,8 @@ public:
     std::int32_t gridr = 0;
     std::int32_t gridc = 0;
     std::int32_t gridl = 0;
+    std::int32_t drawX = 0;  // the cell's place in its sector's bitmap
+    std::int32_t drawY = 0;
     std::weak_ptr<MapNode> map;  // the map owns its cells
     std::vector<std::shared_ptr<CollisionPlane>> collisionPlanes;
     // The cell's faces in slot order; a face's place here is its stored identity.

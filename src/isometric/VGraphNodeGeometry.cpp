@@ -92,25 +92,36 @@ void VGraphNode::makeFloor() {
              Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
 }
 
+namespace {
+
+// The six faces of a block from the cell's floor: sides up to `wallTop`, the top at `top`; the
+// sides collide as `sides`, the top and underside as `flats`.
+void block(VGraphNode& n, const Box& b, double wallTop, double top, Collision sides, Collision flats) {
+    auto me = self(n);
+    const double z1 = wallTop;
+    add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, z1}, {b.x0, b.y0, z1}}},
+             Lattice::XZ, sides, n.xz2Plane, Visible::NONE, n.noCastXZ2});
+    add(me, {{{{b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y1, z1}, {b.x1, b.y0, z1}}},
+             Lattice::YZ, sides, n.yzPlane, Visible::YZ, n.noCastYZ});
+    add(me, {{{{b.x0, b.y1, b.z0}, {b.x0, b.y1, z1}, {b.x1, b.y1, z1}, {b.x1, b.y1, b.z0}}},
+             Lattice::XZ, sides, n.xzPlane, Visible::XZ, n.noCastXZ});
+    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, z1}, {b.x0, b.y1, z1}, {b.x0, b.y1, b.z0}}},
+             Lattice::YZ, sides, n.yz2Plane, Visible::NONE, n.noCastYZ2});
+    add(me, {{{{b.x0, b.y0, top}, {b.x1, b.y0, top}, {b.x1, b.y1, top}, {b.x0, b.y1, top}}},
+             Lattice::XY, flats, n.xyPlane, Visible::XY, true, true});
+    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}}},
+             Lattice::XY, flats, nullptr, Visible::NONE, n.noCastXY2});
+}
+
+}  // namespace
+
 void VGraphNode::makePillar() {
     Box b;
     if (!boxOf(*this, "VG01", "makePillar", b)) return;
     nodeType = NODE_TYPE_WALL;
     const bool capped = tile && (tile->partial || tile->halfpillar);
     const double top = capped ? b.d * (gridl + tile->capHeight) : b.z1;
-    auto me = self(*this);
-    add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, b.z1}, {b.x0, b.y0, b.z1}}},
-             Lattice::XZ, Collision::WALL, xz2Plane, Visible::NONE, noCastXZ2});
-    add(me, {{{{b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y1, b.z1}, {b.x1, b.y0, b.z1}}},
-             Lattice::YZ, Collision::WALL, yzPlane, Visible::YZ, noCastYZ});
-    add(me, {{{{b.x0, b.y1, b.z0}, {b.x0, b.y1, b.z1}, {b.x1, b.y1, b.z1}, {b.x1, b.y1, b.z0}}},
-             Lattice::XZ, Collision::WALL, xzPlane, Visible::XZ, noCastXZ});
-    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, b.z1}, {b.x0, b.y1, b.z1}, {b.x0, b.y1, b.z0}}},
-             Lattice::YZ, Collision::WALL, yz2Plane, Visible::NONE, noCastYZ2});
-    add(me, {{{{b.x0, b.y0, top}, {b.x1, b.y0, top}, {b.x1, b.y1, top}, {b.x0, b.y1, top}}},
-             Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, true, true});
-    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}}},
-             Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
+    block(*this, b, b.z1, top, Collision::WALL, Collision::FLOOR);
 }
 
 void VGraphNode::makeStairs(double interceptX, double interceptY, double slopeX, double slopeY) {
@@ -187,19 +198,7 @@ void VGraphNode::makeFractionPillar(double fraction, bool makeCP) {
     nodeType = NODE_TYPE_FPILLAR;
     const double top = b.d * (gridl + fraction);
     const Collision cp = makeCP ? Collision::WALL : Collision::NONE;
-    auto me = self(*this);
-    add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, top}, {b.x0, b.y0, top}}},
-             Lattice::XZ, cp, xz2Plane, Visible::NONE, noCastXZ2});
-    add(me, {{{{b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y1, top}, {b.x1, b.y0, top}}},
-             Lattice::YZ, cp, yzPlane, Visible::YZ, noCastYZ});
-    add(me, {{{{b.x0, b.y1, b.z0}, {b.x0, b.y1, top}, {b.x1, b.y1, top}, {b.x1, b.y1, b.z0}}},
-             Lattice::XZ, cp, xzPlane, Visible::XZ, noCastXZ});
-    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, top}, {b.x0, b.y1, top}, {b.x0, b.y1, b.z0}}},
-             Lattice::YZ, cp, yz2Plane, Visible::NONE, noCastYZ2});
-    add(me, {{{{b.x0, b.y0, top}, {b.x1, b.y0, top}, {b.x1, b.y1, top}, {b.x0, b.y1, top}}},
-             Lattice::XY, cp, xyPlane, Visible::XY, true, true});
-    add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}}},
-             Lattice::XY, cp, nullptr, Visible::NONE, noCastXY2});
+    block(*this, b, top, top, cp, cp);
 }
 
 void VGraphNode::makeWater2(double height, bool makeCP) {

@@ -35,24 +35,25 @@ struct Kind {
     char symbol;
     const char* name;
     std::int32_t nodeType;
+    std::int32_t structureType;
     double slopeX, interceptX, slopeY, interceptY;
     bool noEnter;
 };
 
 constexpr std::array<Kind, 13> KINDS{{
-    {'.', "floor", VGraphNode::NODE_TYPE_FLOOR, 0, 0, 0, 0, false},
-    {'_', "air", VGraphNode::NODE_TYPE_AIR, 0, 0, 0, 0, false},
-    {'#', "wall", VGraphNode::NODE_TYPE_WALL, 0, 0, 0, 0, false},
-    {'x', "no-enter", VGraphNode::NODE_TYPE_FLOOR, 0, 0, 0, 0, true},
-    {'>', "stairs+x", VGraphNode::NODE_TYPE_STAIRS, 1, 0, 0, 0, false},
-    {'<', "stairs-x", VGraphNode::NODE_TYPE_STAIRS, -1, 1, 0, 0, false},
-    {'v', "stairs+y", VGraphNode::NODE_TYPE_STAIRS, 0, 0, 1, 0, false},
-    {'^', "stairs-y", VGraphNode::NODE_TYPE_STAIRS, 0, 0, -1, 1, false},
-    {'c', "crate", VGraphNode::NODE_TYPE_WALL, 0, 0, 0, 0, false},
-    {'g', "grille", VGraphNode::NODE_TYPE_STATUE, 0, 0, 0, 0, false},
-    {'w', "window-xz", VGraphNode::NODE_TYPE_WINDOWXZ, 0, 0, 0, 0, false},
-    {'y', "window-yz", VGraphNode::NODE_TYPE_WINDOWYZ, 0, 0, 0, 0, false},
-    {'L', "lamp", VGraphNode::NODE_TYPE_AIR, 0, 0, 0, 0, false},
+    {'.', "floor", VGraphNode::NODE_TYPE_FLOOR, Tile::STRUCTURE_TYPE_FLOOR, 0, 0, 0, 0, false},
+    {'_', "air", VGraphNode::NODE_TYPE_AIR, Tile::STRUCTURE_TYPE_AIR, 0, 0, 0, 0, false},
+    {'#', "wall", VGraphNode::NODE_TYPE_WALL, Tile::STRUCTURE_TYPE_PILLAR, 0, 0, 0, 0, false},
+    {'x', "no-enter", VGraphNode::NODE_TYPE_FLOOR, Tile::STRUCTURE_TYPE_FLOOR, 0, 0, 0, 0, true},
+    {'>', "stairs+x", VGraphNode::NODE_TYPE_STAIRS, Tile::STRUCTURE_TYPE_STAIRS, 1, 0, 0, 0, false},
+    {'<', "stairs-x", VGraphNode::NODE_TYPE_STAIRS, Tile::STRUCTURE_TYPE_STAIRS, -1, 1, 0, 0, false},
+    {'v', "stairs+y", VGraphNode::NODE_TYPE_STAIRS, Tile::STRUCTURE_TYPE_STAIRS, 0, 0, 1, 0, false},
+    {'^', "stairs-y", VGraphNode::NODE_TYPE_STAIRS, Tile::STRUCTURE_TYPE_STAIRS, 0, 0, -1, 1, false},
+    {'c', "crate", VGraphNode::NODE_TYPE_WALL, Tile::STRUCTURE_TYPE_PILLAR, 0, 0, 0, 0, false},
+    {'g', "grille", VGraphNode::NODE_TYPE_STATUE, Tile::STRUCTURE_TYPE_STATUE, 0, 0, 0, 0, false},
+    {'w', "window-xz", VGraphNode::NODE_TYPE_WINDOWXZ, Tile::STRUCTURE_TYPE_WINDOWXZ, 0, 0, 0, 0, false},
+    {'y', "window-yz", VGraphNode::NODE_TYPE_WINDOWYZ, Tile::STRUCTURE_TYPE_WINDOWYZ, 0, 0, 0, 0, false},
+    {'L', "lamp", VGraphNode::NODE_TYPE_AIR, Tile::STRUCTURE_TYPE_AIR, 0, 0, 0, 0, false},
 }};
 
 // Kinds whose cells the unlit build walls in with collision planes of its own.
@@ -157,88 +158,60 @@ std::shared_ptr<SpritePlane> grillePlane() {
     return sp;
 }
 
-// Textures and builds every cell, then runs each sector's build in the order a map's loader does.
-void light(const std::shared_ptr<MapNode>& map, const IsoTestMap::Look& look, std::map<char, TilePtr>& tiles,
-           std::map<int, SectorPtr>& sectors) {
-    tiles['g']->spritePlane = grillePlane();
-    auto instance = [](const std::shared_ptr<VGraphNode>& n, const std::shared_ptr<TilePlane>& tp) {
-        auto i = std::make_shared<TilePlaneInstance>(tp);
-        i->owner = n;
-        i->setOwner(n);
-        return i;
-    };
+// A lit map's tile of a kind in a sector: the tile planes of that sector's set on the faces its
+// builder shows (one tile per kind and sector, as a tileset would hold them).
+TilePtr litTile(const TilePtr& base, const IsoTestMap::SectorLook* sl) {
+    auto t = std::make_shared<Tile>(*base);
     const auto& fx = IsoTestMap::faceX();
     const auto& fy = IsoTestMap::faceY();
     const auto& fz = IsoTestMap::faceZ();
+    auto own = [&](const char* face, const std::shared_ptr<FaceData>& fd) {
+        return sl ? tilePlane(sl->set + "-" + face, sl->lightModel, fd) : nullptr;
+    };
+    switch (static_cast<char>(base->id)) {
+        case '.':
+        case 'x':
+        case '>':
+        case '<':
+        case 'v':
+        case '^': t->xyPlane = own("floor", fz); break;
+        case '#':
+            t->xzPlane = own("xz", fy);
+            t->yzPlane = own("yz", fx);
+            t->xyPlane = tilePlane("top", TilePlane::MODEL_0, fz);
+            break;
+        case 'c':
+            t->xzPlane = tilePlane("crate-xz", TilePlane::MODEL_VG, fy);
+            t->yzPlane = tilePlane("crate-yz", TilePlane::MODEL_VG, fx);
+            t->xyPlane = tilePlane("top", TilePlane::MODEL_0, fz);
+            break;
+        case 'w': t->xzPlane = tilePlane("window-xz", TilePlane::MODEL_VG, fy); break;
+        case 'y': t->yzPlane = tilePlane("window-yz", TilePlane::MODEL_VG, fx); break;
+        default: break;
+    }
+    return t;
+}
+
+// Hangs the lamps, then runs each sector's build in the order a map's loader does.
+void light(const std::shared_ptr<MapNode>& map, const IsoTestMap::Look& look, std::map<int, SectorPtr>& sectors) {
     for (std::int32_t l = 0; l < map->depth; ++l) {
         for (std::int32_t r = 0; r < map->height; ++r) {
             for (std::int32_t c = 0; c < map->width; ++c) {
                 auto n = map->nodeAtGrid(r, c, l);
-                if (!n || !n->tile) continue;
-                const char kind = static_cast<char>(n->tile->id);
+                if (!n || !n->tile || static_cast<char>(n->tile->id) != 'L') continue;
                 const auto sector = n->sector.lock();
-                const IsoTestMap::SectorLook* sl = nullptr;
-                if (sector) sl = &look.sectors.at(sector->id);
-                auto own = [&](const char* face, const std::shared_ptr<FaceData>& fd) {
-                    return sl ? instance(n, tilePlane(sl->set + "-" + face, sl->lightModel, fd)) : nullptr;
-                };
-                auto shared = [&](const char* plane, std::int32_t model, const std::shared_ptr<FaceData>& fd) {
-                    return instance(n, tilePlane(plane, model, fd));
-                };
-                const Tile& t = *n->tile;
-                n->nodeType = VGraphNode::NODE_TYPE_NONE;
-                switch (kind) {
-                    case '.':
-                    case 'x':
-                        n->xyPlane = own("floor", fz);
-                        n->makeFloor();
-                        break;
-                    case '>':
-                    case '<':
-                    case 'v':
-                    case '^':
-                        n->xyPlane = own("floor", fz);
-                        n->makeStairs(t.interceptX, t.interceptY, t.slopeX, t.slopeY);
-                        break;
-                    case '#':
-                        n->xzPlane = own("xz", fy);
-                        n->yzPlane = own("yz", fx);
-                        n->xyPlane = shared("top", TilePlane::MODEL_0, fz);
-                        n->makePillar();
-                        break;
-                    case 'c':
-                        n->xzPlane = shared("crate-xz", TilePlane::MODEL_VG, fy);
-                        n->yzPlane = shared("crate-yz", TilePlane::MODEL_VG, fx);
-                        n->xyPlane = shared("top", TilePlane::MODEL_0, fz);
-                        n->makePillar();
-                        break;
-                    case 'w':
-                        n->xzPlane = shared("window-xz", TilePlane::MODEL_VG, fy);
-                        n->makeWindowXZ();
-                        break;
-                    case 'y':
-                        n->yzPlane = shared("window-yz", TilePlane::MODEL_VG, fx);
-                        n->makeWindowYZ();
-                        break;
-                    case 'g': n->makeStatue(); break;
-                    case 'L': {
-                        n->makeAir();
-                        const auto& p = look.lamp;
-                        const double ts = map->tileSize, td = map->tileDepth;
-                        auto lamp = VLight::create((c + 0.5) * ts, (r + 0.5) * ts, (l + 0.5) * td);
-                        lamp->setSpot(p.spot, p.dirX, p.dirY, p.dirZ);
-                        lamp->redMultiplier = p.red, lamp->greenMultiplier = p.green, lamp->blueMultiplier = p.blue;
-                        lamp->power = p.power, lamp->radius = p.radius, lamp->fRadius = p.fRadius;
-                        lamp->sectorAmbient = p.sectorAmbient;
-                        n->light = lamp;
-                        map->myLights.push_back(lamp);
-                        if (sector) {
-                            lamp->sector = sector;
-                            sector->myLights.push_back(lamp);
-                        }
-                        break;
-                    }
-                    default: n->makeAir(); break;
+                const auto& p = look.lamp;
+                const double ts = map->tileSize, td = map->tileDepth;
+                auto lamp = VLight::create((c + 0.5) * ts, (r + 0.5) * ts, (l + 0.5) * td);
+                lamp->setSpot(p.spot, p.dirX, p.dirY, p.dirZ);
+                lamp->redMultiplier = p.red, lamp->greenMultiplier = p.green, lamp->blueMultiplier = p.blue;
+                lamp->power = p.power, lamp->radius = p.radius, lamp->fRadius = p.fRadius;
+                lamp->sectorAmbient = p.sectorAmbient;
+                n->light = lamp;
+                map->myLights.push_back(lamp);
+                if (sector) {
+                    lamp->sector = sector;
+                    sector->myLights.push_back(lamp);
                 }
             }
         }
@@ -367,8 +340,11 @@ std::shared_ptr<MapNode> IsoTestMap::make(const std::string& name, const std::ve
         t->interceptX = k.interceptX;
         t->slopeY = k.slopeY;
         t->interceptY = k.interceptY;
+        t->structureType = k.structureType;
         tiles[k.symbol] = t;
     }
+    if (look) tiles['g']->spritePlane = grillePlane();
+    std::map<std::pair<char, int>, std::shared_ptr<Tile>> litTiles;
 
     // Sectors in the order of their ids; each gets its boxes per level.
     std::map<int, std::shared_ptr<Sector>> sectors;
@@ -448,26 +424,32 @@ std::shared_ptr<MapNode> IsoTestMap::make(const std::string& name, const std::ve
             for (std::int32_t c = 0; c < width; ++c) {
                 const std::string& cell = cells[std::size_t(l)][std::size_t(r)][std::size_t(c)];
                 const Kind& k = *kindOf(cell[0]);
-                auto n = std::make_shared<VGraphNode>(r, c + l * width, map);
-                n->gridr = r;
-                n->gridc = c;
-                n->gridl = l;
-                n->nodeType = k.nodeType;
-                n->tile = tiles[k.symbol];
-                if (cell[1] != '-') {
-                    const int id = cell[1] - '0';
+                const int id = cell[1] == '-' ? -1 : cell[1] - '0';
+                TilePtr tile = tiles[k.symbol];
+                if (look) {
+                    // The sector's textures are the tile's: one tile per kind and sector.
+                    auto& lit = litTiles[{k.symbol, id}];
+                    if (!lit) lit = litTile(tile, id < 0 ? nullptr : &look->sectors.at(id));
+                    tile = lit;
+                }
+                auto n = map->addVGraphNode(tile, r, c, l);
+                if (!look) {
+                    // The unlit map walls its cells in with planes of its own (below), not faces.
+                    n->wallPlanes.clear();
+                    n->spritePlanes.clear();
+                }
+                if (id >= 0) {
                     n->sector = sectors[id];
                     n->sectorNum = id;
                     map->setSectorAt(r, c, l, id);
                     sectors[id]->myNodes.push_back(n);
                 }
-                map->setNodeAtGrid(r, c, l, n);
             }
         }
     }
 
     if (look) {
-        light(map, *look, tiles, sectors);
+        light(map, *look, sectors);
         map->physics = std::make_shared<VPhysics>(map);
         return map;
     }

@@ -13,9 +13,11 @@
 //   sector '0'..'9', or '-' for none
 // Every level has the same number of rows, every row the same number of cells.
 //
-// `buildLit` builds the cells' faces and textures too and runs the sector build a map file's
-// loader would: face flags, window groups and their lights, wall groups cut into walls, the grille
-// hung, subsectors, wall faces composed, shadows cast and every visible wall drawn once. Faces
+// Cells are placed as the map reader places them, through `MapNode.addVGraphNode`, one tile per
+// kind (and, lit, per kind and sector). `buildLit` keeps the cells' faces and textures and runs
+// the sector build a map file's loader would: face flags, window groups and their lights, wall
+// groups cut into walls, the grille hung, subsectors, wall faces composed, shadows cast and every
+// visible wall drawn once. Faces
 // show tile planes named "<set>-floor", "<set>-xz", "<set>-yz" of their sector's set, and
 // "top", "crate-xz", "crate-yz", "window-xz", "window-yz"; their images are the files
 // "iso/<plane>-diffuse.png", "-ambient", "-dark" (light model 17), "iso/<plane>-L0.png" .. "-L4"

@@ -1,0 +1,199 @@
+// Sector neighbours, the doorways cut from their borders, the doorways' ties to the sector graph,
+// and the doorway record itself.
+#include "IsoCellMapFixture.h"
+
+#include "isometric/Doorway.h"
+#include "isometric/GenConnection.h"
+#include "isometric/GenGraph.h"
+#include "isometric/GenNode.h"
+#include "isometric/Neighbor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using isotest::CellMap;
+using Cells = std::vector<std::shared_ptr<VGraphNode>>;
+
+struct Box {
+    int r0, c0, l0, r1, c1, l1;
+    bool operator==(const Box& o) const {
+        return r0 == o.r0 && c0 == o.c0 && l0 == o.l0 && r1 == o.r1 && c1 == o.c1 && l1 == o.l1;
+    }
+};
+template <class T>
+Box boxOf(const T& n) {
+    return {n.min_row, n.min_col, n.min_lvl, n.max_row, n.max_col, n.max_lvl};
+}
+
+TEST(SectorNeighbors, TwoColumnsOfFloorSeeEachOthersBorderCells) {
+    CellMap m({{"..", "..", ".."}}, {{"01", "01", "01"}});
+    for (auto [id, other, column] : {std::tuple{0, 1, 0}, {1, 0, 1}}) {
+        auto s = m.sector(id);
+        s->findNeighbors();
+        ASSERT_EQ(s->neighbors.size(), 1u);
+        const auto& n = *s->neighbors[0];
+        EXPECT_EQ(n.to.lock(), m.sector(other));
+        EXPECT_EQ(n.nodes, (Cells{m.at(0, column), m.at(1, column), m.at(2, column)}));
+        EXPECT_EQ(boxOf(n), (Box{0, column, 0, 2, column, 0}));
+    }
+}
+
+TEST(SectorNeighbors, ACellTouchingAcrossTwoFacesIsListedTwice) {
+    CellMap m({{"..", ".."}}, {{"01", "11"}});
+    auto s = m.sector(0);
+    s->findNeighbors();
+    ASSERT_EQ(s->neighbors.size(), 1u);
+    EXPECT_EQ(s->neighbors[0]->nodes, (Cells{m.at(0, 0), m.at(0, 0)}));
+}
+
+TEST(SectorNeighbors, WallsAndWindowsNeitherTouchNorAreTouched) {
+    CellMap m({{"#.", "w.", ".#", ".w"}}, {{"01", "01", "01", "01"}});
+    auto s = m.sector(0);
+    s->findNeighbors();
+    EXPECT_TRUE(s->neighbors.empty());
+}
+
+TEST(SectorDoorways, ASectorTouchingNoneGetsNoDoorwaysAndNeitherDoesOneNotYetSearched) {
+    CellMap m({{"..", ".."}}, {{"00", "11"}});
+    m.sector(0)->makeDoorways();
+    EXPECT_TRUE(m.sector(0)->doorways.empty());
+    CellMap alone({{"..", ".."}}, {{"00", "00"}});
+    alone.sector(0)->findNeighbors();
+    alone.sector(0)->makeDoorways();
+    EXPECT_TRUE(alone.sector(0)->neighbors.empty());
+    EXPECT_TRUE(alone.sector(0)->doorways.empty());
+}
+
+TEST(SectorDoorways, AWallSplitsABorderAndAirMakesNone) {
+    struct Case {
+        const char* name;
+        const char* border;  // row 0, sector 0; row 1 is sector 1's floor
+        std::vector<Box> doorways;
+    };
+    const Case cases[] = {
+        {"floor, wall, floor", ".#.", {{0, 0, 0, 0, 0, 0}, {0, 2, 0, 0, 2, 0}}},
+        {"floor throughout", "...", {{0, 0, 0, 0, 2, 0}}},
+        {"air only", "___", {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CellMap m({{k.border, "..."}}, {{"000", "111"}});
+        auto s = m.sector(0);
+        s->findNeighbors();
+        s->makeDoorways();
+        std::vector<Box> got;
+        for (const auto& d : s->doorways) {
+            got.push_back(boxOf(*d));
+            EXPECT_EQ(d->to.lock(), m.sector(1));
+        }
+        EXPECT_EQ(got, k.doorways);
+    }
+}
+
+TEST(SectorDoorways, ATwoLevelBorderTakesTheCellAboveEachPosition) {
+    CellMap m({{"..", ".."}, {"__", "__"}}, {{"00", "11"}, {"00", "11"}});
+    auto s = m.sector(0);
+    s->findNeighbors();
+    s->makeDoorways();
+    ASSERT_EQ(s->doorways.size(), 1u);
+    const auto& d = *s->doorways[0];
+    EXPECT_EQ(d.allNodes, (Cells{m.at(0, 0, 0), m.at(0, 0, 1), m.at(0, 1, 0), m.at(0, 1, 1)}));
+    EXPECT_EQ(d.walkNodes, (Cells{m.at(0, 0, 0), m.at(0, 1, 0)}));
+    EXPECT_EQ(d.flyNodes, (Cells{m.at(0, 0, 1), m.at(0, 1, 1)}));
+    EXPECT_TRUE(m.at(0, 0, 1)->airDoorway);
+    EXPECT_EQ(m.at(0, 0, 0)->doorway.lock(), s->doorways[0]);
+}
+
+// Two sectors with a doorway from the first into the second and the map's sector graph.
+struct Linked {
+    CellMap m{{{"..", ".."}}, {{"00", "11"}}};
+    Linked() {
+        m.sector(0)->findNeighbors();
+        m.sector(0)->makeDoorways();
+    }
+};
+
+TEST(SectorDoorways, LinkingTiesEachDoorwayToItsSectorGraphConnection) {
+    Linked k;
+    k.m.map->buildSectorGraph();
+    auto s = k.m.sector(0);
+    s->doorways.push_back(std::make_shared<Doorway>(s, k.m.sector(1)));
+    s->doorways.back()->aicost = 7;
+    s->linkDoorways();
+    auto con = s->sectorGraphNode->getConnectionToNode(k.m.sector(1)->sectorGraphNode);
+    ASSERT_TRUE(con);
+    EXPECT_EQ(s->doorways[0]->sgConnection, con);
+    EXPECT_DOUBLE_EQ(s->doorways[0]->aicost, con->cost);
+    EXPECT_DOUBLE_EQ(s->doorways[1]->aicost, 7);  // a cost set before is kept
+    EXPECT_EQ(con->doorway.lock(), s->doorways[1]);
+    EXPECT_TRUE(k.m.errors().empty());
+}
+
+TEST(SectorDoorways, ADoorwayOutsideTheSectorGraphStopsTheLinkingOnce) {
+    Linked k;
+    auto s = k.m.sector(0);
+    k.m.map->buildSectorGraph();
+    s->doorways.insert(s->doorways.begin(), std::make_shared<Doorway>(s, k.m.sector(0)));  // to itself: no edge
+    s->linkDoorways();
+    EXPECT_EQ(k.m.errors(), std::vector<std::string>{"SE09"});
+    EXPECT_EQ(k.m.messages(), std::vector<std::string>{"Doorway not found in sectorGraph M.0"});
+    for (const auto& d : s->doorways) EXPECT_FALSE(d->sgConnection);
+}
+
+TEST(SectorDoorways, TheShadowBlockerCodeCountsSameSectorBlockersEastAndSouth) {
+    struct Case {
+        const char* name;
+        const char* sectors;  // of the 2 x 2 block; (0, 0) is the cell asked about
+        int code;
+    };
+    const Case cases[] = {{"east ours, south not", "00 11", 2}, {"both ours", "00 00", 6}, {"neither ours", "01 11", 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string s = k.sectors;
+        CellMap m({{"##", "##"}}, {{s.substr(0, 2), s.substr(3, 2)}});
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) m.at(r, c)->shadow_blocker = true;
+        EXPECT_EQ(m.sector(0)->sb_code(m.at(0, 0)), k.code);
+    }
+}
+
+TEST(DoorwayRecord, CellsGoToTheirListsByKindAndWidenTheBox) {
+    CellMap m({{".", "_", "#"}}, {{"0", "0", "0"}});
+    auto d = std::make_shared<Doorway>(m.sector(0), m.sector(0));
+    EXPECT_EQ(boxOf(*d), (Box{99999999, 99999999, 99999999, -99999999, -99999999, -99999999}));
+    d->addNode(m.at(0, 0));
+    d->addNode(m.at(0, 0));
+    d->addNode(m.at(1, 0));
+    EXPECT_EQ(d->walkNodes, (Cells{m.at(0, 0), m.at(0, 0)}));
+    EXPECT_EQ(d->flyNodes, (Cells{m.at(1, 0)}));
+    EXPECT_EQ(d->allNodes.size(), 3u);
+    EXPECT_TRUE(m.at(0, 0)->floorDoorway);
+    EXPECT_EQ(boxOf(*d), (Box{0, 0, 0, 1, 0, 0}));
+    d->addNode(m.at(2, 0));
+    d->addNode(nullptr);
+    EXPECT_EQ(m.errors(), (std::vector<std::string>{"DO00", "DO01"}));
+    EXPECT_EQ(m.messages(), (std::vector<std::string>{"Cannot Doorway.addNode not a neighboring type M.0",
+                                                      "Cannot Doorway.addNode null vg M.0"}));
+    EXPECT_EQ(d->allNodes.size(), 3u);
+}
+
+TEST(DoorwayRecord, ItsDirectionIsTheTargetSectorAtTheBoxCornerPlusTheOffset) {
+    CellMap m({{"..", ".."}}, {{"00", "11"}});
+    auto d = std::make_shared<Doorway>(m.sector(0), m.sector(1));
+    d->addNode(m.at(0, 0));
+    EXPECT_FALSE(d->isDirection(0, 0, 0));
+    EXPECT_TRUE(d->isDirection(1, 0, 0));
+    EXPECT_FALSE(d->isDirection(-1, 0, 0));
+    EXPECT_FALSE(d->isDirection(INT32_MAX, 0, 0));
+}
+
+TEST(SectorNeighbors, ACellOfAnotherKindIsRefused) {
+    CellMap m({{"#"}}, {{"0"}});
+    Neighbor n(m.sector(0), m.sector(0));
+    n.addNode(m.at(0, 0));
+    EXPECT_TRUE(n.nodes.empty());
+    EXPECT_EQ(m.messages(), std::vector<std::string>{"Cannot Neighbor.addNode not a neighboring type M.0"});
+}
+
+}  // namespace
