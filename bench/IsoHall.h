@@ -58,7 +58,7 @@ struct IsoHall {
             } else {
                 r->image = std::make_shared<platform::display::BitmapData>(64, 32, true, 0xFF808080u);
             }
-            ResourceHandler::state().images.push_back(r);
+            ResourceHandler::state().imageResources.push_back(r);
         }
         map = IsoLightProbe::buildMap();
         sector = map->sectors[0];

@@ -207,7 +207,7 @@ void registerImages() {
         auto r = std::make_shared<ImageResource>();
         r->fileName = file;
         r->image = std::make_shared<platform::display::BitmapData>(64, 32, true, 0xFF808080u);
-        ResourceHandler::state().images.push_back(r);
+        ResourceHandler::state().imageResources.push_back(r);
     }
 }
 

@@ -73,7 +73,7 @@ struct IsometricActorData : IsoEngine {
         auto r = std::make_shared<ImageResource>();
         r->fileName = name;
         r->image = std::make_shared<platform::display::BitmapData>(1, 1);
-        ResourceHandler::state().images.push_back(r);
+        ResourceHandler::state().imageResources.push_back(r);
         return r->image;
     }
 };

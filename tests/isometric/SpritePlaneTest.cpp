@@ -12,7 +12,7 @@ std::shared_ptr<platform::display::BitmapData> registered(const std::string& nam
     auto r = std::make_shared<ImageResource>();
     r->fileName = name;
     r->image = std::make_shared<platform::display::BitmapData>(1, 1, true, 0xFF000000u);
-    ResourceHandler::state().images.push_back(r);
+    ResourceHandler::state().imageResources.push_back(r);
     return r->image;
 }
 

@@ -28,7 +28,7 @@ std::shared_ptr<ImageResource> registerImage(const std::string& file) {
     auto r = std::make_shared<ImageResource>();
     r->fileName = file;
     r->image = std::make_shared<platform::display::BitmapData>(2, 1, true, 0);
-    ResourceHandler::state().images.push_back(r);
+    ResourceHandler::state().imageResources.push_back(r);
     return r;
 }
 
@@ -48,7 +48,7 @@ TEST_F(TilePlaneTest, PlaceholderEntriesKeepTheSlotsOfAColourSetWithOnlyItsDiffu
     // One shared placeholder, registered once however often it is asked for.
     EXPECT_EQ(p.images[1], p.images[2]);
     EXPECT_EQ(p.images[1], ResourceHandler::state().nullImage);
-    EXPECT_EQ(ResourceHandler::state().images.size(), 2u);
+    EXPECT_EQ(ResourceHandler::state().imageResources.size(), 2u);
     EXPECT_EQ(p.getDarkImage(), nullptr);
     EXPECT_TRUE(errorCodes().empty());
 }

@@ -10,11 +10,12 @@ std::unique_ptr<pugi::xml_document> Xml::parse(std::string_view text, std::strin
         doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
                          pugi::encoding_utf8);
     if (!result) {
-        throw core::Error(std::string(source) + ": XML is not well formed at byte " +
-                          std::to_string(result.offset) + ": " + result.description());
+        throw XmlError(std::string(source) + ": XML is not well formed at byte " + std::to_string(result.offset) +
+                           ": " + result.description(),
+                       result.description(), result.offset);
     }
     // pugixml accepts an empty document; the readers all need a root element.
-    if (!doc->document_element()) throw core::Error(std::string(source) + ": XML has no root element");
+    if (!doc->document_element()) throw XmlError(std::string(source) + ": XML has no root element", "no root element", 0);
     return doc;
 }
 

@@ -3,6 +3,8 @@
 // hold a single text part.
 #pragma once
 
+#include "platform/core/Error.h"
+
 #include <pugixml.hpp>
 
 #include <memory>
@@ -11,10 +13,19 @@
 
 namespace platform::io {
 
+// What parse raises: the message as before, and the parts a caller quotes in its own report.
+class XmlError : public core::Error {
+public:
+    XmlError(const std::string& message, std::string description, std::ptrdiff_t offset)
+        : core::Error(message), description(std::move(description)), offset(offset) {}
+    std::string description;  // pugixml's, or "no root element"
+    std::ptrdiff_t offset;    // byte offset in the text (0 without a root element)
+};
+
 class Xml {
 public:
-    // Whitespace of a lone text child is kept (" " is a text, not nothing). The error names the
-    // source, the byte offset and pugixml's description.
+    // Whitespace of a lone text child is kept (" " is a text, not nothing). The error (XmlError)
+    // names the source, the byte offset and pugixml's description.
     static std::unique_ptr<pugi::xml_document> parse(std::string_view text, std::string_view source = "XML text");
     // The single text or CDATA child of the element; "" when it has none. Raises core::Error when
     // it has child elements or several text parts.
