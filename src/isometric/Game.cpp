@@ -2,7 +2,12 @@
 
 #include "isometric/ChestFlag.h"
 #include "isometric/GeneralFlag.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/PromptMessage.h"
+#include "isometric/VLabel.h"
 #include "platform/core/ClassBuilder.h"
+
+using platform::core::Dynamic;
 
 void Game::addChestflags(const std::vector<std::string>& names) {
     for (const auto& n : names) chestflags.push_back(std::make_shared<ChestFlag>(n));
@@ -12,9 +17,25 @@ void Game::addGeneralflags(const std::vector<std::string>& names) {
     for (const auto& n : names) generalflags.push_back(std::make_shared<GeneralFlag>(n));
 }
 
+void Game::addMessage(const std::string& messageName, const std::string& message, const std::string& type,
+                      const std::string& position) {
+    const auto& types = VLabel::typeConversion();
+    const auto found = types.find(type);
+    if (found == types.end()) {
+        OrvintIsometric::orvintError("GA00", "No VLabel typename \"" + type + "\".");
+        return;
+    }
+    messages.set(messageName, Dynamic(std::make_shared<PromptMessage>(messageName, message, found->second, position)));
+}
+
 ORVINT_REGISTER_CLASS(Game, "Game", platform::core::Object) {
     c.constructor<std::string>()
         .field("name", &Game::name)
+        .field("fullName", &Game::fullName)
+        .field("date", &Game::date)
+        .field("author", &Game::author)
+        .field("copyright", &Game::copyright)
+        .field("url", &Game::url)
         .field("startLives", &Game::startLives)
         .field("startTime", &Game::startTime)
         .field("startHP", &Game::startHP)
@@ -28,7 +49,9 @@ ORVINT_REGISTER_CLASS(Game, "Game", platform::core::Object) {
         .field("startMap", &Game::startMap)
         .field("initialInventory", &Game::initialInventory)
         .field("initialEquip", &Game::initialEquip)
+        .field("messages", &Game::messages)
         .method("addMap", &Game::addMap)
         .method("addChestflags", &Game::addChestflags)
-        .method("addGeneralflags", &Game::addGeneralflags);
+        .method("addGeneralflags", &Game::addGeneralflags)
+        .method("addMessage", &Game::addMessage);
 }

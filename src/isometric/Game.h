@@ -1,13 +1,14 @@
 // One game definition: the record of the game asset of that name (start values of the player, the
 // start map, the start inventory and equipment, the chest and general flags). Made by the asset
-// loader; the running one is OrvintIsometric.game. This file holds what the game's start reads;
-// the messages come with the characters work.
+// loader; the running one is OrvintIsometric.game. Its named messages are kept by name.
 #pragma once
 
+#include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     explicit Game(std::string name = {}) : name(std::move(name)) {}
 
     std::string name;
+    std::optional<std::string> fullName;
+    std::string date;
+    std::string author;
+    std::string copyright;
+    std::string url;
     std::int32_t startLives = -1;
     std::int32_t startTime = 3604;
     std::int32_t startHP = 20;
@@ -32,8 +38,18 @@ public:
     std::string startMap = "Foyer";
     std::string initialInventory;
     std::string initialEquip;
+    // Message name -> PromptMessage; one message per name.
+    platform::core::Dynamic messages = platform::core::Dynamic::map();
 
-    void addMap(const std::string& mapName) { maps.push_back(mapName); }
+    // Accepts every name (a repeated one is appended again).
+    bool addMap(const std::string& mapName) {
+        maps.push_back(mapName);
+        return true;
+    }
     void addChestflags(const std::vector<std::string>& names);
     void addGeneralflags(const std::vector<std::string>& names);
+    // Stores a PromptMessage under name, replacing one of that name; a type that is no label type
+    // name is GA00 and stores nothing.
+    void addMessage(const std::string& messageName, const std::string& message, const std::string& type,
+                    const std::string& position);
 };

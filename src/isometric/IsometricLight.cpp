@@ -70,5 +70,8 @@ ORVINT_REGISTER_STATICS(IsometricLight, "IsometricLight") {
         .staticReadOnly("NUM_DIRS", &numDirs)
         .staticProperty("illuminates", &getIlluminates, &setIlluminates)
         .staticProperty("illuminable", &getIlluminable, &setIlluminable)
-        .staticMethod("resetLights", &IsometricLight::resetLights);
+        .staticMethod("resetLights", &IsometricLight::resetLights)
+        // ---- light reach of the maps ----
+        .staticField("sceneLightReach", &IsometricLight::state().sceneLightReach)
+        .staticMethod("setLightReach", &IsometricLight::setLightReach);
 }

@@ -34,10 +34,18 @@ public:
         // gone meanwhile reads as null by name and is skipped by whoever walks them.
         std::vector<std::weak_ptr<com::quorbel::models::Actor>> illuminates;
         std::vector<std::weak_ptr<com::quorbel::models::Actor>> illuminable;
+        // ---- light reach of the maps ----
+        // The cap on every light's reach, in grid pixels: a map's read sets it, and the map
+        // keeps what its read set for when it becomes current.
+        double sceneLightReach = 4096;
     };
     static State& state();
     static void resetStatics();
 
     // Opacity 0 in all 18 slots (planes 0..2 x directions 0..5), through setLightOpacity.
     static void resetLights(const ActorPtr& actor);
+
+    // ---- light reach of the maps ----
+    // Any value is taken as it is.
+    static void setLightReach(double reach) { state().sceneLightReach = reach; }
 };

@@ -412,6 +412,8 @@ ORVINT_REGISTER_CLASS(MapNode, "MapNode", platform::core::Object) {
         .method("switchesWithUID", &MapNode::switchesWithUID)
         .method("getGoat", &MapNode::getGoat)
         .field("mapSpecials", &MapNode::mapSpecials);
+    // ---- map reader ----
+    c.field("sceneLightReach", &MapNode::sceneLightReach);
     // ---- cells by structure type, post-load pipeline, sector graph ----
     c.method("addVGraphNode", &MapNode::addVGraphNode)
         .method("placeAirNode", &MapNode::placeAirNode)

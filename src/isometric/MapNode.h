@@ -230,6 +230,11 @@ public:
     static State& state();
     static void resetStatics();
 
+    // ---- map reader ----
+    // The light reach this map's read set (its "light" element's, else 0); applied when the map
+    // becomes current, so each map keeps its own. A map built in code keeps the engine's default.
+    double sceneLightReach = 4096;
+
 private:
     // The comma-separated numbers of a sight-map text, each truncated (0 without a number).
     static std::vector<std::int32_t> sightNumbers(const std::string& text);

@@ -76,32 +76,67 @@ void Mobile::pullFromMap() {
     map.reset();
 }
 
-MobileIndexData::State& MobileIndexData::state() {
-    static State s;
-    return s;
-}
-
-void MobileIndexData::resetStatics() { state() = State{}; }
-
-std::shared_ptr<MobileIndexData> MobileIndexData::getMobileIndexData(const std::string& typeName) {
-    for (const auto& m : state().registry) {
-        if (m && m->name == typeName) return m;
+std::shared_ptr<Mobile> Mobile::create(const std::shared_ptr<MobileIndexData>& kind, bool registerNow) {
+    auto m = std::make_shared<Mobile>();
+    auto world = World::currentWorld();
+    if (registerNow && world) {
+        world->registerMobile(m);
+    } else {
+        World::registerMobile_0(m);
     }
-    return nullptr;
+    m->charData = std::make_shared<CharacterData>();
+    m->charData->owning_mobile = m;
+    m->index = kind;
+    if (!kind) return m;
+    m->name = kind->name;
+    m->displayName = kind->displayName;
+    m->gravity = kind->gravity;
+    m->movable = kind->movable;
+    auto& cd = *m->charData;
+    cd.hp = kind->maxHP;
+    cd.en = kind->maxEN;
+    cd.armor = kind->armor;
+    cd.strikeMean = kind->strikeMean;
+    cd.strikeCriticalStd = kind->strikeCriticalStd;
+    cd.strikeMissStd = kind->strikeMissStd;
+    cd.strikeDmgVsArmor = kind->strikeDmgVsArmor;
+    m->angle_hfov = kind->angle_hfov;
+    m->angle_vfov = kind->angle_vfov;
+    m->soundDelay = kind->soundDelay;
+    m->walk_speed = kind->walk_speed;
+    if (const auto sounds = kind->soundMap.getMap()) {
+        for (const auto& [key, sound] : *sounds) m->soundMap.set(key, sound);
+    }
+    return m;
 }
 
-ORVINT_STATIC_STATE(MobileIndexData, "MobileIndexData");
-
-ORVINT_REGISTER_CLASS(MobileIndexData, "MobileIndexData", platform::core::Object) {
-    c.field("name", &MobileIndexData::name)
-        .field("defaultstate", &MobileIndexData::defaultstate)
-        .field("defaultdir", &MobileIndexData::defaultdir)
-        .field("states", &MobileIndexData::states)
-        .staticMethod("getMobileIndexData", &MobileIndexData::getMobileIndexData)
-        .staticField("registry", &MobileIndexData::state().registry);
+void Mobile::putInMap(const std::shared_ptr<MapNode>& onMap, std::int32_t row, std::int32_t column,
+                      std::int32_t level) {
+    map = onMap;
+    if (!onMap) return;
+    auto cell = onMap->nodeAtGrid(row, column, level);
+    if (!cell) {
+        OrvintIsometric::orvintError("MB06", "Mobile " + name + " put into null node");
+        return;
+    }
+    node = cell;
+    auto s = onMap->getSector(onMap->sectorAt(row, column, level));
+    if (!s) {
+        OrvintIsometric::orvintError("MB05", "Mobile " + name + " put into null sector");
+        return;
+    }
+    sector = s;
+    auto self = std::static_pointer_cast<Mobile>(shared_from_this());
+    onMap->mobiles.push_back(self);
+    s->mobiles.push_back(self);
 }
 
 ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {
+    c.classInfo().setFactory([](platform::core::DynamicArray& args) -> platform::core::ObjectPtr {
+        // `new Mobile(kind, register)`: register is true unless its integer value is 0 (null: true).
+        const bool registerNow = args.size() < 2 || args[1].isNull() || args[1].asInt() != 0;
+        return Mobile::create(args.empty() ? nullptr : args[0].getObjectAs<MobileIndexData>(), registerNow);
+    });
     c.field("vactor", &Mobile::vactor)
         .field("charData", &Mobile::charData)
         .field("name", &Mobile::name)
@@ -116,7 +151,19 @@ ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {
         .method("update", &Mobile::update)
         .method("enable", &Mobile::enable)
         .method("disable", &Mobile::disable)
-        .method("pullFromMap", &Mobile::pullFromMap);
+        .method("pullFromMap", &Mobile::pullFromMap)
+        .field("init_row", &Mobile::init_row)
+        .field("init_col", &Mobile::init_col)
+        .field("init_lvl", &Mobile::init_lvl)
+        .field("ticks", &Mobile::ticks)
+        .field("displayName", &Mobile::displayName)
+        .field("gravity", &Mobile::gravity)
+        .field("movable", &Mobile::movable)
+        .field("soundDelay", &Mobile::soundDelay)
+        .field("angle_hfov", &Mobile::angle_hfov)
+        .field("angle_vfov", &Mobile::angle_vfov)
+        .field("walk_speed", &Mobile::walk_speed)
+        .method("putInMap", &Mobile::putInMap);
     isometric_fields::weakField(c, "map", &Mobile::map);
     isometric_fields::weakField(c, "node", &Mobile::node);
     isometric_fields::weakField(c, "sector", &Mobile::sector);

@@ -3,6 +3,7 @@
 // the character rules come with the characters work.
 #pragma once
 
+#include "isometric/MobileIndexData.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
@@ -17,26 +18,7 @@ class CharacterData;
 class MapNode;
 class VGraphNode;
 class Sector;
-
-// The type of a non-player character, as far as this file needs it, and the registry of types by
-// name that the "npc" reader fills.
-class MobileIndexData : public platform::core::Object {
-public:
-    std::string name;
-    std::optional<std::string> defaultstate;
-    std::int32_t defaultdir = 1;
-    // Its actors' states besides "idle", in order (the "states" attribute split at ",").
-    std::vector<std::string> states;
-
-    // The first registered type of that name, or null; reports nothing.
-    static std::shared_ptr<MobileIndexData> getMobileIndexData(const std::string& name);
-
-    struct State {
-        std::vector<std::shared_ptr<MobileIndexData>> registry;
-    };
-    static State& state();
-    static void resetStatics();
-};
+class MapSpecial;
 
 class Mobile : public platform::core::Object {
 public:
@@ -51,6 +33,29 @@ public:
     std::shared_ptr<MobileIndexData> index;
     std::int32_t vnum = -1;       // its number in the current world; -1 while unregistered
     std::weak_ptr<MapNode> map;   // the map lists its mobiles
+    // The cell the map placed it on.
+    std::int32_t init_row = 0;
+    std::int32_t init_col = 0;
+    std::int32_t init_lvl = 0;
+    std::int32_t ticks = 0;
+    std::string displayName;
+    bool gravity = true;
+    bool movable = true;
+    std::int32_t soundDelay = 500;
+    double angle_hfov = 80;
+    double angle_vfov = 60;
+    double walk_speed = 0.375;
+    // Specials that belong to the mobile; filled through field access by name only.
+    std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
+
+    // A mobile of the kind: its name, display name, senses, speed, sounds (the same sound objects
+    // under the same names) and a new character data from the kind's values. Registered with the
+    // current world at once, or, with `registerNow` false (the map reader), put on the world's
+    // waiting list without a number; without a current world it waits too.
+    static std::shared_ptr<Mobile> create(const std::shared_ptr<MobileIndexData>& kind, bool registerNow = true);
+    // Sets `map`, then `node` (MB06 and stop without that cell) and `sector` (MB05 and stop
+    // without one), and joins the map's and the sector's mobile lists.
+    void putInMap(const std::shared_ptr<MapNode>& map, std::int32_t row, std::int32_t column, std::int32_t level);
 
     void makeStates(const std::shared_ptr<VActor>& vactor);
     void do_walk();

@@ -32,6 +32,19 @@ public:
         bool save_state_transition = false;
         // Sound name -> sound, from the player asset.
         platform::core::Dynamic soundMap = platform::core::Dynamic::map();
+        // Start values of a new character data, written by the player asset.
+        std::int32_t curr_hp = 20;
+        std::int32_t curr_en = 20;
+        std::int32_t start_hp = 20;
+        std::int32_t start_en = 20;
+        std::int32_t curr_exp = 0;
+        std::int32_t perm_exp = 0;
+        double jump_vz = 0;
+        double WALK_SPEED = 0.375;  // tile sizes per step
+        std::int32_t gold = 0;
+        std::string animdir;
+        // State name -> VAStateAnimation.
+        platform::core::Dynamic animations = platform::core::Dynamic::map();
     };
     static State& state();
     static void resetStatics();

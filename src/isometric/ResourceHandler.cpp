@@ -15,6 +15,7 @@
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Palette.h"
 #include "isometric/PlaceNode.h"
+#include "isometric/ProjectileType.h"
 #include "isometric/SpritePlane.h"
 #include "isometric/Statistic.h"
 #include "isometric/TextResource.h"
@@ -22,6 +23,7 @@
 #include "isometric/Tileset.h"
 #include "isometric/VActorType.h"
 #include "isometric/VObjectData.h"
+#include "isometric/VSound.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
@@ -337,7 +339,12 @@ ORVINT_REGISTER_STATICS(ResourceHandler, "ResourceHandler") {
         .staticMethod("readAssets", &ResourceHandler::readAssets)
         .staticMethod("restart", &ResourceHandler::restart)
         .staticMethod("objectDataAsList", &ResourceHandler::objectDataAsList)
-        .staticMethod("objectDataAsList2", &ResourceHandler::objectDataAsList2);
+        .staticMethod("objectDataAsList2", &ResourceHandler::objectDataAsList2)
+        // ---- definition assets ----
+        .staticField("sounds", &s.sounds)
+        .staticField("projectileTypes", &s.projectileTypes)
+        .staticMethod("getSound", &ResourceHandler::getSound)
+        .staticMethod("getProjectileTypeByName", &ResourceHandler::getProjectileTypeByName);
     // ---- scene building, map processing, chunked loading ----
     c.staticMethod("loadSceneFromMeta", &ResourceHandler::loadSceneFromMeta)
         .staticMethod("loadSceneFromMeta1", &ResourceHandler::loadSceneFromMeta1)

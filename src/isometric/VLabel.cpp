@@ -33,5 +33,21 @@ ORVINT_REGISTER_CLASS(VLabel, "VLabel", platform::core::Object) {
         .field("vy", &VLabel::vy)
         .field("steps", &VLabel::steps)
         .staticField("messages", &VLabel::state().messages)
-        .staticMethod("damage_message", &VLabel::damage_message);
+        .staticMethod("damage_message", &VLabel::damage_message)
+        // ---- message types ----
+        .staticReadOnly("MSG_TYPE_NORMAL", &VLabel::MSG_TYPE_NORMAL)
+        .staticReadOnly("MSG_TYPE_WARNING", &VLabel::MSG_TYPE_WARNING)
+        .staticReadOnly("MSG_TYPE_DANGER", &VLabel::MSG_TYPE_DANGER)
+        .staticReadOnly("MSG_TYPE_ENDAMAGE", &VLabel::MSG_TYPE_ENDAMAGE)
+        .staticReadOnly("MSG_TYPE_PLDAMAGE", &VLabel::MSG_TYPE_PLDAMAGE)
+        .staticReadOnly("MSG_TYPE_ENHEALTH", &VLabel::MSG_TYPE_ENHEALTH)
+        .staticReadOnly("MSG_TYPE_BONUS", &VLabel::MSG_TYPE_BONUS)
+        .staticProperty(
+            "typeConversion",
+            [] {
+                auto out = platform::core::Dynamic::map();
+                for (const auto& [name, type] : VLabel::typeConversion()) out.set(name, platform::core::Dynamic(type));
+                return out;
+            },
+            nullptr);
 }

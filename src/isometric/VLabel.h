@@ -5,6 +5,7 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,4 +34,15 @@ public:
     // A label at (the actor's screen x + half its width, its screen y - 8) drifting up (0, -5)
     // for 75 steps: "-" + amount, or "0" for an amount of 0 or less.
     static void damage_message(const std::shared_ptr<com::quorbel::models::Actor>& actor, std::int32_t amount);
+
+    // ---- message types ----
+    static constexpr std::int32_t MSG_TYPE_NORMAL = 0;
+    static constexpr std::int32_t MSG_TYPE_WARNING = 1;
+    static constexpr std::int32_t MSG_TYPE_DANGER = 2;
+    static constexpr std::int32_t MSG_TYPE_ENDAMAGE = 3;
+    static constexpr std::int32_t MSG_TYPE_PLDAMAGE = 4;
+    static constexpr std::int32_t MSG_TYPE_ENHEALTH = 5;
+    static constexpr std::int32_t MSG_TYPE_BONUS = 6;
+    // Label type name ("normal" ... "bonus") -> its MSG_TYPE number; a fixed table.
+    static const std::map<std::string, std::int32_t>& typeConversion();
 };
