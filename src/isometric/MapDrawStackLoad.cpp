@@ -3,6 +3,7 @@
 #include "isometric/MapDrawStack.h"
 
 #include "com/quorbel/Engine.h"
+#include "isometric/ByNameCall.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
@@ -62,6 +63,7 @@ std::shared_ptr<MapDrawStack> MapDrawStack::loadMapDrawStack(const std::string& 
     }
     s.currentDrawStack = stack;
     s.initialized = false;
+    if (stack->map) isometric_fields::applyMapLightReach(*stack->map);
     return stack;
 }
 

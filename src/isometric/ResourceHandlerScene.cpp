@@ -49,7 +49,7 @@ std::int32_t sceneWidthOf(const MapNode& m) { return saturate(std::int64_t(m.wid
 std::int32_t sceneHeightOf(const MapNode& m) { return saturate(std::int64_t(m.height) * m.tileSize); }
 
 // Scene size, then the projection, which derives its grid from that size.
-void sizeSceneAndProjection(const MapNode& m) {
+void sizeSceneAndProjection(MapNode& m) {
     const std::int32_t w = sceneWidthOf(m);
     const std::int32_t h = sceneHeightOf(m);
     if (auto scene = Script::getScene()) {
@@ -59,6 +59,8 @@ void sizeSceneAndProjection(const MapNode& m) {
     Engine::state().sceneWidth = w;
     Engine::state().sceneHeight = h;
     OrvintIsometric::engineInitialize(saturate(std::int64_t(m.depth) * m.tileDepth), m.tileDepth, 0, m.tileSize);
+    // The reach its own read set: the map read last must not decide for every map.
+    isometric_fields::applyMapLightReach(m);
 }
 
 void sceneSetUp(const std::shared_ptr<MapNode>& m) {
