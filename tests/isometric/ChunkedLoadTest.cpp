@@ -3,6 +3,7 @@
 // sector then one placement per call, a failed placement skipped, the hand-over to the world,
 // and the errors that stop a load before it starts.
 #include "IsoActorFixture.h"
+#include "SceneMapFixture.h"
 #include "../actors/ActorsTestSupport.h"
 #include "../support/TraceRecorder.h"
 
@@ -29,24 +30,10 @@
 
 namespace chunked {
 
-std::shared_ptr<MapNode> registeredMap(const std::string& name, int sectors, int w = 6, int h = 6, int d = 2) {
-    auto m = std::make_shared<MapNode>(name);
-    m->width = w;
-    m->height = h;
-    m->depth = d;
-    m->tileSize = 32;
-    m->tileDepth = 16;
-    m->viewboxWidth = w;
-    m->viewboxHeight = h;
-    m->viewboxDepth = d;
-    m->initialize();
-    for (int i = 0; i < sectors; ++i) {
-        auto s = std::make_shared<Sector>(i);
-        s->renderer = std::make_shared<SectorRenderer>(s);
-        m->addSector(s);
-    }
-    ResourceHandler::state().maps.push_back(m);
-    return m;
+std::shared_ptr<MapNode> registeredMap(const std::string& name, int sectors) {
+    std::vector<int> ids;
+    for (int i = 0; i < sectors; ++i) ids.push_back(i);
+    return isotest::registeredMap(name, 6, 6, 2, ids);
 }
 
 struct Registries : ::testing::Test {

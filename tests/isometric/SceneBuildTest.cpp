@@ -3,6 +3,7 @@
 // positions included), the errors of the one-call and staged forms, a failed staged placement
 // skipped, the per-sector step, and single actors made from a meta actor's name.
 #include "IsoActorFixture.h"
+#include "SceneMapFixture.h"
 #include "../actors/ActorsTestSupport.h"
 #include "../support/TraceRecorder.h"
 
@@ -12,6 +13,7 @@
 #include "isometric/MapNode.h"
 #include "isometric/MetaActor.h"
 #include "isometric/MetaNode.h"
+#include "isometric/OrvintIsometric.h"
 #include "isometric/PlaceNode.h"
 #include "isometric/ResourceHandler.h"
 #include "isometric/Sector.h"
@@ -55,21 +57,8 @@ struct SceneBuild : isotest::IsoEngine {
         ResourceHandler::state().metaActors.push_back(a);
         return a;
     }
-    // A registered map of 32-pixel cells and 16-pixel levels with sectors of the given ids.
     static std::shared_ptr<MapNode> map(const std::string& name, int w, int h, int d, std::vector<int> sectorIds = {1}) {
-        auto m = std::make_shared<MapNode>(name);
-        m->width = w;
-        m->height = h;
-        m->depth = d;
-        m->tileSize = 32;
-        m->tileDepth = 16;
-        m->viewboxWidth = w;
-        m->viewboxHeight = h;
-        m->viewboxDepth = d;
-        m->initialize();
-        for (int id : sectorIds) m->addSector(std::make_shared<Sector>(id));
-        ResourceHandler::state().maps.push_back(m);
-        return m;
+        return isotest::registeredMap(name, w, h, d, sectorIds);
     }
     static std::shared_ptr<PlaceNode> place(const std::shared_ptr<MapNode>& m, const std::string& meta, double row,
                                             double column, double level) {
@@ -269,6 +258,35 @@ TEST_F(SceneBuild, ActorsFromAMetaActorsName) {
         EXPECT_EQ(ResourceHandler::createActorFromMeta(c.name, c.x, c.y, c.z, false, {}), nullptr) << c.name;
         EXPECT_EQ(isotest::lastError(), c.error);
     }
+}
+
+TEST(DrawStackViewBox, ExtentsAreClampedToTheGridAndSpanTheirBuckets) {
+    auto& iso = OrvintIsometric::state();
+    const auto saved = iso;
+    iso.gridWidth = 320;
+    iso.gridHeight = 256;
+    iso.gridDepth = 48;
+    iso.drawRatio = 0.5;
+    iso.bucketDivisor = 8;
+    struct Case {
+        int value, width;
+    };
+    for (const auto& c : {Case{0, 1}, Case{-3, 1}, Case{160, 160}, Case{10000, 320}}) {
+        DrawStack::setViewWidth(c.value);
+        EXPECT_EQ(DrawStack::state().viewWidth, c.width) << c.value;
+    }
+    DrawStack::setViewHeight(100000);
+    EXPECT_EQ(DrawStack::state().viewHeight, 256);
+    DrawStack::setViewDepth(32);
+    EXPECT_EQ(DrawStack::state().viewDepth, 32);
+    EXPECT_EQ(iso.startY, 32);  // the grid origin follows the depth
+    // 320/8 + 256/8 + 32 x 0.5 / 8
+    EXPECT_EQ(DrawStack::state().viewBuckets, 40 + 32 + 2);
+    DrawStack::state().minBucket = 13990;
+    DrawStack::updateMargins();
+    EXPECT_EQ(DrawStack::state().maxBucket, DrawStack::MBSL - 1);
+    DrawStack::state().minBucket = 0;
+    iso = saved;
 }
 
 }  // namespace scenebuild
