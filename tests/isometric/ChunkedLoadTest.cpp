@@ -77,11 +77,11 @@ TEST_F(MapDrawStacks, TheRegistryKeepsTheFirstStackOfANameAndReportsWhatIsMissin
     auto m = registeredMap("A", 3);
     EXPECT_EQ(MapDrawStack::getMapDrawStack("A"), nullptr);
     auto first = MapDrawStack::make("A");
-    EXPECT_EQ(first->map, m);
+    EXPECT_EQ(first->map.lock(), m);
     EXPECT_EQ(MapDrawStack::getMapDrawStack("A"), first);
     auto second = MapDrawStack::make("A");
     EXPECT_EQ(isotest::lastError(), "MS00: DrawStack \"A\" already defined.");
-    EXPECT_EQ(second->map, m);
+    EXPECT_EQ(second->map.lock(), m);
     EXPECT_EQ(MapDrawStack::getMapDrawStack("A"), first);
     MapDrawStack::addMapDrawStack(second);  // appended without a check; the first still wins
     EXPECT_EQ(MapDrawStack::loadState().drawStacks.size(), 2u);
@@ -89,7 +89,7 @@ TEST_F(MapDrawStacks, TheRegistryKeepsTheFirstStackOfANameAndReportsWhatIsMissin
 
     auto orphan = MapDrawStack::make("Nowhere");
     EXPECT_EQ(isotest::lastError(), "MS06: Cannot MapDrawStack.new( ) no map \"Nowhere\" defined.");
-    EXPECT_EQ(orphan->map, nullptr);
+    EXPECT_EQ(orphan->map.lock(), nullptr);
     EXPECT_EQ(MapDrawStack::getMapDrawStack("Nowhere"), orphan);
 }
 

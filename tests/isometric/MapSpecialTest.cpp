@@ -296,13 +296,15 @@ TEST(MapSpecial, ADoorStateOtherThanOpenOrClosedIsReported) {
 TEST(MapSpecial, EveryGameStartGivesEachDoorOneNewGateFromWhereItStands) {
     SpecialFixture x;
     auto door = x.objectAt(2, 3, 0);
-    x.special("door", 2, 3, 0, doorParams(1, 0, 0, 0.1, 0.1, "closed"));
+    // Half a cell along x: the open position is still in the special's cell.
+    x.special("door", 2, 3, 0, doorParams(0.5, 0, 0, 0.1, 0.1, "closed"));
     x.gameStart();
     auto firstGate = door->gateControl;
     ASSERT_TRUE(firstGate->do_open());
     for (int i = 0; i < 11; ++i) door->update();
     ASSERT_TRUE(firstGate->opened);
     const double openX = door->gx;
+    EXPECT_DOUBLE_EQ(openX, 3 * 32 + 5 + 16);
 
     x.gameStart();
     EXPECT_NE(door->gateControl, firstGate);

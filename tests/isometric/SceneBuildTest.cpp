@@ -28,11 +28,12 @@ namespace scenebuild {
 using isotest::ActorPtr;
 using isotest::Script;
 
-// A bare engine whose game data has the actor type "T30"; meta actors "Crate" (of T30, event
+// A bare engine whose game data has the actor type "T30" (of sprite 20, so its actors are made
+// where they are asked for); meta actors "Crate" (of T30, event
 // "Start"), "Ghost" (of a missing type) and "Mute" (of T30, no event) are registered.
 struct SceneBuild : isotest::IsoEngine {
     SceneBuild() {
-        actors_test::writeGameData(dir, {}, {{30, -1}});
+        actors_test::writeGameData(dir, {20}, {{30, 20}});
         com::quorbel::models::GameModel::makeEmpty();
         ResourceHandler::resetStatics();
         MapDrawStack::resetStatics();
