@@ -1,6 +1,7 @@
 #include "isometric/MapDrawStack.h"
 
 #include "com/quorbel/models/scene/layers/RegularLayer.h"
+#include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/Sector.h"
 #include "isometric/SectorDrawStack.h"
@@ -44,8 +45,8 @@ ORVINT_REGISTER_CLASS(MapDrawStack, "MapDrawStack", platform::core::Object) {
     c.factory([](platform::core::DynamicArray& args) {
         return MapDrawStack::make(args.empty() || args[0].isNull() ? std::string() : args[0].toString());
     });
-    c.field("map", &MapDrawStack::map)
-        .field("mapName", &MapDrawStack::mapName)
+    isometric_fields::weakField(c, "map", &MapDrawStack::map);
+    c.field("mapName", &MapDrawStack::mapName)
         .field("sectorDrawStacks", &MapDrawStack::sectorDrawStacks)
         .method("pushSDS", &MapDrawStack::pushSDS)
         .staticField("drawStacks", &l.drawStacks)

@@ -37,7 +37,7 @@ public:
     // null `map` when no map of that name is loaded.
     static std::shared_ptr<MapDrawStack> make(const std::string& name);
 
-    std::shared_ptr<MapNode> map;
+    std::weak_ptr<MapNode> map;  // the map keeps its stack (MapNode.myDrawStack)
     std::string mapName;
     std::vector<std::shared_ptr<SectorDrawStack>> sectorDrawStacks;
 

@@ -3,6 +3,7 @@
 #include "isometric/MapDrawStack.h"
 
 #include "com/quorbel/Engine.h"
+#include "isometric/ByNameCall.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
@@ -25,7 +26,9 @@ std::shared_ptr<MapDrawStack> MapDrawStack::make(const std::string& name) {
     }
     stack->mapName = name;
     stack->map = ResourceHandler::getMapData(name);
-    if (!stack->map) OrvintIsometric::orvintError("MS06", "Cannot MapDrawStack.new( ) no map \"" + name + "\" defined.");
+    if (stack->map.expired()) {
+        OrvintIsometric::orvintError("MS06", "Cannot MapDrawStack.new( ) no map \"" + name + "\" defined.");
+    }
     return stack;
 }
 
@@ -62,6 +65,7 @@ std::shared_ptr<MapDrawStack> MapDrawStack::loadMapDrawStack(const std::string& 
     }
     s.currentDrawStack = stack;
     s.initialized = false;
+    if (auto m = stack->map.lock()) isometric_fields::applyMapLightReach(*m);
     return stack;
 }
 
@@ -72,11 +76,12 @@ void MapDrawStack::beginDrawWalls(const std::shared_ptr<MapDrawStack>& stack) {
         return;
     }
     s.initSectors.clear();
-    if (!stack->map) {
+    auto map = stack->map.lock();
+    if (!map) {
         OrvintIsometric::orvintError("MS02", "Cannot beginDrawWalls has no map loaded.");
         return;
     }
-    for (const auto& sector : stack->map->sectors) {
+    for (const auto& sector : map->sectors) {
         if (sector) s.initSectors.push_back(sector);
     }
     s.totalSectors = static_cast<std::int32_t>(s.initSectors.size());

@@ -134,7 +134,7 @@ void MapSpecial::useChest(MapNode& m) {
                                                      "\" defined. Special at " + where(m));
             return;
         }
-        VObject::make(data)->putInObject(chest);
+        VObject::make(data, true)->putInObject(chest);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

@@ -19,10 +19,13 @@ std::shared_ptr<PGate> PGate::make(const std::shared_ptr<VObject>& owner, std::o
 void PGate::update() {
     // A bare gate (made by name without motors) has nothing to step.
     if (!f_motor || !r_motor) return;
+    // At a travel's end the far end's flag is cleared too: a travel of 0 steps ends on its first
+    // update, before any step could clear it, and the gate would stay open and closed at once.
     if (opening) {
         if (f_motor->stepForward()) {
             opened = true;
             opening = false;
+            closed = false;
             r_motor->currentStep = 0;
         } else {
             closed = false;
@@ -32,6 +35,7 @@ void PGate::update() {
         if (r_motor->stepForward()) {
             closed = true;
             closing = false;
+            opened = false;
             f_motor->currentStep = 0;
         } else {
             opened = false;

@@ -49,7 +49,7 @@ std::int32_t sceneWidthOf(const MapNode& m) { return saturate(std::int64_t(m.wid
 std::int32_t sceneHeightOf(const MapNode& m) { return saturate(std::int64_t(m.height) * m.tileSize); }
 
 // Scene size, then the projection, which derives its grid from that size.
-void sizeSceneAndProjection(const MapNode& m) {
+void sizeSceneAndProjection(MapNode& m) {
     const std::int32_t w = sceneWidthOf(m);
     const std::int32_t h = sceneHeightOf(m);
     if (auto scene = Script::getScene()) {
@@ -59,6 +59,8 @@ void sizeSceneAndProjection(const MapNode& m) {
     Engine::state().sceneWidth = w;
     Engine::state().sceneHeight = h;
     OrvintIsometric::engineInitialize(saturate(std::int64_t(m.depth) * m.tileDepth), m.tileDepth, 0, m.tileSize);
+    // The reach its own read set: the map read last must not decide for every map.
+    isometric_fields::applyMapLightReach(m);
 }
 
 void sceneSetUp(const std::shared_ptr<MapNode>& m) {
@@ -75,15 +77,9 @@ void sceneSetUp(const std::shared_ptr<MapNode>& m) {
     TRACE_CLASS(RH, "MAX_SECTOR_LOADED=" + std::to_string(ds.MAX_SECTOR_LOADED));
 }
 
-// TEMPORARY: the map's members of its own part (node vector, flags, exits, light data, the
-// post-load pipeline) are reached by name until they are linked in with the map model; replace
-// these by the direct calls then.
-Dynamic mapNodeVector(MapNode& m) {
-    Dynamic v;
-    if (!isometric_fields::callMethodByName(m, "toNodeVector", {}, &v)) isometric_fields::notBuiltYet("MapNode.toNodeVector");
-    return v;
-}
-
+// TEMPORARY: the map's members of its own part (flags, exits, light data, the post-load
+// pipeline) are reached by name until they are linked in with the map model; replace these by
+// the direct calls then.
 void mapCall(MapNode& m, const char* member, platform::core::DynamicArray args = {}) {
     if (!isometric_fields::callMethodByName(m, member, std::move(args))) {
         isometric_fields::notBuiltYet(std::string("MapNode.") + member);
@@ -99,28 +95,20 @@ std::shared_ptr<T> mapLookup(MapNode& m, const char* member, platform::core::Dyn
     return found.getObjectAs<T>();
 }
 
-// Calls f(behaviour, attribute, value) for each [behaviour, attribute, tag, value] entry, in
-// order, until f returns false; false then.
+// Calls f(behaviour, attribute, value) for each node, in order, until f returns false; false
+// then. These are the entries 0, 1 and 3 of the nodes' [behaviour, attribute, tag, value] lists.
 template <class F>
-bool eachNode(const Dynamic& vector, F f) {
-    auto rows = vector.getArray();
-    if (!rows) return true;
-    for (const auto& row : *rows) {
-        auto entry = row.getArray();
-        if (!entry) continue;
-        const auto at = [&](std::size_t i) { return i < entry->size() ? (*entry)[i] : Dynamic(); };
-        const Dynamic b = at(0);
-        if (!f(b.isNull() ? std::string() : b.toString(), at(1).isNull() ? std::string() : at(1).toString(), at(3))) {
-            return false;
-        }
+bool eachNode(const std::vector<std::shared_ptr<MetaNode>>& nodes, F f) {
+    for (const auto& n : nodes) {
+        if (n && !f(n->behavior, n->attribute, n->value)) return false;
     }
     return true;
 }
 
 // The map-level settings into the scene's behaviours; the first missing behaviour is reported
 // under `code` with "<op>: no behavior ..." and ends it.
-bool applyMapSettings(MapNode& m, const char* code, const std::string& op, const std::string& mapName) {
-    return eachNode(mapNodeVector(m), [&](const std::string& b, const std::string& a, const Dynamic& v) {
+bool applyMapSettings(const MapNode& m, const char* code, const std::string& op, const std::string& mapName) {
+    return eachNode(m.metaNodes, [&](const std::string& b, const std::string& a, const Dynamic& v) {
         if (!Script::sceneHasBehavior(b)) {
             OrvintIsometric::orvintError(code, op + ": no behavior \"" + b + "\" for \"" + mapName + "\".");
             return false;
@@ -193,7 +181,7 @@ bool placeActor(const PlaceNode& p, const MapNode& m, const std::string& mapName
     IsometricActor::setDataFromMeta2(actor, p.asset, "");
     // A copy: the actor's list changes as it moves, the placement's must not.
     IsometricActor::setSectorData(actor, p.sectors);
-    const bool applied = eachNode(p.toNodeVector(), [&](const std::string& b, const std::string& attr, const Dynamic& v) {
+    const bool applied = eachNode(p.metaNodes, [&](const std::string& b, const std::string& attr, const Dynamic& v) {
         if (!actor->hasBehavior(b)) {
             OrvintIsometric::orvintError(codes.noBehavior,
                                          "setDataFromMeta: no behavior \"" + b + "\" for \"" + actor->toString() + "\".");

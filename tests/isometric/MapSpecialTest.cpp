@@ -6,6 +6,8 @@
 #include "isometric/DrawStack.h"
 #include "isometric/MapNode.h"
 #include "isometric/MapSpecial.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/Game.h"
 #include "isometric/PGate.h"
 #include "isometric/PMotor.h"
 #include "isometric/PSwitch.h"
@@ -294,13 +296,15 @@ TEST(MapSpecial, ADoorStateOtherThanOpenOrClosedIsReported) {
 TEST(MapSpecial, EveryGameStartGivesEachDoorOneNewGateFromWhereItStands) {
     SpecialFixture x;
     auto door = x.objectAt(2, 3, 0);
-    x.special("door", 2, 3, 0, doorParams(1, 0, 0, 0.1, 0.1, "closed"));
+    // Half a cell along x: the open position is still in the special's cell.
+    x.special("door", 2, 3, 0, doorParams(0.5, 0, 0, 0.1, 0.1, "closed"));
     x.gameStart();
     auto firstGate = door->gateControl;
     ASSERT_TRUE(firstGate->do_open());
     for (int i = 0; i < 11; ++i) door->update();
     ASSERT_TRUE(firstGate->opened);
     const double openX = door->gx;
+    EXPECT_DOUBLE_EQ(openX, 3 * 32 + 5 + 16);
 
     x.gameStart();
     EXPECT_NE(door->gateControl, firstGate);
@@ -323,6 +327,40 @@ TEST(MapSpecial, SwitchesAreBoundWithTheirTextsAbsentWhenMissing) {
     EXPECT_EQ(lever->switchControl->owner.lock(), lever);
     EXPECT_EQ(full->switchControl->target_uid, std::optional<std::string>("d1"));
     EXPECT_EQ(full->switchControl->key_name, std::optional<std::string>(""));
+}
+
+TEST(MapSpecial, AtGameStartTheDoorIsClosedAndItsSwitchOpensAndClosesIt) {
+    SpecialFixture x;
+    auto game = std::make_shared<Game>("MapTest");
+    game->startMap = "T";
+    ResourceHandler::state().games.push_back(game);
+    ResourceHandler::state().maps.push_back(x.f.map);
+    auto door = x.objectAt(2, 3, 0);
+    auto lever = x.objectAt(2, 1, 0);
+    x.special("door", 2, 3, 0, doorParams(0, 1, 0, 0.85, 0.85, "closed"));
+    x.special("switch", 2, 1, 0, {Dynamic("s1"), Dynamic("gate"), Dynamic("d1"), Dynamic("")});
+    const double closedY = door->gy;
+
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));  // a second start: still one gate per door
+    EXPECT_EQ(x.f.map->gatesWithUID(std::string("d1")).size(), 1u);
+    auto gate = door->gateControl;
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(gate->closed);
+    ASSERT_NE(lever->switchControl, nullptr);
+
+    lever->useSwitch();
+    for (int step = 1; step <= 85; ++step) door->update();
+    EXPECT_DOUBLE_EQ(door->gy, closedY + 32);  // the open position on update 85
+    EXPECT_FALSE(gate->opened);
+    door->update();
+    EXPECT_TRUE(gate->opened);  // opened on update 86
+
+    lever->useSwitch();
+    for (int step = 1; step <= 86; ++step) door->update();
+    EXPECT_TRUE(gate->closed);
+    EXPECT_DOUBLE_EQ(door->gy, closedY);
+    EXPECT_TRUE(x.errors().empty());
 }
 
 }  // namespace

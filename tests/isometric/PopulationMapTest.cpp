@@ -126,17 +126,19 @@ TEST_F(Population, CellsBlockSightUnlessSeeThrough) {
 
 TEST_F(Population, SegmentsCrossingAWallActorsEdgesCollide) {
     // A 20 x 10 wall actor at strip-local (100, 40) in cell (1, 3, 1); another plain one beside.
-    auto wall = actorAt(320 + 100, 40);
-    wall->wallBit = true;
-    wall->gridZ = 16;
-    wall->cacheWidth = 20;
-    wall->cacheHeight = 10;
-    map->addToPopulationMap(wall);
-    auto plain = actorAt(320 + 100, 40);
-    plain->gridZ = 16;
-    plain->cacheWidth = 50;
-    plain->cacheHeight = 50;
-    map->addToPopulationMap(plain);
+    // Sizes first: the position is kept for the top-left corner of the sized actor.
+    auto sized = [&](double w, double h, bool isWall) {
+        auto a = actorAt(0, 0);
+        a->cacheWidth = w;
+        a->cacheHeight = h;
+        a->setXY(320 + 100, 40);
+        a->gridZ = 16;
+        a->wallBit = isWall;
+        map->addToPopulationMap(a);
+        return a;
+    };
+    auto wall = sized(20, 10, true);
+    sized(50, 50, false);
     struct Case {
         double x1, y1, x2, y2;
         bool hit;
@@ -150,6 +152,8 @@ TEST_F(Population, SegmentsCrossingAWallActorsEdgesCollide) {
         {90, 60, 130, 60, false, "below it"},
         {130, 30, 140, 60, false, "beside it; the plain actor does not count"},
     };
+    ASSERT_EQ(wall->getX(true), 420);
+    ASSERT_EQ(wall->getY(true), 40);
     for (const auto& c : cases) {
         EXPECT_EQ(map->checkCollisionAgainstMap(1, 3, 1, c.x1, c.y1, c.x2, c.y2), c.hit) << c.what;
     }
