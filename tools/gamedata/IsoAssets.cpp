@@ -641,7 +641,7 @@ void readIsoSources(const std::string& dir, Content& c) {
         bool found = false;
         for (auto& y : ctx.exits)
             if (y.map == x.targetMap && y.ref == x.target) found = true;
-        if (!found) fail(x.where, "map \"" + x.targetMap + "\" has no exit named \"" + x.target + "\"");
+        if (!found) fail(x.targetWhere, "map \"" + x.targetMap + "\" has no exit named \"" + x.target + "\"");
     }
 }
 
@@ -821,7 +821,15 @@ Value libraryValue(const std::string& xml, const std::string& path, const IsoCon
             size.kind = Value::Kind::List;
             size.list = {Value::integer(img->width), Value::integer(img->height)};
             v.map.emplace_back("size", size);
-            Value draw = fromJson(drawToJson(img->draw));
+            Value draw;
+            draw.kind = Value::Kind::List;
+            for (auto& op : img->draw) {
+                Value step;
+                step.kind = Value::Kind::Map;
+                step.map.emplace_back("op", Value::text(op.op));
+                step.map.insert(step.map.end(), op.args.begin(), op.args.end());
+                draw.list.push_back(std::move(step));
+            }
             if (!draw.list.empty()) v.map.emplace_back("draw", draw);
         }
         for (auto& cs : s->children) {

@@ -54,7 +54,7 @@ struct IsoContext {
     std::set<std::string> mapsListed;                      // the index's map names, read or not
     struct Exit {
         std::string map, ref, targetMap, target;
-        Where where;
+        Where where, targetWhere;
     };
     std::vector<Exit> exits;
     std::vector<std::pair<std::string, Where>> mapRefs;    // maps named by games

@@ -632,7 +632,7 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
         std::string target = x.requiredString("map"), targetExit = x.requiredString("target");
         int s = x.requiredInteger("sector");
         m.needSector(s, x.where("sector"));
-        ctx.exits.push_back({m.name, ref, target, targetExit, x.where("map")});
+        ctx.exits.push_back({m.name, ref, target, targetExit, x.where("map"), x.where("target")});
         x.finish();
         pugi::xml_node n = map.append_child("mapexit");
         set(n, "minrow", lo[0]);
