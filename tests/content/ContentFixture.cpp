@@ -29,6 +29,19 @@ void copyTree(const fs::path& from, const fs::path& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+bool editFile(const fs::path& file, const std::string& find, const std::string& replace) {
+    std::string text = fs::exists(file) ? readFile(file) : "";
+    if (find.empty()) {
+        text += replace;
+    } else {
+        auto at = text.find(find);
+        if (at == std::string::npos) return false;
+        text.replace(at, find.size(), replace);
+    }
+    writeFile(file, text);
+    return true;
+}
+
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (auto& e : fs::recursive_directory_iterator(dir))

@@ -26,6 +26,9 @@ std::string fixtureDir();                 // tests/data/content/full
 std::string readFile(const fs::path& p);
 void writeFile(const fs::path& p, const std::string& text);
 void copyTree(const fs::path& from, const fs::path& to);
+// Replaces the first `find` in the file by `replace` (an empty `find` appends it; a missing file
+// counts as empty); false when `find` is not there.
+bool editFile(const fs::path& file, const std::string& find, const std::string& replace);
 
 // Every file of a folder: relative path to bytes.
 std::map<std::string, std::string> snapshot(const fs::path& dir);

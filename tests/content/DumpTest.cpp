@@ -73,6 +73,7 @@ TEST_P(DumpRoundTrip, BuildDumpBuildGivesIdenticalBytesAndTheNormalisedSources) 
     EXPECT_EQ(original.defaultFont, back.defaultFont);
     EXPECT_EQ(original.sounds, back.sounds);
     EXPECT_EQ(original.files, back.files);
+    EXPECT_EQ(original.iso, back.iso);
     ASSERT_EQ(original.scenes.size(), back.scenes.size());
     for (size_t k = 0; k < original.scenes.size(); ++k) EXPECT_EQ(original.scenes[k], back.scenes[k]) << k;
 
@@ -90,7 +91,8 @@ TEST_P(DumpRoundTrip, BuildDumpBuildGivesIdenticalBytesAndTheNormalisedSources) 
 INSTANTIATE_TEST_SUITE_P(Sources, DumpRoundTrip,
                          ::testing::Values(Source{"Fixture", fixtureDir()},
                                            Source{"GameContent", std::string(ORVINT_SOURCE_DIR) + "/content"},
-                                           Source{"ScenesTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/scenes"}),
+                                           Source{"ScenesTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/scenes"},
+                                           Source{"MapsTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/maps"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dump, TheToolPrintsEveryFileToStdoutOrWritesAFolder) {

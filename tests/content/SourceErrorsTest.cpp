@@ -142,15 +142,7 @@ TEST_P(SourceErrors, NameFileLineAndKey) {
     const BadSource& c = GetParam();
     Scratch dir;
     copyTree(fixtureDir(), dir.path());
-    std::string text = readFile(dir / c.file);
-    if (std::string(c.find).empty()) {
-        text += c.replace;
-    } else {
-        auto at = text.find(c.find);
-        ASSERT_NE(at, std::string::npos) << "fixture lacks: " << c.find;
-        text.replace(at, std::string(c.find).size(), c.replace);
-    }
-    writeFile(dir / c.file, text);
+    ASSERT_TRUE(editFile(dir / c.file, c.find, c.replace)) << "fixture lacks: " << c.find;
     try {
         gamedata::loadContent(dir.path().string());
         FAIL() << "no error for " << c.name;

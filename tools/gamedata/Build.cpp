@@ -2,6 +2,7 @@
 
 #include "Fields.h"
 #include "FreeFiles.h"
+#include "IsoContent.h"
 #include "Painter.h"
 #include "PixelFont.h"
 #include "Recipe.h"
@@ -332,6 +333,8 @@ void checkImageSizes(const Content& c) {
 Content loadContent(const std::string& contentDir) {
     Content c = readSources(contentDir);
     resolve(c);
+    // After the resolver: the isometric assets name the game's actor types and free files.
+    readIsoSources(contentDir, c);
     // Drawing, image-size and synth faults surface now, before anything is written.
     checkImageSizes(c);
     for (auto& s : c.sprites) for (auto& a : s.animations) checkDraw(a.draw);
@@ -355,6 +358,7 @@ void writeGame(const Content& c, const std::string& dir) {
     writeBackgrounds(c, dir, scales);
     writeFonts(c, dir, scales);
     writeSounds(c, dir);
+    writeIsoGame(c, dir);
     // Last, so a name the build wrote above is found taken rather than overwritten.
     writeFreeFiles(c, dir);
     // Cairo keeps caches until told; dropping them keeps leak checkers quiet.

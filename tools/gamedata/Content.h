@@ -532,6 +532,44 @@ struct FreeFile {
     }
 };
 
+// The isometric asset family (iso/): the master index, libraries of assets and maps, compiled
+// to the XML files of assets/data/. A library keeps its XML text, from which the dump gives its
+// source back; images and sound tracks keep what draws or synthesizes them, and a map its
+// source, since its pictures and generator cannot be read back from the cells they became.
+struct IsoImage {
+    std::string file;                   // relative to assets/data/, a .png
+    int32_t width = 0, height = 0;
+    std::vector<DrawOp> draw;
+    Where where;
+    bool operator==(const IsoImage& o) const {
+        return file == o.file && width == o.width && height == o.height && draw == o.draw;
+    }
+};
+
+struct IsoTrack {
+    std::string file;                   // relative to assets/data/, without ".ogg"
+    std::vector<std::pair<std::string, Value>> synth;
+    Where where;
+    bool operator==(const IsoTrack& o) const { return file == o.file && synth == o.synth; }
+};
+
+struct IsoLibrary {
+    std::string name;                   // "props": iso/props.toml, assets/data/props.xml
+    bool map = false;                   // a map source (names under "maps/")
+    Value source;                       // a map: its whole source, the recipe the dump gives back
+    std::string xml;                    // the compiled file
+    bool operator==(const IsoLibrary& o) const { return name == o.name && map == o.map && xml == o.xml; }
+};
+
+struct IsoContent {
+    bool present = false;               // iso/index.toml exists
+    std::string indexType = "orvint";
+    std::vector<IsoLibrary> libraries;  // in index order
+    std::vector<IsoImage> images;
+    std::vector<IsoTrack> tracks;
+    bool operator==(const IsoContent&) const = default;
+};
+
 struct Content {
     // The engine configuration as JSON text members, kept in the order the source gives them.
     std::vector<std::pair<std::string, Value>> config;
@@ -547,6 +585,7 @@ struct Content {
     std::vector<Sound> sounds;
     std::vector<FreeFile> files;
     DefaultFont defaultFont;
+    IsoContent iso;
     // Source lines of the configuration members, for messages; not part of the content itself.
     struct Lines {
         std::map<std::string, int> line;

@@ -4,6 +4,7 @@
 // resources.mbs with the recipes in the descriptions · scenes.mbs, scene-<id>.mbs and .scn ·
 // readGame.
 #include "GameReader.h"
+#include "IsoContent.h"
 
 #include "FreeFiles.h"
 
@@ -535,6 +536,7 @@ Content readGame(const std::string& gameDir) {
     readResources(data, c);
     readList<MbsSnippetDef, Behavior>(data + "/behaviors.mbs", "behaviour definitions", c.behaviors);
     for (auto& s : c.scenes) readScene(data, s);
+    readIsoGame(gameDir, c);
     // Free-standing files: drawn ones come back from their recipe, copied ones from the file
     // itself. A game directory without the list has none.
     std::string files = gameDir + "/" + kFilesRecipe;

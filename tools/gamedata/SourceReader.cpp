@@ -258,25 +258,6 @@ ResourceHead readHead(Fields& f) {
     return h;
 }
 
-std::vector<DrawOp> readDraw(Fields& f, const std::string& key) {
-    std::vector<DrawOp> ops;
-    for (Fields& op : f.tables(key)) {
-        DrawOp d;
-        d.where = op.where();
-        d.op = op.requiredString("op");
-        // Every other key of the step is an argument, checked by the painter.
-        Value all = valueOf(*f.array(key)->get(static_cast<size_t>(ops.size())), op.where());
-        for (auto& [k, v] : all.map)
-            if (k != "op") {
-                d.args.emplace_back(k, v);
-                op.node(k);
-            }
-        op.finish();
-        ops.push_back(std::move(d));
-    }
-    return ops;
-}
-
 std::vector<Attachment> readAttachments(Fields& f, const std::string& key) {
     std::vector<Attachment> out;
     for (Fields& b : f.tables(key)) {
@@ -1070,6 +1051,26 @@ void checkOnlyFiles(const std::string& dir) {
 }
 
 }  // namespace
+
+std::vector<DrawOp> readDraw(Fields& f, const std::string& key) {
+    std::vector<DrawOp> ops;
+    for (Fields& op : f.tables(key)) {
+        DrawOp d;
+        d.where = op.where();
+        d.op = op.requiredString("op");
+        // Every other key of the step is an argument, checked by the painter.
+        Value all = valueOf(*f.array(key)->get(static_cast<size_t>(ops.size())), op.where());
+        for (auto& [k, v] : all.map)
+            if (k != "op") {
+                d.args.emplace_back(k, v);
+                op.node(k);
+            }
+        op.finish();
+        ops.push_back(std::move(d));
+    }
+    return ops;
+}
+
 
 Content readSources(const std::string& dir) {
     if (!fs::is_directory(dir)) fail(Where{dir, 0, ""}, "the content folder does not exist");

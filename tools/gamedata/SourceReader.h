@@ -8,10 +8,16 @@
 
 namespace gamedata {
 
+class Fields;
+
 // Throws SourceError naming the file, the line and the key of the first fault.
 Content readSources(const std::string& contentDir);
 
 // The source files the build depends on, relative to the content folder, for CMake and tests.
 std::vector<std::string> sourceFiles(const std::string& contentDir);
+
+// The `draw` steps of an image under `key` (an array of tables), each step's keys kept for the
+// painter to check.
+std::vector<DrawOp> readDraw(Fields& f, const std::string& key);
 
 }  // namespace gamedata

@@ -3,6 +3,7 @@
 // backgrounds, fonts, sounds · scenes.toml and the scene files (layers and their grids, actors,
 // regions, joints, terrain) · writeSources.
 #include "SourceWriter.h"
+#include "IsoContent.h"
 
 #include "Autotiles.h"
 
@@ -33,8 +34,6 @@ toml::array points(const std::vector<Point>& pts) {
     return a;
 }
 
-void putValue(toml::table& t, const std::string& key, const Value& v);
-
 void pushValue(toml::array& a, const Value& v) {
     switch (v.kind) {
         case Value::Kind::Null: break;
@@ -57,6 +56,8 @@ void pushValue(toml::array& a, const Value& v) {
     }
 }
 
+}  // namespace
+
 void putValue(toml::table& t, const std::string& key, const Value& v) {
     switch (v.kind) {
         case Value::Kind::Null: break;
@@ -78,6 +79,8 @@ void putValue(toml::table& t, const std::string& key, const Value& v) {
         }
     }
 }
+
+namespace {
 
 std::string text(const toml::table& t, const std::string& header) {
     std::ostringstream out;
@@ -709,6 +712,7 @@ std::map<std::string, std::string> writeSources(const Content& c) {
     if (!c.files.empty()) files["files.toml"] = w.files();
     for (auto& f : c.files)
         if (!f.copy.empty()) files[f.copy] = f.text;
+    writeIsoSources(c, files);
     return files;
 }
 

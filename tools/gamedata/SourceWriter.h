@@ -5,6 +5,8 @@
 
 #include "Content.h"
 
+#include <toml++/toml.h>
+
 #include <map>
 #include <string>
 
@@ -12,5 +14,8 @@ namespace gamedata {
 
 // Source path (relative to the content folder) to file text.
 std::map<std::string, std::string> writeSources(const Content& content);
+
+// Puts a value under `key` as TOML: maps as tables, lists as arrays; a null value puts nothing.
+void putValue(toml::table& t, const std::string& key, const Value& v);
 
 }  // namespace gamedata
