@@ -33,10 +33,12 @@ std::string describe(const std::exception_ptr& e) {
 }
 }  // namespace
 
-void VThreadPool::runAllTasks() {
+void VThreadPool::runAllTasks() { runAllTasks({}); }
+
+void VThreadPool::runAllTasks(const std::function<void()>& alongside) {
     // Taken first, so a task queued while these run waits for the next call. A task may run
     // another pool, never this one: its lists are in use.
-    if (tasks.empty()) return;
+    if (tasks.empty() && !alongside) return;
     std::vector<std::function<void()>> queued = std::move(running);
     queued.clear();
     queued.swap(tasks);
@@ -73,6 +75,13 @@ void VThreadPool::runAllTasks() {
         taskOf[free] = i;
         threads[free]->start(std::move(queued[i]), finished);
     }
+    if (alongside) {
+        try {
+            alongside();
+        } catch (...) {
+            failures.emplace_back(queued.size(), describe(std::current_exception()));
+        }
+    }
     for (std::size_t t = 0; t < threads.size(); ++t) collect(t);
     // The emptied list goes back for the next run (its tasks were moved to the workers, which
     // drop them when they finish).
@@ -97,5 +106,5 @@ ORVINT_REGISTER_CLASS(VThreadPool, "VThreadPool", platform::core::Object) {
         .readOnly("threads", &VThreadPool::threads)
         .property(
             "tasks", [](VThreadPool& p) { return static_cast<std::int32_t>(p.tasks.size()); }, nullptr)
-        .method("runAllTasks", &VThreadPool::runAllTasks);
+        .method("runAllTasks", static_cast<void (VThreadPool::*)()>(&VThreadPool::runAllTasks));
 }

@@ -30,6 +30,10 @@ public:
     void addTask(std::function<void()> task);
     // Runs every queued task once and empties the queue; returns when all have finished.
     void runAllTasks();
+    // The same, the calling thread running `alongside` once the tasks are handed out (its share of
+    // the work, so one wake-up fewer); an exception escaping it is reported as the task after the
+    // queued ones.
+    void runAllTasks(const std::function<void()>& alongside);
 
 private:
     // A run's own lists, kept from run to run so that a run allocates nothing once the pool has
