@@ -1035,7 +1035,9 @@ void runJobs(std::vector<Job>& jobs) {
         st.lightPixelEvaluations += evaluations;
         return;
     }
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.work > b.work; });
+    // Any order gives the same bytes; biggest first evens the threads out (a plain sort: a stable
+    // one would allocate).
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.work > b.work; });
     const std::int64_t target =
         std::max<std::int64_t>(1, total / (std::int64_t(st.threads) * WallFaceLighting::SLICES_PER_THREAD));
     auto& slices = runLists().slices;
@@ -1058,9 +1060,8 @@ void runJobs(std::vector<Job>& jobs) {
     shared.list = slices.data();
     shared.count = slices.size();
     Slices* run = &shared;
-    // The caller takes slices too: one wake-up fewer.
-    for (int t = 1; t < workers; ++t) st.pool->addTask([run] { run->work(); });
-    st.pool->runAllTasks([run] { run->work(); });
+    // The caller takes slices too, and never waits for a worker that comes too late to take one.
+    st.pool->runShared([run] { run->work(); }, workers - 1);
     st.lightPixelEvaluations += shared.evaluations.load();
 }
 
