@@ -1,9 +1,10 @@
 // Relighting the hall (bench/IsoHall.h): one SectorDrawStack.update with the lights flag raised
 // (recast with the lantern, the actor-shadow pass, every wall redrawn), back to back and once a
-// frame (the pool's threads asleep in between, as in the game), and the redraw alone in
-// light-pixel evaluations (one light copy tested at one lit pixel) per second; each on one, two
-// and four threads and on the game's own count, with the allocations each makes; beside a plain
-// loop over the same faces' pixels that reads both source images and writes the ambient blend.
+// frame (the pool's threads asleep in between, as in the game); the recast alone; the redraw alone
+// in light-pixel evaluations (one light copy tested at one lit pixel) per second, as the update
+// makes it (one batch) and wall by wall; each on one, two and four threads and on the game's own
+// count, with the allocations each makes; beside a plain loop over the same faces' pixels that
+// reads both source images and writes the ambient blend.
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
@@ -74,7 +75,35 @@ void BM_HallRelightEachFrame(benchmark::State& state) {
     }
 }
 
+// The recast alone: every wall's light copies and the shadows cast on them, then the actor-shadow
+// pass (main thread only, whatever the thread count).
+void BM_HallRecast(benchmark::State& state) {
+    auto& h = hall();
+    const Counts counts;
+    for (auto _ : state) {
+        h.sector->reCastShadows();
+        h.sector->castActorShadows();
+    }
+    counts.report(state, false);
+}
+
+// The redraw alone as the frame update makes it: every visible wall not current, the flags down
+// (the carried light raised them again), all faces lit in one batch.
 void BM_HallRedraw(benchmark::State& state) {
+    auto& h = hall();
+    WallFaceLighting::setThreads(int(state.range(0)));
+    const Counts counts;
+    for (auto _ : state) {
+        for (const auto& w : h.sector->renderer->visibleWalls) w->isCurrent = false;
+        h.stack->lights_need_updating = false;
+        h.stack->actor_shadows_need_casting = false;
+        h.stack->update();
+    }
+    counts.report(state, false);
+}
+
+// Wall by wall, as a draw by name makes it: each face lit and joined on its own.
+void BM_HallRedrawWallByWall(benchmark::State& state) {
     auto& h = hall();
     WallFaceLighting::setThreads(int(state.range(0)));
     const Counts counts;
@@ -118,7 +147,9 @@ void threadCounts(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRecast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HallRedraw)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRedrawWallByWall)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -99,16 +99,25 @@ bool ClipManager::vertexTest(const ClipPolygon& p, const ClipPolygon& q) {
 
 // ---- intersection and clipping ----
 
+bool ClipManager::crossing(double p1x, double p1y, double p2x, double p2y, double p3x, double p3y, double p4x,
+                           double p4y, double& x, double& y) {
+    const double d1x = p2x - p1x;
+    const double d1y = p2y - p1y;
+    const double d2x = p4x - p3x;
+    const double d2y = p4y - p3y;
+    const double D = d1y * d2x - d1x * d2y;
+    if (D == 0) return false;
+    const double t = (d1y * (p1x - p3x) - d1x * (p1y - p3y)) * (1 / D);
+    x = p3x + t * d2x;
+    y = p3y + t * d2y;
+    return true;
+}
+
 ClipVertexPtr ClipManager::intersection(const ClipVertexPtr& p1, const ClipVertexPtr& p2, const ClipVertex& p3,
                                         const ClipVertex& p4) {
-    const double d1x = p2->x - p1->x;
-    const double d1y = p2->y - p1->y;
-    const double d2x = p4.x - p3.x;
-    const double d2y = p4.y - p3.y;
-    const double D = d1y * d2x - d1x * d2y;
-    if (D == 0) return p1;
-    const double t = (d1y * (p1->x - p3.x) - d1x * (p1->y - p3.y)) * (1 / D);
-    return getRecycledClipVertex(p3.x + t * d2x, p3.y + t * d2y);
+    double x = 0, y = 0;
+    if (!crossing(p1->x, p1->y, p2->x, p2->y, p3.x, p3.y, p4.x, p4.y, x, y)) return p1;
+    return getRecycledClipVertex(x, y);
 }
 
 void ClipManager::clipPasses(ClipPolygon& subject, const ClipPolygon& clip) {
@@ -158,11 +167,55 @@ ClipPolygon ClipManager::clipQuadrilateral(double ax1, double ay1, double ax2, d
     return clipPolygon(a, b);
 }
 
-// ---- duplicates and text ----
-
-bool ClipManager::verticesEqual(const ClipVertex& a, const ClipVertex& b) {
-    return std::abs(a.x - b.x) < CP_TINY && std::abs(a.y - b.y) < CP_TINY;
+void ClipManager::clipQuadrilateralPoints(const double a[4][2], const double b[4][2], ClipPoints& out) {
+    // Two rings in turn, each pass reading one and writing the other; a parallel crossing repeats
+    // the previous vertex, as `intersection` hands back its first argument.
+    ClipPoints ring[2];
+    for (int i = 0; i < 4; ++i) ring[0].x[i] = a[i][0], ring[0].y[i] = a[i][1];
+    ring[0].n = 4;
+    bool inside[ClipPoints::CAPACITY];
+    for (int k = 0; k < 4; ++k) {
+        const ClipPoints& in = ring[k & 1];
+        ClipPoints& next = ring[(k + 1) & 1];
+        next.n = 0;
+        if (in.n == 0) continue;
+        const double cx = b[k][0], cy = b[k][1], wx = b[(k + 1) & 3][0], wy = b[(k + 1) & 3][1];
+        for (std::size_t v = 0; v < in.n; ++v) inside[v] = edgeValue(in.x[v], in.y[v], cx, cy, wx, wy) > 0;
+        auto push = [&next](double x, double y) {
+            next.x[next.n] = x;
+            next.y[next.n] = y;
+            ++next.n;
+        };
+        auto cross = [&](std::size_t p, std::size_t v) {
+            double x = in.x[p], y = in.y[p];
+            crossing(in.x[p], in.y[p], in.x[v], in.y[v], cx, cy, wx, wy, x, y);
+            push(x, y);
+        };
+        std::size_t prev = in.n - 1;
+        for (std::size_t v = 0; v < in.n; ++v) {
+            if (inside[v]) {
+                if (!inside[prev]) cross(prev, v);
+                push(in.x[v], in.y[v]);
+            } else if (inside[prev]) {
+                cross(prev, v);
+            }
+            prev = v;
+        }
+    }
+    // Duplicate removal: the first of every group of equal points.
+    const ClipPoints& last = ring[0];
+    out.n = 0;
+    for (std::size_t v = 0; v < last.n; ++v) {
+        bool seen = false;
+        for (std::size_t u = 0; u < out.n && !seen; ++u) seen = pointsEqual(out.x[u], out.y[u], last.x[v], last.y[v]);
+        if (seen) continue;
+        out.x[out.n] = last.x[v];
+        out.y[out.n] = last.y[v];
+        ++out.n;
+    }
 }
+
+// ---- duplicates and text ----
 
 bool ClipManager::polygonContainsVertex(const ClipPolygon& p, const ClipVertex& v) {
     for (const auto& q : p) {

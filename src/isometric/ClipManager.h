@@ -9,6 +9,8 @@
 
 #include "isometric/ClipVertex.h"
 
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,9 +64,30 @@ public:
     static ClipPolygon clipQuadrilateral(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                                          double ax4, double ay4, double bx1, double by1, double bx2, double by2,
                                          double bx3, double by3, double bx4, double by4);
+    // The crossing (x, y) of the infinite lines p1-p2 and p3-p4, as `intersection` makes it; false
+    // when the lines are parallel (D exactly 0), x and y then untouched.
+    static bool crossing(double p1x, double p1y, double p2x, double p2y, double p3x, double p3y, double p4x,
+                         double p4y, double& x, double& y);
+
+    // ==== Clipping by value ====
+    // clipQuadrilateral's passes and duplicate removal on plain coordinates in fixed storage, for
+    // callers that read only the result's coordinates (the shadow casting, once per cast): the
+    // same points in the same order, no vertex taken from the pool, nothing allocated.
+    struct ClipPoints {
+        // A pass at most doubles the vertex count, so four passes over four vertices fit.
+        static constexpr std::size_t CAPACITY = 64;
+        double x[CAPACITY];
+        double y[CAPACITY];
+        std::size_t n = 0;
+    };
+    // a and b are the corners in order, (x, y) each; b positively wound.
+    static void clipQuadrilateralPoints(const double a[4][2], const double b[4][2], ClipPoints& out);
 
     // ==== Duplicates and text ====
-    static bool verticesEqual(const ClipVertex& a, const ClipVertex& b);
+    static bool verticesEqual(const ClipVertex& a, const ClipVertex& b) { return pointsEqual(a.x, a.y, b.x, b.y); }
+    static bool pointsEqual(double ax, double ay, double bx, double by) {
+        return std::abs(ax - bx) < CP_TINY && std::abs(ay - by) < CP_TINY;
+    }
     static bool polygonContainsVertex(const ClipPolygon& p, const ClipVertex& v);
     // Keeps the first of every group of equal vertices, by reference.
     static ClipPolygon cleanPolygon(const ClipPolygon& p);

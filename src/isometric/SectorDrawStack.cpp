@@ -7,6 +7,7 @@
 #include "isometric/SectorRenderer.h"
 #include "isometric/VCamera.h"
 #include "isometric/Wall.h"
+#include "isometric/WallFaceLighting.h"
 #include "platform/core/ClassBuilder.h"
 
 #include <algorithm>
@@ -62,6 +63,13 @@ void SectorDrawStack::update() {
         sector->castActorShadows();
     }
     if (!sector->renderer) return;
+    // The walls' faces are lit together when the batch ends, in one run of the lighting's pool.
+    struct Batch {
+        Batch() { WallFaceLighting::beginBatch(); }
+        ~Batch() { WallFaceLighting::endBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    } batch;
     // By index, the length read afresh: a redraw may not change the list, but a script could.
     for (std::size_t i = 0; i < sector->renderer->visibleWalls.size(); ++i) {
         const auto w = sector->renderer->visibleWalls[i];

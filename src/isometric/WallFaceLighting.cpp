@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using platform::core::truncTo;
@@ -195,7 +196,8 @@ bool spriteBlocks(const ShadowRec& r, double px, double py, double pz) {
     }
     const double U = a * r.darkW, V = b * r.darkH;
     if (!(U >= 0 && U < r.darkW && V >= 0 && V < r.darkH)) return false;
-    const std::size_t k = std::size_t(truncTo<std::int64_t>(V)) * std::size_t(r.darkW) + std::size_t(truncTo<std::int64_t>(U));
+    // Both within [0, the image's side), so a plain truncation.
+    const std::size_t k = std::size_t(std::int32_t(V)) * std::size_t(r.darkW) + std::size_t(std::int32_t(U));
     return (r.dark.at(k) >> 24) > 31;
 }
 
@@ -373,7 +375,7 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define ORVINT_LIGHT_CLONES __attribute__((target_clones("avx2", "default")))
+#define ORVINT_LIGHT_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ORVINT_LIGHT_CLONES
 #endif
@@ -390,6 +392,8 @@ struct Run {
     double px[SIZE], py[SIZE], pz[SIZE], qx[SIZE], qy[SIZE];
     double R[SIZE], G[SIZE], B[SIZE];
     std::uint8_t state[SIZE], done[SIZE];
+    std::int32_t col[SIZE], line[SIZE];  // the sprite test's image position
+    double dist[SIZE];                   // from the light being summed
     std::size_t n = 0;
     // The box of the shadow lookup points of each block of the run (not finite: no shadow is
     // skipped there). Small blocks keep the boxes tight where rows run aslant the wall.
@@ -550,6 +554,45 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
     return any;
 }
 
+// The sprite test over pixels [m0, m1) of the run, those of state 3 made 2 (blocked) or 0: the
+// crossing with the sprite's plane and its image position computed for every lane as
+// spriteBlocks does, then the image read where it lies inside.
+ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1) {
+    std::uint8_t* state = r.state;
+    if (!sh.hasLight || sh.degenerate) {
+        for (std::size_t m = m0; m < m1; ++m) {
+            if (state[m] == 3) state[m] = spriteBlocks(sh, r.px[m], r.py[m], r.pz[m]) ? 2 : 0;
+        }
+        return;
+    }
+    const double lx = sh.lx, ly = sh.ly, lz = sh.lz, cnx = sh.cnx, cny = sh.cny, cnz = sh.cnz, nc0 = sh.nc0;
+    const double s0 = sh.shift[0], s1 = sh.shift[1], s2 = sh.shift[2], D = sh.D;
+    const double a0 = sh.c03[0], a1 = sh.c03[1], a2 = sh.c03[2], b0 = sh.c10[0], b1 = sh.c10[1], b2 = sh.c10[2];
+    const double w = sh.darkW, h = sh.darkH;
+    const double* __restrict px = r.px;
+    const double* __restrict py = r.py;
+    const double* __restrict pz = r.pz;
+    std::int32_t* __restrict col = r.col;
+    std::int32_t* __restrict line = r.line;
+    for (std::size_t m = m0; m < m1; ++m) {
+        const double lpx = lx - px[m], lpy = ly - py[m], lpz = lz - pz[m];
+        const double nP = cnx * px[m] + cny * py[m] + cnz * pz[m];
+        const double u = (nc0 - nP) / (cnx * lpx + cny * lpy + cnz * lpz);
+        const double ix = px[m] + u * lpx + s0, iy = py[m] + u * lpy + s1, iz = pz[m] + u * lpz + s2;
+        const double U = (ix * a0 + iy * a1 + iz * a2) / D * w;
+        const double V = (ix * b0 + iy * b1 + iz * b2) / D * h;
+        const bool in = (u >= 0) & (u <= 1) & (U >= 0) & (U < w) & (V >= 0) & (V < h);
+        col[m] = std::int32_t(in ? U : -1.0);
+        line[m] = std::int32_t(in ? V : 0.0);
+    }
+    for (std::size_t m = m0; m < m1; ++m) {
+        if (state[m] != 3) continue;
+        const bool blocks = col[m] >= 0 && (sh.dark.at(std::size_t(line[m]) * std::size_t(sh.darkW) +
+                                                      std::size_t(col[m])) >> 24) > 31;
+        state[m] = blocks ? 2 : 0;
+    }
+}
+
 // The colour models' reach test for every pixel of the run: state 1 where the light reaches.
 // False when it reaches none of them.
 bool reachRun(const LightRec& l, Run& r) {
@@ -567,8 +610,9 @@ bool reachRun(const LightRec& l, Run& r) {
             }
         }
         if (!markShadow(sh, r, mark) || mark != 3) continue;
-        for (std::size_t m = 0; m < r.n; ++m) {
-            if (state[m] == 3) state[m] = spriteBlocks(sh, r.px[m], r.py[m], r.pz[m]) ? 2 : 0;
+        for (std::size_t m0 = 0; m0 < r.n; m0 += Run::BLOCK) {
+            const std::size_t m1 = std::min(r.n, m0 + Run::BLOCK);
+            if (std::find(state + m0, state + m1, std::uint8_t(3)) != state + m1) spriteRun(sh, r, m0, m1);
         }
     }
     std::uint8_t any = 0;
@@ -582,25 +626,48 @@ bool reachRun(const LightRec& l, Run& r) {
 // The per-light loops run every operation for every lane and select the results, in straight
 // loops over restrict pointers that the compiler vectorises.
 
+// The distance of every pixel of the run from the light, and whether any lies beyond `fR` or
+// beyond 64: where none does, the light models leave out that scaling's division (each pixel
+// would have kept its strength).
+ORVINT_INLINE void distancesOf(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                               double* __restrict dist, std::size_t n, const LightRec& l, bool& far,
+                               bool& beyond) {
+    const double lx = l.x, ly = l.y, lz = l.z, fR = l.fRadius;
+    int anyFar = 0, anyBeyond = 0;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        dist[m] = d;
+        anyFar |= d > fR;
+        anyBeyond |= d > 64.0;
+    }
+    far = anyFar != 0;
+    beyond = anyBeyond != 0;
+}
+
 // Colour model: one light's strength at each pixel of the run and the three levels after it,
 // where it reaches and lies at a distance above 0.
-template <bool Spot>
+template <bool Spot, bool Far, bool Beyond>
 ORVINT_INLINE void light17Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
-                             const std::uint8_t* __restrict reach, double* __restrict R, double* __restrict G,
-                             double* __restrict B, std::size_t n, const LightRec& l, double nx, double ny,
-                             double nz) {
+                             const double* __restrict dists, const std::uint8_t* __restrict reach,
+                             double* __restrict R, double* __restrict G, double* __restrict B, std::size_t n,
+                             const LightRec& l, double nx, double ny, double nz) {
     const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
     const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
     const double rm = l.rm, gm = l.gm, bm = l.bm;
     for (std::size_t m = 0; m < n; ++m) {
         const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
-        const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double dist = dists[m];
         const double cosine = (dx * nx + dy * ny + dz * nz) / dist;
         double strength = (cosine + 1) * power * 0.5;
-        const double far = strength * fR / dist;
-        strength = dist > fR ? far : strength;
-        const double beyond = strength * 64.0 / dist;
-        strength = dist > 64.0 ? beyond : strength;
+        if constexpr (Far) {
+            const double far = strength * fR / dist;
+            strength = dist > fR ? far : strength;
+        }
+        if constexpr (Beyond) {
+            const double beyond = strength * 64.0 / dist;
+            strength = dist > 64.0 ? beyond : strength;
+        }
         strength = strength * strength;
         if constexpr (Spot) strength = strength * oms + strength * sp * spC;
         const double st = strength - strength == 0 ? strength : 0.0;  // not finite: 0
@@ -620,30 +687,49 @@ ORVINT_INLINE void light17Of(const double* __restrict px, const double* __restri
     }
 }
 
+template <bool Spot>
+ORVINT_INLINE void light17Spot(const Draw& dr, const LightRec& l, Run& r) {
+    bool far = false, beyond = false;
+    distancesOf(r.px, r.py, r.pz, r.dist, r.n, l, far, beyond);
+    auto run = [&](auto f, auto b) {
+        light17Of<Spot, decltype(f)::value, decltype(b)::value>(r.px, r.py, r.pz, r.dist, r.state, r.R, r.G, r.B,
+                                                                 r.n, l, dr.lnx, dr.lny, dr.lnz);
+    };
+    using T = std::true_type;
+    using F = std::false_type;
+    if (far) {
+        beyond ? run(T{}, T{}) : run(T{}, F{});
+    } else {
+        beyond ? run(F{}, T{}) : run(F{}, F{});
+    }
+}
+
 ORVINT_LIGHT_CLONES
 void light17(const Draw& dr, const LightRec& l, Run& r) {
     if (l.spot > 0) {
-        light17Of<true>(r.px, r.py, r.pz, r.state, r.R, r.G, r.B, r.n, l, dr.lnx, dr.lny, dr.lnz);
+        light17Spot<true>(dr, l, r);
     } else {
-        light17Of<false>(r.px, r.py, r.pz, r.state, r.R, r.G, r.B, r.n, l, dr.lnx, dr.lny, dr.lnz);
+        light17Spot<false>(dr, l, r);
     }
 }
 
 // Banded model: the same for the grey level, where pixels past the cap or blocked are left out.
-template <bool Spot>
+template <bool Spot, bool Far>
 ORVINT_INLINE void light11Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
-                             const std::uint8_t* __restrict blocked, std::uint8_t* __restrict done,
-                             double* __restrict level, std::size_t n, const LightRec& l, double nx, double ny,
-                             double nz) {
+                             const double* __restrict dists, const std::uint8_t* __restrict blocked,
+                             std::uint8_t* __restrict done, double* __restrict level, std::size_t n,
+                             const LightRec& l, double nx, double ny, double nz) {
     const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
     const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
     for (std::size_t m = 0; m < n; ++m) {
         const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
-        const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double dist = dists[m];
         double strength = ((dx * nx + dy * ny + dz * nz) / dist) * power;
         strength = strength < 0 ? 0.0 : strength;
-        const double far = strength * fR / dist;
-        strength = dist > fR ? far : strength;
+        if constexpr (Far) {
+            const double far = strength * fR / dist;
+            strength = dist > fR ? far : strength;
+        }
         if constexpr (Spot) strength = strength * oms + strength * sp * spC;
         const double st = strength - strength == 0 ? strength : 0.0;
         const bool ok = (done[m] == 0) & (blocked[m] == 0) & (dist > 0);
@@ -656,12 +742,23 @@ ORVINT_INLINE void light11Of(const double* __restrict px, const double* __restri
     }
 }
 
+template <bool Spot>
+ORVINT_INLINE void light11Spot(const Draw& dr, const LightRec& l, Run& r) {
+    bool far = false, beyond = false;
+    distancesOf(r.px, r.py, r.pz, r.dist, r.n, l, far, beyond);
+    if (far) {
+        light11Of<Spot, true>(r.px, r.py, r.pz, r.dist, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
+    } else {
+        light11Of<Spot, false>(r.px, r.py, r.pz, r.dist, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
+    }
+}
+
 ORVINT_LIGHT_CLONES
 void light11(const Draw& dr, const LightRec& l, Run& r) {
     if (l.spot > 0) {
-        light11Of<true>(r.px, r.py, r.pz, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
+        light11Spot<true>(dr, l, r);
     } else {
-        light11Of<false>(r.px, r.py, r.pz, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
+        light11Spot<false>(dr, l, r);
     }
 }
 
@@ -817,21 +914,48 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
         }
         // Within the row, the columns every buffer holds; beyond them the slow, checked road.
         auto within = [&](std::size_t n) { return int(std::clamp<std::size_t>(n > row ? n - row : 0, 0, W)); };
-        const int fast = std::min({i1, within(s0.n), Colour ? within(s1.n) : i1, within(dr.outN)});
-        for (int i = i0; i < i1; ++i) {
+        const int fast = std::max(i0, std::min({i1, within(s0.n), Colour ? within(s1.n) : i1, within(dr.outN)}));
+        if (fast > i0) {
+            const std::uint32_t* __restrict p0 = s0.p + row;
+            const std::uint32_t* __restrict p1 = Colour ? s1.p + row : nullptr;
+            std::uint32_t* __restrict out = dr.out + row;
+            std::size_t n = r.n;
+            for (int i = i0; i < fast; ++i) {
+                const std::uint32_t a = p0[i];
+                if (a == 0) continue;
+                std::uint32_t b = 0;
+                if constexpr (Colour) {
+                    b = p1[i];
+                    if (b == 0) {
+                        out[i] = a;
+                        continue;
+                    }
+                }
+                r.i[n] = i;
+                r.j[n] = j;
+                r.a[n] = a;
+                r.b[n] = b;
+                if (++n == Run::SIZE) {
+                    r.n = n;
+                    evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+                    n = 0;
+                }
+            }
+            r.n = n;
+        }
+        for (int i = fast; i < i1; ++i) {
             const std::size_t k = row + std::size_t(i);
-            const bool inside = i < fast;
-            const std::uint32_t a = inside ? s0.p[k] : s0.at(k);
+            const std::uint32_t a = s0.at(k);
             if (a == 0) continue;
             std::uint32_t b = 0;
             if constexpr (Colour) {
-                b = inside ? s1.p[k] : s1.at(k);
+                b = s1.at(k);
                 if (b == 0) {
                     dr.put(k, a);
                     continue;
                 }
             }
-            if (!inside && k >= dr.outN) continue;  // nowhere to write it
+            if (k >= dr.outN) continue;  // nowhere to write it
             const std::size_t m = r.n;
             r.i[m] = i;
             r.j[m] = j;
@@ -844,63 +968,179 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
     return evaluations;
 }
 
-// One face's work shared among the pool's threads: each takes the next slice of columns until
-// none is left, so slices of unequal work even out.
-struct Bands {
+// One piece of a run: the columns [i0, i1) of one draw.
+struct Slice {
     const Draw* dr = nullptr;
     bool banded = false;
-    int slices = 0;
-    std::atomic<int> next{0};
+    int i0 = 0, i1 = 0;
+};
+
+// A run's slices shared among its threads: each takes the next until none is left, so slices of
+// unequal work even out.
+struct Slices {
+    const Slice* list = nullptr;
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0};
     std::atomic<std::int64_t> evaluations{0};
 
     void work() {
-        std::int64_t count = 0;
-        for (int b = next.fetch_add(1); b < slices; b = next.fetch_add(1)) {
-            const int i0 = int(std::int64_t(dr->W) * b / slices);
-            const int i1 = int(std::int64_t(dr->W) * (b + 1) / slices);
-            count += banded ? band<false>(*dr, i0, i1) : band<true>(*dr, i0, i1);
+        std::int64_t n = 0;
+        for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+            const Slice& s = list[k];
+            n += s.banded ? band<false>(*s.dr, s.i0, s.i1) : band<true>(*s.dr, s.i0, s.i1);
         }
-        evaluations += count;
+        evaluations += n;
     }
 };
 
-void runBands(Draw& dr, bool banded) {
+// A draw ready to be lit, and the light-pixels it may take (its pixels times its lights, one at
+// least).
+struct Job {
+    const Draw* dr = nullptr;
+    bool banded = false;
+    std::int64_t work = 0;
+};
+
+Job jobOf(const Draw& dr, bool banded) {
+    return {&dr, banded, std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lightCount))};
+}
+
+// A run's lists, kept from run to run (main thread only).
+struct RunLists {
+    std::vector<Job> jobs;
+    std::vector<Slice> slices;
+};
+
+RunLists& runLists() {
+    static RunLists r;
+    return r;
+}
+
+// Lights the jobs, on the calling thread alone when their work is small, else cut into column
+// slices (about SLICES_PER_THREAD per thread over the whole work, biggest faces first, none
+// narrower than MIN_BAND_COLUMNS) that the pool's threads and the caller take in turn. Joined
+// before it returns.
+void runJobs(std::vector<Job>& jobs) {
     auto& st = WallFaceLighting::state();
-    const std::int64_t work =
-        std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lightCount));
-    int workers = 1;
-    if (st.threads > 1 && work >= WallFaceLighting::BAND_WORK && dr.W >= 2 * WallFaceLighting::MIN_BAND_COLUMNS) {
-        workers = std::min<int>(st.threads, dr.W / WallFaceLighting::MIN_BAND_COLUMNS);
-    }
+    std::int64_t total = 0;
+    for (const Job& j : jobs) total += j.work;
     std::int64_t evaluations = 0;
-    if (workers <= 1) {
-        evaluations = banded ? band<false>(dr, 0, dr.W) : band<true>(dr, 0, dr.W);
-    } else {
-        if (!st.pool || st.pool->maxThreads != st.threads) st.pool = std::make_shared<VThreadPool>(st.threads);
-        Bands bands;
-        bands.dr = &dr;
-        bands.banded = banded;
-        // A few slices per thread, none narrower than the least band.
-        bands.slices = std::min<int>(workers * WallFaceLighting::SLICES_PER_THREAD,
-                                     dr.W / WallFaceLighting::MIN_BAND_COLUMNS);
-        Bands* shared = &bands;
-        for (int t = 0; t < workers; ++t) st.pool->addTask([shared] { shared->work(); });
-        st.pool->runAllTasks();
-        evaluations = bands.evaluations.load();
+    auto alone = [&] {
+        for (const Job& j : jobs) {
+            evaluations += j.banded ? band<false>(*j.dr, 0, j.dr->W) : band<true>(*j.dr, 0, j.dr->W);
+        }
+    };
+    if (st.threads <= 1 || total < WallFaceLighting::BAND_WORK) {
+        alone();
+        st.lightPixelEvaluations += evaluations;
+        return;
     }
-    st.lightPixelEvaluations += evaluations;
+    // Any order gives the same bytes; biggest first evens the threads out (a plain sort: a stable
+    // one would allocate).
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.work > b.work; });
+    const std::int64_t target =
+        std::max<std::int64_t>(1, total / (std::int64_t(st.threads) * WallFaceLighting::SLICES_PER_THREAD));
+    auto& slices = runLists().slices;
+    slices.clear();
+    for (const Job& j : jobs) {
+        const std::int64_t most = std::max(1, j.dr->W / WallFaceLighting::MIN_BAND_COLUMNS);
+        const auto k = int(std::clamp<std::int64_t>((j.work + target - 1) / target, 1, most));
+        for (int b = 0; b < k; ++b) {
+            slices.push_back({j.dr, j.banded, int(std::int64_t(j.dr->W) * b / k), int(std::int64_t(j.dr->W) * (b + 1) / k)});
+        }
+    }
+    const int workers = int(std::min<std::size_t>(std::size_t(st.threads), slices.size()));
+    if (workers <= 1) {
+        alone();
+        st.lightPixelEvaluations += evaluations;
+        return;
+    }
+    if (!st.pool || st.pool->maxThreads != st.threads) st.pool = std::make_shared<VThreadPool>(st.threads);
+    Slices shared;
+    shared.list = slices.data();
+    shared.count = slices.size();
+    Slices* run = &shared;
+    // The caller takes slices too, and never waits for a worker that comes too late to take one.
+    st.pool->runShared([run] { run->work(); }, workers - 1);
+    st.lightPixelEvaluations += shared.evaluations.load();
+}
+
+// The draws of a batch (main thread only): their tables kept from batch to batch, so a redraw
+// allocates nothing once every face has been seen.
+struct Batch {
+    int depth = 0;
+    std::size_t count = 0;
+    std::vector<std::unique_ptr<Draw>> draws;
+    std::vector<WallFace*> faces;
+    // Held while queued, where the face is shared.
+    std::vector<std::shared_ptr<platform::core::Object>> held;
+    std::vector<bool> banded;
+};
+
+Batch& batch() {
+    static Batch b;
+    return b;
+}
+
+void queue(WallFace& face, bool banded) {
+    Batch& b = batch();
+    // Drawn again before the batch is lit: the same inputs, the same bytes.
+    for (std::size_t k = 0; k < b.count; ++k) {
+        if (b.faces[k] == &face) return;
+    }
+    if (b.count == b.draws.size()) {
+        b.draws.push_back(std::make_unique<Draw>());
+        b.faces.push_back(nullptr);
+        b.held.emplace_back();
+        b.banded.push_back(false);
+    }
+    Draw& dr = *b.draws[b.count];
+    if (!prepare(face, dr, banded, true)) return;
+    addLights(dr, face.wall.lock()->illuminatedBy, banded);
+    b.faces[b.count] = &face;
+    b.held[b.count] = face.weak_from_this().lock();
+    b.banded[b.count] = banded;
+    ++b.count;
+}
+
+void runBatch() {
+    Batch& b = batch();
+    auto& jobs = runLists().jobs;
+    jobs.clear();
+    for (std::size_t k = 0; k < b.count; ++k) jobs.push_back(jobOf(*b.draws[k], b.banded[k]));
+    runJobs(jobs);
+    for (std::size_t k = 0; k < b.count; ++k) {
+        b.faces[k]->image_light_pixels->writeBack();
+        b.faces[k] = nullptr;
+        b.held[k] = nullptr;
+    }
+    b.count = 0;
 }
 
 }  // namespace wall_lighting
 
 void WallFaceLighting::render(WallFace& face, bool banded) {
     using namespace wall_lighting;
+    if (batch().depth > 0) {
+        queue(face, banded);
+        return;
+    }
     Draw& dr = drawScratch();
     if (!prepare(face, dr, banded, true)) return;
     auto w = face.wall.lock();
     addLights(dr, w->illuminatedBy, banded);
-    runBands(dr, banded);
+    auto& jobs = runLists().jobs;
+    jobs.assign(1, jobOf(dr, banded));
+    runJobs(jobs);
     face.image_light_pixels->writeBack();
+}
+
+void WallFaceLighting::beginBatch() { ++wall_lighting::batch().depth; }
+
+void WallFaceLighting::endBatch() {
+    auto& b = wall_lighting::batch();
+    if (b.depth == 0 || --b.depth > 0) return;
+    wall_lighting::runBatch();
 }
 
 void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::shared_ptr<VLight>>& lights,

@@ -28,15 +28,24 @@ public:
     // The machine's hardware threads, at most 8.
     static std::int32_t defaultThreads();
 
-    // Faces with fewer light-pixels than this, or too narrow for two bands, stay on one thread.
+    // A run (one face, or a batch) with fewer light-pixels than this stays on the calling thread:
+    // waking the pool would cost more.
     static constexpr std::int64_t BAND_WORK = 1 << 14;
     static constexpr int MIN_BAND_COLUMNS = 16;
-    // A banded face is cut into this many column slices per thread, taken in turn as threads come
+    // A run is cut into about this many column slices per thread, taken in turn as threads come
     // free, so slices of unequal work even out.
     static constexpr int SLICES_PER_THREAD = 4;
 
     // Banded grey (model 11) or colour (model 17) into the face's light image, written back once.
+    // Within a batch the face is only queued.
     static void render(WallFace& face, bool banded);
+    // Faces drawn between beginBatch and the matching endBatch (a sector's redraw) are gathered
+    // and lit together when the batch ends, in one run of the pool: one hand-off per redraw rather
+    // than one per face. Their light images are written back, and the run joined, before endBatch
+    // returns; nested pairs count. Main thread only; nothing may change what a queued face reads
+    // (its wall's lights and shadows, its sources) before the batch ends.
+    static void beginBatch();
+    static void endBatch();
     static void updateLights(WallFace& face, const std::vector<std::shared_ptr<VLight>>& lights,
                              std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists);
 };

@@ -89,8 +89,11 @@ void Wall::addLight(const std::shared_ptr<VLight>& light, std::vector<std::share
     auto s = sector.lock();
     if (!s) return;
     auto self = std::static_pointer_cast<Wall>(shared_from_this());
-    const auto walls = s->walls;
-    for (const auto& w : walls) {
+    // By index, the length read afresh, rather than a copy per light: casting never changes the
+    // sector's walls.
+    const auto& walls = s->walls;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        const std::shared_ptr<Wall>& w = walls[i];
         if (!w || w->no_cast || IsometricUtils::sameWall(self, w)) continue;
         if (w->isSPWall && w->spritePlane) w->spritePlane->pointTo(light->x, light->y, light->z);
         if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
@@ -231,15 +234,16 @@ bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std:
     }
 
     // 7. Clip by the unit square: too little of the shadow on the receiver makes none.
-    ClipPolygon clipped = ClipManager::clipQuadrilateral(st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1],
-                                                         st[3][0], st[3][1], 0, 0, 1, 0, 1, 1, 0, 1);
-    bool keep = clipped.size() >= 3;
-    if (keep && clipped.size() <= 5) {
-        keep = !IsometricUtils::parallelogramAreaIsTiny(clipped[0]->x, clipped[0]->y, clipped[1]->x, clipped[1]->y,
-                                                        clipped[2]->x, clipped[2]->y);
+    // The clipped polygon only decides, so it is clipped by value: no pool vertex is taken, none
+    // is left behind, nothing is allocated.
+    static constexpr double UNIT_SQUARE[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    ClipManager::ClipPoints clipped;
+    ClipManager::clipQuadrilateralPoints(st, UNIT_SQUARE, clipped);
+    bool keep = clipped.n >= 3;
+    if (keep && clipped.n <= 5) {
+        keep = !IsometricUtils::parallelogramAreaIsTiny(clipped.x[0], clipped.y[0], clipped.x[1], clipped.y[1],
+                                                        clipped.x[2], clipped.y[2]);
     }
-    // The clipped polygon only decides; its vertices go back for the next cast.
-    ClipManager::recycleClipVertices(clipped);
     if (!keep) return false;
 
     // 8. The record. One enclosing the whole receiver has no flagged edge and shades all of it.

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -95,6 +99,61 @@ TEST(ClipManagerClip, WindowsByShapeAndWinding) {
     }
     const auto q = ClipManager::clipQuadrilateral(0, 0, 2, 0, 2, 2, 0, 2, 1, 1, 1, 3, 3, 3, 3, 1);
     EXPECT_TRUE(q.empty());
+}
+
+// The clip by value must give clipQuadrilateral's points bit for bit, in order: the shadow
+// casting decides by them. Named shapes (edges touched, a bow tie, far corners, NaN) and seeded
+// quadrilaterals whose corners often sit on the window's lines.
+TEST(ClipManagerClip, ByValueGivesThePooledClipsPointsBitForBit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    using Quad = std::array<std::array<double, 2>, 4>;
+    const Quad unit = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    struct Case {
+        const char* what;
+        Quad a, b;
+    };
+    std::vector<Case> cases = {
+        {"overlap", {{{0.5, -0.5}, {1.5, 0.5}, {0.5, 1.5}, {-0.5, 0.5}}}, unit},
+        {"corner on an edge", {{{0.5, 0}, {0.8, 0.5}, {0.5, 0.9}, {0.2, 0.5}}}, unit},
+        {"bow tie", {{{-0.5, -0.5}, {1.5, 1.5}, {1.5, -0.5}, {-0.5, 1.5}}}, unit},
+        {"far corners", {{{-3e7, 0.2}, {3e7, 0.3}, {2e7, 0.9}, {-1e7, 7e6}}}, unit},
+        {"NaN corner", {{{0.2, 0.2}, {nan, 0.5}, {0.8, 0.8}, {0.2, 0.8}}}, unit},
+        {"one point", {{{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}}}, unit},
+        {"on a window line", {{{0, 0.2}, {0, 0.4}, {0, 0.6}, {0, 0.8}}}, unit},
+        {"outside", {{{2, 2}, {3, 2}, {3, 3}, {2, 3}}}, unit},
+        {"other window", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {{{1, 1}, {3, 1}, {3, 3}, {1, 3}}}},
+    };
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> any(-1.5, 2.5);
+    std::uniform_int_distribution<int> pick(0, 5);
+    for (int n = 0; n < 3000; ++n) {
+        Case c{"seeded", {}, unit};
+        for (auto& p : c.a) {
+            for (double& v : p) {
+                const int k = pick(rng);
+                v = k == 0 ? 0.0 : (k == 1 ? 1.0 : any(rng));
+            }
+        }
+        cases.push_back(c);
+    }
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const auto& c = cases[k];
+        const ClipPolygon pooled = ClipManager::clipQuadrilateral(
+            c.a[0][0], c.a[0][1], c.a[1][0], c.a[1][1], c.a[2][0], c.a[2][1], c.a[3][0], c.a[3][1], c.b[0][0],
+            c.b[0][1], c.b[1][0], c.b[1][1], c.b[2][0], c.b[2][1], c.b[3][0], c.b[3][1]);
+        const double a[4][2] = {{c.a[0][0], c.a[0][1]}, {c.a[1][0], c.a[1][1]}, {c.a[2][0], c.a[2][1]},
+                                {c.a[3][0], c.a[3][1]}};
+        const double b[4][2] = {{c.b[0][0], c.b[0][1]}, {c.b[1][0], c.b[1][1]}, {c.b[2][0], c.b[2][1]},
+                                {c.b[3][0], c.b[3][1]}};
+        ClipManager::ClipPoints points;
+        ClipManager::clipQuadrilateralPoints(a, b, points);
+        ASSERT_EQ(points.n, pooled.size()) << c.what << " " << k;
+        for (std::size_t i = 0; i < points.n; ++i) {
+            EXPECT_EQ(bits(points.x[i]), bits(pooled[i]->x)) << c.what << " " << k << " vertex " << i;
+            EXPECT_EQ(bits(points.y[i]), bits(pooled[i]->y)) << c.what << " " << k << " vertex " << i;
+        }
+    }
 }
 
 TEST(ClipManagerClip, EmptyOrNullWindowGivesTheSubjectListItself) {

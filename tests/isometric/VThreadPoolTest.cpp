@@ -117,6 +117,35 @@ TEST(VThreadPool, AnEscapedExceptionIsReportedAndTheOtherTasksStillRun) {
     EXPECT_TRUE(DrawStack::state().errorState);
 }
 
+// A shared run: the caller and its helpers take pieces in turn until none is left; once it has
+// returned no call of the work begins (a late worker finds the run closed); what escapes the work
+// is reported.
+TEST(VThreadPool, SharedRunTakesEveryPieceOnceAndNothingStartsAfterItReturns) {
+    VThreadPool pool(4);
+    for (int helpers : {0, 1, 4, 9}) {
+        std::vector<std::atomic<int>> taken(500);
+        std::atomic<std::size_t> next{0};
+        std::atomic<int> calls{0};
+        pool.runShared(
+            [&] {
+                ++calls;
+                for (std::size_t k = next++; k < taken.size(); k = next++) ++taken[k];
+            },
+            helpers);
+        for (const auto& t : taken) ASSERT_EQ(t.load(), 1) << helpers << " helpers";
+        const int seen = calls.load();
+        EXPECT_GE(seen, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(calls.load(), seen) << helpers << " helpers";
+    }
+
+    DrawStack::resetErrors();
+    pool.runShared([] { throw std::runtime_error("boom"); }, 2);
+    const auto& e = DrawStack::state().errorStrings;
+    ASSERT_GE(e.size(), 1u);
+    for (const auto& line : e) EXPECT_EQ(line, "TP00: runShared: work failed: boom");
+}
+
 TEST(VThreadPool, CountsByNameStayInRange) {
     const auto* info = platform::core::ClassRegistry::find("VThreadPool");
     ASSERT_NE(info, nullptr);

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -394,18 +396,40 @@ struct Scene {
     std::shared_ptr<TilePlane> model;
 };
 
+// Each wall drawn on its own, or all of them in one batch (as a sector's redraw lights them; a
+// wall drawn twice in it, and a nested pair that must not light anything when it closes).
+void drawEachWall(const std::vector<std::shared_ptr<Wall>>& walls, bool batched) {
+    for (const auto& wl : walls) {
+        for (const auto& f : *wl->wallFaces) f->image_light = nullptr;
+        if (!batched) wl->drawWall();
+    }
+    if (!batched) return;
+    WallFaceLighting::beginBatch();
+    for (const auto& wl : walls) wl->drawWall();
+    WallFaceLighting::beginBatch();
+    walls[0]->drawWall();
+    WallFaceLighting::endBatch();
+    for (const auto& f : *walls[0]->wallFaces) {
+        if (!f->image_light) continue;
+        const auto* p = f->image_light->getPixelBuffer();
+        EXPECT_TRUE(std::all_of(p, p + std::size_t(f->width) * std::size_t(f->height),
+                                [](std::uint32_t v) { return v == 0; }))
+            << "lit before the batch ends";
+    }
+    WallFaceLighting::endBatch();
+}
+
 TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Scene scene(seed);
         std::size_t shadows = 0, lit = 0;
         for (int m : {17, 11}) {
             scene.model->lightModel = m;
-            for (int threads : {1, 4}) {
+            for (auto [threads, batched] : {std::pair{1, false}, {4, false}, {1, true}, {4, true}}) {
                 WallFaceLighting::setThreads(threads);
+                drawEachWall(scene.walls, batched);
                 for (const auto& wl : scene.walls) {
                     for (const auto& l : wl->illuminatedBy) shadows += l->shadows.size();
-                    for (const auto& f : *wl->wallFaces) f->image_light = nullptr;
-                    wl->drawWall();
                     for (const auto& f : *wl->wallFaces) {
                         if (!f->image_light) continue;
                         auto expected = WallWorld::bitmap(f->width, f->height, 0);
@@ -421,7 +445,7 @@ TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
                         for (std::size_t k = 0; k < n; ++k) bad += got[k] != want[k];
                         for (std::size_t k = 0; k < n; ++k) lit += (got[k] >> 24) != 0;
                         EXPECT_EQ(bad, 0u) << "seed " << seed << " model " << m << " threads " << threads << " wall "
-                                           << wl->id;
+                                           << wl->id << (batched ? " batched" : "");
                     }
                 }
             }

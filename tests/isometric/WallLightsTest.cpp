@@ -169,12 +169,18 @@ TEST_F(Projection, CasterSolidityBlurAndTheListThatReceivesTheRecord) {
     EXPECT_DOUBLE_EQ(b.blur_len, std::sqrt(32.0 * 32 * 2));
 }
 
-TEST_F(Projection, ClippedVerticesGoBackToThePool) {
-    ClipManager::state().clipVertexCache.clear();
+TEST_F(Projection, CastsNeitherTakeFromThePoolNorLeaveVerticesInIt) {
+    auto& pool = ClipManager::state().clipVertexCache;
+    pool.clear();
     ASSERT_TRUE(cast(receiver, light, square(50)));
-    EXPECT_EQ(ClipManager::state().clipVertexCache.size(), 4u);
+    EXPECT_TRUE(pool.empty());
+    const ClipPolygon held{std::make_shared<ClipVertex>(7, 8), std::make_shared<ClipVertex>(9, 10)};
+    pool = held;
     ASSERT_TRUE(cast(receiver, light, square(50)));
-    EXPECT_EQ(ClipManager::state().clipVertexCache.size(), 4u);
+    EXPECT_FALSE(cast(receiver, light, {16, 16, 150, 48, 16, 150, 48, 48, 150, 16, 48, 150}));  // behind the light
+    EXPECT_EQ(pool, held);
+    EXPECT_EQ(pool[0]->x, 7);
+    pool.clear();
 }
 
 // ---- which lights a wall takes ----
