@@ -180,8 +180,9 @@ std::int32_t MapNode::sectorAt(std::int32_t row, std::int32_t column, std::int32
 }
 
 std::int32_t MapNode::safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    if (!inMap(row, column, level)) return -1;
-    return sectorAt(row, column, level);
+    // A map whose tables were never made (or were refused) holds no place: -1, not sector 0.
+    const std::int64_t i = cellIndex(row, column, level);
+    return i < 0 ? -1 : sectorMap[std::size_t(i)];
 }
 
 void MapNode::setSectorAt(std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t id) {

@@ -137,7 +137,7 @@ public:
 
     // ---- sector ids and sectors ----
     // Reads the table at column + width * (row + level * height) without testing the axes (0
-    // beyond the table's ends); safeSectorAt gives -1 outside the map.
+    // beyond the table's ends); safeSectorAt gives -1 outside the map or its table.
     std::int32_t sectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
     std::int32_t safeSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) const;
     // Ignored outside the map.
