@@ -85,8 +85,8 @@ TEST_F(Jukebox, ChannelsAreTakenLowestFirstUntilNoneIsFree) {
     }
     EXPECT_EQ(VJukebox::nextChannel(), -1);
     EXPECT_EQ(VJukebox::channelsAvailable(), 0);
-    testsupport::TraceRecorder trace;
     auto track = VSound::readTrack("step");
+    testsupport::TraceRecorder trace;
     EXPECT_EQ(VJukebox::playSFX(track), nullptr);
     EXPECT_EQ(trace.lines, Strings{"Could not playSFX( ) sfx -1,step.ogg out of channels."});
     VJukebox::state().channels[3]->done();
