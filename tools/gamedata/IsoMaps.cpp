@@ -358,6 +358,10 @@ std::string levelList(const Grid& g, int l, int Cell::*field) {
 void set(pugi::xml_node n, const char* key, const std::string& v) { n.append_attribute(key).set_value(v.c_str()); }
 void set(pugi::xml_node n, const char* key, int v) { set(n, key, std::to_string(v)); }
 void setNum(pugi::xml_node n, const char* key, float v) { set(n, key, isoNumber(v)); }
+// Integer attributes in the order given, the order the loader tests them in.
+void setInts(pugi::xml_node n, std::initializer_list<std::pair<const char*, int>> values) {
+    for (auto& [k, v] : values) set(n, k, v);
+}
 
 }  // namespace
 
@@ -410,11 +414,7 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
     pugi::xml_node map = root.append_child("asset");
     set(map, "type", "map");
     set(map, "name", m.name);
-    set(map, "width", m.g.w);
-    set(map, "height", m.g.h);
-    set(map, "depth", m.g.d);
-    set(map, "tilesize", m.tileSize);
-    set(map, "tiledepth", m.tileDepth);
+    setInts(map, {{"width", m.g.w}, {"height", m.g.h}, {"depth", m.g.d}, {"tilesize", m.tileSize}, {"tiledepth", m.tileDepth}});
     if (f.has("description")) set(map, "description", f.string("description", ""));
     if (f.has("shortdesc")) set(map, "shortdesc", f.string("shortdesc", ""));
     if (m.hasViewbox) {
@@ -430,16 +430,8 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
     }
     for (auto& s : m.sectors) {
         pugi::xml_node n = map.append_child("sector");
-        set(n, "id", s.id);
-        set(n, "cameraX", s.camX);
-        set(n, "cameraY", s.camY);
-        set(n, "cameraZ", s.camZ);
-        set(n, "row", s.row);
-        set(n, "col", s.col);
-        set(n, "level", s.level);
-        set(n, "width", s.width);
-        set(n, "height", s.height);
-        set(n, "depth", s.depth);
+        setInts(n, {{"id", s.id}, {"cameraX", s.camX}, {"cameraY", s.camY}, {"cameraZ", s.camZ}, {"row", s.row}, {"col", s.col},
+                    {"level", s.level}, {"width", s.width}, {"height", s.height}, {"depth", s.depth}});
         if (s.hasDisplay) set(n, "displayname", s.displayName);
         if (s.hasRef) set(n, "refname", s.refName);
         if (s.hasBase) setNum(n, "baseambient", s.baseAmbient);
@@ -635,12 +627,7 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
         ctx.exits.push_back({m.name, ref, target, targetExit, x.where("map"), x.where("target")});
         x.finish();
         pugi::xml_node n = map.append_child("mapexit");
-        set(n, "minrow", lo[0]);
-        set(n, "mincol", lo[1]);
-        set(n, "minlvl", lo[2]);
-        set(n, "maxrow", hi[0]);
-        set(n, "maxcol", hi[1]);
-        set(n, "maxlvl", hi[2]);
+        setInts(n, {{"minrow", lo[0]}, {"mincol", lo[1]}, {"minlvl", lo[2]}, {"maxrow", hi[0]}, {"maxcol", hi[1]}, {"maxlvl", hi[2]}});
         set(n, "referencename", ref);
         set(n, "mapname", target);
         set(n, "targetname", targetExit);
@@ -660,14 +647,8 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
     }
     for (auto& d : m.doorways) {
         pugi::xml_node n = map.append_child("doorway");
-        set(n, "ownerid", d.owner);
-        set(n, "toid", d.to);
-        set(n, "minrow", d.r0);
-        set(n, "maxrow", d.r1);
-        set(n, "mincol", d.c0);
-        set(n, "maxcol", d.c1);
-        set(n, "minlvl", d.l0);
-        set(n, "maxlvl", d.l1);
+        setInts(n, {{"ownerid", d.owner}, {"toid", d.to}, {"minrow", d.r0}, {"maxrow", d.r1}, {"mincol", d.c0}, {"maxcol", d.c1},
+                    {"minlvl", d.l0}, {"maxlvl", d.l1}});
     }
     if (!m.sectors.empty()) {
         // The route planner's graph: a node per sector, a way each direction per joined pair.
