@@ -99,7 +99,7 @@ void MapNode::addSector(const std::shared_ptr<Sector>& sector) {
 
 namespace {
 template <class Rows>
-auto rowEntry(const Rows& rows, std::int32_t row, std::int32_t index) -> typename Rows::value_type::value_type {
+auto rowEntry(const Rows& rows, std::int32_t row, std::int64_t index) -> typename Rows::value_type::value_type {
     if (row < 0 || std::size_t(row) >= rows.size() || index < 0) return nullptr;
     const auto& r = rows[std::size_t(row)];
     return std::size_t(index) < r.size() ? r[std::size_t(index)] : nullptr;
@@ -122,7 +122,7 @@ bool MapNode::hasNodeAt(std::int32_t row, std::int32_t index) const { return nod
 
 std::shared_ptr<VGraphNode> MapNode::nodeAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
     if (!inMap(row, column, level)) return nullptr;
-    return rowEntry(mapNodes, row, std::int32_t(inRowIndex(column, level)));
+    return rowEntry(mapNodes, row, inRowIndex(column, level));
 }
 
 std::shared_ptr<VGraphNode> MapNode::nodeAtGridXYZ(double x, double y, double z) const {
@@ -146,7 +146,7 @@ bool MapNode::hasPNTileAt(std::int32_t row, std::int32_t index) const { return P
 
 std::shared_ptr<Tile> MapNode::PNTileAtGrid(std::int32_t row, std::int32_t column, std::int32_t level) const {
     if (!inMap(row, column, level)) return nullptr;
-    return rowEntry(mapPNTiles, row, std::int32_t(inRowIndex(column, level)));
+    return rowEntry(mapPNTiles, row, inRowIndex(column, level));
 }
 
 std::shared_ptr<Tile> MapNode::PNTileAtGridXYZ(double x, double y, double z) const {
