@@ -166,7 +166,7 @@ TEST(InSectorGraph, FloorCellsStepStraightAndDiagonallyPastFloorOnly) {
 
 TEST(InSectorGraph, AFlightOfStairsJoinsItsSegmentsAndTheFloorsAtBothEnds) {
     // Four stairs rising toward +x over level 0, segments 0 to 3 by their intercepts.
-    CellMap m({{".    "}, {"    ."}}, {{"0----"}, {"----0"}});
+    CellMap m({{".     "}, {"     ."}}, {{"0-----"}, {"-----0"}});
     std::vector<std::shared_ptr<VGraphNode>> flight;
     for (int k = 0; k < 4; ++k) {
         auto t = std::make_shared<Tile>('s');
@@ -187,7 +187,7 @@ TEST(InSectorGraph, AFlightOfStairsJoinsItsSegmentsAndTheFloorsAtBothEnds) {
         EXPECT_TRUE(has(flight[k], flight[k + 1])) << k;
         EXPECT_TRUE(has(flight[k + 1], flight[k])) << k;
     }
-    auto lower = m.at(0, 0, 0), upper = m.at(0, 4, 1);
+    auto lower = m.at(0, 0, 0), upper = m.at(0, 5, 1);
     EXPECT_TRUE(has(lower, flight[0]) && has(flight[0], lower));
     EXPECT_TRUE(has(upper, flight[3]) && has(flight[3], upper));
 }
