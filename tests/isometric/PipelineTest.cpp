@@ -69,7 +69,9 @@ TEST(Pipeline, TheSummaryNamesTheStoredRoadAndOnlyStepsOfTwoMegabytesOrMore) {
         EXPECT_EQ(stepLines, 2);
         for (const auto& [id, s] : m.sectors) {
             ASSERT_EQ(s->ram.size(), 34u);
-            if (k.stored) EXPECT_EQ(s->ram[17 + 5], 0);
+            if (k.stored) {
+                EXPECT_EQ(s->ram[17 + 5], 0);
+            }
         }
     }
 }
@@ -201,7 +203,9 @@ TEST(InSectorGraph, ACellWithoutItsNodeStopsTheConnections) {
     EXPECT_EQ(m.errors(), std::vector<std::string>{"SE06"});
     EXPECT_EQ(m.messages(), std::vector<std::string>{"Null inSectorGraphNode 0,0,0."});
     for (const auto& n : s->myNodes) {
-        if (n->inSectorGraphNode) EXPECT_TRUE(n->inSectorGraphNode->connections.empty());
+        if (n->inSectorGraphNode) {
+            EXPECT_TRUE(n->inSectorGraphNode->connections.empty());
+        }
     }
 }
 
