@@ -79,15 +79,13 @@ struct CellMap {
         throw std::invalid_argument(std::string("no cell kind '") + k + "'");
     }
 
-    // The one tile of a kind: cells of a kind share it, as a tileset's cells do.
+    // The one tile of a kind: cells of a kind share it, as a tileset's cells do. It has no tile
+    // planes: faces without images group alike and need no pictures.
     std::shared_ptr<Tile> tile(char k) {
         auto& t = tiles[k];
         if (t) return t;
         t = std::make_shared<Tile>(k);
         t->structureType = structureOf(k);
-        t->xyPlane = std::make_shared<TilePlane>("top", 0, TilePlane::MODEL_VG);
-        t->xzPlane = std::make_shared<TilePlane>("xz", 0, TilePlane::MODEL_VG);
-        t->yzPlane = std::make_shared<TilePlane>("yz", 0, TilePlane::MODEL_VG);
         if (k == '>') t->slopeX = 1;
         if (k == '<') t->slopeX = -1, t->interceptX = 1;
         if (k == 'v') t->slopeY = 1;
@@ -124,7 +122,12 @@ struct CellMap {
     std::shared_ptr<Sector> sector(int id) const { return sectors.at(id); }
 
     static std::vector<std::string> errors() { return DrawStack::state().errorCodes; }
-    static std::vector<std::string> messages() { return DrawStack::state().errorStrings; }
+    // The reported texts, without the "CODE: " the error list puts before them.
+    static std::vector<std::string> messages() {
+        std::vector<std::string> out;
+        for (const auto& m : DrawStack::state().errorStrings) out.push_back(m.size() > 6 && m[4] == ':' ? m.substr(6) : m);
+        return out;
+    }
 };
 
 }  // namespace isotest

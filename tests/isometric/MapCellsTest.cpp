@@ -124,8 +124,7 @@ TEST(MapCells, EachStructureTypeMakesItsCellKindOrReportsItsCodeWhenTaken) {
         EXPECT_EQ(cell->map.lock(), m.map);
         EXPECT_TRUE(m.errors().empty());
 
-        auto second = m.tile(k.kind == '.' ? '_' : '.');
-        EXPECT_EQ(m.map->addVGraphNode(second, 2, 1, 1), cell);
+        EXPECT_EQ(m.map->addVGraphNode(t, 2, 1, 1), cell);
         ASSERT_EQ(m.errors(), std::vector<std::string>{k.takenCode});
         EXPECT_EQ(m.messages()[0], "Map \"M\" already has node at (2,1,1).");
         EXPECT_EQ(cell->nodeType, k.nodeType);
@@ -207,8 +206,9 @@ TEST(MapCells, PillarsKeepAllSixPlanesAndTheirShadowBlockingOthersOnlyTheirFirst
     auto m = empty3();
     auto pillar = m.tile('#');
     pillar->shadow_blocker = true;
-    pillar->xyPlane->xOffset = 0.5;  // the instance takes it in pixels of the map once owned
     auto floor = m.tile('.');
+    for (const auto& t : {pillar, floor}) t->xyPlane = std::make_shared<TilePlane>("top", 0, TilePlane::MODEL_0);
+    pillar->xyPlane->xOffset = 0.5;  // the instance takes it in pixels of the map once owned
     for (const auto& t : {pillar, floor}) t->xy2Plane = std::make_shared<TilePlane>("under", 0, TilePlane::MODEL_VG);
     auto p = put(m, '#', 0, 0, 0);
     auto f = put(m, '.', 0, 1, 0);

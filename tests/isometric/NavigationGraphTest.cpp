@@ -169,7 +169,7 @@ TEST(VGraph, ConnectReportsTheMissingCellAndNeverLinksBack) {
     g->connect(4, 9, 9, 9, 1, 1);
     g->connect(0, 0, 4, 9, 1, 1);
     EXPECT_EQ(errors(), (std::vector<std::string>{"VG35", "VG36"}));
-    EXPECT_EQ(DrawStack::state().errorStrings[1], "no node at 4,9.");
+    EXPECT_EQ(DrawStack::state().errorStrings[1], "VG36: no node at 4,9.");
     a->deleteConnectionTo(0, 1);
     EXPECT_EQ(a->connections.size(), 1u);
 }

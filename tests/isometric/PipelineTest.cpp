@@ -69,7 +69,9 @@ TEST(Pipeline, TheSummaryNamesTheStoredRoadAndOnlyStepsOfTwoMegabytesOrMore) {
         EXPECT_EQ(stepLines, 2);
         for (const auto& [id, s] : m.sectors) {
             ASSERT_EQ(s->ram.size(), 34u);
-            if (k.stored) EXPECT_EQ(s->ram[17 + 5], 0);
+            if (k.stored) {
+                EXPECT_EQ(s->ram[17 + 5], 0);
+            }
         }
     }
 }
@@ -166,7 +168,7 @@ TEST(InSectorGraph, FloorCellsStepStraightAndDiagonallyPastFloorOnly) {
 
 TEST(InSectorGraph, AFlightOfStairsJoinsItsSegmentsAndTheFloorsAtBothEnds) {
     // Four stairs rising toward +x over level 0, segments 0 to 3 by their intercepts.
-    CellMap m({{".    "}, {"    ."}}, {{"0----"}, {"----0"}});
+    CellMap m({{".     "}, {"     ."}}, {{"0-----"}, {"-----0"}});
     std::vector<std::shared_ptr<VGraphNode>> flight;
     for (int k = 0; k < 4; ++k) {
         auto t = std::make_shared<Tile>('s');
@@ -187,7 +189,7 @@ TEST(InSectorGraph, AFlightOfStairsJoinsItsSegmentsAndTheFloorsAtBothEnds) {
         EXPECT_TRUE(has(flight[k], flight[k + 1])) << k;
         EXPECT_TRUE(has(flight[k + 1], flight[k])) << k;
     }
-    auto lower = m.at(0, 0, 0), upper = m.at(0, 4, 1);
+    auto lower = m.at(0, 0, 0), upper = m.at(0, 5, 1);
     EXPECT_TRUE(has(lower, flight[0]) && has(flight[0], lower));
     EXPECT_TRUE(has(upper, flight[3]) && has(flight[3], upper));
 }
@@ -201,7 +203,9 @@ TEST(InSectorGraph, ACellWithoutItsNodeStopsTheConnections) {
     EXPECT_EQ(m.errors(), std::vector<std::string>{"SE06"});
     EXPECT_EQ(m.messages(), std::vector<std::string>{"Null inSectorGraphNode 0,0,0."});
     for (const auto& n : s->myNodes) {
-        if (n->inSectorGraphNode) EXPECT_TRUE(n->inSectorGraphNode->connections.empty());
+        if (n->inSectorGraphNode) {
+            EXPECT_TRUE(n->inSectorGraphNode->connections.empty());
+        }
     }
 }
 

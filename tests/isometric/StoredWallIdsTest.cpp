@@ -61,7 +61,7 @@ TEST(StoredWallIds, WallsReadBackWithTheSamePlanesInTheSameOrder) {
 }
 
 TEST(StoredWallIds, AHiddenWallIsStoredWithoutVisiblePositionAndASubsectorsLayerIsKept) {
-    CellMap m({{".."}}, {{"00"}});
+    CellMap m({{".#"}}, {{"00"}});
     auto s = m.sector(0);
     buildLong(*s);
     ASSERT_GE(s->walls.size(), 2u);
