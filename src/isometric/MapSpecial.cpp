@@ -40,12 +40,7 @@ std::shared_ptr<MapSpecial> MapSpecial::make(const std::shared_ptr<MapNode>& map
     s->sector = sector;
     state().allSpecials.push_back(s);
     if (sector) {
-        // TEMPORARY: Sector.addSpecial by name until the sector model links it in; the same two
-        // appends meanwhile.
-        if (!isometric_fields::callMethodByName(*sector, "addSpecial", {Dynamic(s)})) {
-            sector->mapSpecials.push_back(s);
-            map->mapSpecials.push_back(s);
-        }
+        sector->addSpecial(s);
     } else {
         OrvintIsometric::orvintError("SP00", "No sector at RCL=(" + std::to_string(row) + "," + std::to_string(col) +
                                                  "," + std::to_string(lvl) + ") for map special");

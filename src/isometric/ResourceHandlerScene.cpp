@@ -77,24 +77,6 @@ void sceneSetUp(const std::shared_ptr<MapNode>& m) {
     TRACE_CLASS(RH, "MAX_SECTOR_LOADED=" + std::to_string(ds.MAX_SECTOR_LOADED));
 }
 
-// TEMPORARY: the map's members of its own part (flags, exits, light data, the post-load
-// pipeline) are reached by name until they are linked in with the map model; replace these by
-// the direct calls then.
-void mapCall(MapNode& m, const char* member, platform::core::DynamicArray args = {}) {
-    if (!isometric_fields::callMethodByName(m, member, std::move(args))) {
-        isometric_fields::notBuiltYet(std::string("MapNode.") + member);
-    }
-}
-
-template <class T>
-std::shared_ptr<T> mapLookup(MapNode& m, const char* member, platform::core::DynamicArray args) {
-    Dynamic found;
-    if (!isometric_fields::callMethodByName(m, member, std::move(args), &found)) {
-        isometric_fields::notBuiltYet(std::string("MapNode.") + member);
-    }
-    return found.getObjectAs<T>();
-}
-
 // Calls f(behaviour, attribute, value) for each node, in order, until f returns false; false
 // then. These are the entries 0, 1 and 3 of the nodes' [behaviour, attribute, tag, value] lists.
 template <class F>
@@ -220,7 +202,7 @@ void ResourceHandler::loadSceneFromMeta(const std::string& mapName, const std::s
     }
     TRACE_CLASS(RH, "loadSceneFromMeta: [[Done]]");
     if (auto current = DrawStack::state().currentMap) {
-        mapCall(*current, "loadSightMap1");
+        current->loadSightMap1();
         prepareSectors(*current);
     }
     Script::shoutToScene("_customEvent_" + eventName, Dynamic());
@@ -240,8 +222,8 @@ bool ResourceHandler::loadSceneFromMeta1(const std::string& mapName, const std::
     DrawStack::sectorMapReset();
     if (!applyMapSettings(*m, "RHC3", "loadSceneFromMeta1", mapName)) return false;
     if (auto current = DrawStack::state().currentMap) {
-        if (!current->importFile.empty()) mapCall(*current, "importSightMapFromFile", {Dynamic(current->importFile)});
-        mapCall(*current, "loadSightMap1");
+        if (!current->importFile.empty()) current->importSightMapFromFile(current->importFile);
+        current->loadSightMap1();
     }
     return true;
 }
@@ -304,7 +286,7 @@ ResourceHandler::ActorPtr ResourceHandler::createActorFromMeta(const std::string
     IsometricActor::setDataFromMeta2(actor, a, "");
     if (useSectors) IsometricActor::setSectorData(actor, sectors);
     if (current) {
-        if (auto flag = mapLookup<Flag>(*current, "getFlag", {Dynamic(a->name), Dynamic(-1), Dynamic(-1), Dynamic(-1)})) {
+        if (auto flag = current->getFlag(a->name, -1, -1, -1)) {
             for (const auto& n : flag->metaNodes) {
                 if (!n) continue;
                 if (!actor->hasBehavior(n->behavior)) {
@@ -343,7 +325,7 @@ bool ResourceHandler::processNextMap() {
         }
     }
     s.processedMaps.push_back(m);
-    mapCall(*m, "makeDrawData");
+    m->makeDrawData();
     return false;
 }
 
@@ -378,7 +360,7 @@ bool ResourceHandler::startLoadingSequence(std::int32_t layerId) {
             OrvintIsometric::orvintError("RHDP", "startLoadingSequence: Cannot find ex.targetMap=" + exit->mapName);
             return false;
         }
-        auto targetExit = mapLookup<MapExit>(*target, "getMapExit", {Dynamic(exit->targetName)});
+        auto targetExit = target->getMapExit(exit->targetName);
         exit->targetExit = targetExit;
         if (!targetExit) {
             OrvintIsometric::orvintError("RHDQ", "startLoadingSequence: Cannot find ex.targetExit=" + exit->mapName +
