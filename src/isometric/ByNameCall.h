@@ -33,16 +33,3 @@ inline bool callMethodByName(platform::core::Object& self, std::string_view memb
 }
 
 }  // namespace isometric_fields
-
-namespace isometric_fields {
-
-// TEMPORARY: the light reach each map keeps (MapNode.sceneLightReach, set by the map read) made
-// the scene's (IsometricLight.setLightReach) when the map becomes current, by name until both
-// are linked in; nothing when either is missing.
-inline void applyMapLightReach(platform::core::Object& map) {
-    const platform::core::ClassInfo* info = platform::core::ClassRegistry::findByType(typeid(map));
-    if (!info || !info->hasField("sceneLightReach")) return;
-    callStaticByName("IsometricLight", "setLightReach", {info->getMember(map, "sceneLightReach")});
-}
-
-}  // namespace isometric_fields

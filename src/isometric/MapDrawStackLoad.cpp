@@ -3,7 +3,7 @@
 #include "isometric/MapDrawStack.h"
 
 #include "com/quorbel/Engine.h"
-#include "isometric/ByNameCall.h"
+#include "isometric/IsometricLight.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
@@ -65,7 +65,7 @@ std::shared_ptr<MapDrawStack> MapDrawStack::loadMapDrawStack(const std::string& 
     }
     s.currentDrawStack = stack;
     s.initialized = false;
-    if (auto m = stack->map.lock()) isometric_fields::applyMapLightReach(*m);
+    if (auto m = stack->map.lock()) IsometricLight::setLightReach(m->sceneLightReach);
     return stack;
 }
 

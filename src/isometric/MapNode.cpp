@@ -22,6 +22,7 @@
 #include "isometric/Flag.h"
 #include "isometric/MapDrawStack.h"
 #include "isometric/VGraph.h"
+#include "isometric/VGraphTools.h"
 #include "isometric/GenGraph.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -67,7 +68,7 @@ void MapNode::initialize() {
     const std::int64_t rowLength = std::int64_t(std::max(width, 0)) * std::max(depth, 0);
     mapNodes.assign(std::size_t(std::max(height, 0)), std::vector<std::shared_ptr<VGraphNode>>(std::size_t(rowLength)));
     mapPNTiles.assign(std::size_t(std::max(height, 0)), std::vector<std::shared_ptr<Tile>>(std::size_t(rowLength)));
-    mapGraph = std::make_shared<VGraph>();
+    mapGraph = VGraphTools::createGraph("VG" + name, true);
     initialized = true;
 }
 

@@ -1,6 +1,5 @@
 #include "isometric/MapSpecial.h"
 
-#include "isometric/ByNameCall.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
@@ -12,6 +11,7 @@
 #include "isometric/VGraphNode.h"
 #include "isometric/VObject.h"
 #include "isometric/VObjectData.h"
+#include "isometric/VSound.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -136,14 +136,10 @@ void MapSpecial::useChest(MapNode& m) {
 }
 
 namespace {
-// The sound of that name (ResourceHandler.getSound), or none.
+// The sound of that name, or none.
 std::shared_ptr<platform::core::Object> soundNamed(const std::optional<std::string>& name) {
-    Dynamic found;
-    if (!isometric_fields::callStaticByName("ResourceHandler", "getSound", {name ? Dynamic(*name) : Dynamic()},
-                                            &found)) {
-        return nullptr;
-    }
-    return found.isObject() ? found.getObjectAs<platform::core::Object>() : nullptr;
+    if (!name) return nullptr;
+    return ResourceHandler::getSound(*name);
 }
 
 // The whole part of a time in seconds times 100 (motor steps), saturated.

@@ -13,6 +13,7 @@
 #include "isometric/MapNode.h"
 #include "isometric/MapSpecial.h"
 #include "isometric/Player.h"
+#include "isometric/ResourceHandler.h"
 #include "isometric/World.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
@@ -41,29 +42,6 @@ void OrvintIsometric::orvintError(const std::string& code, const std::string& me
 }
 
 namespace {
-
-// TEMPORARY: the asset loader's registries of game definitions and maps come with the asset
-// loading; until ResourceHandler carries getGame and getMapData the look-ups go by name and a
-// missing one finds nothing (false). Replace them with the direct calls once they are there.
-bool callByName(std::string_view className, std::string_view member, DynamicArray args, Dynamic* result = nullptr) {
-    const platform::core::ClassInfo* info = platform::core::ClassRegistry::find(className);
-    if (!info || !info->hasStatic(member)) return false;
-    Dynamic r = info->callStatic(member, args);
-    if (result) *result = std::move(r);
-    return true;
-}
-
-std::shared_ptr<Game> findGame(const std::string& name) {
-    Dynamic found;
-    if (!callByName("ResourceHandler", "getGame", {Dynamic(name)}, &found)) return nullptr;
-    return found.getObjectAs<Game>();
-}
-
-std::shared_ptr<MapNode> findMap(const std::string& name) {
-    Dynamic found;
-    if (!callByName("ResourceHandler", "getMapData", {Dynamic(name)}, &found)) return nullptr;
-    return found.getObjectAs<MapNode>();
-}
 
 void badArgument(const std::string& argument, std::int64_t value) {
     OrvintIsometric::orvintError("OI02", "engineInitialize: bad " + argument + " " + std::to_string(value) + ".");
@@ -141,17 +119,17 @@ void OrvintIsometric::engineInitialize(std::int32_t gridDepth, std::int32_t tile
 }
 
 std::string OrvintIsometric::getStartMap(const std::string& name) {
-    if (auto game = findGame(name)) return game->startMap;
+    if (auto game = ResourceHandler::getGame(name)) return game->startMap;
     orvintError("OI05", "Game \"" + name + "\" not defined.");
     return {};
 }
 
 bool OrvintIsometric::beginGame(const std::string& name) {
     World::initialize();
-    auto game = findGame(name);
+    auto game = ResourceHandler::getGame(name);
     if (!game) return false;
     state().game = game;
-    auto map = findMap(game->startMap);
+    auto map = ResourceHandler::getMapData(game->startMap);
     if (!map) {
         orvintError("OI07", "No such map as \"" + game->startMap + "\".");
         return false;

@@ -8,7 +8,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "isometric/ByNameCall.h"
+#include "isometric/IsometricLight.h"
 #include "isometric/DrawStack.h"
 #include "isometric/IsoFields.h"
 #include "isometric/Flag.h"
@@ -60,7 +60,7 @@ void sizeSceneAndProjection(MapNode& m) {
     Engine::state().sceneHeight = h;
     OrvintIsometric::engineInitialize(saturate(std::int64_t(m.depth) * m.tileDepth), m.tileDepth, 0, m.tileSize);
     // The reach its own read set: the map read last must not decide for every map.
-    isometric_fields::applyMapLightReach(m);
+    IsometricLight::setLightReach(m.sceneLightReach);
 }
 
 void sceneSetUp(const std::shared_ptr<MapNode>& m) {

@@ -58,6 +58,28 @@ void VGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int
     VGraphNode::metaConnectTo(a->connections, b, cost, connectType);
 }
 
+void VGraph::destroy() {
+    // A node destroyed takes its neighbours' connections back to it; the list is walked on a copy
+    // since nothing may change it meanwhile.
+    const auto all = std::move(nodes);
+    nodes.clear();
+    byPosition.clear();
+    for (const auto& node : all) node->destroy();
+}
+
+VGraphContainer::VGraphContainer(std::string name) : name(std::move(name)), graph(std::make_shared<VGraph>()) {}
+
+void VGraphContainer::destroy() {
+    if (graph) graph->destroy();
+}
+
+ORVINT_REGISTER_CLASS(VGraphContainer, "VGraphContainer", platform::core::Object) {
+    c.constructor<std::string>()
+        .field("name", &VGraphContainer::name)
+        .field("graph", &VGraphContainer::graph)
+        .method("destroy", &VGraphContainer::destroy);
+}
+
 ORVINT_REGISTER_CLASS(VGraph, "VGraph", platform::core::Object) {
     c.constructor<>()
         .readOnly("nodes", &VGraph::nodes)
@@ -67,5 +89,6 @@ ORVINT_REGISTER_CLASS(VGraph, "VGraph", platform::core::Object) {
         .method("remove", &VGraph::remove)
         .method("contains", &VGraph::contains)
         .method("nodeAt", &VGraph::nodeAt)
-        .method("connect", &VGraph::connect);
+        .method("connect", &VGraph::connect)
+        .method("destroy", &VGraph::destroy);
 }

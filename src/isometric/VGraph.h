@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,22 @@ public:
     // one is missing.
     void connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, double cost,
                  std::int32_t connectType);
+    // Cuts every node out (each node's own destroy) and empties the graph; `norm` stays, and the
+    // graph can be filled again.
+    void destroy();
 
 private:
     std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::shared_ptr<VGraphNode>>> byPosition;
+};
+
+// A named graph of the graph registry (VGraphTools).
+class VGraphContainer : public platform::core::Object {
+public:
+    explicit VGraphContainer(std::string name = "");
+
+    std::string name;
+    std::shared_ptr<VGraph> graph;
+
+    // Empties the graph; the container keeps it.
+    void destroy();
 };

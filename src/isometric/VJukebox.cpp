@@ -36,22 +36,6 @@ std::string listText(const std::vector<VJukebox::Track>& sounds) {
     return out + "]";
 }
 
-// The sector of a grid point and the sector path cost, through the map's own lookups by name: a
-// map without them (or a point outside it) gives no sector, and a missing cost reads -1.
-Dynamic sectorAt(MapNode& map, double x, double y, double z) {
-    const auto* info = platform::core::ClassRegistry::find("MapNode");
-    if (!info || !info->hasMethod("sectorAtGridXYZ")) return {};
-    DynamicArray args{Dynamic(x), Dynamic(y), Dynamic(z)};
-    return info->callMethod(map, "sectorAtGridXYZ", args);
-}
-
-double costBetween(MapNode& map, const Dynamic& from, const Dynamic& to) {
-    const auto* info = platform::core::ClassRegistry::find("MapNode");
-    if (!info || !info->hasMethod("costMatrixLookup")) return -1;
-    DynamicArray args{from, to};
-    return info->callMethod(map, "costMatrixLookup", args).numberOrZero();
-}
-
 }  // namespace
 
 VJukebox::State& VJukebox::state() {
@@ -189,13 +173,10 @@ void VJukebox::playToPlayer(const Dynamic& vsound, double x, double y, double z,
     const double dx = x - p->gx, dy = y - p->gy, dz = z - p->gz;
     double d = std::sqrt(dx * dx + dy * dy + dz * dz) - 8.0 * map->tileSize;
     if (d < 0) d = 0;
-    const Dynamic soundSector = sectorAt(*map, x, y, z);
-    const Dynamic playerSector = sectorAt(*map, p->gx, p->gy, p->gz);
-    double cost = 0;
-    const bool same = soundSector.isNull() ? playerSector.isNull()
-                                           : soundSector.objectPointer() == playerSector.objectPointer() &&
-                                                 soundSector.objectPointer() != nullptr;
-    if (!same) cost = costBetween(*map, soundSector, playerSector);
+    // Outside every sector on both ends counts as one place; a missing cost reads -1.
+    const auto soundSector = map->sectorAtGridXYZ(x, y, z);
+    const auto playerSector = map->sectorAtGridXYZ(p->gx, p->gy, p->gz);
+    const double cost = soundSector == playerSector ? 0 : map->costMatrixLookup(soundSector, playerSector);
     distancePlay(sound, std::max(d, cost), 12, expiry, maxRepeats);
 }
 

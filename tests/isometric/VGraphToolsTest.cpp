@@ -1,6 +1,10 @@
-// The growing-square partition: rectangles grown a column before a row from the first uncoloured
-// cell, numbered in scan order, allowed past the range, never over coloured cells.
+// The graph registry (named graphs, forced re-creation, deletion; a map registering its cell graph)
+// and the growing-square partition: rectangles grown a column before a row from the first
+// uncoloured cell, numbered in scan order, allowed past the range, never over coloured cells.
+#include "isometric/DrawStack.h"
+#include "isometric/MapNode.h"
 #include "isometric/VGraph.h"
+#include "isometric/VGraphConnection.h"
 #include "isometric/VGraphNode.h"
 #include "isometric/VGraphTools.h"
 
@@ -17,6 +21,81 @@ namespace {
 struct Cell {
     int r, c;
 };
+
+class VGraphRegistry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VGraphTools::resetStatics();
+        DrawStack::resetErrors();
+    }
+    void TearDown() override { VGraphTools::resetStatics(); }
+    static std::vector<std::string> errors() { return DrawStack::state().errorCodes; }
+};
+
+TEST_F(VGraphRegistry, CreateFindsDeletesAndKeepsRegistrationOrder) {
+    auto a = VGraphTools::createGraph("A", false);
+    auto b = VGraphTools::createGraph("B", false);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a->nodes.empty());
+    EXPECT_EQ(VGraphTools::getGraph("A"), a);
+    EXPECT_TRUE(VGraphTools::graphDefined("B"));
+    EXPECT_FALSE(VGraphTools::graphDefined("a"));  // names are case-sensitive
+    EXPECT_EQ(VGraphTools::getVGraphContainer("B")->name, "B");
+    EXPECT_EQ(VGraphTools::graphList(), (std::vector<std::string>{"A", "B"}));
+    VGraphTools::deleteGraph("A");
+    EXPECT_EQ(VGraphTools::graphList(), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(VGraphTools::getGraph("A"), nullptr);
+    EXPECT_TRUE(errors().empty());
+    VGraphTools::deleteGraph("A");
+    EXPECT_EQ(errors(), (std::vector<std::string>{"VG03"}));
+    EXPECT_EQ(DrawStack::state().errorStrings[0], "VG03: No Graph \"A\" defined.");
+}
+
+TEST_F(VGraphRegistry, APresentNameIsReplacedOnlyWhenForced) {
+    auto old = VGraphTools::createGraph("G", false);
+    auto a = std::make_shared<VGraphNode>(0, 0), b = std::make_shared<VGraphNode>(0, 1);
+    old->add(a);
+    old->add(b);
+    old->connect(0, 0, 0, 1, 1, VGraphConnection::CON_TYPE_WALK);
+    old->connect(0, 1, 0, 0, 1, VGraphConnection::CON_TYPE_WALK);
+    VGraphTools::createGraph("H", false);
+
+    EXPECT_EQ(VGraphTools::createGraph("G", false), nullptr);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"VG02"}));
+    EXPECT_EQ(DrawStack::state().errorStrings[0],
+              "VG02: Cannot create AI Graph \"G\". This map is already defined and creation was not forced.");
+    EXPECT_EQ(VGraphTools::getGraph("G"), old);  // unchanged and usable
+    EXPECT_EQ(old->nodes.size(), 2u);
+
+    auto fresh = VGraphTools::createGraph("G", true);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, old);
+    EXPECT_TRUE(fresh->nodes.empty());
+    EXPECT_EQ(VGraphTools::getGraph("G"), fresh);
+    EXPECT_EQ(VGraphTools::graphList(), (std::vector<std::string>{"H", "G"}));
+    // The old graph is emptied, its cells cut out of each other.
+    EXPECT_TRUE(old->nodes.empty());
+    EXPECT_EQ(old->nodeAt(0, 0), nullptr);
+    EXPECT_TRUE(a->connections.empty());
+    EXPECT_TRUE(b->connections.empty());
+    old->add(a);  // an emptied graph can be filled again
+    EXPECT_EQ(old->nodeAt(0, 0), a);
+}
+
+TEST_F(VGraphRegistry, AMapRegistersItsCellGraphAndAReadOfTheSameNameReplacesIt) {
+    auto first = std::make_shared<MapNode>("Hall");
+    first->width = first->height = first->depth = 2;
+    first->initialize();
+    EXPECT_EQ(VGraphTools::getGraph("VGHall"), first->mapGraph);
+    auto again = std::make_shared<MapNode>("Hall");
+    again->width = again->height = again->depth = 2;
+    again->initialize();
+    EXPECT_EQ(VGraphTools::getGraph("VGHall"), again->mapGraph);
+    EXPECT_NE(first->mapGraph, again->mapGraph);
+    EXPECT_EQ(VGraphTools::graphList(), (std::vector<std::string>{"VGHall"}));
+    EXPECT_TRUE(errors().empty());
+}
 
 constexpr int MAX = std::numeric_limits<int>::max();
 constexpr int MIN = std::numeric_limits<int>::min();
