@@ -126,8 +126,10 @@ TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLi
     ASSERT_GT(game.pid, 0);
     const bool mapped = display.waitForWindow();
     auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    std::string output;
     if (mapped) {
         display.focusWindow();
+        e2e::waitForOutput(game, output, "IsoProbe: ready");
         pause(800);
         display.xdo({"keydown", "Up"});
         pause(600);
@@ -137,7 +139,6 @@ TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLi
         pause(400);
     }
     kill(game.pid, SIGTERM);
-    std::string output;
     EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
     ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
 

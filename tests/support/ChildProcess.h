@@ -79,6 +79,25 @@ inline int finish(Child& c, std::string& output, int seconds = 120) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Reads output into `output` until it holds `needle` (true) or `seconds` pass or the output ends
+// (false); `finish` then reads the rest. Input sent to a slow machine's game before it is ready is
+// lost, so a driven test waits for the game's own word.
+inline bool waitForOutput(Child& c, std::string& output, const std::string& needle, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char buf[4096];
+    while (output.find(needle) == std::string::npos) {
+        pollfd p{c.out, POLLIN, 0};
+        const int ms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (ms <= 0) return false;
+        if (poll(&p, 1, ms) <= 0) continue;
+        const ssize_t n = read(c.out, buf, sizeof buf);
+        if (n <= 0) return false;
+        output.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 inline int run(const std::vector<std::string>& args, std::string& output, const std::vector<std::string>& env = {}) {
     Child c = start(args, env);
     return finish(c, output);
