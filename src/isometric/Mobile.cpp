@@ -3,6 +3,7 @@
 #include "isometric/CharacterData.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/VAState.h"
@@ -152,6 +153,7 @@ ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {
         .method("enable", &Mobile::enable)
         .method("disable", &Mobile::disable)
         .method("pullFromMap", &Mobile::pullFromMap)
+        .field("mapSpecials", &Mobile::mapSpecials)
         .field("init_row", &Mobile::init_row)
         .field("init_col", &Mobile::init_col)
         .field("init_lvl", &Mobile::init_lvl)

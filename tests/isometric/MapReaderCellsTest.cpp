@@ -3,10 +3,13 @@
 // every kind, and the characters and objects a stopped read takes back.
 #include "MapReaderFixture.h"
 
+#include "isometric/MapSpecial.h"
+#include "isometric/Mobile.h"
 #include "isometric/PlaceNode.h"
 #include "isometric/VGraphNode.h"
 #include "isometric/VObject.h"
 #include "isometric/World.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/io/Files.h"
 #include "../support/TempDir.h"
 
@@ -164,7 +167,9 @@ TEST(MapReaderPt, EachTileKindMakesItsThing) {
                                              <pt ts="TS" tid="2" r="2" c="3" l="0"/>
                                              <pt ts="TS" tid="3" r="1" c="1" l="0" sec="2,5"/>
                                              <pt ts="TS" tid="4" r="2" c="2" l="0"/>
-                                             <pt ts="TS" tid="5" r="2" c="3" l="0"/>)"));
+                                             <pt ts="TS" tid="5" r="2" c="3" l="0"/>
+                                             <special name="sensor" row="2" col="2" lvl="0" spritespecial="true"/>
+                                             <special name="trap" row="2" col="2" lvl="0" tilespecial="true"/>)"));
     ASSERT_TRUE(m);
     f.expectNoErrors();
     EXPECT_TRUE(m->nodeAtGrid(0, 1, 1));
@@ -175,6 +180,12 @@ TEST(MapReaderPt, EachTileKindMakesItsThing) {
     const auto& mob = *m->mobiles[0];
     EXPECT_EQ((std::array<int, 3>{mob.init_row, mob.init_col, mob.init_lvl}), (std::array<int, 3>{2, 2, 0}));
     EXPECT_EQ(mob.index, f.guard);
+    // The mobile knows the sprite specials of its start cell, by name too.
+    ASSERT_EQ(mob.mapSpecials.size(), 1u);
+    EXPECT_EQ(mob.mapSpecials[0]->name, "sensor");
+    const auto byName = platform::core::ClassRegistry::findByType(typeid(mob))->getMember(*m->mobiles[0], "mapSpecials");
+    ASSERT_EQ(byName.size(), 1u);
+    EXPECT_EQ(byName[0].getObjectAs<MapSpecial>(), mob.mapSpecials[0]);
     EXPECT_EQ(World::state().mob_registry_0, (std::vector<std::shared_ptr<Mobile>>{m->mobiles[0]}));
     ASSERT_EQ(World::state().obj_registry_0.size(), 1u);
     EXPECT_EQ(World::state().obj_registry_0[0]->index, f.chest);
