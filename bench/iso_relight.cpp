@@ -1,10 +1,11 @@
 // Relighting the hall (bench/IsoHall.h): one SectorDrawStack.update with the lights flag raised
-// (recast with the lantern, the actor-shadow pass, every wall redrawn), back to back and once a
-// frame (the pool's threads asleep in between, as in the game); the recast alone; the redraw alone
-// in light-pixel evaluations (one light copy tested at one lit pixel) per second, as the update
-// makes it (one batch) and wall by wall; each on one, two and four threads and on the game's own
-// count, with the allocations each makes; beside a plain loop over the same faces' pixels that
-// reads both source images and writes the ambient blend.
+// (recast with the lantern, the actor-shadow pass, every wall redrawn), back to back with the
+// lantern still and with the player stepping to and fro (the lantern moves every relight, as when
+// walking), and once a frame while walking (the pool's threads asleep in between, as in the game);
+// the recast alone; the redraw alone in light-pixel evaluations (one light copy tested at one lit
+// pixel) per second, as the update makes it (one batch) and wall by wall; each on one, two and four
+// threads and on the game's own count, with the allocations each makes; beside a plain loop over
+// the same faces' pixels that reads both source images and writes the ambient blend.
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
@@ -61,18 +62,39 @@ void BM_HallRelight(benchmark::State& state) {
     counts.report(state, true);
 }
 
-// As the game runs it: one relight a frame, the pool's threads asleep again when the next comes
-// (the gap, a few milliseconds, is not timed).
+// The player one step along x and back, in turn: the lantern's copies and every shadow it casts
+// are new at each relight, and the grille turns toward it.
+void stepPlayer(isobench::IsoHall& h, std::int64_t k) { h.player->gx = k % 2 == 0 ? 176 : 178; }
+
+void BM_HallRelightWalking(benchmark::State& state) {
+    auto& h = hall();
+    WallFaceLighting::setThreads(int(state.range(0)));
+    const Counts counts;
+    std::int64_t k = 0;
+    for (auto _ : state) {
+        stepPlayer(h, ++k);
+        h.stack->updateLightsFlag();
+        h.stack->update();
+    }
+    stepPlayer(h, 0);
+    counts.report(state, true);
+}
+
+// As the game runs it: one relight a frame while walking, the pool's threads asleep again when the
+// next comes (the gap, a few milliseconds, is not timed).
 void BM_HallRelightEachFrame(benchmark::State& state) {
     auto& h = hall();
     WallFaceLighting::setThreads(int(state.range(0)));
+    std::int64_t k = 0;
     for (auto _ : state) {
+        stepPlayer(h, ++k);
         h.stack->updateLightsFlag();
         h.stack->update();
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
         state.ResumeTiming();
     }
+    stepPlayer(h, 0);
 }
 
 // The recast alone: every wall's light copies and the shadows cast on them, then the actor-shadow
@@ -146,6 +168,7 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     if (WallFaceLighting::defaultThreads() > 4) b->Arg(WallFaceLighting::defaultThreads());
 }
 BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRelightWalking)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRecast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HallRedraw)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
