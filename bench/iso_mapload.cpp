@@ -155,20 +155,30 @@ void checkClean(benchmark::State& state) {
     if (!DrawStack::state().errorStrings.empty()) state.SkipWithError(DrawStack::state().errorStrings.front().c_str());
 }
 
+// The game set up and the error lists emptied; the file the run reads.
+const std::string& begin(const benchmark::State& state) {
+    game();
+    DrawStack::resetErrors();
+    return fileOf(state);
+}
+
+// Out of the timing: the map let go and taken out of the loader.
+void dropUntimed(benchmark::State& state, std::shared_ptr<MapNode>& m) {
+    state.PauseTiming();
+    m.reset();
+    drop();
+    state.ResumeTiming();
+}
+
 // ---- the whole load and its floor ----
 
 void BM_SprawlLoad(benchmark::State& state) {
-    game();
-    DrawStack::resetErrors();
-    const auto& file = fileOf(state);
+    const auto& file = begin(state);
     for (auto _ : state) {
         auto m = readMapFile(file);
         m->makeDrawData();
         benchmark::DoNotOptimize(m.get());
-        state.PauseTiming();
-        m.reset();
-        drop();
-        state.ResumeTiming();
+        dropUntimed(state, m);
     }
     checkClean(state);
     label(state);
@@ -176,9 +186,7 @@ void BM_SprawlLoad(benchmark::State& state) {
 BENCHMARK(BM_SprawlLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SprawlReadBytes(benchmark::State& state) {
-    game();
-    DrawStack::resetErrors();
-    const auto& file = fileOf(state);
+    const auto& file = begin(state);
     for (auto _ : state) {
         auto text = com::quorbel::utils::Assets::getText("assets/data/" + file);
         benchmark::DoNotOptimize(text->data());
@@ -206,16 +214,13 @@ void BM_SprawlParseStripped(benchmark::State& state) {
 BENCHMARK(BM_SprawlParseStripped)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SprawlReadMap(benchmark::State& state) {
-    game();
-    DrawStack::resetErrors();
-    const auto& file = fileOf(state);
+    const auto& file = begin(state);
     const auto doc = platform::io::Xml::parse(strippedText(file), file);
     const auto asset = doc->document_element().child("asset");
+    std::shared_ptr<MapNode> none;
     for (auto _ : state) {
         ResourceHandler::readMap(file, "map", asset);
-        state.PauseTiming();
-        drop();
-        state.ResumeTiming();
+        dropUntimed(state, none);
     }
     checkClean(state);
     label(state);
@@ -223,18 +228,13 @@ void BM_SprawlReadMap(benchmark::State& state) {
 BENCHMARK(BM_SprawlReadMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SprawlMakeDrawData(benchmark::State& state) {
-    game();
-    DrawStack::resetErrors();
-    const auto& file = fileOf(state);
+    const auto& file = begin(state);
     for (auto _ : state) {
         state.PauseTiming();
         auto m = readMapFile(file);
         state.ResumeTiming();
         m->makeDrawData();
-        state.PauseTiming();
-        m.reset();
-        drop();
-        state.ResumeTiming();
+        dropUntimed(state, m);
     }
     checkClean(state);
     label(state);

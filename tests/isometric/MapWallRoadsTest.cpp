@@ -2,7 +2,7 @@
 // and rebuilt from the wall records those walls store (written into the map's text the way a
 // saved map carries them, then read again). Both roads must give the same map; preparing a map
 // twice must not double what the preparation adds.
-#include "../support/InProcessGame.h"
+#include "MapsGameFixture.h"
 #include "../support/StoredWallText.h"
 
 #include "isometric/Doorway.h"
@@ -32,13 +32,7 @@
 
 namespace {
 
-const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/maps";
-
-std::string allErrors() {
-    std::string out;
-    for (const auto& e : DrawStack::state().errorStrings) out += e + "\n";
-    return out;
-}
+using isotest::allErrors;
 
 std::string num(double v) { return platform::core::numberToString(v); }
 
@@ -81,21 +75,11 @@ std::vector<std::int32_t> visibleIds(const Sector& s) {
     return out;
 }
 
-class MapWallRoads : public testsupport::InProcessGame {
+class MapWallRoads : public isotest::MapsGame {
 protected:
-    MapWallRoads() : InProcessGame(GAME, "") {}
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(640, 360, 70));
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
-    }
-    void TearDown() override { ResourceHandler::restart(); }
-
+    // Every library read, and read without an error.
     void readAll() {
-        const auto libraries = ResourceHandler::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty()) << allErrors();
-        for (const auto& library : libraries) ResourceHandler::readAssets(library);
+        ASSERT_NO_FATAL_FAILURE(MapsGame::readAll());
         ASSERT_TRUE(DrawStack::state().errorStrings.empty()) << allErrors();
     }
 
