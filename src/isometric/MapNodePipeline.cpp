@@ -30,6 +30,8 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -366,20 +368,26 @@ void MapNode::makeDrawData() {
         OrvintIsometric::orvintError("MN16", "aspect ratio not an integer.");
         return;
     }
-    // Phase 1: renderers and buckets of every sector before any sector is built.
+    // Phase 1: renderers and buckets of every sector before any sector is built. The cells are
+    // parted by sector number in one pass, each part in grid order, so a sector takes its own
+    // cells without a walk over the whole map.
+    std::unordered_map<std::int32_t, std::vector<NodePtr>> cellsOf;
+    for (const auto& row : mapNodes) {
+        for (const auto& cell : row) {
+            if (cell) cellsOf[cell->sectorNum].push_back(cell);
+        }
+    }
     for (const auto& s : sectors) {
         if (!s) continue;
         sectorStep(*s, "makeRenderer", {viewboxWidth, viewboxHeight, viewboxDepth});
         if (!s->renderer) s->renderer = std::make_shared<SectorRenderer>(viewboxWidth, viewboxHeight, viewboxDepth, s);
         s->renderer->setDrawCoordinates();
         sectorStep(*s, "newBucketArray");
-        for (const auto& row : mapNodes) {
-            for (const auto& cell : row) {
-                if (!cell || cell->sectorNum != s->id) continue;
-                sectorStep(*s, "addNode", {platform::core::Dynamic(cell)});
-                sectorStep(*s, "addToBucket", {platform::core::Dynamic(cell), cell->r - s->cameraY,
-                                                cell->c % width - s->cameraX, cell->c / width - s->cameraZ});
-            }
+        const auto own = cellsOf.find(s->id);
+        if (own == cellsOf.end()) continue;
+        for (const auto& cell : own->second) {
+            s->addNode(cell);
+            s->addToBucket(cell, cell->r - s->cameraY, cell->c % width - s->cameraX, cell->c / width - s->cameraZ);
         }
     }
     // Phase 2: the seventeen steps of each sector, each between two memory readings.

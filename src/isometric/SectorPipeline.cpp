@@ -336,7 +336,8 @@ void Sector::makeWallsFromWIDs() {
     for (const auto& d : records) {
         if (!d) continue;
         // Sprite walls are remade by makeStatues from the sprite planes their anchors hand on.
-        if (d->wparray.empty() && d->id <= -10000) continue;
+        // Their record names no plane; read back from a map's text, the empty list is one 0.
+        if (d->wparray.size() < 4 && d->id <= -10000) continue;
         auto w = std::make_shared<Wall>(self);
         walls.push_back(w);
         w->index = d;

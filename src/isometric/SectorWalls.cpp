@@ -22,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -471,6 +472,13 @@ void Sector::makeSubsectors() {
     subsectors.clear();
     auto self = std::static_pointer_cast<Sector>(shared_from_this());
     const auto list = walls;
+    // The sector's cells by row and column, each column in myNodes order: a floor cell finds the
+    // cells above it without a walk over the whole sector.
+    std::unordered_map<std::int64_t, std::vector<NodePtr>> columns;
+    const auto key = [](std::int32_t r, std::int32_t c) { return std::int64_t(r) * (std::int64_t(1) << 32) + std::uint32_t(c); };
+    for (const auto& n : myNodes) {
+        if (n) columns[key(n->gridr, n->gridc)].push_back(n);
+    }
     for (const auto& w : list) {
         if (!w || !w->visible || !VGraphNode::isFloorType(w->nodeType)) continue;
         auto s = Subsector::make(self, w);
@@ -484,8 +492,10 @@ void Sector::makeSubsectors() {
             subFloors.push_back(w);
         }
         for (const auto& f : cells) {
-            for (const auto& n : myNodes) {
-                if (n && n->gridr == f->gridr && n->gridc == f->gridc && n->gridl > f->gridl) s->addNode(n);
+            const auto column = columns.find(key(f->gridr, f->gridc));
+            if (column == columns.end()) continue;
+            for (const auto& n : column->second) {
+                if (n->gridl > f->gridl) s->addNode(n);
             }
         }
         s->finalize();

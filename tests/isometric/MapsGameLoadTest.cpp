@@ -1,7 +1,7 @@
 // The map test game's compiled assets read by the loader, as the boot reads a game: the index,
 // every library in its order, then every map prepared. What the content build writes must load
 // without a single error, since the first error puts the engine in its error state.
-#include "../support/InProcessGame.h"
+#include "MapsGameFixture.h"
 
 #include "isometric/DrawStack.h"
 #include "isometric/MapNode.h"
@@ -19,31 +19,10 @@
 
 namespace {
 
-const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/maps";
+using isotest::allErrors;
 
-std::string allErrors() {
-    std::string out;
-    for (const auto& e : DrawStack::state().errorStrings) out += e + "\n";
-    return out;
-}
-
-class MapsGameLoad : public testsupport::InProcessGame {
-protected:
-    MapsGameLoad() : InProcessGame(GAME, "") {}
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(640, 360, 70));
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
-    }
-    void TearDown() override { ResourceHandler::restart(); }
-
-    void readAll() {
-        const auto libraries = ResourceHandler::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty()) << allErrors();
-        for (const auto& library : libraries) ResourceHandler::readAssets(library);
-    }
-};
+// Tests name this fixture.
+class MapsGameLoad : public isotest::MapsGame {};
 
 TEST_F(MapsGameLoad, EveryLibraryAndMapReadsWithoutAnError) {
     ASSERT_NO_FATAL_FAILURE(readAll());

@@ -1,0 +1,317 @@
+// The load of the map test game's largest map, "Sprawl" (64 x 64 cells on 4 levels, 16 sectors,
+// 300 crates): ResourceHandler.readAssets of its file, read from disk anew each run, then
+// MapNode.makeDrawData, once with walls built from the cells' planes and once from the walls it
+// stores (the same file with its "wid" records written in), beside the floor of reading the
+// file's bytes. The stages show where the time goes: the parse of the stripped text, readMap on a
+// parsed document, makeDrawData on a fresh read, and the placement phase of the chunked scene
+// load beside creating the same engine actors.
+//
+// The test game is copied into a temporary folder (the stored-id file is written beside the
+// map's), the engine started headless on its map probe scene, and the libraries before the maps
+// read once.
+#include "../tests/support/EngineTestSupport.h"
+#include "../tests/support/StoredWallText.h"
+
+#include "com/quorbel/Config.h"
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/Input.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/Scene.h"
+#include "com/quorbel/utils/Assets.h"
+#include "isometric/DrawStack.h"
+#include "isometric/MapDrawStack.h"
+#include "isometric/MapNode.h"
+#include "isometric/MetaActor.h"
+#include "isometric/PlaceNode.h"
+#include "isometric/ResourceHandler.h"
+#include "isometric/TextResource.h"
+#include "platform/app/Application.h"
+#include "platform/assets/PlatformDecoders.h"
+#include "platform/core/Trace.h"
+#include "platform/display/Stage.h"
+#include "platform/io/Files.h"
+#include "platform/io/Xml.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Timer.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using com::quorbel::behavior::Script;
+
+const std::string MAP = "Sprawl";
+const std::string FULL_FILE = "maps/Sprawl.xml";
+const std::string STORED_FILE = "maps/Sprawl-stored.xml";
+
+[[noreturn]] void stop(const std::string& why) {
+    std::fprintf(stderr, "iso_mapload: %s\n", why.c_str());
+    for (const auto& e : DrawStack::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
+    std::exit(1);
+}
+
+// The map's records leave the loader: its text (so the next read comes from disk), the map and
+// the draw stack its preparation registered.
+void drop() {
+    auto& s = ResourceHandler::state();
+    std::erase_if(s.textResources, [](const auto& t) { return t && (t->fileName == FULL_FILE || t->fileName == STORED_FILE); });
+    std::erase_if(s.maps, [](const auto& m) { return m && m->name == MAP; });
+    std::erase_if(MapDrawStack::loadState().drawStacks, [](const auto& d) { return d && d->mapName == MAP; });
+    s.latestAssets.clear();
+}
+
+std::shared_ptr<MapNode> readMapFile(const std::string& file) {
+    ResourceHandler::readAssets(file);
+    auto m = ResourceHandler::getMapData(MAP);
+    if (!m) stop("no map read from " + file);
+    return m;
+}
+
+struct Game {
+    fs::path dir;
+    platform::time::ManualClock clock{1000};
+    std::unique_ptr<platform::app::Application> app;
+    std::shared_ptr<testsupport::TestRoot> root = std::make_shared<testsupport::TestRoot>();
+    std::shared_ptr<platform::display::Stage> stage;
+    std::shared_ptr<com::quorbel::Engine> engine;
+
+    Game() {
+        dir = fs::temp_directory_path() / ("iso_mapload-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(fs::path(ORVINT_TESTGAMES_DIR) / "maps", dir, fs::copy_options::recursive);
+        platform::assets::installPlatformDecoders();
+        platform::io::Files::setGameDirectory(dir);
+        platform::time::Timer::setClock(&clock);
+        app = std::make_unique<platform::app::Application>(true);
+        app->setClock(&clock);
+        com::quorbel::Config::load();
+        com::quorbel::Input::loadInputConfig();
+        com::quorbel::Engine::state().SCALE = 1;
+        com::quorbel::Engine::state().IMG_BASE = "1x";
+        root->logicalWidth = 640;
+        root->logicalHeight = 360;
+        stage = std::make_shared<platform::display::Stage>(640, 360, 0x000000);
+        stage->addChild(root);
+        com::quorbel::Engine::state().stage = stage.get();
+        engine = std::make_shared<com::quorbel::Engine>(root.get());
+        if (!engine->scene) stop("the engine entered no scene");
+        platform::core::Trace::silence();
+
+        ResourceHandler::restart();
+        DrawStack::resetErrors();
+        for (const auto& library : ResourceHandler::readIndex("orvint.xml")) {
+            if (library.rfind("maps/", 0) == 0) continue;
+            ResourceHandler::readAssets(library);
+        }
+        if (!DrawStack::state().errorStrings.empty()) stop("the test game's libraries did not read cleanly");
+
+        // The stored-id file: the map prepared the long way, its walls stored and written in.
+        auto m = readMapFile(FULL_FILE);
+        m->makeDrawData();
+        m->buildWalls();
+        const auto text = testsupport::withStoredWalls(ResourceHandler::readTextData(FULL_FILE), *m);
+        if (text.empty() || !DrawStack::state().errorStrings.empty()) stop("no stored walls for " + MAP);
+        std::ofstream(dir / "assets" / "data" / STORED_FILE, std::ios::binary) << text;
+        drop();
+    }
+    ~Game() {
+        drop();
+        ResourceHandler::restart();
+        if (engine) engine->cleanup();
+        engine.reset();
+        if (stage) stage->removeChildren();
+        com::quorbel::Engine::state().stage = nullptr;
+        app.reset();
+        platform::time::Timer::setClock(nullptr);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
+Game& game() {
+    static Game g;
+    return g;
+}
+
+const std::string& fileOf(const benchmark::State& state) { return state.range(0) ? STORED_FILE : FULL_FILE; }
+void label(benchmark::State& state) { state.SetLabel(state.range(0) ? "stored-id road" : "full road"); }
+
+// Each benchmark reports only the errors of its own runs.
+void checkClean(benchmark::State& state) {
+    if (!DrawStack::state().errorStrings.empty()) state.SkipWithError(DrawStack::state().errorStrings.front().c_str());
+}
+
+// The game set up and the error lists emptied; the file the run reads.
+const std::string& begin(const benchmark::State& state) {
+    game();
+    DrawStack::resetErrors();
+    return fileOf(state);
+}
+
+// Out of the timing: the map let go and taken out of the loader.
+void dropUntimed(benchmark::State& state, std::shared_ptr<MapNode>& m) {
+    state.PauseTiming();
+    m.reset();
+    drop();
+    state.ResumeTiming();
+}
+
+// ---- the whole load and its floor ----
+
+void BM_SprawlLoad(benchmark::State& state) {
+    const auto& file = begin(state);
+    for (auto _ : state) {
+        auto m = readMapFile(file);
+        m->makeDrawData();
+        benchmark::DoNotOptimize(m.get());
+        dropUntimed(state, m);
+    }
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SprawlReadBytes(benchmark::State& state) {
+    const auto& file = begin(state);
+    for (auto _ : state) {
+        auto text = com::quorbel::utils::Assets::getText("assets/data/" + file);
+        benchmark::DoNotOptimize(text->data());
+    }
+    label(state);
+}
+BENCHMARK(BM_SprawlReadBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- stages ----
+
+std::string strippedText(const std::string& file) {
+    std::string text = ResourceHandler::readTextData(file);
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
+    drop();
+    return text;
+}
+
+void BM_SprawlParseStripped(benchmark::State& state) {
+    game();
+    const auto text = strippedText(fileOf(state));
+    for (auto _ : state) benchmark::DoNotOptimize(platform::io::Xml::parse(text, fileOf(state)).get());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+    label(state);
+}
+BENCHMARK(BM_SprawlParseStripped)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SprawlReadMap(benchmark::State& state) {
+    const auto& file = begin(state);
+    const auto doc = platform::io::Xml::parse(strippedText(file), file);
+    const auto asset = doc->document_element().child("asset");
+    std::shared_ptr<MapNode> none;
+    for (auto _ : state) {
+        ResourceHandler::readMap(file, "map", asset);
+        dropUntimed(state, none);
+    }
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlReadMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SprawlMakeDrawData(benchmark::State& state) {
+    const auto& file = begin(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = readMapFile(file);
+        state.ResumeTiming();
+        m->makeDrawData();
+        dropUntimed(state, m);
+    }
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlMakeDrawData)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- the placement phase against the bare engine actors ----
+
+struct Placed {
+    std::shared_ptr<MapNode> map;
+    std::vector<com::quorbel::ActorTypePtr> types;  // of the placements, without repeats
+
+    Placed() {
+        game();
+        map = readMapFile(FULL_FILE);
+        map->makeDrawData();
+        for (const auto& p : map->placements) {
+            // The test game's crates carry no start event, and a placement without one stops
+            // (RHB3) before its values are set: here they get one, so the phase does all its work.
+            if (p && p->asset && !p->asset->event) p->asset->event = "placed";
+            auto type = p && p->asset ? Script::getActorTypeByName(p->asset->template_) : nullptr;
+            if (!type) stop("a placement of " + MAP + " names no actor type");
+            if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+        }
+    }
+    void recycleAll() const {
+        for (const auto& type : types) {
+            const auto actors = Script::getActorsOfType(type);
+            for (const auto& a : actors->items) Script::recycleActor(a);
+        }
+    }
+};
+
+const Placed& placed() {
+    static const Placed p;
+    return p;
+}
+
+void BM_SprawlPlacements(benchmark::State& state) {
+    const auto& p = placed();
+    DrawStack::resetErrors();
+    auto& s = ResourceHandler::state();
+    for (auto _ : state) {
+        s.mData = p.map;
+        s.cPlacements = p.map->placements;
+        s.cIndex = 0;
+        while (ResourceHandler::loadSceneFromMeta2(MAP, "")) {
+        }
+        state.PauseTiming();
+        p.recycleAll();
+        state.ResumeTiming();
+    }
+    s.mData = nullptr;
+    s.cPlacements.clear();
+    checkClean(state);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(p.map->placements.size()));
+}
+BENCHMARK(BM_SprawlPlacements)->Unit(benchmark::kMillisecond);
+
+// The same actors at the same places, created on the same layer and nothing more.
+void BM_SprawlEngineActorsFloor(benchmark::State& state) {
+    const auto& p = placed();
+    const auto& m = *p.map;
+    auto layer = game().engine->getLayerById(MapDrawStack::loadState().renderingLayerID);
+    for (auto _ : state) {
+        for (const auto& n : m.placements) {
+            const double x = double(m.width) * n->level * m.tileSize + double(m.tileSize) * n->column;
+            const double y = double(m.tileSize) * n->row;
+            Script::createRecycledActorOnLayer(Script::getActorTypeByName(n->asset->template_), int(x), int(y), layer);
+            benchmark::DoNotOptimize(Script::getLastCreatedActor().get());
+        }
+        state.PauseTiming();
+        p.recycleAll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(m.placements.size()));
+}
+BENCHMARK(BM_SprawlEngineActorsFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
