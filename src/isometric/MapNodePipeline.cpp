@@ -22,14 +22,12 @@
 #include "isometric/VPhysics.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Process.h"
-#include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -311,41 +309,12 @@ namespace {
 
 double rammb() { return double(platform::core::Process::memoryFigure() / 1024 / 1024); }
 
-void traceOnce(const std::string& what) { isometric_fields::notBuiltYet(what); }
 
-// The sector's bucket and statue steps, reached by name so the pipeline runs whichever of them
-// the sector has; a missing one traces once.
-platform::core::Dynamic sectorStep(Sector& s, const char* step, platform::core::DynamicArray args = {}) {
-    static const auto* info = platform::core::ClassRegistry::findByType(typeid(Sector));
-    if (!info || !info->hasMethod(step)) {
-        traceOnce(std::string("Sector.") + step);
-        return {};
-    }
-    return info->callMethod(s, step, args);
-}
-
-// The draw stack is the renderer's class: made by name, so the map builds whatever it registers.
+// The map's draw stack, listed once: a stack that registered itself is not added again.
 std::shared_ptr<MapDrawStack> newDrawStack(const std::string& mapName) {
-    const auto* info = platform::core::ClassRegistry::find("MapDrawStack");
-    if (!info || !info->canCreate() || !info->hasStatic("addMapDrawStack")) {
-        traceOnce("MapDrawStack(name)");
-        return nullptr;
-    }
-    try {
-        platform::core::DynamicArray args{platform::core::Dynamic(mapName)};
-        auto stack = std::dynamic_pointer_cast<MapDrawStack>(info->create(args));
-        // A stack that registered itself is not listed a second time.
-        platform::core::DynamicArray byName{platform::core::Dynamic(mapName)};
-        if (!info->hasStatic("getMapDrawStack") ||
-            info->callStatic("getMapDrawStack", byName).getObjectAs<MapDrawStack>() != stack) {
-            platform::core::DynamicArray add{platform::core::Dynamic(stack)};
-            info->callStatic("addMapDrawStack", add);
-        }
-        return stack;
-    } catch (const platform::core::ScriptError&) {
-        traceOnce("MapDrawStack(name)");
-        return nullptr;
-    }
+    auto stack = MapDrawStack::make(mapName);
+    if (MapDrawStack::getMapDrawStack(mapName) != stack) MapDrawStack::addMapDrawStack(stack);
+    return stack;
 }
 
 }  // namespace
@@ -379,10 +348,9 @@ void MapNode::makeDrawData() {
     }
     for (const auto& s : sectors) {
         if (!s) continue;
-        sectorStep(*s, "makeRenderer", {viewboxWidth, viewboxHeight, viewboxDepth});
-        if (!s->renderer) s->renderer = std::make_shared<SectorRenderer>(viewboxWidth, viewboxHeight, viewboxDepth, s);
+        s->makeRenderer(viewboxWidth, viewboxHeight, viewboxDepth);
         s->renderer->setDrawCoordinates();
-        sectorStep(*s, "newBucketArray");
+        s->newBucketArray();
         const auto own = cellsOf.find(s->id);
         if (own == cellsOf.end()) continue;
         for (const auto& cell : own->second) {
@@ -398,15 +366,15 @@ void MapNode::makeDrawData() {
         if (wids) ++stored;
         auto& r = *s->renderer;
         const std::function<void()> steps[17] = {
-            [&] { sectorStep(*s, "sortBuckets"); },
-            [&] { sectorStep(*s, "sortNodes"); },
+            [&] { s->sortBuckets(); },
+            [&] { s->sortNodes(); },
             [&] { s->wpOptimize(); },
             [&] { s->makeAutoLights(); },
             [&] { s->linkDoorways(); },
             [&] { s->connectAllWallPlanes(); },
             [&] { wids ? s->makeWallsFromWIDs() : s->makeWalls(); },
-            [&] { sectorStep(*s, "makeStatues"); },
-            [&] { sectorStep(*s, "connectBuckets"); },
+            [&] { s->makeStatues(); },
+            [&] { s->connectBuckets(); },
             [&] { r.constructWallFaces(); },
             [&] { r.makeVisibleWalls(); },
             [&] { s->makeSubsectors(); },
@@ -465,15 +433,15 @@ void MapNode::autoSector() {
                 }
             }
         }
-        sectorStep(*s, "setX", {minC});
-        sectorStep(*s, "setY", {minR});
-        sectorStep(*s, "setZ", {minL});
+        s->setX(minC);
+        s->setY(minR);
+        s->setZ(minL);
         s->min_row = minR, s->min_column = minC, s->min_level = minL;
         s->max_row = maxR, s->max_column = maxC, s->max_level = maxL;
         s->width = maxC - minC + 1;
         s->height = maxR - minR + 1;
         s->depth = maxL - minL + 1;
-        sectorStep(*s, "setScreenOffset");
+        s->setScreenOffset();
     }
 }
 
