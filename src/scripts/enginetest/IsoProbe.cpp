@@ -798,15 +798,9 @@ void IsoProbe::draw(G& g) {
                      z0 = IsometricActor::gridActorZ(c);
         const double x1 = x0 + IsometricActor::gridActorWidth(c), y1 = y0 + IsometricActor::gridActorHeight(c);
         const double z1 = z0 + IsometricActor::zMaxBound(c) - IsometricActor::zMinBound(c);
-        for (const double z : {z0, z1}) {
-            line3(g, x0, y0, z, x1, y0, z);
-            line3(g, x1, y0, z, x1, y1, z);
-            line3(g, x1, y1, z, x0, y1, z);
-            line3(g, x0, y1, z, x0, y0, z);
-        }
-        line3(g, x1, y0, z0, x1, y0, z1);
-        line3(g, x1, y1, z0, x1, y1, z1);
-        line3(g, x0, y1, z0, x0, y1, z1);
+        boxEdges(x0, y0, z0, x1, y1, z1, [&](double xa, double ya, double za, double xb, double yb, double zb) {
+            line3(g, xa, ya, za, xb, yb, zb);
+        });
     }
 
     auto va = player.lock();
