@@ -116,12 +116,15 @@ TEST_F(IsoGame, MapAIsTwoSectorsJoinedByADoorwayWithItsDevices) {
     EXPECT_EQ(ambients, (std::vector<std::string>{"0.5", "0.2"}));
     EXPECT_EQ(count(map, "sectormap"), 2u);
     EXPECT_EQ(count(map, "floorplan"), 2u);
-    // Row 5 of level 0: the door cell (tile 13) in the dividing wall, floors east of it.
+    // Row 5 of level 0: the doorway's floor (the door object stands on it) in the dividing wall,
+    // floors east of it.
     std::vector<std::string> entries;
     std::stringstream list(map.child("floorplan").child_value());
     for (std::string e; std::getline(list, e, ',');) entries.push_back(e);
     ASSERT_EQ(entries.size(), 144u);
-    EXPECT_EQ(entries[5 * 12 + 5], "13");
+    EXPECT_EQ(entries[5 * 12 + 5], "0");
+    EXPECT_EQ(entries[5 * 12 + 4], "0");
+    EXPECT_EQ(entries[5 * 12 + 7], "0");
     EXPECT_EQ(entries[5 * 12 + 6], "0");
     EXPECT_EQ(count(map, "doorway"), 2u);
     pugi::xml_node graph = map.child("sectorgraph");

@@ -472,9 +472,11 @@ void MapProbe::runScript() {
     auto va = player.lock();
     if (!va) return;
     const int in = steps - phaseStart;
-    auto next = [this] {
+    auto next = [this, &va] {
         ++phase;
         phaseStart = steps;
+        TRACE(P + "step " + std::to_string(steps) + ": script phase " + std::to_string(phase) + " at " +
+              point(va->gx, va->gy, va->gz));
     };
     auto press = [](const char* c) { Script::simulateKeyPress(c); };
     auto release = [](const char* c) { Script::simulateKeyRelease(c); };
