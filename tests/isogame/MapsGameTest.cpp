@@ -242,10 +242,13 @@ TEST(MapsWindow, TheWireframeShowsAWallTheDoorwayAndTheDoorClosedThenRaisedByThe
     const auto closedShot = dir / "maps-closed.png";
     std::filesystem::remove(closedShot);
     std::string closedRun;
+    const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(e2e::run({e2e::ORVINT, "--frames", "90", "--data-dir", MAPS, "--screenshot", closedShot.string()},
                        closedRun, env),
               0)
         << closedRun;
+    // As long again and a second more: the libraries, the maps and the chunks are in by then.
+    const auto loadTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
     ScreenPoints at;
     ASSERT_TRUE(readScreenPoints(closedRun, at)) << closedRun;
     const auto closed = readPicture(closedShot);
@@ -265,8 +268,10 @@ TEST(MapsWindow, TheWireframeShowsAWallTheDoorwayAndTheDoorClosedThenRaisedByThe
     const bool mapped = display.waitForWindow();
     if (mapped) {
         display.focusWindow();
-        pause(2500);  // the libraries, the maps and the chunks, a frame each
-        display.xdo({"key", "space"});
+        pause(int(loadTime.count()) + 1000);
+        display.xdo({"keydown", "space"});  // held over a few steps, as a hand would
+        pause(300);
+        display.xdo({"keyup", "space"});
         pause(2500);  // 85 updates at a hundred a second, with room to spare
     }
     kill(game.pid, SIGTERM);
