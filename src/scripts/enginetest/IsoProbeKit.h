@@ -32,6 +32,10 @@ void boxEdges(double x0, double y0, double z0, double x1, double y1, double z1, 
     line(x0, y1, z0, x0, y1, z1);
 }
 
+// The unit-free direction of the held arrows in grid terms: the view's up is -x-y, right +x-y;
+// false when none is held.
+bool heldGridDirection(double& dx, double& dy);
+
 // Releases the controls held so far, then presses and holds `controls`.
 void holdControls(std::vector<std::string>& held, std::initializer_list<const char*> controls);
 

@@ -52,16 +52,6 @@ std::string joined(const std::vector<std::string>& names) {
     return out.empty() ? "none" : out;
 }
 
-// The held arrows in grid terms: the view's up is -x-y, right +x-y.
-bool heldDirection(double& dx, double& dy) {
-    dx = dy = 0;
-    if (Input::check("up")) dx -= 1, dy -= 1;
-    if (Input::check("down")) dx += 1, dy += 1;
-    if (Input::check("left")) dx -= 1, dy += 1;
-    if (Input::check("right")) dx += 1, dy -= 1;
-    return dx != 0 || dy != 0;
-}
-
 std::int32_t sectorColour(std::int32_t id) {
     static constexpr std::int32_t COLOURS[] = {0x3060C0, 0x30A050, 0xA06030, 0x8040A0};
     return COLOURS[std::size_t(std::abs(id)) % 4];
@@ -363,7 +353,7 @@ void MapProbe::walk() {
     double dx = 0, dy = 0;
     if (pushing) {
         dx = pushX, dy = pushY;
-    } else if (!heldDirection(dx, dy)) {
+    } else if (!heldGridDirection(dx, dy)) {
         va->XYDecelerate(0.8);
         if (va->velocity() < 0.3) va->vx = va->vy = 0;
         return;
