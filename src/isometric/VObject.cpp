@@ -1,5 +1,7 @@
 #include "isometric/VObject.h"
 
+#include <algorithm>
+
 #include "isometric/ByNameCall.h"
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
@@ -52,7 +54,13 @@ void VObject::putInMap(const std::shared_ptr<MapNode>& map) {
     const auto level = platform::core::floorTo<std::int32_t>(gz / map->tileDepth);
     const std::int32_t id = map->safeSectorAt(row, col, level);
     if (id < 0) return;
-    if (auto sector = map->getSector(id)) sector->addObject(std::static_pointer_cast<VObject>(shared_from_this()));
+    auto sector = map->getSector(id);
+    if (!sector) return;
+    auto self = std::static_pointer_cast<VObject>(shared_from_this());
+    sector->addObject(self);
+    // The map's own list is what the world steps and the specials search: without it no door
+    // read from a map file got its gate.
+    if (std::find(map->objects.begin(), map->objects.end(), self) == map->objects.end()) map->objects.push_back(self);
 }
 
 void VObject::putInMapRCL(const std::shared_ptr<MapNode>& map, std::int32_t row, std::int32_t col, std::int32_t level) {

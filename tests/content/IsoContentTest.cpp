@@ -116,12 +116,15 @@ TEST_F(IsoGame, MapAIsTwoSectorsJoinedByADoorwayWithItsDevices) {
     EXPECT_EQ(ambients, (std::vector<std::string>{"0.5", "0.2"}));
     EXPECT_EQ(count(map, "sectormap"), 2u);
     EXPECT_EQ(count(map, "floorplan"), 2u);
-    // Row 5 of level 0: the door cell (tile 13) in the dividing wall, floors east of it.
+    // Row 5 of level 0: the doorway's floor (the door object stands on it) in the dividing wall,
+    // floors east of it.
     std::vector<std::string> entries;
     std::stringstream list(map.child("floorplan").child_value());
     for (std::string e; std::getline(list, e, ',');) entries.push_back(e);
     ASSERT_EQ(entries.size(), 144u);
-    EXPECT_EQ(entries[5 * 12 + 5], "13");
+    EXPECT_EQ(entries[5 * 12 + 5], "0");
+    EXPECT_EQ(entries[5 * 12 + 4], "0");
+    EXPECT_EQ(entries[5 * 12 + 7], "0");
     EXPECT_EQ(entries[5 * 12 + 6], "0");
     EXPECT_EQ(count(map, "doorway"), 2u);
     pugi::xml_node graph = map.child("sectorgraph");
@@ -207,7 +210,7 @@ const BadIso kBad[] = {
     {"MidOnATileThatIsNoMobile", "iso/tiles.toml", "name = \"floor\"", "name = \"floor\"\nmid = \"Guard\"",
      "iso/tiles.toml:14: asset[0].tile[0].mid: only a mobile tile names an NPC kind"},
     {"UnknownNpcState", "iso/actors.toml", "states = [\"walk\", \"attack\"]", "states = [\"walk\", \"dance\"]",
-     "iso/actors.toml:118: asset[15].states: \"dance\" is none of alert, attack"},
+     "iso/actors.toml:122: asset[15].states: \"dance\" is none of alert, attack"},
     {"StartMapNotAMapOfTheGame", "iso/game.toml", "startMap = \"MapA\"", "startMap = \"MapC\"",
      "iso/game.toml:6: asset[0].startMap: the start map is one of the game's maps"},
     {"GameNamingAMapNotInTheIndex", "iso/game.toml", "name = \"Sprawl\"", "name = \"Spraw\"",
@@ -220,7 +223,7 @@ const BadIso kBad[] = {
      "iso/maps/MapA.toml:22: sector[1].id: a sector id is 0 to 99"},
     {"DoorStateNeitherOpenNorClosed", "iso/maps/MapA.toml", "\"closed\"]", "\"ajar\"]",
      "iso/maps/MapA.toml:100: special[0].params: the door's state is \"open\" or \"closed\", not \"ajar\""},
-    {"DoorWithoutItsObject", "iso/maps/MapA.toml", "\"D\" = { tile = 13, sector = 0, put = 23 }", "\"D\" = { tile = 13, sector = 0 }",
+    {"DoorWithoutItsObject", "iso/maps/MapA.toml", "\"D\" = { tile = 0, sector = 0, put = 23 }", "\"D\" = { tile = 0, sector = 0 }",
      "iso/maps/MapA.toml:99: special[0].at: a door works the object on its cell"},
     {"SwitchForNoDoor", "iso/maps/MapA.toml", "\"door1\", \"\"]", "\"door2\", \"\"]",
      "iso/maps/MapA.toml:105: special[1].params: no door of the map has the uid \"door2\""},

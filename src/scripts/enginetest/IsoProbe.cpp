@@ -85,16 +85,6 @@ void addSectorAction(const std::shared_ptr<MapNode>& map, std::int32_t row, std:
     map->activeTiles.push_back(cell);
 }
 
-// The unit direction of the held arrows in grid terms: the view's up is -x-y, right +x-y.
-bool heldDirection(double& dx, double& dy) {
-    dx = dy = 0;
-    if (Input::check("up")) dx -= 1, dy -= 1;
-    if (Input::check("down")) dx += 1, dy += 1;
-    if (Input::check("left")) dx -= 1, dy += 1;
-    if (Input::check("right")) dx += 1, dy -= 1;
-    return dx != 0 || dy != 0;
-}
-
 const char* const DIRECTIONS[] = {"up", "down", "left", "right"};
 
 }  // namespace
@@ -426,7 +416,7 @@ void IsoProbe::walk(bool fromIdle) {
     auto va = player.lock();
     if (!va) return;
     double dx = 0, dy = 0;
-    if (heldDirection(dx, dy)) {
+    if (heldGridDirection(dx, dy)) {
         if (fromIdle) va->forceState("walk");
         va->XYAccelerate(dx, dy, WALK_SPEED, 0, WALK_ACCELERATION);
         const std::int32_t before = va->direction;
@@ -615,7 +605,7 @@ void IsoProbe::watchPlayer() {
     }
     // Held against a wall: no headway for ten steps.
     double dx = 0, dy = 0;
-    const bool pushing = heldDirection(dx, dy);
+    const bool pushing = heldGridDirection(dx, dy);
     const double moved = std::hypot(va->gx - lastX, va->gy - lastY);
     stillSteps = pushing && moved < 0.01 ? stillSteps + 1 : 0;
     if (!pushing) stoppedTraced = false;
@@ -798,15 +788,9 @@ void IsoProbe::draw(G& g) {
                      z0 = IsometricActor::gridActorZ(c);
         const double x1 = x0 + IsometricActor::gridActorWidth(c), y1 = y0 + IsometricActor::gridActorHeight(c);
         const double z1 = z0 + IsometricActor::zMaxBound(c) - IsometricActor::zMinBound(c);
-        for (const double z : {z0, z1}) {
-            line3(g, x0, y0, z, x1, y0, z);
-            line3(g, x1, y0, z, x1, y1, z);
-            line3(g, x1, y1, z, x0, y1, z);
-            line3(g, x0, y1, z, x0, y0, z);
-        }
-        line3(g, x1, y0, z0, x1, y0, z1);
-        line3(g, x1, y1, z0, x1, y1, z1);
-        line3(g, x0, y1, z0, x0, y1, z1);
+        boxEdges(x0, y0, z0, x1, y1, z1, [&](double xa, double ya, double za, double xb, double yb, double zb) {
+            line3(g, xa, ya, za, xb, yb, zb);
+        });
     }
 
     auto va = player.lock();

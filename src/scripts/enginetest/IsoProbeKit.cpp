@@ -1,5 +1,6 @@
 #include "scripts/enginetest/IsoProbeKit.h"
 
+#include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/IsometricUtils.h"
@@ -14,6 +15,7 @@
 
 namespace scripts::enginetest {
 
+using com::quorbel::Input;
 using com::quorbel::behavior::Script;
 
 std::string num(double v) {
@@ -26,6 +28,15 @@ std::string num(double v) {
 }
 
 std::string point(double x, double y, double z) { return num(x) + "," + num(y) + "," + num(z); }
+
+bool heldGridDirection(double& dx, double& dy) {
+    dx = dy = 0;
+    if (Input::check("up")) dx -= 1, dy -= 1;
+    if (Input::check("down")) dx += 1, dy += 1;
+    if (Input::check("left")) dx -= 1, dy += 1;
+    if (Input::check("right")) dx += 1, dy -= 1;
+    return dx != 0 || dy != 0;
+}
 
 void holdControls(std::vector<std::string>& held, std::initializer_list<const char*> controls) {
     for (const auto& c : held) Script::simulateKeyRelease(c);

@@ -17,6 +17,25 @@ namespace scripts::enginetest {
 std::string num(double v);
 std::string point(double x, double y, double z);
 
+// Calls line(xa, ya, za, xb, yb, zb) for the edges of the box from (x0, y0, z0) to (x1, y1, z1):
+// both rims and the uprights but the one at (x0, y0), hidden behind the box in the view.
+template <class Line>
+void boxEdges(double x0, double y0, double z0, double x1, double y1, double z1, Line line) {
+    for (const double z : {z0, z1}) {
+        line(x0, y0, z, x1, y0, z);
+        line(x1, y0, z, x1, y1, z);
+        line(x1, y1, z, x0, y1, z);
+        line(x0, y1, z, x0, y0, z);
+    }
+    line(x1, y0, z0, x1, y0, z1);
+    line(x1, y1, z0, x1, y1, z1);
+    line(x0, y1, z0, x0, y1, z1);
+}
+
+// The unit-free direction of the held arrows in grid terms: the view's up is -x-y, right +x-y;
+// false when none is held.
+bool heldGridDirection(double& dx, double& dy);
+
 // Releases the controls held so far, then presses and holds `controls`.
 void holdControls(std::vector<std::string>& held, std::initializer_list<const char*> controls);
 

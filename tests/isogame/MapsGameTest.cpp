@@ -1,0 +1,289 @@
+// The map test game end to end. Headless, the built program runs scene 70's map probe through the
+// asset loader (listings, three maps prepared, MapA loaded chunk by chunk, the door worked by its
+// switch, the exit into MapB) and prints the transcript kept in tests/data/maps-transcript.txt
+// with the memory figures masked. In process, MapA's devices at game start and its chunked load
+// are checked on the loader itself. Under an X server of our own the window shows the wireframe:
+// a wall's outline, the doorway's mark and the door, closed and then raised by the switch.
+#include "../support/ChildProcess.h"
+#include "../support/InProcessGame.h"
+#include "../support/TraceRecorder.h"
+#include "../support/Transcript.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/DrawStack.h"
+#include "isometric/MapNode.h"
+#include "isometric/OrvintIsometric.h"
+#include "isometric/PGate.h"
+#include "isometric/PMotor.h"
+#include "isometric/PSwitch.h"
+#include "isometric/ResourceHandler.h"
+#include "isometric/Sector.h"
+#include "isometric/VObject.h"
+#include "isometric/World.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string MAPS = std::string(ORVINT_TESTGAMES_DIR) + "/maps";
+const std::string MAPS_TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/maps-transcript.txt";
+
+// The run's memory figures vary from build to build: "RAM MB: " keeps its label, a step's line
+// of the memory summary (shown only from two megabytes on) goes.
+std::string maskFigures(const std::string& text) {
+    static const std::regex ram(R"(RAM MB: -?[0-9]+)");
+    static const std::regex stepLine(R"(^([A-Za-z0-9_]+\.(cpp|h):[0-9]+: )?[A-Za-z][A-Za-z ]+ \.+ [0-9]+$)");
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, stepLine)) continue;
+        out += std::regex_replace(line, ram, "RAM MB: <n>") + "\n";
+    }
+    return out;
+}
+
+TEST(MapsGame, TheHeadlessProbeLoadsWorksTheDoorLeavesForMapBAndPrintsTheTranscript) {
+    std::string output;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "2000", "--data-dir", MAPS}, output,
+                                {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(status, 0) << output;
+    // VA09 is the player's sub-floor without a draw layer: the sector renderer's layer step is
+    // still a bridge that leaves every layer index at -1. Any other error is a fault.
+    std::smatch m;
+    const std::regex error(R"(OrvintEngine Error (?!VA09)\w+:.*)");
+    EXPECT_FALSE(std::regex_search(output, m, error)) << m.str(0);
+    testsupport::expectTranscript(maskFigures(output), MAPS_TRANSCRIPT);
+}
+
+TEST(MapsGame, MaskingKeepsLabelsAndDropsOnlyTheMemorySteps) {
+    EXPECT_EQ(maskFigures("MapNodePipeline.cpp:433: RAM MB: 12\n"), "MapNodePipeline.cpp:433: RAM MB: <n>\n");
+    EXPECT_EQ(maskFigures("MapNodePipeline.cpp:431: Make Walls ................. 3\nkept 3\n"), "kept 3\n");
+    EXPECT_EQ(maskFigures("wpOptimize ................. 13\n"), "");
+    EXPECT_EQ(maskFigures("RAM of MAP: MapA\n"), "RAM of MAP: MapA\n");
+}
+
+// ---- MapA on the loader, in process ----
+
+std::string allErrors() {
+    std::string out;
+    for (const auto& e : DrawStack::state().errorStrings) out += e + "\n";
+    return out;
+}
+
+class MapAInProcess : public testsupport::InProcessGame {
+protected:
+    MapAInProcess() : InProcessGame(MAPS, "") {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start(640, 360, 70));
+        ResourceHandler::restart();
+        DrawStack::resetErrors();
+        const auto libraries = ResourceHandler::readIndex("orvint.xml");
+        ASSERT_FALSE(libraries.empty()) << allErrors();
+        for (const auto& library : libraries) ResourceHandler::readAssets(library);
+        mapA = ResourceHandler::getMapData("MapA");
+        ASSERT_NE(mapA, nullptr);
+    }
+    void TearDown() override {
+        World::resetStatics();
+        ResourceHandler::restart();
+    }
+    void prepareAll() {
+        ResourceHandler::startMapProcessing();
+        while (!ResourceHandler::processNextMap()) {
+        }
+    }
+    std::shared_ptr<VObject> firstObject(bool gate) const {
+        for (const auto& o : mapA->objects) {
+            if (o && (gate ? bool(o->gateControl) : bool(o->switchControl))) return o;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<MapNode> mapA;
+};
+
+TEST_F(MapAInProcess, AtGameStartTheDoorIsClosedAndItsSwitchRaisesItOver85UpdatesAndLowersIt) {
+    prepareAll();
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));  // a second start: still one gate per door
+    EXPECT_EQ(mapA->gatesWithUID(std::string("door1")).size(), 1u);
+    auto door = firstObject(true), lever = firstObject(false);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(lever, nullptr);
+    auto gate = door->gateControl;
+    EXPECT_TRUE(gate->closed);
+    EXPECT_FALSE(gate->opened);
+    EXPECT_EQ(lever->switchControl->target_uid, std::optional<std::string>("door1"));
+    const double closedZ = door->gz;
+    // 0.85 s at a hundred updates a second; the door rises one level.
+    EXPECT_EQ(gate->f_motor->steps, 85);
+
+    lever->useSwitch();
+    for (int update = 1; update <= 84; ++update) door->update();
+    EXPECT_LT(door->gz, closedZ + mapA->tileDepth);
+    door->update();
+    EXPECT_DOUBLE_EQ(door->gz, closedZ + mapA->tileDepth) << "the open position on update 85";
+    EXPECT_FALSE(gate->opened);
+    door->update();
+    EXPECT_TRUE(gate->opened) << "opened on update 86";
+
+    lever->useSwitch();
+    for (int update = 1; update <= 86; ++update) door->update();
+    EXPECT_TRUE(gate->closed);
+    EXPECT_DOUBLE_EQ(door->gz, closedZ);
+    EXPECT_TRUE(DrawStack::state().errorStrings.empty()) << allErrors();
+}
+
+TEST_F(MapAInProcess, TheChunkedLoadTakesOneChunkACallAndHandsMapAToTheWorld) {
+    prepareAll();
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));
+    testsupport::TraceRecorder trace;
+    ASSERT_TRUE(ResourceHandler::startLoadingSequence(0)) << allErrors();
+    const auto& s = ResourceHandler::state();
+    const int placements = int(mapA->placements.size()), sectors = int(mapA->sectors.size());
+    EXPECT_EQ(sectors, 2);
+    EXPECT_GT(placements, 0);
+    EXPECT_EQ(s.chunksToLoad, 3 * placements + 20 * sectors);
+    int calls = 0;
+    while (calls < 100 && !ResourceHandler::loadNextChunk()) ++calls;
+    // A call per sector, one per placement but the last, which ends the load.
+    EXPECT_EQ(calls + 1, sectors + placements);
+    EXPECT_EQ(s.chunksLoaded, s.chunksToLoad - 3);
+    EXPECT_TRUE(trace.has("World is now map MapA"));
+    EXPECT_EQ(World::currentWorld()->map, mapA);
+    EXPECT_TRUE(DrawStack::state().errorStrings.empty()) << allErrors();
+}
+
+TEST_F(MapAInProcess, AMapWhosePreparationStoppedCannotBeLoaded) {
+    // A level height that is no whole multiple of the cell size stops the preparation.
+    auto mapB = ResourceHandler::getMapData("MapB");
+    ASSERT_NE(mapB, nullptr);
+    mapB->tileDepth = 24;
+    prepareAll();
+    EXPECT_EQ(mapB->myDrawStack, nullptr);
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));
+    World::currentWorld()->map = mapB;
+    EXPECT_FALSE(ResourceHandler::startLoadingSequence(0));
+    ASSERT_GE(DrawStack::state().errorStrings.size(), 2u);
+    EXPECT_EQ(DrawStack::state().errorCodes.front(), "MN16");
+    EXPECT_EQ(DrawStack::state().errorStrings.back(), "RHAN: startLoadingSequence: map \"MapB\" has no draw data.");
+}
+
+// ---- the window ----
+
+int red(std::uint32_t c) { return int(c >> 16 & 0xFF); }
+int green(std::uint32_t c) { return int(c >> 8 & 0xFF); }
+int blue(std::uint32_t c) { return int(c & 0xFF); }
+
+// The pixels within `r` of (x, y) that `match` takes; lines are antialiased, so colours are
+// judged by their balance.
+template <class Match>
+int countNear(const platform::display::BitmapData& b, int x, int y, int r, Match match) {
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j) {
+        for (int i = x - r; i <= x + r; ++i) {
+            if (i >= 0 && j >= 0 && i < b.getWidth() && j < b.getHeight() && match(b.getPixel32(i, j))) ++n;
+        }
+    }
+    return n;
+}
+
+bool magenta(std::uint32_t c) { return red(c) > 150 && blue(c) > 150 && green(c) < 90; }
+bool cyan(std::uint32_t c) { return green(c) > 150 && blue(c) > 150 && red(c) < 90; }
+bool grey(std::uint32_t c) { return red(c) > 120 && std::abs(red(c) - green(c)) < 24 && std::abs(red(c) - blue(c)) < 24; }
+
+std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return nullptr;
+    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+struct ScreenPoints {
+    int wallX = 0, wallY = 0, doorwayX = 0, doorwayY = 0, closedX = 0, closedY = 0, openX = 0, openY = 0;
+};
+
+bool readScreenPoints(const std::string& output, ScreenPoints& p) {
+    std::smatch m;
+    if (!std::regex_search(output, m, std::regex(R"(screen: wall edge at (\d+),(\d+))"))) return false;
+    p.wallX = std::stoi(m[1]), p.wallY = std::stoi(m[2]);
+    if (!std::regex_search(output, m, std::regex(R"(screen: doorway of sector 0 at (\d+),(\d+))"))) return false;
+    p.doorwayX = std::stoi(m[1]), p.doorwayY = std::stoi(m[2]);
+    if (!std::regex_search(output, m, std::regex(R"(screen: door closed at (\d+),(\d+), open at (\d+),(\d+))")))
+        return false;
+    p.closedX = std::stoi(m[1]), p.closedY = std::stoi(m[2]), p.openX = std::stoi(m[3]), p.openY = std::stoi(m[4]);
+    return true;
+}
+
+TEST(MapsWindow, TheWireframeShowsAWallTheDoorwayAndTheDoorClosedThenRaisedByTheSwitch) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto dir = std::filesystem::path(::testing::TempDir());
+    const std::vector<std::string> env{display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                       "ASAN_OPTIONS=detect_leaks=0"};
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+
+    // Closed: the picture once the map is in, before anyone touches the switch.
+    const auto closedShot = dir / "maps-closed.png";
+    std::filesystem::remove(closedShot);
+    std::string closedRun;
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--frames", "90", "--data-dir", MAPS, "--screenshot", closedShot.string()},
+                       closedRun, env),
+              0)
+        << closedRun;
+    // As long again and a second more: the libraries, the maps and the chunks are in by then.
+    const auto loadTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    ScreenPoints at;
+    ASSERT_TRUE(readScreenPoints(closedRun, at)) << closedRun;
+    const auto closed = readPicture(closedShot);
+    ASSERT_NE(closed, nullptr) << closedRun;
+    ASSERT_EQ(closed->getWidth(), 640);
+    ASSERT_EQ(closed->getHeight(), 360);
+    EXPECT_GE(countNear(*closed, at.wallX, at.wallY, 1, grey), 1) << "wall outline: " << closedShot;
+    EXPECT_GE(countNear(*closed, at.doorwayX, at.doorwayY, 2, cyan), 9) << "doorway mark: " << closedShot;
+    EXPECT_GE(countNear(*closed, at.closedX, at.closedY, 2, magenta), 2) << "closed door: " << closedShot;
+    EXPECT_EQ(countNear(*closed, at.openX, at.openY, 1, magenta), 0) << "nothing where the open door goes";
+
+    // Open: the switch, in reach of where the player starts, worked with the action key.
+    const auto openShot = dir / "maps-open.png";
+    std::filesystem::remove(openShot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", MAPS, "--screenshot", openShot.string()}, env);
+    ASSERT_GT(game.pid, 0);
+    const bool mapped = display.waitForWindow();
+    if (mapped) {
+        display.focusWindow();
+        pause(int(loadTime.count()) + 1000);
+        display.xdo({"keydown", "space"});  // held over a few steps, as a hand would
+        pause(300);
+        display.xdo({"keyup", "space"});
+        pause(2500);  // 85 updates at a hundred a second, with room to spare
+    }
+    kill(game.pid, SIGTERM);
+    std::string openRun;
+    EXPECT_EQ(e2e::finish(game, openRun, 60), 0) << openRun;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << openRun;
+    EXPECT_NE(openRun.find("opened"), std::string::npos) << openRun;
+    const auto open = readPicture(openShot);
+    ASSERT_NE(open, nullptr) << openRun;
+    EXPECT_GE(countNear(*open, at.openX, at.openY, 2, magenta), 2) << "open door: " << openShot;
+    EXPECT_EQ(countNear(*open, at.closedX, at.closedY, 1, magenta), 0) << "the door left its closed place";
+    EXPECT_GE(countNear(*open, at.doorwayX, at.doorwayY, 2, cyan), 9) << "doorway mark: " << openShot;
+}
+
+}  // namespace
