@@ -1,6 +1,7 @@
 // Re-homing of an isometric actor into cell, sector, sub-floor and draw layer, and its screen
 // placement.
 #include "isometric/VActor.h"
+#include "isometric/IsoFields.h"
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
@@ -166,19 +167,24 @@ void VActor::positionUpdate() {
             }
             const std::int64_t count = std::int64_t(ds->layers.size());
             const std::int32_t index = f->layerIndex;
-            // Checked before the wrapper leaves its layer: a bad index keeps the actor drawn where
-            // it was rather than in no layer at all.
-            if (index < 0 || index >= count || !ds->layers[std::size_t(index)]) {
+            if (count == 0 && index < 0) {
+                // A sector whose renderer has not layered it yet: nothing to move the actor
+                // between, and nothing wrong with the actor.
+                isometric_fields::notBuiltYet("SectorDrawStack layers of an unlayered sector");
+            } else if (index < 0 || index >= count || !ds->layers[std::size_t(index)]) {
+                // Checked before the wrapper leaves its layer: a bad index keeps the actor drawn
+                // where it was rather than in no layer at all.
                 auto owning = f->owner.lock();
                 OrvintIsometric::orvintError(
                     "VA09", "layerIndex out of range " + std::to_string(index) + " [0," + std::to_string(count) + "] in " +
                                 map->name + "." + std::to_string(sector->id) + "/" +
                                 (owning ? std::to_string(owning->id) : std::string("null")) + " VA:" + ownerText(*this));
                 return;
+            } else {
+                if (dsWrapper->on_layer.lock()) ds->pullActorWrapper(dsWrapper);
+                layerIndex = index;
+                ds->layers[std::size_t(index)]->addActor(dsWrapper);
             }
-            if (dsWrapper->on_layer.lock()) ds->pullActorWrapper(dsWrapper);
-            layerIndex = index;
-            ds->layers[std::size_t(index)]->addActor(dsWrapper);
         }
     }
     if (isPlayer) updateLight();

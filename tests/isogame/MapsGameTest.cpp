@@ -61,10 +61,8 @@ TEST(MapsGame, TheHeadlessProbeLoadsWorksTheDoorLeavesForMapBAndPrintsTheTranscr
     const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "2000", "--data-dir", MAPS}, output,
                                 {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(status, 0) << output;
-    // VA09 is the player's sub-floor without a draw layer: the sector renderer's layer step is
-    // still a bridge that leaves every layer index at -1. Any other error is a fault.
     std::smatch m;
-    const std::regex error(R"(OrvintEngine Error (?!VA09)\w+:.*)");
+    const std::regex error(R"(OrvintEngine Error \w+:.*)");
     EXPECT_FALSE(std::regex_search(output, m, error)) << m.str(0);
     testsupport::expectTranscript(maskFigures(output), MAPS_TRANSCRIPT);
 }

@@ -180,12 +180,21 @@ TEST(VActorPlacement, ALayerIndexOutOfRangeIsReportedAndTheWrapperKeepsItsLayer)
     auto va = f.spawn(40, 40, 0);
     auto layer = va->dsWrapper->on_layer.lock();
     ASSERT_TRUE(layer);
-    f.addSubFloor(s, 64, 0, 192, 192, 4, 7);  // a layer the draw stack lacks
+    auto lacking = f.addSubFloor(s, 64, 0, 192, 192, 4, 7);  // a layer the draw stack lacks
     DrawStack::resetErrors();
     va->set_gx(100);
     va->positionUpdate();
     ASSERT_EQ(DrawStack::state().errorCodes.size(), 1u);
     EXPECT_EQ(DrawStack::state().errorStrings[0], "VA09: layerIndex out of range 7 [0,2] in T.1/1 VA:Unknown Actor 0");
+    EXPECT_EQ(va->dsWrapper->on_layer.lock(), layer);
+
+    // A sector not layered at all (no layers, the floor's index unset) is no fault of the actor.
+    f.drawStack(0)->layers.clear();
+    lacking->layerIndex = -1;
+    DrawStack::resetErrors();
+    va->set_gx(110);
+    va->positionUpdate();
+    EXPECT_TRUE(DrawStack::state().errorCodes.empty());
     EXPECT_EQ(va->dsWrapper->on_layer.lock(), layer);
 }
 
