@@ -25,6 +25,7 @@
 #include "isometric/MetaActor.h"
 #include "isometric/PlaceNode.h"
 #include "isometric/ResourceHandler.h"
+#include "isometric/VGraphTools.h"
 #include "isometric/TextResource.h"
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
@@ -72,6 +73,9 @@ void drop() {
     std::erase_if(s.maps, [](const auto& m) { return m && m->name == MAP; });
     std::erase_if(MapDrawStack::loadState().drawStacks, [](const auto& d) { return d && d->mapName == MAP; });
     s.latestAssets.clear();
+    // The map's cell graph, registered by name, goes with it: the next read would otherwise free
+    // the old map's cells inside its own timing.
+    if (VGraphTools::graphDefined("VG" + MAP)) VGraphTools::deleteGraph("VG" + MAP);
 }
 
 std::shared_ptr<MapNode> readMapFile(const std::string& file) {
