@@ -59,8 +59,7 @@ void VGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int
 }
 
 void VGraph::destroy() {
-    // A node destroyed takes its neighbours' connections back to it; the list is walked on a copy
-    // since nothing may change it meanwhile.
+    // Emptied first, then each node cut out of its neighbours (their connections back to it).
     const auto all = std::move(nodes);
     nodes.clear();
     byPosition.clear();

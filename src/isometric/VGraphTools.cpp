@@ -38,13 +38,12 @@ std::vector<std::string> VGraphTools::graphList() {
 
 std::shared_ptr<VGraph> VGraphTools::createGraph(const std::string& name, bool force) {
     auto& graphs = state().graphs;
-    if (getGraph(name)) {
+    if (auto old = getVGraphContainer(name)) {
         if (!force) {
             OrvintIsometric::orvintError("VG02", "Cannot create AI Graph \"" + name +
                                                      "\". This map is already defined and creation was not forced.");
             return nullptr;
         }
-        auto old = getVGraphContainer(name);
         const auto at = std::find(graphs.begin(), graphs.end(), old);
         if (at == graphs.end()) {
             OrvintIsometric::orvintError("VG01", "Old instance of AI Graph \"" + name + "\" not removed.");
@@ -59,12 +58,12 @@ std::shared_ptr<VGraph> VGraphTools::createGraph(const std::string& name, bool f
 }
 
 void VGraphTools::deleteGraph(const std::string& name) {
-    if (!getGraph(name)) {
+    auto old = getVGraphContainer(name);
+    if (!old) {
         OrvintIsometric::orvintError("VG03", "No Graph \"" + name + "\" defined.");
         return;
     }
     auto& graphs = state().graphs;
-    auto old = getVGraphContainer(name);
     if (const auto at = std::find(graphs.begin(), graphs.end(), old); at != graphs.end()) graphs.erase(at);
     old->destroy();
 }

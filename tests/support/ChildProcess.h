@@ -54,24 +54,30 @@ inline Child start(const std::vector<std::string>& args, std::vector<std::string
     return {pid, fds[0]};
 }
 
+// Reads what the child writes into `output` until `done(output)` holds (true), or the deadline
+// passes or the output ends (false).
+template <class Done>
+bool readUntil(Child& c, std::string& output, std::chrono::steady_clock::time_point deadline, Done done) {
+    char buf[4096];
+    while (!done(output)) {
+        pollfd p{c.out, POLLIN, 0};
+        const int ms = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        if (ms <= 0) return false;
+        if (poll(&p, 1, ms) <= 0) continue;
+        const ssize_t n = read(c.out, buf, sizeof buf);
+        if (n <= 0) return false;
+        output.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 // Reads all output and waits; kills the child after `seconds`. Returns the exit status, or -1
 // when it was killed or died of a signal.
 inline int finish(Child& c, std::string& output, int seconds = 120) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    char buf[4096];
-    for (;;) {
-        pollfd p{c.out, POLLIN, 0};
-        const int ms = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (ms <= 0) {
-            kill(c.pid, SIGKILL);
-            break;
-        }
-        if (poll(&p, 1, ms) <= 0) continue;
-        const ssize_t n = read(c.out, buf, sizeof buf);
-        if (n <= 0) break;
-        output.append(buf, static_cast<std::size_t>(n));
-    }
+    readUntil(c, output, deadline, [](const std::string&) { return false; });
+    if (std::chrono::steady_clock::now() >= deadline) kill(c.pid, SIGKILL);
     close(c.out);
     int status = 0;
     waitpid(c.pid, &status, 0);
@@ -83,19 +89,8 @@ inline int finish(Child& c, std::string& output, int seconds = 120) {
 // (false); `finish` then reads the rest. Input sent to a slow machine's game before it is ready is
 // lost, so a driven test waits for the game's own word.
 inline bool waitForOutput(Child& c, std::string& output, const std::string& needle, int seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    char buf[4096];
-    while (output.find(needle) == std::string::npos) {
-        pollfd p{c.out, POLLIN, 0};
-        const int ms = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (ms <= 0) return false;
-        if (poll(&p, 1, ms) <= 0) continue;
-        const ssize_t n = read(c.out, buf, sizeof buf);
-        if (n <= 0) return false;
-        output.append(buf, static_cast<std::size_t>(n));
-    }
-    return true;
+    return readUntil(c, output, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                     [&needle](const std::string& text) { return text.find(needle) != std::string::npos; });
 }
 
 inline int run(const std::vector<std::string>& args, std::string& output, const std::vector<std::string>& env = {}) {

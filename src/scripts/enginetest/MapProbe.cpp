@@ -52,6 +52,16 @@ std::string joined(const std::vector<std::string>& names) {
     return out.empty() ? "none" : out;
 }
 
+struct Point3 {
+    double x, y, z;
+};
+
+// The doorway's mark: the middle of its box's floor.
+Point3 doorwayMark(const Doorway& d, double tileSize, double tileDepth) {
+    return {(d.min_col + d.max_col + 1) * tileSize / 2, (d.min_row + d.max_row + 1) * tileSize / 2,
+            d.min_lvl * tileDepth};
+}
+
 std::int32_t sectorColour(std::int32_t id) {
     static constexpr std::int32_t COLOURS[] = {0x3060C0, 0x30A050, 0xA06030, 0x8040A0};
     return COLOURS[std::size_t(std::abs(id)) % 4];
@@ -295,7 +305,8 @@ void MapProbe::reportScreen() const {
     };
     bool wallSeen = false;
     for (const auto& s : map->sectors) {
-        for (const auto& w : s ? s->walls : std::vector<std::shared_ptr<Wall>>{}) {
+        if (!s) continue;
+        for (const auto& w : s->walls) {
             if (!w || !w->visible || wallSeen) continue;
             TRACE(P + "screen: wall edge at " +
                   at((w->v0_x + w->v1_x) / 2, (w->v0_y + w->v1_y) / 2, (w->v0_z + w->v1_z) / 2));
@@ -306,10 +317,8 @@ void MapProbe::reportScreen() const {
         if (!s) continue;
         for (const auto& d : s->doorways) {
             if (!d) continue;
-            const double ts = map->tileSize;
-            const double x = (d->min_col + d->max_col + 1) * ts / 2, y = (d->min_row + d->max_row + 1) * ts / 2;
-            const double z = d->min_lvl * double(map->tileDepth);
-            TRACE(P + "screen: doorway of sector " + std::to_string(s->id) + " at " + at(x, y, z));
+            const auto m = doorwayMark(*d, map->tileSize, map->tileDepth);
+            TRACE(P + "screen: doorway of sector " + std::to_string(s->id) + " at " + at(m.x, m.y, m.z));
             break;
         }
     }
@@ -614,10 +623,9 @@ void MapProbe::drawMap(G& g) const {
         if (!s) continue;
         for (const auto& d : s->doorways) {
             if (!d) continue;
-            const double x = (d->min_col + d->max_col + 1) * ts / 2, y = (d->min_row + d->max_row + 1) * ts / 2;
-            const double z = d->min_lvl * td;
-            g.fillRect(screenX(x, y) - 3, screenY(x, y, z) - 3, 6, 6);
-            line3(g, d->min_col * ts, d->min_row * ts, z, (d->max_col + 1) * ts, (d->max_row + 1) * ts, z);
+            const auto m = doorwayMark(*d, ts, td);
+            g.fillRect(screenX(m.x, m.y) - 3, screenY(m.x, m.y, m.z) - 3, 6, 6);
+            line3(g, d->min_col * ts, d->min_row * ts, m.z, (d->max_col + 1) * ts, (d->max_row + 1) * ts, m.z);
         }
     }
     // Lights: automatic ones (windows, doorways) and the map's own, as circles.
