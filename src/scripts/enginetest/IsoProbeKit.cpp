@@ -1,14 +1,23 @@
 #include "scripts/enginetest/IsoProbeKit.h"
 
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/IsometricUtils.h"
+#include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Player.h"
+#include "isometric/Tile.h"
 #include "isometric/VActor.h"
 #include "isometric/VActorType.h"
+#include "isometric/VGraphNode.h"
 #include "platform/core/Trace.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/Stage.h"
+#include "platform/geom/Matrix.h"
+#include "platform/geom/Rectangle.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,6 +80,91 @@ std::shared_ptr<VActor> makeIsoPlayer(const std::string& typeName, const std::sh
     va->isPlayer = true;
     Player::state().vactor = va;
     return va;
+}
+
+std::shared_ptr<VActor> placeOnCell(const std::shared_ptr<com::quorbel::models::Actor>& owner,
+                                    const std::shared_ptr<VActorType>& vat, const MapNode& map) {
+    if (!owner || !vat || map.tileSize <= 0 || map.tileDepth <= 0) return nullptr;
+    const auto& iso = OrvintIsometric::state();
+    const double strip = iso.gridWidth > 0 ? std::floor(owner->getX() / iso.gridWidth) : 0;
+    const double ts = map.tileSize, td = map.tileDepth;
+    const auto column = std::int32_t(std::floor((owner->getX() - strip * iso.gridWidth) / ts));
+    const auto row = std::int32_t(std::floor(owner->getY() / ts));
+    const auto level = std::int32_t(strip);
+    auto cell = map.nodeAtGrid(row, column, level);
+    if (!cell) {
+        TRACE("placeOnCell: " + owner->toString() + " lies on no cell (" + std::to_string(row) + ", " +
+              std::to_string(column) + ", " + std::to_string(level) + "); no isometric actor");
+        return nullptr;
+    }
+    // A step's surface is its flat stairs' height; a floor's the level's bottom.
+    double gz = level * td;
+    if (cell->nodeType == VGraphNode::NODE_TYPE_STAIRS && cell->tile)
+        gz += (cell->tile->interceptX + cell->tile->interceptY) * td;
+    const double gx = (column + 0.5) * ts, gy = (row + 0.5) * ts;
+    auto va = VActor::makeVActor(owner, gx, gy, gz, vat);
+    if (!va) return nullptr;
+    // makeVActor took whole pixels of the engine actor; the point itself is exact.
+    va->set_gx(gx);
+    va->set_gy(gy);
+    va->gz = gz;
+    va->last_gx = gx;
+    va->last_gy = gy;
+    va->last_gz = gz;
+    return va;
+}
+
+// ---- pixel probes ----
+
+std::string colour(std::uint32_t argb) {
+    char text[16];
+    if ((argb >> 24) == 0xFF) {
+        std::snprintf(text, sizeof text, "#%06x", unsigned(argb & 0xFFFFFF));
+    } else {
+        std::snprintf(text, sizeof text, "#%08x", unsigned(argb));
+    }
+    return text;
+}
+
+std::optional<std::uint32_t> stagePixel(int x, int y) {
+    const auto* stage = com::quorbel::Engine::state().stage;
+    if (!stage) return std::nullopt;
+    const auto b = stage->getBuffer();
+    if (!b.pixels || x < 0 || y < 0 || x >= b.width || y >= b.height) return std::nullopt;
+    // The buffer is premultiplied; an opaque pixel reads the same straight.
+    return b.pixels[std::size_t(y) * std::size_t(b.stride) + std::size_t(x)];
+}
+
+bool shownOnStage(const platform::display::DisplayObject& object) {
+    if (!object.getStage()) return false;
+    for (const platform::display::DisplayObject* o = &object; o; o = o->getParent()) {
+        if (!o->getVisible()) return false;
+    }
+    return true;
+}
+
+std::uint32_t ownPixel(const platform::display::DisplayObject& object, double x, double y) {
+    const auto image = ownImage(object, {std::floor(x), std::floor(y), 1, 1});
+    return image.at(int(std::floor(x)), int(std::floor(y)));
+}
+
+OwnImage ownImage(const platform::display::DisplayObject& object, const platform::geom::Rectangle& area) {
+    OwnImage image;
+    image.x = int(std::floor(area.x));
+    image.y = int(std::floor(area.y));
+    const int w = int(std::ceil(area.x + area.width)) - image.x, h = int(std::ceil(area.y + area.height)) - image.y;
+    if (w <= 0 || h <= 0) return image;
+    image.pixels = std::make_shared<platform::display::BitmapData>(w, h, true, 0);
+    // Drawn alone through its place on the stage: its parents' transforms and its own.
+    auto m = object.getConcatenatedMatrix();
+    m.translate(-image.x, -image.y);
+    image.pixels->draw(object, &m);
+    return image;
+}
+
+std::uint32_t OwnImage::at(int sx, int sy) const {
+    if (!pixels) return 0;
+    return pixels->getPixel32(sx - x, sy - y);
 }
 
 }  // namespace scripts::enginetest

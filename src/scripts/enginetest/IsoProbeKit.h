@@ -1,15 +1,28 @@
 // What the isometric probe scenes share: the transcript's number form, the held controls of their
-// input scripts, and the player's isometric actor made at a grid point.
+// input scripts, the player's isometric actor made at a grid point or on a placement's cell, and
+// the pixel probes of the stage.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class MapNode;
 class VActor;
 class VActorType;
+namespace com::quorbel::models {
+class Actor;
+}
+namespace platform::display {
+class BitmapData;
+class DisplayObject;
+}
+namespace platform::geom {
+struct Rectangle;
+}
 
 namespace scripts::enginetest {
 
@@ -43,5 +56,30 @@ void holdControls(std::vector<std::string>& held, std::initializer_list<const ch
 // isometric actor standing exactly there as the player; null (traced) without that actor type.
 std::shared_ptr<VActor> makeIsoPlayer(const std::string& typeName, const std::shared_ptr<VActorType>& vat,
                                       std::int32_t layer, double gx, double gy, double gz);
+
+// The isometric actor of a placement's engine actor (which the loader puts at its cell's corner)
+// standing at the middle of that cell of `map`, on its floor or its step; null (traced) when the
+// engine actor lies on no cell.
+std::shared_ptr<VActor> placeOnCell(const std::shared_ptr<com::quorbel::models::Actor>& owner,
+                                    const std::shared_ptr<VActorType>& vat, const MapNode& map);
+
+// ---- pixel probes ----
+// "#rrggbb" for an opaque colour, "#aarrggbb" otherwise.
+std::string colour(std::uint32_t argb);
+// The stage's pixel at (x, y) as the last render left it (opaque where anything opaque is drawn);
+// none without a stage or outside it.
+std::optional<std::uint32_t> stagePixel(int x, int y);
+// The object and each of its parents visible, up to the stage.
+bool shownOnStage(const platform::display::DisplayObject& object);
+// What the object alone (its content and children, straight ARGB) draws at the stage point (x, y):
+// the pixel the stage must show there when the object is in front.
+std::uint32_t ownPixel(const platform::display::DisplayObject& object, double x, double y);
+// What the object alone draws over a stage rectangle, read by stage point (0 outside it).
+struct OwnImage {
+    std::shared_ptr<platform::display::BitmapData> pixels;
+    int x = 0, y = 0;  // the stage point of the image's top-left pixel
+    std::uint32_t at(int sx, int sy) const;
+};
+OwnImage ownImage(const platform::display::DisplayObject& object, const platform::geom::Rectangle& area);
 
 }  // namespace scripts::enginetest

@@ -1,0 +1,357 @@
+#include "scripts/enginetest/RenderProbe.h"
+
+#include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/ProbeMapLoad.h"
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "isometric/DrawStack.h"
+#include "isometric/MapDrawStack.h"
+#include "isometric/MapNode.h"
+#include "isometric/Player.h"
+#include "isometric/ResourceHandler.h"
+#include "isometric/Sector.h"
+#include "isometric/VActor.h"
+#include "isometric/VCamera.h"
+#include "isometric/World.h"
+#include "platform/app/ProgramOptions.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
+#include "platform/display/Stage.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace scripts::enginetest {
+
+using com::quorbel::Engine;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+namespace {
+
+const std::string P = "RenderProbe: ";
+
+// The input script's legs: where to walk (grid pixels), and what to look at on arrival.
+enum class Look { None, BehindPillar, InFrontOfPillar };
+struct Leg {
+    double x, y;
+    Look look;
+    const char* what;
+};
+constexpr Leg LEGS[] = {
+    {40, 86, Look::None, "north to the row behind the pillar"},
+    {54, 86, Look::BehindPillar, "behind the pillar"},
+    {104, 86, Look::None, "on east behind it"},
+    {104, 120, Look::None, "south past it"},
+    {88, 120, Look::InFrontOfPillar, "in front of the pillar"},
+    {40, 120, Look::None, "west in front of it"},
+    {24, 24, Look::None, "to the back corner"},
+    {88, 24, Look::None, "along the back wall"},
+    {88, 72, Look::None, "south round the platform"},
+    {168, 72, Look::None, "east below the half pillars"},
+    {168, 24, Look::None, "north to the foot of the ramp"},
+    {120, 24, Look::None, "up the ramp onto the platform"},
+    {168, 24, Look::None, "down the ramp again"},
+    {168, 88, Look::None, "south to the doorway's row"},
+    {232, 88, Look::None, "east through the doorway"},
+    {264, 120, Look::None, "into the cellar"},
+};
+constexpr std::size_t LEG_COUNT = sizeof LEGS / sizeof LEGS[0];
+// Steps before the first leg, before a look, the most a leg may take, and after the last.
+constexpr int SETTLE_STEPS = 30;
+constexpr int LOOK_STEPS = 10;
+constexpr int LEG_STEPS = 400;
+constexpr int END_STEPS = 60;
+
+std::shared_ptr<com::quorbel::models::Actor> ownerOf(const std::shared_ptr<VActor>& va) {
+    return va ? va->owner.lock() : nullptr;
+}
+
+}  // namespace
+
+RenderProbe::RenderProbe(std::int32_t unused, Engine* engine) : SceneScript(unused, engine) {}
+
+RenderProbe::~RenderProbe() = default;
+
+void RenderProbe::init() {
+    if (!Script::engine()) {
+        TRACE(P + "there is no engine; nothing to drive");
+        return;
+    }
+    headless = platform::app::ProgramOptions::current().headless;
+    const std::weak_ptr<RenderProbe> weak = std::static_pointer_cast<RenderProbe>(shared_from_this());
+    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
+                               if (auto me = weak.lock()) me->step();
+                               return Dynamic();
+                           }));
+    addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
+                               if (auto me = weak.lock()) me->frameDue = true;
+                               return Dynamic();
+                           }));
+    load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
+    errorsSeen = DrawStack::state().errorStrings.size();
+    TRACE(P + "ready" + (headless ? " (input script)" : ""));
+}
+
+// Once per logic step; the loader's work and the draw stack's update go once per drawn frame.
+void RenderProbe::step() {
+    ++steps;
+    if (frameDue) {
+        frameDue = false;
+        frame();
+    }
+    if (stage == Stage::Play) play();
+    watchErrors();
+}
+
+void RenderProbe::frame() {
+    ++frames;
+    if (stage == Stage::Load) {
+        if (load->step()) {
+            map = load->map();
+            makePlayer();
+            stage = player.lock() ? Stage::Play : Stage::Done;
+            phase = 0;
+            phaseStart = steps;
+        } else if (load->failed()) {
+            stage = Stage::Done;
+        }
+        return;
+    }
+    if (stage != Stage::Play) return;
+    MapDrawStack::update();
+    watchCamera();
+    if (frames % PROBE_EVERY == 0) probePixels();
+}
+
+// The map's placement of the player is its engine actor; its isometric actor stands in the
+// middle of that cell with the lantern lit, and the camera is set to its sector at once.
+void RenderProbe::makePlayer() {
+    auto vat = ResourceHandler::getVActorTypeByName(PLAYER_VACTOR);
+    auto type = Script::getActorTypeByName(PLAYER_TYPE);
+    auto list = type ? Script::getActorsOfType(type) : nullptr;
+    auto owner = list && !list->items.empty() ? list->items.front() : nullptr;
+    if (!vat || !owner) {
+        TRACE(P + "no " + (vat ? std::string("placement of ") + PLAYER_TYPE : std::string("isometric actor type ") + PLAYER_VACTOR) +
+              " in map " + MAP + "; no player");
+        return;
+    }
+    auto va = placeOnCell(owner, vat, *map);
+    if (!va) return;
+    va->isPlayer = true;
+    Player::state().vactor = va;
+    map->player = va;
+    va->positionUpdate();
+    player = va;
+    lightLantern();
+    lastSector = va->sector ? va->sector->id : -1;
+    lastLayer = va->layerIndex;
+    VCamera::setCameraToSector(va->sector, true);
+    TRACE(P + "player at " + point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
+          std::to_string(lastLayer) + ", lantern lit; camera at sector " +
+          std::to_string(VCamera::state().currentSector ? VCamera::state().currentSector->id : -1));
+}
+
+void RenderProbe::lightLantern() {
+    auto va = player.lock();
+    if (!va) return;
+    va->makeLight(LANTERN_RADIUS, LANTERN_FULL_RADIUS, LANTERN_POWER, 0);
+    va->updateLight();
+}
+
+// ---- each step ----
+
+void RenderProbe::play() {
+    if (headless) runScript();
+    auto va = player.lock();
+    if (!va || stage != Stage::Play) return;
+    const double x0 = va->gx, y0 = va->gy, z0 = va->gz;
+    walk();
+    // The world's update leaves the player to its own step for now.
+    va->update();
+    World::globalUpdate();
+    if (va->gx != x0 || va->gy != y0 || va->gz != z0) va->updateLight();
+    watchPlayer();
+    followCamera();
+}
+
+void RenderProbe::walk() {
+    auto va = player.lock();
+    if (!va) return;
+    double dx = 0, dy = 0;
+    if (!heldGridDirection(dx, dy)) {
+        va->XYDecelerate(0.8);
+        if (va->velocity() < 0.3) va->vx = va->vy = 0;
+        return;
+    }
+    va->XYAccelerate(dx, dy, WALK_SPEED, 0, WALK_ACCELERATION);
+    va->setDirectionToAngle(std::atan2(dy, dx) * 180 / std::numbers::pi);
+}
+
+// The world's update moves the camera into the player's sector; where it has not, the probe
+// does it, so that the walk still shows each room.
+void RenderProbe::followCamera() {
+    auto va = player.lock();
+    if (!va || !va->sector) return;
+    const auto& shown = VCamera::state().currentSector;
+    if (shown == va->sector) return;
+    if (!cameraFollowTraced) {
+        cameraFollowTraced = true;
+        TRACE(P + "step " + std::to_string(steps) + ": the world's update left the camera at sector " +
+              std::to_string(shown ? shown->id : -1) + "; the probe follows the player");
+    }
+    VCamera::setCameraToSector(va->sector, false);
+}
+
+void RenderProbe::watchPlayer() {
+    auto va = player.lock();
+    if (!va) return;
+    const std::int32_t sector = va->sector ? va->sector->id : -1;
+    if (sector != lastSector) {
+        TRACE(P + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
+              std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
+        lastSector = sector;
+        // A change of sector puts the lantern out; entering a dark room is to light it again.
+        if (!va->light) {
+            lightLantern();
+            TRACE(P + "step " + std::to_string(steps) + ": the lantern was out; lit again");
+        }
+    }
+    if (va->layerIndex != lastLayer) {
+        TRACE(P + "step " + std::to_string(steps) + ": player's layer " + std::to_string(lastLayer) + " -> " +
+              std::to_string(va->layerIndex) + " at " + point(va->gx, va->gy, va->gz));
+        lastLayer = va->layerIndex;
+    }
+}
+
+void RenderProbe::watchCamera() {
+    const auto& cam = VCamera::state();
+    if (cam.movingCamera && !gliding) {
+        gliding = true;
+        glideFrames = 0;
+        TRACE(P + "frame " + std::to_string(frames) + ": the camera glides to sector " +
+              std::to_string(cam.currentSector ? cam.currentSector->id : -1) + " from " +
+              std::to_string(cam.camera_xs.empty() ? 0 : cam.camera_xs.front()) + "," +
+              std::to_string(cam.camera_ys.empty() ? 0 : cam.camera_ys.front()) + " to " +
+              std::to_string(cam.camera_xs.empty() ? 0 : cam.camera_xs.back()) + "," +
+              std::to_string(cam.camera_ys.empty() ? 0 : cam.camera_ys.back()));
+    }
+    if (!gliding) return;
+    ++glideFrames;
+    if (cam.movingCamera) return;
+    gliding = false;
+    TRACE(P + "frame " + std::to_string(frames) + ": the camera is at " + std::to_string(cam.sx) + "," +
+          std::to_string(cam.sy) + " after " + std::to_string(glideFrames) + " frames");
+}
+
+void RenderProbe::watchErrors() {
+    const auto& errors = DrawStack::state().errorStrings;
+    if (errorsSeen > errors.size()) errorsSeen = 0;
+    for (; errorsSeen < errors.size(); ++errorsSeen)
+        TRACE(P + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);
+}
+
+void RenderProbe::probePixels() const {
+    std::string line;
+    for (const auto& [x, y] : PROBE_POINTS) {
+        const auto p = stagePixel(x, y);
+        line += (line.empty() ? "" : ", ") + std::to_string(x) + "," + std::to_string(y) + " " + (p ? colour(*p) : "none");
+    }
+    TRACE(P + "frame " + std::to_string(frames) + ": pixels " + line);
+}
+
+// ---- the input script ----
+
+// Holds the arrows that walk toward (x, y); true (all released) once within a few pixels.
+bool RenderProbe::steerTo(double x, double y) {
+    auto va = player.lock();
+    if (!va) return true;
+    const double dx = x - va->gx, dy = y - va->gy;
+    const int sx = std::abs(dx) < 2 ? 0 : dx > 0 ? 1 : -1;
+    const int sy = std::abs(dy) < 2 ? 0 : dy > 0 ? 1 : -1;
+    // The arrows of each grid direction: up -x-y, down +x+y, left -x+y, right +x-y.
+    static constexpr const char* KEYS[3][3][2] = {
+        {{"up", nullptr}, {"up", "left"}, {"left", nullptr}},       // sx -1; sy -1, 0, +1
+        {{"up", "right"}, {nullptr, nullptr}, {"down", "left"}},    // sx 0
+        {{"right", nullptr}, {"down", "right"}, {"down", nullptr}}  // sx +1
+    };
+    const auto& k = KEYS[sx + 1][sy + 1];
+    if (!k[0]) {
+        holdControls(held, {});
+        return true;
+    }
+    if (k[1]) {
+        holdControls(held, {k[0], k[1]});
+    } else {
+        holdControls(held, {k[0]});
+    }
+    return false;
+}
+
+// The fixed input of a headless run: a short settle, the legs one by one (each ends on arrival
+// or after LEG_STEPS), a look at the stage where a leg asks for one, then the end.
+void RenderProbe::runScript() {
+    auto va = player.lock();
+    if (!va) return;
+    const int in = steps - phaseStart;
+    auto next = [this] {
+        ++phase;
+        phaseStart = steps;
+    };
+    // Phase 0 settles; phase 1 + 2i walks leg i and 2 + 2i looks; then the end.
+    if (phase == 0) {
+        if (in >= SETTLE_STEPS) next();
+        return;
+    }
+    const std::size_t leg = (phase - 1) / 2;
+    if (leg >= LEG_COUNT) {
+        if (in < END_STEPS) return;
+        TRACE(P + "step " + std::to_string(steps) + ": the script is done at " + point(va->gx, va->gy, va->gz) +
+              " in sector " + std::to_string(lastSector));
+        stage = Stage::Done;
+        Script::exitGame();
+        return;
+    }
+    const Leg& l = LEGS[leg];
+    if ((phase - 1) % 2 == 0) {
+        const bool arrived = steerTo(l.x, l.y);
+        if (!arrived && in < LEG_STEPS) return;
+        if (!arrived) holdControls(held, {});
+        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + (arrived ? ", at " : ", stopped short at ") +
+              point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
+              std::to_string(va->layerIndex));
+        next();
+        return;
+    }
+    if (l.look == Look::None) return next();
+    if (in < LOOK_STEPS) return;
+    // The player's middle: behind the pillar the pillar covers it, in front the player shows.
+    auto owner = ownerOf(va);
+    const bool behind = l.look == Look::BehindPillar;
+    std::string verdict;
+    if (!owner || !shownOnStage(*owner) || !owner->drawsImage()) {
+        verdict = std::string("the player is ") + (owner && shownOnStage(*owner) ? "not drawn" : "not on the stage") + ": wrong";
+    } else {
+        const auto box = owner->getBounds(Engine::state().stage);
+        const int px = int(std::floor(box.x + box.width / 2)), py = int(std::floor(box.y + box.height / 2));
+        const auto own = ownPixel(*owner, px, py);
+        const auto shown = stagePixel(px, py);
+        const bool playerShows = shown && *shown == own;
+        verdict = "at " + std::to_string(px) + "," + std::to_string(py) + " the stage shows " +
+                  (shown ? colour(*shown) : std::string("none")) + ", the player's own " + colour(own) + ": " +
+                  (playerShows ? "the player" : "something over it") + ", " + (playerShows != behind ? "right" : "wrong");
+    }
+    TRACE(P + "step " + std::to_string(steps) + ": " + (behind ? "behind" : "in front of") + " the pillar, " + verdict);
+    next();
+}
+
+}  // namespace scripts::enginetest
+
+using scripts::enginetest::RenderProbe;
+
+ORVINT_REGISTER_CLASS(RenderProbe, "scripts.enginetest.RenderProbe", com::quorbel::behavior::SceneScript) {
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<RenderProbe>(0, nullptr); });
+}
