@@ -19,6 +19,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -131,8 +132,25 @@ std::optional<std::uint32_t> stagePixel(int x, int y) {
     if (!stage) return std::nullopt;
     const auto b = stage->getBuffer();
     if (!b.pixels || x < 0 || y < 0 || x >= b.width || y >= b.height) return std::nullopt;
-    // The buffer is premultiplied; an opaque pixel reads the same straight.
-    return b.pixels[std::size_t(y) * std::size_t(b.stride) + std::size_t(x)];
+    const auto at = [x, y](const platform::display::Stage::Buffer& buf) {
+        return buf.pixels[std::size_t(y) * std::size_t(buf.stride) + std::size_t(x)];
+    };
+    std::uint32_t p = at(b);
+    // In a window the part after the first custom object lies in the overlay, drawn on top.
+    if (stage->hasOverlay()) {
+        const auto o = stage->getOverlay();
+        if (o.pixels && x < o.width && y < o.height) {
+            const std::uint32_t q = at(o), qa = q >> 24;
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t c = ((q >> shift) & 0xFF) + ((p >> shift) & 0xFF) * (255 - qa) / 255;
+                out |= std::min<std::uint32_t>(c, 255) << shift;
+            }
+            p = out;
+        }
+    }
+    // Premultiplied; an opaque pixel reads the same straight.
+    return p;
 }
 
 bool shownOnStage(const platform::display::DisplayObject& object) {
