@@ -1,22 +1,26 @@
 // libFuzzer target for the isometric engine reached by name, as scripts and the authoring-tool link
 // reach it: the bytes are a sequence of calls and field writes on the static classes (set-up,
 // geometry and sight, floors, vertical physics, actor data, the world, the player) and on a VActor,
-// its engine actor and its map, a two-sector map built from pictures, with fuzzed Dynamic
-// arguments (nulls, NaN, infinities, huge and negative numbers, texts, lists, the map's own objects
-// and objects of the wrong class). Each call may end in a script error; nothing may crash, hang or
+// its engine actor and its map, a two-sector map built from pictures, a sector canvas and one of its
+// pixels, with fuzzed Dynamic arguments (nulls, NaN, infinities, huge and negative numbers, texts,
+// lists, the map's own objects, a small bitmap and objects of the wrong class). The raster drawing
+// class PolyDraw is called by name with the rest of the statics. Each call may end in a script error; nothing may crash, hang or
 // trip a sanitizer. Kept inputs live in tests/data/fuzz/iso_calls/.
 #include "../tests/support/EngineTestSupport.h"
 
 #include "com/quorbel/models/Actor.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
+#include "isometric/SCPixel.h"
 #include "isometric/Sector.h"
+#include "isometric/SectorCanvas.h"
 #include "isometric/VActor.h"
 #include "isometric/VActorType.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/display/BitmapData.h"
 #include "scripts/enginetest/IsoTestMap.h"
 
 #include <cmath>
@@ -42,6 +46,9 @@ namespace {
 // The static classes called by name.
 const char* const STATICS[] = {"OrvintIsometric", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
                                "IsometricActor",  "World",          "Player",         "VActor"};
+// Reached with bit 0x20 of the operation byte, which the first calls left unread: the seeds that
+// do not set it make the calls they made before these joined.
+const char* const MORE_STATICS[] = {"PolyDraw"};
 constexpr std::size_t CALLS = 48;
 
 struct Bytes {
@@ -56,11 +63,21 @@ struct Scene {
     std::shared_ptr<MapNode> map;
     std::shared_ptr<com::quorbel::models::Actor> actor;
     std::shared_ptr<VActor> va;
+    std::shared_ptr<SectorCanvas> canvas;
+    std::shared_ptr<platform::display::BitmapData> bitmap;
 };
 
 Dynamic argument(Bytes& in, const Scene& w) {
     const std::uint8_t kind = in.next();
     const std::uint8_t b = in.next();
+    if (kind >= 240) {
+        // The objects that joined later, on the top kinds only, for the same reason.
+        switch (kind % 3) {
+        case 0: return Dynamic(w.bitmap);
+        case 1: return Dynamic(w.canvas);
+        default: return Dynamic(w.canvas ? w.canvas->scPixelAt(b % 8, b / 8 % 4) : nullptr);
+        }
+    }
     switch (kind % 16) {
     case 0: return Dynamic();
     case 1: return Dynamic(static_cast<std::int32_t>(static_cast<std::int8_t>(b)));
@@ -97,14 +114,26 @@ void step(Bytes& in, const Scene& w) {
     const std::uint8_t count = in.next() % 5;
     try {
         if (op % 4 == 3) {
-            // An instance: the VActor, its engine actor, its map or a sector.
+            // An instance: the VActor, its engine actor, its map or a sector; with 0x20 the
+            // canvas or one of its pixels.
             platform::core::Object* target = nullptr;
             const ClassInfo* info = nullptr;
-            switch ((op >> 2) % 4) {
-            case 0: target = w.va.get(), info = ClassRegistry::find("VActor"); break;
-            case 1: target = w.map.get(), info = ClassRegistry::find("MapNode"); break;
-            case 2: target = w.map && !w.map->sectors.empty() ? w.map->sectors[0].get() : nullptr, info = ClassRegistry::find("Sector"); break;
-            default: target = w.actor.get(), info = w.actor ? ClassRegistry::find("com.quorbel.models.Actor") : nullptr; break;
+            std::shared_ptr<SCPixel> pixel;  // held: a call may take it out of the canvas
+            if (op & 0x20) {
+                if (!w.canvas) return;
+                if (op & 0x10) {
+                    pixel = w.canvas->scPixelAt(which % 8, 0);
+                    target = pixel.get(), info = ClassRegistry::find("SCPixel");
+                } else {
+                    target = w.canvas.get(), info = ClassRegistry::find("SectorCanvas");
+                }
+            } else {
+                switch ((op >> 2) % 4) {
+                case 0: target = w.va.get(), info = ClassRegistry::find("VActor"); break;
+                case 1: target = w.map.get(), info = ClassRegistry::find("MapNode"); break;
+                case 2: target = w.map && !w.map->sectors.empty() ? w.map->sectors[0].get() : nullptr, info = ClassRegistry::find("Sector"); break;
+                default: target = w.actor.get(), info = w.actor ? ClassRegistry::find("com.quorbel.models.Actor") : nullptr; break;
+                }
             }
             if (!target || !info) return;
             if (op & 0x40) {
@@ -119,7 +148,8 @@ void step(Bytes& in, const Scene& w) {
             }
             return;
         }
-        const ClassInfo* info = ClassRegistry::find(STATICS[(op >> 2) % std::size(STATICS)]);
+        const ClassInfo* info = ClassRegistry::find(op & 0x20 ? MORE_STATICS[(op >> 2) % std::size(MORE_STATICS)]
+                                                               : STATICS[(op >> 2) % std::size(STATICS)]);
         if (!info) return;
         const auto names = info->staticNames();
         const auto* name = pick(names, which);
@@ -158,6 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         w.actor->setY(16, false, true);
         w.va = VActor::makeVActor(w.actor, 16, 16, 0, type);
         if (w.va) w.va->positionUpdate();
+        if (!w.map->sectors.empty()) w.canvas = SectorCanvas::make(w.map->sectors[0], 8, 4);
+        w.bitmap = std::make_shared<platform::display::BitmapData>(16, 16, true, 0u);
 
         Bytes in{data, size};
         for (std::size_t i = 0; i < CALLS && !in.empty(); ++i) step(in, w);

@@ -3,7 +3,7 @@
 // and stored wall records) and registers it at the end. Every child may only name what came
 // before it in the document; the first fault stops the read (but for the nine meta-node and
 // map-text reports, which go on with a fallback) and the map is then thrown away, taking with it
-// the characters and objects it had queued for the next world.
+// the characters and objects it had queued for the next world and the specials it had listed.
 //
 // Sections: values and messages / cell lists / the map element / sectors, view box, light, text /
 // sector maps, floor plans, pt / place, flag, special, vlight, mapexit / graphs, doorways, wid,
@@ -147,6 +147,8 @@ private:
     // What this read queued for the next world: taken back when the read stops.
     std::vector<std::shared_ptr<Mobile>> queuedMobiles;
     std::vector<std::shared_ptr<VObject>> queuedObjects;
+    // The specials it added to the game-wide list that every game start uses.
+    std::vector<std::shared_ptr<MapSpecial>> madeSpecials;
 
     std::string in() const { return "In file \"" + file + "\", "; }
     std::string mapName() const { return map ? map->name : std::string(); }
@@ -614,6 +616,7 @@ bool MapReader::readSpecial(const pugi::xml_node& e) {
     }
     if (!tileSpecial && !spriteSpecial) return fail("RHDW", "special \"" + *name + "\" is tile or sprite special???");
     auto special = MapSpecial::make(map, *name, toInt(*row), toInt(*col), toInt(*lvl));
+    madeSpecials.push_back(special);
     special->tileSpecial = tileSpecial;
     special->spriteSpecial = spriteSpecial;
     for (auto child = e.first_child(); child; child = child.next_sibling()) {
@@ -929,8 +932,13 @@ void MapReader::finish() {
 }
 
 // A stopped map is unreachable: what it queued for the next world would enter that world
-// pointing into it, so it is taken off the waiting lists and out of the map.
+// pointing into it, so it is taken off the waiting lists and out of the map; its specials leave
+// the game-wide list, which every game start would otherwise use.
 void MapReader::dispose() {
+    auto& specials = MapSpecial::state().allSpecials;
+    for (const auto& special : madeSpecials) {
+        if (auto it = std::find(specials.begin(), specials.end(), special); it != specials.end()) specials.erase(it);
+    }
     auto& w = World::state();
     for (const auto& mobile : queuedMobiles) {
         auto& list = w.mob_registry_0;

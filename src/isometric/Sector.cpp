@@ -10,6 +10,7 @@
 #include "isometric/VObject.h"
 #include "isometric/Mobile.h"
 #include "isometric/VActor.h"
+#include "isometric/SectorCanvas.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/VGraphNode.h"
 #include "isometric/WallIndexData.h"
@@ -104,6 +105,7 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("windows", &Sector::windows)
         .field("mobiles", &Sector::mobiles)
         .field("population", &Sector::population)
+        .field("canvas", &Sector::canvas)
         .method("addObject", &Sector::addObject)
         .method("setX", &Sector::setX)
         .method("setY", &Sector::setY)

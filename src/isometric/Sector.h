@@ -132,6 +132,10 @@ public:
     void addSpecial(const std::shared_ptr<MapSpecial>& special);
     // A wall of its own for every sprite plane a wall holds (statue walls are appended to walls).
     void makeStatues();
+    // A new canvas over the map's view box (tileSize x (width + height) by tileSize x max(width,
+    // height) + tileDepth x depth), then the grid point of every pixel of every face of the
+    // renderer's visible walls, column by column; a pixel outside the canvas traces "!!! " with
+    // x, y, the width and the height, and ends the fill. Reached by name only.
     void setDepthCanvas();
 
     // Appends the object (a second time too).

@@ -1,16 +1,18 @@
 // The sector's place on the screen, its depth buckets and ordered cell list that the drawing side
-// walks, its objects and specials, and the walls of its statues. Called by the map's post-load
-// pipeline in its fixed order; the object and special lists also at play time.
+// walks, its objects and specials, the walls of its statues, and the depth canvas made on request.
+// Called by the map's post-load pipeline in its fixed order; the object and special lists also at
+// play time.
 #include "isometric/Sector.h"
 
-#include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
+#include "isometric/SectorCanvas.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/SpritePlaneInstance.h"
 #include "isometric/VGraphNode.h"
 #include "isometric/VLight.h"
 #include "isometric/Wall.h"
+#include "isometric/WallFace.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
@@ -189,4 +191,42 @@ void Sector::makeStatues() {
     }
 }
 
-void Sector::setDepthCanvas() { isometric_fields::notBuiltYet("Sector.setDepthCanvas"); }
+void Sector::setDepthCanvas() {
+    auto map = owner.lock();
+    if (!map) {
+        TRACE_CLASS("Sector", "setDepthCanvas: sector " + std::to_string(id) + " belongs to no map; nothing done");
+        return;
+    }
+    // In doubles, then saturated: view boxes are set by name too; the canvas refuses what is
+    // too large for it.
+    const double ts = map->tileSize, td = map->tileDepth;
+    const double vw = map->viewboxWidth, vh = map->viewboxHeight, vd = map->viewboxDepth;
+    const auto w = truncTo<std::int32_t>(ts * (vw + vh));
+    const auto h = truncTo<std::int32_t>(ts * std::max(vw, vh) + td * vd);
+    canvas = SectorCanvas::make(std::static_pointer_cast<Sector>(shared_from_this()), w, h);
+    if (!renderer) return;
+    SectorCanvas& cv = *canvas;
+    // Filling changes no wall list, so the renderer's own list is walked.
+    for (const auto& wall : renderer->visibleWalls) {
+        if (!wall || !wall->wallFaces) continue;
+        for (const auto& face : *wall->wallFaces) {
+            if (!face) continue;
+            const WallFace& f = *face;
+            const std::int64_t x1 = std::int64_t(f.x) + f.width, y1 = std::int64_t(f.y) + f.height;
+            for (std::int64_t x = f.x; x < x1; ++x) {
+                for (std::int64_t y = f.y; y < y1; ++y) {
+                    if (x < 0 || y < 0 || x >= cv.width || y >= cv.height) {
+                        TRACE_CLASS("Sector", "!!! " + std::to_string(x) + "," + std::to_string(y) + "," +
+                                                  std::to_string(cv.width) + "," + std::to_string(cv.height));
+                        return;
+                    }
+                    const double X = double(x), Y = double(y);
+                    const double s = (f.q1 - f.b1_y * X + f.b1_x * Y) / f.d;
+                    const double t = (f.b0_y * X + f.q2 - f.b0_x * Y) / f.d;
+                    cv.scPixelSetCoord(std::int32_t(x), std::int32_t(y), f.v0_x + f.gb1_x * s + f.gb2_x * t,
+                                       f.v0_y + f.gb1_y * s + f.gb2_y * t, f.v0_z + f.gb1_z * s + f.gb2_z * t);
+                }
+            }
+        }
+    }
+}

@@ -45,6 +45,13 @@ void Shadow::optimize(const std::shared_ptr<Wall>&) {
     }
 }
 
+bool Shadow::interiorPoint(double x, double y) const {
+    for (int k = 0; k < 4; ++k) {
+        if (!(edgeCross(k, x, y) > 0)) return false;
+    }
+    return true;
+}
+
 bool Shadow::interiorPoint3(const Shadow& shadow, double x, double y) {
     const bool flags[4] = {shadow.e0, shadow.e1, shadow.e2, shadow.e3};
     for (int k = 0; k < 4; ++k) {
@@ -78,7 +85,8 @@ ORVINT_REGISTER_CLASS(Shadow, "Shadow", platform::core::Object) {
         .field("e1", &Shadow::e1)
         .field("e2", &Shadow::e2)
         .field("e3", &Shadow::e3)
-        .method("optimize", &Shadow::optimize, {platform::core::Dynamic()});
+        .method("optimize", &Shadow::optimize, {platform::core::Dynamic()})
+        .method("interiorPoint", &Shadow::interiorPoint);
     c.rawStaticMethod("interiorPoint3", [](platform::core::DynamicArray& args) {
         auto* s = isometric_fields::objectArg<Shadow>(args, 0);
         if (!s) {

@@ -46,6 +46,9 @@ public:
     // only ever set. The wall argument is not consulted: the owner is always the unit square.
     void optimize(const std::shared_ptr<Wall>& wall = nullptr);
 
+    // (x, y) strictly on the inner side of all four edges, flags or not: a quadrilateral whose
+    // corners run clockwise (s right, t up) contains no point.
+    bool interiorPoint(double x, double y) const;
     // (x, y) strictly on the inner side of every flagged edge; with no flag set, every point is.
     static bool interiorPoint3(const Shadow& shadow, double x, double y);
     // 0 <= s, t <= 1, bounds included; NaN is outside.

@@ -4,9 +4,11 @@
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
+#include "isometric/SectorRenderer.h"
 #include "isometric/SpritePlane.h"
 #include "isometric/VGraphNode.h"
 #include "isometric/Wall.h"
+#include "com/quorbel/behavior/Script.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/display/BitmapData.h"
@@ -15,6 +17,11 @@
 #include <string>
 
 using platform::core::truncTo;
+
+namespace {
+// Script.drawImageOnImage's normal blend: the source copied over with its alpha merged.
+constexpr std::int32_t NORMAL_BLEND = 10;
+}  // namespace
 
 SpritePlaneInstance::SpritePlaneInstance(const std::shared_ptr<SpritePlane>& plane) : index(plane) {
     if (!plane) return;
@@ -137,6 +144,31 @@ void SpritePlaneInstance::pointTo(double x, double y, double z) {
     }
 }
 
+void SpritePlaneInstance::render(const BitmapPtr& bitmap, const std::shared_ptr<Wall>& target) {
+    auto cell = node.lock();
+    if (!cell) {
+        OrvintIsometric::orvintError("SI01", "Cannot render( ) SpritePlaneInstance; no owner node.");
+        return;
+    }
+    auto m = cell->map.lock();
+    auto s = target ? target->sector.lock() : nullptr;
+    auto M = s ? s->owner.lock() : nullptr;
+    if (!m || !M) {
+        TRACE_CLASS("SpritePlaneInstance", "render: needs a wall of a sector of a map and a cell of a map; nothing drawn");
+        return;
+    }
+    if (!bitmap || !diffuse) return;
+    const double x = (cell->gridc + 0.5) * m->tileSize;
+    const double y = (cell->gridr + 0.5) * m->tileSize;
+    const double z = (cell->gridl + 0.5) * m->tileDepth;
+    // The origins are integer products of the wall's map; the tile offsets those of the cell's.
+    const double originX = double(M->tileSize) * M->viewboxHeight;
+    const double originY = double(M->tileDepth) * M->viewboxDepth;
+    const auto bx = SectorRenderer::screenSub(SectorRenderer::bitmapX(originX, x, y, z), m->tileSize);
+    const auto by = SectorRenderer::screenSub(SectorRenderer::bitmapY(originY, x, y, z), m->tileDepth);
+    com::quorbel::behavior::Script::drawImageOnImage(diffuse, bitmap, bx, by, platform::core::Dynamic(NORMAL_BLEND));
+}
+
 ORVINT_REGISTER_CLASS(SpritePlaneInstance, "SpritePlaneInstance", platform::core::Object) {
     using platform::core::Dynamic;
     using platform::core::DynamicArray;
@@ -163,5 +195,6 @@ ORVINT_REGISTER_CLASS(SpritePlaneInstance, "SpritePlaneInstance", platform::core
     c.method("setNode", &S::setNode)
         .method("place", &S::place)
         .method("makeWall", &S::makeWall)
-        .method("pointTo", &S::pointTo);
+        .method("pointTo", &S::pointTo)
+        .method("render", &S::render);
 }

@@ -2,7 +2,8 @@
 // plane's sizes in pixels, its role bitmaps, and a quadrilateral of the plane's width and height
 // rising from the floor along the host wall's normal. The host wall (the statue's floor wall) lists
 // the instance; the sprite wall stands for the quadrilateral in its sector's shadow casting, where
-// the dark image's alpha decides what it blocks. `pointTo` turns it toward each light cast.
+// the dark image's alpha decides what it blocks. `pointTo` turns it toward each light cast;
+// `render` copies its diffuse picture into a map bitmap (reached by name only).
 #pragma once
 
 #include "platform/core/Object.h"
@@ -58,6 +59,10 @@ public:
     // wall; SI00 without a host. A degenerate turn (the light's foot on the anchor) keeps the
     // previous corners.
     void pointTo(double x, double y, double z);
+    // Copies the diffuse image (alpha merged) into a map bitmap with its top-left corner one tile
+    // left of and one level above the cell's half-height centre in the sector-bitmap frame of the
+    // wall's map; SI01 without a cell. Nothing is drawn without a bitmap, a diffuse image or a map.
+    void render(const BitmapPtr& bitmap, const std::shared_ptr<Wall>& wall);
 
 private:
     void sizesFrom(std::int32_t tileSize, std::int32_t tileDepth);

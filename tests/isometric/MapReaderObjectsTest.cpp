@@ -171,6 +171,21 @@ TEST(MapReaderSpecial, FaultsStopTheRead) {
     });
 }
 
+// Game start uses every listed special: those of a map that was thrown away must not be among
+// them, whether the fault came in the special itself or later in the map.
+TEST(MapReaderSpecial, StoppedReadTakesItsSpecialsOffTheGameWideList) {
+    MapReaderFixture f;
+    auto kept = f.read(MapReaderFixture::map(SECTORS + R"(<special name="door" row="0" col="0" lvl="0" tilespecial="true"/>)"));
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(MapSpecial::state().allSpecials.size(), 1u);
+    const auto earlier = MapSpecial::state().allSpecials[0];
+    for (const char* tail : {R"(<special name="door" row="0" col="0" lvl="0" tilespecial="true"><p/></special>)",
+                             R"(<special name="chest" row="0" col="1" lvl="0" tilespecial="true"/><Sector/>)"}) {
+        EXPECT_FALSE(f.read(MapReaderFixture::map(SECTORS + tail))) << tail;
+        EXPECT_EQ(MapSpecial::state().allSpecials, (std::vector<std::shared_ptr<MapSpecial>>{earlier})) << tail;
+    }
+}
+
 // ---- lights ----
 
 TEST(MapReaderVLight, PositionSectorClampsAndSpot) {

@@ -83,6 +83,36 @@ TEST(ShadowPointTest, OnlyFlaggedEdgesAreTestedAndTheEdgeItselfIsOutside) {
     for (const auto& c : cases) EXPECT_EQ(Shadow::interiorPoint3(quad(c.corners), c.x, c.y), c.inside) << c.what;
 }
 
+// The full test takes every edge, flagged or not: it differs from the lighting's test exactly where
+// an unflagged edge would have cut the point off.
+TEST(ShadowPointTest, FullTestTakesAllFourEdges) {
+    struct Case {
+        const char* what;
+        std::array<double, 8> corners;
+        double x, y;
+        bool inside, inside3;
+    };
+    const std::array<double, 8> square = {0.25, 0.25, 0.75, 0.25, 0.75, 0.75, 0.25, 0.75};
+    const std::array<double, 8> clockwise = {0.25, 0.25, 0.25, 0.75, 0.75, 0.75, 0.75, 0.25};
+    const std::array<double, 8> strip = {-0.5, -0.5, 0.5, -0.5, 0.5, 2, -0.5, 2};
+    const Case cases[] = {
+        {"centre", square, 0.5, 0.5, true, true},
+        {"on an edge", square, 0.5, 0.25, false, false},
+        {"outside", square, 0.9, 0.5, false, false},
+        {"clockwise: centre", clockwise, 0.5, 0.5, false, false},
+        {"clockwise: corner", clockwise, 0.25, 0.25, false, false},
+        {"clockwise: far away", clockwise, 5, -5, false, false},
+        {"strip: inside", strip, 0.25, 0.5, true, true},
+        // Left of the strip: only the unflagged edge 3 cuts it off.
+        {"strip: beyond the unflagged edge", strip, -0.9, 0.5, false, true},
+    };
+    for (const auto& c : cases) {
+        const Shadow s = quad(c.corners);
+        EXPECT_EQ(s.interiorPoint(c.x, c.y), c.inside) << c.what;
+        EXPECT_EQ(Shadow::interiorPoint3(s, c.x, c.y), c.inside3) << c.what;
+    }
+}
+
 TEST(ShadowPointTest, InsideTheWallIncludesTheBounds) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(Shadow::shPointInsideWall(0, 1));

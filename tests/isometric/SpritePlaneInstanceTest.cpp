@@ -116,4 +116,51 @@ TEST(SpritePlaneInstance, TurningWithoutAHostIsReported) {
     EXPECT_EQ(sp.v0_x, 0);
 }
 
+// The diffuse image copied into a map bitmap, alpha merged, its top-left corner one tile left of
+// and one level above the cell's half-height centre in the wall map's sector-bitmap frame.
+TEST(SpritePlaneInstanceRender, DiffuseImageAtTheCellsPlace) {
+    constexpr std::uint32_t A = 0xFF102030u, B = 0x80FFFFFFu, BACK = 0xFF00FF00u;
+    struct Case {
+        const char* what;
+        bool setNode;
+        std::array<int, 2> at;  // where the image's top-left lands; unused when nothing is drawn
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        // x' 112, y' 80, z' 24: trunc(320 + 112 - 80) - 32 = 320, trunc(112 + 96 - 24) - 16 = 168.
+        {"cell (2, 3, 1)", true, {320, 168}, {}},
+        {"no cell", false, {0, 0}, {"SI01"}},
+    };
+    for (const auto& c : cases) {
+        WallWorld w;
+        auto p = plane(1, 1);
+        p->lightModel = 17;
+        auto diffuse = std::make_shared<ImageResource>();
+        diffuse->fileName = "d.png";
+        diffuse->image = WallWorld::bitmap(2, 1, A);
+        diffuse->image->setPixel32(1, 0, B);
+        p->images = {diffuse};
+        auto sp = std::make_shared<SpritePlaneInstance>(p);
+        if (c.setNode) sp->setNode(w.cell(2, 3, 1, VGraphNode::NODE_TYPE_STATUE));
+        auto host = w.wall({}, {0, 0, 1});
+        auto target = WallWorld::bitmap(340, 180, BACK);
+        sp->render(target, host);
+        EXPECT_EQ(isotest::errorCodes(), c.codes) << c.what;
+        if (!c.codes.empty()) {
+            EXPECT_EQ(isotest::lastError(), "SI01: Cannot render( ) SpritePlaneInstance; no owner node.");
+            EXPECT_EQ(target->getPixel32(320, 168), BACK) << c.what << ": the bitmap is unchanged";
+            continue;
+        }
+        const int x = c.at[0], y = c.at[1];
+        EXPECT_EQ(target->getPixel32(x, y), A) << c.what;
+        const std::uint32_t merged = target->getPixel32(x + 1, y);
+        EXPECT_EQ(merged >> 24, 0xFFu) << c.what << ": half-transparent over opaque stays opaque";
+        EXPECT_NE(merged, BACK) << c.what;
+        EXPECT_NE(merged, B) << c.what;
+        EXPECT_EQ(target->getPixel32(x - 1, y), BACK) << c.what;
+        EXPECT_EQ(target->getPixel32(x, y + 1), BACK) << c.what;
+        EXPECT_EQ(target->getPixel32(x + 2, y), BACK) << c.what;
+    }
+}
+
 }  // namespace

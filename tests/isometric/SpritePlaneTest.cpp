@@ -31,11 +31,21 @@ TEST(SpritePlane, RolesByLightModel) {
         {"model 17", 17, {"d.png", "a.png", "k.png"}, d, a, k},
         {"model 17 without ambient", 17, {"d.png", "", "k.png"}, d, nullptr, k},
         {"model 17, diffuse not registered: the others move up", 17, {"none.png", "a.png", "k.png"}, a, k, nullptr},
-        {"model 32: image 0 in every role", 32, {"d.png", "a.png"}, d, d, d},
+        {"model 32: image 0 in every role", 32, {}, d, d, d},
     };
+    // Model 32 as the reader fills it: the prefix followed by 0 to 32 and ".png", the first "d".
+    std::vector<std::string> thirtyThree = {"d.png"};
+    for (int i = 1; i <= 32; ++i) {
+        thirtyThree.push_back("p" + std::to_string(i) + ".png");
+        registered(thirtyThree.back());
+    }
     for (const auto& c : cases) {
         SpritePlane p("s");
         p.lightModel = c.model;
+        if (c.model == 32) {
+            for (const auto& name : thirtyThree) p.addImage(name);
+            ASSERT_EQ(p.images.size(), 33u);
+        }
         for (const char* name : c.images) {
             if (*name) {
                 p.addImage(name);
