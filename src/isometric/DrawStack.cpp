@@ -1,3 +1,5 @@
+// Sections: state · buckets · sector map · errors · registration by name (all of DrawStack's
+// members, whichever file defines them).
 #include "isometric/DrawStack.h"
 
 #include "com/quorbel/models/Actor.h"
@@ -12,7 +14,10 @@
 
 using com::quorbel::models::Actor;
 using platform::core::Dynamic;
+using platform::core::DynamicArray;
 using platform::core::truncTo;
+
+// ---- state ----
 
 DrawStack::State& DrawStack::state() {
     static State s;
@@ -20,6 +25,8 @@ DrawStack::State& DrawStack::state() {
 }
 
 void DrawStack::resetStatics() { state() = State{}; }
+
+// ---- buckets ----
 
 std::int32_t DrawStack::bucketIndex(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t offset) {
     const auto& iso = OrvintIsometric::state();
@@ -61,6 +68,8 @@ void DrawStack::pushActor(const ActorPtr& actor, std::int32_t index) {
     }
 }
 
+// ---- sector map ----
+
 std::vector<bool> DrawStack::sectorArray(std::int32_t row, std::int32_t column, std::int32_t level) {
     const auto& map = state().sectorMap;
     if (level < 0 || std::size_t(level) >= map.size()) return {};
@@ -73,14 +82,20 @@ std::vector<bool> DrawStack::sectorArray(std::int32_t row, std::int32_t column, 
 
 void DrawStack::setSectorArray(std::int32_t row, std::int32_t column, std::int32_t level,
                                const std::vector<std::int32_t>& sectors) {
-    if (row < 0 || column < 0 || level < 0) return;
-    auto& map = state().sectorMap;
     // Bounded by the grid the set-up describes, so a stray index cannot allocate without end.
     const auto& iso = OrvintIsometric::state();
-    if (level >= std::max(iso.nLevels, 1) * 4 || row >= std::max(iso.nRows, 1) * 4 ||
-        column >= std::max(iso.nColumns, 1) * 4) {
+    const std::int64_t maxLevel = std::int64_t(std::max(iso.nLevels, 1)) * 4;
+    const std::int64_t maxRow = std::int64_t(std::max(iso.nRows, 1)) * 4;
+    const std::int64_t maxColumn = std::int64_t(std::max(iso.nColumns, 1)) * 4;
+    if (row < 0 || column < 0 || level < 0 || level >= maxLevel || row >= maxRow || column >= maxColumn) {
+        TRACE_CLASS("DrawStack", "setSectorArray: cell (row " + std::to_string(row) + ", column " +
+                                     std::to_string(column) + ", level " + std::to_string(level) +
+                                     ") is outside 0.." + std::to_string(maxRow - 1) + ", 0.." +
+                                     std::to_string(maxColumn - 1) + ", 0.." + std::to_string(maxLevel - 1) +
+                                     "; nothing marked");
         return;
     }
+    auto& map = state().sectorMap;
     if (map.size() <= std::size_t(level)) map.resize(std::size_t(level) + 1);
     auto& rows = map[std::size_t(level)];
     if (rows.size() <= std::size_t(row)) rows.resize(std::size_t(row) + 1);
@@ -96,6 +111,8 @@ void DrawStack::setSectorArray(std::int32_t row, std::int32_t column, std::int32
 }
 
 void DrawStack::sectorMapReset() {}
+
+// ---- errors ----
 
 void DrawStack::resetErrors() {
     auto& s = state();
@@ -115,41 +132,127 @@ void DrawStack::recordError(const std::string& code, const std::string& text) {
     }
 }
 
+// ---- registration by name ----
+
+namespace {
+
+using Slots = std::vector<std::vector<DrawStack::ActorPtr>>;
+
+// The fixed-length arrays keep their length when a script replaces them: the walks index them
+// by bucket and sector id.
+Slots fixedSlots(Slots slots) {
+    slots.resize(std::size_t(DrawStack::MBSL));
+    return slots;
+}
+Slots getBuckets() { return DrawStack::state().buckets; }
+void setBuckets(const Slots& v) { DrawStack::state().buckets = fixedSlots(v); }
+Slots getTBuckets() { return DrawStack::state().tBuckets; }
+void setTBuckets(const Slots& v) { DrawStack::state().tBuckets = fixedSlots(v); }
+std::vector<bool> getVisibleSectors() { return DrawStack::state().visibleSectors; }
+void setVisibleSectors(const std::vector<bool>& v) {
+    auto& shown = DrawStack::state().visibleSectors;
+    shown = v;
+    shown.resize(std::size_t(DrawStack::MAX_SECTOR), false);
+}
+// The scratch values read as arrays: [x, y] and [a, b, c, d, tx, ty].
+std::vector<double> getP() { return {DrawStack::state().p.x, DrawStack::state().p.y}; }
+std::vector<double> getM() {
+    const auto& m = DrawStack::state().m;
+    return {m.a, m.b, m.c, m.d, m.tx, m.ty};
+}
+
+}  // namespace
+
 ORVINT_STATIC_STATE(DrawStack, "DrawStack");
 
 ORVINT_REGISTER_STATICS(DrawStack, "DrawStack") {
-    auto& s = DrawStack::state();
-    static const std::int32_t mbsl = DrawStack::MBSL;
-    static const std::int32_t maxSector = DrawStack::MAX_SECTOR;
+    using D = DrawStack;
+    auto& s = D::state();
+    static const std::int32_t mbsl = D::MBSL;
+    static const std::int32_t maxSector = D::MAX_SECTOR;
     c.staticReadOnly("MBSL", &mbsl)
         .staticReadOnly("MAX_SECTOR", &maxSector)
         .staticField("MAX_SECTOR_LOADED", &s.MAX_SECTOR_LOADED)
+        .staticProperty("buckets", &getBuckets, &setBuckets)
         .staticField("stackSize", &s.stackSize)
+        .staticField("triangleSize", &s.triangleSize)
+        .staticProperty("tBuckets", &getTBuckets, &setTBuckets)
+        .staticField("tBucketRows", &s.tBucketRows)
+        .staticField("tBucketColumns", &s.tBucketColumns)
+        .staticProperty("visibleSectors", &getVisibleSectors, &setVisibleSectors)
+        .staticField("population", &s.population)
+        .staticField("cameraX", &s.cameraX)
+        .staticField("cameraY", &s.cameraY)
+        .staticField("cameraZ", &s.cameraZ)
+        .staticField("cameraSector", &s.cameraSector)
+        .staticField("viewWidth", &s.viewWidth)
+        .staticField("viewHeight", &s.viewHeight)
+        .staticField("viewDepth", &s.viewDepth)
+        .staticField("marginX", &s.marginX)
+        .staticField("marginY", &s.marginY)
         .staticField("currentMap", &s.currentMap)
+        .staticField("movingCamera", &s.movingCamera)
+        .staticField("frames", &s.frames)
+        .staticField("frame", &s.frame)
+        .staticField("cameraPositions", &s.cameraPositions)
+        .staticField("sectorMap", &s.sectorMap)
+        .staticField("xDir", &s.xDir)
+        .staticField("yDir", &s.yDir)
+        .staticField("zDir", &s.zDir)
+        .staticField("viewBuckets", &s.viewBuckets)
+        .staticField("minBucket", &s.minBucket)
+        .staticField("maxBucket", &s.maxBucket)
         .staticField("drawRegistry", &s.drawRegistry)
-        .staticField("updateLights", &s.updateLights)
+        .staticField("drawFrame", &s.drawFrame)
+        .staticField("frameColor", &s.frameColor)
         .staticField("errorState", &s.errorState)
         .staticField("errorString", &s.errorString)
         .staticField("errorStrings", &s.errorStrings)
         .staticField("errorCodes", &s.errorCodes)
-        .staticMethod("bucketIndex", &DrawStack::bucketIndex)
-        .staticMethod("safeBucketIndex", &DrawStack::safeBucketIndex)
-        .staticMethod("pullActor", &DrawStack::pullActor)
-        .staticMethod("pushActor", &DrawStack::pushActor)
-        .staticMethod("sectorArray", &DrawStack::sectorArray)
-        .staticMethod("setSectorArray", &DrawStack::setSectorArray)
-        .staticMethod("sectorMapReset", &DrawStack::sectorMapReset)
-        .staticMethod("resetErrors", &DrawStack::resetErrors);
-    // ---- view box ----
-    c.staticField("viewWidth", &s.viewWidth)
-        .staticField("viewHeight", &s.viewHeight)
-        .staticField("viewDepth", &s.viewDepth)
-        .staticField("viewBuckets", &s.viewBuckets)
-        .staticField("minBucket", &s.minBucket)
-        .staticField("maxBucket", &s.maxBucket)
-        .staticMethod("setViewWidth", &DrawStack::setViewWidth)
-        .staticMethod("setViewHeight", &DrawStack::setViewHeight)
-        .staticMethod("setViewDepth", &DrawStack::setViewDepth)
-        .staticMethod("updateMargins", &DrawStack::updateMargins)
-        .staticMethod("preOptimizeWalls", &DrawStack::preOptimizeWalls);
+        .staticField("updateLights", &s.updateLights)
+        .staticProperty("p", &getP, nullptr)
+        .staticProperty("m", &getM, nullptr);
+    // Bucket grid, camera and view box.
+    c.staticMethod("initDrawStack", &D::initDrawStack)
+        .staticMethod("bucketIndex", &D::bucketIndex)
+        .staticMethod("safeBucketIndex", &D::safeBucketIndex)
+        .staticMethod("pullActor", &D::pullActor)
+        .staticMethod("pushActor", &D::pushActor)
+        .staticMethod("setCameraX", &D::setCameraX)
+        .staticMethod("setCameraY", &D::setCameraY)
+        .staticMethod("setCameraZ", &D::setCameraZ)
+        .staticMethod("setViewWidth", &D::setViewWidth)
+        .staticMethod("setViewHeight", &D::setViewHeight)
+        .staticMethod("setViewDepth", &D::setViewDepth)
+        .staticMethod("updateMargins", &D::updateMargins)
+        .staticMethod("moveCameraToXYZ", &D::moveCameraToXYZ)
+        .staticMethod("moveCameraToXYZ2", &D::moveCameraToXYZ2)
+        .staticMethod("setCameraSector", &D::setCameraSector)
+        .staticMethod("getCameraSectorX", &D::getCameraSectorX)
+        .staticMethod("getCameraSectorY", &D::getCameraSectorY)
+        .staticMethod("getCameraSectorZ", &D::getCameraSectorZ);
+    // Shown sectors, sector map, errors.
+    c.staticMethod("showAllSectors", &D::showAllSectors)
+        .staticMethod("hideAllSectors", &D::hideAllSectors)
+        .staticMethod("showSector", &D::showSector)
+        .staticMethod("hideSector", &D::hideSector)
+        .staticMethod("showXORSector", &D::showXORSector)
+        .staticMethod("hideXORSector", &D::hideXORSector)
+        .staticMethod("updateSector", &D::updateSector)
+        .staticMethod("sectorArray", &D::sectorArray)
+        .staticMethod("setSectorArray", &D::setSectorArray)
+        .staticMethod("sectorMapReset", &D::sectorMapReset)
+        .staticMethod("resetErrors", &D::resetErrors);
+    // The frame and the wall passes.
+    c.staticMethod("doDrawStack", &D::doDrawStack)
+        .staticMethod("drawActor", &D::drawActor)
+        .staticMethod("drawLight", &D::drawLight)
+        .staticMethod("xShift", &D::xShift)
+        .staticMethod("drawActorX", &D::drawActorX)
+        .staticMethod("drawActorY", &D::drawActorY)
+        .staticMethod("doDrawFrame", &D::doDrawFrame)
+        .staticMethod("preOptimizeWalls", &D::preOptimizeWalls)
+        .staticMethod("optimizeWalls", &D::optimizeWalls)
+        .staticMethod("tBucketRow", &D::tBucketRow)
+        .staticMethod("tBucketCol", &D::tBucketCol);
 }
