@@ -1,0 +1,3 @@
+// The allocation counter's hooks, once for the whole binary.
+#define ORVINT_ALLOC_COUNTER_DEFINE
+#include "../support/AllocCounter.h"
