@@ -3,19 +3,18 @@
 #include "isometric/MapDrawStack.h"
 
 #include "com/quorbel/Engine.h"
+#include "isometric/DrawStackWrapper.h"
 #include "isometric/IsometricLight.h"
-#include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/ResourceHandler.h"
 #include "isometric/Sector.h"
 #include "isometric/SectorDrawStack.h"
 #include "isometric/SectorRenderer.h"
-
-MapDrawStack::LoadState& MapDrawStack::loadState() {
-    static LoadState s;
-    return s;
-}
+#include "isometric/Wall.h"
+#include "isometric/WallFace.h"
+#include "isometric/WallFaceLighting.h"
+#include "platform/core/Trace.h"
 
 std::shared_ptr<MapDrawStack> MapDrawStack::make(const std::string& name) {
     auto stack = std::make_shared<MapDrawStack>();
@@ -35,25 +34,29 @@ std::shared_ptr<MapDrawStack> MapDrawStack::make(const std::string& name) {
 void MapDrawStack::pushSDS(const std::shared_ptr<SectorDrawStack>& stack) { sectorDrawStacks.push_back(stack); }
 
 void MapDrawStack::setRenderingLayer(std::int32_t id) {
-    auto& s = loadState();
+    auto& s = state();
     s.renderingLayerID = id;
     auto* engine = com::quorbel::Engine::get();
     s.renderingLayer = engine ? engine->getLayerById(id, false) : nullptr;
 }
 
 std::shared_ptr<MapDrawStack> MapDrawStack::getMapDrawStack(const std::string& name) {
-    for (const auto& stack : loadState().drawStacks) {
+    for (const auto& stack : state().drawStacks) {
         if (stack && stack->mapName == name) return stack;
     }
     return nullptr;
 }
 
 void MapDrawStack::addMapDrawStack(const std::shared_ptr<MapDrawStack>& stack) {
-    if (stack) loadState().drawStacks.push_back(stack);
+    if (!stack) {
+        TRACE("MapDrawStack.addMapDrawStack: needs a stack; nothing added");
+        return;
+    }
+    state().drawStacks.push_back(stack);
 }
 
 std::shared_ptr<MapDrawStack> MapDrawStack::loadMapDrawStack(const std::string& name, bool create) {
-    auto& s = loadState();
+    auto& s = state();
     auto stack = getMapDrawStack(name);
     if (!stack) {
         if (!create) {
@@ -65,17 +68,33 @@ std::shared_ptr<MapDrawStack> MapDrawStack::loadMapDrawStack(const std::string& 
     }
     s.currentDrawStack = stack;
     s.initialized = false;
+    // Each map keeps the reach its read set; it holds while the map is the current one.
     if (auto m = stack->map.lock()) IsometricLight::setLightReach(m->sceneLightReach);
     return stack;
 }
 
+void MapDrawStack::loadSectorDrawStackByID(std::int32_t id) {
+    const auto& current = state().currentDrawStack;
+    auto map = current ? current->map.lock() : nullptr;
+    auto sector = map ? map->getSector(id) : nullptr;
+    if (!sector) {
+        OrvintIsometric::orvintError("MS03",
+                                     "Cannot loadSectorDrawStackByID Sector \"" + std::to_string(id) + "\" not defined.");
+        return;
+    }
+    loadSectorDrawStack(sector);
+}
+
 void MapDrawStack::beginDrawWalls(const std::shared_ptr<MapDrawStack>& stack) {
-    auto& s = loadState();
+    auto& s = state();
     if (!stack) {
         OrvintIsometric::orvintError("MS05", "Cannot beginDrawWalls null mapDrawStack.");
         return;
     }
     s.initSectors.clear();
+    // A load gives every sector a new stack with new images: the last load's are dropped rather
+    // than kept for the rest of the run.
+    stack->sectorDrawStacks.clear();
     auto map = stack->map.lock();
     if (!map) {
         OrvintIsometric::orvintError("MS02", "Cannot beginDrawWalls has no map loaded.");
@@ -88,19 +107,46 @@ void MapDrawStack::beginDrawWalls(const std::shared_ptr<MapDrawStack>& stack) {
 }
 
 bool MapDrawStack::initUpdate() {
-    auto& s = loadState();
+    auto& s = state();
     if (s.initSectors.empty()) return true;
+    if (!s.currentDrawStack) {
+        TRACE("MapDrawStack.initUpdate: " + std::to_string(s.initSectors.size()) +
+              " sectors queued but no map draw stack is current; the queue is dropped");
+        s.initSectors.clear();
+        return true;
+    }
     auto sector = s.initSectors.front();
     s.initSectors.erase(s.initSectors.begin());
-    auto sds = std::make_shared<SectorDrawStack>(sector);
-    // A queue left by a failed load has no stack to collect the sector stacks; the sector is
-    // still prepared.
-    if (s.currentDrawStack) s.currentDrawStack->pushSDS(sds);
-    if (sector->renderer) sector->renderer->myDrawStack = sds;
+    auto sds = SectorDrawStack::make(s.currentDrawStack, sector);
     sector->castShadows();
-    // Wall images onto the sector's layers, and the layers into the rendering layer, come with
-    // the rendering work.
-    isometric_fields::notBuiltYet("MapDrawStack.initUpdate wall wrappers (Wall.drawWall, DrawStackWrapper, addMe)");
+    if (auto renderer = sector->renderer) {
+        // The faces of all the sector's walls are lit as one batch, in one run of the lighting's
+        // pool, before their images go on the layers.
+        {
+            struct Batch {
+                Batch() { WallFaceLighting::beginBatch(); }
+                ~Batch() { WallFaceLighting::endBatch(); }
+                Batch(const Batch&) = delete;
+                Batch& operator=(const Batch&) = delete;
+            } batch;
+            for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {
+                const auto& w = renderer->visibleWalls[i];
+                if (w && w->wallFaces) w->drawWall();
+            }
+        }
+        for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {
+            const auto w = renderer->visibleWalls[i];
+            if (!w || !w->wallFaces) continue;
+            for (const auto& face : *w->wallFaces) {
+                if (!face) continue;
+                face->setWrapper(face->image_light);
+                auto entry = std::make_shared<DrawStackWrapper>(DrawStackWrapper::DS_WALL);
+                entry->setWall(face);
+                sds->pushWallWrapper(entry);
+            }
+        }
+    }
+    sds->addMe();
     sds->hideMe();
     return false;
 }

@@ -1,51 +1,174 @@
 #include "isometric/SectorDrawStack.h"
 
+#include "com/quorbel/graphics/BitmapWrapper.h"
+#include "com/quorbel/models/Actor.h"
 #include "isometric/DrawStackWrapper.h"
 #include "isometric/IsoFields.h"
 #include "isometric/LayerDrawStack.h"
+#include "isometric/MapDrawStack.h"
+#include "isometric/MapNode.h"
+#include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/VCamera.h"
 #include "isometric/Wall.h"
+#include "isometric/WallFace.h"
 #include "isometric/WallFaceLighting.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/DynamicConvert.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
+#include <climits>
 
-void SectorDrawStack::makeLayers(std::int32_t count) {
-    auto self = std::static_pointer_cast<SectorDrawStack>(shared_from_this());
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto layer = std::make_shared<LayerDrawStack>(self);
-        layer->build();
-        layer->position = static_cast<std::int32_t>(layers.size());
-        layers.push_back(layer);
-    }
-    numLayers = static_cast<std::int32_t>(layers.size());
+namespace {
+
+constexpr const char* CLASS = "SectorDrawStack";
+
+template <class T>
+void eraseFirst(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
 }
 
-void SectorDrawStack::pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
-    if (!entry) return;
-    auto drop = [&entry](std::vector<std::shared_ptr<DrawStackWrapper>>& list) {
-        auto it = std::find(list.begin(), list.end(), entry);
-        if (it != list.end()) list.erase(it);
-    };
-    drop(actorWrappers);
-    drop(stack);
-    if (auto layer = entry->on_layer.lock()) layer->removeActor(entry);
+std::shared_ptr<Wall> wallOf(const DrawStackWrapper& e) {
+    auto face = e.wall.lock();
+    return face ? face->wall.lock() : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<SectorDrawStack> SectorDrawStack::make(const std::shared_ptr<MapDrawStack>& owner,
+                                                       const std::shared_ptr<Sector>& sector) {
+    auto self = std::make_shared<SectorDrawStack>();
+    self->owner = owner;
+    self->rendering = sector;
+    if (!sector || !sector->renderer) {
+        TRACE_CLASS(CLASS, std::string("make: ") +
+                               (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
+                               "; the stack has no layers and is linked to nothing");
+        return self;
+    }
+    if (owner) owner->pushSDS(self);
+    sector->renderer->myDrawStack = self;
+    const std::int64_t n = std::int64_t(sector->renderer->sectorDepth) + 1;
+    self->numLayers = platform::core::truncTo<std::int32_t>(double(n));
+    if (n < 0 || n > MAX_LAYERS) {
+        auto map = sector->owner.lock();
+        OrvintIsometric::orvintError("ES01", "Cannot SectorDrawStack.new( ) invalid numLayers " +
+                                                 (map ? map->name : std::string("null")) + "." +
+                                                 std::to_string(sector->id));
+        return self;
+    }
+    self->layers.reserve(std::size_t(n));
+    for (std::int32_t i = 0; i < self->numLayers; ++i) {
+        auto layer = std::make_shared<LayerDrawStack>(self);
+        layer->position = i;
+        self->layers.push_back(layer);
+    }
+    return self;
 }
 
 void SectorDrawStack::showMe() {
-    shown = true;
-    for (const auto& layer : layers) {
-        if (layer) layer->setVisible(true);
+    const std::size_t n = layers.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= layers.size() || !layers[i]) {
+            OrvintIsometric::orvintError("ES03", "Cannot SectorDrawStack.showMe( ) null layer " + std::to_string(i) + ".");
+            return;
+        }
+        layers[i]->showMe();
     }
 }
 
+// The others skip what is missing: only showing is checked.
 void SectorDrawStack::hideMe() {
-    shown = false;
-    for (const auto& layer : layers) {
-        if (layer) layer->setVisible(false);
+    const std::size_t n = layers.size();
+    for (std::size_t i = 0; i < n && i < layers.size(); ++i) {
+        if (layers[i]) layers[i]->hideMe();
     }
+}
+
+void SectorDrawStack::addMe() {
+    const std::size_t n = layers.size();
+    for (std::size_t i = 0; i < n && i < layers.size(); ++i) {
+        if (layers[i]) layers[i]->addMe();
+    }
+}
+
+void SectorDrawStack::removeMe() {
+    const std::size_t n = layers.size();
+    for (std::size_t i = 0; i < n && i < layers.size(); ++i) {
+        if (layers[i]) layers[i]->removeMe();
+    }
+}
+
+void SectorDrawStack::pushActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
+    if (!entry) {
+        TRACE_CLASS(CLASS, "pushActorWrapper: needs an entry; nothing pushed");
+        return;
+    }
+    actorWrappers.push_back(entry);
+    stack.push_back(entry);
+    if (entry->layerIndex() == -9) return;
+    const std::int32_t i = entry->layerIndex();
+    if (i >= 0 && i < numLayers && std::size_t(i) < layers.size() && layers[std::size_t(i)]) {
+        layers[std::size_t(i)]->add(entry);
+        return;
+    }
+    OrvintIsometric::orvintError("ES02", "Cannot SectorDrawStack.pushActorWrapper( ) invalid layer " + std::to_string(i) +
+                                             "/" + std::to_string(numLayers) + ".");
+}
+
+void SectorDrawStack::pushWallWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
+    if (!entry) {
+        TRACE_CLASS(CLASS, "pushWallWrapper: needs an entry; nothing pushed");
+        return;
+    }
+    wallWrappers.push_back(entry);
+    stack.push_back(entry);
+    auto wall = wallOf(*entry);
+    if (!wall) {
+        TRACE_CLASS(CLASS, "pushWallWrapper: the entry holds no face of a wall; it is listed on no layer");
+        return;
+    }
+    const std::int32_t i = wall->layerIndex;
+    if (i >= 0 && i < numLayers && std::size_t(i) < layers.size() && layers[std::size_t(i)]) {
+        auto sector = rendering.lock();
+        const double sx = sector ? sector->x : 0;
+        const double sy = sector ? sector->y : 0;
+        layers[std::size_t(i)]->add(entry, double(wall->x) + sx, double(wall->y) + sy);
+        return;
+    }
+    OrvintIsometric::orvintError("ES00", "Cannot SectorDrawStack.pushWallWrapper( ) invalid layer " + std::to_string(i) +
+                                             "/" + std::to_string(numLayers) + ".");
+}
+
+void SectorDrawStack::pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
+    if (!entry) {
+        TRACE_CLASS(CLASS, "pullActorWrapper: needs an entry; nothing pulled");
+        return;
+    }
+    eraseFirst(actorWrappers, entry);
+    eraseFirst(stack, entry);
+    if (auto layer = entry->on_layer.lock()) layer->removeActor(entry);
+}
+
+// Stable by rank without a comparator that answers +1 both ways: each entry is keyed by its
+// rank and its place in the list, so equal ranks keep their order. An entry without a face of a
+// wall sorts last. The two scratch lists keep their storage from sort to sort.
+void SectorDrawStack::sortWallWrappers() {
+    const std::size_t n = wallWrappers.size();
+    sortKeys.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& e = wallWrappers[k];
+        auto wall = e ? wallOf(*e) : nullptr;
+        sortKeys.emplace_back(wall ? wall->drawStackPosition : INT32_MAX, std::uint32_t(k));
+    }
+    std::sort(sortKeys.begin(), sortKeys.end());
+    sortScratch.clear();
+    for (const auto& key : sortKeys) sortScratch.push_back(std::move(wallWrappers[key.second]));
+    wallWrappers.swap(sortScratch);
+    sortScratch.clear();
 }
 
 void SectorDrawStack::update() {
@@ -62,22 +185,71 @@ void SectorDrawStack::update() {
         actor_shadows_need_casting = false;
         sector->castActorShadows();
     }
-    if (!sector->renderer) return;
-    // The walls' faces are lit together when the batch ends, in one run of the lighting's pool.
-    struct Batch {
-        Batch() { WallFaceLighting::beginBatch(); }
-        ~Batch() { WallFaceLighting::endBatch(); }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-    } batch;
-    // By index, the length read afresh: a redraw may not change the list, but a script could.
-    for (std::size_t i = 0; i < sector->renderer->visibleWalls.size(); ++i) {
-        const auto w = sector->renderer->visibleWalls[i];
-        if (w && w->wallFaces && !w->isCurrent) w->drawWall();
+    if (auto renderer = sector->renderer) {
+        // The walls' faces are lit together when the batch ends, in one run of the lighting's pool.
+        struct Batch {
+            Batch() { WallFaceLighting::beginBatch(); }
+            ~Batch() { WallFaceLighting::endBatch(); }
+            Batch(const Batch&) = delete;
+            Batch& operator=(const Batch&) = delete;
+        } batch;
+        // By index, the length read afresh: a redraw may not change the list, but a script could.
+        for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {
+            const auto& w = renderer->visibleWalls[i];
+            if (w && w->wallFaces && !w->isCurrent) w->drawWall();
+        }
+    }
+    if (walls_need_sorting) {
+        sortWallWrappers();
+        walls_need_sorting = false;
+        // Each image to the bottom of its parent, the last first: the listed images end up first,
+        // in list order, and the parent's other children keep their order above them.
+        for (std::size_t k = wallWrappers.size(); k-- > 0;) {
+            const auto& e = wallWrappers[k];
+            auto face = e ? e->wall.lock() : nullptr;
+            if (!face || !face->instance) continue;
+            if (auto* parent = face->instance->getParent()) parent->setChildIndex(face->instance, 0);
+        }
+    }
+    if (actors_need_sorting) {
+        actors_need_sorting = false;
+        const std::size_t n = layers.size();
+        for (std::size_t i = 0; i < n && i < layers.size(); ++i) {
+            if (layers[i]) layers[i]->sortActorsByStack();
+        }
     }
 }
 
+std::vector<std::string> SectorDrawStack::stackToStringArray() const {
+    std::vector<std::string> lines;
+    lines.reserve(stack.size());
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const auto& e = stack[i];
+        std::string line = (i <= 9 ? " " : "") + std::to_string(i) + ":";
+        if (!e) {
+            lines.push_back(line + "null");
+            continue;
+        }
+        line += std::to_string(e->type);
+        if (e->type == DrawStackWrapper::DS_WALL) {
+            line += "(WALL)";
+        } else if (e->type == DrawStackWrapper::DS_ACTOR) {
+            auto a = e->actor.lock();
+            line += "(ACTOR) " + (a ? a->toString() : std::string("null"));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 ORVINT_REGISTER_CLASS(SectorDrawStack, "SectorDrawStack", platform::core::Object) {
+    c.factory([](platform::core::DynamicArray& args) {
+        auto owner = args.size() > 0 ? args[0].getObjectAs<MapDrawStack>() : nullptr;
+        auto sector = args.size() > 1 ? args[1].getObjectAs<Sector>() : nullptr;
+        return SectorDrawStack::make(owner, sector);
+    });
+    c.staticReadOnly("MAX_LAYERS", &SectorDrawStack::MAX_LAYERS);
+    isometric_fields::weakField(c, "owner", &SectorDrawStack::owner);
     isometric_fields::weakField(c, "rendering", &SectorDrawStack::rendering);
     c.field("actorWrappers", &SectorDrawStack::actorWrappers)
         .field("wallWrappers", &SectorDrawStack::wallWrappers)
@@ -89,13 +261,17 @@ ORVINT_REGISTER_CLASS(SectorDrawStack, "SectorDrawStack", platform::core::Object
         .field("lights_need_updating", &SectorDrawStack::lights_need_updating)
         .field("numLayers", &SectorDrawStack::numLayers)
         .field("layers", &SectorDrawStack::layers)
-        .method("makeLayers", &SectorDrawStack::makeLayers)
-        .method("pullActorWrapper", &SectorDrawStack::pullActorWrapper)
-        .method("sortActorsFlag", &SectorDrawStack::sortActorsFlag)
-        .method("castActorShadowsFlag", &SectorDrawStack::castActorShadowsFlag)
-        .method("updateLightsFlag", &SectorDrawStack::updateLightsFlag)
-        .field("shown", &SectorDrawStack::shown)
         .method("showMe", &SectorDrawStack::showMe)
         .method("hideMe", &SectorDrawStack::hideMe)
-        .method("update", &SectorDrawStack::update);
+        .method("addMe", &SectorDrawStack::addMe)
+        .method("removeMe", &SectorDrawStack::removeMe)
+        .method("updateLightsFlag", &SectorDrawStack::updateLightsFlag)
+        .method("sortWallsFlag", &SectorDrawStack::sortWallsFlag)
+        .method("sortActorsFlag", &SectorDrawStack::sortActorsFlag)
+        .method("castActorShadowsFlag", &SectorDrawStack::castActorShadowsFlag)
+        .method("pushActorWrapper", &SectorDrawStack::pushActorWrapper)
+        .method("pushWallWrapper", &SectorDrawStack::pushWallWrapper)
+        .method("pullActorWrapper", &SectorDrawStack::pullActorWrapper)
+        .method("update", &SectorDrawStack::update)
+        .method("stackToStringArray", &SectorDrawStack::stackToStringArray);
 }

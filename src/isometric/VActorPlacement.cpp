@@ -1,7 +1,6 @@
 // Re-homing of an isometric actor into cell, sector, sub-floor and draw layer, and its screen
 // placement.
 #include "isometric/VActor.h"
-#include "isometric/IsoFields.h"
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
@@ -167,11 +166,7 @@ void VActor::positionUpdate() {
             }
             const std::int64_t count = std::int64_t(ds->layers.size());
             const std::int32_t index = f->layerIndex;
-            if (count == 0 && index < 0) {
-                // A sector whose renderer has not layered it yet: nothing to move the actor
-                // between, and nothing wrong with the actor.
-                isometric_fields::notBuiltYet("SectorDrawStack layers of an unlayered sector");
-            } else if (index < 0 || index >= count || !ds->layers[std::size_t(index)]) {
+            if (index < 0 || index >= count || !ds->layers[std::size_t(index)]) {
                 // Checked before the wrapper leaves its layer: a bad index keeps the actor drawn
                 // where it was rather than in no layer at all.
                 auto owning = f->owner.lock();

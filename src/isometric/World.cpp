@@ -2,7 +2,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
-#include "isometric/IsoFields.h"
+#include "isometric/MapDrawStack.h"
 #include "isometric/MapNode.h"
 #include "isometric/Mobile.h"
 #include "isometric/Player.h"
@@ -178,8 +178,8 @@ void World::update() {
     // A change of map (the player reaching an exit) ends the step: the new map is not loaded yet
     // and the old one's projectiles are gone.
     const auto current = map;
-    if (Player::state().vactor) {
-        isometric_fields::notBuiltYet("MapDrawStack.updatePlayerPosition");
+    if (auto player = Player::state().vactor) {
+        MapDrawStack::updatePlayerPosition(player->owner.lock(), false);
         Player::update();
     }
     // Each walk over a copy: an update may kill or unregister what it walks (a mobile's death

@@ -9,6 +9,7 @@
 
 #include "com/quorbel/models/GameModel.h"
 #include "isometric/DrawStack.h"
+#include "isometric/LayerDrawStack.h"
 #include "isometric/MapDrawStack.h"
 #include "isometric/MapExit.h"
 #include "isometric/MapNode.h"
@@ -113,7 +114,7 @@ TEST_F(MapDrawStacks, SectorsAreQueuedAndInitialisedOnePerCall) {
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(made->sectorDrawStacks[i]->rendering.lock(), m->sectors[i]);  // in map order
         EXPECT_EQ(m->sectors[i]->renderer->myDrawStack, made->sectorDrawStacks[i]);
-        EXPECT_FALSE(made->sectorDrawStacks[i]->shown);
+        for (const auto& l : made->sectorDrawStacks[i]->layers) EXPECT_FALSE(l->getVisible());
     }
 
     // A registered stack is made current and queues nothing.

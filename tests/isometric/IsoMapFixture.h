@@ -52,8 +52,8 @@ struct IsoMapFixture {
             auto s = std::make_shared<Sector>(double(i + 1));
             map->addSector(s);
             s->renderer = std::make_shared<SectorRenderer>(s);
-            s->renderer->myDrawStack = std::make_shared<SectorDrawStack>(s);
-            s->renderer->myDrawStack->makeLayers(2);
+            s->renderer->sectorDepth = 1;  // two draw layers
+            SectorDrawStack::make(nullptr, s);
             addSubFloor(s, c0 * TS, 0, c1 * TS, height * TS, 0, 0);
             for (int r = 0; r < height; ++r) {
                 for (int c = c0; c < c1; ++c) {

@@ -313,3 +313,17 @@ TEST(VActorUpdate, AGameObjectWithinReachBecomesTheNearObject) {
 }
 
 }  // namespace
+
+TEST(VActorPlacement, ASubFloorOnNoLayerIsOutOfRangeAlsoForASectorStackWithoutLayers) {
+    IsoMapFixture f;
+    auto s = f.sector(0);
+    s->renderer->sectorDepth = -1;  // a stack of no layers
+    SectorDrawStack::make(nullptr, s);
+    s->subsectors[0]->layerIndex = -1;
+    DrawStack::resetErrors();
+    auto va = f.spawn(40, 40, 0);
+    ASSERT_NE(va, nullptr);
+    ASSERT_EQ(DrawStack::state().errorCodes.size(), 1u);
+    EXPECT_EQ(DrawStack::state().errorStrings[0], "VA09: layerIndex out of range -1 [0,0] in T.1/1 VA:Unknown Actor 0");
+    EXPECT_EQ(va->dsWrapper->on_layer.lock(), nullptr);
+}

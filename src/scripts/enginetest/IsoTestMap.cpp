@@ -382,8 +382,9 @@ std::shared_ptr<MapNode> IsoTestMap::make(const std::string& name, const std::ve
         s->height = b.maxRow - b.minRow + 1;
         s->depth = s->max_level - s->min_level + 1;
         s->renderer = std::make_shared<SectorRenderer>(s);
-        s->renderer->myDrawStack = std::make_shared<SectorDrawStack>(s);
-        s->renderer->myDrawStack->makeLayers(depth);
+        // One draw layer per level; the stack links itself as the renderer's.
+        s->renderer->sectorDepth = depth - 1;
+        SectorDrawStack::make(nullptr, s);
         if (look) {
             const auto it = look->sectors.find(id);
             if (it == look->sectors.end())
