@@ -167,9 +167,9 @@ void VActor::positionUpdate() {
             }
             const std::int64_t count = std::int64_t(ds->layers.size());
             const std::int32_t index = f->layerIndex;
-            if (count == 0 && index < 0) {
-                // A sector whose renderer has not layered it yet: nothing to move the actor
-                // between, and nothing wrong with the actor.
+            if (count == 0) {
+                // A sector draw stack whose layers have not been made yet: nothing to move the
+                // actor between, and nothing wrong with the actor or its subsector's layer.
                 isometric_fields::notBuiltYet("SectorDrawStack layers of an unlayered sector");
             } else if (index < 0 || index >= count || !ds->layers[std::size_t(index)]) {
                 // Checked before the wrapper leaves its layer: a bad index keeps the actor drawn

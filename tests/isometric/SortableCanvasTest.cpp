@@ -276,6 +276,9 @@ TEST(SortableCanvasDispatch, ByNameAnArgumentOfAnotherClassGivesNoOrderAndOneTra
         ASSERT_EQ(trace.lines.size(), 1u);
         EXPECT_NE(trace.lines[0].find(op), std::string::npos);
     }
+    EXPECT_EQ(info->getStatic("SC_ROOT").numberOrZero(), 2);
+    EXPECT_DOUBLE_EQ(info->getStatic("SC_TINYPCT").numberOrZero(), 0.01);
+    EXPECT_DOUBLE_EQ(info->getStatic("SC_TINY_ANGLE").numberOrZero(), 0.017453293);
     testsupport::TraceRecorder trace;
     auto c = std::make_shared<SC>();
     c->makeWall(nullptr);
