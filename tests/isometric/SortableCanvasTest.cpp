@@ -171,9 +171,11 @@ TEST(SortableCanvasSubsectors, HexagonsWhereTheyAreDrawnThenTheFirstPseudoWallsT
         const char* name;
         std::array<int, 5> a, b;  // r0, c0, r1, c1, level
         int ab, ba;
+        bool hexagonOnA = false;  // b's outline moved onto a's, its pseudo-walls left where they are
     };
     const Case cases[] = {
         {"far apart on screen", {0, 0, 0, 0, 0}, {6, 0, 6, 0, 0}, 0, 0},
+        {"outlines that overlap, pseudo-walls that never do", {0, 0, 0, 0, 0}, {6, 0, 6, 0, 0}, 0, 0, true},
         // A small raised floor over a large one: drawn over it on screen, although the two
         // outlines, each at its own box's corner, hardly meet.
         {"a raised cell over a 6 x 6 floor", {0, 0, 5, 5, 0}, {2, 2, 2, 2, 3}, 1, -1},
@@ -184,6 +186,8 @@ TEST(SortableCanvasSubsectors, HexagonsWhereTheyAreDrawnThenTheFirstPseudoWallsT
         Scene s;
         auto a = s.subsector(k.a[0], k.a[1], k.a[2], k.a[3], k.a[4]);
         auto b = s.subsector(k.b[0], k.b[1], k.b[2], k.b[3], k.b[4]);
+        if (k.hexagonOnA) b->x = a->x, b->y = a->y;
+        EXPECT_EQ(SC::subsProximityOverlap(a, b) > 0, k.hexagonOnA || k.ab != 0);
         EXPECT_EQ(SC::subsProximityTest(a, b), k.ab);
         EXPECT_EQ(SC::subsProximityTest(b, a), k.ba);
         EXPECT_EQ(SC::proximityTest(canvasOf(a), canvasOf(b)), k.ab);
