@@ -4,6 +4,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -168,20 +169,34 @@ ClipPolygon ClipManager::clipQuadrilateral(double ax1, double ay1, double ax2, d
 }
 
 void ClipManager::clipQuadrilateralPoints(const double a[4][2], const double b[4][2], ClipPoints& out) {
+    clipPoints(a, 4, b, 4, out);
+}
+
+void ClipManager::clipPoints(const double (*a)[2], std::size_t na, const double (*b)[2], std::size_t nb,
+                             ClipPoints& out) {
     // Two rings in turn, each pass reading one and writing the other; a parallel crossing repeats
     // the previous vertex, as `intersection` hands back its first argument.
+    na = std::min<std::size_t>(na, 6);
+    nb = std::min<std::size_t>(nb, 6);
     ClipPoints ring[2];
-    for (int i = 0; i < 4; ++i) ring[0].x[i] = a[i][0], ring[0].y[i] = a[i][1];
-    ring[0].n = 4;
+    for (std::size_t i = 0; i < na; ++i) ring[0].x[i] = a[i][0], ring[0].y[i] = a[i][1];
+    ring[0].n = na;
+    if (na == 0 || nb == 0) {
+        // As clipPolygon: an empty window or subject comes back as it is, duplicates and all.
+        out = ring[0];
+        return;
+    }
     bool inside[ClipPoints::CAPACITY];
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < nb; ++k) {
         const ClipPoints& in = ring[k & 1];
         ClipPoints& next = ring[(k + 1) & 1];
         next.n = 0;
         if (in.n == 0) continue;
-        const double cx = b[k][0], cy = b[k][1], wx = b[(k + 1) & 3][0], wy = b[(k + 1) & 3][1];
+        const double cx = b[k][0], cy = b[k][1], wx = b[(k + 1) % nb][0], wy = b[(k + 1) % nb][1];
         for (std::size_t v = 0; v < in.n; ++v) inside[v] = edgeValue(in.x[v], in.y[v], cx, cy, wx, wy) > 0;
+        // The bound above makes a full ring impossible; the guard keeps a miscount from writing past it.
         auto push = [&next](double x, double y) {
+            if (next.n == ClipPoints::CAPACITY) return;
             next.x[next.n] = x;
             next.y[next.n] = y;
             ++next.n;
@@ -203,7 +218,7 @@ void ClipManager::clipQuadrilateralPoints(const double a[4][2], const double b[4
         }
     }
     // Duplicate removal: the first of every group of equal points.
-    const ClipPoints& last = ring[0];
+    const ClipPoints& last = ring[nb & 1];
     out.n = 0;
     for (std::size_t v = 0; v < last.n; ++v) {
         bool seen = false;
@@ -381,6 +396,46 @@ ORVINT_REGISTER_STATICS(ClipManager, "ClipManager") {
     c.rawStaticMethod("antiClipPolygon",
                       [](DynamicArray& args) { return clipByName(args, false, "antiClipPolygon"); });
     c.staticMethod("clipQuadrilateral", &ClipManager::clipQuadrilateral);
+    // ---- measures and fixed shapes ----
+    // Area and centroid take a null polygon as one without vertices.
+    c.rawStaticMethod("polygonArea", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!args.empty() && args[0].isNull()) return Dynamic(0.0);
+        return Dynamic(polygonArg(args, 0, "polygonArea", p) ? ClipManager::polygonArea(p) : 0.0);
+    });
+    c.rawStaticMethod("polygonCentroidX", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!args.empty() && args[0].isNull()) return Dynamic(std::nan(""));
+        return Dynamic(polygonArg(args, 0, "polygonCentroidX", p) ? ClipManager::polygonCentroidX(p) : std::nan(""));
+    });
+    c.rawStaticMethod("polygonCentroidY", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!args.empty() && args[0].isNull()) return Dynamic(std::nan(""));
+        return Dynamic(polygonArg(args, 0, "polygonCentroidY", p) ? ClipManager::polygonCentroidY(p) : std::nan(""));
+    });
+    c.rawStaticMethod("vertexAngle", [](DynamicArray& args) {
+        ClipVertexPtr v[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            v[i] = vertexArg(args, i, "vertexAngle");
+            if (!v[i]) return Dynamic(std::nan(""));
+        }
+        return Dynamic(ClipManager::vertexAngle(*v[0], *v[1], *v[2]));
+    });
+    c.rawStaticMethod("polygonAngles", [](DynamicArray& args) {
+        ClipPolygon p;
+        DynamicArray items;
+        if (polygonArg(args, 0, "polygonAngles", p)) {
+            for (double a : ClipManager::polygonAngles(p)) items.emplace_back(a);
+        }
+        return Dynamic::array(std::move(items));
+    });
+    c.rawStaticMethod("tinyAngleTest", [](DynamicArray& args) {
+        ClipPolygon p;
+        if (!polygonArg(args, 0, "tinyAngleTest", p)) return Dynamic(false);
+        return Dynamic(ClipManager::tinyAngleTest(p, num(args, 1)));
+    });
+    c.staticMethod("quadrilateral", &ClipManager::quadrilateral);
+    c.staticMethod("clipQuadHexagon", &ClipManager::clipQuadHexagon);
     c.rawStaticMethod("cleanPolygon", [](DynamicArray& args) {
         ClipPolygon p;
         return polygonArg(args, 0, "cleanPolygon", p) ? toArray(ClipManager::cleanPolygon(p)) : Dynamic();

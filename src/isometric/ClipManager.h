@@ -1,10 +1,12 @@
 // The renderer's static toolkit for plane polygons: a pool of ClipVertex objects, inside tests,
 // line intersection and the Sutherland-Hodgman clipper against a convex, positively wound window
 // (its interior where the edge value E > 0 for every edge). Used by the wall's shadow casting
-// (clipQuadrilateral) and by name. Static state (the pool) is unguarded: main thread only.
+// (clipQuadrilateral), the depth sort's pair tests (overlaps and their measures) and by name.
+// Static state (the pool) is unguarded: main thread only.
 //
 // Edge value of p for the directed edge a -> b: E = (p.y - a.y)(b.x - a.x) - (p.x - a.x)(b.y - a.y).
-// Sections: pool | inside tests | intersection and clipping | duplicates and text.
+// Sections: pool | inside tests | intersection and clipping | clipping by value | measures and
+// fixed shapes (ClipManagerMeasures.cpp) | duplicates and text.
 #pragma once
 
 #include "isometric/ClipVertex.h"
@@ -70,11 +72,12 @@ public:
                          double p4y, double& x, double& y);
 
     // ==== Clipping by value ====
-    // clipQuadrilateral's passes and duplicate removal on plain coordinates in fixed storage, for
-    // callers that read only the result's coordinates (the shadow casting, once per cast): the
-    // same points in the same order, no vertex taken from the pool, nothing allocated.
+    // clipPolygon's passes and duplicate removal on plain coordinates in fixed storage, for
+    // callers that read only the result's coordinates (the shadow casting once per cast, the depth
+    // sort's pair tests): the same points in the same order, no vertex taken from the pool,
+    // nothing allocated.
     struct ClipPoints {
-        // A pass at most doubles the vertex count, so four passes over four vertices fit.
+        // A pass turns n vertices into at most 1.5 n, so six passes over six vertices fit (63).
         static constexpr std::size_t CAPACITY = 64;
         double x[CAPACITY];
         double y[CAPACITY];
@@ -82,6 +85,38 @@ public:
     };
     // a and b are the corners in order, (x, y) each; b positively wound.
     static void clipQuadrilateralPoints(const double a[4][2], const double b[4][2], ClipPoints& out);
+    // The subject's na corners clipped by the window's nb corners; an empty window (or subject)
+    // gives the subject back. Both hold at most 6 corners.
+    static void clipPoints(const double (*subject)[2], std::size_t na, const double (*window)[2], std::size_t nb,
+                           ClipPoints& out);
+
+    // ==== Measures and fixed shapes (ClipManagerMeasures.cpp) ====
+    // The signed shoelace area, positive for a positively wound polygon; 0 below 3 vertices.
+    static double polygonArea(const ClipPolygon& p);
+    // The area centroid; NaN below 3 vertices or for an area that is not positive.
+    static double polygonCentroidX(const ClipPolygon& p);
+    static double polygonCentroidY(const ClipPolygon& p);
+    // The angle at b between the sides to a and to c, in radians: acos of the normalised dot
+    // product, not clamped (a side of length 0 gives NaN).
+    static double vertexAngle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // Element i is the angle at vertex i + 1 (mod n).
+    static std::vector<double> polygonAngles(const ClipPolygon& p);
+    // Some corner angle is below the tolerance; a NaN angle never counts.
+    static bool tinyAngleTest(const ClipPolygon& p, double tolerance);
+    // Four pool vertices in argument order.
+    static ClipPolygon quadrilateral(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                                     double y4);
+    // The quadrilateral clipped by the (positively wound) hexagon, both built from the pool.
+    static ClipPolygon clipQuadHexagon(double qx1, double qy1, double qx2, double qy2, double qx3, double qy3,
+                                       double qx4, double qy4, double hx1, double hy1, double hx2, double hy2,
+                                       double hx3, double hy3, double hx4, double hy4, double hx5, double hy5,
+                                       double hx6, double hy6);
+    // The same measures of points held by value, with the same arithmetic in the same order.
+    static double pointsArea(const ClipPoints& p);
+    static double pointsCentroidX(const ClipPoints& p);
+    static double pointsCentroidY(const ClipPoints& p);
+    static bool pointsTinyAngle(const ClipPoints& p, double tolerance);
+    static double pointsArea(const double (*p)[2], std::size_t n);
 
     // ==== Duplicates and text ====
     static bool verticesEqual(const ClipVertex& a, const ClipVertex& b) { return pointsEqual(a.x, a.y, b.x, b.y); }

@@ -55,6 +55,12 @@ void PsuedoWall::setVertices() {
     d = double(std::int64_t(b1_x) * b0_y - std::int64_t(b1_y) * b0_x);
 }
 
+double PsuedoWall::reverse_s(double px, double py) const {
+    return (double(b1_y) * s0_x - double(b1_x) * s0_y - b1_y * px + b1_x * py) / d;
+}
+
+double PsuedoWall::reverse_t(double px, double py) const { return ((s0_y - py) * b0_x + (px - s0_x) * b0_y) / d; }
+
 ORVINT_REGISTER_CLASS(PsuedoWall, "PsuedoWall", platform::core::Object) {
     c.constructor<std::shared_ptr<Subsector>>();
     isometric_fields::weakField(c, "owner", &PsuedoWall::owner);
@@ -77,5 +83,10 @@ ORVINT_REGISTER_CLASS(PsuedoWall, "PsuedoWall", platform::core::Object) {
     c.field("x", &PsuedoWall::x).field("y", &PsuedoWall::y);
     c.field("maxX", &PsuedoWall::maxX).field("maxY", &PsuedoWall::maxY);
     c.field("width", &PsuedoWall::width).field("height", &PsuedoWall::height);
-    c.method("setVertices", &PsuedoWall::setVertices);
+    c.method("setVertices", &PsuedoWall::setVertices)
+        .method("reverse_s", &PsuedoWall::reverse_s)
+        .method("reverse_t", &PsuedoWall::reverse_t)
+        .method("reverseProjectionX", &PsuedoWall::reverseProjectionX)
+        .method("reverseProjectionY", &PsuedoWall::reverseProjectionY)
+        .method("reverseProjectionZ", &PsuedoWall::reverseProjectionZ);
 }

@@ -1,6 +1,7 @@
 // One face of a subsector's grid box, standing in for it when the sector's walls and subsectors are
 // put into drawing order: its corners in the grid, their projection into the map's sector-bitmap
-// frame and a screen box around them. Made six at a time by Subsector.finalize.
+// frame, a screen box around them and the inverse mapping from a screen point back to the face.
+// Made six at a time by Subsector.finalize; compared pair by pair by SortableCanvas.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -33,4 +34,13 @@ public:
     // the corners as absolute grid points (the map's frame, shared by every sector). Without a map
     // through the owner chain it traces and changes nothing.
     void setVertices();
+    // The face parameters s and t of a screen point given relative to the box (screen point minus
+    // x, y): the solution of point = s0 + s b0 + t b1.
+    double reverse_s(double px, double py) const;
+    double reverse_t(double px, double py) const;
+    // The grid point of the face with parameters (s, t): corner 0 + (corner 1 - corner 0) s +
+    // (corner 3 - corner 0) t.
+    double reverseProjectionX(double s, double t) const { return v0_x + (v1_x - v0_x) * s + (v3_x - v0_x) * t; }
+    double reverseProjectionY(double s, double t) const { return v0_y + (v1_y - v0_y) * s + (v3_y - v0_y) * t; }
+    double reverseProjectionZ(double s, double t) const { return v0_z + (v1_z - v0_z) * s + (v3_z - v0_z) * t; }
 };

@@ -130,7 +130,8 @@ public:
     void removeObject(const std::shared_ptr<VObject>& object);
     // Into this sector's specials, then the map's.
     void addSpecial(const std::shared_ptr<MapSpecial>& special);
-    // A wall of its own for every sprite plane a wall holds (statue walls are appended to walls).
+    // A wall of its own for every sprite plane a wall holds (statue walls are appended to walls);
+    // with stored records, each statue wall is linked to the record of its id that has no wall.
     void makeStatues();
     // A new canvas over the map's view box (tileSize x (width + height) by tileSize x max(width,
     // height) + tileDepth x depth), then the grid point of every pixel of every face of the

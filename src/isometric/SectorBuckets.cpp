@@ -13,6 +13,7 @@
 #include "isometric/VLight.h"
 #include "isometric/Wall.h"
 #include "isometric/WallFace.h"
+#include "isometric/WallIndexData.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
@@ -187,6 +188,19 @@ void Sector::makeStatues() {
         const auto sprites = wall->spritePlanes;
         for (const auto& sp : sprites) {
             if (sp) sp->makeWall(self);
+        }
+    }
+    // Walls rebuilt from stored records leave the statues' records without a wall (they name no
+    // plane); each statue wall made here takes back the first such record of its id, or the
+    // stored order would find a record without its wall.
+    if (!wids) return;
+    for (const auto& w : walls) {
+        if (!w || !w->isSPWall || w->index.lock()) continue;
+        for (const auto& d : *wids) {
+            if (!d || d->wall.lock() || d->id != w->id) continue;
+            d->wall = w;
+            w->index = d;
+            break;
         }
     }
 }

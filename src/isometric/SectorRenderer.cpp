@@ -1,5 +1,7 @@
 #include "isometric/SectorRenderer.h"
 
+#include "isometric/GenGraph.h"
+#include "isometric/GenNode.h"
 #include "isometric/IsoFields.h"
 #include "isometric/Sector.h"
 #include "isometric/SectorDrawStack.h"
@@ -10,6 +12,7 @@
 #include "isometric/WallFace.h"
 #include "isometric/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,11 +110,41 @@ ORVINT_REGISTER_CLASS(SectorRenderer, "SectorRenderer", platform::core::Object) 
         .field("visibleWallFaces", &SectorRenderer::visibleWallFaces)
         .method("setDrawCoordinates", &SectorRenderer::setDrawCoordinates)
         .method("makeVisibleWallFaces", &SectorRenderer::makeVisibleWallFaces)
+        .staticMethod("bitmapX", &SectorRenderer::bitmapX)
+        .staticMethod("bitmapY", &SectorRenderer::bitmapY);
+    // ---- depth order and layers ----
+    static const double tiny = SectorRenderer::SR_TINY;
+    c.staticReadOnly("SR_TINY", &tiny)
+        .field("sTriangles", &SectorRenderer::sTriangles)
+        .field("wallFaces", &SectorRenderer::wallFaces)
+        .field("wallGraphNodes", &SectorRenderer::wallGraphNodes)
+        .field("canvases", &SectorRenderer::canvases)
+        .field("rootCanvas", &SectorRenderer::rootCanvas)
+        .field("wallsGraph", &SectorRenderer::wallsGraph)
+        .field("storedOrderRefused", &SectorRenderer::storedOrderRefused)
         .method("makeCanvas", &SectorRenderer::makeCanvas)
         .method("sortWallsByDependencyGraph", &SectorRenderer::sortWallsByDependencyGraph)
+        .method("buildDependencyGraph", &SectorRenderer::buildDependencyGraph)
+        .method("sortDependencyGraph", &SectorRenderer::sortDependencyGraph)
+        .rawMethod("markVisit",
+                   [](SectorRenderer& r, platform::core::DynamicArray& args) {
+                       // The caller's list gets the finished nodes at its front, as a list by name.
+                       auto list = !args.empty() ? args[0].getArray() : nullptr;
+                       auto node = args.size() > 1 ? args[1].getObjectAs<GenNode>() : nullptr;
+                       if (!list || !node) {
+                           TRACE_CLASS("SectorRenderer", "markVisit: needs a list and a GenNode; nothing done");
+                           return platform::core::Dynamic(false);
+                       }
+                       std::vector<std::shared_ptr<GenNode>> finished;
+                       const bool ok = r.markVisit(finished, node);
+                       list->insert(list->begin(), finished.begin(), finished.end());
+                       return platform::core::Dynamic(ok);
+                   })
+        .method("getZeroMarkLevel", &SectorRenderer::getZeroMarkLevel)
+        .method("sortByDependencyGraph", &SectorRenderer::sortByDependencyGraph)
+        .method("computeLengths2", &SectorRenderer::computeLengths2)
         .method("setLayers", &SectorRenderer::setLayers)
         .method("sortWallsByWIDs", &SectorRenderer::sortWallsByWIDs)
         .method("setLayersByWIDs", &SectorRenderer::setLayersByWIDs)
-        .staticMethod("bitmapX", &SectorRenderer::bitmapX)
-        .staticMethod("bitmapY", &SectorRenderer::bitmapY);
+        .staticMethod("polygonFunctionsTest", &SectorRenderer::polygonFunctionsTest);
 }

@@ -1,20 +1,30 @@
 // The renderer of one sector: which of its walls are visible, their faces and tile-plane images,
-// the sector's ambient light level and its draw stack; and the projection of grid points into the
-// sector-bitmap frame (bitmapX, bitmapY) that walls, faces, subsectors and pseudo-walls share.
-// Made by the sector while its map's draw data are built; main thread.
+// their depth order and draw layers (with the sector's subsectors), the sector's ambient light
+// level and its draw stack; and the projection of grid points into the sector-bitmap frame
+// (bitmapX, bitmapY) that walls, faces, subsectors and pseudo-walls share. Made by the sector
+// while its map's draw data are built; main thread.
+//
+// Sections and files: visibility, faces, ambient (SectorRenderer.cpp) | coordinates and face
+// list (SectorRendererPipeline.cpp) | canvases, the dependency-graph order and the stored order
+// (SectorRendererOrdering.cpp).
 #pragma once
 
+#include "isometric/SortableCanvas.h"
+#include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
 #include <climits>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Sector;
 class SectorDrawStack;
 class Wall;
 class WallFace;
+class GenGraph;
+class GenNode;
 
 class SectorRenderer : public platform::core::Object {
 public:
@@ -62,10 +72,61 @@ public:
     // bitmap position relative to its camera cell.
     void setDrawCoordinates();
     void makeVisibleWallFaces();
-    // The canvas, ordering and layer steps come with the depth sort; until then they trace once.
+
+    // ==== Depth order and layers (SectorRendererOrdering.cpp) ====
+    // After ordering: visibleWalls back to front, each visible wall's drawStackPosition its index
+    // there, every wall and subsector canvased a layerIndex in 0 .. sectorDepth.
+    static constexpr double SR_TINY = 1e-7;  // kept with the class; no step reads it
+    std::vector<platform::core::Dynamic> sTriangles;  // made empty, left empty
+    std::vector<std::shared_ptr<WallFace>> wallFaces;  // never filled
+    // One node per canvas, node i at row 0, column i; after sorting, in drawing order.
+    std::vector<std::shared_ptr<GenNode>> wallGraphNodes;
+    // A canvas per visible wall, then one per subsector.
+    std::vector<std::shared_ptr<SortableCanvas>> canvases;
+    std::shared_ptr<SortableCanvas> rootCanvas;  // never set
+    // The full road's graph: an edge a -> b draws a before b. Unset on the stored road.
+    std::shared_ptr<GenGraph> wallsGraph;
+    // Set when the sector's stored order was refused (SR02 to SR05) and the full road ran instead;
+    // setLayersByWIDs then sets the layers from the graph.
+    bool storedOrderRefused = false;
+
+    // The pair test of the full road (a test may put its own): 1 when the first canvas is drawn
+    // before the second, -1 after it, 0 unordered.
+    using PairTest = std::int32_t (*)(const std::shared_ptr<SortableCanvas>&, const std::shared_ptr<SortableCanvas>&);
+    struct State {
+        PairTest pairTest = &SortableCanvas::proximityTest;
+    };
+    static State& state();
+    static void resetStatics();
+
     void makeCanvas();
+    // Full road: buildDependencyGraph, sortDependencyGraph, sortByDependencyGraph, computeLengths2.
     void sortWallsByDependencyGraph();
+    // A node per canvas and an edge per ordered pair. A pair whose two tests contradict each other
+    // adds no edge and traces one line; every other pair is still connected; SR01 once at the end.
+    void buildDependencyGraph();
+    // wallGraphNodes in topological order: a node before every node it has an edge to; a longer
+    // cycle is broken where the visit meets a node in progress.
+    void sortDependencyGraph();
+    // One depth-first visit from the node, putting each finished node at the front of `sorted`:
+    // true unless the node is in progress.
+    bool markVisit(std::vector<std::shared_ptr<GenNode>>& sorted, const std::shared_ptr<GenNode>& node);
+    std::shared_ptr<GenNode> getZeroMarkLevel() const;
+    void sortByDependencyGraph();
+    void computeLengths2();
     void setLayers();
+    // Stored road: the order, positions and layer count from the sector's stored wall records,
+    // stably sorted by their visible positions. Records that cannot give a whole order (SR02 no
+    // wall, SR03 positions that do not match, SR04 a layer count out of range, SR05 a layer out of
+    // range) are reported and the sector takes the full road instead.
     void sortWallsByWIDs();
     void setLayersByWIDs();
+
+    // Traces the area and centroid of the unit square from the clip-vertex pool, with what they
+    // should be: a self-test of the polygon measures.
+    static void polygonFunctionsTest();
+
+private:
+    // Every wall's position and layer and every subsector's layer back to -1, then the full road.
+    void refuseStoredOrder();
 };

@@ -1,9 +1,8 @@
 // The renderer's share of the map's post-load pipeline: the sector bitmap's coordinates and the
-// list of faces drawn; the depth sort's steps are not built yet.
+// list of faces drawn (the depth order: SectorRendererOrdering.cpp).
 #include "isometric/SectorRenderer.h"
 
 #include "com/quorbel/behavior/Script.h"
-#include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/Sector.h"
 #include "isometric/VGraphNode.h"
@@ -39,11 +38,3 @@ void SectorRenderer::makeVisibleWallFaces() {
         for (const auto& f : *w->wallFaces) visibleWallFaces.push_back(f);
     }
 }
-
-void SectorRenderer::makeCanvas() { isometric_fields::notBuiltYet("SectorRenderer.makeCanvas"); }
-void SectorRenderer::sortWallsByDependencyGraph() {
-    isometric_fields::notBuiltYet("SectorRenderer.sortWallsByDependencyGraph");
-}
-void SectorRenderer::setLayers() { isometric_fields::notBuiltYet("SectorRenderer.setLayers"); }
-void SectorRenderer::sortWallsByWIDs() { isometric_fields::notBuiltYet("SectorRenderer.sortWallsByWIDs"); }
-void SectorRenderer::setLayersByWIDs() { isometric_fields::notBuiltYet("SectorRenderer.setLayersByWIDs"); }

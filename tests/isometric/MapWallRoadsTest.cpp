@@ -14,6 +14,7 @@
 #include "isometric/Sector.h"
 #include "isometric/SectorRenderer.h"
 #include "isometric/SpritePlane.h"
+#include "isometric/Subsector.h"
 #include "isometric/SpritePlaneInstance.h"
 #include "isometric/TextResource.h"
 #include "isometric/VGraphNode.h"
@@ -72,6 +73,20 @@ std::vector<std::int32_t> visibleIds(const Sector& s) {
     if (s.renderer) {
         for (const auto& w : s.renderer->visibleWalls) out.push_back(w ? w->id : -1);
     }
+    return out;
+}
+
+// The sector's depth order: each wall's rank and layer, each subsector's layer and the layer count.
+std::vector<std::string> describeOrder(const Sector& s) {
+    std::vector<std::string> out;
+    for (const auto& w : s.walls) {
+        if (w) out.push_back("wall " + std::to_string(w->id) + " ds=" + std::to_string(w->drawStackPosition) +
+                             " li=" + std::to_string(w->layerIndex));
+    }
+    for (std::size_t k = 0; k < s.subsectors.size(); ++k) {
+        if (s.subsectors[k]) out.push_back("subsector " + std::to_string(k) + " li=" + std::to_string(s.subsectors[k]->layerIndex));
+    }
+    out.push_back("depth " + std::to_string(s.renderer ? s.renderer->sectorDepth : -2));
     return out;
 }
 
@@ -134,6 +149,12 @@ TEST_F(MapWallRoads, StoredWallsRebuildTheSameMapAsThePlanes) {
         EXPECT_EQ(wb.size(), wa.size());
         for (std::size_t k = 0; k < std::min(wa.size(), wb.size()); ++k) EXPECT_EQ(wb[k], wa[k]) << "wall " << k;
         EXPECT_EQ(visibleIds(b), visibleIds(a));
+        // The stored order is taken as it was written, without the graph.
+        ASSERT_TRUE(b.renderer && a.renderer);
+        EXPECT_FALSE(b.renderer->storedOrderRefused);
+        EXPECT_FALSE(b.renderer->wallsGraph);
+        EXPECT_TRUE(a.renderer->wallsGraph);
+        EXPECT_EQ(describeOrder(b), describeOrder(a));
         for (const auto& w : b.walls) statues += w->isSPWall;
         // Every wall points back to its own record.
         for (std::size_t k = 0; k < b.walls.size(); ++k) {

@@ -49,6 +49,50 @@ TEST_F(OneCell, SouthFaceProjection) {
     EXPECT_EQ(p.d, -512);
 }
 
+// The inverse mapping: a screen point (relative to the box) to face parameters and on to the grid.
+TEST_F(OneCell, BoxCentresMapBackToTheFacesCentres) {
+    struct Case {
+        int order;
+        double px, py;  // relative to the box
+        double s, t;
+        std::array<double, 3> grid;
+    };
+    const Case cases[] = {
+        {3, 32, 16, 0.5, 0.5, {16, 16, 16}},  // top: the box's centre
+        {1, 16, 16, 0.5, 0.5, {16, 32, 8}},   // y = max_y
+    };
+    for (const auto& c : cases) {
+        const PsuedoWall& p = face(c.order);
+        const double s = p.reverse_s(c.px, c.py), t = p.reverse_t(c.px, c.py);
+        EXPECT_DOUBLE_EQ(s, c.s) << c.order;
+        EXPECT_DOUBLE_EQ(t, c.t) << c.order;
+        EXPECT_EQ((std::array<double, 3>{p.reverseProjectionX(s, t), p.reverseProjectionY(s, t),
+                                         p.reverseProjectionZ(s, t)}),
+                  c.grid)
+            << c.order;
+    }
+}
+
+TEST_F(OneCell, CornersOfEveryFaceMapToTheUnitSquaresCorners) {
+    for (int order = 1; order <= 6; ++order) {
+        const PsuedoWall& p = face(order);
+        const std::array<std::array<double, 4>, 3> corners{{
+            {double(p.s0_x), double(p.s0_y), 0, 0},
+            {double(p.s1_x), double(p.s1_y), 1, 0},
+            {double(p.s3_x), double(p.s3_y), 0, 1},
+        }};
+        for (const auto& [px, py, s, t] : corners) {
+            EXPECT_NEAR(p.reverse_s(px, py), s, 1e-12) << order;
+            EXPECT_NEAR(p.reverse_t(px, py), t, 1e-12) << order;
+        }
+        // Corner 1 in the grid.
+        EXPECT_EQ((std::array<double, 3>{p.reverseProjectionX(1, 0), p.reverseProjectionY(1, 0),
+                                         p.reverseProjectionZ(1, 0)}),
+                  (std::array<double, 3>{p.v1_x, p.v1_y, p.v1_z}))
+            << order;
+    }
+}
+
 TEST(PsuedoWallFrame, EveryFaceOfAnEvenBoxHasANegativeDeterminant) {
     WallWorld w;
     auto sub = Subsector::make(w.sector, w.wall({}, {0, 0, 1}));

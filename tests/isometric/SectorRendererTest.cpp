@@ -2,6 +2,11 @@
 // visible walls, their faces and source images, and the ambient level.
 #include "IsoWallFixture.h"
 
+#include "isometric/GenGraph.h"
+#include "isometric/GenNode.h"
+#include "isometric/SortableCanvas.h"
+#include "../support/TraceRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -23,6 +28,18 @@ TEST(SectorRendererFrame, ProjectionTruncatesTowardZero) {
         const int got = c.y ? SectorRenderer::bitmapY(c.origin, c.x, c.yy, c.z) : SectorRenderer::bitmapX(c.origin, c.x, c.yy, c.z);
         EXPECT_EQ(got, c.expected) << c.x << "," << c.yy;
     }
+}
+
+TEST(SectorRendererFrame, OriginsFromTheViewBoxPutTheCameraCellThere) {
+    WallWorld w({32, 32, 0}, 10, 4);
+    w.sector->cameraX = 3, w.sector->cameraY = 2, w.sector->cameraZ = 1;
+    auto camera = w.cell(2, 3, 1), next = w.cell(2, 4, 1), above = w.cell(2, 3, 2);
+    auto& r = *w.sector->renderer;
+    r.setDrawCoordinates();
+    EXPECT_EQ((std::pair{r.originX, r.originY}), (std::pair{288, 48}));
+    EXPECT_EQ((std::pair{camera->drawX, camera->drawY}), (std::pair{288, 48}));
+    EXPECT_EQ((std::pair{next->drawX, next->drawY}), (std::pair{320, 64}));  // one column: (32, 16)
+    EXPECT_EQ((std::pair{above->drawX, above->drawY}), (std::pair{288, 32}));
 }
 
 TEST(SectorRendererAmbient, BaseAndLightsFoldedInWithinZeroToOne) {
@@ -66,6 +83,36 @@ TEST(SectorRendererWalls, OnlyVisibleWallsAreListedResetAndComposed) {
     EXPECT_EQ(banded->wallFaces->front()->image_source_pixels.size(), 2u);
     ASSERT_TRUE(other->wallFaces.has_value());
     EXPECT_TRUE(other->wallFaces->front()->image_source_pixels.empty());
+
+    // Faces a hidden wall still holds are not listed.
+    hidden->wallFaces = banded->wallFaces;
+    r.makeVisibleWallFaces();
+    EXPECT_EQ(r.visibleWallFaces, (std::vector<std::shared_ptr<WallFace>>{banded->wallFaces->front(),
+                                                                         other->wallFaces->front()}));
+}
+
+TEST(SectorRendererOrderFields, ReachableByNameAndThePolygonSelfTestTraces) {
+    WallWorld w;
+    auto& r = *w.sector->renderer;
+    const platform::core::Dynamic d(w.sector->renderer);
+    using platform::core::getMember;
+    const auto* info = platform::core::ClassRegistry::find("SectorRenderer");
+    EXPECT_DOUBLE_EQ(info->getStatic("SR_TINY").asNumber(), SectorRenderer::SR_TINY);
+    for (const char* list : {"sTriangles", "wallFaces", "wallGraphNodes", "canvases"}) {
+        ASSERT_TRUE(getMember(d, list).getArray()) << list;
+        EXPECT_TRUE(getMember(d, list).getArray()->empty()) << list;
+    }
+    EXPECT_TRUE(getMember(d, "rootCanvas").isNull());
+    EXPECT_TRUE(getMember(d, "wallsGraph").isNull());
+    r.wallsGraph = std::make_shared<GenGraph>();
+    EXPECT_EQ(getMember(d, "wallsGraph").getObjectAs<GenGraph>(), r.wallsGraph);
+
+    testsupport::TraceRecorder trace;
+    platform::core::DynamicArray none;
+    info->callStatic("polygonFunctionsTest", none);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{"Area of The Polygon is 1  should be 1",
+                                                     "Cx of The Polygon is 0.5  should be 0.5",
+                                                     "Cy of The Polygon is 0.5  should be 0.5"}));
 }
 
 TEST(SectorRendererConstruction, BothFormsByName) {

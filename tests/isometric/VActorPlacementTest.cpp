@@ -188,14 +188,21 @@ TEST(VActorPlacement, ALayerIndexOutOfRangeIsReportedAndTheWrapperKeepsItsLayer)
     EXPECT_EQ(DrawStack::state().errorStrings[0], "VA09: layerIndex out of range 7 [0,2] in T.1/1 VA:Unknown Actor 0");
     EXPECT_EQ(va->dsWrapper->on_layer.lock(), layer);
 
-    // A sector not layered at all (no layers, the floor's index unset) is no fault of the actor.
+    // A draw stack left without layers (its count was refused) has no layer for any floor: each
+    // move onto a floor reports, and the actor stays drawn where it was.
     f.drawStack(0)->layers.clear();
-    lacking->layerIndex = -1;
-    DrawStack::resetErrors();
-    va->set_gx(110);
-    va->positionUpdate();
-    EXPECT_TRUE(DrawStack::state().errorCodes.empty());
-    EXPECT_EQ(va->dsWrapper->on_layer.lock(), layer);
+    for (int index : {-1, 7}) {
+        lacking->layerIndex = index;
+        DrawStack::resetErrors();
+        va->set_gx(40);  // off the floor and back onto it
+        va->positionUpdate();
+        va->set_gx(100);
+        va->positionUpdate();
+        const auto& codes = DrawStack::state().errorCodes;
+        EXPECT_FALSE(codes.empty()) << index;
+        for (const auto& c : codes) EXPECT_EQ(c, "VA09") << index;
+        EXPECT_EQ(va->dsWrapper->on_layer.lock(), layer) << index;
+    }
 }
 
 TEST(VActorUpdate, GravityHangsThenPullsDownToTheTerminalVelocity) {

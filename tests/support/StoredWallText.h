@@ -1,10 +1,11 @@
-// The stored wall records of a prepared map written as the map's "wid" elements, one a line, the
-// way a saved map carries them; tests and benchmarks write them into a map's text and read it
-// again to take the stored-id road.
+// The stored wall records of a prepared map written as the map's "wid" elements, one a line, and
+// each sector's layer count as its "wsd" element, the way a saved map carries them; tests and
+// benchmarks write them into a map's text and read it again to take the stored-id road.
 #pragma once
 
 #include "isometric/MapNode.h"
 #include "isometric/Sector.h"
+#include "isometric/SectorRenderer.h"
 #include "isometric/WallIndexData.h"
 #include "platform/core/Dynamic.h"
 
@@ -28,6 +29,9 @@ inline std::string storedWallElements(const MapNode& m) {
                    "\" li=\"" + std::to_string(d->layerIndex) + "\"";
             if (d->hasSubs) out += " su=\"\" sv=\"" + std::to_string(d->subsLayerIndex) + "\"";
             out += "/>\n";
+        }
+        if (s->renderer) {
+            out += "<wsd se=\"" + std::to_string(s->id) + "\" wl=\"" + std::to_string(s->renderer->sectorDepth) + "\"/>\n";
         }
     }
     return out;
