@@ -61,10 +61,8 @@ TEST(MapsGame, TheHeadlessProbeLoadsWorksTheDoorLeavesForMapBAndPrintsTheTranscr
     const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "2000", "--data-dir", MAPS}, output,
                                 {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(status, 0) << output;
-    // Walls and sub-floors that the sector renderer leaves on no layer (-1) are reported (ES00,
-    // VA09) and not drawn; no other error may appear.
     std::smatch m;
-    const std::regex error(R"(OrvintEngine Error (?!ES00:|VA09:)\w+:.*)");
+    const std::regex error(R"(OrvintEngine Error \w+:.*)");
     EXPECT_FALSE(std::regex_search(output, m, error)) << m.str(0);
     testsupport::expectTranscript(maskFigures(output), MAPS_TRANSCRIPT);
 }
@@ -166,8 +164,7 @@ TEST_F(MapAInProcess, TheChunkedLoadTakesOneChunkACallAndHandsMapAToTheWorld) {
     EXPECT_EQ(s.chunksLoaded, s.chunksToLoad - 3);
     EXPECT_TRUE(trace.has("World is now map MapA"));
     EXPECT_EQ(World::currentWorld()->map, mapA);
-    // Only the walls the sector renderer leaves on no layer are reported.
-    for (const auto& code : DrawStack::state().errorCodes) EXPECT_EQ(code, "ES00") << allErrors();
+    EXPECT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
 }
 
 TEST_F(MapAInProcess, AMapWhosePreparationStoppedCannotBeLoaded) {
