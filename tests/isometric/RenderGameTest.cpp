@@ -144,8 +144,8 @@ TEST_F(RenderGame, TheHallIsLitItsCellarDarkAndADoorwayJoinsThem) {
     EXPECT_EQ(std::count_if(hall.walls.begin(), hall.walls.end(), [](const auto& w) { return w->isSPWall; }), 1);
 }
 
-// The walls each depth case compares: facing along the axis, holding the point (grid pixels from
-// the case's first column), and for the long walls twelve cells long.
+// The walls each depth case compares: facing along the axis, the only one holding the point (grid
+// pixels from the case's first column), and for the long walls twelve cells long.
 TEST_F(RenderGame, EachDepthCaseHasTheWallsItCompares) {
     struct Face {
         std::size_t sector;
@@ -158,7 +158,7 @@ TEST_F(RenderGame, EachDepthCaseHasTheWallsItCompares) {
         {0, 1, 40, 48, 40, 0},    // its pillar's south face
         {1, 0, 16, 96, 16, 192},  // case 2: the side wall
         {1, 0, 48, 40, 40, 0},    // its pillar's east face
-        {2, 2, 48, 16, 16, 0},    // case 3: the platform's top
+        {2, 2, 40, 24, 16, 0},    // case 3: the platform's top over the strip's column
         {2, 2, 16, 96, 0, 0},     // the floor strip
         {3, 0, 16, 80, 16, 128},  // case 4: the side wall behind the walker
         {4, 2, 48, 48, 0, 96},    // case 5: the floor
@@ -174,6 +174,7 @@ TEST_F(RenderGame, EachDepthCaseHasTheWallsItCompares) {
         const auto& s = *m->sectors[f.sector];
         const double p[3] = {s.v0_x + f.x, f.y, f.z};
         const Wall* found = nullptr;
+        int holding = 0;
         for (const auto& w : s.renderer->visibleWalls) {
             const double n[3] = {w->nx, w->ny, w->nz};
             if (n[f.axis] < 0.99) continue;
@@ -185,9 +186,13 @@ TEST_F(RenderGame, EachDepthCaseHasTheWallsItCompares) {
                 const double hi = std::max({c[0][i], c[1][i], c[2][i], c[3][i]});
                 inside = inside && p[i] >= lo - 0.01 && p[i] <= hi + 0.01;
             }
-            if (inside) found = w.get();
+            if (inside) {
+                found = w.get();
+                ++holding;
+            }
         }
-        ASSERT_NE(found, nullptr);
+        // One wall only: a point on a shared edge would leave the probe's pick to the list order.
+        ASSERT_EQ(holding, 1);
         if (f.length > 0) {
             const double along = std::max(std::abs(found->v1_x - found->v0_x) + std::abs(found->v1_y - found->v0_y),
                                           std::abs(found->v3_x - found->v0_x) + std::abs(found->v3_y - found->v0_y));

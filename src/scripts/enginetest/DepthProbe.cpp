@@ -17,6 +17,7 @@
 #include "isometric/VCamera.h"
 #include "isometric/Wall.h"
 #include "isometric/WallFace.h"
+#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayObject.h"
@@ -53,7 +54,7 @@ struct Case {
 constexpr Case CASES[] = {
     {"a pillar before a long back wall", {Target::Face, 1, 40, 48, 40}, {Target::Face, 1, 96, 16, 16}},
     {"a pillar before a long side wall", {Target::Face, 0, 48, 40, 40}, {Target::Face, 0, 16, 96, 16}},
-    {"a platform's top over a floor strip", {Target::Face, 2, 48, 16, 16}, {Target::Face, 2, 16, 96, 0}},
+    {"a platform's top over a floor strip", {Target::Face, 2, 40, 24, 16}, {Target::Face, 2, 16, 96, 0}},
     {"a walker on a step before a side wall", {Target::Walker, 0, 0, 0, 0}, {Target::Face, 0, 16, 80, 16}},
     {"a walker on the corner of a floor", {Target::Walker, 0, 0, 0, 0}, {Target::Face, 2, 48, 48, 0}},
     {"control: a pillar before a pillar", {Target::Face, 2, 56, 56, 32}, {Target::Face, 1, 40, 48, 16}},
@@ -137,11 +138,21 @@ std::vector<Item> itemsOf(const Sector& sector, const std::vector<std::shared_pt
     return items;
 }
 
-const Item* find(const std::vector<Item>& items, const Target& t, double x0) {
+// The one thing the target names. A point two walls hold (a shared edge or corner) names
+// neither: the pick would follow the list's order, not the case.
+struct Found {
+    const Item* item = nullptr;
+    int count = 0;
+};
+Found find(const std::vector<Item>& items, const Target& t, double x0) {
+    Found out;
     for (const auto& i : items) {
-        if (t.kind == Target::Walker ? i.actor != nullptr : i.wall && holds(*i.wall, t.axis, x0 + t.x, t.y, t.z)) return &i;
+        if (t.kind == Target::Walker ? i.actor != nullptr : i.wall && holds(*i.wall, t.axis, x0 + t.x, t.y, t.z)) {
+            if (!out.item) out.item = &i;
+            ++out.count;
+        }
     }
-    return nullptr;
+    return out;
 }
 
 // The images' pixels: opaque ones only, over the stage bounds of whatever is shown.
@@ -204,6 +215,7 @@ void DepthProbe::init() {
                            }));
     load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
     errorsSeen = DrawStack::state().errorStrings.size();
+    headless = platform::app::ProgramOptions::current().headless;
     TRACE(P + "ready");
 }
 
@@ -284,12 +296,16 @@ void DepthProbe::judgeCase() {
     }
     const auto items = itemsOf(*sector, walkers);
     const double x0 = sector->v0_x;
-    const Item* front = find(items, CASES[current].front, x0);
-    const Item* back = find(items, CASES[current].back, x0);
-    if (!front || !back) {
-        TRACE(at + "no " + (front ? "back" : "front") + " thing among " + std::to_string(items.size()) + "; wrong");
+    const Found frontFound = find(items, CASES[current].front, x0), backFound = find(items, CASES[current].back, x0);
+    for (const auto& [which, found] : {std::pair{"front", frontFound}, std::pair{"back", backFound}}) {
+        if (found.count == 1) continue;
+        TRACE(at + (found.count == 0 ? "no " + std::string(which) + " thing among " + std::to_string(items.size())
+                                     : std::to_string(found.count) + " things hold the " + which + " point") +
+              "; wrong");
         return;
     }
+    const Item* front = frontFound.item;
+    const Item* back = backFound.item;
 
     // The engine's order: what it draws first, first; the unsorted at the start.
     std::vector<std::size_t> order(items.size());
@@ -361,7 +377,8 @@ void DepthProbe::finish() {
     const auto n = std::to_string(CASE_COUNT);
     TRACE(P + "engine order right in " + std::to_string(engineRight) + " of " + n + " cases, naive order in " +
           std::to_string(naiveRight) + ", the stage's pixel in " + std::to_string(pixelsRight));
-    Script::exitGame();
+    // A window stays on the last case until it is closed, for a look or a screenshot.
+    if (headless) Script::exitGame();
 }
 
 }  // namespace scripts::enginetest

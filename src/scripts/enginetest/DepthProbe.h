@@ -5,7 +5,7 @@
 // engine's order (each visible wall's layer and rank, the sub-floors' layers, the walkers'
 // layers), the naive order (by x + y + z), which of the case's two things each puts in front,
 // and what the stage shows at a screen point where both draw: the front one's own pixel is
-// "right". Then the game ends. Headless or in a window alike.
+// "right". Headless the game then ends; a window stays on the last case until it is closed.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
@@ -49,6 +49,7 @@ private:
 
     Stage stage = Stage::Load;
     bool frameDue = true;
+    bool headless = false;
     int frames = 0;
     std::unique_ptr<ProbeMapLoad> load;
     std::shared_ptr<MapNode> map;
