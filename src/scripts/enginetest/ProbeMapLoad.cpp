@@ -1,5 +1,6 @@
 #include "scripts/enginetest/ProbeMapLoad.h"
 
+#include "isometric/DrawStack.h"
 #include "isometric/MapDrawStack.h"
 #include "isometric/MapNode.h"
 #include "isometric/ResourceHandler.h"
@@ -21,8 +22,8 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-ProbeMapLoad::ProbeMapLoad(std::string prefix, std::string mapName, std::int32_t renderingLayer)
-    : prefix(std::move(prefix)), mapName(std::move(mapName)), renderingLayer(renderingLayer) {
+ProbeMapLoad::ProbeMapLoad(std::string prefix, std::string mapName, std::int32_t renderingLayer, Road road)
+    : prefix(std::move(prefix)), mapName(std::move(mapName)), renderingLayer(renderingLayer), road(road) {
     // A scene entered again finds the maps read and prepared: only the load is done anew.
     auto known = ResourceHandler::getMapData(this->mapName);
     if (known && known->myDrawStack) stage = Stage::Start;
@@ -75,11 +76,26 @@ void ProbeMapLoad::start() {
     // The chunked loader takes the world's map; a fresh world, as a game's begins.
     World::initialize();
     World::currentWorld()->map = loaded;
+    if (road == Road::Buckets) return startOnBuckets();
     TRACE(prefix + "loading map " + mapName + " on layer " + std::to_string(renderingLayer));
     if (!ResourceHandler::startLoadingSequence(renderingLayer)) return fail("the load of map " + mapName + " did not start");
     TRACE(prefix + "chunks to load: " + std::to_string(ResourceHandler::state().chunksToLoad) + ", sectors " +
           std::to_string(MapDrawStack::loadState().totalSectors));
     stage = Stage::Chunks;
+}
+
+// The scene build of the map viewer: its placements are made on layer 0, its sectors' wall passes
+// run over whatever the buckets hold by then.
+void ProbeMapLoad::startOnBuckets() {
+    TRACE(prefix + "loading map " + mapName + " in one call for the bucket road");
+    const auto errors = DrawStack::state().errorCodes.size();
+    ResourceHandler::loadSceneFromMeta(mapName, "");
+    if (DrawStack::state().errorCodes.size() != errors || DrawStack::state().currentMap != loaded)
+        return fail("the load of map " + mapName + " stopped");
+    TRACE(prefix + "map " + mapName + " loaded: " + std::to_string(loaded->sectors.size()) + " sectors, " +
+          std::to_string(loaded->placements.size()) + " placements; sectors up to " +
+          std::to_string(DrawStack::state().MAX_SECTOR_LOADED));
+    stage = Stage::Done;
 }
 
 // Each chunk either sets up one sector (initUpdate gave false) or, once none is left (true),

@@ -1,8 +1,10 @@
 // Brings one map of the game's isometric assets into the running scene the way the boot and the
 // loading scene do, one piece of work per call (the probes call it once a drawn frame): the index
-// and every library, every map prepared, then the map made the world's and loaded chunk by chunk
-// onto a rendering layer. Each step is traced under the caller's prefix, the load sector by
-// sector. Used by the render and depth probes; main thread.
+// and every library, every map prepared, then the map made the world's and loaded into the scene.
+// On the sector road it is loaded chunk by chunk onto a rendering layer, as the loading scene
+// does; on the bucket road in one call, as the map viewer does (view box, current map, placements
+// and the sectors' wall passes). Each step is traced under the caller's prefix, the chunked load
+// sector by sector. Used by the render, bucket and depth probes; main thread.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,9 @@ namespace scripts::enginetest {
 
 class ProbeMapLoad {
 public:
-    ProbeMapLoad(std::string prefix, std::string mapName, std::int32_t renderingLayer);
+    enum class Road { Sectors, Buckets };
+
+    ProbeMapLoad(std::string prefix, std::string mapName, std::int32_t renderingLayer, Road road = Road::Sectors);
 
     // One piece of work; true once the map is in the scene, and on every later call.
     bool step();
@@ -28,12 +32,14 @@ private:
     void read();
     void process();
     void start();
+    void startOnBuckets();
     void chunk();
     void fail(const std::string& why);
 
     std::string prefix;
     std::string mapName;
     std::int32_t renderingLayer;
+    Road road;
     Stage stage = Stage::Read;
     std::shared_ptr<MapNode> loaded;
     bool processingStarted = false;
