@@ -185,7 +185,6 @@ void BucketProbe::init() {
     }
     load = std::make_unique<ProbeMapLoad>(P, MAP, PIECES_LAYER, ProbeMapLoad::Road::Buckets);
     errorsSeen = DrawStack::state().errorStrings.size();
-    TRACE(P + "ready" + (headless ? " (input script)" : ""));
 }
 
 // Once per logic step; the load, the probes and the script go once per drawn frame.
@@ -217,6 +216,8 @@ void BucketProbe::frame() {
             build();
             stage = built ? Stage::Play : Stage::Done;
             actionFrame = frames;
+            // The keys act from here on.
+            if (built) TRACE(P + "ready" + (headless ? " (input script)" : ""));
         } else if (load->failed()) {
             stage = Stage::Done;
         }

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace scripts::enginetest {
 
@@ -66,6 +67,28 @@ constexpr int LOOK_STEPS = 10;
 constexpr int LEG_STEPS = 400;
 constexpr int END_STEPS = 60;
 
+// The stage points probed (the game's 480 x 432 stage). With the camera on the hall, the player at
+// its start: the west wall by the lantern, beside and in the shadow the pillar at row 6, column 4
+// throws from the warm light, the back wall, the floor by the warm light, and the floor beside and
+// in the statue's shadow. With the camera on the cellar, the player at the script's end: its floor
+// and west wall by the lantern, its far wall, dark, and where the hidden hall's west wall was.
+struct Probe {
+    const char* what;
+    int x, y;
+};
+constexpr Probe HALL_PROBES[] = {
+    {"west wall by the lantern", 100, 240},   {"west wall beside the pillar's shadow", 150, 215},
+    {"west wall in the pillar's shadow", 175, 205}, {"back wall", 380, 190},
+    {"floor by the warm light", 200, 280},    {"floor beside the statue's shadow", 296, 282},
+    {"floor in the statue's shadow", 296, 292},
+};
+constexpr Probe CELLAR_PROBES[] = {
+    {"floor by the lantern", 300, 300},
+    {"west wall by the lantern", 240, 240},
+    {"far wall", 400, 250},
+    {"where the hall was", 100, 240},
+};
+
 std::shared_ptr<com::quorbel::models::Actor> ownerOf(const std::shared_ptr<VActor>& va) {
     return va ? va->owner.lock() : nullptr;
 }
@@ -93,7 +116,6 @@ void RenderProbe::init() {
                            }));
     load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
     errorsSeen = DrawStack::state().errorStrings.size();
-    TRACE(P + "ready" + (headless ? " (input script)" : ""));
 }
 
 // Once per logic step; the loader's work and the draw stack's update go once per drawn frame.
@@ -116,6 +138,8 @@ void RenderProbe::frame() {
             stage = player.lock() ? Stage::Play : Stage::Done;
             phase = 0;
             phaseStart = steps;
+            // The arrows walk from here on.
+            if (stage == Stage::Play) TRACE(P + "ready" + (headless ? " (input script)" : ""));
         } else if (load->failed()) {
             stage = Stage::Done;
         }
@@ -124,7 +148,6 @@ void RenderProbe::frame() {
     if (stage != Stage::Play) return;
     MapDrawStack::update();
     watchCamera();
-    if (frames % PROBE_EVERY == 0) probePixels();
 }
 
 // The map's placement of the player is its engine actor; its isometric actor stands in the
@@ -168,42 +191,36 @@ void RenderProbe::play() {
     if (headless) runScript();
     auto va = player.lock();
     if (!va || stage != Stage::Play) return;
-    const double x0 = va->gx, y0 = va->gy, z0 = va->gz;
     walk();
-    // The world's update leaves the player to its own step for now.
+    // The world's update runs Player.update, which does not step the player yet; its isometric
+    // actor's own step moves it (and the lantern with it).
     va->update();
     World::globalUpdate();
-    if (va->gx != x0 || va->gy != y0 || va->gz != z0) va->updateLight();
     watchPlayer();
-    followCamera();
 }
 
 void RenderProbe::walk() {
     auto va = player.lock();
     if (!va) return;
     double dx = 0, dy = 0;
-    if (!heldGridDirection(dx, dy)) {
+    const bool arrows = heldGridDirection(dx, dy);
+    if (!headless && arrows != arrowsHeld) {
+        arrowsHeld = arrows;
+        if (arrows) {
+            walkFrom[0] = va->gx, walkFrom[1] = va->gy, walkFrom[2] = va->gz;
+        } else {
+            TRACE(P + "step " + std::to_string(steps) + ": the arrows walked the player from " +
+                  point(walkFrom[0], walkFrom[1], walkFrom[2]) + " to " + point(va->gx, va->gy, va->gz) + " in sector " +
+                  std::to_string(lastSector));
+        }
+    }
+    if (!arrows) {
         va->XYDecelerate(0.8);
         if (va->velocity() < 0.3) va->vx = va->vy = 0;
         return;
     }
     va->XYAccelerate(dx, dy, WALK_SPEED, 0, WALK_ACCELERATION);
     va->setDirectionToAngle(std::atan2(dy, dx) * 180 / std::numbers::pi);
-}
-
-// The world's update moves the camera into the player's sector; where it has not, the probe
-// does it, so that the walk still shows each room.
-void RenderProbe::followCamera() {
-    auto va = player.lock();
-    if (!va || !va->sector) return;
-    const auto& shown = VCamera::state().currentSector;
-    if (shown == va->sector) return;
-    if (!cameraFollowTraced) {
-        cameraFollowTraced = true;
-        TRACE(P + "step " + std::to_string(steps) + ": the world's update left the camera at sector " +
-              std::to_string(shown ? shown->id : -1) + "; the probe follows the player");
-    }
-    VCamera::setCameraToSector(va->sector, false);
 }
 
 void RenderProbe::watchPlayer() {
@@ -214,7 +231,9 @@ void RenderProbe::watchPlayer() {
         TRACE(P + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
               std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
         lastSector = sector;
-        // A change of sector puts the lantern out; entering a dark room is to light it again.
+        // A change of sector puts the lantern out (Player.put_light_out) and nothing lights it
+        // again yet (the inventory's lantern is not built): the probe does, so that the dark
+        // cellar shows by its light.
         if (!va->light) {
             lightLantern();
             TRACE(P + "step " + std::to_string(steps) + ": the lantern was out; lit again");
@@ -254,13 +273,17 @@ void RenderProbe::watchErrors() {
         TRACE(P + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);
 }
 
-void RenderProbe::probePixels() const {
+void RenderProbe::probePixels(const std::string& where, bool inHall) const {
     std::string line;
-    for (const auto& [x, y] : PROBE_POINTS) {
-        const auto p = stagePixel(x, y);
-        line += (line.empty() ? "" : ", ") + std::to_string(x) + "," + std::to_string(y) + " " + (p ? colour(*p) : "none");
+    const auto probes = inHall ? std::span<const Probe>(HALL_PROBES) : std::span<const Probe>(CELLAR_PROBES);
+    for (const auto& p : probes) {
+        const auto c = stagePixel(p.x, p.y);
+        line += (line.empty() ? "" : ", ") + std::string(p.what) + " " + std::to_string(p.x) + "," + std::to_string(p.y) +
+                " " + (c ? colour(*c) : "none");
     }
-    TRACE(P + "frame " + std::to_string(frames) + ": pixels " + line);
+    const auto& shown = VCamera::state().currentSector;
+    TRACE(P + "frame " + std::to_string(frames) + ": pixels (" + where + ", camera at sector " +
+          std::to_string(shown ? shown->id : -1) + "): " + line);
 }
 
 // ---- the input script ----
@@ -303,12 +326,15 @@ void RenderProbe::runScript() {
     };
     // Phase 0 settles; phase 1 + 2i walks leg i and 2 + 2i looks; then the end.
     if (phase == 0) {
-        if (in >= SETTLE_STEPS) next();
+        if (in < SETTLE_STEPS) return;
+        probePixels("the hall at the start", true);
+        next();
         return;
     }
     const std::size_t leg = (phase - 1) / 2;
     if (leg >= LEG_COUNT) {
         if (in < END_STEPS) return;
+        probePixels("the cellar at the end", false);
         TRACE(P + "step " + std::to_string(steps) + ": the script is done at " + point(va->gx, va->gy, va->gz) +
               " in sector " + std::to_string(lastSector));
         stage = Stage::Done;
