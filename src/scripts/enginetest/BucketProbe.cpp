@@ -463,6 +463,11 @@ void BucketProbe::watchErrors() {
 // ---- the keys' actions ----
 
 void BucketProbe::moveCamera(const std::string& arrow) {
+    // Reached by name too: anything but the four arrows moves nothing.
+    if (arrow != "left" && arrow != "right" && arrow != "up" && arrow != "down") {
+        TRACE(P + "moveCamera: \"" + arrow + "\" is not an arrow; the camera stays");
+        return;
+    }
     const auto& ds = DrawStack::state();
     const auto& iso = OrvintIsometric::state();
     // From where a glide in progress is going.
