@@ -144,7 +144,8 @@ TEST_F(IsoGame, MapAIsTwoSectorsJoinedByADoorwayWithItsDevices) {
     EXPECT_EQ(pts, (std::vector<std::string>{"25@3,9", "23@5,5", "24@8,2", "21@8,8"}));
     EXPECT_STREQ(map.child("mapexit").attribute("mapname").value(), "MapB");
     EXPECT_EQ(count(map, "vlight"), 2u);
-    EXPECT_STREQ(map.child("light").attribute("maxradius").value(), "6");
+    // The reach is written in cells and read in grid pixels: 6 cells of 16.
+    EXPECT_STREQ(map.child("light").attribute("maxradius").value(), "96");
     pugi::xml_node text = map.last_child();
     EXPECT_STREQ(text.name(), "text");
     EXPECT_STREQ(text.attribute("behavior").value(), "Map Probe");

@@ -426,7 +426,8 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
     if (f.has("lightreach")) {
         float reach = f.number("lightreach", 0);
         if (reach <= 0) fail(f.where("lightreach"), "the light reach is above 0 cells");
-        setNum(map.append_child("light"), "maxradius", reach);
+        // The map file holds the reach in grid pixels, as every other distance of its lights.
+        setNum(map.append_child("light"), "maxradius", reach * float(m.tileSize));
     }
     for (auto& s : m.sectors) {
         pugi::xml_node n = map.append_child("sector");
