@@ -4,7 +4,9 @@
 //   still    nothing moves; the lantern is lit, and a re-cast moves a carried light to its actor,
 //            which raises the lights flag again: the sector re-casts every frame all the same;
 //   still, lantern out: nothing is flagged at all;
-//   walking  the seven figures step between frames (the sort and actor-shadow flags raised);
+//   walking  the seven figures step between frames (the sort and actor-shadow flags raised); the
+//            re-cast moves the player's lantern with it, so its shadows move as well;
+//   walkers  only the six walkers step, the player and its lantern stand;
 //   lantern  the player carries its light a step between frames (its shadows move).
 // Where the time goes: the update alone and the render alone in each case, and the update's steps
 // one by one (re-cast, actor shadows, wall redraws after each, wall sort, actor sort).
@@ -122,6 +124,9 @@ void BM_FrameStillLanternOut(benchmark::State& state) {
 void BM_FrameWalking(benchmark::State& state) {
     measure(state, [] { hall().walk(); }, [] { hall().frame(); });
 }
+void BM_FrameWalkers(benchmark::State& state) {
+    measure(state, [] { hall().walk(false); }, [] { hall().frame(); });
+}
 void BM_FrameLantern(benchmark::State& state) {
     measure(state, [] { hall().carryLantern(); }, [] { hall().frame(); });
 }
@@ -133,6 +138,9 @@ void BM_UpdateStill(benchmark::State& state) {
 }
 void BM_UpdateWalking(benchmark::State& state) {
     measure(state, [] { hall().walk(); }, [] { MapDrawStack::update(); });
+}
+void BM_UpdateWalkers(benchmark::State& state) {
+    measure(state, [] { hall().walk(false); }, [] { MapDrawStack::update(); });
 }
 void BM_UpdateLantern(benchmark::State& state) {
     measure(state, [] { hall().carryLantern(); }, [] { MapDrawStack::update(); });
@@ -199,9 +207,11 @@ void BM_MemcpyFrame(benchmark::State& state) {
 FRAME_BENCHMARK(BM_FrameStill);
 FRAME_BENCHMARK(BM_FrameStillLanternOut);
 FRAME_BENCHMARK(BM_FrameWalking);
+FRAME_BENCHMARK(BM_FrameWalkers);
 FRAME_BENCHMARK(BM_FrameLantern);
 FRAME_BENCHMARK(BM_UpdateStill);
 FRAME_BENCHMARK(BM_UpdateWalking);
+FRAME_BENCHMARK(BM_UpdateWalkers);
 FRAME_BENCHMARK(BM_UpdateLantern);
 FRAME_BENCHMARK(BM_RenderStill);
 FRAME_BENCHMARK(BM_RenderAfterWalking);

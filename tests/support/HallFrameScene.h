@@ -7,8 +7,8 @@
 // frame() is one drawn frame of the game road: MapDrawStack.update, then Stage::render. Between
 // two frames the step functions stand in for the logic steps: walk() moves the seven figures one
 // pixel to and fro (VActor.positionActor raises the sector draw stack's sort and actor-shadow
-// flags, as a step's movement does; the lantern stays where it is), carryLantern() moves the
-// player and its light, as the player's own step does (the lights flag too). Each step refreshes
+// flags, as a step's movement does), carryLantern() moves the player and its light, as the
+// player's own step does (the lights flag too). Each step refreshes
 // the moved engine actors' drawing matrices, as the engine does before it draws.
 #pragma once
 
@@ -114,10 +114,12 @@ struct HallFrameScene {
         MapDrawStack::update();
         stage->render();
     }
-    // Every figure one pixel along x, there and back on alternate calls.
-    void walk() {
+    // Every figure (or only the walkers) one pixel along x, there and back on alternate calls.
+    // The player's lantern goes with it at the next re-cast.
+    void walk(bool withPlayer = true) {
         const double d = (++steps % 2 == 1) ? 1.0 : -1.0;
-        for (const auto& va : figures) {
+        for (std::size_t k = withPlayer ? 0 : 1; k < figures.size(); ++k) {
+            const auto& va = figures[k];
             va->gx += d;
             va->positionActor();
             refresh(*va);
