@@ -5,7 +5,9 @@
 // the recast alone; the redraw alone in light-pixel evaluations (one light copy tested at one lit
 // pixel) per second, as the update makes it (one batch) and wall by wall; each on one, two and four
 // threads and on the game's own count, with the allocations each makes; beside a plain loop over
-// the same faces' pixels that reads both source images and writes the ambient blend.
+// the same faces' pixels that reads both source images and writes the ambient blend. Faces drawn
+// again from unchanged inputs keep their images (WallFaceLighting.keepUnchanged): the pixel walk
+// is measured with that off, and the relight with the lantern still once more with it on.
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
@@ -51,9 +53,27 @@ struct Counts {
     }
 };
 
+// Every face lit anew each time, as when keeping unchanged images is off.
+struct LightEveryPixel {
+    LightEveryPixel() { WallFaceLighting::state().keepUnchanged = false; }
+    ~LightEveryPixel() { WallFaceLighting::state().keepUnchanged = true; }
+};
+
 void BM_HallRelight(benchmark::State& state) {
     auto& h = hall();
+    const LightEveryPixel every;
     WallFaceLighting::setThreads(int(state.range(0)));
+    const Counts counts;
+    for (auto _ : state) {
+        h.stack->updateLightsFlag();
+        h.stack->update();
+    }
+    counts.report(state, true);
+}
+
+// The same with unchanged faces kept: the recast, the actor-shadow pass and a comparison a face.
+void BM_HallRelightUnchanged(benchmark::State& state) {
+    auto& h = hall();
     const Counts counts;
     for (auto _ : state) {
         h.stack->updateLightsFlag();
@@ -113,6 +133,7 @@ void BM_HallRecast(benchmark::State& state) {
 // (the carried light raised them again), all faces lit in one batch.
 void BM_HallRedraw(benchmark::State& state) {
     auto& h = hall();
+    const LightEveryPixel every;
     WallFaceLighting::setThreads(int(state.range(0)));
     const Counts counts;
     for (auto _ : state) {
@@ -127,6 +148,7 @@ void BM_HallRedraw(benchmark::State& state) {
 // Wall by wall, as a draw by name makes it: each face lit and joined on its own.
 void BM_HallRedrawWallByWall(benchmark::State& state) {
     auto& h = hall();
+    const LightEveryPixel every;
     WallFaceLighting::setThreads(int(state.range(0)));
     const Counts counts;
     for (auto _ : state) {
@@ -168,6 +190,7 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     if (WallFaceLighting::defaultThreads() > 4) b->Arg(WallFaceLighting::defaultThreads());
 }
 BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRelightUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightWalking)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRecast)->Unit(benchmark::kMicrosecond);

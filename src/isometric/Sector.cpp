@@ -24,25 +24,24 @@
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
 
-// A copy of the list: a wall's casting never adds walls, but a script reached from it could.
+// By index, the length read afresh, rather than a copy of the list each frame: a wall's casting
+// never adds or removes walls, and should something reached from it do so, no wall is read past
+// the end.
 void Sector::castShadows() {
-    const auto list = walls;
-    for (const auto& w : list) {
-        if (w) w->castShadows();
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        if (const auto w = walls[i]) w->castShadows();
     }
 }
 
 void Sector::reCastShadows() {
-    const auto list = walls;
-    for (const auto& w : list) {
-        if (w) w->reCastShadows();
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        if (const auto w = walls[i]) w->reCastShadows();
     }
 }
 
 void Sector::castActorShadows() {
-    const auto list = walls;
-    for (const auto& w : list) {
-        if (w) w->castActorShadows();
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        if (const auto w = walls[i]) w->castActorShadows();
     }
     for (const auto& a : population) {
         if (a) a->recastMe = false;

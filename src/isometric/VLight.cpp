@@ -23,8 +23,24 @@ std::shared_ptr<VLight> VLight::create(double x, double y, double z) {
     return light;
 }
 
-std::shared_ptr<VLight> VLight::copy() const {
-    auto c = create(x, y, z);
+std::shared_ptr<VLight> VLight::copy() const { return copy(nullptr); }
+
+std::shared_ptr<VLight> VLight::copy(const std::shared_ptr<VLight>& spare) const {
+    std::shared_ptr<VLight> c;
+    if (!spare || spare.get() == this) {
+        c = create(x, y, z);
+    } else {
+        // Every field as a new light's; the lists emptied, keeping their storage.
+        auto shadowList = std::move(spare->shadows);
+        auto tempList = std::move(spare->temp_shadows);
+        *spare = VLight(x, y, z);
+        shadowList.clear();
+        tempList.clear();
+        spare->shadows = std::move(shadowList);
+        spare->temp_shadows = std::move(tempList);
+        state().lastLightCreated = spare;
+        c = spare;
+    }
     c->sector = sector;
     c->radius = radius;
     c->sectorAmbient = sectorAmbient;
@@ -87,7 +103,7 @@ ORVINT_REGISTER_CLASS(VLight, "VLight", platform::core::Object) {
         .field("rel_y", &VLight::rel_y)
         .field("rel_z", &VLight::rel_z)
         .field("autoSun", &VLight::autoSun)
-        .method("copy", &VLight::copy)
+        .method("copy", static_cast<std::shared_ptr<VLight> (VLight::*)() const>(&VLight::copy))
         .method("setPower", &VLight::setPower)
         .method("setAmbient", &VLight::setAmbient)
         .method("setMapAmbient", &VLight::setMapAmbient)

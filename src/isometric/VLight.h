@@ -51,6 +51,9 @@ public:
     // A new light at the same place with the same sector, reach, ambients, power, colour, spot
     // and direction; the rest as a new light (no shadows). It becomes `lastLightCreated`.
     std::shared_ptr<VLight> copy() const;
+    // The same copy made in `spare`, a light nobody else holds, in place of a new one (its lists
+    // keep their storage); without a spare (or given this light itself), a new one.
+    std::shared_ptr<VLight> copy(const std::shared_ptr<VLight>& spare) const;
 
     // Stored unchecked: the light models clamp what they read.
     void setPower(double v) { power = v; }

@@ -103,6 +103,11 @@ public:
     // The face may get a bitmap: WA03 (once per face) otherwise.
     bool sizeAllowed();
 
+    // Not the face's data: the lighting's record of what its last lit draw read, so that a draw
+    // from the same inputs keeps the image (WallFaceLighting.cpp).
+    struct LitInputs;
+    std::shared_ptr<LitInputs> litInputs;
+
 private:
     bool reportedTooLarge = false;
 };

@@ -5,7 +5,8 @@
 // before the draw returns. The walk gathers lit pixels into fixed runs, lit light by light in
 // vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
 // Arithmetic is in doubles, in the order the light models define it, so every slice and every
-// build gives the same bytes.
+// build gives the same bytes. A face drawn again from exactly the tables and bitmaps of its last
+// lit draw keeps its image: a sector re-cast without a change costs no pixel.
 #include "isometric/WallFaceLighting.h"
 
 #include "isometric/SectorRenderer.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -119,7 +121,8 @@ void cross(const double a[3], const double b[3], double out[3]) {
 
 double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-ShadowRec shadowRec(const Shadow& sh) {
+// `dark` is given the sprite image the record reads, when it reads one.
+ShadowRec shadowRec(const Shadow& sh, WallFace::BitmapPtr& dark) {
     ShadowRec r;
     const double px[4] = {sh.p0_x, sh.p1_x, sh.p2_x, sh.p3_x};
     const double py[4] = {sh.p0_y, sh.p1_y, sh.p2_y, sh.p3_y};
@@ -150,7 +153,8 @@ ShadowRec shadowRec(const Shadow& sh) {
         const auto& sp = *caster->spritePlane;
         r.darkW = sp.dark->getWidth();
         r.darkH = sp.dark->getHeight();
-        r.dark = sourceOf(sp.dark_pixels ? sp.dark_pixels : sp.dark);
+        dark = sp.dark_pixels ? sp.dark_pixels : sp.dark;
+        r.dark = sourceOf(dark);
         if (auto l = sh.castingLight.lock()) {
             r.hasLight = true;
             r.lx = l->x, r.ly = l->y, r.lz = l->z;
@@ -246,6 +250,9 @@ struct Draw {
     bool shadowBlocker = false;
     bool spots = false;
     std::vector<std::pair<double, double>> actors;
+    // Every bitmap the draw reads or writes (the sources, the lit image, the casters' sprite
+    // images, in that order; null where a source is missing) at the version it had.
+    std::vector<std::pair<WallFace::BitmapPtr, std::uint64_t>> bitmaps;
 
     std::uint32_t src(std::size_t index, std::size_t k) const {
         return index < sources.size() ? sources[index].at(k) : 0u;
@@ -289,7 +296,12 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     dr.nx = wall->nx, dr.ny = wall->ny, dr.nz = wall->nz;
     wall->lightingNormal(dr.lnx, dr.lny, dr.lnz);
     dr.sources.clear();
-    for (const auto& b : f.image_source_pixels) dr.sources.push_back(sourceOf(b));
+    dr.bitmaps.clear();
+    for (const auto& b : f.image_source_pixels) {
+        dr.sources.push_back(sourceOf(b));
+        dr.bitmaps.emplace_back(b, b ? b->getVersion() : 0);
+    }
+    dr.bitmaps.emplace_back(f.image_light_pixels, f.image_light_pixels ? f.image_light_pixels->getVersion() : 0);
     dr.shadowBlocker = f.shadow_blocker;
     if (banded) {
         auto cell = wall->wallPlanes.empty() || !wall->wallPlanes.front() ? nullptr
@@ -325,14 +337,133 @@ void addLights(Draw& dr, const std::vector<std::shared_ptr<VLight>>& lights, boo
         r.spotC = c < 0 ? 0.0 : (c > 1 ? 1.0 : c);
         r.shadows.clear();
         r.temp.clear();
+        auto add = [&dr](std::vector<ShadowRec>& to, const Shadow& sh) {
+            WallFace::BitmapPtr dark;
+            to.push_back(shadowRec(sh, dark));
+            if (dark) dr.bitmaps.emplace_back(dark, dark->getVersion());
+        };
         for (const auto& sh : l->shadows) {
-            if (sh) r.shadows.push_back(shadowRec(*sh));
+            if (sh) add(r.shadows, *sh);
         }
         if (withTemp) {
             for (const auto& sh : l->temp_shadows) {
-                if (sh) r.temp.push_back(shadowRec(*sh));
+                if (sh) add(r.temp, *sh);
             }
         }
+    }
+}
+
+// ---- unchanged draws ----
+// A draw whose tables and bitmaps are those of the face's last lit draw would write the same
+// bytes over the same image: it is kept as it is. The lit image's own version is part of the
+// key, so an image changed since (or a new one) is lit again.
+
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+template <std::size_t N>
+bool same(const double (&a)[N], const double (&b)[N]) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (!same(a[k], b[k])) return false;
+    }
+    return true;
+}
+
+bool same(const Source& a, const Source& b) { return a.p == b.p && a.n == b.n; }
+
+// Every field the walk reads; the edges past `edges` are not set.
+bool same(const ShadowRec& a, const ShadowRec& b) {
+    if (a.edges != b.edges) return false;
+    for (int e = 0; e < a.edges; ++e) {
+        if (!same(a.ex[e], b.ex[e]) || !same(a.ey[e], b.ey[e]) || !same(a.dx[e], b.dx[e]) || !same(a.dy[e], b.dy[e]))
+            return false;
+    }
+    return a.solid == b.solid && a.solidBlur == b.solidBlur && same(a.bx, b.bx) && same(a.by, b.by) &&
+           same(a.bz, b.bz) && same(a.blurLen, b.blurLen) && a.kind == b.kind && a.hasLight == b.hasLight &&
+           same(a.lx, b.lx) && same(a.ly, b.ly) && same(a.lz, b.lz) && same(a.cnx, b.cnx) && same(a.cny, b.cny) &&
+           same(a.cnz, b.cnz) && same(a.nc0, b.nc0) && same(a.shift, b.shift) && same(a.c03, b.c03) &&
+           same(a.c10, b.c10) && same(a.D, b.D) && a.degenerate == b.degenerate && same(a.c0, b.c0) &&
+           same(a.c1, b.c1) && same(a.c3, b.c3) && same(a.dark, b.dark) && a.darkW == b.darkW && a.darkH == b.darkH;
+}
+
+bool same(const std::vector<ShadowRec>& a, const std::vector<ShadowRec>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (!same(a[k], b[k])) return false;
+    }
+    return true;
+}
+
+bool same(const LightRec& a, const LightRec& b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.fRadius, b.fRadius) && same(a.power, b.power) &&
+           same(a.rm, b.rm) && same(a.gm, b.gm) && same(a.bm, b.bm) && same(a.spot, b.spot) &&
+           same(a.oneMinusSpot, b.oneMinusSpot) && same(a.spotC, b.spotC) && same(a.shadows, b.shadows) &&
+           same(a.temp, b.temp);
+}
+
+// Every field of Draw but the spare light records past `lightCount`.
+bool same(const Draw& a, const Draw& b) {
+    const bool scalars =
+        a.W == b.W && a.H == b.H && a.fx == b.fx && a.fy == b.fy && a.b0x == b.b0x && a.b0y == b.b0y &&
+        a.b1x == b.b1x && a.b1y == b.b1y && same(a.q1, b.q1) && same(a.q2, b.q2) && same(a.d, b.d) &&
+        same(a.v0x, b.v0x) && same(a.v0y, b.v0y) && same(a.v0z, b.v0z) && same(a.g1x, b.g1x) && same(a.g1y, b.g1y) &&
+        same(a.g1z, b.g1z) && same(a.g2x, b.g2x) && same(a.g2y, b.g2y) && same(a.g2z, b.g2z) && same(a.px0, b.px0) &&
+        same(a.py0, b.py0) && same(a.pb1x, b.pb1x) && same(a.pb1y, b.pb1y) && same(a.pb2x, b.pb2x) &&
+        same(a.pb2y, b.pb2y) && same(a.ds, b.ds) && same(a.dt, b.dt) && same(a.ambient, b.ambient) &&
+        same(a.nx, b.nx) && same(a.ny, b.ny) && same(a.nz, b.nz) && same(a.lnx, b.lnx) && same(a.lny, b.lny) &&
+        same(a.lnz, b.lnz) && a.out == b.out && a.outN == b.outN && a.lightCount == b.lightCount &&
+        a.window == b.window && a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
+    if (!scalars || a.sources.size() != b.sources.size() || a.actors.size() != b.actors.size() ||
+        a.bitmaps.size() != b.bitmaps.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.sources.size(); ++k) {
+        if (!same(a.sources[k], b.sources[k])) return false;
+    }
+    for (std::size_t k = 0; k < a.actors.size(); ++k) {
+        if (!same(a.actors[k].first, b.actors[k].first) || !same(a.actors[k].second, b.actors[k].second)) return false;
+    }
+    for (std::size_t k = 0; k < a.bitmaps.size(); ++k) {
+        if (a.bitmaps[k] != b.bitmaps[k]) return false;
+    }
+    for (std::size_t k = 0; k < a.lightCount; ++k) {
+        if (!same(a.lights[k], b.lights[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace wall_lighting
+
+// The tables of the face's last lit draw, the lit image's version as that draw left it. It holds
+// every bitmap the draw read, so none can be freed and another made at its address.
+struct WallFace::LitInputs {
+    wall_lighting::Draw draw;
+    bool banded = false;
+};
+
+namespace wall_lighting {
+
+bool unchanged(const WallFace& f, const Draw& dr, bool banded) {
+    return WallFaceLighting::state().keepUnchanged && f.litInputs && f.litInputs->banded == banded &&
+           same(f.litInputs->draw, dr);
+}
+
+// The lit image as an unchanged draw leaves it: the same bytes, a new version.
+void keepImage(WallFace& f) {
+    f.image_light_pixels->writeBackUnchanged();
+    for (auto& [bitmap, version] : f.litInputs->draw.bitmaps) {
+        if (bitmap == f.image_light_pixels) version = bitmap->getVersion();
+    }
+}
+
+// After the draw's image was written back.
+void remember(WallFace& f, const Draw& dr, bool banded) {
+    if (!WallFaceLighting::state().keepUnchanged) return;
+    if (!f.litInputs) f.litInputs = std::make_shared<WallFace::LitInputs>();
+    auto& m = *f.litInputs;
+    m.draw = dr;
+    m.banded = banded;
+    for (auto& [bitmap, version] : m.draw.bitmaps) {
+        if (bitmap == f.image_light_pixels && bitmap) version = bitmap->getVersion();
     }
 }
 
@@ -1075,6 +1206,8 @@ struct Batch {
     // Held while queued, where the face is shared.
     std::vector<std::shared_ptr<platform::core::Object>> held;
     std::vector<bool> banded;
+    // Drawn from what its last lit draw read: written back unchanged, not lit.
+    std::vector<bool> kept;
 };
 
 Batch& batch() {
@@ -1093,6 +1226,7 @@ void queue(WallFace& face, bool banded) {
         b.faces.push_back(nullptr);
         b.held.emplace_back();
         b.banded.push_back(false);
+        b.kept.push_back(false);
     }
     Draw& dr = *b.draws[b.count];
     if (!prepare(face, dr, banded, true)) return;
@@ -1100,6 +1234,7 @@ void queue(WallFace& face, bool banded) {
     b.faces[b.count] = &face;
     b.held[b.count] = face.weak_from_this().lock();
     b.banded[b.count] = banded;
+    b.kept[b.count] = unchanged(face, dr, banded);
     ++b.count;
 }
 
@@ -1107,10 +1242,17 @@ void runBatch() {
     Batch& b = batch();
     auto& jobs = runLists().jobs;
     jobs.clear();
-    for (std::size_t k = 0; k < b.count; ++k) jobs.push_back(jobOf(*b.draws[k], b.banded[k]));
+    for (std::size_t k = 0; k < b.count; ++k) {
+        if (!b.kept[k]) jobs.push_back(jobOf(*b.draws[k], b.banded[k]));
+    }
     runJobs(jobs);
     for (std::size_t k = 0; k < b.count; ++k) {
-        b.faces[k]->image_light_pixels->writeBack();
+        if (b.kept[k]) {
+            keepImage(*b.faces[k]);
+        } else {
+            b.faces[k]->image_light_pixels->writeBack();
+            remember(*b.faces[k], *b.draws[k], b.banded[k]);
+        }
         b.faces[k] = nullptr;
         b.held[k] = nullptr;
     }
@@ -1129,10 +1271,12 @@ void WallFaceLighting::render(WallFace& face, bool banded) {
     if (!prepare(face, dr, banded, true)) return;
     auto w = face.wall.lock();
     addLights(dr, w->illuminatedBy, banded);
+    if (unchanged(face, dr, banded)) return keepImage(face);
     auto& jobs = runLists().jobs;
     jobs.assign(1, jobOf(dr, banded));
     runJobs(jobs);
     face.image_light_pixels->writeBack();
+    remember(face, dr, banded);
 }
 
 void WallFaceLighting::beginBatch() { ++wall_lighting::batch().depth; }
@@ -1178,5 +1322,6 @@ ORVINT_REGISTER_STATICS(WallFaceLighting, "WallFaceLighting") {
     auto& s = WallFaceLighting::state();
     c.staticReadOnly("threads", &s.threads)
         .staticField("lightPixelEvaluations", &s.lightPixelEvaluations)
+        .staticField("keepUnchanged", &s.keepUnchanged)
         .staticMethod("setThreads", &WallFaceLighting::setThreads);
 }

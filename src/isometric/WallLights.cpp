@@ -35,36 +35,116 @@ bool Wall::facesLight(const VLight& light) const {
     return IsometricUtils::planeFacesPoint(light.x, light.y, light.z, v0_x, v0_y, v0_z, n[0], n[1], n[2]);
 }
 
-void Wall::castShadows() {
-    if (!visible || no_redraw) return;
-    illuminatedBy = {};
-    auto s = sector.lock();
-    if (s) {
-        // A copy: casting never changes the sector's lights, but keep the walk safe anyway.
-        const auto lights = s->myLights;
-        for (const auto& light : lights) {
-            if (light && facesLight(*light)) addLight(light->copy(), illuminatedBy);
+// ---- light copies made again in place ----
+// A re-cast makes every copy and shadow of the wall anew. A copy that nothing but the wall holds,
+// nor any of its shadows, cannot be told from a new one, so it is made again in place: its lists keep their
+// storage and a re-cast that finds what it found before allocates nothing. The last light made
+// (VLight.lastLightCreated) holding a copy counts as nobody: the re-cast names its own last copy
+// there anyway. Main thread only.
+
+namespace {
+
+struct Spares {
+    std::vector<std::shared_ptr<VLight>> lights;
+    std::vector<std::shared_ptr<Shadow>> shadows;
+};
+
+Spares& spares() {
+    static Spares s;
+    return s;
+}
+
+// Its shadows too: a shadow held elsewhere names its light, and must see it go as before.
+bool heldByNobodyElse(const std::shared_ptr<VLight>& light) {
+    const long others = VLight::state().lastLightCreated == light ? 2 : 1;
+    if (!light || light.use_count() != others) return false;
+    for (const auto* list : {&light->shadows, &light->temp_shadows}) {
+        for (const auto& sh : *list) {
+            if (sh && sh.use_count() != 1) return false;
         }
     }
+    return true;
+}
+
+// The wall's old copies nobody else holds become spares, whole; its list is emptied.
+void spareCopies(std::vector<std::shared_ptr<VLight>>& illuminatedBy) {
+    auto& s = spares();
+    s.lights.clear();
+    s.shadows.clear();
+    for (auto& l : illuminatedBy) {
+        if (heldByNobodyElse(l)) s.lights.push_back(std::move(l));
+    }
+    illuminatedBy.clear();
+}
+
+// A copy of `light` made in a spare when there is one; the spare's shadows become spares of
+// their own.
+std::shared_ptr<VLight> copyOf(const VLight& light) {
+    auto& s = spares();
+    if (s.lights.empty()) return light.copy();
+    std::shared_ptr<VLight> spare = std::move(s.lights.back());
+    s.lights.pop_back();
+    for (auto* list : {&spare->shadows, &spare->temp_shadows}) {
+        for (auto& sh : *list) {
+            if (sh) s.shadows.push_back(std::move(sh));
+        }
+    }
+    return light.copy(spare);
+}
+
+// Spares not taken go.
+void endCopies() {
+    auto& s = spares();
+    s.lights.clear();
+    s.shadows.clear();
+}
+
+std::shared_ptr<Shadow> newShadow(const std::shared_ptr<Wall>& owner, const std::shared_ptr<VLight>& light,
+                                  const double (&st)[4][2]) {
+    auto& s = spares();
+    if (s.shadows.empty()) {
+        return std::make_shared<Shadow>(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1],
+                                        st[3][0], st[3][1]);
+    }
+    std::shared_ptr<Shadow> shadow = std::move(s.shadows.back());
+    s.shadows.pop_back();
+    *shadow = Shadow(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1], st[3][0], st[3][1]);
+    return shadow;
+}
+
+}  // namespace
+
+// By index, the lengths read afresh, rather than a copy of each list per wall: casting changes
+// neither the sector's lights nor its population.
+void Wall::castShadows() {
+    if (!visible || no_redraw) return;
+    spareCopies(illuminatedBy);
+    if (auto s = sector.lock()) {
+        for (std::size_t i = 0; i < s->myLights.size(); ++i) {
+            const auto& light = s->myLights[i];
+            if (light && facesLight(*light)) addLight(copyOf(*light), illuminatedBy);
+        }
+    }
+    endCopies();
     updateLights(illuminatedBy);
 }
 
 void Wall::reCastShadows() {
     if (!visible || no_redraw) return;
-    illuminatedBy = {};
-    auto s = sector.lock();
-    if (s) {
-        const auto lights = s->myLights;
-        for (const auto& light : lights) {
-            if (light && facesLight(*light)) addLight(light->copy(), illuminatedBy);
+    spareCopies(illuminatedBy);
+    if (auto s = sector.lock()) {
+        for (std::size_t i = 0; i < s->myLights.size(); ++i) {
+            const auto& light = s->myLights[i];
+            if (light && facesLight(*light)) addLight(copyOf(*light), illuminatedBy);
         }
-        const auto population = s->population;
-        for (const auto& actor : population) {
+        for (std::size_t i = 0; i < s->population.size(); ++i) {
+            const auto& actor = s->population[i];
             if (!actor || !actor->light) continue;
             actor->updateLight();
-            if (actor->light && facesLight(*actor->light)) addLight(actor->light->copy(), illuminatedBy);
+            if (actor->light && facesLight(*actor->light)) addLight(copyOf(*actor->light), illuminatedBy);
         }
     }
+    endCopies();
     updateLights(illuminatedBy);
     isCurrent = false;
 }
@@ -72,7 +152,7 @@ void Wall::reCastShadows() {
 void Wall::castActorShadows() {
     if (!visible || no_redraw) return;
     for (const auto& light : illuminatedBy) {
-        if (light) light->temp_shadows = {};
+        if (light) light->temp_shadows.clear();
     }
     if (VGraphNode::isFloorType(nodeType)) {
         isCurrent = false;
@@ -248,8 +328,7 @@ bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std:
 
     // 8. The record. One enclosing the whole receiver has no flagged edge and shades all of it.
     auto self = std::static_pointer_cast<Wall>(shared_from_this());
-    auto shadow = std::make_shared<Shadow>(self, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1],
-                                           st[3][0], st[3][1]);
+    auto shadow = newShadow(self, light, st);
     shadow->optimize(self);
 
     // 9-10. Blur, store, caster.

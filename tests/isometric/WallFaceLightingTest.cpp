@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
 #include <utility>
 
@@ -68,6 +69,10 @@ struct Lit : ::testing::Test {
         return s;
     }
     std::uint32_t at(int i, int j) const { return face->image_light->getPixel32(i, j); }
+    std::vector<std::uint32_t> image() const {
+        const auto* p = face->image_light->getPixelBuffer();
+        return {p, p + N * N};
+    }
     void draw(int model) {
         tp->lightModel = model;
         face->drawWall();
@@ -288,6 +293,103 @@ TEST_F(Lit, PerPixelLightListsTakeTheReachTest) {
     std::vector<std::vector<std::shared_ptr<VLight>>> lists(N * N - 3);
     face->updateLights({a, b}, lists);
     for (const auto& l : lists) EXPECT_EQ(l, std::vector<std::shared_ptr<VLight>>{a});
+}
+
+// A face drawn again from exactly what its last lit draw read keeps its image without the pixel
+// walk (no light-pixel evaluated), its version moving all the same; any change of what it reads
+// lights it again, to the bytes of a draw that keeps nothing. The scene: two sources, ambient
+// 0.1, a light above the middle whose shadow over the face's left half is cast by a sprite wall
+// with a one-pixel dark image that lets light through, and a second light to the side.
+TEST_F(Lit, ADrawFromUnchangedInputsKeepsItsImageAndAnyChangeLightsItAgain) {
+    struct Scene {
+        std::shared_ptr<VLight> light;
+        std::shared_ptr<Shadow> shadow;
+        std::shared_ptr<SpritePlaneInstance> sprite;
+    };
+    std::vector<std::shared_ptr<Wall>> casters;  // shadows hold their casters weakly
+    auto build = [this, &casters] {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = 0.1;
+        sources({0xFF806040u, 0xFF204060u});
+        Scene s;
+        s.light = light(4, 4, 20, 1, 4);
+        light(12, 2, 10, 0.5, 2);
+        s.shadow = std::make_shared<Shadow>(wall, s.light, -1, -1, 0.5, -1, 0.5, 2, -1, 2);
+        s.shadow->optimize();
+        s.shadow->solid = false;
+        s.light->shadows.push_back(s.shadow);
+        auto caster = std::make_shared<Wall>(w.sector);
+        caster->isSPWall = true;
+        caster->v0_x = -100, caster->v0_y = -100, caster->v0_z = 10;
+        caster->v1_x = 100, caster->v1_y = -100, caster->v1_z = 10;
+        caster->v3_x = -100, caster->v3_y = 100, caster->v3_z = 10;
+        caster->nz = 1;
+        s.sprite = std::make_shared<SpritePlaneInstance>(std::make_shared<SpritePlane>("g"));
+        s.sprite->dark = WallWorld::bitmap(1, 1, 0x1F000000u);
+        s.sprite->dark_pixels = s.sprite->dark;
+        caster->spritePlane = s.sprite;
+        s.shadow->caster = caster;
+        casters.push_back(caster);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Lit&, Scene&)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Lit&, Scene&) {}, true},
+        {"the light moved", [](Lit&, Scene& s) { s.light->x += 1; }, false},
+        {"the light's power", [](Lit&, Scene& s) { s.light->power = 0.8; }, false},
+        {"the light's colour", [](Lit&, Scene& s) { s.light->redMultiplier = 0.5; }, false},
+        {"a third light", [](Lit& t, Scene&) { t.light(2, 6, 8); }, false},
+        {"the shadow's corner", [](Lit&, Scene& s) { s.shadow->p1_x = 0.75; }, false},
+        {"the shadow made solid", [](Lit&, Scene& s) { s.shadow->solid = true; }, false},
+        {"the sprite's dark pixel", [](Lit&, Scene& s) { s.sprite->dark->setPixel32(0, 0, 0x20000000u); }, false},
+        {"the ambient", [](Lit& t, Scene&) { t.w.sector->renderer->ambient = 0.2; }, false},
+        {"a source pixel", [](Lit& t, Scene&) { t.face->image_source_pixels[1]->setPixel32(3, 3, WHITE); }, false},
+        {"a source swapped for an equal one",
+         [](Lit& t, Scene&) { t.face->image_source_pixels[0] = t.face->image_source_pixels[0]->clone(); }, false},
+        {"the lit image painted over", [](Lit& t, Scene&) { t.face->image_light->setPixel32(2, 2, 0xFF00FF00u); }, false},
+        {"the face's mapping", [](Lit& t, Scene&) { t.face->q1 += 1; }, false},
+        {"the light model", [](Lit& t, Scene&) { t.tp->lightModel = 11; }, false},
+        {"keeping turned off",
+         [](Lit&, Scene&) { WallFaceLighting::state().keepUnchanged = false; }, false},
+    };
+    for (const auto& c : cases) {
+        WallFaceLighting::state().keepUnchanged = true;
+        Scene s = build();
+        draw(17);
+        c.change(*this, s);
+        const auto version = face->image_light->getVersion();
+        WallFaceLighting::state().lightPixelEvaluations = 0;
+        face->drawWall();
+        EXPECT_EQ(WallFaceLighting::state().lightPixelEvaluations == 0, c.kept) << c.what;
+        EXPECT_EQ(face->image_light->getVersion(), version + 1) << c.what;
+        const auto kept = image();
+        WallFaceLighting::state().keepUnchanged = false;
+        face->drawWall();
+        EXPECT_EQ(kept, image()) << c.what;
+    }
+    WallFaceLighting::state().keepUnchanged = true;
+}
+
+// Inside one sector's redraw the faces are lit together: one drawn twice still moves its version
+// once, kept or lit.
+TEST_F(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
+    sources({WHITE, WHITE});
+    light(4, 4, 10);
+    for (const bool again : {false, true}) {
+        draw(17);
+        if (!again) light(1, 1, 10);  // the first round lights (a new light), the second keeps
+        const auto version = face->image_light->getVersion();
+        WallFaceLighting::beginBatch();
+        face->drawWall();
+        face->drawWall();
+        WallFaceLighting::endBatch();
+        EXPECT_EQ(face->image_light->getVersion(), version + 1) << (again ? "kept" : "lit");
+    }
 }
 
 // ---- the fast path against the transcription ----

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -354,6 +356,76 @@ TEST_F(Casting, ActorShadowPassRedrawsFloorsAlwaysAndOtherWallsOnce) {
     }
     EXPECT_TRUE(copy->temp_shadows.empty());
     EXPECT_EQ(copy->shadows, lasting);
+}
+
+// Every field by name, lists by length, objects by identity; `skip` names fields left out.
+void expectSameFields(platform::core::Object& a, platform::core::Object& b, const char* what,
+                      std::initializer_list<const char*> skip = {}) {
+    const auto* info = a.getClass();
+    ASSERT_NE(info, nullptr);
+    for (const auto& name : info->fieldNames()) {
+        if (std::find_if(skip.begin(), skip.end(), [&](const char* s) { return name == s; }) != skip.end()) continue;
+        const auto x = info->getMember(a, name), y = info->getMember(b, name);
+        if (x.isArray() && y.isArray()) {
+            EXPECT_EQ(x.getArray()->size(), y.getArray()->size()) << what << " " << name;
+        } else {
+            EXPECT_TRUE(x == y || (x.isNumber() && y.isNumber() && std::isnan(x.asNumber()) && std::isnan(y.asNumber())))
+                << what << " " << name << ": " << x.toString() << " / " << y.toString();
+        }
+    }
+}
+
+// A re-cast makes its copies and shadows anew; the ones nothing else holds are made again in
+// place, which nobody can tell from new ones, and those held elsewhere are left as they were.
+TEST_F(Casting, ARecastRemakesUnheldCopiesInPlaceAndLeavesHeldOnesAlone) {
+    caster->nz = 1;
+    light->radius = 99, light->spot = 0.25, light->redMultiplier = 0.5, light->autoSun = true;
+    light->castShadows = false;
+    receiver->reCastShadows();
+    ASSERT_EQ(receiver->illuminatedBy.size(), 1u);
+    const VLight* first = receiver->illuminatedBy[0].get();
+    receiver->illuminatedBy[0]->rel_x = 5;  // a field copy() does not carry
+    receiver->illuminatedBy[0]->temp_shadows.push_back(std::make_shared<Shadow>());
+    const std::vector<double> corners0 = [&] {
+        const auto& s = *receiver->illuminatedBy[0]->shadows.at(0);
+        return std::vector<double>{s.p0_x, s.p0_y, s.p1_x, s.p1_y, s.p2_x, s.p2_y, s.p3_x, s.p3_y};
+    }();
+
+    receiver->reCastShadows();
+    ASSERT_EQ(receiver->illuminatedBy.size(), 1u);
+    auto& again = *receiver->illuminatedBy[0];
+    EXPECT_EQ(&again, first) << "nobody else held it: made again in place";
+    EXPECT_EQ(VLight::state().lastLightCreated.get(), &again);
+    auto fresh = light->copy();
+    expectSameFields(again, *fresh, "in place against new", {"shadows"});
+    ASSERT_EQ(again.shadows.size(), 1u);
+    receiver->castLightAgainstWall(fresh, caster, true, caster->v0_x, caster->v0_y, caster->v0_z, caster->v1_x,
+                                   caster->v1_y, caster->v1_z, caster->v2_x, caster->v2_y, caster->v2_z, caster->v3_x,
+                                   caster->v3_y, caster->v3_z);
+    ASSERT_EQ(fresh->shadows.size(), 1u);
+    expectSameFields(*again.shadows[0], *fresh->shadows[0], "shadow in place against new", {"castingLight"});
+    EXPECT_EQ(again.shadows[0]->castingLight.lock().get(), &again);
+
+    // Held elsewhere: the copy and its shadow stay as they were; the wall gets new ones.
+    auto heldCopy = receiver->illuminatedBy[0];
+    auto heldShadow = heldCopy->shadows[0];
+    receiver->reCastShadows();
+    EXPECT_NE(receiver->illuminatedBy[0], heldCopy);
+    ASSERT_EQ(heldCopy->shadows.size(), 1u);
+    EXPECT_EQ(heldCopy->shadows[0], heldShadow);
+    EXPECT_EQ(heldShadow->castingLight.lock(), heldCopy);
+    EXPECT_EQ((std::vector<double>{heldShadow->p0_x, heldShadow->p0_y, heldShadow->p1_x, heldShadow->p1_y,
+                                   heldShadow->p2_x, heldShadow->p2_y, heldShadow->p3_x, heldShadow->p3_y}),
+              corners0);
+    // A shadow held alone, its copy not: the copy goes as before, the shadow left whole, naming
+    // a light that is gone.
+    heldCopy.reset();
+    heldShadow = receiver->illuminatedBy[0]->shadows[0];
+    receiver->reCastShadows();
+    EXPECT_NE(receiver->illuminatedBy[0]->shadows[0], heldShadow);
+    EXPECT_TRUE(heldShadow->castingLight.expired());
+    EXPECT_EQ(heldShadow->caster.lock(), caster);
+    EXPECT_EQ(receiver->illuminatedBy[0]->shadows[0]->castingLight.lock(), receiver->illuminatedBy[0]);
 }
 
 TEST(WallAverageLight, FacesCountsAndNothingDrawn) {

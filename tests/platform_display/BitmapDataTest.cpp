@@ -63,6 +63,7 @@ TEST(BitmapDataTest, EveryChangeMovesTheVersion) {
         {"colorTransform", [&] { b->colorTransform(b->getRect(), ColorTransform(0.5, 1, 1, 1)); }},
         {"setPixels", [&] { b->setPixels(Rectangle(0, 0, 1, 1), std::vector<uint8_t>{1, 2, 3, 4}); }},
         {"writeBack", [&] { b->getPixelBuffer()[0] = 7; b->writeBack(); }},
+        {"writeBackUnchanged", [&] { b->writeBackUnchanged(); }},
         {"draw", [&] { b->draw(*other); }},
     };
     for (const auto& [name, op] : ops) {

@@ -217,6 +217,25 @@ TEST(RendererTest, PixelChangesAndSwappedBitmapDataShowWithoutInvalidation) {
     EXPECT_EQ(stage->getChildIndex(bmp), 1);
 }
 
+// writeBackUnchanged vouches that the buffer holds what the renderer's copy was made from: the
+// copy is kept only when it was current. A buffer changed behind its back shows the proof.
+TEST(RendererTest, AWriteBackOfUnchangedPixelsKeepsACurrentCopyOnly) {
+    auto stage = std::make_shared<Stage>(1, 1, 0);
+    auto data = solid(1, 1, 0xFFFF0000);
+    stage->addChild(std::make_shared<Bitmap>(data));
+    stage->render();
+    data->getPixelBuffer()[0] = 0xFF00FF00;  // not what the copy holds: only this test lies
+    auto v = data->getVersion();
+    data->writeBackUnchanged();
+    EXPECT_EQ(data->getVersion(), v + 1);
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFFFF0000u) << "the current copy is kept";
+    data->writeBack();
+    data->writeBackUnchanged();  // the copy is out of date already: it is made again
+    stage->render();
+    EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF00FF00u);
+}
+
 TEST(RendererTest, ScrollRectClipsAndOffsets) {
     // A 4-pixel strip 0,1,2,3 seen through the window (1, 0, 2, 1) placed at x = 1.
     auto strip = std::make_shared<BitmapData>(4, 1, true, 0);

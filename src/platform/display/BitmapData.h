@@ -105,6 +105,15 @@ public:
     uint32_t* getPixelBuffer() { return pixels.data(); }
     const uint32_t* getPixelBuffer() const { return pixels.data(); }
     void writeBack() { ++version; }
+    // The buffer was written over with the very values it held: the version moves as with
+    // writeBack (a write, for whoever watches it), while the premultiplied copy and the opacity
+    // found for the old version stay valid and are not made again.
+    void writeBackUnchanged() {
+        const uint64_t next = version + 1;
+        if (surfaceVersion == version) surfaceVersion = next;
+        if (opaqueVersion == version) opaqueVersion = next;
+        version = next;
+    }
 
     std::shared_ptr<BitmapData> clone() const;
     // Batch hints; rendering reads the live pixels, so these only count.
