@@ -71,7 +71,7 @@ public:
     std::int32_t gridr = 0;
     std::int32_t gridc = 0;
     std::int32_t gridl = 0;
-    std::int32_t drawX = 0;  // the cell's place in its sector's bitmap
+    std::int32_t drawX = 0;  // reserved: nothing reads or writes them
     std::int32_t drawY = 0;
     std::string name;  // a free label, set through the graph registry
     std::weak_ptr<MapNode> map;  // the map owns its cells
@@ -111,7 +111,8 @@ public:
     std::weak_ptr<WallPlane> wp;
     std::int32_t color = -1;  // -1: not yet given a rectangle
 
-    // One world step: do_action of each active action, in list order.
+    // One world step: do_action of each active action, in list order; an action appended by a
+    // step runs in the same call.
     void update();
 
     // ---- geometry builders (VGraphNodeGeometry.cpp) ----
