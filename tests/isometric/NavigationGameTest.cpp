@@ -110,6 +110,14 @@ TEST_F(NavigationGame, EachStructureTypeBuildsItsFacesAndCollisionPlanes) {
     }
     // Every type the hall is meant to show is there.
     for (const auto& k : cases) EXPECT_GT(seen[k.type], 0) << "type " << k.type;
+    // Once the sectors take their cells in, each cell holds the collision planes of its faces.
+    m->makeDrawData();
+    EXPECT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
+    for (const auto& n : cells(*m)) {
+        const auto* k = std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.type == n->nodeType; });
+        EXPECT_EQ(n->collisionPlanes.size(), k->colliding)
+            << "type " << n->nodeType << " at " << n->gridr << "," << n->gridc << "," << n->gridl;
+    }
     // The half pillar's top at half a level, the partial block's at three quarters, the walls full.
     auto topOf = [&](int r, int c) { return m->nodeAtGrid(r, c, 0)->wallPlanes[N::WP_PILLAR_UP]->vertices[0].z; };
     EXPECT_EQ(topOf(9, 5), 16);
