@@ -398,8 +398,8 @@ TEST(VGraphNodeSpecials, TheWallRunsOnlyWhileActiveAndItsCellAndActionMakeNoCycl
         EXPECT_EQ(a->life, 12);
         cell->update();
         cell->update();
-        // The firing is not built yet: traced once in a run, never more.
-        EXPECT_LE(trace.count("not built yet: ActiveAction.fbwall"), 1);
+        // The firing is not built yet: traced once in a run (nothing else here fires a wall).
+        EXPECT_EQ(trace.count("not built yet: ActiveAction.fbwall"), 1);
         EXPECT_TRUE(errorCodes().empty());  // an action is installed: no AA00
     }
     // The map's active list holds the cell, the cell its action, the action its callable.
