@@ -2,6 +2,7 @@
 
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
+#include "isometric/MapSpecial.h"
 #include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/VActor.h"
@@ -53,8 +54,20 @@ void ActiveAction::do_action() {
     action.call(none);
 }
 
+void ActiveAction::fbwall() { isometric_fields::notBuiltYet("ActiveAction.fbwall"); }
+
+void ActiveAction::useFireWall() {
+    std::weak_ptr<ActiveAction> self = std::static_pointer_cast<ActiveAction>(shared_from_this());
+    action = platform::core::Dynamic::function([self](platform::core::DynamicArray&) {
+        if (auto a = self.lock()) a->fbwall();
+        return platform::core::Dynamic();
+    });
+}
+
 ORVINT_REGISTER_CLASS(ActiveAction, "ActiveAction", platform::core::Object) {
-    c.field("action", &ActiveAction::action)
+    c.constructor<std::shared_ptr<VGraphNode>, std::shared_ptr<MapSpecial>>()
+        .field("data", &ActiveAction::data)
+        .field("action", &ActiveAction::action)
         .field("delay", &ActiveAction::delay)
         .field("waitDelay", &ActiveAction::waitDelay)
         .field("life", &ActiveAction::life)
@@ -64,7 +77,9 @@ ORVINT_REGISTER_CLASS(ActiveAction, "ActiveAction", platform::core::Object) {
         .field("activateMessage", &ActiveAction::activateMessage)
         .field("deactivateMessage", &ActiveAction::deactivateMessage)
         .method("do_action", &ActiveAction::do_action)
-        .method("hearMessage", &ActiveAction::hearMessage);
+        .method("hearMessage", &ActiveAction::hearMessage)
+        .method("fbwall", &ActiveAction::fbwall)
+        .method("useFireWall", &ActiveAction::useFireWall);
     isometric_fields::weakField(c, "owner", &ActiveAction::owner);
     c.staticMethod("playerEnteringSector", &ActiveAction::playerEnteringSector)
         .staticMethod("playerLeavingSector", &ActiveAction::playerLeavingSector);

@@ -1,7 +1,7 @@
 // A running action of a map special, bound to one map cell: while active it runs once in every
 // world step; text messages switch it on and off. This file holds the data, the step, the message
-// switch and the sector messages the isometric actors send; the fire-ball wall's own step comes
-// with the characters work.
+// switch, the sector messages the isometric actors send, and the fire-ball wall operation that a
+// cell's "fbwall" special installs; the wall's firing itself comes with the characters work.
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -12,14 +12,18 @@
 #include <optional>
 #include <string>
 
+class MapSpecial;
 class VActor;
 class VGraphNode;
 
 class ActiveAction : public platform::core::Object {
 public:
-    explicit ActiveAction(const std::shared_ptr<VGraphNode>& owner = nullptr) : owner(owner) {}
+    explicit ActiveAction(const std::shared_ptr<VGraphNode>& owner = nullptr,
+                          const std::shared_ptr<MapSpecial>& data = nullptr)
+        : owner(owner), data(data) {}
 
     std::weak_ptr<VGraphNode> owner;  // the cell lists its actions
+    std::shared_ptr<MapSpecial> data;  // the special the action serves
     platform::core::Dynamic action;   // a callable without arguments
     std::int32_t delay = 0;
     std::int32_t waitDelay = 0;
@@ -36,6 +40,11 @@ public:
     // The activate message switches the action on (again: the wait and the life restart), the
     // deactivate message off; any other text is ignored.
     void hearMessage(const std::string& message);
+    // The fire-ball wall's step: launches the wall's projectiles (not built yet: traced once).
+    void fbwall();
+    // Makes `fbwall` this action's `action`. The callable holds the action weakly, so the
+    // action and its own callable make no cycle.
+    void useFireWall();
 
     // Each action of each cell of va's map's `activeTiles` (list order) whose sector is va's
     // current sector hears "enter-sector" / "exit-sector". A cell listed twice hears twice.

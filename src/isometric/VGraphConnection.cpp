@@ -1,6 +1,5 @@
 #include "isometric/VGraphConnection.h"
 
-#include "isometric/IsoFields.h"
 #include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 
@@ -9,7 +8,13 @@ ORVINT_REGISTER_CLASS(VGraphConnection, "VGraphConnection", platform::core::Obje
                               fly = VGraphConnection::CON_TYPE_FLY;
     c.staticReadOnly("CON_TYPE_WALK", &walk).staticReadOnly("CON_TYPE_FALL", &fall).staticReadOnly("CON_TYPE_FLY", &fly);
     c.constructor<std::shared_ptr<VGraphNode>, double, std::int32_t>();
-    isometric_fields::weakField(c, "to", &VGraphConnection::to);
+    // A target set by name that is no cell leaves the connection without one.
+    c.classInfo().addField(
+        "to",
+        [](platform::core::Object& o) { return platform::core::Dynamic(static_cast<VGraphConnection&>(o).to.lock()); },
+        [](platform::core::Object& o, const platform::core::Dynamic& v) {
+            static_cast<VGraphConnection&>(o).to = v.getObjectAs<VGraphNode>();
+        });
     c.field("cost", &VGraphConnection::cost)
         .field("name", &VGraphConnection::name)
         .field("connectType", &VGraphConnection::connectType)

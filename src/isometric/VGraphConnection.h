@@ -10,6 +10,34 @@
 
 class VGraphNode;
 
+// The target of a connection, held without owning it: neighbouring cells link both ways and the
+// map keeps its cells, so an owning link would keep a dropped map alive. Beside the weak pointer
+// it keeps the plain one, so that a search can step to a live target without touching reference
+// counts (`get`); the weak pointer alone decides whether the target still lives.
+class VGraphTarget {
+public:
+    VGraphTarget() = default;
+    VGraphTarget(const std::shared_ptr<VGraphNode>& node) : weak_(node), raw_(node.get()) {}  // NOLINT
+    VGraphTarget& operator=(const std::shared_ptr<VGraphNode>& node) {
+        weak_ = node;
+        raw_ = node.get();
+        return *this;
+    }
+
+    std::shared_ptr<VGraphNode> lock() const { return weak_.lock(); }
+    bool expired() const { return weak_.expired(); }
+    // The live target, or null once it is gone; no reference count changes.
+    VGraphNode* get() const { return weak_.expired() ? nullptr : raw_; }
+    void reset() {
+        weak_.reset();
+        raw_ = nullptr;
+    }
+
+private:
+    std::weak_ptr<VGraphNode> weak_;
+    VGraphNode* raw_ = nullptr;
+};
+
 class VGraphConnection : public platform::core::Object {
 public:
     static constexpr std::int32_t CON_TYPE_WALK = 1;
@@ -20,11 +48,11 @@ public:
                               std::int32_t connectType = 0)
         : to(to), cost(cost), connectType(connectType) {}
 
-    // Held weakly: neighbouring cells link both ways, and the map keeps its cells.
-    std::weak_ptr<VGraphNode> to;
+    VGraphTarget to;
     double cost = 0;
     std::string name;
     std::int32_t connectType = 0;
 
+    // The target goes; cost, name and kind stay. The lookups skip a connection without target.
     void destroy() { to.reset(); }
 };

@@ -8,6 +8,7 @@
 #include "isometric/IsoFields.h"
 #include "isometric/MapNode.h"
 #include "isometric/MapSpecial.h"
+#include "isometric/PlaceNode.h"
 #include "isometric/Sector.h"
 #include "isometric/SpritePlaneInstance.h"
 #include "isometric/Subsector.h"
@@ -29,10 +30,15 @@ bool VGraphNode::isSolidFloorType(std::int32_t type) { return type == NODE_TYPE_
 
 bool VGraphNode::isSeeThrough(std::int32_t type, const platform::core::Dynamic&) { return isOccupiableType(type); }
 
+bool VGraphNode::noEnter() const { return !tile || tile->noEnterFlag; }
+
+bool VGraphNode::psuedoFloor() const { return tile && tile->psuedoFloor; }
+
 void VGraphNode::update() {
-    // A copy: an action's step may link or drop actions of this cell.
-    const auto actions = activeActions;
-    for (const auto& a : actions) {
+    // The size is read again before each action, so one appended by a step runs in this call;
+    // the action is held while it runs in case its step drops it from the list.
+    for (std::size_t i = 0; i < activeActions.size(); ++i) {
+        const auto a = activeActions[i];
         if (a) a->do_action();
     }
 }
@@ -75,7 +81,8 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("gridc", &VGraphNode::gridc)
         .field("gridl", &VGraphNode::gridl)
         .field("drawX", &VGraphNode::drawX)
-        .field("drawY", &VGraphNode::drawY);
+        .field("drawY", &VGraphNode::drawY)
+        .field("name", &VGraphNode::name);
     isometric_fields::weakField(c, "map", &VGraphNode::map);
     c.field("collisionPlanes", &VGraphNode::collisionPlanes)
         .field("wallPlanes", &VGraphNode::wallPlanes)
@@ -83,6 +90,9 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("light", &VGraphNode::light)
         .field("tile", &VGraphNode::tile)
         .field("nodeType", &VGraphNode::nodeType)
+        .field("blockerFlag", &VGraphNode::blockerFlag)
+        .field("walkFlag", &VGraphNode::walkFlag)
+        .field("sectorType", &VGraphNode::sectorType)
         .field("sectorNum", &VGraphNode::sectorNum)
         .field("activeActions", &VGraphNode::activeActions)
         .field("xyPlane", &VGraphNode::xyPlane)
@@ -114,6 +124,7 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .method("makeDoorYZ", &VGraphNode::makeDoorYZ)
         .method("makeFractionPillar", &VGraphNode::makeFractionPillar)
         .method("makeWater2", &VGraphNode::makeWater2)
+        .method("makeWater", &VGraphNode::makeWater)
         .field("connections", &VGraphNode::connections)
         .field("dconnections", &VGraphNode::dconnections)
         .field("floorDoorway", &VGraphNode::floorDoorway)
@@ -121,16 +132,35 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .field("inSectorGraphNode", &VGraphNode::inSectorGraphNode)
         .method("nodeIsWalkable", &VGraphNode::nodeIsWalkable)
         .method("nodeIsFlyable", &VGraphNode::nodeIsFlyable)
+        .method("isOccupiable", &VGraphNode::isOccupiable)
+        .method("noEnter", &VGraphNode::noEnter)
+        .method("psuedoFloor", &VGraphNode::psuedoFloor)
+        .field("g", &VGraphNode::g)
+        .field("f", &VGraphNode::f)
+        .field("activeConnection", &VGraphNode::activeConnection)
         .method("connectTo", &VGraphNode::connectTo)
         .method("getConnectionTo", &VGraphNode::getConnectionTo)
         .method("deleteConnectionTo", &VGraphNode::deleteConnectionTo)
-        .method("destroy", &VGraphNode::destroy);
+        .method("destroy", &VGraphNode::destroy)
+        .method("toArray", &VGraphNode::toArray);
+    isometric_fields::weakField(c, "parent", &VGraphNode::parent);
     isometric_fields::weakField(c, "doorway", &VGraphNode::doorway);
     // By name the connection list is the cell's `dconnections`, the list the callers pass.
     c.rawMethod("metaConnectTo", [](VGraphNode& self, platform::core::DynamicArray& args) {
         auto to = args.size() > 1 ? args[1].getObjectAs<VGraphNode>() : nullptr;
         VGraphNode::metaConnectTo(self.dconnections, to, isometric_fields::numberArg(args, 2),
                                   platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, 3)));
+        return platform::core::Dynamic();
+    });
+    c.rawMethod("metaGetConnectionTo", [](VGraphNode& self, platform::core::DynamicArray& args) {
+        return platform::core::Dynamic(VGraphNode::metaGetConnectionTo(
+            self.dconnections, platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, 1)),
+            platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, 2))));
+    });
+    c.rawMethod("metaDeleteConnectionTo", [](VGraphNode& self, platform::core::DynamicArray& args) {
+        VGraphNode::metaDeleteConnectionTo(self.dconnections,
+                                           platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, 1)),
+                                           platform::core::truncTo<std::int32_t>(isometric_fields::numberArg(args, 2)));
         return platform::core::Dynamic();
     });
     isometric_fields::weakField(c, "sector", &VGraphNode::sector);
@@ -144,5 +174,8 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .staticMethod("isSolidFloorType", &VGraphNode::isSolidFloorType)
         .staticMethod("isSeeThrough", &VGraphNode::isSeeThrough, {0, platform::core::Dynamic()});
     // ---- map specials ----
-    c.field("mapSpecials", &VGraphNode::mapSpecials).method("addSpecial", &VGraphNode::addSpecial);
+    c.field("mapSpecials", &VGraphNode::mapSpecials)
+        .method("addSpecial", &VGraphNode::addSpecial)
+        .field("placeNodes", &VGraphNode::placeNodes)
+        .method("addPlacement", &VGraphNode::addPlacement);
 }

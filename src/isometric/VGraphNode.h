@@ -1,8 +1,8 @@
 // A map cell of the isometric engine, and at the same time a node of the map's cell graph: its
 // grid position, structure type, tile, collision planes, sector and sub-floor. Built by the map
-// loader; read by the actor physics, the line-of-sight walks and the sector build. This file holds
-// the cell's data, its faces and tile plane slots, and the type tests; the graph search and the
-// geometry builders come with their work.
+// loader; read by the actor physics, the line-of-sight walks and the sector build. Its geometry
+// builders are in VGraphNodeGeometry.cpp, its connections in VGraphNodeGraph.cpp, its specials
+// and placements in VGraphNodeSpecials.cpp. Main thread only.
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MapNode;
@@ -27,6 +28,7 @@ class Doorway;
 class GenNode;
 
 class MapSpecial;
+class PlaceNode;
 class VGraphNode : public platform::core::Object {
 public:
     static constexpr std::int32_t NODE_TYPE_NONE = 0;
@@ -69,8 +71,9 @@ public:
     std::int32_t gridr = 0;
     std::int32_t gridc = 0;
     std::int32_t gridl = 0;
-    std::int32_t drawX = 0;  // the cell's place in its sector's bitmap
+    std::int32_t drawX = 0;  // reserved: nothing reads or writes them
     std::int32_t drawY = 0;
+    std::string name;  // a free label, set through the graph registry
     std::weak_ptr<MapNode> map;  // the map owns its cells
     std::vector<std::shared_ptr<CollisionPlane>> collisionPlanes;
     // The cell's faces in slot order; a face's place here is its stored identity.
@@ -79,6 +82,9 @@ public:
     std::shared_ptr<VLight> light;
     std::shared_ptr<Tile> tile;
     std::int32_t nodeType = NODE_TYPE_NONE;
+    bool blockerFlag = false;  // reserved
+    bool walkFlag = false;     // reserved
+    std::int32_t sectorType = 0;  // reserved
     std::int32_t sectorNum = -1;
     std::weak_ptr<Sector> sector;
     std::weak_ptr<Subsector> subsector;
@@ -105,7 +111,8 @@ public:
     std::weak_ptr<WallPlane> wp;
     std::int32_t color = -1;  // -1: not yet given a rectangle
 
-    // One world step: do_action of each active action, in list order.
+    // One world step: do_action of each active action, in list order; an action appended by a
+    // step runs in the same call.
     void update();
 
     // ---- geometry builders (VGraphNodeGeometry.cpp) ----
@@ -127,6 +134,9 @@ public:
     void makeFractionPillar(double fraction, bool makeCP);
     // The two sides of a water surface `height` levels above the cell's floor.
     void makeWater2(double height, bool makeCP);
+    // A water block: the fraction pillar of that height, then the water type (also when the
+    // pillar was refused for want of a map).
+    void makeWater(double height, bool makeCP);
 
     // FLOOR, AIR, STAIRS, DOORXZ and DOORYZ: cells a sector border and a doorway take.
     static bool isNeighboringType(std::int32_t type);
@@ -152,9 +162,20 @@ public:
     std::weak_ptr<Doorway> doorway;  // the sector owns its doorways
     std::shared_ptr<GenNode> inSectorGraphNode;
 
+    // Working values of the cell-graph search; the graph's reset clears them before each search.
+    double g = 0;
+    double f = 0;
+    std::weak_ptr<VGraphNode> parent;  // weak: a search's parent links may run in a loop
+    std::shared_ptr<VGraphConnection> activeConnection;  // held by the parent, not by this cell
+
     bool nodeIsWalkable() const { return isFloorType(nodeType); }
     bool nodeIsFlyable() const { return isOccupiableType(nodeType); }
-    // Appends a connection to `connections`; the first argument takes no part.
+    bool isOccupiable() const { return isOccupiableType(nodeType); }
+    // The tile's flags; a cell without tile may not be entered and has no pseudo floor.
+    bool noEnter() const;
+    bool psuedoFloor() const;
+    // Appends a connection to `connections`; the first argument takes no part. A null target
+    // appends nothing (traced): a connection without target is one already destroyed.
     void connectTo(const std::shared_ptr<VGraphNode>& from, const std::shared_ptr<VGraphNode>& to, double cost,
                    std::int32_t connectType);
     // The first connection whose live target lies at (r, c), or null; the delete takes it out.
@@ -168,13 +189,20 @@ public:
     static void metaDeleteConnectionTo(std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t r,
                                        std::int32_t c);
     // Takes the cell out of its links: each target loses its first connection back to this
-    // cell's coordinates, in both lists, and both lists end empty.
+    // cell's coordinates, in both lists, and both lists end empty; the search links are cleared.
     void destroy();
+    // [r, c, name, nodeType, sectorNum, connections, dconnections], each connection
+    // [target r, target c, cost, name]; a connection whose target is gone is left out.
+    platform::core::Dynamic toArray() const;
 
     // ---- map specials ----
     // The tile specials linked to the cell, in linking order.
     std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
     // Appends the special; a fire-ball wall ("fbwall") also makes the cell one of its map's
-    // active tiles.
+    // active tiles and gives it an action of its own, set up from the special's parameters 5, 6
+    // and 7 (activate message, deactivate message, life in steps).
     void addSpecial(const std::shared_ptr<MapSpecial>& special);
+    // The placements recorded on the cell.
+    std::vector<std::shared_ptr<PlaceNode>> placeNodes;
+    void addPlacement(const std::shared_ptr<PlaceNode>& placement);
 };

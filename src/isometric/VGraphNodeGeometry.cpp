@@ -201,6 +201,12 @@ void VGraphNode::makeFractionPillar(double fraction, bool makeCP) {
     block(*this, b, top, top, cp, cp);
 }
 
+void VGraphNode::makeWater(double height, bool makeCP) {
+    makeFractionPillar(height, makeCP);
+    // Water even when the block was refused: the cell's kind does not wait for its map.
+    nodeType = NODE_TYPE_WATER;
+}
+
 void VGraphNode::makeWater2(double height, bool makeCP) {
     Box b;
     if (!boxOf(*this, "VG43", "makeWater2", b)) return;

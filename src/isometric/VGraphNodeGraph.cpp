@@ -4,6 +4,7 @@
 #include "isometric/Doorway.h"
 #include "isometric/GenNode.h"
 #include "isometric/VGraphConnection.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 
@@ -19,7 +20,11 @@ bool VGraphNode::isWindowType(std::int32_t type) { return type == NODE_TYPE_WIND
 
 void VGraphNode::connectTo(const std::shared_ptr<VGraphNode>&, const std::shared_ptr<VGraphNode>& to, double cost,
                            std::int32_t connectType) {
-    metaConnectTo(connections, to, cost, connectType);
+    if (!to) {
+        TRACE("VGraphNode.connectTo: needs a VGraphNode as target; nothing connected");
+        return;
+    }
+    connections.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
 }
 
 std::shared_ptr<VGraphConnection> VGraphNode::getConnectionTo(std::int32_t row, std::int32_t column) const {
@@ -32,27 +37,46 @@ void VGraphNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
 
 void VGraphNode::metaConnectTo(std::vector<std::shared_ptr<VGraphConnection>>& list,
                                const std::shared_ptr<VGraphNode>& to, double cost, std::int32_t connectType) {
+    if (!to) {
+        TRACE("VGraphNode.metaConnectTo: needs a VGraphNode as target; nothing connected");
+        return;
+    }
     list.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
 }
 
+namespace {
+
+// The position of the first connection whose live target lies at (row, column), or -1.
+std::ptrdiff_t firstTo(const std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t row,
+                       std::int32_t column) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const VGraphNode* t = list[i] ? list[i]->to.get() : nullptr;
+        if (t && t->r == row && t->c == column) return std::ptrdiff_t(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::shared_ptr<VGraphConnection> VGraphNode::metaGetConnectionTo(
     const std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t row, std::int32_t column) {
-    for (const auto& con : list) {
-        auto t = con ? con->to.lock() : nullptr;
-        if (t && t->r == row && t->c == column) return con;
-    }
-    return nullptr;
+    const auto i = firstTo(list, row, column);
+    return i < 0 ? nullptr : list[std::size_t(i)];
 }
 
 void VGraphNode::metaDeleteConnectionTo(std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t row,
                                         std::int32_t column) {
-    auto con = metaGetConnectionTo(list, row, column);
-    if (!con) return;
-    list.erase(std::find(list.begin(), list.end(), con));
+    const auto i = firstTo(list, row, column);
+    if (i < 0) return;
+    // Out of the list first: the lists hold only live connections.
+    auto con = list[std::size_t(i)];
+    list.erase(list.begin() + i);
     con->destroy();
 }
 
 void VGraphNode::destroy() {
+    parent.reset();
+    activeConnection = nullptr;
     // Copies: a target's delete may reach back into this cell's lists when it links to itself.
     const auto out = connections;
     for (const auto& con : out) {
@@ -70,4 +94,25 @@ void VGraphNode::destroy() {
     for (const auto& con : dout) {
         if (con) con->destroy();
     }
+}
+
+namespace {
+
+platform::core::Dynamic exportList(const std::vector<std::shared_ptr<VGraphConnection>>& list) {
+    using platform::core::Dynamic;
+    platform::core::DynamicArray out;
+    for (const auto& con : list) {
+        const VGraphNode* t = con ? con->to.get() : nullptr;
+        if (!t) continue;
+        out.push_back(Dynamic::array({Dynamic(t->r), Dynamic(t->c), Dynamic(con->cost), Dynamic(con->name)}));
+    }
+    return Dynamic::array(std::move(out));
+}
+
+}  // namespace
+
+platform::core::Dynamic VGraphNode::toArray() const {
+    using platform::core::Dynamic;
+    return Dynamic::array({Dynamic(r), Dynamic(c), Dynamic(name), Dynamic(nodeType), Dynamic(sectorNum),
+                           exportList(connections), exportList(dconnections)});
 }

@@ -1,15 +1,35 @@
-// The tile specials a map cell carries.
+// The tile specials and placements a map cell carries.
 #include "isometric/VGraphNode.h"
 
-#include "isometric/IsoFields.h"
+#include "isometric/ActiveAction.h"
 #include "isometric/MapNode.h"
 #include "isometric/MapSpecial.h"
+#include "isometric/PlaceNode.h"
+#include "platform/core/Trace.h"
 
 void VGraphNode::addSpecial(const std::shared_ptr<MapSpecial>& special) {
-    if (!special) return;
+    if (!special) {
+        TRACE("VGraphNode.addSpecial: needs a MapSpecial; nothing recorded");
+        return;
+    }
     mapSpecials.push_back(special);
     if (special->name != "fbwall") return;
-    if (auto m = map.lock()) m->activeTiles.push_back(std::static_pointer_cast<VGraphNode>(shared_from_this()));
-    // The wall's firing step is the characters' work; until it lands the cell carries no action.
-    isometric_fields::notBuiltYet("the fire-ball wall action of an \"fbwall\" special");
+    auto me = std::static_pointer_cast<VGraphNode>(shared_from_this());
+    // A cell outside any map has no active list; the world step never reaches it, but the
+    // special still gets its action.
+    if (auto m = map.lock()) m->activeTiles.push_back(me);
+    auto action = std::make_shared<ActiveAction>(me, special);
+    action->useFireWall();
+    action->activateMessage = special->textParameter(5);
+    action->deactivateMessage = special->textParameter(6);
+    action->max_life = special->parameters.size() > 7 ? special->parameters[7].asInt() : 0;
+    activeActions.push_back(action);
+}
+
+void VGraphNode::addPlacement(const std::shared_ptr<PlaceNode>& placement) {
+    if (!placement) {
+        TRACE("VGraphNode.addPlacement: needs a PlaceNode; nothing recorded");
+        return;
+    }
+    placeNodes.push_back(placement);
 }

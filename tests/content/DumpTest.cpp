@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, DumpRoundTrip,
                                            Source{"GameContent", std::string(ORVINT_SOURCE_DIR) + "/content"},
                                            Source{"ScenesTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/scenes"},
                                            Source{"MapsTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/maps"},
-                                           Source{"RenderTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/render"}),
+                                           Source{"RenderTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/render"},
+                                           Source{"NavigationTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/navigation"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dump, TheToolPrintsEveryFileToStdoutOrWritesAFolder) {

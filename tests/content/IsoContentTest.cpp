@@ -242,6 +242,21 @@ const BadIso kBad[] = {
      "iso/maps/Sprawl.toml:9: generate.rooms: the rooms divide the map's columns and rows evenly"},
     {"MapSourceTheIndexLeavesOut", "iso/maps/Extra.toml", "", "name = \"Extra\"\n",
      "iso/maps/Extra.toml:1: the index does not list \"maps/Extra\""},
+    {"UnlistedEntryThatIsNoMap", "iso/index.toml", "\"game\"]", "\"game\"]\nunlisted = [\"tiles\"]",
+     "iso/index.toml:4: unlisted[0]: a map name under \"maps/\" (\"maps/Big\")"},
+    {"UnlistedMapAlsoListed", "iso/index.toml", "\"game\"]", "\"game\"]\nunlisted = [\"maps/MapB\"]",
+     "iso/index.toml:4: unlisted[0]: \"maps/MapB\" is listed already"},
+    {"GeneratedAirThatIsNoCellTile", "iso/maps/Sprawl.toml", "placements = 300", "placements = 300\nair = 20",
+     "iso/maps/Sprawl.toml:15: generate.air: the air is a cell tile (tile or vtile)"},
+    {"SealedRoomOfTheWrongShape", "iso/maps/Sprawl.toml", "placements = 300", "placements = 300\nsealed = [5, 5, 2, 3]",
+     "iso/maps/Sprawl.toml:15: generate.sealed: expected [row, column, columns, rows], 3 or more each way"},
+    {"SealedRoomAgainstAWall", "iso/maps/Sprawl.toml", "placements = 300", "placements = 300\nsealed = [1, 1, 3, 3]",
+     "iso/maps/Sprawl.toml:15: generate.sealed: the sealed room lies inside one room, clear of its walls and of its stairs"},
+    {"SealedRoomAcrossTwoRooms", "iso/maps/Sprawl.toml", "placements = 300", "placements = 300\nsealed = [4, 12, 6, 4]",
+     "iso/maps/Sprawl.toml:15: generate.sealed: the sealed room lies inside one room, clear of its walls and of its stairs"},
+    {"FlightLongerThanARoom", "iso/maps/Sprawl.toml", "placements = 300",
+     "placements = 300\nstairs = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]",
+     "iso/maps/Sprawl.toml:15: generate.stairs: the flight and its landing do not fit a room"},
 };
 
 void PrintTo(const BadIso& b, std::ostream* os) { *os << b.name; }

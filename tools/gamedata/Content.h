@@ -558,13 +558,16 @@ struct IsoLibrary {
     bool map = false;                   // a map source (names under "maps/")
     Value source;                       // a map: its whole source, the recipe the dump gives back
     std::string xml;                    // the compiled file
-    bool operator==(const IsoLibrary& o) const { return name == o.name && map == o.map && xml == o.xml; }
+    bool listed = true;                 // false: a map built beside the game but left out of its index
+    bool operator==(const IsoLibrary& o) const {
+        return name == o.name && map == o.map && xml == o.xml && listed == o.listed;
+    }
 };
 
 struct IsoContent {
     bool present = false;               // iso/index.toml exists
     std::string indexType = "orvint";
-    std::vector<IsoLibrary> libraries;  // in index order
+    std::vector<IsoLibrary> libraries;  // in index order, then the unlisted maps
     std::vector<IsoImage> images;
     std::vector<IsoTrack> tracks;
     bool operator==(const IsoContent&) const = default;

@@ -627,6 +627,24 @@ void readIsoSources(const std::string& dir, Content& c) {
         if (n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(n->substr(5));
         names.emplace_back(*n, w);
     }
+    // Maps built beside the game for tests and tools to read, which the game itself never loads.
+    std::vector<std::pair<std::string, Where>> unlisted;
+    if (f.has("unlisted")) {
+        const toml::array* more = f.array("unlisted");
+        if (!more) fail(f.where("unlisted"), "expected an array of map names, e.g. [\"maps/Big\"]");
+        for (size_t k = 0; k < more->size(); ++k) {
+            Where w{indexFile, lineOf(*more->get(k)), "unlisted[" + std::to_string(k) + "]"};
+            auto n = more->get(k)->value_exact<std::string>();
+            if (!n || !isLibraryName(*n) || n->rfind("maps/", 0) != 0) fail(w, "a map name under \"maps/\" (\"maps/Big\")");
+            for (auto& [other, ow] : names)
+                if (other == *n) fail(w, "\"" + *n + "\" is listed already");
+            for (auto& [other, ow] : unlisted)
+                if (other == *n) fail(w, "\"" + *n + "\" is listed already");
+            if (!fs::is_regular_file(fs::path(dir) / ("iso/" + *n + ".toml"))) fail(w, "no source iso/" + *n + ".toml");
+            ctx.mapsListed.insert(n->substr(5));
+            unlisted.emplace_back(*n, w);
+        }
+    }
     f.finish();
     // Every map source is loaded, so one left out of the index is a mistake rather than a draft.
     if (fs::is_directory(fs::path(dir) / "iso/maps"))
@@ -634,6 +652,10 @@ void readIsoSources(const std::string& dir, Content& c) {
             if (e.path().extension() == ".toml" && !ctx.mapsListed.count(e.path().stem().string()))
                 fail(Where{"iso/maps/" + e.path().filename().string(), 1, ""}, "the index does not list \"maps/" + e.path().stem().string() + "\"");
     for (auto& [n, w] : names) c.iso.libraries.push_back(n.rfind("maps/", 0) == 0 ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
+    for (auto& [n, w] : unlisted) {
+        c.iso.libraries.push_back(readIsoMap(dir, n, ctx));
+        c.iso.libraries.back().listed = false;
+    }
     for (auto& [m, w] : ctx.mapRefs)
         if (!ctx.has("map", m)) fail(w, "\"" + m + "\" names no map of the index");
     for (auto& x : ctx.exits) {
@@ -670,7 +692,8 @@ std::string indexXml(const IsoContent& iso) {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("index");
     root.append_attribute("type").set_value(iso.indexType.c_str());
-    for (auto& l : iso.libraries) root.append_child("library").append_child(pugi::node_pcdata).set_value((l.name + ".xml").c_str());
+    for (auto& l : iso.libraries)
+        if (l.listed) root.append_child("library").append_child(pugi::node_pcdata).set_value((l.name + ".xml").c_str());
     return isoXml(root);
 }
 
@@ -683,9 +706,15 @@ std::string recipeText(const IsoContent& iso) {
         v.map = t.synth;
         tracks.push_back(json{{"file", t.file}, {"synth", toJson(v)}});
     }
-    for (auto& l : iso.libraries)
+    json unlisted = json::array();
+    for (auto& l : iso.libraries) {
         if (l.map) maps[l.name] = toJson(l.source);
-    return json{{"gamedata", "iso"}, {"images", images}, {"tracks", tracks}, {"maps", maps}}.dump(1) + "\n";
+        if (!l.listed) unlisted.push_back(l.name);
+    }
+    json recipe{{"gamedata", "iso"}, {"images", images}, {"tracks", tracks}, {"maps", maps}};
+    // Only when there are some, so the recipes of games without them stay as they were.
+    if (!unlisted.empty()) recipe["unlisted"] = unlisted;
+    return recipe.dump(1) + "\n";
 }
 
 }  // namespace
@@ -917,6 +946,19 @@ void readIsoGame(const std::string& gameDir, Content& c) {
             }
             c.iso.libraries.push_back(std::move(lib));
         }
+        if (recipe.contains("unlisted")) {
+            for (auto& u : recipe.at("unlisted")) {
+                IsoLibrary lib;
+                lib.name = u.get<std::string>();
+                if (lib.name.rfind("maps/", 0) != 0 || !isLibraryName(lib.name) || !recipe.at("maps").contains(lib.name))
+                    damaged(rpath, "an unlisted entry that is no map of the recipe");
+                lib.map = true;
+                lib.listed = false;
+                lib.xml = readFile(data + lib.name + ".xml");
+                lib.source = fromJson(recipe.at("maps").at(lib.name));
+                c.iso.libraries.push_back(std::move(lib));
+            }
+        }
     } catch (const json::exception& e) {
         damaged(rpath, e.what());
     } catch (const RecipeError& e) {
@@ -943,8 +985,11 @@ void writeIsoSources(const Content& c, std::map<std::string, std::string>& files
     index.map.emplace_back("type", Value::text(c.iso.indexType));
     Value libs;
     libs.kind = Value::Kind::List;
-    for (auto& l : c.iso.libraries) libs.list.push_back(Value::text(l.name));
+    Value unlisted;
+    unlisted.kind = Value::Kind::List;
+    for (auto& l : c.iso.libraries) (l.listed ? libs : unlisted).list.push_back(Value::text(l.name));
     index.map.emplace_back("libraries", libs);
+    if (!unlisted.list.empty()) index.map.emplace_back("unlisted", unlisted);
     files["iso/index.toml"] = tomlText(index, "# The isometric asset libraries, in load order.");
     for (auto& l : c.iso.libraries)
         files["iso/" + l.name + ".toml"] = l.map ? tomlText(l.source, "# A map of the isometric world.")

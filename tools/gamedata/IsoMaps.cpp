@@ -260,6 +260,19 @@ struct MapReader {
         int floor = gen.requiredInteger("floor"), wall = gen.requiredInteger("wall");
         for (auto [key, id] : {std::pair<const char*, int>{"floor", floor}, {"wall", wall}})
             if (tile(id, gen.where(key)).type > 1) fail(gen.where(key), "a floor or wall is a cell tile (tile or vtile)");
+        // Optional: a tile for the rooms' space above the ground level (else no cell there), a
+        // flight of stairs tiles along +x in every room up to a landing on level 1, and a room
+        // sealed by walls and a roof.
+        int air = gen.integer("air", -1);
+        if (air >= 0 && tile(air, gen.where("air")).type > 1) fail(gen.where("air"), "the air is a cell tile (tile or vtile)");
+        std::vector<int32_t> flight = gen.has("stairs") ? gen.integers("stairs") : std::vector<int32_t>{};
+        for (int32_t id : flight)
+            if (tile(id, gen.where("stairs")).type > 1) fail(gen.where("stairs"), "a stairs step is a cell tile (tile or vtile)");
+        if (!flight.empty() && g.d < 2) fail(gen.where("stairs"), "stairs lead up to level 1: the map needs 2 levels or more");
+        std::vector<int32_t> sealed = gen.has("sealed") ? gen.integers("sealed") : std::vector<int32_t>{};
+        if (gen.has("sealed") && (sealed.size() != 4 || sealed[2] < 3 || sealed[3] < 3))
+            fail(gen.where("sealed"), "expected [row, column, columns, rows], 3 or more each way");
+        if (!sealed.empty() && g.d < 2) fail(gen.where("sealed"), "a sealed room has a roof on level 1: the map needs 2 levels or more");
         std::string asset = gen.string("asset", "");
         int count = gen.integer("placements", 0);
         if (count < 0) fail(gen.where("placements"), "0 or more");
@@ -280,9 +293,31 @@ struct MapReader {
                     for (int r = s.row; r < s.row + rh; ++r)
                         for (int c = s.col; c < s.col + rw; ++c) {
                             bool border = r == s.row || r == s.row + rh - 1 || c == s.col || c == s.col + rw - 1;
-                            g.at(r, c, l) = Cell{border ? wall : (l == 0 ? floor : -1), s.id, -1};
+                            g.at(r, c, l) = Cell{border ? wall : (l == 0 ? floor : air), s.id, -1};
                         }
+                if (flight.empty()) continue;
+                // The flight starts two cells in, clear of the walls and of the gaps beside them;
+                // the landing stands on a wall at its top.
+                const int fr = s.row + 2, fc = s.col + 2, n = static_cast<int>(flight.size());
+                if (fc + n > s.col + rw - 3 || fr > s.row + rh - 3) fail(gen.where("stairs"), "the flight and its landing do not fit a room");
+                for (int k = 0; k < n; ++k) g.at(fr, fc + k, 0).tile = flight[static_cast<size_t>(k)];
+                g.at(fr, fc + n, 0).tile = wall;
+                g.at(fr, fc + n, 1).tile = floor;
             }
+        if (!sealed.empty()) {
+            const int r0 = sealed[0], c0 = sealed[1], r1 = r0 + sealed[3] - 1, c1 = c0 + sealed[2] - 1;
+            const int id = g.inside(r0, c0, 0) ? g.at(r0, c0, 0).sector : -1;
+            const SectorSrc* s = id >= 0 ? sector(id) : nullptr;
+            // Inside one room, off the cells next to its walls (the gaps) and off the flight's row.
+            if (!s || r0 < s->row + 3 || c0 < s->col + 2 || r1 > s->row + rh - 3 || c1 > s->col + rw - 3)
+                fail(gen.where("sealed"), "the sealed room lies inside one room, clear of its walls and of its stairs");
+            for (int l = 0; l < g.d; ++l)
+                for (int r = r0; r <= r1; ++r)
+                    for (int c = c0; c <= c1; ++c) {
+                        bool ring = r == r0 || r == r1 || c == c0 || c == c1;
+                        g.at(r, c, l).tile = ring || l == 1 ? wall : (l == 0 ? floor : air);
+                    }
+        }
         // Gaps: through the two walls between neighbours, on the ground level.
         for (int ry = 0; ry < rr; ++ry)
             for (int rx = 0; rx < rc; ++rx) {
@@ -307,8 +342,12 @@ struct MapReader {
             for (int c = 0; c < g.w; ++c)
                 if (g.at(r, c, 0).tile == floor && g.at(r, c, 0).sector >= 0) {
                     const SectorSrc& s = *sector(g.at(r, c, 0).sector);
-                    // Keep the cells beside the walls free, so no gap is blocked.
-                    if (r > s.row + 1 && r < s.row + s.height - 2 && c > s.col + 1 && c < s.col + s.width - 2) free.emplace_back(r, c);
+                    // Keep the cells beside the walls free, so no gap is blocked, and no thing
+                    // goes into the sealed room.
+                    bool inSealed = !sealed.empty() && r >= sealed[0] && r < sealed[0] + sealed[3] && c >= sealed[1] &&
+                                    c < sealed[1] + sealed[2];
+                    if (!inSealed && r > s.row + 1 && r < s.row + s.height - 2 && c > s.col + 1 && c < s.col + s.width - 2)
+                        free.emplace_back(r, c);
                 }
         if (count > static_cast<int>(free.size())) fail(gen.where("placements"), "more placements than free floor cells (" + std::to_string(free.size()) + ")");
         for (int k = 0; k < count; ++k) {
