@@ -277,6 +277,26 @@ std::string copyOf(const std::shared_ptr<HashGraph>& source) {
     return d->toArray().toString();
 }
 
+TEST(AStar, AStaticsResetKeepsTheSearchCountSoOldStampsNeverMatch) {
+    Tiles t;
+    t.add(0, 0, "a");
+    t.add(0, 1, "b");
+    t.add(0, 2, "c");
+    t.both(0, 0, 0, 1, 1);
+    t.both(0, 1, 0, 2, 1);
+    // A reload resets the statics between two searches; the nodes still carry the first one's
+    // marks, which a restarted count would take for the second's.
+    AStar::resetStatics();
+    PrimCopy::resetStatics();
+    const auto first = t.path(0, 0, 0, 2);
+    const auto firstCopy = copyOf(t.g);
+    AStar::resetStatics();
+    PrimCopy::resetStatics();
+    EXPECT_EQ(t.path(0, 0, 0, 2), first);
+    EXPECT_EQ(first, "[[0,0,a,start],[0,1,b,w,1],[0,2,c,w,1]]");
+    EXPECT_EQ(copyOf(t.g), firstCopy);
+}
+
 TEST(PrimCopy, TreesForestsAndOneWayLinks) {
     struct Case {
         const char* what;
