@@ -1,0 +1,237 @@
+#include "scripts/enginetest/TilePathProbe.h"
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/graphics/G.h"
+#include "com/quorbel/models/Actor.h"
+#include "isometric/AITools.h"
+#include "platform/app/ProgramOptions.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
+
+#include <cmath>
+
+namespace scripts::enginetest {
+
+using com::quorbel::Engine;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+namespace {
+
+const std::string P = "TilePathProbe: ";
+
+std::string tile(std::int64_t r, std::int64_t c) { return "(" + std::to_string(r) + "," + std::to_string(c) + ")"; }
+
+com::quorbel::ActorPtr firstOf(const char* typeName) {
+    auto type = Script::getActorTypeByName(typeName);
+    auto list = type ? Script::getActorsOfType(type) : nullptr;
+    return list && !list->items.empty() ? list->items.front() : nullptr;
+}
+
+int rowOf(const com::quorbel::ActorPtr& a) { return int(std::floor(a->getY(false) / TilePathProbe::TILE)); }
+int colOf(const com::quorbel::ActorPtr& a) { return int(std::floor(a->getX(false) / TilePathProbe::TILE)); }
+
+void place(const com::quorbel::ActorPtr& a, int r, int c) {
+    a->setXY(c * TilePathProbe::TILE + 2, r * TilePathProbe::TILE + 2, true, true);
+}
+
+// Nodes and connections of an exported graph.
+std::pair<std::size_t, std::size_t> countOf(const Dynamic& exported) {
+    std::size_t nodes = 0, links = 0;
+    if (const auto list = exported.getArray()) {
+        for (const auto& node : *list) {
+            ++nodes;
+            const auto record = node.getArray();
+            if (record && record->size() > 3 && (*record)[3].getArray()) links += (*record)[3].getArray()->size();
+        }
+    }
+    return {nodes, links};
+}
+
+// The fixed input of a headless run, by logic step.
+struct Cue {
+    int step;
+    enum What { Target, Diagonals, Tree, Rebuild, End } what;
+    int r, c;
+};
+constexpr Cue SCRIPT[] = {
+    {150, Cue::Target, 25, 28},  // to the far bottom corridor
+    {300, Cue::Diagonals, 0, 0},
+    {310, Cue::Target, 1, 8},
+    {420, Cue::Tree, 0, 0},
+    {430, Cue::Rebuild, 0, 0},
+    {520, Cue::End, 0, 0},
+};
+
+}  // namespace
+
+TilePathProbe::TilePathProbe(std::int32_t unused, Engine* engine) : SceneScript(unused, engine) {}
+
+void TilePathProbe::init() {
+    if (!Script::engine()) {
+        TRACE(P + "there is no engine; nothing to drive");
+        return;
+    }
+    headless = platform::app::ProgramOptions::current().headless;
+    chaser = firstOf("Chaser");
+    target = firstOf("Target");
+    if (!chaser || !target) {
+        TRACE(P + "the scene places no " + (chaser ? "Target" : "Chaser") + "; nothing to chase");
+        return;
+    }
+    const std::weak_ptr<TilePathProbe> weak = std::static_pointer_cast<TilePathProbe>(shared_from_this());
+    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
+                               if (auto me = weak.lock()) me->step();
+                               return Dynamic();
+                           }));
+    addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
+                               if (auto me = weak.lock()) me->draw();
+                               return Dynamic();
+                           }));
+    build();
+    TRACE(P + "chaser at " + tile(rowOf(chaser), colOf(chaser)) + ", target at " + tile(rowOf(target), colOf(target)) +
+          (headless ? " (input script)" : ""));
+}
+
+void TilePathProbe::build() {
+    AITools::autoGraph(GRAPH, diagonal);
+    const auto [nodes, links] = countOf(AITools::exportGraph(GRAPH));
+    TRACE(P + "step " + std::to_string(steps) + ": graph " + GRAPH + " of " + std::to_string(nodes) + " tiles and " +
+          std::to_string(links) + " connections, diagonals " + (diagonal ? "on" : "off"));
+}
+
+void TilePathProbe::step() {
+    ++steps;
+    if (headless) {
+        runScript();
+    } else {
+        readKeys();
+    }
+    if (deletedAt >= 0 && steps - deletedAt >= REBUILD_AFTER) {
+        deletedAt = -1;
+        build();
+    }
+    if (steps % CHASE_EVERY == 0) chase();
+}
+
+void TilePathProbe::runScript() {
+    for (const auto& cue : SCRIPT) {
+        if (cue.step != steps) continue;
+        switch (cue.what) {
+        case Cue::Target:
+            place(target, cue.r, cue.c);
+            caught = false;
+            TRACE(P + "step " + std::to_string(steps) + ": target to " + tile(cue.r, cue.c));
+            break;
+        case Cue::Diagonals:
+            diagonal = !diagonal;
+            build();
+            break;
+        case Cue::Tree: drawTree(); break;
+        case Cue::Rebuild: rebuild(); break;
+        case Cue::End:
+            TRACE(P + "step " + std::to_string(steps) + ": the script is done");
+            Script::exitGame();
+        }
+    }
+}
+
+void TilePathProbe::readKeys() {
+    if (Script::isKeyPressed("up")) moveTarget(-1, 0);
+    if (Script::isKeyPressed("down")) moveTarget(1, 0);
+    if (Script::isKeyPressed("left")) moveTarget(0, -1);
+    if (Script::isKeyPressed("right")) moveTarget(0, 1);
+    if (Script::isKeyPressed("diagonals")) {
+        diagonal = !diagonal;
+        build();
+    }
+    if (Script::isKeyPressed("tree")) drawTree();
+    if (Script::isKeyPressed("rebuild")) rebuild();
+    // A click puts the target on the tile under the mouse.
+    if (Script::isMousePressed()) {
+        const int r = int(std::floor(Script::getMouseWorldY() / TILE)), c = int(std::floor(Script::getMouseWorldX() / TILE));
+        moveTarget(r - rowOf(target), c - colOf(target));
+    }
+}
+
+void TilePathProbe::moveTarget(int dr, int dc) {
+    const int r = rowOf(target) + dr, c = colOf(target) + dc;
+    if (!AITools::graphDefined(GRAPH) || !AITools::getGraph(GRAPH)->containsCoordinates(r, c)) return;
+    place(target, r, c);
+    caught = false;
+    TRACE(P + "step " + std::to_string(steps) + ": target to " + tile(r, c));
+}
+
+// One tile along the path, as the enemy manager heads for the path's second entry.
+void TilePathProbe::chase() {
+    const int cr = rowOf(chaser), cc = colOf(chaser), tr = rowOf(target), tc = colOf(target);
+    if (!AITools::graphDefined(GRAPH)) return;
+    const Dynamic path = AITools::findPath(GRAPH, cr, cc, tr, tc, false);
+    const auto list = path.getArray();
+    if (!list) return;
+    if (list->size() < 2) {
+        if (!caught && !list->empty()) TRACE(P + "step " + std::to_string(steps) + ": the chaser is on the target at " + tile(cr, cc));
+        if (list->empty()) TRACE(P + "step " + std::to_string(steps) + ": no path from " + tile(cr, cc) + " to " + tile(tr, tc));
+        caught = true;
+        return;
+    }
+    const auto next = (*list)[1].getArray();
+    const int nr = (*next)[0].asInt(), nc = (*next)[1].asInt();
+    place(chaser, nr, nc);
+    TRACE(P + "step " + std::to_string(steps) + ": chaser " + tile(cr, cc) + " -> " + tile(nr, nc) + ", " +
+          std::to_string(list->size() - 1) + " to go, cost " + Dynamic(AITools::pathCost(path)).toString() +
+          ", " + std::to_string(AITools::mergePath(path).getArray()->size()) + " corners");
+}
+
+void TilePathProbe::drawTree() {
+    if (AITools::graphDefined(TREE)) AITools::deleteGraph(TREE);
+    AITools::primCopy(GRAPH, TREE);
+    showTree = AITools::graphDefined(TREE);
+    if (!showTree) return;
+    const Dynamic tree = AITools::exportGraph(TREE);
+    const auto [nodes, links] = countOf(tree);
+    TRACE(P + "step " + std::to_string(steps) + ": spanning tree " + TREE + " of " + std::to_string(nodes) + " tiles and " +
+          std::to_string(links / 2) + " edges");
+    // The first few edges, each once, in the tree's export order.
+    int shown = 0;
+    for (const auto& node : *tree.getArray()) {
+        const auto& rec = *node.getArray();
+        for (const auto& con : *rec[3].getArray()) {
+            const auto& link = *con.getArray();
+            const auto from = std::pair{rec[0].asInt(), rec[1].asInt()}, to = std::pair{link[0].asInt(), link[1].asInt()};
+            if (to < from || shown >= 6) continue;
+            ++shown;
+            TRACE(P + "tree edge " + tile(from.first, from.second) + " - " + tile(to.first, to.second) + " cost " +
+                  link[2].toString());
+        }
+    }
+}
+
+void TilePathProbe::rebuild() {
+    AITools::deleteGraph(GRAPH);
+    deletedAt = steps;
+    showTree = false;
+    TRACE(P + "step " + std::to_string(steps) + ": graph " + GRAPH + " deleted; rebuilt in " + std::to_string(REBUILD_AFTER) +
+          " steps");
+}
+
+void TilePathProbe::draw() {
+    auto* engine = Engine::get();
+    if (!engine || !engine->g) return;
+    auto& g = *engine->g;
+    g.strokeSize = 1;
+    g.strokeColor = showTree ? 0x40e060 : 0x6080ff;
+    g.fillColor = 0xffe040;
+    // Drawn every frame: while "Maze" is deleted the draw traces its absence once.
+    AITools::autoDrawGraph(showTree ? TREE : GRAPH, true);
+}
+
+}  // namespace scripts::enginetest
+
+using scripts::enginetest::TilePathProbe;
+
+ORVINT_REGISTER_CLASS(TilePathProbe, "scripts.enginetest.TilePathProbe", com::quorbel::behavior::SceneScript) {
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<TilePathProbe>(0, nullptr); });
+}

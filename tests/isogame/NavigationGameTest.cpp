@@ -1,0 +1,107 @@
+// The navigation test game end to end. Headless on the frame clock, scene 91's probe chases the
+// target through the maze over the tile graph "Maze" and scene 92's builds the platforms' jump
+// graphs; each prints the transcript kept in tests/data/nav-9x-transcript.txt. In a window of
+// our own, scene 91 draws the maze graph: lines between tile centres and a dot on each.
+#include "../support/ChildProcess.h"
+#include "../support/Transcript.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string NAVIGATION = std::string(ORVINT_TESTGAMES_DIR) + "/navigation";
+
+TEST(NavigationGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
+    struct Case {
+        const char* scene;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"91", "TilePathProbe: step 520: the script is done"},
+        {"92", "PlatformProbe: done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("scene ") + c.scene);
+        std::string output;
+        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "1000", "--data-dir", NAVIGATION, "--scene", c.scene},
+                                    output, {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
+        EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
+        EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+        testsupport::expectTranscript(output, std::string(ORVINT_TEST_DATA_DIR) + "/nav-" + c.scene + "-transcript.txt");
+    }
+}
+
+// ---- the window ----
+
+std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return nullptr;
+    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
+
+// The graph is drawn over the maze each frame in the probe's colours: blue lines between the
+// centres of free tiles, a yellow dot of radius 2 at each centre, over the floor's grey.
+TEST(NavigationWindow, TheMazeShowsItsGraphLinesAndDotsAtTileCentres) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto shot = std::filesystem::path(::testing::TempDir()) / "nav-91-window.png";
+    std::filesystem::remove(shot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", NAVIGATION, "--scene", "91", "--screenshot", shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    std::string output;
+    const bool mapped = display.waitForWindow();
+    if (mapped) {
+        // Forty steps in, frames have been drawn; the chaser is still in the first corridor's top half.
+        e2e::waitForOutput(game, output, "TilePathProbe: step 40:");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << output;
+    const auto picture = readPicture(shot);
+    ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
+    // Lines and dots are smoothed into the floor, so their pixels are judged by their hue; the
+    // corner tile (25, 1) far from the chaser and the target has neighbours up and right only,
+    // so the left half of its dot shows the dot's own yellow fill inside its blue outline.
+    const int cx = 1 * 16 + 8, cy = 25 * 16 + 8;
+    auto yellow = [](std::uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) < 0x80; };
+    auto blue = [](std::uint32_t c) { return (c & 0xFF) > (c >> 16 & 0xFF) + 0x60; };
+    auto is = [](std::uint32_t want) { return [want](std::uint32_t c) { return c == want; }; };
+    struct Case {
+        const char* what;
+        int x, y;
+        std::function<bool(std::uint32_t)> holds;
+    };
+    const Case cases[] = {
+        {"the dot at tile (25, 1)'s centre", cx - 1, cy, yellow},
+        {"the line from (25, 1) to (25, 2)", cx + 8, cy, blue},
+        {"the line from (25, 1) up to (24, 1)", cx, cy - 8, blue},
+        {"the floor below the centre, untouched", cx, cy + 4, is(0x30343C)},
+        {"a wall, no graph", 4, 4, is(0xA08060)},
+    };
+    for (const auto& c : cases) {
+        const auto colour = rgb(picture->getPixel32(c.x, c.y));
+        EXPECT_TRUE(c.holds(colour)) << c.what << " at " << c.x << "," << c.y << ": " << std::hex << colour;
+    }
+}
+
+}  // namespace
