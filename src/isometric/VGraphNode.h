@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MapNode;
@@ -71,6 +72,7 @@ public:
     std::int32_t gridl = 0;
     std::int32_t drawX = 0;  // the cell's place in its sector's bitmap
     std::int32_t drawY = 0;
+    std::string name;  // a free label, set through the graph registry
     std::weak_ptr<MapNode> map;  // the map owns its cells
     std::vector<std::shared_ptr<CollisionPlane>> collisionPlanes;
     // The cell's faces in slot order; a face's place here is its stored identity.
@@ -152,6 +154,12 @@ public:
     std::weak_ptr<Doorway> doorway;  // the sector owns its doorways
     std::shared_ptr<GenNode> inSectorGraphNode;
 
+    // Working values of the cell-graph search; the graph's reset clears them before each search.
+    double g = 0;
+    double f = 0;
+    std::weak_ptr<VGraphNode> parent;  // weak: a search's parent links may run in a loop
+    std::shared_ptr<VGraphConnection> activeConnection;  // held by the parent, not by this cell
+
     bool nodeIsWalkable() const { return isFloorType(nodeType); }
     bool nodeIsFlyable() const { return isOccupiableType(nodeType); }
     // Appends a connection to `connections`; the first argument takes no part.
@@ -177,4 +185,19 @@ public:
     // Appends the special; a fire-ball wall ("fbwall") also makes the cell one of its map's
     // active tiles.
     void addSpecial(const std::shared_ptr<MapSpecial>& special);
+
+    // ---- search bookkeeping of the cell-graph search and its graph (not reachable by name) ----
+private:
+    friend class VAStar;
+    friend class VGraph;
+    std::uint64_t searchStamp_ = 0;  // the search that last reached the cell
+    std::uint64_t searchOrder_ = 0;  // when that search first found it: the tie order of its heap
+    bool searchClosed_ = false;
+    VGraphNode* searchParent_ = nullptr;
+    const std::shared_ptr<VGraphConnection>* searchStep_ = nullptr;  // an entry of the parent's list
+    std::uint64_t walkStamp_ = 0;  // path walks mark the cells they pass, to stop at a loop
+    // The graph holding the cell (null: none yet), so that a search knows which cells the graph's
+    // reset would clear; a cell held by several graphs asks the graph itself.
+    const class VGraph* home_ = nullptr;
+    bool manyHomes_ = false;
 };
