@@ -19,6 +19,7 @@ VGraph::VGraph() : bucket(1033) {}
 
 VGraph::~VGraph() {
     // A cell may outlive its graph; it must not name a freed graph that a new one could reuse.
+    for (VGraphNode* cell : searched_) cell->listed_ = false;
     for (auto& list : bucket) {
         for (auto& cell : list) {
             if (cell && cell->home_ == this) cell->home_ = nullptr;
@@ -170,28 +171,32 @@ std::shared_ptr<VGraphConnection> VGraph::reverseConnection(const std::shared_pt
     return to->getConnectionTo(cell->r, cell->c);
 }
 
-namespace {
-void clearSearch(VGraphNode& cell) {
+void VGraph::clearCell(VGraphNode& cell) {
     cell.g = 0;
     cell.f = 0;
     cell.parent.reset();
     cell.activeConnection.reset();
 }
-}  // namespace
 
 void VGraph::resetVAStar() {
     for (auto& list : bucket) {
-        for (auto& cell : list) clearSearch(*cell);
+        for (auto& cell : list) clearCell(*cell);
     }
+    for (VGraphNode* cell : searched_) cell->listed_ = false;
     searched_.clear();
 }
 
 void VGraph::clearSearched() {
-    for (VGraphNode* cell : searched_) clearSearch(*cell);
+    for (VGraphNode* cell : searched_) {
+        clearCell(*cell);
+        cell->listed_ = false;
+    }
     searched_.clear();
 }
 
 void VGraph::forget(VGraphNode& cell) {
+    // Erased whatever the flag says: the flag may name another graph's list of a shared cell.
+    cell.listed_ = false;
     searched_.erase(std::remove(searched_.begin(), searched_.end(), &cell), searched_.end());
 }
 
@@ -220,6 +225,7 @@ Dynamic VGraph::toArray() const {
 }
 
 void VGraph::destroy() {
+    for (VGraphNode* cell : searched_) cell->listed_ = false;
     searched_.clear();
     for (auto& list : bucket) {
         // A copy: a cell's destroy reaches only other cells' lists, but stays safe if it ever

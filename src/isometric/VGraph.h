@@ -88,4 +88,5 @@ private:
     std::vector<VGraphNode*> searched_;
     void forget(VGraphNode& cell);
     void clearSearched();
+    static void clearCell(VGraphNode& cell);
 };

@@ -196,8 +196,11 @@ private:
     VGraphNode* searchParent_ = nullptr;
     const std::shared_ptr<VGraphConnection>* searchStep_ = nullptr;  // an entry of the parent's list
     std::uint64_t walkStamp_ = 0;  // path walks mark the cells they pass, to stop at a loop
-    // The graph holding the cell (null: none yet), so that a search knows which cells the graph's
-    // reset would clear; a cell held by several graphs asks the graph itself.
-    const class VGraph* home_ = nullptr;
+    // The graph holding the cell (null: none), so that whichever search leaves values in the cell
+    // has that graph's next search clear them, as its full reset would; a cell held by several
+    // graphs goes on a shared list that every search checks.
+    class VGraph* home_ = nullptr;
     bool manyHomes_ = false;
+    bool listed_ = false;        // on its home graph's list of cells to clear
+    bool sharedListed_ = false;  // on the shared list
 };

@@ -112,8 +112,25 @@ std::shared_ptr<VGraphNode> VAStar::getLowestF(const std::vector<std::shared_ptr
 VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
     // What the graph's full reset would clear that is not clear already: the last search's cells.
     graph.clearSearched();
+    auto& many = VGraphTools::state().sharedReached;
+    for (std::size_t i = 0; i < many.size();) {
+        auto cell = many[i].lock();
+        if (cell && !graph.contains(cell)) {
+            ++i;
+            continue;
+        }
+        if (cell) {
+            VGraph::clearCell(*cell);
+            cell->sharedListed_ = false;
+        }
+        many[i] = std::move(many.back());
+        many.pop_back();
+    }
     VGraphNode* start = graph.cellAt(r1, c1);
-    if (!start) return nullptr;
+    if (!start) {
+        if (!VGraphTools::state().searching) VGraphTools::state().expansions = 0;
+        return nullptr;
+    }
 
     Scratch scratch;
     auto& heap = *scratch.heap;
@@ -173,8 +190,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     }
 
     if (!scratch.nested()) st.expansions = expanded;
-    // The search's links become the cells' fields; the cells of this graph are remembered, so
-    // that the next search clears them as the graph's reset would.
+    // The search's links become the cells' fields.
     for (VGraphNode* cell : reached) {
         if (cell->searchParent_) {
             cell->parent = shared(cell->searchParent_);
@@ -183,8 +199,14 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             cell->parent.reset();
             cell->activeConnection.reset();
         }
-        const bool ours = cell->home_ == &graph || (cell->manyHomes_ && graph.contains(shared(cell)));
-        if (ours) graph.searched_.push_back(cell);
+        // Whichever graph holds the cell clears it in its next search, as its reset would.
+        if (cell->home_ && !cell->listed_) {
+            cell->home_->searched_.push_back(cell);
+            cell->listed_ = true;
+        } else if (cell->manyHomes_ && !cell->sharedListed_) {
+            st.sharedReached.push_back(shared(cell));
+            cell->sharedListed_ = true;
+        }
     }
     return goal;
 }

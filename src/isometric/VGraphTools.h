@@ -73,6 +73,8 @@ public:
         // The cell search's scratch, reused between searches.
         std::vector<HeapEntry> heap;
         std::vector<VGraphNode*> reached;
+        // Cells held by more than one graph that a search left values in.
+        std::vector<std::weak_ptr<VGraphNode>> sharedReached;
         bool searching = false;
         std::uint64_t expansions = 0;  // cells the last search expanded (benchmarks read it)
         // Counters that mark cells: they survive every reset, so a cell never meets an old mark.

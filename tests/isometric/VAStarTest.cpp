@@ -255,6 +255,40 @@ TEST(VAStarPath, CellsTheNextSearchDoesNotReachReadAsReset) {
     EXPECT_EQ(shore->parent.lock(), nullptr);
 }
 
+TEST(VAStarPath, ACellOfAnotherGraphIsClearedByItsOwnGraphsSearchOnly) {
+    // x belongs to graph b only; a's search reaches it through a link out of a.
+    Net a, b;
+    auto s = a.cell(0, 0), x = b.cell(0, 1), y = b.cell(7, 7), z = b.cell(7, 8);
+    VGraphNode::metaConnectTo(s->connections, x, 3, 1);
+    b.link(7, 7, 7, 8, 1);
+    ASSERT_EQ(VAStar::bestPath(a.g, 0, 0, 0, 1).size(), 2u);
+    EXPECT_EQ(x->g, 3);
+    ASSERT_EQ(VAStar::bestPath(a.g, 0, 0, 5, 5).size(), 0u);  // a's reset never held x
+    EXPECT_EQ(x->g, 3);
+    EXPECT_EQ(x->parent.lock(), s);
+    ASSERT_EQ(VAStar::bestPath(b.g, 7, 7, 7, 8).size(), 2u);  // b's would have
+    EXPECT_EQ(x->g, 0);
+    EXPECT_EQ(x->parent.lock(), nullptr);
+    EXPECT_EQ(x->activeConnection, nullptr);
+
+    // w is held by both graphs: a search of either clears it.
+    auto w = a.cell(0, 2);
+    b.g->add(w);
+    a.link(0, 0, 0, 2, 2);
+    ASSERT_EQ(VAStar::bestPath(a.g, 0, 0, 0, 2).size(), 2u);
+    EXPECT_EQ(w->g, 2);
+    ASSERT_EQ(VAStar::bestPath(b.g, 7, 7, 7, 8).size(), 2u);
+    EXPECT_EQ(w->g, 0);
+    EXPECT_EQ(w->parent.lock(), nullptr);
+    ASSERT_EQ(VAStar::bestPath(a.g, 0, 0, 0, 2).size(), 2u);
+    b.g->remove(w);
+    a.g->remove(w);
+    w.reset();  // freed while listed: later searches must not touch it
+    ASSERT_EQ(VAStar::bestPath(b.g, 7, 7, 7, 8).size(), 2u);
+    ASSERT_EQ(VAStar::bestPath(a.g, 0, 0, 0, 1).size(), 2u);
+    (void)y, (void)z;
+}
+
 TEST(VAStarPath, APathWalkStopsAtAParentLoopAndBadInputGivesNoPath) {
     testsupport::TraceRecorder trace;
     auto a = std::make_shared<VGraphNode>(1, 2), b = std::make_shared<VGraphNode>(1, 3);
