@@ -205,4 +205,22 @@ public:
     // The placements recorded on the cell.
     std::vector<std::shared_ptr<PlaceNode>> placeNodes;
     void addPlacement(const std::shared_ptr<PlaceNode>& placement);
+
+    // ---- search bookkeeping of the cell-graph search and its graph (not reachable by name) ----
+private:
+    friend class VAStar;
+    friend class VGraph;
+    std::uint64_t searchStamp_ = 0;  // the search that last reached the cell
+    std::uint64_t searchOrder_ = 0;  // when that search first found it: the tie order of its heap
+    bool searchClosed_ = false;
+    VGraphNode* searchParent_ = nullptr;
+    const std::shared_ptr<VGraphConnection>* searchStep_ = nullptr;  // an entry of the parent's list
+    std::uint64_t walkStamp_ = 0;  // path walks mark the cells they pass, to stop at a loop
+    // The graph holding the cell (null: none), so that whichever search leaves values in the cell
+    // has that graph's next search clear them, as its full reset would; a cell held by several
+    // graphs goes on a shared list that every search checks.
+    class VGraph* home_ = nullptr;
+    bool manyHomes_ = false;
+    bool listed_ = false;        // on its home graph's list of cells to clear
+    bool sharedListed_ = false;  // on the shared list
 };
