@@ -71,14 +71,7 @@ public:
     void destroy();
 
     // A connection's live target without touching reference counts (the graph holds it), or null.
-    template <class Link = VGraphConnection>
-    static VGraphNode* targetOf(const Link& k) {
-        if constexpr (requires { k.to.get(); }) {
-            return k.to.get();
-        } else {
-            return k.to.lock().get();
-        }
-    }
+    static VGraphNode* targetOf(const VGraphConnection& k) { return k.to.get(); }
     // The export entry of one cell; `withType` adds the connection type to each connection.
     static platform::core::Dynamic cellEntry(const VGraphNode& cell, bool withType);
 

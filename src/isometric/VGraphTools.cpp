@@ -475,7 +475,7 @@ Dynamic VGraphTools::exportNode(const std::string& name, std::int32_t row, std::
         OrvintIsometric::orvintError("VG44", noCell(name, row, column));
         return Dynamic();
     }
-    return VGraph::cellEntry(*cell, false);
+    return cell->toArray();
 }
 
 void VGraphTools::setNorm(const std::string& name, std::int32_t norm) {
