@@ -81,8 +81,8 @@ ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {
     isometric_fields::weakField(c, "parent", &GenNode::parent);
     c.field("activeConnection", &GenNode::activeConnection);
     isometric_fields::weakField(c, "doorway", &GenNode::doorway);
-    isometric_fields::weakField(c, "vgNode", &GenNode::vgNode);
-    isometric_fields::weakField(c, "sector", &GenNode::sector);
+    genLinkField(c, "vgNode", &GenNode::vgNode);
+    genLinkField(c, "sector", &GenNode::sector);
     c.field("sc", &GenNode::sc)
         .field("markLevel", &GenNode::markLevel)
         .field("depth", &GenNode::depth)
