@@ -87,6 +87,9 @@ template <class Estimate>
 GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
                     const std::shared_ptr<GenNode>& goal, Estimate&& h) {
     auto& st = GAStar::state();
+    // Counted here and written through: an estimate that runs a search of its own rewrites the
+    // shared counter, and this search's cap must not follow it.
+    std::int32_t selections = 0;
     st.safety = 0;
     graph->resetVAStar();
     const std::uint64_t mark = ++st.searches;
@@ -109,7 +112,8 @@ GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_pt
             heap.pop_back();
         }
         if (heap.empty()) return GAStep::Path(std::in_place);
-        if (++st.safety > GAStar::MAX_SAFETY) {
+        st.safety = ++selections;
+        if (selections > GAStar::MAX_SAFETY) {
             OrvintIsometric::orvintError("PF00", "Max PF cycles exceeded.");
             return std::nullopt;
         }
