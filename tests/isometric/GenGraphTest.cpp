@@ -360,6 +360,20 @@ TEST(GenGraphByName, NullOrWrongNodesDoNothingAndTraceOnce) {
     EXPECT_TRUE(errors().empty());
     // By name the depth and the sort run as in code.
     EXPECT_EQ(call("depth", {}).asNumber(), 0);
+
+    trace.lines.clear();
+    auto node = platform::core::ClassRegistry::find("GenNode");
+    auto b = x.node(0, 1);
+    auto onNode = [&](const std::string& name, DynamicArray args) { return node->callMethod(*a, name, args); };
+    EXPECT_TRUE(onNode("connectTo", {Dynamic(), Dynamic(1)}).isNull());
+    EXPECT_FALSE(onNode("uniqueConnectTo", {Dynamic(7), Dynamic(1)}).getBool());
+    EXPECT_TRUE(a->connections.empty());
+    auto con = onNode("connectTo", {Dynamic(b), Dynamic(2.5), Dynamic(1)}).getObjectAs<GenConnection>();
+    ASSERT_TRUE(con);
+    EXPECT_EQ(con->color, 1);
+    EXPECT_EQ(onNode("connectTo", {Dynamic(b), Dynamic(1)}).getObjectAs<GenConnection>()->color, -1);
+    EXPECT_EQ(trace.lines, (Codes{"connectTo: argument 1 is not a GenNode; nothing done",
+                                  "uniqueConnectTo: argument 1 is not a GenNode; nothing done"}));
 }
 
 }  // namespace
