@@ -1,5 +1,7 @@
 #include "isometric/ClipManager.h"
 
+#include "isometric/GenGraph.h"
+
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -297,6 +299,34 @@ ClipVertexPtr vertexArg(const DynamicArray& args, std::size_t i, const char* op)
 
 double num(const DynamicArray& args, std::size_t i) { return i < args.size() ? args[i].numberOrZero() : 0.0; }
 
+// A list of polygons by name; any entry that is not a polygon refuses the whole list.
+bool polygonsArg(const DynamicArray& args, std::size_t i, const char* op, std::vector<ClipPolygon>& out) {
+    out.clear();
+    auto a = i < args.size() ? args[i].getArray() : nullptr;
+    if (!a) {
+        TRACE_CLASS("ClipManager", std::string(op) + ": argument " + std::to_string(i + 1) +
+                                       " is not a list of polygons; nothing done");
+        return false;
+    }
+    for (std::size_t k = 0; k < a->size(); ++k) {
+        ClipPolygon p;
+        auto items = (*a)[k].getArray();
+        bool ok = bool(items);
+        for (std::size_t j = 0; ok && j < items->size(); ++j) {
+            auto v = (*items)[j].getObjectAs<ClipVertex>();
+            ok = bool(v);
+            p.push_back(std::move(v));
+        }
+        if (!ok) {
+            TRACE_CLASS("ClipManager", std::string(op) + ": polygon " + std::to_string(k) + " of argument " +
+                                           std::to_string(i + 1) + " is not a list of ClipVertex; nothing done");
+            return false;
+        }
+        out.push_back(std::move(p));
+    }
+    return true;
+}
+
 Dynamic toArray(const ClipPolygon& p) {
     DynamicArray items;
     items.reserve(p.size());
@@ -436,6 +466,37 @@ ORVINT_REGISTER_STATICS(ClipManager, "ClipManager") {
     });
     c.staticMethod("quadrilateral", &ClipManager::quadrilateral);
     c.staticMethod("clipQuadHexagon", &ClipManager::clipQuadHexagon);
+    c.staticMethod("clipQuadrilateralAsArray", &ClipManager::clipQuadrilateralAsArray);
+    // ---- wall and shadow, cover graph ----
+    using Test = bool (*)(const ClipPolygon&);
+    static const struct {
+        const char* name;
+        Test fn;
+    } shadowTests[] = {{"everyPointOutsideWall", &ClipManager::everyPointOutsideWall},
+                       {"noWallVerticesInsideShadow", &ClipManager::noWallVerticesInsideShadow},
+                       {"wallContainedInShadow", &ClipManager::wallContainedInShadow}};
+    for (const auto& t : shadowTests) {
+        c.rawStaticMethod(t.name, [t](DynamicArray& args) {
+            ClipPolygon p;
+            return Dynamic(polygonArg(args, 0, t.name, p) ? t.fn(p) : false);
+        });
+    }
+    c.rawStaticMethod("quadCoverGraph", [](DynamicArray& args) {
+        ClipPolygon first;
+        std::vector<ClipPolygon> others;
+        if (!polygonArg(args, 0, "quadCoverGraph", first) || !polygonsArg(args, 1, "quadCoverGraph", others)) {
+            return Dynamic();
+        }
+        return Dynamic(ClipManager::quadCoverGraph(first, others));
+    });
+    c.rawStaticMethod("quadCoverIndex", [](DynamicArray& args) {
+        ClipPolygon first;
+        std::vector<ClipPolygon> others;
+        if (!polygonArg(args, 0, "quadCoverIndex", first) || !polygonsArg(args, 1, "quadCoverIndex", others)) {
+            return Dynamic(0.0);
+        }
+        return Dynamic(ClipManager::quadCoverIndex(first, others));
+    });
     c.rawStaticMethod("cleanPolygon", [](DynamicArray& args) {
         ClipPolygon p;
         return polygonArg(args, 0, "cleanPolygon", p) ? toArray(ClipManager::cleanPolygon(p)) : Dynamic();

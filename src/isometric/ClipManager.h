@@ -11,12 +11,15 @@
 
 #include "isometric/ClipVertex.h"
 
+#include <memory>
+
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 using ClipPolygon = std::vector<ClipVertexPtr>;
+class GenGraph;
 
 class ClipManager {
 public:
@@ -111,6 +114,28 @@ public:
                                        double qx4, double qy4, double hx1, double hy1, double hx2, double hy2,
                                        double hx3, double hy3, double hx4, double hy4, double hx5, double hy5,
                                        double hx6, double hy6);
+    // The pairs [x, y] of clipQuadrilateral's result, in order.
+    static std::vector<std::vector<double>> clipQuadrilateralAsArray(double ax1, double ay1, double ax2, double ay2,
+                                                                     double ax3, double ay3, double ax4, double ay4,
+                                                                     double bx1, double by1, double bx2, double by2,
+                                                                     double bx3, double by3, double bx4, double by4);
+    // ==== Wall and shadow (ClipManagerCover.cpp; the wall is the unit square) ====
+    // No shadow vertex lies in the closed unit square.
+    static bool everyPointOutsideWall(const ClipPolygon& shadow);
+    // No wall corner lies in the shadow (edges count as in).
+    static bool noWallVerticesInsideShadow(const ClipPolygon& shadow);
+    // Every wall corner lies in the shadow (edges count as in).
+    static bool wallContainedInShadow(const ClipPolygon& shadow);
+    // ==== Cover graph (ClipManagerCover.cpp) ====
+    // Node (0, 0) for `first`, (0, k) for the k-th polygon of `others` that overlaps it, and a
+    // connection of cost 1 from each lower position to each higher one it overlaps.
+    static std::shared_ptr<GenGraph> quadCoverGraph(const ClipPolygon& first, const std::vector<ClipPolygon>& others);
+    // The longest chain of overlaps that starts at `first`: its graph's depth, 0 when none overlaps.
+    static double quadCoverIndex(const ClipPolygon& first, const std::vector<ClipPolygon>& others);
+    // Whether clipping a copy of `subject` by a copy of `window` leaves more than 2 vertices and an
+    // area of at least CP_TINY.
+    static bool overlaps(const ClipPolygon& subject, const ClipPolygon& window);
+
     // The same measures of points held by value, with the same arithmetic in the same order.
     static double pointsArea(const ClipPoints& p);
     static double pointsCentroidX(const ClipPoints& p);

@@ -7,7 +7,7 @@
 
 ORVINT_REGISTER_CLASS(GenConnection, "GenConnection", platform::core::Object) {
     c.constructor<std::shared_ptr<GenNode>, double, std::int32_t>();
-    isometric_fields::weakField(c, "to", &GenConnection::to);
+    genLinkField(c, "to", &GenConnection::to);
     c.field("cost", &GenConnection::cost).field("name", &GenConnection::name).field("color", &GenConnection::color);
     isometric_fields::weakField(c, "doorway", &GenConnection::doorway);
     c.method("destroy", &GenConnection::destroy);

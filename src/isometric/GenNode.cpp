@@ -9,6 +9,8 @@
 #include "isometric/SortableCanvas.h"
 #include "isometric/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/DynamicConvert.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 
@@ -81,14 +83,34 @@ ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {
     isometric_fields::weakField(c, "parent", &GenNode::parent);
     c.field("activeConnection", &GenNode::activeConnection);
     isometric_fields::weakField(c, "doorway", &GenNode::doorway);
-    isometric_fields::weakField(c, "vgNode", &GenNode::vgNode);
-    isometric_fields::weakField(c, "sector", &GenNode::sector);
+    genLinkField(c, "vgNode", &GenNode::vgNode);
+    genLinkField(c, "sector", &GenNode::sector);
     c.field("sc", &GenNode::sc)
         .field("markLevel", &GenNode::markLevel)
         .field("depth", &GenNode::depth)
         .field("color", &GenNode::color)
-        .method("connectTo", &GenNode::connectTo, {platform::core::Dynamic(), 0.0, -1})
-        .method("uniqueConnectTo", &GenNode::uniqueConnectTo)
+        .rawMethod("connectTo",
+                   [](GenNode& n, platform::core::DynamicArray& args) {
+                       // A link to nothing by name is a script's slip: refused, not made.
+                       auto to = !args.empty() ? args[0].getObjectAs<GenNode>() : nullptr;
+                       if (!to) {
+                           TRACE_CLASS("GenNode", "connectTo: argument 1 is not a GenNode; nothing done");
+                           return platform::core::Dynamic();
+                       }
+                       const double cost = args.size() > 1 ? args[1].numberOrZero() : 0.0;
+                       const auto color =
+                           args.size() > 2 && !args[2].isNull() ? platform::core::fromDynamic<std::int32_t>(args[2]) : -1;
+                       return platform::core::Dynamic(n.connectTo(to, cost, color));
+                   })
+        .rawMethod("uniqueConnectTo",
+                   [](GenNode& n, platform::core::DynamicArray& args) {
+                       auto to = !args.empty() ? args[0].getObjectAs<GenNode>() : nullptr;
+                       if (!to) {
+                           TRACE_CLASS("GenNode", "uniqueConnectTo: argument 1 is not a GenNode; nothing done");
+                           return platform::core::Dynamic(false);
+                       }
+                       return platform::core::Dynamic(n.uniqueConnectTo(to, args.size() > 1 ? args[1].numberOrZero() : 0.0));
+                   })
         .method("getConnectionTo", &GenNode::getConnectionTo)
         .method("getConnectionToNode", &GenNode::getConnectionToNode)
         .method("connectionTo", &GenNode::connectionTo)

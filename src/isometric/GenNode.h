@@ -3,6 +3,7 @@
 // graph. The searches, sorts and partitions keep their working values on it.
 #pragma once
 
+#include "isometric/GenConnection.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -32,12 +33,18 @@ public:
     std::weak_ptr<GenNode> parent;
     std::shared_ptr<GenConnection> activeConnection;
     std::weak_ptr<Doorway> doorway;
-    std::weak_ptr<VGraphNode> vgNode;  // the cell keeps its node, not the other way round
-    std::weak_ptr<Sector> sector;
+    GenLink<VGraphNode> vgNode;  // the cell keeps its node, not the other way round
+    GenLink<Sector> sector;
     std::shared_ptr<SortableCanvas> sc;
     std::int32_t markLevel = 0;
     double depth = -1;
     std::int32_t color = -1;
+
+    // ---- the search's own marks, beside the fields above and not reachable by name ----
+    std::uint64_t searchMark = 0;     // the search that last reached the node
+    std::uint32_t searchOrder = 0;    // when it first entered that search's open set
+    std::uint32_t searchVersion = 0;  // its newest heap entry; older ones are stale
+    bool searchClosed = false;        // expanded by that search
 
     // Appends a connection (a second one to the same node too); GN00 when the two nodes belong to
     // different graphs, the connection made all the same.

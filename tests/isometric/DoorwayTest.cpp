@@ -196,4 +196,66 @@ TEST(SectorNeighbors, ACellOfAnotherKindIsRefused) {
     EXPECT_EQ(m.messages(), std::vector<std::string>{"Cannot Neighbor.addNode not a neighboring type M.0"});
 }
 
+TEST(DoorwayRecord, OneCellByTypeAtRow4Column7) {
+    using V = VGraphNode;
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        bool walk, fly;
+        const char* code;  // nullptr: taken
+    };
+    const Case cases[] = {
+        {"FLOOR", V::NODE_TYPE_FLOOR, true, false, nullptr},
+        {"STAIRS", V::NODE_TYPE_STAIRS, true, false, nullptr},
+        {"DOORXZ", V::NODE_TYPE_DOORXZ, true, false, nullptr},
+        {"DOORYZ", V::NODE_TYPE_DOORYZ, true, false, nullptr},
+        {"AIR", V::NODE_TYPE_AIR, false, true, nullptr},
+        {"WALL", V::NODE_TYPE_WALL, false, false, "DO00"},
+        {"PILLAR", V::NODE_TYPE_PILLAR, false, false, "DO00"},
+        {"WINDOWXZ", V::NODE_TYPE_WINDOWXZ, false, false, "DO00"},
+        {"WATER", V::NODE_TYPE_WATER, false, false, "DO00"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CellMap m({{"."}}, {{"0"}});
+        auto d = std::make_shared<Doorway>(m.sector(0), m.sector(0));
+        auto cell = std::make_shared<VGraphNode>();
+        cell->nodeType = k.type, cell->gridr = 4, cell->gridc = 7, cell->gridl = 0;
+        d->addNode(cell);
+        const bool taken = k.code == nullptr;
+        EXPECT_EQ(d->allNodes, taken ? Cells{cell} : Cells{});
+        EXPECT_EQ(d->walkNodes, k.walk ? Cells{cell} : Cells{});
+        EXPECT_EQ(d->flyNodes, k.fly ? Cells{cell} : Cells{});
+        EXPECT_EQ(cell->floorDoorway, k.walk);
+        EXPECT_EQ(cell->airDoorway, k.fly);
+        EXPECT_EQ(cell->doorway.lock(), taken ? d : nullptr);
+        EXPECT_EQ(boxOf(*d), taken ? (Box{4, 7, 0, 4, 7, 0})
+                                   : (Box{99999999, 99999999, 99999999, -99999999, -99999999, -99999999}));
+        EXPECT_EQ(m.errors(), taken ? std::vector<std::string>{} : std::vector<std::string>{k.code});
+        EXPECT_EQ(d->aicost, 0);
+        EXPECT_FALSE(d->sgConnection);
+    }
+}
+
+TEST(DoorwayRecord, DirectionOffsetsAreSummedIn64Bits) {
+    CellMap m({{"..", ".."}}, {{"00", "11"}});
+    auto d = std::make_shared<Doorway>(m.sector(0), m.sector(1));
+    d->addNode(m.at(0, 1));
+    struct Case {
+        std::int32_t dr, dc, dl;
+        bool in;
+    };
+    const Case cases[] = {
+        {1, 0, 0, true},  {1, -1, 0, true}, {0, 0, 0, false}, {2, 0, 0, false}, {1, 0, 1, false},
+        // These would wrap back into the map in 32 bits.
+        {INT32_MAX, 0, 0, false}, {1, INT32_MIN, 0, false}, {1, 0, INT32_MIN, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.dr) + "," + std::to_string(k.dc) + "," + std::to_string(k.dl));
+        EXPECT_EQ(d->isDirection(k.dr, k.dc, k.dl), k.in);
+    }
+    // A doorway whose box was never set reads far outside the map.
+    EXPECT_FALSE(std::make_shared<Doorway>(m.sector(0), m.sector(1))->isDirection(0, 0, 0));
+}
+
 }  // namespace
