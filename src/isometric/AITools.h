@@ -4,6 +4,7 @@
 // the enemy manager asks for its paths. Faults are trace lines from this file; nothing throws.
 #pragma once
 
+#include "isometric/WeakLink.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
@@ -17,36 +18,8 @@ class GraphNode;
 class GraphConnection;
 class HashGraph;
 
-// A non-owning link to a node: the weak reference decides whether the node still lives, the raw
-// pointer lets the searches step to it without touching reference counts.
-class NodeLink {
-public:
-    NodeLink() = default;
-    NodeLink(const std::shared_ptr<GraphNode>& node) : weak(node), raw(node.get()) {}  // NOLINT: implicit by design
-    NodeLink& operator=(const std::shared_ptr<GraphNode>& node) {
-        weak = node;
-        raw = node.get();
-        return *this;
-    }
-    NodeLink& operator=(std::nullptr_t) {
-        reset();
-        return *this;
-    }
-    void reset() {
-        weak.reset();
-        raw = nullptr;
-    }
-    // The node while it lives, else null; no reference count changes.
-    GraphNode* get() const noexcept { return raw && !weak.expired() ? raw : nullptr; }
-    std::shared_ptr<GraphNode> lock() const { return weak.lock(); }
-    explicit operator bool() const noexcept { return get() != nullptr; }
-    GraphNode* operator->() const noexcept { return get(); }
-    bool operator==(const std::shared_ptr<GraphNode>& node) const noexcept { return get() == node.get(); }
-
-private:
-    std::weak_ptr<GraphNode> weak;
-    GraphNode* raw = nullptr;
-};
+// A non-owning link to a node (searches step through it without reference counting).
+using NodeLink = WeakLink<GraphNode>;
 
 class GraphConnection : public platform::core::Object {
 public:

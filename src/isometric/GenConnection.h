@@ -2,6 +2,7 @@
 // node it leaves. The sector graph's edges also name the doorway they pass through.
 #pragma once
 
+#include "isometric/WeakLink.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Object.h"
 
@@ -12,45 +13,9 @@
 class GenNode;
 class Doorway;
 
-// A weak link of the generic graph that also keeps the address it was given: the search follows
-// `to` and compares owners on every step, and `get()` costs a load of the use count where `lock()`
-// would be two atomic read-modify-writes. Every write goes through it, so the address never
-// outlives the object it names.
+// The generic graph's links: weak, with the address kept for the search.
 template <class T>
-class GenLink {
-public:
-    GenLink() = default;
-    GenLink(const std::shared_ptr<T>& p) : weak(p), raw(p.get()) {}
-    GenLink(const std::weak_ptr<T>& p) { *this = p.lock(); }
-    GenLink& operator=(const std::shared_ptr<T>& p) {
-        weak = p;
-        raw = p.get();
-        return *this;
-    }
-    GenLink& operator=(const std::weak_ptr<T>& p) { return *this = p.lock(); }
-    GenLink& operator=(std::nullptr_t) {
-        reset();
-        return *this;
-    }
-
-    std::shared_ptr<T> lock() const { return weak.lock(); }
-    bool expired() const { return weak.expired(); }
-    void reset() {
-        weak.reset();
-        raw = nullptr;
-    }
-    // The object while it lives, else null; no reference is taken.
-    T* get() const { return weak.expired() ? nullptr : raw; }
-    // Whether this names the object that p owns (also once it is gone): no count is touched.
-    template <class U>
-    bool sameOwner(const std::shared_ptr<U>& p) const {
-        return !weak.owner_before(p) && !p.owner_before(weak);
-    }
-
-private:
-    std::weak_ptr<T> weak;
-    T* raw = nullptr;
-};
+using GenLink = WeakLink<T>;
 
 // A GenLink member reached by name as the object it names (null once it is gone).
 template <class T, class F, class C>

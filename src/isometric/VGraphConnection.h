@@ -2,6 +2,7 @@
 // its target, cost, label and kind (walk, fall, fly; any number in the sector's draw chains).
 #pragma once
 
+#include "isometric/WeakLink.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -11,32 +12,8 @@
 class VGraphNode;
 
 // The target of a connection, held without owning it: neighbouring cells link both ways and the
-// map keeps its cells, so an owning link would keep a dropped map alive. Beside the weak pointer
-// it keeps the plain one, so that a search can step to a live target without touching reference
-// counts (`get`); the weak pointer alone decides whether the target still lives.
-class VGraphTarget {
-public:
-    VGraphTarget() = default;
-    VGraphTarget(const std::shared_ptr<VGraphNode>& node) : weak_(node), raw_(node.get()) {}  // NOLINT
-    VGraphTarget& operator=(const std::shared_ptr<VGraphNode>& node) {
-        weak_ = node;
-        raw_ = node.get();
-        return *this;
-    }
-
-    std::shared_ptr<VGraphNode> lock() const { return weak_.lock(); }
-    bool expired() const { return weak_.expired(); }
-    // The live target, or null once it is gone; no reference count changes.
-    VGraphNode* get() const { return weak_.expired() ? nullptr : raw_; }
-    void reset() {
-        weak_.reset();
-        raw_ = nullptr;
-    }
-
-private:
-    std::weak_ptr<VGraphNode> weak_;
-    VGraphNode* raw_ = nullptr;
-};
+// map keeps its cells, so an owning link would keep a dropped map alive.
+using VGraphTarget = WeakLink<VGraphNode>;
 
 class VGraphConnection : public platform::core::Object {
 public:
