@@ -1,7 +1,9 @@
-// The navigation test game end to end. Headless on the frame clock, scene 91's probe chases the
-// target through the maze over the tile graph "Maze" and scene 92's builds the platforms' jump
-// graphs; each prints the transcript kept in tests/data/nav-9x-transcript.txt. In a window of
-// our own, scene 91 draws the maze graph: lines between tile centres and a dot on each.
+// The navigation test game end to end. Headless on the frame clock, scene 90's probe searches the
+// hall's cell graph, sector route and walks toward its targets, scene 91's chases the target
+// through the maze over the tile graph "Maze" and scene 92's builds the platforms' jump graphs;
+// each prints the transcript kept in tests/data/nav-9x-transcript.txt. The game starts in scene
+// 90 without --scene too. In a window of our own, scene 91 draws the maze graph: lines between
+// tile centres and a dot on each; a click in scene 90 draws the cell path to the cell clicked.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
 
@@ -26,23 +28,28 @@ const std::string NAVIGATION = std::string(ORVINT_TESTGAMES_DIR) + "/navigation"
 
 TEST(NavigationGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
     struct Case {
-        const char* scene;
+        const char* scene;  // null: the game's own first scene, 90
+        const char* transcript;
         const char* lastLine;
     };
     const Case cases[] = {
-        {"91", "TilePathProbe: step 520: the script is done"},
-        {"92", "PlatformProbe: done"},
+        {"90", "90", "NavProbe: step 140: the script is done"},
+        {nullptr, "90", "NavProbe: step 140: the script is done"},
+        {"91", "91", "TilePathProbe: step 520: the script is done"},
+        {"92", "92", "PlatformProbe: done"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("scene ") + c.scene);
+        SCOPED_TRACE(std::string("scene ") + (c.scene ? c.scene : "(none given)"));
+        std::vector<std::string> args{e2e::ORVINT, "--headless", "--frames", "1200", "--data-dir", NAVIGATION};
+        if (c.scene) args.insert(args.end(), {"--scene", c.scene});
         std::string output;
-        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "1000", "--data-dir", NAVIGATION, "--scene", c.scene},
-                                    output, {"SDL_AUDIODRIVER=dummy"});
+        const int status = e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"});
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
         EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
         EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
-        testsupport::expectTranscript(output, std::string(ORVINT_TEST_DATA_DIR) + "/nav-" + c.scene + "-transcript.txt");
+        // Scene 90 processes its map, whose memory figures vary from build to build.
+        testsupport::expectTranscript(testsupport::maskMemoryFigures(output), std::string(ORVINT_TEST_DATA_DIR) + "/nav-" + c.transcript + "-transcript.txt");
     }
 }
 
