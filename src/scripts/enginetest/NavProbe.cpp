@@ -166,6 +166,7 @@ void NavProbe::ready() {
     stage = Stage::Play;
     readyAt = steps;
     TRACE(P + "ready; the walker stands at " + cell(FROM_ROW, FROM_COLUMN) + (headless ? " (input script)" : ""));
+
 }
 
 // Per structure type: how many cells, and their faces and collision planes.
@@ -211,14 +212,26 @@ void NavProbe::runScript() {
 }
 
 void NavProbe::readKeys() {
+    // Where a click finds a cell of the west room, for whoever drives the window, once the camera
+    // has settled on the sector.
+    if (steps - readyAt == SETTLED_STEPS) {
+        const auto [x, y] = stageOf(CLICK_ROW, CLICK_COLUMN, 0);
+        TRACE(P + "cell " + cell(CLICK_ROW, CLICK_COLUMN) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
+              std::to_string(int(std::lround(y))));
+    }
     if (Script::isKeyPressed("partition")) partition();
     if (!Script::isMousePressed()) return;
     // The level-0 cell under the click, in the shown scene's terms.
     const double sx = Script::getMouseWorldX(), sy = Script::getMouseWorldY();
     const auto r = IsometricUtils::rowAtSceneXY(sx, sy, 0), c = IsometricUtils::columnAtSceneXY(sx, sy, 0);
+    TRACE(P + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c) + " (scene " +
+          std::to_string(int(std::lround(sx))) + "," + std::to_string(int(std::lround(sy))) + ")");
     if (r < 0 || c < 0 || r >= map->height || c >= map->width) return;
-    TRACE(P + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c));
     target(r, c, 0);
+    const auto [x, y] = stageOf(r, c, 0);
+    TRACE(P + "step " + std::to_string(steps - readyAt) + ": " + std::to_string(dots.size()) + " dots drawn, " +
+          (noPath.empty() ? "the goal's corner" : noPath) + " at stage " + std::to_string(int(std::lround(x))) + "," +
+          std::to_string(int(std::lround(y))));
 }
 
 void NavProbe::target(std::int32_t row, std::int32_t column, std::int32_t level) {
@@ -358,23 +371,30 @@ void NavProbe::partition() {
           " floor cells into " + std::to_string(colours.size()) + " rectangles");
 }
 
+std::pair<double, double> NavProbe::stageOf(std::int32_t row, std::int32_t column, std::int32_t level) const {
+    const auto& iso = OrvintIsometric::state();
+    const double gx = (column + 0.5) * iso.tileSize, gy = (row + 0.5) * iso.tileSize, gz = double(level) * iso.tileDepth;
+    return {IsometricUtils::xSceneAtGridXYZ(gx, gy, gz) - Script::getScreenX(),
+            IsometricUtils::ySceneAtGridXYZ(gx, gy, gz) - Script::getScreenY()};
+}
+
 void NavProbe::draw() {
     if (stage != Stage::Play) return;
     auto* engine = Engine::get();
     if (!engine || !engine->g) return;
     auto& g = *engine->g;
-    const auto& iso = OrvintIsometric::state();
-    const double ts = iso.tileSize, td = iso.tileDepth;
-    const double ox = Script::getScreenX(), oy = Script::getScreenY();
     auto put = [&](const Dot& d, double radius) {
-        const double gx = (d.column + 0.5) * ts, gy = (d.row + 0.5) * ts, gz = d.level * td;
+        const auto [x, y] = stageOf(d.row, d.column, d.level);
         g.fillColor = d.colour;
-        g.fillCircle(IsometricUtils::xSceneAtGridXYZ(gx, gy, gz) - ox, IsometricUtils::ySceneAtGridXYZ(gx, gy, gz) - oy,
-                     radius);
+        g.fillCircle(x, y, radius);
     };
     g.strokeSize = 0;
     for (const auto& d : floorDots) put(d, 4);
-    for (const auto& d : dots) put(d, d.colour == CORNER_COLOUR ? 3 : 2);
+    // The corners over the path and the route's dots.
+    for (const auto& d : dots)
+        if (d.colour != CORNER_COLOUR) put(d, 2);
+    for (const auto& d : dots)
+        if (d.colour == CORNER_COLOUR) put(d, 3);
     if (!noPath.empty()) {
         g.fillColor = 0xE04040;
         g.fillRect(8, 8, 64, 12);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MapNode;
@@ -38,6 +39,10 @@ public:
     // Where the non-player character stands: the west room's north-east corner.
     static constexpr std::int32_t FROM_ROW = 4;
     static constexpr std::int32_t FROM_COLUMN = 6;
+    // The cell a window's driver is told to click: the west room's south-west corner.
+    static constexpr std::int32_t CLICK_ROW = 9;
+    static constexpr std::int32_t CLICK_COLUMN = 1;
+    static constexpr int SETTLED_STEPS = 30;
 
     // A point drawn over the hall: a cell's centre on its level, in one colour.
     struct Dot {
@@ -66,6 +71,8 @@ private:
                 const std::shared_ptr<VGraphNode>& to);
     void partition();
     void draw();
+    // The stage point of a cell's floor centre as the camera shows it now.
+    std::pair<double, double> stageOf(std::int32_t row, std::int32_t column, std::int32_t level) const;
 
     Stage stage = Stage::Load;
     bool headless = false;
