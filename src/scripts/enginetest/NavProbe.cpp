@@ -11,10 +11,8 @@
 #include "isometric/GAStep.h"
 #include "isometric/GenGraph.h"
 #include "isometric/GenNode.h"
-#include "isometric/IsometricUtils.h"
 #include "isometric/MapDrawStack.h"
 #include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
 #include "isometric/Sector.h"
 #include "isometric/VCamera.h"
 #include "isometric/VGraphNode.h"
@@ -223,7 +221,8 @@ void NavProbe::readKeys() {
     if (!Script::isMousePressed()) return;
     // The level-0 cell under the click, in the shown scene's terms.
     const double sx = Script::getMouseWorldX(), sy = Script::getMouseWorldY();
-    const auto r = IsometricUtils::rowAtSceneXY(sx, sy, 0), c = IsometricUtils::columnAtSceneXY(sx, sy, 0);
+    const double dx = sx - map->origin_x(), dy = sy - map->origin_y(), ts = map->tileSize;
+    const auto r = std::int32_t(std::floor((dy - 0.5 * dx) / ts)), c = std::int32_t(std::floor((dy + 0.5 * dx) / ts));
     TRACE(P + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c) + " (scene " +
           std::to_string(int(std::lround(sx))) + "," + std::to_string(int(std::lround(sy))) + ")");
     if (r < 0 || c < 0 || r >= map->height || c >= map->width) return;
@@ -371,11 +370,11 @@ void NavProbe::partition() {
           " floor cells into " + std::to_string(colours.size()) + " rectangles");
 }
 
+// The map's own projection, as its actors are placed on the rendering layer, less the camera.
 std::pair<double, double> NavProbe::stageOf(std::int32_t row, std::int32_t column, std::int32_t level) const {
-    const auto& iso = OrvintIsometric::state();
-    const double gx = (column + 0.5) * iso.tileSize, gy = (row + 0.5) * iso.tileSize, gz = double(level) * iso.tileDepth;
-    return {IsometricUtils::xSceneAtGridXYZ(gx, gy, gz) - Script::getScreenX(),
-            IsometricUtils::ySceneAtGridXYZ(gx, gy, gz) - Script::getScreenY()};
+    const double ts = map->tileSize, td = map->tileDepth;
+    const double gx = (column + 0.5) * ts, gy = (row + 0.5) * ts, gz = double(level) * td;
+    return {map->origin_x() + gx - gy - Script::getScreenX(), map->origin_y() + 0.5 * gx + 0.5 * gy - gz - Script::getScreenY()};
 }
 
 void NavProbe::draw() {
