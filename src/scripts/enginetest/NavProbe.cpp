@@ -1,6 +1,5 @@
 #include "scripts/enginetest/NavProbe.h"
 
-#include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
 
 #include "com/quorbel/Engine.h"
@@ -22,7 +21,6 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
