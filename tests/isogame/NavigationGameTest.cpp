@@ -1,7 +1,9 @@
-// The navigation test game end to end. Headless on the frame clock, scene 91's probe chases the
-// target through the maze over the tile graph "Maze" and scene 92's builds the platforms' jump
-// graphs; each prints the transcript kept in tests/data/nav-9x-transcript.txt. In a window of
-// our own, scene 91 draws the maze graph: lines between tile centres and a dot on each.
+// The navigation test game end to end. Headless on the frame clock, scene 90's probe searches the
+// hall's cell graph, sector route and walks toward its targets, scene 91's chases the target
+// through the maze over the tile graph "Maze" and scene 92's builds the platforms' jump graphs;
+// each prints the transcript kept in tests/data/nav-9x-transcript.txt. The game starts in scene
+// 90 without --scene too. In a window of our own, scene 91 draws the maze graph: lines between
+// tile centres and a dot on each; a click in scene 90 draws the cell path to the cell clicked.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -26,23 +29,28 @@ const std::string NAVIGATION = std::string(ORVINT_TESTGAMES_DIR) + "/navigation"
 
 TEST(NavigationGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
     struct Case {
-        const char* scene;
+        const char* scene;  // null: the game's own first scene, 90
+        const char* transcript;
         const char* lastLine;
     };
     const Case cases[] = {
-        {"91", "TilePathProbe: step 520: the script is done"},
-        {"92", "PlatformProbe: done"},
+        {"90", "90", "NavProbe: step 140: the script is done"},
+        {nullptr, "90", "NavProbe: step 140: the script is done"},
+        {"91", "91", "TilePathProbe: step 520: the script is done"},
+        {"92", "92", "PlatformProbe: done"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("scene ") + c.scene);
+        SCOPED_TRACE(std::string("scene ") + (c.scene ? c.scene : "(none given)"));
+        std::vector<std::string> args{e2e::ORVINT, "--headless", "--frames", "1200", "--data-dir", NAVIGATION};
+        if (c.scene) args.insert(args.end(), {"--scene", c.scene});
         std::string output;
-        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "1000", "--data-dir", NAVIGATION, "--scene", c.scene},
-                                    output, {"SDL_AUDIODRIVER=dummy"});
+        const int status = e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"});
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
         EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
         EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
-        testsupport::expectTranscript(output, std::string(ORVINT_TEST_DATA_DIR) + "/nav-" + c.scene + "-transcript.txt");
+        // Scene 90 processes its map, whose memory figures vary from build to build.
+        testsupport::expectTranscript(testsupport::maskMemoryFigures(output), std::string(ORVINT_TEST_DATA_DIR) + "/nav-" + c.transcript + "-transcript.txt");
     }
 }
 
@@ -102,6 +110,45 @@ TEST(NavigationWindow, TheMazeShowsItsGraphLinesAndDotsAtTileCentres) {
         const auto colour = rgb(picture->getPixel32(c.x, c.y));
         EXPECT_TRUE(c.holds(colour)) << c.what << " at " << c.x << "," << c.y << ": " << std::hex << colour;
     }
+}
+
+// A click on a cell of the west room draws the cell path from the walker to it: the goal's
+// corner dot in white where the probe says it drew it, the path's magenta dots on the way, and
+// the walker's own cell marked as the path's first corner.
+TEST(NavigationWindow, AClickOnACellDrawsThePathToIt) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto shot = std::filesystem::path(::testing::TempDir()) / "nav-90-window.png";
+    std::filesystem::remove(shot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", NAVIGATION, "--scene", "90", "--screenshot", shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    std::string output;
+    const bool mapped = display.waitForWindow();
+    const std::regex at(R"(NavProbe: cell \(9,1\) is at stage (\d+),(\d+))");
+    std::smatch m;
+    bool clicked = false;
+    if (mapped && e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
+                                 [&](const std::string& text) { return std::regex_search(text, at); }) &&
+        std::regex_search(output, m, at)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", m[1].str(), m[2].str()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.xdo({"click", "1"});
+        clicked = e2e::waitForOutput(game, output, "dots drawn", 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << output;
+    ASSERT_TRUE(clicked) << output;
+    EXPECT_NE(output.find("NavProbe: cell path (4,6) -> (9,1): 11 cells, cost 10"), std::string::npos) << output;
+    const std::regex drawn(R"(dots drawn, the goal's corner at stage (\d+),(\d+))");
+    ASSERT_TRUE(std::regex_search(output, m, drawn)) << output;
+    const auto picture = readPicture(shot);
+    ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
+    const int x = std::stoi(m[1]), y = std::stoi(m[2]);
+    EXPECT_EQ(rgb(picture->getPixel32(x, y)), 0xFFFFFFu) << "the goal's corner dot at " << x << "," << y;
 }
 
 }  // namespace

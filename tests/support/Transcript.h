@@ -30,6 +30,20 @@ inline std::string readText(const std::string& path) {
     return s.str();
 }
 
+// The memory figures of a map's processing vary from build to build: "RAM MB: " keeps its label,
+// a step's line of the memory summary (shown only from two megabytes on) goes.
+inline std::string maskMemoryFigures(const std::string& text) {
+    static const std::regex ram(R"(RAM MB: -?[0-9]+)");
+    static const std::regex stepLine(R"(^([A-Za-z0-9_]+\.(cpp|h):[0-9]+: )?[A-Za-z][A-Za-z ]+ \.+ [0-9]+$)");
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, stepLine)) continue;
+        out += std::regex_replace(line, ram, "RAM MB: <n>") + "\n";
+    }
+    return out;
+}
+
 inline void expectTranscript(const std::string& output, const std::string& path) {
     if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
         std::ofstream(path) << output;
