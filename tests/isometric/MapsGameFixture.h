@@ -1,5 +1,6 @@
-// The map test game's compiled assets on a headless engine in its map probe scene, the loader
-// emptied before and after each test; readAll reads the index and every library in its order.
+// A test game's compiled assets on a headless engine in one of its scenes, the loader emptied
+// before and after each test; readAll reads the index and every library in its order (and, for a
+// game that must read cleanly, expects no report).
 #pragma once
 
 #include "../support/InProcessGame.h"
@@ -20,12 +21,14 @@ inline std::string allErrors() {
     return out;
 }
 
-class MapsGame : public testsupport::InProcessGame {
+class TestGameMaps : public testsupport::InProcessGame {
 protected:
-    MapsGame() : InProcessGame(std::string(ORVINT_TESTGAMES_DIR) + "/maps", "") {}
+    TestGameMaps(const std::string& game, int sceneId, bool readsCleanly)
+        : InProcessGame(std::string(ORVINT_TESTGAMES_DIR) + "/" + game, ""), sceneId(sceneId),
+          readsCleanly(readsCleanly) {}
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(640, 360, 70));
+        ASSERT_NO_FATAL_FAILURE(start(640, 360, sceneId));
         ResourceHandler::restart();
         DrawStack::resetErrors();
     }
@@ -35,7 +38,18 @@ protected:
         const auto libraries = ResourceHandler::readIndex("orvint.xml");
         ASSERT_FALSE(libraries.empty()) << allErrors();
         for (const auto& library : libraries) ResourceHandler::readAssets(library);
+        if (readsCleanly) ASSERT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
     }
+
+private:
+    int sceneId;
+    bool readsCleanly;
+};
+
+// The map test game in its map probe scene; some of its maps are faulty on purpose.
+class MapsGame : public TestGameMaps {
+protected:
+    MapsGame() : TestGameMaps("maps", 70, false) {}
 };
 
 }  // namespace isotest

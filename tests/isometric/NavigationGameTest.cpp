@@ -1,7 +1,7 @@
 // The navigation test game's maps read by the loader: NavHall's cells by structure type, its
 // doorway and its fire-ball wall, and the large Maze64 (built beside the game, outside its index)
 // with a cell for every place of its four levels.
-#include "../support/InProcessGame.h"
+#include "MapsGameFixture.h"
 
 #include "isometric/ActiveAction.h"
 #include "isometric/Doorway.h"
@@ -26,31 +26,13 @@
 
 namespace {
 
+using isotest::allErrors;
+
 using N = VGraphNode;
 
-std::string allErrors() {
-    std::string out;
-    for (const auto& e : DrawStack::state().errorStrings) out += e + "\n";
-    return out;
-}
-
-class NavigationGame : public testsupport::InProcessGame {
+class NavigationGame : public isotest::TestGameMaps {
 protected:
-    NavigationGame() : InProcessGame(std::string(ORVINT_TESTGAMES_DIR) + "/navigation", "") {}
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(640, 360, 90));
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
-    }
-    void TearDown() override { ResourceHandler::restart(); }
-
-    void readAll() {
-        const auto libraries = ResourceHandler::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty()) << allErrors();
-        for (const auto& library : libraries) ResourceHandler::readAssets(library);
-        ASSERT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
-    }
+    NavigationGame() : TestGameMaps("navigation", 90, true) {}
 
     static std::vector<std::shared_ptr<VGraphNode>> cells(const MapNode& m) {
         std::vector<std::shared_ptr<VGraphNode>> out;

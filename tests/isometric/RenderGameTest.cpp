@@ -2,7 +2,7 @@
 // prepared on both wall roads (built from the cells' planes, and rebuilt from the wall records
 // they store) without an error; the walls the render and depth probes look at are where the
 // probes expect them.
-#include "../support/InProcessGame.h"
+#include "MapsGameFixture.h"
 #include "../support/StoredWallText.h"
 
 #include "isometric/DrawStack.h"
@@ -25,33 +25,15 @@
 
 namespace {
 
-std::string allErrors() {
-    std::string out;
-    for (const auto& e : DrawStack::state().errorStrings) out += e + "\n";
-    return out;
-}
+using isotest::allErrors;
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class RenderGame : public testsupport::InProcessGame {
+class RenderGame : public isotest::TestGameMaps {
 protected:
-    RenderGame() : InProcessGame(std::string(ORVINT_TESTGAMES_DIR) + "/render", "") {}
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(640, 360, 80));
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
-    }
-    void TearDown() override { ResourceHandler::restart(); }
-
-    void readAll() {
-        const auto libraries = ResourceHandler::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty()) << allErrors();
-        for (const auto& library : libraries) ResourceHandler::readAssets(library);
-        ASSERT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
-    }
+    RenderGame() : TestGameMaps("render", 80, true) {}
 
     std::shared_ptr<MapNode> prepared(const std::string& name) {
         auto m = ResourceHandler::getMapData(name);
