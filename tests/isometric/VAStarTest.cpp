@@ -12,6 +12,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "../support/DynamicText.h"
 #include "../support/TraceRecorder.h"
+#include "../support/VAStarOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -331,45 +332,7 @@ TEST(VAStarPath, ByNameBestPathTakesFiveOrSixArguments) {
     EXPECT_EQ(text(info->callStatic("bestPath", nan)), "[]");
 }
 
-// ---------------------------------------------------------------------------------------------
-// The list search as written, kept as the oracle of the heap search. NaN step costs are skipped
-// and a missing start gives no path, as the heap search does.
-
-struct ListSearch {
-    static VGraphNode* run(VGraph& g, int r1, int c1, int r2, int c2) {
-        std::vector<VGraphNode*> open, closed;
-        g.resetVAStar();
-        VGraphNode* s = g.nodeAt(r1, c1).get();
-        if (!s) return nullptr;
-        open.push_back(s);
-        s->g = 0;
-        s->f = VAStar::costEstimate(r1, c1, r2, c2, g.norm);
-        while (!open.empty()) {
-            VGraphNode* cur = open[0];
-            for (VGraphNode* n : open) {
-                if (n->f < cur->f) cur = n;
-            }
-            if (cur->r == r2 && cur->c == c2) return cur;
-            open.erase(std::find(open.begin(), open.end(), cur));
-            closed.push_back(cur);
-            for (const auto& k : cur->connections) {
-                auto nb = k->to.lock();
-                if (!nb) continue;
-                if (std::find(closed.begin(), closed.end(), nb.get()) != closed.end()) continue;
-                const double t = cur->g + k->cost;
-                if (std::isnan(t)) continue;
-                const bool inOpen = std::find(open.begin(), open.end(), nb.get()) != open.end();
-                if (inOpen && t >= nb->g) continue;
-                if (!inOpen) open.push_back(nb.get());
-                nb->parent = std::static_pointer_cast<VGraphNode>(cur->shared_from_this());
-                nb->activeConnection = k;
-                nb->g = t;
-                nb->f = t + VAStar::costEstimate(nb->r, nb->c, r2, c2, g.norm);
-            }
-        }
-        return nullptr;
-    }
-};
+using testsupport::VAStarListSearch;
 
 // A seeded graph: cells on a 5 x 5 patch (so coordinates repeat), some added twice, some never
 // added; links of costs rich in ties, negative, zero, infinite and NaN ones, parallel and
@@ -443,7 +406,7 @@ TEST(VAStarOracle, TheHeapSearchMatchesTheListSearchOnSeededGraphs) {
                 SCOPED_TRACE("norm " + std::to_string(norm) + " seed " + std::to_string(seed) + " run " +
                              std::to_string(run));
                 DrawStack::resetErrors();
-                VGraphNode* goal = ListSearch::run(*slow.g, r1, c1, r2, c2);
+                VGraphNode* goal = VAStarListSearch::run(*slow.g, r1, c1, r2, c2);
                 const std::string expected =
                     goal ? text(VAStar::pathToArray(std::static_pointer_cast<VGraphNode>(goal->shared_from_this()),
                                                     relative))
