@@ -256,6 +256,41 @@ TEST(VAStarPath, CellsTheNextSearchDoesNotReachReadAsReset) {
     EXPECT_EQ(shore->parent.lock(), nullptr);
 }
 
+TEST(VAStarPath, FieldsWrittenOutsideASearchAreClearedOnUnreachedCells) {
+    // The search starts from the graph's full reset: fields written by name, or left by a search
+    // of another graph holding the cell, never survive on a cell the search does not reach.
+    const struct {
+        const char* name;
+        bool byName;  // written through the class registry, else left by another graph's search
+    } cases[] = {{"g and f written by name", true}, {"left by another graph's search", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Net n, other;
+        auto a = n.cell(0, 0), b = n.cell(0, 1), idle = n.cell(4, 4);
+        n.link(0, 0, 0, 1, 1);
+        if (k.byName) {
+            const auto* info = platform::core::ClassRegistry::find("VGraphNode");
+            ASSERT_NE(info, nullptr);
+            info->setField(*idle, "g", Dynamic(7.0));
+            info->setField(*idle, "f", Dynamic(9.0));
+        } else {
+            auto s = other.cell(3, 3);
+            other.g->add(idle);
+            VGraphNode::metaConnectTo(s->connections, idle, 5, 1);
+            ASSERT_EQ(VAStar::bestPath(other.g, 3, 3, 4, 4).size(), 2u);
+            ASSERT_EQ(idle->g, 5);
+            ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 1).size(), 2u);  // idle is listed by the other graph
+            other.g->remove(idle);
+            ASSERT_EQ(VAStar::bestPath(other.g, 3, 3, 3, 3).size(), 1u);
+            idle->g = 7, idle->f = 9;
+        }
+        ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 1).size(), 2u);
+        EXPECT_EQ(idle->g, 0);
+        EXPECT_EQ(idle->f, 0);
+        EXPECT_EQ(b->parent.lock(), a);
+    }
+}
+
 TEST(VAStarPath, ACellOfAnotherGraphIsClearedByItsOwnGraphsSearchOnly) {
     // x belongs to graph b only; a's search reaches it through a link out of a.
     Net a, b;
