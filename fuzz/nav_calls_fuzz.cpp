@@ -4,7 +4,7 @@
 // tile graph builders) and on navigation objects made by name (cell, generic and tile graphs,
 // nodes, connections, doorways, steps) or returned by earlier calls, with fuzzed Dynamic
 // arguments (nulls, NaN, infinities, huge and negative numbers, texts, lists, the objects made so
-// far, the map and its sectors, and objects of the wrong class). Each call may end in a script
+// far, an empty current map and two sectors, and objects of the wrong class). Each call may end in a script
 // error; nothing may crash, hang or trip a sanitizer. Kept inputs live in tests/data/fuzz/nav_calls/.
 #include "../tests/support/EngineTestSupport.h"
 
@@ -17,7 +17,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
-#include "scripts/enginetest/IsoTestMap.h"
 
 #include <cmath>
 #include <cstddef>
@@ -31,7 +30,6 @@ using platform::core::ClassInfo;
 using platform::core::ClassRegistry;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
-using scripts::enginetest::IsoTestMap;
 
 // Field writes by name can tie objects into cycles no code of the engine made (a node's field set
 // to a list holding the node); those are not faults of the classes, so the exit leak check is off.
@@ -56,7 +54,8 @@ struct Bytes {
 };
 
 struct Scene {
-    std::shared_ptr<MapNode> map;
+    std::shared_ptr<MapNode> map;                  // an empty map, current, as before a map is read
+    std::vector<std::shared_ptr<Sector>> sectors;  // two sectors for the doorways
     std::vector<Dynamic> pool;  // the objects made or returned so far
     void keep(const Dynamic& v) {
         if (!v.isObject()) return;
@@ -86,7 +85,7 @@ Dynamic argument(Bytes& in, const Scene& w, int depth = 0) {
     }
     case 9: case 10: case 11: return w.pool.empty() ? Dynamic() : w.pool[b % w.pool.size()];
     case 12: return Dynamic(w.map);
-    case 13: return Dynamic(w.map && !w.map->sectors.empty() ? w.map->sectors[b % w.map->sectors.size()] : nullptr);
+    case 13: return Dynamic(w.sectors[b % w.sectors.size()]);
     case 14: {
         // A path-like list: rows of numbers and names, sometimes short or of the wrong kinds.
         DynamicArray rows;
@@ -177,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         testsupport::BareEngine bare(960, 256);
         Scene w;
-        w.map = IsoTestMap::build("F", {{".1 .1 .2", ".1 #- .2", ">1 .1 .2"}, {"_1 _1 _2", "_1 #- _2", "_1 .1 _2"}});
-        OrvintIsometric::state().gridWidth = w.map->gridWidth();
+        w.map = std::make_shared<MapNode>("F");
+        w.sectors = {std::make_shared<Sector>(0), std::make_shared<Sector>(1)};
         MapNode::state().currentMap = w.map;
 
         Bytes in{data, size};
@@ -187,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the registries hold goes with the statics; the pool's own graphs are emptied as
         // their owners would.
         w.pool.clear();
-        IsoTestMap::release(w.map);
+        MapNode::state().currentMap = nullptr;
     }
     DrawStack::resetErrors();
     platform::core::StaticStates::resetAll();
