@@ -38,28 +38,26 @@ std::int32_t growingSquares(const Graph& g, std::int32_t firstRow, std::int32_t 
     std::int32_t regions = 0;
     // Coloured nodes are passed over, so resuming the scan equals restarting it after a rectangle.
     for (const auto& [r, c] : places) {
-        {
-            if (!uncoloured(r, c)) continue;
-            colour(r, c, regions);
-            std::int64_t w = 1, h = 1;
-            for (;;) {
-                bool column = true;
-                for (std::int64_t k = r; k < r + h && column; ++k) column = uncoloured(k, c + w);
-                if (column) {
-                    for (std::int64_t k = r; k < r + h; ++k) colour(k, c + w, regions);
-                    ++w;
-                }
-                bool row = true;
-                for (std::int64_t k = c; k < c + w && row; ++k) row = uncoloured(r + h, k);
-                if (row) {
-                    for (std::int64_t k = c; k < c + w; ++k) colour(r + h, k, regions);
-                    ++h;
-                    continue;
-                }
-                if (!column) break;
+        if (!uncoloured(r, c)) continue;
+        colour(r, c, regions);
+        std::int64_t w = 1, h = 1;
+        for (;;) {
+            bool column = true;
+            for (std::int64_t k = r; k < r + h && column; ++k) column = uncoloured(k, c + w);
+            if (column) {
+                for (std::int64_t k = r; k < r + h; ++k) colour(k, c + w, regions);
+                ++w;
             }
-            ++regions;
+            bool row = true;
+            for (std::int64_t k = c; k < c + w && row; ++k) row = uncoloured(r + h, k);
+            if (row) {
+                for (std::int64_t k = c; k < c + w; ++k) colour(r + h, k, regions);
+                ++h;
+                continue;
+            }
+            if (!column) break;
         }
+        ++regions;
     }
     return regions;
 }
