@@ -1,15 +1,18 @@
-// The non-player brains' in-sector search: GAStar.findPath with cfMap on one sector's in-sector
-// graph of 64 x 64 x 4 = 16,384 nodes (a seeded maze on each level, stairs between levels, a
-// sealed room), over 1,000 seeded reachable pairs and over 100 goals that are sealed off or have no
+// The non-player brains' in-sector search: GAStar.findPath with cfMap on the in-sector graph of
+// the navigation game's "Maze64" (one sector, 64 x 64 x 4 = 16,384 nodes, a sealed room), over 1,000 seeded reachable pairs and over 100 goals that are sealed off or have no
 // links, beside a textbook A* (std::priority_queue with lazy deletion, g and the closed set in
 // std::unordered_map / std::unordered_set keyed by node, the same estimate) over the same nodes and
 // connections. The per-search reset (GenGraph.resetVAStar) is timed apart. A second pair times
 // GenGraph.nodeAt over the graph's 23 buckets against a std::unordered_map of the coordinates.
 // Counter: searches (or look-ups) per second.
+#include "NavMaze64.h"
+
 #include "isometric/GAStar.h"
 #include "isometric/GenConnection.h"
 #include "isometric/GenGraph.h"
 #include "isometric/GenNode.h"
+#include "isometric/MapNode.h"
+#include "isometric/Sector.h"
 #include "isometric/VGraphNode.h"
 
 #include <benchmark/benchmark.h>
@@ -29,110 +32,54 @@ namespace {
 constexpr int SIDE = 64, LEVELS = 4;
 
 struct Maze {
-    std::shared_ptr<GenGraph> graph = std::make_shared<GenGraph>();
-    std::vector<std::shared_ptr<VGraphNode>> cells;  // the nodes' map cells, kept alive here
-    std::vector<std::shared_ptr<GenNode>> nodes;     // index (l * SIDE + r) * SIDE + c
+    std::shared_ptr<GenGraph> graph;
+    std::vector<std::shared_ptr<GenNode>> nodes;
     std::vector<std::pair<GenNode*, GenNode*>> reachable, unreachable;
 };
 
-// The in-sector graph of one sector, built in code: on each level a depth-first maze over the odd
-// cells with a tenth of the remaining walls knocked out (loops and equal routes), stairs between
-// levels, and a sealed 6 x 6 room on level 0. Every cell has a node; wall cells have no links.
-// Kept in one function so that a stored map can take its place.
+// The in-sector graph of "Maze64"'s one sector, as the map's preparation builds it (a node per
+// cell). The reachable pairs join nodes a walk from the first linked node reaches; half the other
+// goals are nodes of the sealed room (any node the walk misses when the room has none), half
+// nodes without links. Kept in one function so that another map can take its place.
 Maze buildMaze(unsigned seed) {
     Maze m;
-    m.graph->name = "Maze64";
+    MapNode& map = navbench::maze64();
+    m.graph = map.sectors[0]->inSectorGraph;
+    m.nodes = m.graph->nodes;
     std::mt19937 rng(seed);
-    auto index = [](int l, int r, int c) { return std::size_t((l * SIDE + r) * SIDE + c); };
-    std::vector<char> open(std::size_t(SIDE * SIDE * LEVELS), 0);
-    for (int l = 0; l < LEVELS; ++l) {
-        std::vector<std::pair<int, int>> stack{{1, 1}};
-        open[index(l, 1, 1)] = 1;
-        while (!stack.empty()) {
-            auto [r, c] = stack.back();
-            const int dirs[4][2] = {{0, 2}, {2, 0}, {0, -2}, {-2, 0}};
-            std::vector<int> choices;
-            for (int d = 0; d < 4; ++d) {
-                const int nr = r + dirs[d][0], nc = c + dirs[d][1];
-                if (nr > 0 && nr < SIDE - 1 && nc > 0 && nc < SIDE - 1 && !open[index(l, nr, nc)]) choices.push_back(d);
-            }
-            if (choices.empty()) {
-                stack.pop_back();
-                continue;
-            }
-            const int d = choices[rng() % choices.size()];
-            open[index(l, r + dirs[d][0] / 2, c + dirs[d][1] / 2)] = 1;
-            open[index(l, r + dirs[d][0], c + dirs[d][1])] = 1;
-            stack.push_back({r + dirs[d][0], c + dirs[d][1]});
-        }
-        for (int r = 1; r < SIDE - 1; ++r)
-            for (int c = 1; c < SIDE - 1; ++c)
-                if (!open[index(l, r, c)] && rng() % 10 == 0) open[index(l, r, c)] = 1;
-    }
-    // The sealed room: its own floor inside a ring of wall.
-    for (int r = 40; r < 48; ++r)
-        for (int c = 40; c < 48; ++c) open[index(0, r, c)] = (r > 40 && r < 47 && c > 40 && c < 47) ? 2 : 0;
-
-    for (int l = 0; l < LEVELS; ++l)
-        for (int r = 0; r < SIDE; ++r)
-            for (int c = 0; c < SIDE; ++c) {
-                auto cell = std::make_shared<VGraphNode>();
-                cell->gridr = r, cell->gridc = c, cell->gridl = l;
-                auto n = std::make_shared<GenNode>(r, c);
-                n->vgNode = cell;
-                m.graph->add(n);
-                m.cells.push_back(cell);
-                m.nodes.push_back(n);
-            }
-    auto link = [&](std::size_t a, std::size_t b, double cost) {
-        m.nodes[a]->connectTo(m.nodes[b], cost, 1);
-        m.nodes[b]->connectTo(m.nodes[a], cost, 1);
-    };
-    for (int l = 0; l < LEVELS; ++l)
-        for (int r = 0; r < SIDE; ++r)
-            for (int c = 0; c < SIDE; ++c) {
-                const auto a = index(l, r, c);
-                if (!open[a]) continue;
-                if (c + 1 < SIDE && open[index(l, r, c + 1)] == open[a]) link(a, index(l, r, c + 1), 1);
-                if (r + 1 < SIDE && open[index(l, r + 1, c)] == open[a]) link(a, index(l, r + 1, c), 1);
-            }
-    // Stairs: a dozen open cells per level pair, climbing costs more.
-    for (int l = 0; l + 1 < LEVELS; ++l) {
-        for (int k = 0; k < 12;) {
-            const int r = 1 + int(rng() % (SIDE - 2)), c = 1 + int(rng() % (SIDE - 2));
-            if (open[index(l, r, c)] != 1 || open[index(l + 1, r, c)] != 1) continue;
-            link(index(l, r, c), index(l + 1, r, c), std::sqrt(2.0));
-            ++k;
-        }
-    }
-    // The cells reached from the first maze cell; pairs among them are reachable.
-    std::vector<char> seen(m.nodes.size(), 0);
-    std::vector<std::size_t> todo{index(0, 1, 1)}, reached;
-    seen[todo[0]] = 1;
-    std::unordered_map<const GenNode*, std::size_t> where;
-    for (std::size_t i = 0; i < m.nodes.size(); ++i) where[m.nodes[i].get()] = i;
+    GenNode* first = nullptr;
+    for (const auto& n : m.nodes)
+        if (!first && n && !n->connections.empty()) first = n.get();
+    if (!first) navbench::stop("Maze64's in-sector graph has no links");
+    std::vector<GenNode*> reached;
+    std::unordered_set<GenNode*> seen{first};
+    std::vector<GenNode*> todo{first};
     while (!todo.empty()) {
-        const auto i = todo.back();
+        GenNode* n = todo.back();
         todo.pop_back();
-        reached.push_back(i);
-        for (const auto& con : m.nodes[i]->connections) {
-            const auto j = where[con->to.get()];
-            if (!seen[j]) seen[j] = 1, todo.push_back(j);
+        reached.push_back(n);
+        for (const auto& con : n->connections) {
+            GenNode* t = con->to.get();
+            if (t && seen.insert(t).second) todo.push_back(t);
         }
     }
-    for (int k = 0; k < 1000; ++k) {
-        m.reachable.emplace_back(m.nodes[reached[rng() % reached.size()]].get(),
-                                 m.nodes[reached[rng() % reached.size()]].get());
+    std::vector<GenNode*> sealed, unlinked, missed;
+    for (const auto& n : m.nodes) {
+        if (!n || seen.count(n.get())) continue;
+        missed.push_back(n.get());
+        if (n->connections.empty()) unlinked.push_back(n.get());
+        const auto cell = n->vgNode.lock();
+        if (cell && cell->gridl == 0 && cell->gridr >= 20 && cell->gridr < 26 && cell->gridc >= 20 && cell->gridc < 26)
+            sealed.push_back(n.get());
     }
-    std::vector<std::size_t> sealed, walls;
-    for (std::size_t i = 0; i < m.nodes.size(); ++i) {
-        if (open[i] == 2) sealed.push_back(i);
-        if (open[i] == 0) walls.push_back(i);
-    }
+    if (sealed.empty()) sealed = missed;
+    if (unlinked.empty()) unlinked = missed;
+    if (sealed.empty()) navbench::stop("every node of Maze64's in-sector graph is reachable");
+    for (int k = 0; k < 1000; ++k)
+        m.reachable.emplace_back(reached[rng() % reached.size()], reached[rng() % reached.size()]);
     for (int k = 0; k < 100; ++k) {
-        const auto& goals = k % 2 ? sealed : walls;
-        m.unreachable.emplace_back(m.nodes[reached[rng() % reached.size()]].get(),
-                                   m.nodes[goals[rng() % goals.size()]].get());
+        const auto& goals = k % 2 ? sealed : unlinked;
+        m.unreachable.emplace_back(reached[rng() % reached.size()], goals[rng() % goals.size()]);
     }
     return m;
 }

@@ -1,11 +1,14 @@
-// The cell-graph search VAStar.bestPath on a 64 x 64 x 4 maze held in one graph as a map holds
-// its levels (c = column + level x 64; stairs link the levels; a sealed room on the top level),
-// over 1,000 seeded reachable pairs, and over 100 goals that no search reaches (in the sealed room
-// or where there is no cell), which cost one expansion per reachable cell. Beside each, the
-// textbook binary-heap A* (std::priority_queue with lazy deletion, g and the closed set in
-// std::unordered_map / std::unordered_set keyed by cell, the same estimate) over the same cells
-// and connections. The graph's full reset is timed apart: the search itself clears only the cells
-// the graph's last search reached. Counters: expansions and path lengths per search.
+// The cell-graph search VAStar.bestPath on the cell graph of the navigation game's "Maze64"
+// (64 x 64 cells on 4 levels in one graph, as the map's reader leaves it), over 1,000 seeded
+// reachable pairs, and over 100 goals that no search reaches (in the sealed room or where there is
+// no cell), which cost one expansion per reachable cell. Beside each, the textbook binary-heap A*
+// (std::priority_queue with lazy deletion, g and the closed set in std::unordered_map /
+// std::unordered_set keyed by cell, the same estimate) over the same cells and connections. The
+// graph's full reset, which each search starts with, is also timed apart. Counters: expansions
+// and path lengths per search.
+#include "NavMaze64.h"
+
+#include "isometric/MapNode.h"
 #include "isometric/VGraph.h"
 #include "isometric/VGraphConnection.h"
 #include "isometric/VGraphNode.h"
@@ -33,100 +36,28 @@ struct Pair {
 };
 
 struct Maze {
-    std::shared_ptr<VGraph> graph = std::make_shared<VGraph>();
+    std::shared_ptr<VGraph> graph;
     std::vector<Pair> reachable;    // 1,000 seeded pairs with a path
     std::vector<Pair> unreachable;  // 100 goals in the sealed room or without a cell
 };
 
-bool open(const std::vector<std::uint8_t>& floor, int r, int col, int level) {
-    return r >= 0 && r < SIDE && col >= 0 && col < SIDE && floor[std::size_t((level * SIDE + r) * SIDE + col)];
-}
-
-// The maze in one function, so that a map of the game can stand in for it later: a perfect maze
-// per level carved by a seeded depth-first walk over the even cells, every cell in the graph (the
-// walls unconnected, as a map's pillars), walkable neighbours linked both ways at cost 1, eight
-// stairs per pair of levels, and a sealed 6 x 6 room on the top level.
+// The maze in one function: the cell graph of the navigation game's "Maze64", as the map's reader
+// and preparation leave it. The reachable pairs join cells a walk from the first linked cell
+// reaches; half the other goals are cells of the sealed room (any cell the walk misses when the
+// room has none), half places without a cell.
 Maze buildMaze(std::uint32_t seed) {
     Maze m;
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> floor(std::size_t(SIDE * SIDE * LEVELS), 0);
-    auto at = [](int r, int col, int level) { return std::size_t((level * SIDE + r) * SIDE + col); };
-    for (int level = 0; level < LEVELS; ++level) {
-        std::vector<std::pair<int, int>> stack{{0, 0}};
-        floor[at(0, 0, level)] = 1;
-        while (!stack.empty()) {
-            auto [r, col] = stack.back();
-            std::pair<int, int> options[4];
-            int n = 0;
-            const int dr[] = {-2, 2, 0, 0}, dc[] = {0, 0, -2, 2};
-            for (int d = 0; d < 4; ++d) {
-                const int nr = r + dr[d], nc = col + dc[d];
-                if (nr >= 0 && nr < SIDE && nc >= 0 && nc < SIDE && !floor[at(nr, nc, level)]) options[n++] = {nr, nc};
-            }
-            if (n == 0) {
-                stack.pop_back();
-                continue;
-            }
-            const auto [nr, nc] = options[rng() % std::uint32_t(n)];
-            floor[at((r + nr) / 2, (col + nc) / 2, level)] = 1;
-            floor[at(nr, nc, level)] = 1;
-            stack.push_back({nr, nc});
-        }
-    }
-    // The sealed room: its own floor, walled off from the maze around it.
-    const int room = 40;
-    for (int r = room - 1; r <= room + 6; ++r) {
-        for (int col = room - 1; col <= room + 6; ++col) floor[at(r, col, LEVELS - 1)] = 0;
-    }
-    auto inRoom = [room](int r, int col, int level) {
-        return level == LEVELS - 1 && r >= room && r < room + 6 && col >= room && col < room + 6;
-    };
-    for (int r = room; r < room + 6; ++r) {
-        for (int col = room; col < room + 6; ++col) floor[at(r, col, LEVELS - 1)] = 1;
-    }
-
+    MapNode& map = navbench::maze64();
+    m.graph = map.mapGraph;
     auto& g = *m.graph;
-    for (int level = 0; level < LEVELS; ++level) {
-        for (int r = 0; r < SIDE; ++r) {
-            for (int col = 0; col < SIDE; ++col) {
-                auto cell = std::make_shared<VGraphNode>(r, col + level * SIDE);
-                cell->gridr = r, cell->gridc = col, cell->gridl = level;
-                g.add(cell);
-            }
-        }
-    }
-    for (int level = 0; level < LEVELS; ++level) {
-        for (int r = 0; r < SIDE; ++r) {
-            for (int col = 0; col < SIDE; ++col) {
-                if (!open(floor, r, col, level)) continue;
-                const int c = col + level * SIDE;
-                const bool a = inRoom(r, col, level);
-                if (open(floor, r, col + 1, level) && inRoom(r, col + 1, level) == a) {
-                    g.connect(r, c, r, c + 1, 1, VGraphConnection::CON_TYPE_WALK);
-                    g.connect(r, c + 1, r, c, 1, VGraphConnection::CON_TYPE_WALK);
-                }
-                if (open(floor, r + 1, col, level) && inRoom(r + 1, col, level) == a) {
-                    g.connect(r, c, r + 1, c, 1, VGraphConnection::CON_TYPE_WALK);
-                    g.connect(r + 1, c, r, c, 1, VGraphConnection::CON_TYPE_WALK);
-                }
-            }
-        }
-    }
-    for (int level = 0; level + 1 < LEVELS; ++level) {
-        for (int k = 0; k < 8; ++k) {
-            // Maze cells at even coordinates are always floor on every level.
-            const int r = 2 * int(rng() % (SIDE / 2)), col = 2 * int(rng() % (SIDE / 2));
-            if (inRoom(r, col, level + 1) || !open(floor, r, col, level + 1)) continue;
-            g.connect(r, col + level * SIDE, r, col + (level + 1) * SIDE, 1, VGraphConnection::CON_TYPE_WALK);
-            g.connect(r, col + (level + 1) * SIDE, r, col + level * SIDE, 1, VGraphConnection::CON_TYPE_WALK);
-        }
-    }
-
-    // The cells a walk from the corner of level 0 reaches.
+    std::mt19937 rng(seed);
+    VGraphNode* first = nullptr;
+    for (const auto& n : g.nodes)
+        if (!first && n && !n->connections.empty()) first = n.get();
+    if (!first) navbench::stop("Maze64's cell graph has no links");
     std::vector<VGraphNode*> reach;
-    std::unordered_set<VGraphNode*> seen;
-    std::deque<VGraphNode*> queue{g.cellAt(0, 0)};
-    seen.insert(queue.front());
+    std::unordered_set<VGraphNode*> seen{first};
+    std::deque<VGraphNode*> queue{first};
     while (!queue.empty()) {
         VGraphNode* n = queue.front();
         queue.pop_front();
@@ -136,6 +67,14 @@ Maze buildMaze(std::uint32_t seed) {
             if (t && seen.insert(t).second) queue.push_back(t);
         }
     }
+    std::vector<VGraphNode*> sealed, missed;
+    for (const auto& n : g.nodes) {
+        if (!n || seen.count(n.get())) continue;
+        missed.push_back(n.get());
+        if (n->gridl == 0 && n->gridr >= 20 && n->gridr < 26 && n->gridc >= 20 && n->gridc < 26) sealed.push_back(n.get());
+    }
+    if (sealed.empty()) sealed = missed;
+    if (sealed.empty()) navbench::stop("every cell of Maze64 is reachable: no sealed goals");
     for (int i = 0; i < 1000; ++i) {
         VGraphNode* a = reach[rng() % reach.size()];
         VGraphNode* b = reach[rng() % reach.size()];
@@ -144,9 +83,12 @@ Maze buildMaze(std::uint32_t seed) {
     for (int i = 0; i < 100; ++i) {
         VGraphNode* a = reach[rng() % reach.size()];
         if (i % 2 == 0) {
-            m.unreachable.push_back({a->r, a->c, room + int(rng() % 6), room + int(rng() % 6) + (LEVELS - 1) * SIDE});
+            VGraphNode* b = sealed[rng() % sealed.size()];
+            m.unreachable.push_back({a->r, a->c, b->r, b->c});
         } else {
-            m.unreachable.push_back({a->r, a->c, SIDE + int(rng() % 50), int(rng() % (SIDE * LEVELS))});
+            const int r = -1 - int(rng() % 50), c = int(rng() % (SIDE * LEVELS));
+            if (g.cellAt(r, c)) navbench::stop("a cell where none was expected");
+            m.unreachable.push_back({a->r, a->c, r, c});
         }
     }
     return m;

@@ -3,10 +3,18 @@
 // it registered prepared by makeDrawData, looked up at cells in, on and beyond its edges, its walls
 // stored by buildWalls; and the stored-id road: the input read again with those records written
 // back as "wid" elements, then prepared from them. Bad input must end in the reader's or the
-// pipeline's error reports, never a crash, hang, leak or sanitizer report. Kept inputs live in
+// pipeline's error reports, never a crash, hang, leak or sanitizer report. The navigation runs on
+// from there: the in-sector graphs and the cost matrix built again, and searches over the cell
+// graph, each in-sector graph and the sector graph between their first, middle and last nodes. Kept inputs live in
 // tests/data/fuzz/iso_map/.
 #include "IsoAssetTarget.h"
 
+#include "isometric/GAStar.h"
+#include "isometric/GenGraph.h"
+#include "isometric/GenNode.h"
+#include "isometric/VGraph.h"
+#include "isometric/VGraphNode.h"
+#include "isometric/VGraphTools.h"
 #include "isometric/MapNode.h"
 #include "isometric/ResourceHandler.h"
 #include "isometric/Sector.h"
@@ -72,6 +80,34 @@ void lookUps(const MapNode& m) {
     m.listSectors();
 }
 
+// Searches between the first, middle and last nodes of a graph, in both directions.
+void searches(const std::shared_ptr<GenGraph>& g, GAStar::CostFunction cost) {
+    if (!g || g->nodes.empty()) return;
+    const auto& n = g->nodes;
+    const std::shared_ptr<GenNode> ends[] = {n.front(), n[n.size() / 2], n.back()};
+    for (const auto& a : ends)
+        for (const auto& b : ends) (void)GAStar::findPath(g, a, b, cost);
+}
+
+// The navigation built on the prepared map: the in-sector graphs, the cost matrix, and searches
+// on every graph the map holds.
+void navigate(MapNode& m) {
+    m.buildInSectorGraph();
+    m.makeAIGraphCostMatrix();
+    for (const auto& s : m.sectors) {
+        if (!s) continue;
+        searches(s->inSectorGraph, &GAStar::cfMap);
+        searches(s->inSectorGraph, &GAStar::cfEuclidean2D);
+    }
+    searches(m.sectorGraph, &GAStar::cfSector);
+    if (m.mapGraph && !m.mapGraph->nodes.empty()) {
+        const auto& n = m.mapGraph->nodes;
+        const std::shared_ptr<VGraphNode> ends[] = {n.front(), n[n.size() / 2], n.back()};
+        for (const auto& a : ends)
+            for (const auto& b : ends) (void)VAStar::bestPath(m.mapGraph, a->r, a->c, b->r, b->c, false);
+    }
+}
+
 // The stored wall records of every sector, as the map file keeps them.
 void appendWids(pugi::xml_node map, const MapNode& m) {
     for (const auto& s : m.sectors) {
@@ -109,6 +145,7 @@ std::string readAndPrepare(const std::uint8_t* data, std::size_t size, bool with
         m->makeDrawData();
         lookUps(*m);
         m->buildWalls();
+        navigate(*m);
     }
     if (!withWids) return {};
     auto doc = ResourceHandler::parseData("m.xml");

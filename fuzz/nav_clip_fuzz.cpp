@@ -5,7 +5,7 @@
 // eight bytes as a double. Checks: nothing crashes or leaks; the by-value clip gives the pooled
 // clip's points bit for bit; a clip never leaves the subject's vertices or the pool unsound; a
 // cover graph is acyclic with node 0 linked to every other.
-// Kept inputs: tests/data/fuzz/nav_clip_fuzz/, named by what they hit.
+// Kept inputs: tests/data/fuzz/nav_clip/, named by what they hit.
 #include "isometric/ClipManager.h"
 #include "isometric/GenConnection.h"
 #include "isometric/GenGraph.h"

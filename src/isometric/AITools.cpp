@@ -228,7 +228,8 @@ Dynamic HashGraph::toArray() const {
 }
 
 void HashGraph::setNumBuckets(std::int32_t count) {
-    if (count < 1) {
+    // Past the bound a count from a script would only ask for gigabytes of empty buckets.
+    if (count < 1 || count > MAX_BUCKETS) {
         TRACE_CLASS("HashGraph", "HashGraph.numBuckets: " + num(count) + " buckets is not a count; kept " +
                                      num(numBuckets) + ".");
         return;

@@ -70,6 +70,7 @@ public:
 class HashGraph : public platform::core::Object {
 public:
     static constexpr std::int32_t DEFAULT_BUCKETS = 1033;
+    static constexpr std::int32_t MAX_BUCKETS = 1 << 20;
     HashGraph();
 
     std::vector<std::vector<std::shared_ptr<GraphNode>>> bucket;
@@ -94,7 +95,7 @@ public:
     void destroy();
     platform::core::Dynamic toArray() const;
 
-    // A new bucket count (1 or more) files every node again, in the old bucket order.
+    // A new bucket count (1 to MAX_BUCKETS) files every node again, in the old bucket order.
     void setNumBuckets(std::int32_t count);
 };
 

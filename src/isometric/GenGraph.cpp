@@ -13,8 +13,12 @@
 #include <cstdlib>
 #include <string>
 
-GenGraph::GenGraph(std::int32_t numBuckets) : numBuckets(numBuckets < 1 ? 23 : numBuckets) {
-    // A count below 1 would leave no bucket to hash into: such a graph gets the usual 23.
+GenGraph::GenGraph(std::int32_t numBuckets)
+    : numBuckets(numBuckets < 1 || numBuckets > MAX_BUCKETS ? 23 : numBuckets) {
+    // A count below 1 would leave no bucket to hash into, one past the bound ask for gigabytes of
+    // empty buckets: such a graph gets the usual 23.
+    if (numBuckets != this->numBuckets)
+        TRACE_CLASS("GenGraph", "GenGraph: " + std::to_string(numBuckets) + " buckets is not a count; 23 taken");
     bucket.resize(std::size_t(this->numBuckets));
 }
 

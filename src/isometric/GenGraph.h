@@ -16,6 +16,7 @@ class GenConnection;
 
 class GenGraph : public platform::core::Object {
 public:
+    static constexpr std::int32_t MAX_BUCKETS = 1 << 20;
     explicit GenGraph(std::int32_t numBuckets = 23);
 
     // ---- fields, in declaration order ----

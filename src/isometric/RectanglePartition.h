@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace isometric_partition {
 
@@ -24,40 +26,38 @@ std::int32_t growingSquares(const Graph& g, std::int32_t firstRow, std::int32_t 
     auto colour = [&g](std::int64_t r, std::int64_t c, std::int32_t region) {
         g.nodeAt(std::int32_t(r), std::int32_t(c))->color = region;
     };
-    // Only the box the nodes occupy can hold a start: a range given by name may span the plane.
-    std::int64_t minR = HI, maxR = LO, minC = HI, maxC = LO;
+    // Only places that hold a node can start a rectangle: the scan visits those of the range in row
+    // order, never the empty places between them (a range and nodes far apart span the plane).
+    std::vector<std::pair<std::int64_t, std::int64_t>> places;
     for (const auto& n : g.nodes) {
-        if (!n) continue;
-        minR = std::min<std::int64_t>(minR, n->r), maxR = std::max<std::int64_t>(maxR, n->r);
-        minC = std::min<std::int64_t>(minC, n->c), maxC = std::max<std::int64_t>(maxC, n->c);
+        if (!n || n->r < firstRow || n->r > lastRow || n->c < firstColumn || n->c > lastColumn) continue;
+        places.emplace_back(n->r, n->c);
     }
-    const std::int64_t r0 = std::max<std::int64_t>(firstRow, minR), r1 = std::min<std::int64_t>(lastRow, maxR);
-    const std::int64_t c0 = std::max<std::int64_t>(firstColumn, minC), c1 = std::min<std::int64_t>(lastColumn, maxC);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
     std::int32_t regions = 0;
     // Coloured nodes are passed over, so resuming the scan equals restarting it after a rectangle.
-    for (std::int64_t r = r0; r <= r1; ++r) {
-        for (std::int64_t c = c0; c <= c1; ++c) {
-            if (!uncoloured(r, c)) continue;
-            colour(r, c, regions);
-            std::int64_t w = 1, h = 1;
-            for (;;) {
-                bool column = true;
-                for (std::int64_t k = r; k < r + h && column; ++k) column = uncoloured(k, c + w);
-                if (column) {
-                    for (std::int64_t k = r; k < r + h; ++k) colour(k, c + w, regions);
-                    ++w;
-                }
-                bool row = true;
-                for (std::int64_t k = c; k < c + w && row; ++k) row = uncoloured(r + h, k);
-                if (row) {
-                    for (std::int64_t k = c; k < c + w; ++k) colour(r + h, k, regions);
-                    ++h;
-                    continue;
-                }
-                if (!column) break;
+    for (const auto& [r, c] : places) {
+        if (!uncoloured(r, c)) continue;
+        colour(r, c, regions);
+        std::int64_t w = 1, h = 1;
+        for (;;) {
+            bool column = true;
+            for (std::int64_t k = r; k < r + h && column; ++k) column = uncoloured(k, c + w);
+            if (column) {
+                for (std::int64_t k = r; k < r + h; ++k) colour(k, c + w, regions);
+                ++w;
             }
-            ++regions;
+            bool row = true;
+            for (std::int64_t k = c; k < c + w && row; ++k) row = uncoloured(r + h, k);
+            if (row) {
+                for (std::int64_t k = c; k < c + w; ++k) colour(r + h, k, regions);
+                ++h;
+                continue;
+            }
+            if (!column) break;
         }
+        ++regions;
     }
     return regions;
 }

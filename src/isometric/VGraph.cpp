@@ -186,14 +186,6 @@ void VGraph::resetVAStar() {
     searched_.clear();
 }
 
-void VGraph::clearSearched() {
-    for (VGraphNode* cell : searched_) {
-        clearCell(*cell);
-        cell->listed_ = false;
-    }
-    searched_.clear();
-}
-
 void VGraph::forget(VGraphNode& cell) {
     // Erased whatever the flag says: the flag may name another graph's list of a shared cell.
     cell.listed_ = false;

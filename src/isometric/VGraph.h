@@ -77,9 +77,8 @@ public:
 
 private:
     friend class VAStar;
-    // The in-graph cells the last search left values in: the next search clears only these.
+    // The in-graph cells the last search left values in.
     std::vector<VGraphNode*> searched_;
     void forget(VGraphNode& cell);
-    void clearSearched();
     static void clearCell(VGraphNode& cell);
 };

@@ -110,8 +110,9 @@ std::shared_ptr<VGraphNode> VAStar::getLowestF(const std::vector<std::shared_ptr
 }
 
 VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
-    // What the graph's full reset would clear that is not clear already: the last search's cells.
-    graph.clearSearched();
+    // The graph's full reset: clearing only the last search's cells would leave fields written by
+    // name since then (or by a search of another graph holding the cell) on unreached cells.
+    graph.resetVAStar();
     auto& many = VGraphTools::state().sharedReached;
     for (std::size_t i = 0; i < many.size();) {
         auto cell = many[i].lock();

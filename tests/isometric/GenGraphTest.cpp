@@ -111,11 +111,13 @@ TEST(GenGraphBuckets, KeysAndCountsBelowOne) {
         {23, 1, 0, 15}, {23, -1, 0, 15}, {23, 0, -5, 5},
         // 4200000 * 521 wraps to -2106767296 in 32 bits: the remainder of the wrapped value.
         {23, 4200000, 0, std::abs((-2106767296) % 23)}, {0, 1, 0, 15}, {-5, -1, 0, 15}, {1, 7, 7, 0},
+        // A count from a script past the bound would ask for gigabytes of empty buckets.
+        {INT32_MAX, 1, 0, 15}, {GenGraph::MAX_BUCKETS + 1, 1, 0, 15}, {GenGraph::MAX_BUCKETS, 0, 3, 3},
     };
     for (const auto& k : cases) {
         GenGraph g(k.buckets);
         SCOPED_TRACE(std::to_string(k.buckets) + " buckets, " + std::to_string(k.r) + "," + std::to_string(k.c));
-        EXPECT_EQ(g.numBuckets, k.buckets < 1 ? 23 : k.buckets);
+        EXPECT_EQ(g.numBuckets, k.buckets < 1 || k.buckets > GenGraph::MAX_BUCKETS ? 23 : k.buckets);
         EXPECT_EQ(g.bucket.size(), std::size_t(g.numBuckets));
         EXPECT_EQ(g.getKeyValue(k.r, k.c), k.key);
     }
@@ -324,6 +326,9 @@ TEST(GenGraphPartition, RegionsByLayoutAndBox) {
         {"a box spanning the plane", {{-5, 7}, {3, -2}}, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 2, {0, 1}},
         {"a node at the integer limit", {{INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX - 1}}, INT32_MIN, INT32_MIN,
          INT32_MAX, INT32_MAX, 1, {0, 0}},
+        // Nodes at opposite corners of the plane: the scan visits the nodes, not the places between.
+        {"nodes at opposite corners", {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {0, 0}}, INT32_MIN, INT32_MIN,
+         INT32_MAX, INT32_MAX, 3, {0, 2, 1}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

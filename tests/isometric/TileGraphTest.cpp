@@ -209,6 +209,9 @@ TEST(HashGraph, ByNameNullArgumentsTraceAndGiveTheNeutralValue) {
     registry.find("HashGraph")->setField(*g, "numBuckets", Dynamic(0));
     EXPECT_EQ(g->numBuckets, 7);
     EXPECT_EQ(trace.lines.back(), "HashGraph.numBuckets: 0 buckets is not a count; kept 7.");
+    registry.find("HashGraph")->setField(*g, "numBuckets", Dynamic(2147483647));  // gigabytes of buckets
+    EXPECT_EQ(g->bucket.size(), 7u);
+    EXPECT_EQ(trace.lines.back(), "HashGraph.numBuckets: 2147483647 buckets is not a count; kept 7.");
 }
 
 TEST(GraphConnection, TheTargetReadByNameGoesWithTheNode) {

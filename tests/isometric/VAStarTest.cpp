@@ -12,6 +12,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "../support/DynamicText.h"
 #include "../support/TraceRecorder.h"
+#include "../support/VAStarOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,41 @@ TEST(VAStarPath, CellsTheNextSearchDoesNotReachReadAsReset) {
     EXPECT_EQ(shore->parent.lock(), nullptr);
 }
 
+TEST(VAStarPath, FieldsWrittenOutsideASearchAreClearedOnUnreachedCells) {
+    // The search starts from the graph's full reset: fields written by name, or left by a search
+    // of another graph holding the cell, never survive on a cell the search does not reach.
+    const struct {
+        const char* name;
+        bool byName;  // written through the class registry, else left by another graph's search
+    } cases[] = {{"g and f written by name", true}, {"left by another graph's search", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Net n, other;
+        auto a = n.cell(0, 0), b = n.cell(0, 1), idle = n.cell(4, 4);
+        n.link(0, 0, 0, 1, 1);
+        if (k.byName) {
+            const auto* info = platform::core::ClassRegistry::find("VGraphNode");
+            ASSERT_NE(info, nullptr);
+            info->setField(*idle, "g", Dynamic(7.0));
+            info->setField(*idle, "f", Dynamic(9.0));
+        } else {
+            auto s = other.cell(3, 3);
+            other.g->add(idle);
+            VGraphNode::metaConnectTo(s->connections, idle, 5, 1);
+            ASSERT_EQ(VAStar::bestPath(other.g, 3, 3, 4, 4).size(), 2u);
+            ASSERT_EQ(idle->g, 5);
+            ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 1).size(), 2u);  // idle is listed by the other graph
+            other.g->remove(idle);
+            ASSERT_EQ(VAStar::bestPath(other.g, 3, 3, 3, 3).size(), 1u);
+            idle->g = 7, idle->f = 9;
+        }
+        ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 1).size(), 2u);
+        EXPECT_EQ(idle->g, 0);
+        EXPECT_EQ(idle->f, 0);
+        EXPECT_EQ(b->parent.lock(), a);
+    }
+}
+
 TEST(VAStarPath, ACellOfAnotherGraphIsClearedByItsOwnGraphsSearchOnly) {
     // x belongs to graph b only; a's search reaches it through a link out of a.
     Net a, b;
@@ -331,45 +367,7 @@ TEST(VAStarPath, ByNameBestPathTakesFiveOrSixArguments) {
     EXPECT_EQ(text(info->callStatic("bestPath", nan)), "[]");
 }
 
-// ---------------------------------------------------------------------------------------------
-// The list search as written, kept as the oracle of the heap search. NaN step costs are skipped
-// and a missing start gives no path, as the heap search does.
-
-struct ListSearch {
-    static VGraphNode* run(VGraph& g, int r1, int c1, int r2, int c2) {
-        std::vector<VGraphNode*> open, closed;
-        g.resetVAStar();
-        VGraphNode* s = g.nodeAt(r1, c1).get();
-        if (!s) return nullptr;
-        open.push_back(s);
-        s->g = 0;
-        s->f = VAStar::costEstimate(r1, c1, r2, c2, g.norm);
-        while (!open.empty()) {
-            VGraphNode* cur = open[0];
-            for (VGraphNode* n : open) {
-                if (n->f < cur->f) cur = n;
-            }
-            if (cur->r == r2 && cur->c == c2) return cur;
-            open.erase(std::find(open.begin(), open.end(), cur));
-            closed.push_back(cur);
-            for (const auto& k : cur->connections) {
-                auto nb = k->to.lock();
-                if (!nb) continue;
-                if (std::find(closed.begin(), closed.end(), nb.get()) != closed.end()) continue;
-                const double t = cur->g + k->cost;
-                if (std::isnan(t)) continue;
-                const bool inOpen = std::find(open.begin(), open.end(), nb.get()) != open.end();
-                if (inOpen && t >= nb->g) continue;
-                if (!inOpen) open.push_back(nb.get());
-                nb->parent = std::static_pointer_cast<VGraphNode>(cur->shared_from_this());
-                nb->activeConnection = k;
-                nb->g = t;
-                nb->f = t + VAStar::costEstimate(nb->r, nb->c, r2, c2, g.norm);
-            }
-        }
-        return nullptr;
-    }
-};
+using testsupport::VAStarListSearch;
 
 // A seeded graph: cells on a 5 x 5 patch (so coordinates repeat), some added twice, some never
 // added; links of costs rich in ties, negative, zero, infinite and NaN ones, parallel and
@@ -443,7 +441,7 @@ TEST(VAStarOracle, TheHeapSearchMatchesTheListSearchOnSeededGraphs) {
                 SCOPED_TRACE("norm " + std::to_string(norm) + " seed " + std::to_string(seed) + " run " +
                              std::to_string(run));
                 DrawStack::resetErrors();
-                VGraphNode* goal = ListSearch::run(*slow.g, r1, c1, r2, c2);
+                VGraphNode* goal = VAStarListSearch::run(*slow.g, r1, c1, r2, c2);
                 const std::string expected =
                     goal ? text(VAStar::pathToArray(std::static_pointer_cast<VGraphNode>(goal->shared_from_this()),
                                                     relative))

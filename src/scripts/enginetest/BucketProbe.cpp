@@ -176,8 +176,10 @@ void BucketProbe::init() {
         {"error", [](BucketProbe& me) { me.reportError(); }},
         {"reset", [](BucketProbe& me) { me.resetErrors(); }},
     };
-    for (const auto& [control, act] : keys) {
-        addKeyStateListener(control, Dynamic::function([weak, act](DynamicArray& args) {
+    for (const auto& key : keys) {
+        // Captured by name: structured bindings are not capturable on every compiler we build with.
+        const auto act = key.second;
+        addKeyStateListener(key.first, Dynamic::function([weak, act](DynamicArray& args) {
                                 auto me = weak.lock();
                                 if (me && me->stage == Stage::Play && !args.empty() && args[0].asBoolean()) act(*me);
                                 return Dynamic();
