@@ -42,19 +42,7 @@ namespace {
 const std::string MAPS = std::string(ORVINT_TESTGAMES_DIR) + "/maps";
 const std::string MAPS_TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/maps-transcript.txt";
 
-// The run's memory figures vary from build to build: "RAM MB: " keeps its label, a step's line
-// of the memory summary (shown only from two megabytes on) goes.
-std::string maskFigures(const std::string& text) {
-    static const std::regex ram(R"(RAM MB: -?[0-9]+)");
-    static const std::regex stepLine(R"(^([A-Za-z0-9_]+\.(cpp|h):[0-9]+: )?[A-Za-z][A-Za-z ]+ \.+ [0-9]+$)");
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, stepLine)) continue;
-        out += std::regex_replace(line, ram, "RAM MB: <n>") + "\n";
-    }
-    return out;
-}
+using testsupport::maskMemoryFigures;
 
 TEST(MapsGame, TheHeadlessProbeLoadsWorksTheDoorLeavesForMapBAndPrintsTheTranscript) {
     std::string output;
@@ -64,14 +52,14 @@ TEST(MapsGame, TheHeadlessProbeLoadsWorksTheDoorLeavesForMapBAndPrintsTheTranscr
     std::smatch m;
     const std::regex error(R"(OrvintEngine Error \w+:.*)");
     EXPECT_FALSE(std::regex_search(output, m, error)) << m.str(0);
-    testsupport::expectTranscript(maskFigures(output), MAPS_TRANSCRIPT);
+    testsupport::expectTranscript(maskMemoryFigures(output), MAPS_TRANSCRIPT);
 }
 
 TEST(MapsGame, MaskingKeepsLabelsAndDropsOnlyTheMemorySteps) {
-    EXPECT_EQ(maskFigures("MapNodePipeline.cpp:433: RAM MB: 12\n"), "MapNodePipeline.cpp:433: RAM MB: <n>\n");
-    EXPECT_EQ(maskFigures("MapNodePipeline.cpp:431: Make Walls ................. 3\nkept 3\n"), "kept 3\n");
-    EXPECT_EQ(maskFigures("wpOptimize ................. 13\n"), "");
-    EXPECT_EQ(maskFigures("RAM of MAP: MapA\n"), "RAM of MAP: MapA\n");
+    EXPECT_EQ(maskMemoryFigures("MapNodePipeline.cpp:433: RAM MB: 12\n"), "MapNodePipeline.cpp:433: RAM MB: <n>\n");
+    EXPECT_EQ(maskMemoryFigures("MapNodePipeline.cpp:431: Make Walls ................. 3\nkept 3\n"), "kept 3\n");
+    EXPECT_EQ(maskMemoryFigures("wpOptimize ................. 13\n"), "");
+    EXPECT_EQ(maskMemoryFigures("RAM of MAP: MapA\n"), "RAM of MAP: MapA\n");
 }
 
 // ---- MapA on the loader, in process ----

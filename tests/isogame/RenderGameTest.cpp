@@ -31,19 +31,7 @@ std::string transcriptOf(const std::string& scene) {
     return std::string(ORVINT_TEST_DATA_DIR) + "/render-" + scene + "-transcript.txt";
 }
 
-// The run's memory figures vary from build to build: "RAM MB: " keeps its label, a step's line
-// of the memory summary (shown only from two megabytes on) goes.
-std::string maskFigures(const std::string& text) {
-    static const std::regex ram(R"(RAM MB: -?[0-9]+)");
-    static const std::regex stepLine(R"(^([A-Za-z0-9_]+\.(cpp|h):[0-9]+: )?[A-Za-z][A-Za-z ]+ \.+ [0-9]+$)");
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, stepLine)) continue;
-        out += std::regex_replace(line, ram, "RAM MB: <n>") + "\n";
-    }
-    return out;
-}
+using testsupport::maskMemoryFigures;
 
 std::vector<std::string> engineErrors(const std::string& output) {
     static const std::regex error(R"(OrvintEngine Error \w+:[^\n]*)");
@@ -78,15 +66,15 @@ TEST(RenderGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
         EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
         EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
         EXPECT_EQ(engineErrors(output), c.errors) << output;
-        testsupport::expectTranscript(maskFigures(output), transcriptOf(c.scene));
+        testsupport::expectTranscript(maskMemoryFigures(output), transcriptOf(c.scene));
     }
 }
 
 TEST(RenderGameRun, MaskingKeepsLabelsAndDropsOnlyTheMemorySteps) {
-    EXPECT_EQ(maskFigures("MapNodePipeline.cpp:409: RAM MB: 8\n"), "MapNodePipeline.cpp:409: RAM MB: <n>\n");
-    EXPECT_EQ(maskFigures("MapNodePipeline.cpp:407: Construct Wall Faces ....... 4\nkept 4\n"), "kept 4\n");
-    EXPECT_EQ(maskFigures("RAM of MAP: RenderHall\n"), "RAM of MAP: RenderHall\n");
-    EXPECT_EQ(maskFigures("RenderProbe: frame 27: pixels (the hall at the start, camera at sector 0): back wall 380,190 #75584d\n"),
+    EXPECT_EQ(maskMemoryFigures("MapNodePipeline.cpp:409: RAM MB: 8\n"), "MapNodePipeline.cpp:409: RAM MB: <n>\n");
+    EXPECT_EQ(maskMemoryFigures("MapNodePipeline.cpp:407: Construct Wall Faces ....... 4\nkept 4\n"), "kept 4\n");
+    EXPECT_EQ(maskMemoryFigures("RAM of MAP: RenderHall\n"), "RAM of MAP: RenderHall\n");
+    EXPECT_EQ(maskMemoryFigures("RenderProbe: frame 27: pixels (the hall at the start, camera at sector 0): back wall 380,190 #75584d\n"),
               "RenderProbe: frame 27: pixels (the hall at the start, camera at sector 0): back wall 380,190 #75584d\n");
 }
 
