@@ -38,7 +38,9 @@ protected:
         const auto libraries = ResourceHandler::readIndex("orvint.xml");
         ASSERT_FALSE(libraries.empty()) << allErrors();
         for (const auto& library : libraries) ResourceHandler::readAssets(library);
-        if (readsCleanly) ASSERT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
+        if (readsCleanly) {
+            ASSERT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
+        }
     }
 
 private:
