@@ -1,4 +1,4 @@
-// The tile specials and placements a map cell carries.
+// What a map cell carries besides its faces: the map's markers on it and its placements.
 #include "isometric/VGraphNode.h"
 
 #include "isometric/ActiveAction.h"
@@ -15,8 +15,8 @@ void VGraphNode::addSpecial(const std::shared_ptr<MapSpecial>& special) {
     mapSpecials.push_back(special);
     if (special->name != "fbwall") return;
     auto me = std::static_pointer_cast<VGraphNode>(shared_from_this());
-    // A cell outside any map has no active list; the world step never reaches it, but the
-    // special still gets its action.
+    // A cell outside any map has no active list; the world step never reaches it, but the cell
+    // still gets the wall's action.
     if (auto m = map.lock()) m->activeTiles.push_back(me);
     auto action = std::make_shared<ActiveAction>(me, special);
     action->useFireWall();
