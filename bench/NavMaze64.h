@@ -4,10 +4,7 @@
 // prepared with its in-sector graphs. Stops the run with the reports when anything fails.
 #pragma once
 
-#include "../tests/support/EngineTestSupport.h"
-#include "com/quorbel/Config.h"
-#include "com/quorbel/Engine.h"
-#include "com/quorbel/Input.h"
+#include "HeadlessGame.h"
 #include "isometric/DrawStack.h"
 #include "isometric/GenGraph.h"
 #include "isometric/MapNode.h"
@@ -29,44 +26,19 @@
 
 namespace navbench {
 
-[[noreturn]] inline void stop(const std::string& why) {
-    std::fprintf(stderr, "Maze64: %s\n", why.c_str());
-    for (const auto& e : DrawStack::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
-    std::exit(1);
-}
+[[noreturn]] inline void stop(const std::string& why) { benchgame::stop("Maze64", why); }
 
-struct Maze64Game {
-    platform::time::ManualClock clock{1000};
-    std::unique_ptr<platform::app::Application> app;
-    std::shared_ptr<testsupport::TestRoot> root = std::make_shared<testsupport::TestRoot>();
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<com::quorbel::Engine> engine;
+struct Maze64Game : benchgame::HeadlessGame {
     std::shared_ptr<MapNode> map;
 
-    Maze64Game() {
+    static std::filesystem::path gameDir() {
         const std::filesystem::path dir = std::filesystem::path(ORVINT_TESTGAMES_DIR) / "navigation";
         if (!std::filesystem::exists(dir / "assets" / "data" / "maps" / "Maze64.xml"))
             stop("no maps/Maze64.xml under " + dir.string() + " (build the test games)");
-        platform::assets::installPlatformDecoders();
-        platform::io::Files::setGameDirectory(dir);
-        platform::time::Timer::setClock(&clock);
-        app = std::make_unique<platform::app::Application>(true);
-        app->setClock(&clock);
-        com::quorbel::Config::load();
-        com::quorbel::Input::loadInputConfig();
-        com::quorbel::Engine::state().SCALE = 1;
-        com::quorbel::Engine::state().IMG_BASE = "1x";
-        root->logicalWidth = 640;
-        root->logicalHeight = 360;
-        stage = std::make_shared<platform::display::Stage>(640, 360, 0x000000);
-        stage->addChild(root);
-        com::quorbel::Engine::state().stage = stage.get();
-        engine = std::make_shared<com::quorbel::Engine>(root.get());
-        if (!engine->scene) stop("the engine entered no scene");
-        platform::core::Trace::silence();
+        return dir;
+    }
 
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
+    Maze64Game() : HeadlessGame(gameDir(), "Maze64") {
         for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
         ResourceHandler::readAssets("maps/Maze64.xml");
         map = ResourceHandler::getMapData("Maze64");

@@ -9,6 +9,7 @@
 // The test game is copied into a temporary folder (the stored-id file is written beside the
 // map's), the engine started headless on its map probe scene, and the libraries before the maps
 // read once.
+#include "HeadlessGame.h"
 #include "../tests/support/EngineTestSupport.h"
 #include "../tests/support/StoredWallText.h"
 
@@ -59,11 +60,7 @@ const std::string MAP = "Sprawl";
 const std::string FULL_FILE = "maps/Sprawl.xml";
 const std::string STORED_FILE = "maps/Sprawl-stored.xml";
 
-[[noreturn]] void stop(const std::string& why) {
-    std::fprintf(stderr, "iso_mapload: %s\n", why.c_str());
-    for (const auto& e : DrawStack::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
-    std::exit(1);
-}
+[[noreturn]] void stop(const std::string& why) { benchgame::stop("iso_mapload", why); }
 
 // The map's records leave the loader: its text (so the next read comes from disk), the map and
 // the draw stack its preparation registered.
@@ -85,38 +82,18 @@ std::shared_ptr<MapNode> readMapFile(const std::string& file) {
     return m;
 }
 
-struct Game {
+struct Game : benchgame::HeadlessGame {
+    // A scratch copy of the map test game: the stored-id file is written into it.
+    static fs::path scratchDir() { return fs::temp_directory_path() / ("iso_mapload-" + std::to_string(::getpid())); }
+    static fs::path freshCopy() {
+        fs::remove_all(scratchDir());
+        fs::copy(fs::path(ORVINT_TESTGAMES_DIR) / "maps", scratchDir(), fs::copy_options::recursive);
+        return scratchDir();
+    }
+
     fs::path dir;
-    platform::time::ManualClock clock{1000};
-    std::unique_ptr<platform::app::Application> app;
-    std::shared_ptr<testsupport::TestRoot> root = std::make_shared<testsupport::TestRoot>();
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<com::quorbel::Engine> engine;
 
-    Game() {
-        dir = fs::temp_directory_path() / ("iso_mapload-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::copy(fs::path(ORVINT_TESTGAMES_DIR) / "maps", dir, fs::copy_options::recursive);
-        platform::assets::installPlatformDecoders();
-        platform::io::Files::setGameDirectory(dir);
-        platform::time::Timer::setClock(&clock);
-        app = std::make_unique<platform::app::Application>(true);
-        app->setClock(&clock);
-        com::quorbel::Config::load();
-        com::quorbel::Input::loadInputConfig();
-        com::quorbel::Engine::state().SCALE = 1;
-        com::quorbel::Engine::state().IMG_BASE = "1x";
-        root->logicalWidth = 640;
-        root->logicalHeight = 360;
-        stage = std::make_shared<platform::display::Stage>(640, 360, 0x000000);
-        stage->addChild(root);
-        com::quorbel::Engine::state().stage = stage.get();
-        engine = std::make_shared<com::quorbel::Engine>(root.get());
-        if (!engine->scene) stop("the engine entered no scene");
-        platform::core::Trace::silence();
-
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
+    Game() : HeadlessGame(freshCopy(), "iso_mapload"), dir(scratchDir()) {
         for (const auto& library : ResourceHandler::readIndex("orvint.xml")) {
             if (library.rfind("maps/", 0) == 0) continue;
             ResourceHandler::readAssets(library);

@@ -6,11 +6,8 @@
 //
 // The engine is started headless on the test game's map probe scene, the libraries and the map
 // read once and prepared the long way; the sector's records are then built from that order.
-#include "../tests/support/EngineTestSupport.h"
+#include "HeadlessGame.h"
 
-#include "com/quorbel/Config.h"
-#include "com/quorbel/Engine.h"
-#include "com/quorbel/Input.h"
 #include "isometric/DrawStack.h"
 #include "isometric/MapNode.h"
 #include "isometric/ResourceHandler.h"
@@ -36,43 +33,14 @@
 
 namespace {
 
-[[noreturn]] void stop(const std::string& why) {
-    std::fprintf(stderr, "iso_ordering: %s\n", why.c_str());
-    for (const auto& e : DrawStack::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
-    std::exit(1);
-}
+[[noreturn]] void stop(const std::string& why) { benchgame::stop("iso_ordering", why); }
 
-struct Busiest {
-    platform::time::ManualClock clock{1000};
-    std::unique_ptr<platform::app::Application> app;
-    std::shared_ptr<testsupport::TestRoot> root = std::make_shared<testsupport::TestRoot>();
-    std::shared_ptr<platform::display::Stage> stage;
-    std::shared_ptr<com::quorbel::Engine> engine;
+struct Busiest : benchgame::HeadlessGame {
     std::shared_ptr<MapNode> map;
     std::shared_ptr<Sector> sector;
     std::vector<std::shared_ptr<Wall>> walls;  // visible, in the sector's wall order
 
-    Busiest() {
-        platform::assets::installPlatformDecoders();
-        platform::io::Files::setGameDirectory(std::string(ORVINT_TESTGAMES_DIR) + "/maps");
-        platform::time::Timer::setClock(&clock);
-        app = std::make_unique<platform::app::Application>(true);
-        app->setClock(&clock);
-        com::quorbel::Config::load();
-        com::quorbel::Input::loadInputConfig();
-        com::quorbel::Engine::state().SCALE = 1;
-        com::quorbel::Engine::state().IMG_BASE = "1x";
-        root->logicalWidth = 640;
-        root->logicalHeight = 360;
-        stage = std::make_shared<platform::display::Stage>(640, 360, 0x000000);
-        stage->addChild(root);
-        com::quorbel::Engine::state().stage = stage.get();
-        engine = std::make_shared<com::quorbel::Engine>(root.get());
-        if (!engine->scene) stop("the engine entered no scene");
-        platform::core::Trace::silence();
-
-        ResourceHandler::restart();
-        DrawStack::resetErrors();
+    Busiest() : HeadlessGame(std::string(ORVINT_TESTGAMES_DIR) + "/maps", "iso_ordering") {
         for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
         map = ResourceHandler::getMapData("Sprawl");
         if (!map) stop("no map Sprawl");
