@@ -1,5 +1,6 @@
 // The wall-and-shadow tests of the light casting and the cover graph that gives a subsector its
 // layer: which quads overlap, how they chain, and what by name refuses.
+#include "ClipTestSupport.h"
 #include "isometric/ClipManager.h"
 #include "isometric/GenConnection.h"
 #include "isometric/GenGraph.h"
@@ -19,29 +20,11 @@ using platform::core::DynamicArray;
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
-
-ClipPolygon poly(const Points& pts) {
-    ClipPolygon p;
-    for (auto [x, y] : pts) p.push_back(std::make_shared<ClipVertex>(x, y));
-    return p;
-}
-
-Points pointsOf(const ClipPolygon& p) {
-    Points out;
-    for (const auto& v : p) out.emplace_back(v->x, v->y);
-    return out;
-}
-
-Dynamic toArray(const ClipPolygon& p) {
-    DynamicArray items;
-    for (const auto& v : p) items.emplace_back(v);
-    return Dynamic::array(std::move(items));
-}
-
-Dynamic callStatic(const std::string& name, DynamicArray args) {
-    return platform::core::ClassRegistry::find("ClipManager")->callStatic(name, args);
-}
+using cliptest::callStatic;
+using cliptest::poly;
+using cliptest::Points;
+using cliptest::toArray;
+using cliptest::pointsOf;
 
 Points square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 

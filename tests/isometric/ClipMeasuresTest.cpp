@@ -1,5 +1,6 @@
 // The clipper's measures (area, centroid, corner angles), its fixed shapes and the same measures
 // on points held by value, which the depth sort's pair tests decide by.
+#include "ClipTestSupport.h"
 #include "isometric/ClipManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "../support/TraceRecorder.h"
@@ -19,23 +20,10 @@ using platform::core::DynamicArray;
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
-
-ClipPolygon poly(const Points& pts) {
-    ClipPolygon p;
-    for (auto [x, y] : pts) p.push_back(std::make_shared<ClipVertex>(x, y));
-    return p;
-}
-
-Dynamic toArray(const ClipPolygon& p) {
-    DynamicArray items;
-    for (const auto& v : p) items.emplace_back(v);
-    return Dynamic::array(std::move(items));
-}
-
-Dynamic callStatic(const std::string& name, DynamicArray args) {
-    return platform::core::ClassRegistry::find("ClipManager")->callStatic(name, args);
-}
+using cliptest::callStatic;
+using cliptest::poly;
+using cliptest::Points;
+using cliptest::toArray;
 
 TEST(ClipMeasures, AreaAndCentroidByShapeAndWinding) {
     const double nan = std::nan("");
