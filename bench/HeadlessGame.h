@@ -7,8 +7,9 @@
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
-#include "isometric/DrawStack.h"
-#include "isometric/ResourceHandler.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/core/Trace.h"
@@ -28,7 +29,7 @@ namespace benchgame {
 // Ends the run with the reason and the isometric engine's reports so far.
 [[noreturn]] inline void stop(const std::string& who, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", who.c_str(), why.c_str());
-    for (const auto& e : DrawStack::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
+    for (const auto& e : IsoErrors::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
     std::exit(1);
 }
 

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "HeadlessGame.h"
-#include "isometric/DrawStack.h"
-#include "isometric/GenGraph.h"
-#include "isometric/MapNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/core/Trace.h"
@@ -42,7 +43,7 @@ struct Maze64Game : benchgame::HeadlessGame {
         for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
         ResourceHandler::readAssets("maps/Maze64.xml");
         map = ResourceHandler::getMapData("Maze64");
-        if (!map || !DrawStack::state().errorStrings.empty()) stop("Maze64 did not read cleanly");
+        if (!map || !IsoErrors::state().errorStrings.empty()) stop("Maze64 did not read cleanly");
         map->makeDrawData();
         map->buildInSectorGraph();
         if (!map->mapGraph || map->sectors.size() != 1 || !map->sectors[0] || !map->sectors[0]->inSectorGraph)

@@ -4,13 +4,13 @@
 // avoid, one object per pixel), and beside one flat array of plain structs. A second pair fills
 // the canvas from one face covering it (Sector.setDepthCanvas, making included) against the same
 // arithmetic written into a flat array. Counter: pixels per second.
-#include "isometric/MapNode.h"
-#include "isometric/SCPixel.h"
-#include "isometric/Sector.h"
-#include "isometric/SectorCanvas.h"
-#include "isometric/SectorRenderer.h"
-#include "isometric/Wall.h"
-#include "isometric/WallFace.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/render/SCPixel.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/SectorCanvas.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
 #include "platform/core/StaticState.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // whose entries are listed on no layer (their images have no parent to move in). Beside them,
 // std::sort of the same keys copied into an array, and std::stable_sort of the entries by a
 // comparator that reads each entry's rank.
-#include "../tests/isometric/DrawStackFixture.h"
+#include "../tests/isometric/render/DrawStackFixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,8 +18,9 @@
 #include "../tests/support/AllocCounter.h"
 #include "../tests/support/HallFrameScene.h"
 
-#include "isometric/LayerDrawStack.h"
-#include "isometric/WallFaceLighting.h"
+#include "isometric/render/LayerDrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/light/WallFaceLighting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +42,7 @@ HallFrameScene& hall() {
     static HallFrameScene h(std::string(ORVINT_TESTGAMES_DIR) + "/render");
     if (!h.ok()) {
         std::fprintf(stderr, "iso_frame: %s\n", h.failure.c_str());
-        for (const auto& e : DrawStack::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
+        for (const auto& e : IsoErrors::state().errorStrings) std::fprintf(stderr, "  %s\n", e.c_str());
         std::exit(1);
     }
     return h;
@@ -95,7 +96,7 @@ void measure(benchmark::State& state, Between between, Timed timed) {
     state.counters["frame_%"] = 100 * ms / FRAME_MS;
     state.counters["x_memcpy"] = ms / floor;
     state.counters["allocs_per_frame"] = double(allocs) / frames;
-    if (!DrawStack::state().errorStrings.empty()) state.SkipWithError(DrawStack::state().errorStrings.front().c_str());
+    if (!IsoErrors::state().errorStrings.empty()) state.SkipWithError(IsoErrors::state().errorStrings.front().c_str());
 }
 
 void nothing() {}

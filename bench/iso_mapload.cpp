@@ -20,14 +20,15 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/Assets.h"
-#include "isometric/DrawStack.h"
-#include "isometric/MapDrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/MetaActor.h"
-#include "isometric/PlaceNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/VGraphTools.h"
-#include "isometric/TextResource.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/render/MapDrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/MetaActor.h"
+#include "isometric/map/PlaceNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/nav/VGraphTools.h"
+#include "isometric/assets/TextResource.h"
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/core/Trace.h"
@@ -98,14 +99,14 @@ struct Game : benchgame::HeadlessGame {
             if (library.rfind("maps/", 0) == 0) continue;
             ResourceHandler::readAssets(library);
         }
-        if (!DrawStack::state().errorStrings.empty()) stop("the test game's libraries did not read cleanly");
+        if (!IsoErrors::state().errorStrings.empty()) stop("the test game's libraries did not read cleanly");
 
         // The stored-id file: the map prepared the long way, its walls stored and written in.
         auto m = readMapFile(FULL_FILE);
         m->makeDrawData();
         m->buildWalls();
         const auto text = testsupport::withStoredWalls(ResourceHandler::readTextData(FULL_FILE), *m);
-        if (text.empty() || !DrawStack::state().errorStrings.empty()) stop("no stored walls for " + MAP);
+        if (text.empty() || !IsoErrors::state().errorStrings.empty()) stop("no stored walls for " + MAP);
         std::ofstream(dir / "assets" / "data" / STORED_FILE, std::ios::binary) << text;
         drop();
     }
@@ -133,7 +134,7 @@ void label(benchmark::State& state) { state.SetLabel(state.range(0) ? "stored-id
 
 // Each benchmark reports only the errors of its own runs.
 void checkClean(benchmark::State& state) {
-    if (!DrawStack::state().errorStrings.empty()) state.SkipWithError(DrawStack::state().errorStrings.front().c_str());
+    if (!IsoErrors::state().errorStrings.empty()) state.SkipWithError(IsoErrors::state().errorStrings.front().c_str());
 }
 
 // The game set up and the error lists emptied; the file the run reads.

@@ -8,12 +8,13 @@
 // read once and prepared the long way; the sector's records are then built from that order.
 #include "HeadlessGame.h"
 
-#include "isometric/DrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/SectorRenderer.h"
-#include "isometric/Wall.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/light/Wall.h"
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/core/Trace.h"
@@ -45,7 +46,7 @@ struct Busiest : benchgame::HeadlessGame {
         map = ResourceHandler::getMapData("Sprawl");
         if (!map) stop("no map Sprawl");
         map->makeDrawData();
-        if (!DrawStack::state().errorStrings.empty()) stop("Sprawl did not prepare cleanly");
+        if (!IsoErrors::state().errorStrings.empty()) stop("Sprawl did not prepare cleanly");
         for (const auto& s : map->sectors) {
             if (s && s->renderer && (!sector || s->renderer->canvases.size() > sector->renderer->canvases.size())) {
                 sector = s;
@@ -85,7 +86,7 @@ const Busiest& busiest() {
 }
 
 void checkClean(benchmark::State& state) {
-    if (!DrawStack::state().errorStrings.empty()) state.SkipWithError(DrawStack::state().errorStrings.front().c_str());
+    if (!IsoErrors::state().errorStrings.empty()) state.SkipWithError(IsoErrors::state().errorStrings.front().c_str());
 }
 
 double centreSum(const Wall& w) { return w.center_x + w.center_y + w.center_z; }

@@ -3,11 +3,11 @@
 // textbook supercover walk of the same pairs over plain bool arrays of the same cells. Both give
 // the same truth for every pair; the counter "agree" says so. Rays per second.
 #include "com/quorbel/models/Actor.h"
-#include "isometric/DrawStack.h"
-#include "isometric/IsometricFloor.h"
-#include "isometric/IsometricUtils.h"
-#include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/world/IsometricFloor.h"
+#include "isometric/geom/IsometricUtils.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // records, and beside the first-match scan over the list that the index replaces. A second pair
 // times a reader's pattern, a miss and then the append, against the same on the map. Counter:
 // look-ups per second.
-#include "isometric/MetaActor.h"
-#include "isometric/ResourceHandler.h"
+#include "isometric/map/MetaActor.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "platform/core/StaticState.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
-#include "isometric/WallFaceLighting.h"
+#include "isometric/light/WallFaceLighting.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // loop of only the four ray projections of the same triples. Casts per second.
 #include "IsoHall.h"
 
-#include "isometric/IsometricUtils.h"
+#include "isometric/geom/IsometricUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // plain arrays (a flat cell grid of wall segments, the actors' circles in arrays), which bound
 // what the movement's geometry costs without the actor records, the map lookups and re-homing.
 // Both walk the actors along the same turning headings.
-#include "../tests/isometric/IsoMapFixture.h"
-#include "isometric/VPhysics.h"
-#include "isometric/VPoint2D.h"
+#include "../tests/isometric/map/IsoMapFixture.h"
+#include "isometric/actor/VPhysics.h"
+#include "isometric/geom/VPoint2D.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 // 200 structs doing the same arithmetic and the same five-point floor test on a bool array.
 // Counter: actors moved per second.
 #include "com/quorbel/models/Actor.h"
-#include "isometric/IsometricActor.h"
-#include "isometric/IsometricFloor.h"
-#include "isometric/IsometricPhysics.h"
-#include "isometric/OrvintIsometric.h"
+#include "isometric/world/IsometricActor.h"
+#include "isometric/world/IsometricFloor.h"
+#include "isometric/world/IsometricPhysics.h"
+#include "isometric/core/OrvintIsometric.h"
 #include "platform/core/StaticState.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // with seeded walls, diagonals and a sealed pocket, beside a textbook A* over the same nodes and
 // connections (std::priority_queue with lazy deletion, g and the closed set in hash containers,
 // the same Euclidean estimate). The graph reset every search begins with is timed on its own.
-#include "isometric/AITools.h"
+#include "isometric/nav/AITools.h"
 #include "platform/core/Trace.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // (overlapping, nested, disjoint, edge-sharing), with the vertices given back to the pool after
 // each clip as its callers do, beside a plain Sutherland-Hodgman on stack arrays, and beside the
 // clipper's own by-value road (clipQuadrilateralPoints). Counter: clips per second.
-#include "isometric/ClipManager.h"
+#include "isometric/geom/ClipManager.h"
 
 #include <benchmark/benchmark.h>
 

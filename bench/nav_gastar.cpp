@@ -7,13 +7,13 @@
 // Counter: searches (or look-ups) per second.
 #include "NavMaze64.h"
 
-#include "isometric/GAStar.h"
-#include "isometric/GenConnection.h"
-#include "isometric/GenGraph.h"
-#include "isometric/GenNode.h"
-#include "isometric/MapNode.h"
-#include "isometric/Sector.h"
-#include "isometric/VGraphNode.h"
+#include "isometric/nav/GAStar.h"
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/VGraphNode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 // and path lengths per search.
 #include "NavMaze64.h"
 
-#include "isometric/MapNode.h"
-#include "isometric/VGraph.h"
-#include "isometric/VGraphConnection.h"
-#include "isometric/VGraphNode.h"
-#include "isometric/VGraphTools.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/nav/VGraph.h"
+#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/nav/VGraphTools.h"
 
 #include <benchmark/benchmark.h>
 

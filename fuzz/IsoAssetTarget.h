@@ -9,8 +9,9 @@
 #include "../tests/support/EngineTestSupport.h"
 #include "../tests/support/TempDir.h"
 
-#include "isometric/DrawStack.h"
-#include "isometric/ResourceHandler.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -108,7 +109,7 @@ public:
     Session() {
         ResourceHandler::readAssets(PREREQUISITE);
         // The prerequisite must read cleanly, or every input tests less than it seems to.
-        if (!DrawStack::state().errorCodes.empty()) std::abort();
+        if (!IsoErrors::state().errorCodes.empty()) std::abort();
     }
     ~Session() {
         ResourceHandler::restart();

@@ -5,8 +5,8 @@
 // tests/data/fuzz/iso_assets/.
 #include "IsoAssetTarget.h"
 
-#include "isometric/ResourceHandler.h"
-#include "isometric/VObjectData.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/world/VObjectData.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,16 +9,16 @@
 // tests/data/fuzz/iso_map/.
 #include "IsoAssetTarget.h"
 
-#include "isometric/GAStar.h"
-#include "isometric/GenGraph.h"
-#include "isometric/GenNode.h"
-#include "isometric/VGraph.h"
-#include "isometric/VGraphNode.h"
-#include "isometric/VGraphTools.h"
-#include "isometric/MapNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/WallIndexData.h"
+#include "isometric/nav/GAStar.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/nav/VGraph.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/nav/VGraphTools.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/WallIndexData.h"
 
 #include <pugixml.hpp>
 

@@ -11,15 +11,15 @@
 #include "IsoAssetTarget.h"
 
 #include "com/quorbel/models/Actor.h"
-#include "isometric/Flag.h"
-#include "isometric/IsometricActor.h"
-#include "isometric/IsometricFloor.h"
-#include "isometric/MapNode.h"
-#include "isometric/MetaActor.h"
-#include "isometric/MetaNode.h"
-#include "isometric/OrvintIsometric.h"
-#include "isometric/PlaceNode.h"
-#include "isometric/ResourceHandler.h"
+#include "isometric/world/Flag.h"
+#include "isometric/world/IsometricActor.h"
+#include "isometric/world/IsometricFloor.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/MetaActor.h"
+#include "isometric/map/MetaNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/PlaceNode.h"
+#include "isometric/assets/ResourceHandler.h"
 
 #include <algorithm>
 #include <cstddef>

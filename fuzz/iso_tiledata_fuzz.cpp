@@ -9,8 +9,8 @@
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/TileLayer.h"
-#include "isometric/IsometricFloor.h"
-#include "isometric/OrvintIsometric.h"
+#include "isometric/world/IsometricFloor.h"
+#include "isometric/core/OrvintIsometric.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 

@@ -8,11 +8,11 @@
 // error; nothing may crash, hang or trip a sanitizer. Kept inputs live in tests/data/fuzz/nav_calls/.
 #include "../tests/support/EngineTestSupport.h"
 
-#include "isometric/AITools.h"
-#include "isometric/DrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
-#include "isometric/Sector.h"
+#include "isometric/nav/AITools.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/Sector.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"
 #include "platform/core/StaticState.h"

@@ -6,10 +6,10 @@
 // clip's points bit for bit; a clip never leaves the subject's vertices or the pool unsound; a
 // cover graph is acyclic with node 0 linked to every other.
 // Kept inputs: tests/data/fuzz/nav_clip/, named by what they hit.
-#include "isometric/ClipManager.h"
-#include "isometric/GenConnection.h"
-#include "isometric/GenGraph.h"
-#include "isometric/GenNode.h"
+#include "isometric/geom/ClipManager.h"
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
 
 #include <algorithm>
 #include <cmath>

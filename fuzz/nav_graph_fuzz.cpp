@@ -11,19 +11,20 @@
 #include "../tests/support/TraceRecorder.h"
 #include "../tests/support/VAStarOracle.h"
 
-#include "isometric/AITools.h"
-#include "isometric/DrawStack.h"
-#include "isometric/GAStar.h"
-#include "isometric/GAStep.h"
-#include "isometric/GenConnection.h"
-#include "isometric/GenGraph.h"
-#include "isometric/GenNode.h"
-#include "isometric/Sector.h"
-#include "isometric/VGraph.h"
-#include "isometric/VGraphConnection.h"
-#include "isometric/VGraphNode.h"
-#include "isometric/VGraphStep.h"
-#include "isometric/VGraphTools.h"
+#include "isometric/nav/AITools.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/nav/GAStar.h"
+#include "isometric/nav/GAStep.h"
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/nav/VGraph.h"
+#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/nav/VGraphStep.h"
+#include "isometric/nav/VGraphTools.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
@@ -87,8 +88,8 @@ bool sameNumber(double a, double b) { return a == b || (std::isnan(a) && std::is
 }
 
 std::vector<std::string> reports() {
-    auto out = DrawStack::state().errorCodes;
-    for (const auto& s : DrawStack::state().errorStrings) out.push_back(s);
+    auto out = IsoErrors::state().errorCodes;
+    for (const auto& s : IsoErrors::state().errorStrings) out.push_back(s);
     return out;
 }
 

@@ -25,7 +25,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/MainThreadQueue.h"
 #include "platform/time/Clock.h"
-#include "scripts/QuorbelPreloader.h"
+#include "scripts/boot/QuorbelPreloader.h"
 
 
 #include <cerrno>

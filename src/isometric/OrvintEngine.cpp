@@ -1,8 +1,8 @@
 #include "isometric/OrvintEngine.h"
 
-#include "isometric/ByNameCall.h"
-#include "isometric/IsoFields.h"
-#include "isometric/VObject.h"
+#include "isometric/core/ByNameCall.h"
+#include "isometric/core/IsoFields.h"
+#include "isometric/world/VObject.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Process.h"
 

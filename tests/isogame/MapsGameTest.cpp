@@ -10,16 +10,17 @@
 #include "../support/Transcript.h"
 
 #include "com/quorbel/behavior/Script.h"
-#include "isometric/DrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
-#include "isometric/PGate.h"
-#include "isometric/PMotor.h"
-#include "isometric/PSwitch.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/VObject.h"
-#include "isometric/World.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/PGate.h"
+#include "isometric/map/PMotor.h"
+#include "isometric/map/PSwitch.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/world/VObject.h"
+#include "isometric/world/World.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 
@@ -66,7 +67,7 @@ TEST(MapsGame, MaskingKeepsLabelsAndDropsOnlyTheMemorySteps) {
 
 std::string allErrors() {
     std::string out;
-    for (const auto& e : DrawStack::state().errorStrings) out += e + "\n";
+    for (const auto& e : IsoErrors::state().errorStrings) out += e + "\n";
     return out;
 }
 
@@ -132,7 +133,7 @@ TEST_F(MapAInProcess, AtGameStartTheDoorIsClosedAndItsSwitchRaisesItOver85Update
     for (int update = 1; update <= 86; ++update) door->update();
     EXPECT_TRUE(gate->closed);
     EXPECT_DOUBLE_EQ(door->gz, closedZ);
-    EXPECT_TRUE(DrawStack::state().errorStrings.empty()) << allErrors();
+    EXPECT_TRUE(IsoErrors::state().errorStrings.empty()) << allErrors();
 }
 
 TEST_F(MapAInProcess, TheChunkedLoadTakesOneChunkACallAndHandsMapAToTheWorld) {
@@ -152,7 +153,7 @@ TEST_F(MapAInProcess, TheChunkedLoadTakesOneChunkACallAndHandsMapAToTheWorld) {
     EXPECT_EQ(s.chunksLoaded, s.chunksToLoad - 3);
     EXPECT_TRUE(trace.has("World is now map MapA"));
     EXPECT_EQ(World::currentWorld()->map, mapA);
-    EXPECT_TRUE(DrawStack::state().errorCodes.empty()) << allErrors();
+    EXPECT_TRUE(IsoErrors::state().errorCodes.empty()) << allErrors();
 }
 
 TEST_F(MapAInProcess, AMapWhosePreparationStoppedCannotBeLoaded) {
@@ -165,9 +166,9 @@ TEST_F(MapAInProcess, AMapWhosePreparationStoppedCannotBeLoaded) {
     ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));
     World::currentWorld()->map = mapB;
     EXPECT_FALSE(ResourceHandler::startLoadingSequence(0));
-    ASSERT_GE(DrawStack::state().errorStrings.size(), 2u);
-    EXPECT_EQ(DrawStack::state().errorCodes.front(), "MN16");
-    EXPECT_EQ(DrawStack::state().errorStrings.back(), "RHAN: startLoadingSequence: map \"MapB\" has no draw data.");
+    ASSERT_GE(IsoErrors::state().errorStrings.size(), 2u);
+    EXPECT_EQ(IsoErrors::state().errorCodes.front(), "MN16");
+    EXPECT_EQ(IsoErrors::state().errorStrings.back(), "RHAN: startLoadingSequence: map \"MapB\" has no draw data.");
 }
 
 // ---- the window ----

@@ -19,12 +19,12 @@ set(src "${SCRATCH_DIR}/src")
 set(cases
   "platform/core/Dynamic.cpp|#include \"com/quorbel/Engine.h\"|src/platform/core/Dynamic.cpp:$LINE: #include \"com/quorbel/Engine.h\": layer platform includes layer engine"
   "platform/io/Files.h|#include <Universal.h>|src/platform/io/Files.h:$LINE: #include <Universal.h>: layer platform includes layer app"
-  "mbs/io/MbsReader.cpp|  #  include \"scripts/QuorbelPreloader.h\"|src/mbs/io/MbsReader.cpp:$LINE: #  include \"scripts/QuorbelPreloader.h\": layer mbs includes layer scripts"
+  "mbs/io/MbsReader.cpp|  #  include \"scripts/boot/QuorbelPreloader.h\"|src/mbs/io/MbsReader.cpp:$LINE: #  include \"scripts/boot/QuorbelPreloader.h\": layer mbs includes layer scripts"
   "com/quorbel/Data.cpp|#include \"../../Universal.h\"|src/com/quorbel/Data.cpp:$LINE: #include \"../../Universal.h\": layer engine includes layer app"
-  "com/quorbel/Data.cpp|#include \"isometric/MapNode.h\"|src/com/quorbel/Data.cpp:$LINE: #include \"isometric/MapNode.h\": layer engine includes layer isometric"
+  "com/quorbel/Data.cpp|#include \"isometric/map/MapNode.h\"|src/com/quorbel/Data.cpp:$LINE: #include \"isometric/map/MapNode.h\": layer engine includes layer isometric"
   "platform/input/SwipeRecognizer.cpp|#include \"platform/display/Stage.h\"|PASS"
-  "scripts/QuorbelPreloader.cpp|#include \"com/quorbel/Data.h\"|PASS"
-  "Universal.cpp|#include \"scripts/QuorbelPreloader.h\"|PASS"
+  "scripts/boot/QuorbelPreloader.cpp|#include \"com/quorbel/Data.h\"|PASS"
+  "Universal.cpp|#include \"scripts/boot/QuorbelPreloader.h\"|PASS"
   "platform/core/Dynamic.cpp|// #include \"com/quorbel/Engine.h\"|PASS"
   "platform/core/Dynamic.cpp|#include <string>|PASS"
   "Stray.h|#pragma once|src/Stray.h: is in no layer")

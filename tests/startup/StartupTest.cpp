@@ -2,7 +2,7 @@
 #include "Universal.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/display/Stage.h"
-#include "scripts/QuorbelPreloader.h"
+#include "scripts/boot/QuorbelPreloader.h"
 #include "StartupTestSupport.h"
 #include "../support/ChildProcess.h"
 

@@ -9,15 +9,15 @@
 //   a thing is a face of a cell (its wall, by the face's outward normal) or an actor's grid point
 #pragma once
 
-#include "isometric/MapNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/Subsector.h"
-#include "isometric/Tile.h"
-#include "isometric/TilePlane.h"
-#include "isometric/VGraphNode.h"
-#include "isometric/Wall.h"
-#include "isometric/WallPlane.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/Subsector.h"
+#include "isometric/map/Tile.h"
+#include "isometric/map/TilePlane.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/light/Wall.h"
+#include "isometric/map/WallPlane.h"
 
 #include <algorithm>
 #include <cmath>

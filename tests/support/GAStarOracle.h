@@ -2,12 +2,12 @@
 // membership for open and closed), the yardstick the heap search is held to.
 #pragma once
 
-#include "isometric/GAStar.h"
-#include "isometric/GAStep.h"
-#include "isometric/GenConnection.h"
-#include "isometric/GenGraph.h"
-#include "isometric/GenNode.h"
-#include "isometric/OrvintIsometric.h"
+#include "isometric/nav/GAStar.h"
+#include "isometric/nav/GAStep.h"
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/core/OrvintIsometric.h"
 
 #include <algorithm>
 #include <cmath>

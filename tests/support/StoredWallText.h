@@ -3,10 +3,10 @@
 // benchmarks write them into a map's text and read it again to take the stored-id road.
 #pragma once
 
-#include "isometric/MapNode.h"
-#include "isometric/Sector.h"
-#include "isometric/SectorRenderer.h"
-#include "isometric/WallIndexData.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/map/WallIndexData.h"
 #include "platform/core/Dynamic.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // maker of awkward tile graphs; and an exact deep comparison of plain values.
 #pragma once
 
-#include "isometric/AITools.h"
+#include "isometric/nav/AITools.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Trace.h"
 

@@ -2,10 +2,10 @@
 // f, list membership for open and closed), the yardstick the heap search is held to.
 #pragma once
 
-#include "isometric/VGraph.h"
-#include "isometric/VGraphConnection.h"
-#include "isometric/VGraphNode.h"
-#include "isometric/VGraphTools.h"
+#include "isometric/nav/VGraph.h"
+#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/nav/VGraphTools.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,14 +6,15 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
-#include "isometric/DrawStack.h"
-#include "isometric/IsometricActor.h"
-#include "isometric/IsometricLight.h"
-#include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
-#include "isometric/Sector.h"
-#include "isometric/Tile.h"
-#include "isometric/VGraphNode.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/world/IsometricActor.h"
+#include "isometric/light/IsometricLight.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/Tile.h"
+#include "isometric/map/VGraphNode.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -186,7 +187,7 @@ void BucketProbe::init() {
                             }));
     }
     load = std::make_unique<ProbeMapLoad>(P, MAP, PIECES_LAYER, ProbeMapLoad::Road::Buckets);
-    errorsSeen = DrawStack::state().errorStrings.size();
+    errorsSeen = IsoErrors::state().errorStrings.size();
 }
 
 // Once per logic step; the load, the probes and the script go once per drawn frame.
@@ -456,7 +457,7 @@ void BucketProbe::watchCamera() {
 }
 
 void BucketProbe::watchErrors() {
-    const auto& errors = DrawStack::state().errorStrings;
+    const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
     for (; errorsSeen < errors.size(); ++errorsSeen)
         TRACE(P + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
@@ -521,15 +522,15 @@ void BucketProbe::reportError() {
     TRACE(P + "frame " + std::to_string(frames) + ": E: sector " + std::to_string(DrawStack::MAX_SECTOR) +
           " to showSector");
     DrawStack::showSector(DrawStack::MAX_SECTOR);
-    TRACE(P + "frame " + std::to_string(frames) + ": " + std::to_string(DrawStack::state().errorStrings.size()) +
-          " errors recorded, error state " + (DrawStack::state().errorState ? "set" : "clear"));
+    TRACE(P + "frame " + std::to_string(frames) + ": " + std::to_string(IsoErrors::state().errorStrings.size()) +
+          " errors recorded, error state " + (IsoErrors::state().errorState ? "set" : "clear"));
 }
 
 void BucketProbe::resetErrors() {
     DrawStack::resetErrors();
     errorsSeen = 0;
     TRACE(P + "frame " + std::to_string(frames) + ": R: errors reset, error state " +
-          (DrawStack::state().errorState ? "set" : "clear"));
+          (IsoErrors::state().errorState ? "set" : "clear"));
 }
 
 std::string BucketProbe::shownSectors() const {

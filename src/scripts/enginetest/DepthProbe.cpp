@@ -6,17 +6,18 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Actor.h"
-#include "isometric/DrawStack.h"
-#include "isometric/MapDrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/SectorRenderer.h"
-#include "isometric/Subsector.h"
-#include "isometric/VActor.h"
-#include "isometric/VCamera.h"
-#include "isometric/Wall.h"
-#include "isometric/WallFace.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/render/MapDrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/map/Subsector.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/render/VCamera.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -214,7 +215,7 @@ void DepthProbe::init() {
                                return Dynamic();
                            }));
     load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
-    errorsSeen = DrawStack::state().errorStrings.size();
+    errorsSeen = IsoErrors::state().errorStrings.size();
     headless = platform::app::ProgramOptions::current().headless;
     TRACE(P + "ready");
 }
@@ -225,7 +226,7 @@ void DepthProbe::step() {
         frameDue = false;
         frame();
     }
-    const auto& errors = DrawStack::state().errorStrings;
+    const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
     for (; errorsSeen < errors.size(); ++errorsSeen) TRACE(P + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
 }

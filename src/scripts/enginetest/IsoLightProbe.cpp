@@ -8,26 +8,27 @@
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/scene/Layer.h"
-#include "isometric/DrawStack.h"
-#include "isometric/IsometricUtils.h"
-#include "isometric/LayerDrawStack.h"
-#include "isometric/MapDrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
-#include "isometric/Player.h"
-#include "isometric/Sector.h"
-#include "isometric/SectorDrawStack.h"
-#include "isometric/SectorRenderer.h"
-#include "isometric/StateManager.h"
-#include "isometric/Subsector.h"
-#include "isometric/VActor.h"
-#include "isometric/VActorType.h"
-#include "isometric/VCamera.h"
-#include "isometric/VLight.h"
-#include "isometric/Wall.h"
-#include "isometric/WallFace.h"
-#include "isometric/WindowGroup.h"
-#include "isometric/World.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/geom/IsometricUtils.h"
+#include "isometric/render/LayerDrawStack.h"
+#include "isometric/render/MapDrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/character/Player.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/SectorDrawStack.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/actor/StateManager.h"
+#include "isometric/map/Subsector.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
+#include "isometric/render/VCamera.h"
+#include "isometric/light/VLight.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
+#include "isometric/light/WindowGroup.h"
+#include "isometric/world/World.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -159,7 +160,7 @@ void IsoLightProbe::init() {
     map->margin_y = MARGIN_Y;
     MapNode::state().currentMap = map;
     DrawStack::state().currentMap = map;
-    errorsSeen = DrawStack::state().errorCodes.size();
+    errorsSeen = IsoErrors::state().errorCodes.size();
 
     for (const auto& s : map->sectors) {
         std::size_t faceCount = 0;
@@ -341,9 +342,9 @@ void IsoLightProbe::watch() {
         VCamera::setCameraToSector(va->sector, false);
         lightLantern();
     }
-    const auto& errors = DrawStack::state().errorCodes;
+    const auto& errors = IsoErrors::state().errorCodes;
     for (; errorsSeen < errors.size(); ++errorsSeen) {
-        const auto& texts = DrawStack::state().errorStrings;
+        const auto& texts = IsoErrors::state().errorStrings;
         TRACE(at + "error " + errors[errorsSeen] + (errorsSeen < texts.size() ? " " + texts[errorsSeen] : ""));
     }
 }

@@ -7,24 +7,25 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
-#include "isometric/Doorway.h"
-#include "isometric/DrawStack.h"
-#include "isometric/MapExit.h"
-#include "isometric/MapNode.h"
-#include "isometric/OrvintIsometric.h"
-#include "isometric/PGate.h"
-#include "isometric/PMotor.h"
-#include "isometric/PSwitch.h"
-#include "isometric/Player.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/VActor.h"
-#include "isometric/VActorType.h"
-#include "isometric/VGraphNode.h"
-#include "isometric/VLight.h"
-#include "isometric/VObject.h"
-#include "isometric/Wall.h"
-#include "isometric/World.h"
+#include "isometric/map/Doorway.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/map/MapExit.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/PGate.h"
+#include "isometric/map/PMotor.h"
+#include "isometric/map/PSwitch.h"
+#include "isometric/character/Player.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/light/VLight.h"
+#include "isometric/world/VObject.h"
+#include "isometric/light/Wall.h"
+#include "isometric/world/World.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -424,7 +425,7 @@ void MapProbe::watchPlayer() {
 
 void MapProbe::watchErrors() {
     auto& st = state();
-    const auto& errors = DrawStack::state().errorStrings;
+    const auto& errors = IsoErrors::state().errorStrings;
     if (st.errorsSeen > errors.size()) st.errorsSeen = 0;
     for (; st.errorsSeen < errors.size(); ++st.errorsSeen)
         TRACE(P + "step " + std::to_string(steps) + ": error " + errors[st.errorsSeen]);

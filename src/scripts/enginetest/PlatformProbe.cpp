@@ -3,7 +3,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
-#include "isometric/AITools.h"
+#include "isometric/nav/AITools.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"

@@ -1,11 +1,12 @@
 #include "scripts/enginetest/ProbeMapLoad.h"
 
-#include "isometric/DrawStack.h"
-#include "isometric/MapDrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/World.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/render/MapDrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/world/World.h"
 #include "platform/core/Trace.h"
 
 #include <utility>
@@ -88,9 +89,9 @@ void ProbeMapLoad::start() {
 // run over whatever the buckets hold by then.
 void ProbeMapLoad::startOnBuckets() {
     TRACE(prefix + "loading map " + mapName + " in one call for the bucket road");
-    const auto errors = DrawStack::state().errorCodes.size();
+    const auto errors = IsoErrors::state().errorCodes.size();
     ResourceHandler::loadSceneFromMeta(mapName, "");
-    if (DrawStack::state().errorCodes.size() != errors || DrawStack::state().currentMap != loaded)
+    if (IsoErrors::state().errorCodes.size() != errors || DrawStack::state().currentMap != loaded)
         return fail("the load of map " + mapName + " stopped");
     TRACE(prefix + "map " + mapName + " loaded: " + std::to_string(loaded->sectors.size()) + " sectors, " +
           std::to_string(loaded->placements.size()) + " placements; sectors up to " +

@@ -6,15 +6,16 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
-#include "isometric/DrawStack.h"
-#include "isometric/MapDrawStack.h"
-#include "isometric/MapNode.h"
-#include "isometric/Player.h"
-#include "isometric/ResourceHandler.h"
-#include "isometric/Sector.h"
-#include "isometric/VActor.h"
-#include "isometric/VCamera.h"
-#include "isometric/World.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/render/MapDrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/character/Player.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/Sector.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/render/VCamera.h"
+#include "isometric/world/World.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -115,7 +116,7 @@ void RenderProbe::init() {
                                return Dynamic();
                            }));
     load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
-    errorsSeen = DrawStack::state().errorStrings.size();
+    errorsSeen = IsoErrors::state().errorStrings.size();
 }
 
 // Once per logic step; the loader's work and the draw stack's update go once per drawn frame.
@@ -267,7 +268,7 @@ void RenderProbe::watchCamera() {
 }
 
 void RenderProbe::watchErrors() {
-    const auto& errors = DrawStack::state().errorStrings;
+    const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
     for (; errorsSeen < errors.size(); ++errorsSeen)
         TRACE(P + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);

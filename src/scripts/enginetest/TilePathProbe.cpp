@@ -4,7 +4,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
-#include "isometric/AITools.h"
+#include "isometric/nav/AITools.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"

@@ -1,0 +1,132 @@
+// The per-step update of an isometric actor.
+#include "isometric/actor/VActor.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/character/Player.h"
+#include "isometric/map/Sector.h"
+#include "isometric/actor/VActorInternal.h"
+#include "isometric/world/VObject.h"
+#include "isometric/actor/VPhysics.h"
+#include "platform/core/DynamicConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+using com::quorbel::behavior::Script;
+using platform::core::truncTo;
+
+namespace {
+
+constexpr double ZERO = 0.0001;
+
+// The corridor nudge across the direction of travel, for one coordinate c: towards the half-tile
+// line at or below it, at most 1/(8h) per step.
+double nudge(double c, std::int32_t h) {
+    if (h <= 0) return 0;
+    const std::int32_t w = truncTo<std::int32_t>(c);
+    const double line = double(w - w % h);
+    if (c > line) return -std::min(c - line, 1.0) / (8.0 * h);
+    if (c < line) return std::min(line - c, 1.0) / (8.0 * h);
+    return 0;
+}
+
+bool playerGone() { return Player::state().vactor == nullptr; }
+
+}  // namespace
+
+void VActor::update() {
+    const double vz0 = vz;
+    player_collide = player_collide_temp;
+    player_collide_temp = false;
+    player_zcollide = player_zcollide_temp;
+    player_zcollide_temp = false;
+    onGround = onGround_temp;
+    if (std::abs(vz0) > ZERO) onGround_temp = false;
+
+    if (freeze || owner.expired()) return;
+    // A move can kill the actor (a projectile's hit): its step ends there, so the recycled owner
+    // is not placed back on screen.
+    const bool held = vactor_detail::stillHeld(*this);
+    auto killed = [this, held] { return held && !vactor_detail::stillHeld(*this); };
+    if (!physics) {
+        IsoErrors::report("VA04", "VActor no physics");
+        return;
+    }
+    if (movable) {
+        double v = vz0;
+        if (gravity) {
+            if (hang > 0 && vz0 < 0) {
+                --hang;
+            } else {
+                const std::int64_t step = Script::getStepSize();
+                const double square = double(step * step);
+                vz = square != 0 ? vz0 + physics->gravityZ / square : vz0;
+                v = vz;
+            }
+        }
+        if (v < -128) vz = -128;
+        if (do_jump_to) {
+            do_jump_to = false;
+            xy_move_by(jump_to_x - gx, jump_to_y - gy, true);
+            if (killed()) return;
+        }
+        if (std::abs(vx) >= ZERO || std::abs(vy) >= ZERO) {
+            xy_move_by(vx, vy);
+            if (killed()) return;
+            if (isPlayer) {
+                const std::int32_t h = map ? truncTo<std::int32_t>(map->tileSize * 0.5) : 0;
+                double nx = 0, ny = 0;
+                if (direction == 1 || direction == 9) {
+                    nx = nudge(gx, h);
+                } else if (direction == 3 || direction == 7) {
+                    ny = nudge(gy, h);
+                }
+                xy_move_by(nx, ny, true);
+                if (killed()) return;
+            }
+        }
+        if (std::abs(vz) >= ZERO) z_move_by(vz);
+
+        if (isPlayer && sector) {
+            // A handler may take actors out of the sector: the walk goes over a copy and skips
+            // those that left it.
+            const auto walked = sector;
+            const auto population = walked->population;
+            const double td = OrvintIsometric::state().tileDepth;
+            const double depth = vactor_detail::typeOf(*this).gridDepth();
+            auto self = std::static_pointer_cast<VActor>(shared_from_this());
+            for (const auto& a : population) {
+                if (!a || a.get() == this) continue;
+                if (a->sector != walked || !vactor_detail::stillHeld(*a)) continue;
+                if (std::floor(gz / td) != std::floor(a->gz / td)) continue;
+                const double theirDepth = vactor_detail::typeOf(*a).gridDepth();
+                if (!((gz >= a->gz && gz <= a->gz + theirDepth) || (a->gz >= gz && a->gz <= gz + depth))) continue;
+                if (a->isObject) {
+                    const auto& current = MapNode::state().currentMap;
+                    const double d = std::hypot(gx - a->gx, gy - a->gy) -
+                                     0.6 * (vactor_detail::baseRadius(*a) + vactor_detail::baseRadius(*this));
+                    if (current && current->tileSize * 0.063 > std::max(0.0, d) &&
+                        current->tileDepth * 0.5 >= std::abs(gz - a->gz))
+                        Player::state().nearObject_temp = a->vobject.lock();
+                }
+                if (!bounding_cyl || !a->bounding_cyl ||
+                    !VPhysics::collisionOffsetCCFracTest(bounding_cyl->base, a->bounding_cyl->base, 0, 0, 0.6))
+                    continue;
+                a->player_collide_temp = true;
+                a->player_zcollide_temp = true;
+                if (!a->player_collide) {
+                    if (a->xyCollisionHandler.isFunction()) a->xyCollisionHandler(self);
+                    if (playerGone()) return;
+                }
+                if (!a->player_zcollide && std::abs(vz) > ZERO) {
+                    if (a->zCollisionHandler.isFunction()) a->zCollisionHandler(self);
+                    if (playerGone()) return;
+                }
+            }
+        }
+    }
+    if (position_updated) positionUpdate();
+}

@@ -1,0 +1,1327 @@
+// WallFace: the per-pixel light models. A draw first gathers everything the pixel walk reads into
+// flat tables (source buffers, face constants, each light copy with its shadows, the casters'
+// sprite images, the actors' spots), so the walk touches no shared object and may run on worker
+// threads: a big face is cut into column slices the lighting's own pool takes in turn, joined
+// before the draw returns. The walk gathers lit pixels into fixed runs, lit light by light in
+// vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
+// Arithmetic is in doubles, in the order the light models define it, so every slice and every
+// build gives the same bytes. A face drawn again from exactly the tables and bitmaps of its last
+// lit draw keeps its image: a sector re-cast without a change costs no pixel.
+#include "isometric/light/WallFaceLighting.h"
+
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/map/Sector.h"
+#include "isometric/light/Shadow.h"
+#include "isometric/render/SpritePlaneInstance.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/light/VLight.h"
+#include "isometric/core/VThreadPool.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
+#include "isometric/map/WallPlane.h"
+#include "platform/core/DynamicConvert.h"
+#include "platform/core/StaticState.h"
+#include "platform/display/BitmapData.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+using platform::core::truncTo;
+
+WallFaceLighting::State& WallFaceLighting::state() {
+    static State s;
+    return s;
+}
+
+void WallFaceLighting::resetStatics() { state() = State{}; }
+
+void WallFaceLighting::setThreads(std::int32_t n) {
+    auto& s = state();
+    s.threads = std::clamp(n, 1, VThreadPool::MAX_THREADS);
+    s.pool.reset();
+}
+
+std::int32_t WallFaceLighting::defaultThreads() {
+    const unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<std::int32_t>(std::clamp(hw == 0 ? 1u : hw, 1u, 8u));
+}
+
+namespace wall_lighting {
+
+// A pixel buffer read by index; beyond its end it reads 0.
+struct Source {
+    const std::uint32_t* p = nullptr;
+    std::size_t n = 0;
+    std::uint32_t at(std::size_t k) const { return k < n ? p[k] : 0u; }
+};
+
+Source sourceOf(const WallFace::BitmapPtr& b) {
+    if (!b) return {};
+    return {b->getPixelBuffer(), std::size_t(b->getWidth()) * std::size_t(b->getHeight())};
+}
+
+enum class CasterKind : std::uint8_t {
+    NONE,        // no caster: a non-solid shadow lets the light reach
+    WALL,        // a wall that is not a sprite plane's: blocks
+    SP_NO_PLANE, // a sprite wall without its instance: blocks
+    SP_NO_DARK,  // a sprite wall whose plane has no dark image: lets the light reach
+    SP_DARK,     // a sprite wall with a dark image: the image's alpha decides
+};
+
+struct ShadowRec {
+    // The flagged edges only: start corner and edge vector.
+    double ex[4], ey[4], dx[4], dy[4];
+    int edges = 0;
+    bool solid = true;
+    bool solidBlur = false;
+    double bx = 0, by = 0, bz = 0, blurLen = 0;
+    CasterKind kind = CasterKind::NONE;
+    // Sprite test: the casting light, the caster's plane and its frame (shifted where the three
+    // corners are all 0 on an axis), the dark image.
+    bool hasLight = false;
+    double lx = 0, ly = 0, lz = 0;
+    double cnx = 0, cny = 0, cnz = 0, nc0 = 0;
+    double shift[3] = {0, 0, 0};
+    double c03[3] = {0, 0, 0}, c10[3] = {0, 0, 0}, D = 0;
+    bool degenerate = false;
+    double c0[3] = {0, 0, 0}, c1[3] = {0, 0, 0}, c3[3] = {0, 0, 0};
+    Source dark;
+    int darkW = 0, darkH = 0;
+
+    bool contains(double qx, double qy) const {
+        for (int e = 0; e < edges; ++e) {
+            if (!(dx[e] * (qy - ey[e]) - dy[e] * (qx - ex[e]) > 0)) return false;
+        }
+        return true;
+    }
+};
+
+struct LightRec {
+    double x = 0, y = 0, z = 0;
+    double fRadius = 0, power = 0;
+    double rm = 1, gm = 1, bm = 1;
+    double spot = 0, oneMinusSpot = 1, spotC = 0;
+    std::vector<ShadowRec> shadows;
+    std::vector<ShadowRec> temp;
+};
+
+void cross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// `dark` is given the sprite image the record reads, when it reads one.
+ShadowRec shadowRec(const Shadow& sh, WallFace::BitmapPtr& dark) {
+    ShadowRec r;
+    const double px[4] = {sh.p0_x, sh.p1_x, sh.p2_x, sh.p3_x};
+    const double py[4] = {sh.p0_y, sh.p1_y, sh.p2_y, sh.p3_y};
+    const bool flags[4] = {sh.e0, sh.e1, sh.e2, sh.e3};
+    for (int k = 0; k < 4; ++k) {
+        if (!flags[k]) continue;
+        const int j = (k + 1) & 3;
+        r.ex[r.edges] = px[k];
+        r.ey[r.edges] = py[k];
+        r.dx[r.edges] = px[j] - px[k];
+        r.dy[r.edges] = py[j] - py[k];
+        ++r.edges;
+    }
+    r.solid = sh.solid;
+    r.solidBlur = sh.solidBlur;
+    r.bx = sh.blur_gx, r.by = sh.blur_gy, r.bz = sh.blur_gz, r.blurLen = sh.blur_len;
+    auto caster = sh.caster.lock();
+    if (!caster) {
+        r.kind = CasterKind::NONE;
+    } else if (!caster->isSPWall) {
+        r.kind = CasterKind::WALL;
+    } else if (!caster->spritePlane) {
+        r.kind = CasterKind::SP_NO_PLANE;
+    } else if (!caster->spritePlane->dark) {
+        r.kind = CasterKind::SP_NO_DARK;
+    } else {
+        r.kind = CasterKind::SP_DARK;
+        const auto& sp = *caster->spritePlane;
+        r.darkW = sp.dark->getWidth();
+        r.darkH = sp.dark->getHeight();
+        dark = sp.dark_pixels ? sp.dark_pixels : sp.dark;
+        r.dark = sourceOf(dark);
+        if (auto l = sh.castingLight.lock()) {
+            r.hasLight = true;
+            r.lx = l->x, r.ly = l->y, r.lz = l->z;
+        }
+        r.cnx = caster->nx, r.cny = caster->ny, r.cnz = caster->nz;
+        const double c0[3] = {caster->v0_x, caster->v0_y, caster->v0_z};
+        const double c1[3] = {caster->v1_x, caster->v1_y, caster->v1_z};
+        const double c3[3] = {caster->v3_x, caster->v3_y, caster->v3_z};
+        r.nc0 = r.cnx * c0[0] + r.cny * c0[1] + r.cnz * c0[2];
+        double s0[3], s1[3], s3[3];
+        for (int a = 0; a < 3; ++a) {
+            r.c0[a] = c0[a], r.c1[a] = c1[a], r.c3[a] = c3[a];
+            r.shift[a] = (c0[a] == 0 && c1[a] == 0 && c3[a] == 0) ? 0.1 : 0.0;
+            s0[a] = c0[a] + r.shift[a];
+            s1[a] = c1[a] + r.shift[a];
+            s3[a] = c3[a] + r.shift[a];
+        }
+        cross(s0, s3, r.c03);
+        cross(s1, s0, r.c10);
+        r.D = dot3(s1, r.c03);
+        const double scale = std::sqrt(dot3(s0, s0) * dot3(s1, s1) * dot3(s3, s3));
+        r.degenerate = !(std::abs(r.D) > 1e-12 * scale);
+    }
+    return r;
+}
+
+// The sprite test: the segment from P to the casting light crosses the sprite's image at a pixel
+// of alpha above 31.
+bool spriteBlocks(const ShadowRec& r, double px, double py, double pz) {
+    if (!r.hasLight) return false;
+    const double lpx = r.lx - px, lpy = r.ly - py, lpz = r.lz - pz;
+    const double nP = r.cnx * px + r.cny * py + r.cnz * pz;
+    const double u = (r.nc0 - nP) / (r.cnx * lpx + r.cny * lpy + r.cnz * lpz);
+    if (!(u >= 0 && u <= 1)) return false;
+    const double I[3] = {px + u * lpx, py + u * lpy, pz + u * lpz};
+    double a, b;
+    if (r.degenerate) {
+        Wall::parameterSolve(r.c0, r.c1, r.c3, I, a, b);
+    } else {
+        const double Is[3] = {I[0] + r.shift[0], I[1] + r.shift[1], I[2] + r.shift[2]};
+        a = dot3(Is, r.c03) / r.D;
+        b = dot3(Is, r.c10) / r.D;
+    }
+    const double U = a * r.darkW, V = b * r.darkH;
+    if (!(U >= 0 && U < r.darkW && V >= 0 && V < r.darkH)) return false;
+    // Both within [0, the image's side), so a plain truncation.
+    const std::size_t k = std::size_t(std::int32_t(V)) * std::size_t(r.darkW) + std::size_t(std::int32_t(U));
+    return (r.dark.at(k) >> 24) > 31;
+}
+
+// The colour models' reach test over a light's lasting shadows.
+bool reaches(const LightRec& l, double px, double py, double pz, double qx, double qy) {
+    for (const auto& sh : l.shadows) {
+        if (!sh.contains(qx, qy)) continue;
+        if (sh.solid) return false;
+        switch (sh.kind) {
+            case CasterKind::NONE:
+            case CasterKind::SP_NO_DARK: return true;
+            case CasterKind::WALL:
+            case CasterKind::SP_NO_PLANE: return false;
+            case CasterKind::SP_DARK:
+                if (spriteBlocks(sh, px, py, pz)) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+double unitLevel(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); }
+double finiteOr0(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Everything one draw reads, gathered on the main thread.
+struct Draw {
+    int W = 0, H = 0;
+    std::int32_t fx = 0, fy = 0;
+    std::int32_t b0x = 0, b0y = 0, b1x = 0, b1y = 0;
+    double q1 = 0, q2 = 0, d = 0;
+    double v0x = 0, v0y = 0, v0z = 0;
+    double g1x = 0, g1y = 0, g1z = 0, g2x = 0, g2y = 0, g2z = 0;
+    double px0 = 0, py0 = 0, pb1x = 0, pb1y = 0, pb2x = 0, pb2y = 0;
+    double ds = 0, dt = 0;
+    double ambient = 0;
+    double nx = 0, ny = 0, nz = 0;     // the wall's own normal
+    double lnx = 0, lny = 0, lnz = 0;  // the colour model's normal (a statue's floor)
+    std::vector<Source> sources;
+    std::uint32_t* out = nullptr;
+    std::size_t outN = 0;
+    // The first `lightCount` records are this draw's; the others keep their capacity for later.
+    std::vector<LightRec> lights;
+    std::size_t lightCount = 0;
+    // Banded model.
+    bool window = false;
+    bool shadowBlocker = false;
+    bool spots = false;
+    std::vector<std::pair<double, double>> actors;
+    // Every bitmap the draw reads or writes (the sources, the lit image, the casters' sprite
+    // images, in that order; null where a source is missing) at the version it had.
+    std::vector<std::pair<WallFace::BitmapPtr, std::uint64_t>> bitmaps;
+
+    std::uint32_t src(std::size_t index, std::size_t k) const {
+        return index < sources.size() ? sources[index].at(k) : 0u;
+    }
+    void put(std::size_t k, std::uint32_t v) const {
+        if (k < outN) out[k] = v;
+    }
+};
+
+bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
+    auto wall = f.wall.lock();
+    if (!wall) return false;
+    // Edge-on (d 0: s and t unbounded) or without area: nothing to light.
+    if (!(f.d != 0 && std::isfinite(f.d)) || f.width < 1 || f.height < 1) return false;
+    // Beyond the size a face may have no pixel walk runs, whatever buffers it already holds.
+    if (!f.sizeAllowed()) return false;
+    dr.out = nullptr;
+    dr.outN = 0;
+    dr.window = dr.spots = false;
+    dr.actors.clear();
+    if (needOutput) {
+        if (!f.image_light) {
+            f.image_light = std::make_shared<platform::display::BitmapData>(f.width, f.height, true, 0);
+            f.image_light_pixels = f.image_light;
+        }
+        if (!f.image_light_pixels) f.image_light_pixels = f.image_light;
+        dr.out = f.image_light_pixels->getPixelBuffer();
+        dr.outN = std::size_t(f.image_light_pixels->getWidth()) * std::size_t(f.image_light_pixels->getHeight());
+    }
+    dr.W = f.width, dr.H = f.height;
+    dr.fx = f.x, dr.fy = f.y;
+    dr.b0x = f.b0_x, dr.b0y = f.b0_y, dr.b1x = f.b1_x, dr.b1y = f.b1_y;
+    dr.q1 = f.q1, dr.q2 = f.q2, dr.d = f.d;
+    dr.v0x = f.v0_x, dr.v0y = f.v0_y, dr.v0z = f.v0_z;
+    dr.g1x = f.gb1_x, dr.g1y = f.gb1_y, dr.g1z = f.gb1_z;
+    dr.g2x = f.gb2_x, dr.g2y = f.gb2_y, dr.g2z = f.gb2_z;
+    dr.px0 = f.px0, dr.py0 = f.py0, dr.pb1x = f.pb1_x, dr.pb1y = f.pb1_y, dr.pb2x = f.pb2_x, dr.pb2y = f.pb2_y;
+    dr.ds = f.ds, dr.dt = f.dt;
+    auto renderer = f.renderer.lock();
+    dr.ambient = renderer ? unitLevel(renderer->ambient) : 0.0;
+    dr.nx = wall->nx, dr.ny = wall->ny, dr.nz = wall->nz;
+    wall->lightingNormal(dr.lnx, dr.lny, dr.lnz);
+    dr.sources.clear();
+    dr.bitmaps.clear();
+    for (const auto& b : f.image_source_pixels) {
+        dr.sources.push_back(sourceOf(b));
+        dr.bitmaps.emplace_back(b, b ? b->getVersion() : 0);
+    }
+    dr.bitmaps.emplace_back(f.image_light_pixels, f.image_light_pixels ? f.image_light_pixels->getVersion() : 0);
+    dr.shadowBlocker = f.shadow_blocker;
+    if (banded) {
+        auto cell = wall->wallPlanes.empty() || !wall->wallPlanes.front() ? nullptr
+                                                                          : wall->wallPlanes.front()->owner.lock();
+        dr.window = cell && (cell->nodeType == VGraphNode::NODE_TYPE_WINDOWXZ ||
+                             cell->nodeType == VGraphNode::NODE_TYPE_WINDOWYZ);
+        dr.spots = wall->visible && VGraphNode::isFloorType(wall->nodeType);
+        dr.actors.clear();
+        auto sector = renderer ? renderer->sector.lock() : nullptr;
+        if (dr.spots && sector) {
+            for (const auto& a : sector->population) {
+                if (a && (a->isPlayer || a->isNPC || a->isProjectile)) dr.actors.emplace_back(a->gx, a->gy);
+            }
+        }
+    }
+    return true;
+}
+
+void addLights(Draw& dr, const std::vector<std::shared_ptr<VLight>>& lights, bool withTemp) {
+    dr.lightCount = 0;
+    for (const auto& l : lights) {
+        if (!l) continue;
+        if (dr.lightCount == dr.lights.size()) dr.lights.emplace_back();
+        LightRec& r = dr.lights[dr.lightCount++];
+        r.x = l->x, r.y = l->y, r.z = l->z;
+        r.fRadius = l->fRadius;
+        r.power = l->power;
+        r.rm = l->redMultiplier, r.gm = l->greenMultiplier, r.bm = l->blueMultiplier;
+        r.spot = l->spot;
+        r.oneMinusSpot = 1 - l->spot;
+        // One spot factor per wall, from the wall's own normal.
+        const double c = -(l->dirx * dr.nx + l->diry * dr.ny + l->dirz * dr.nz);
+        r.spotC = c < 0 ? 0.0 : (c > 1 ? 1.0 : c);
+        r.shadows.clear();
+        r.temp.clear();
+        auto add = [&dr](std::vector<ShadowRec>& to, const Shadow& sh) {
+            WallFace::BitmapPtr dark;
+            to.push_back(shadowRec(sh, dark));
+            if (dark) dr.bitmaps.emplace_back(dark, dark->getVersion());
+        };
+        for (const auto& sh : l->shadows) {
+            if (sh) add(r.shadows, *sh);
+        }
+        if (withTemp) {
+            for (const auto& sh : l->temp_shadows) {
+                if (sh) add(r.temp, *sh);
+            }
+        }
+    }
+}
+
+// ---- unchanged draws ----
+// A draw whose tables and bitmaps are those of the face's last lit draw would write the same
+// bytes over the same image: it is kept as it is. The lit image's own version is part of the
+// key, so an image changed since (or a new one) is lit again.
+
+bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+template <std::size_t N>
+bool same(const double (&a)[N], const double (&b)[N]) {
+    for (std::size_t k = 0; k < N; ++k) {
+        if (!same(a[k], b[k])) return false;
+    }
+    return true;
+}
+
+bool same(const Source& a, const Source& b) { return a.p == b.p && a.n == b.n; }
+
+// Every field the walk reads; the edges past `edges` are not set.
+bool same(const ShadowRec& a, const ShadowRec& b) {
+    if (a.edges != b.edges) return false;
+    for (int e = 0; e < a.edges; ++e) {
+        if (!same(a.ex[e], b.ex[e]) || !same(a.ey[e], b.ey[e]) || !same(a.dx[e], b.dx[e]) || !same(a.dy[e], b.dy[e]))
+            return false;
+    }
+    return a.solid == b.solid && a.solidBlur == b.solidBlur && same(a.bx, b.bx) && same(a.by, b.by) &&
+           same(a.bz, b.bz) && same(a.blurLen, b.blurLen) && a.kind == b.kind && a.hasLight == b.hasLight &&
+           same(a.lx, b.lx) && same(a.ly, b.ly) && same(a.lz, b.lz) && same(a.cnx, b.cnx) && same(a.cny, b.cny) &&
+           same(a.cnz, b.cnz) && same(a.nc0, b.nc0) && same(a.shift, b.shift) && same(a.c03, b.c03) &&
+           same(a.c10, b.c10) && same(a.D, b.D) && a.degenerate == b.degenerate && same(a.c0, b.c0) &&
+           same(a.c1, b.c1) && same(a.c3, b.c3) && same(a.dark, b.dark) && a.darkW == b.darkW && a.darkH == b.darkH;
+}
+
+bool same(const std::vector<ShadowRec>& a, const std::vector<ShadowRec>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (!same(a[k], b[k])) return false;
+    }
+    return true;
+}
+
+bool same(const LightRec& a, const LightRec& b) {
+    return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z) && same(a.fRadius, b.fRadius) && same(a.power, b.power) &&
+           same(a.rm, b.rm) && same(a.gm, b.gm) && same(a.bm, b.bm) && same(a.spot, b.spot) &&
+           same(a.oneMinusSpot, b.oneMinusSpot) && same(a.spotC, b.spotC) && same(a.shadows, b.shadows) &&
+           same(a.temp, b.temp);
+}
+
+// Every field of Draw but the spare light records past `lightCount`.
+bool same(const Draw& a, const Draw& b) {
+    const bool scalars =
+        a.W == b.W && a.H == b.H && a.fx == b.fx && a.fy == b.fy && a.b0x == b.b0x && a.b0y == b.b0y &&
+        a.b1x == b.b1x && a.b1y == b.b1y && same(a.q1, b.q1) && same(a.q2, b.q2) && same(a.d, b.d) &&
+        same(a.v0x, b.v0x) && same(a.v0y, b.v0y) && same(a.v0z, b.v0z) && same(a.g1x, b.g1x) && same(a.g1y, b.g1y) &&
+        same(a.g1z, b.g1z) && same(a.g2x, b.g2x) && same(a.g2y, b.g2y) && same(a.g2z, b.g2z) && same(a.px0, b.px0) &&
+        same(a.py0, b.py0) && same(a.pb1x, b.pb1x) && same(a.pb1y, b.pb1y) && same(a.pb2x, b.pb2x) &&
+        same(a.pb2y, b.pb2y) && same(a.ds, b.ds) && same(a.dt, b.dt) && same(a.ambient, b.ambient) &&
+        same(a.nx, b.nx) && same(a.ny, b.ny) && same(a.nz, b.nz) && same(a.lnx, b.lnx) && same(a.lny, b.lny) &&
+        same(a.lnz, b.lnz) && a.out == b.out && a.outN == b.outN && a.lightCount == b.lightCount &&
+        a.window == b.window && a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
+    if (!scalars || a.sources.size() != b.sources.size() || a.actors.size() != b.actors.size() ||
+        a.bitmaps.size() != b.bitmaps.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.sources.size(); ++k) {
+        if (!same(a.sources[k], b.sources[k])) return false;
+    }
+    for (std::size_t k = 0; k < a.actors.size(); ++k) {
+        if (!same(a.actors[k].first, b.actors[k].first) || !same(a.actors[k].second, b.actors[k].second)) return false;
+    }
+    for (std::size_t k = 0; k < a.bitmaps.size(); ++k) {
+        if (a.bitmaps[k] != b.bitmaps[k]) return false;
+    }
+    for (std::size_t k = 0; k < a.lightCount; ++k) {
+        if (!same(a.lights[k], b.lights[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace wall_lighting
+
+// The tables of the face's last lit draw, the lit image's version as that draw left it. It holds
+// every bitmap the draw read, so none can be freed and another made at its address.
+struct WallFace::LitInputs {
+    wall_lighting::Draw draw;
+    bool banded = false;
+};
+
+namespace wall_lighting {
+
+bool unchanged(const WallFace& f, const Draw& dr, bool banded) {
+    return WallFaceLighting::state().keepUnchanged && f.litInputs && f.litInputs->banded == banded &&
+           same(f.litInputs->draw, dr);
+}
+
+// The lit image as an unchanged draw leaves it: the same bytes, a new version.
+void keepImage(WallFace& f) {
+    f.image_light_pixels->writeBackUnchanged();
+    for (auto& [bitmap, version] : f.litInputs->draw.bitmaps) {
+        if (bitmap == f.image_light_pixels) version = bitmap->getVersion();
+    }
+}
+
+// After the draw's image was written back.
+void remember(WallFace& f, const Draw& dr, bool banded) {
+    if (!WallFaceLighting::state().keepUnchanged) return;
+    if (!f.litInputs) f.litInputs = std::make_shared<WallFace::LitInputs>();
+    auto& m = *f.litInputs;
+    m.draw = dr;
+    m.banded = banded;
+    for (auto& [bitmap, version] : m.draw.bitmaps) {
+        if (bitmap == f.image_light_pixels && bitmap) version = bitmap->getVersion();
+    }
+}
+
+// One draw's tables, kept from draw to draw so that a relight allocates nothing once every face
+// has been seen (main thread only; the workers read it while the draw waits for them).
+Draw& drawScratch() {
+    static Draw d;
+    return d;
+}
+
+// Face parameters, grid point and shadow lookup point of pixel (i, j); `clampUp` picks the colour
+// models' clamp (take 1 - ds above it, else the larger of ds and s), otherwise the banded one
+// (ds below it, else the smaller of 1 - ds and s).
+struct PixelPoint {
+    double px, py, pz, qx, qy;
+};
+
+template <bool ClampUp>
+inline PixelPoint pointAt(const Draw& dr, int i, int j) {
+    const std::int64_t X = std::int64_t(i) + dr.fx;
+    const std::int64_t Y = std::int64_t(j) + dr.fy;
+    const double s = ((dr.q1 - double(dr.b1y * X)) + double(dr.b1x * Y)) / dr.d;
+    const double t = ((double(dr.b0y * X) + dr.q2) - double(dr.b0x * Y)) / dr.d;
+    PixelPoint p;
+    p.px = dr.v0x + s * dr.g1x + t * dr.g2x;
+    p.py = dr.v0y + s * dr.g1y + t * dr.g2y;
+    p.pz = dr.v0z + s * dr.g1z + t * dr.g2z;
+    double sc, tc;
+    if constexpr (ClampUp) {
+        sc = s > 1 - dr.ds ? 1 - dr.ds : (s > dr.ds ? s : dr.ds);
+        tc = t > 1 - dr.dt ? 1 - dr.dt : (t > dr.dt ? t : dr.dt);
+    } else {
+        sc = s < dr.ds ? dr.ds : (s < 1 - dr.ds ? s : 1 - dr.ds);
+        tc = t < dr.dt ? dr.dt : (t < 1 - dr.dt ? t : 1 - dr.dt);
+    }
+    p.qx = dr.px0 + sc * dr.pb1x + tc * dr.pb2x;
+    p.qy = dr.py0 + sc * dr.pb1y + tc * dr.pb2y;
+    return p;
+}
+
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORVINT_LIGHT_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define ORVINT_LIGHT_CLONES
+#endif
+#define ORVINT_INLINE [[gnu::always_inline]] inline
+
+// A run of lit pixels gathered across the rows of a band, as structure-of-arrays, so the per-light
+// arithmetic runs over long straight loops the compiler vectorises (the same IEEE operations lane
+// by lane, so the bytes are those of the pixel-by-pixel order). Fixed size, one per thread: a draw
+// allocates nothing for its pixels.
+struct Run {
+    static constexpr std::size_t SIZE = 256;
+    std::int32_t i[SIZE], j[SIZE];  // column and row in the face
+    std::uint32_t a[SIZE], b[SIZE];
+    double px[SIZE], py[SIZE], pz[SIZE], qx[SIZE], qy[SIZE];
+    double R[SIZE], G[SIZE], B[SIZE];
+    std::uint8_t state[SIZE], done[SIZE];
+    std::int32_t col[SIZE], line[SIZE];  // the sprite test's image position
+    double dist[SIZE];                   // from the light being summed
+    std::size_t n = 0;
+    // The box of the shadow lookup points of each block of the run (not finite: no shadow is
+    // skipped there). Small blocks keep the boxes tight where rows run aslant the wall.
+    static constexpr std::size_t BLOCK = 32;
+    struct Box {
+        double qx0 = 0, qx1 = 0, qy0 = 0, qy1 = 0;
+        bool finite = false;
+    };
+    Box boxes[SIZE / BLOCK];
+    std::size_t blocks() const { return (n + BLOCK - 1) / BLOCK; }
+};
+
+// Made once per thread on its first draw, off the thread's stack and static storage (the run is
+// some 20 KB).
+Run& scratch() {
+    thread_local std::unique_ptr<Run> run;
+    if (!run) run = std::make_unique<Run>();
+    return *run;
+}
+
+// Four doubles (and their comparison masks) as GCC vectors: the box's lanes.
+using V4 = double __attribute__((vector_size(32)));
+using V4Mask = long long __attribute__((vector_size(32)));
+
+// Face parameters, grid points and shadow lookup points of the run's pixels: the colour models
+// clamp up (1 - ds above it, else the larger of ds and s), the banded one down (ds below it, else
+// the smaller of 1 - ds and s). The products of two integers are made as products of the two
+// made doubles: both round the exact product once, so they are the same double.
+template <bool Colour>
+ORVINT_INLINE void pointsOf(const Draw& dr, const std::int32_t* __restrict is, const std::int32_t* __restrict js,
+                            double* __restrict px, double* __restrict py, double* __restrict pz,
+                            double* __restrict qx, double* __restrict qy, std::size_t n) {
+    const double q1 = dr.q1, q2 = dr.q2;
+    const double d = dr.d, ds = dr.ds, dt = dr.dt, ds1 = 1 - dr.ds, dt1 = 1 - dr.dt;
+    const double v0x = dr.v0x, v0y = dr.v0y, v0z = dr.v0z;
+    const double g1x = dr.g1x, g1y = dr.g1y, g1z = dr.g1z, g2x = dr.g2x, g2y = dr.g2y, g2z = dr.g2z;
+    const double px0 = dr.px0, py0 = dr.py0, pb1x = dr.pb1x, pb1y = dr.pb1y, pb2x = dr.pb2x, pb2y = dr.pb2y;
+    const double fx = dr.fx, fy = dr.fy;
+    const double b0x = dr.b0x, b0y = dr.b0y, b1x = dr.b1x, b1y = dr.b1y;
+    for (std::size_t m = 0; m < n; ++m) {
+        // Screen column and row: sums of two 32-bit integers, exact in doubles.
+        const double X = double(is[m]) + fx, Y = double(js[m]) + fy;
+        const double s = ((q1 - b1y * X) + b1x * Y) / d;
+        const double t = ((b0y * X + q2) - b0x * Y) / d;
+        px[m] = v0x + s * g1x + t * g2x;
+        py[m] = v0y + s * g1y + t * g2y;
+        pz[m] = v0z + s * g1z + t * g2z;
+        double sc, tc;
+        if constexpr (Colour) {
+            sc = s > ds1 ? ds1 : (s > ds ? s : ds);
+            tc = t > dt1 ? dt1 : (t > dt ? t : dt);
+        } else {
+            sc = s < ds ? ds : (s < ds1 ? s : ds1);
+            tc = t < dt ? dt : (t < dt1 ? t : dt1);
+        }
+        qx[m] = px0 + sc * pb1x + tc * pb2x;
+        qy[m] = py0 + sc * pb1y + tc * pb2y;
+    }
+}
+
+// The box of the lookup points [m0, m1), four lanes at a time; a point that is not finite may
+// hide from it, and then every pixel of the block is tested.
+ORVINT_INLINE void box(const Run& r, std::size_t m0, std::size_t m1, Run::Box& out) {
+    V4 lox = {r.qx[m0], r.qx[m0], r.qx[m0], r.qx[m0]}, hix = lox;
+    V4 loy = {r.qy[m0], r.qy[m0], r.qy[m0], r.qy[m0]}, hiy = loy;
+    V4Mask bad = {0, 0, 0, 0};
+    std::size_t m = m0;
+    for (; m + 4 <= m1; m += 4) {
+        V4 x, y;
+        std::memcpy(&x, r.qx + m, sizeof x);
+        std::memcpy(&y, r.qy + m, sizeof y);
+        lox = x < lox ? x : lox;
+        hix = x > hix ? x : hix;
+        loy = y < loy ? y : loy;
+        hiy = y > hiy ? y : hiy;
+        bad |= ((x - x) != 0) | ((y - y) != 0);
+    }
+    bool finite = true;
+    for (int l = 0; l < 4; ++l) finite &= bad[l] == 0;
+    double qx0 = std::min({lox[0], lox[1], lox[2], lox[3]}), qx1 = std::max({hix[0], hix[1], hix[2], hix[3]});
+    double qy0 = std::min({loy[0], loy[1], loy[2], loy[3]}), qy1 = std::max({hiy[0], hiy[1], hiy[2], hiy[3]});
+    for (; m < m1; ++m) {
+        const double x = r.qx[m], y = r.qy[m];
+        finite &= (x - x == 0) & (y - y == 0);
+        qx0 = std::min(qx0, x), qx1 = std::max(qx1, x);
+        qy0 = std::min(qy0, y), qy1 = std::max(qy1, y);
+    }
+    out = {qx0, qx1, qy0, qy1, finite};
+}
+
+template <bool Colour>
+ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
+    pointsOf<Colour>(dr, r.i, r.j, r.px, r.py, r.pz, r.qx, r.qy, r.n);
+    for (std::size_t b = 0; b < r.blocks(); ++b) box(r, b * Run::BLOCK, std::min(r.n, (b + 1) * Run::BLOCK), r.boxes[b]);
+}
+
+enum class Cover { NONE, ALL, SOME };
+
+// Where a shadow stands against a block's box. An edge value is linear in Q, so over the box it
+// is largest and smallest at corners; the margin is far above the rounding of the values, so a
+// run called outside (or inside) has every pixel outside (or inside) as its own test finds it.
+Cover coverOf(const ShadowRec& sh, const Run::Box& b) {
+    if (!b.finite) return Cover::SOME;
+    bool all = true;
+    for (int e = 0; e < sh.edges; ++e) {
+        const double dx = sh.dx[e], dy = sh.dy[e], ex = sh.ex[e], ey = sh.ey[e];
+        // The corners where dx (qy - ey) - dy (qx - ex) is largest and smallest.
+        const double hiY = dx > 0 ? b.qy1 : b.qy0, hiX = dy > 0 ? b.qx0 : b.qx1;
+        const double loY = dx > 0 ? b.qy0 : b.qy1, loX = dy > 0 ? b.qx1 : b.qx0;
+        const double hi = dx * (hiY - ey) - dy * (hiX - ex);
+        const double lo = dx * (loY - ey) - dy * (loX - ex);
+        const double mag = std::abs(dx) * std::max(std::abs(b.qy0 - ey), std::abs(b.qy1 - ey)) +
+                           std::abs(dy) * std::max(std::abs(b.qx0 - ex), std::abs(b.qx1 - ex));
+        const double margin = 1e-9 * mag + 1e-300;
+        if (!(hi - hi == 0) || !(lo - lo == 0) || !(mag - mag == 0)) return Cover::SOME;
+        if (hi < -margin) return Cover::NONE;
+        if (!(lo > margin)) all = false;
+    }
+    return all ? Cover::ALL : Cover::SOME;
+}
+
+// Pixels [m0, m1) of state 0 inside the shadow take `mark`; flagged edges only, NaN outside.
+ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1, std::uint8_t mark) {
+    double ex[4] = {0, 0, 0, 0}, ey[4] = {0, 0, 0, 0}, dx[4] = {0, 0, 0, 0}, dy[4] = {0, 0, 0, 0};
+    bool used[4] = {false, false, false, false};
+    for (int e = 0; e < sh.edges; ++e) {
+        ex[e] = sh.ex[e], ey[e] = sh.ey[e], dx[e] = sh.dx[e], dy[e] = sh.dy[e];
+        used[e] = true;
+    }
+    const double* __restrict qx = r.qx;
+    const double* __restrict qy = r.qy;
+    std::uint8_t* __restrict out = r.state;
+    for (std::size_t m = m0; m < m1; ++m) {
+        bool in = true;
+        for (int e = 0; e < 4; ++e) {
+            const bool pass = dx[e] * (qy[m] - ey[e]) - dy[e] * (qx[m] - ex[e]) > 0;
+            in = in && (!used[e] || pass);
+        }
+        out[m] = ((out[m] == 0) & in) ? mark : out[m];
+    }
+}
+
+// Marks the run's pixels of state 0 that lie in the shadow, block by block; false when no block
+// can hold one.
+bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
+    bool any = false;
+    for (std::size_t b = 0; b < r.blocks(); ++b) {
+        const std::size_t m0 = b * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
+        switch (coverOf(sh, r.boxes[b])) {
+            case Cover::NONE: continue;
+            case Cover::ALL:
+                for (std::size_t m = m0; m < m1; ++m) r.state[m] = r.state[m] == 0 ? mark : r.state[m];
+                break;
+            case Cover::SOME: markInside(sh, r, m0, m1, mark); break;
+        }
+        any = true;
+    }
+    return any;
+}
+
+// The sprite test over pixels [m0, m1) of the run, those of state 3 made 2 (blocked) or 0: the
+// crossing with the sprite's plane and its image position computed for every lane as
+// spriteBlocks does, then the image read where it lies inside.
+ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1) {
+    std::uint8_t* state = r.state;
+    if (!sh.hasLight || sh.degenerate) {
+        for (std::size_t m = m0; m < m1; ++m) {
+            if (state[m] == 3) state[m] = spriteBlocks(sh, r.px[m], r.py[m], r.pz[m]) ? 2 : 0;
+        }
+        return;
+    }
+    const double lx = sh.lx, ly = sh.ly, lz = sh.lz, cnx = sh.cnx, cny = sh.cny, cnz = sh.cnz, nc0 = sh.nc0;
+    const double s0 = sh.shift[0], s1 = sh.shift[1], s2 = sh.shift[2], D = sh.D;
+    const double a0 = sh.c03[0], a1 = sh.c03[1], a2 = sh.c03[2], b0 = sh.c10[0], b1 = sh.c10[1], b2 = sh.c10[2];
+    const double w = sh.darkW, h = sh.darkH;
+    const double* __restrict px = r.px;
+    const double* __restrict py = r.py;
+    const double* __restrict pz = r.pz;
+    std::int32_t* __restrict col = r.col;
+    std::int32_t* __restrict line = r.line;
+    for (std::size_t m = m0; m < m1; ++m) {
+        const double lpx = lx - px[m], lpy = ly - py[m], lpz = lz - pz[m];
+        const double nP = cnx * px[m] + cny * py[m] + cnz * pz[m];
+        const double u = (nc0 - nP) / (cnx * lpx + cny * lpy + cnz * lpz);
+        const double ix = px[m] + u * lpx + s0, iy = py[m] + u * lpy + s1, iz = pz[m] + u * lpz + s2;
+        const double U = (ix * a0 + iy * a1 + iz * a2) / D * w;
+        const double V = (ix * b0 + iy * b1 + iz * b2) / D * h;
+        const bool in = (u >= 0) & (u <= 1) & (U >= 0) & (U < w) & (V >= 0) & (V < h);
+        col[m] = std::int32_t(in ? U : -1.0);
+        line[m] = std::int32_t(in ? V : 0.0);
+    }
+    for (std::size_t m = m0; m < m1; ++m) {
+        if (state[m] != 3) continue;
+        const bool blocks = col[m] >= 0 && (sh.dark.at(std::size_t(line[m]) * std::size_t(sh.darkW) +
+                                                      std::size_t(col[m])) >> 24) > 31;
+        state[m] = blocks ? 2 : 0;
+    }
+}
+
+// The colour models' reach test for every pixel of the run: state 1 where the light reaches.
+// False when it reaches none of them.
+bool reachRun(const LightRec& l, Run& r) {
+    std::uint8_t* state = r.state;
+    std::fill(state, state + r.n, std::uint8_t(0));
+    for (const auto& sh : l.shadows) {
+        std::uint8_t mark = 2;  // blocked
+        if (!sh.solid) {
+            switch (sh.kind) {
+                case CasterKind::NONE:
+                case CasterKind::SP_NO_DARK: mark = 1; break;
+                case CasterKind::WALL:
+                case CasterKind::SP_NO_PLANE: mark = 2; break;
+                case CasterKind::SP_DARK: mark = 3; break;
+            }
+        }
+        if (!markShadow(sh, r, mark) || mark != 3) continue;
+        for (std::size_t m0 = 0; m0 < r.n; m0 += Run::BLOCK) {
+            const std::size_t m1 = std::min(r.n, m0 + Run::BLOCK);
+            if (std::find(state + m0, state + m1, std::uint8_t(3)) != state + m1) spriteRun(sh, r, m0, m1);
+        }
+    }
+    std::uint8_t any = 0;
+    for (std::size_t m = 0; m < r.n; ++m) {
+        state[m] = state[m] != 2;
+        any |= state[m];
+    }
+    return any != 0;
+}
+
+// The per-light loops run every operation for every lane and select the results, in straight
+// loops over restrict pointers that the compiler vectorises.
+
+// The distance of every pixel of the run from the light, and whether any lies beyond `fR` or
+// beyond 64: where none does, the light models leave out that scaling's division (each pixel
+// would have kept its strength).
+ORVINT_INLINE void distancesOf(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                               double* __restrict dist, std::size_t n, const LightRec& l, bool& far,
+                               bool& beyond) {
+    const double lx = l.x, ly = l.y, lz = l.z, fR = l.fRadius;
+    int anyFar = 0, anyBeyond = 0;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        dist[m] = d;
+        anyFar |= d > fR;
+        anyBeyond |= d > 64.0;
+    }
+    far = anyFar != 0;
+    beyond = anyBeyond != 0;
+}
+
+// Colour model: one light's strength at each pixel of the run and the three levels after it,
+// where it reaches and lies at a distance above 0.
+template <bool Spot, bool Far, bool Beyond>
+ORVINT_INLINE void light17Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                             const double* __restrict dists, const std::uint8_t* __restrict reach,
+                             double* __restrict R, double* __restrict G, double* __restrict B, std::size_t n,
+                             const LightRec& l, double nx, double ny, double nz) {
+    const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
+    const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
+    const double rm = l.rm, gm = l.gm, bm = l.bm;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
+        const double dist = dists[m];
+        const double cosine = (dx * nx + dy * ny + dz * nz) / dist;
+        double strength = (cosine + 1) * power * 0.5;
+        if constexpr (Far) {
+            const double far = strength * fR / dist;
+            strength = dist > fR ? far : strength;
+        }
+        if constexpr (Beyond) {
+            const double beyond = strength * 64.0 / dist;
+            strength = dist > 64.0 ? beyond : strength;
+        }
+        strength = strength * strength;
+        if constexpr (Spot) strength = strength * oms + strength * sp * spC;
+        const double st = strength - strength == 0 ? strength : 0.0;  // not finite: 0
+        const bool ok = (reach[m] != 0) & (dist > 0);
+        double r = R[m] + (1 - R[m]) * st * rm;
+        r = r > 1 ? 1.0 : r;
+        r = r >= 0 ? r : 0.0;
+        double g = G[m] + (1 - G[m]) * st * gm;
+        g = g > 1 ? 1.0 : g;
+        g = g >= 0 ? g : 0.0;
+        double b = B[m] + (1 - B[m]) * st * bm;
+        b = b > 1 ? 1.0 : b;
+        b = b >= 0 ? b : 0.0;
+        R[m] = ok ? r : R[m];
+        G[m] = ok ? g : G[m];
+        B[m] = ok ? b : B[m];
+    }
+}
+
+template <bool Spot>
+ORVINT_INLINE void light17Spot(const Draw& dr, const LightRec& l, Run& r) {
+    bool far = false, beyond = false;
+    distancesOf(r.px, r.py, r.pz, r.dist, r.n, l, far, beyond);
+    auto run = [&](auto f, auto b) {
+        light17Of<Spot, decltype(f)::value, decltype(b)::value>(r.px, r.py, r.pz, r.dist, r.state, r.R, r.G, r.B,
+                                                                 r.n, l, dr.lnx, dr.lny, dr.lnz);
+    };
+    using T = std::true_type;
+    using F = std::false_type;
+    if (far) {
+        beyond ? run(T{}, T{}) : run(T{}, F{});
+    } else {
+        beyond ? run(F{}, T{}) : run(F{}, F{});
+    }
+}
+
+ORVINT_LIGHT_CLONES
+void light17(const Draw& dr, const LightRec& l, Run& r) {
+    if (l.spot > 0) {
+        light17Spot<true>(dr, l, r);
+    } else {
+        light17Spot<false>(dr, l, r);
+    }
+}
+
+// Banded model: the same for the grey level, where pixels past the cap or blocked are left out.
+template <bool Spot, bool Far>
+ORVINT_INLINE void light11Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
+                             const double* __restrict dists, const std::uint8_t* __restrict blocked,
+                             std::uint8_t* __restrict done, double* __restrict level, std::size_t n,
+                             const LightRec& l, double nx, double ny, double nz) {
+    const double lx = l.x, ly = l.y, lz = l.z, power = l.power, fR = l.fRadius;
+    const double oms = l.oneMinusSpot, sp = l.spot, spC = l.spotC;
+    for (std::size_t m = 0; m < n; ++m) {
+        const double dx = lx - px[m], dy = ly - py[m], dz = lz - pz[m];
+        const double dist = dists[m];
+        double strength = ((dx * nx + dy * ny + dz * nz) / dist) * power;
+        strength = strength < 0 ? 0.0 : strength;
+        if constexpr (Far) {
+            const double far = strength * fR / dist;
+            strength = dist > fR ? far : strength;
+        }
+        if constexpr (Spot) strength = strength * oms + strength * sp * spC;
+        const double st = strength - strength == 0 ? strength : 0.0;
+        const bool ok = (done[m] == 0) & (blocked[m] == 0) & (dist > 0);
+        double v = level[m] + (1 - level[m]) * st;
+        v = v >= 0 ? v : 0.0;
+        const bool over = v > 1;
+        v = over ? 1.0 : v;
+        level[m] = ok ? v : level[m];
+        done[m] = (ok & (over | (v > 0.9375))) ? 1 : done[m];
+    }
+}
+
+template <bool Spot>
+ORVINT_INLINE void light11Spot(const Draw& dr, const LightRec& l, Run& r) {
+    bool far = false, beyond = false;
+    distancesOf(r.px, r.py, r.pz, r.dist, r.n, l, far, beyond);
+    if (far) {
+        light11Of<Spot, true>(r.px, r.py, r.pz, r.dist, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
+    } else {
+        light11Of<Spot, false>(r.px, r.py, r.pz, r.dist, r.state, r.done, r.R, r.n, l, dr.nx, dr.ny, dr.nz);
+    }
+}
+
+ORVINT_LIGHT_CLONES
+void light11(const Draw& dr, const LightRec& l, Run& r) {
+    if (l.spot > 0) {
+        light11Spot<true>(dr, l, r);
+    } else {
+        light11Spot<false>(dr, l, r);
+    }
+}
+
+// A channel value truncated toward zero and kept in 0..255 (NaN 0).
+ORVINT_INLINE std::uint32_t channel(double v) {
+    const double kept = !(v >= 0) ? 0.0 : (v >= 255 ? 255.0 : v);
+    return std::uint32_t(std::int32_t(kept));
+}
+
+// The colour model's output pixel of each pixel of the run, over its source 0 value in `a`.
+ORVINT_LIGHT_CLONES void pack17(Run& r) {
+    std::uint32_t* __restrict as = r.a;
+    const std::uint32_t* __restrict bs = r.b;
+    const double* __restrict Rs = r.R;
+    const double* __restrict Gs = r.G;
+    const double* __restrict Bs = r.B;
+    const std::size_t n = r.n;
+    for (std::size_t m = 0; m < n; ++m) {
+        const std::uint32_t a = as[m], b = bs[m];
+        const double R = Rs[m], G = Gs[m], B = Bs[m];
+        const double mean = (R + G + B) / 3.0;
+        // Bytes through signed integers: the same values, converted lane by lane.
+        auto byte = [](std::uint32_t v, int shift) { return double(std::int32_t((v >> shift) & 255u)); };
+        const std::uint32_t red = channel((byte(a, 16) * (1 - R) + byte(b, 16) * R) * R);
+        const std::uint32_t green = channel((byte(a, 8) * (1 - G) + byte(b, 8) * G) * G);
+        const std::uint32_t blue = channel((byte(a, 0) * (1 - B) + byte(b, 0) * B) * B);
+        const std::uint32_t alpha = channel((1 - mean) * byte(a, 24) + mean * byte(b, 24));
+        as[m] = alpha << 24 | red << 16 | green << 8 | blue;
+    }
+}
+
+std::int64_t flush17(const Draw& dr, Run& r) {
+    if (r.n == 0) return 0;
+    points<true>(dr, r);
+    std::fill(r.R, r.R + r.n, dr.ambient);
+    std::fill(r.G, r.G + r.n, dr.ambient);
+    std::fill(r.B, r.B + r.n, dr.ambient);
+    for (std::size_t li = 0; li < dr.lightCount; ++li) {
+        const LightRec& l = dr.lights[li];
+        if (l.shadows.empty()) {
+            std::fill(r.state, r.state + r.n, std::uint8_t(1));
+        } else if (!reachRun(l, r)) {
+            continue;  // shadowed all along the run: it changes no level
+        }
+        light17(dr, l, r);
+    }
+    pack17(r);
+    const auto W = std::size_t(dr.W);
+    for (std::size_t m = 0; m < r.n; ++m) dr.out[std::size_t(r.j[m]) * W + std::size_t(r.i[m])] = r.a[m];
+    const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount);
+    r.n = 0;
+    return evaluations;
+}
+
+// The soft shadow's blocking at one pixel inside it: by the step number n of the distance to the
+// blur point, on every n-th diagonal for n of 2 to 4.
+void markSoft(const ShadowRec& sh, Run& r) {
+    for (std::size_t m = 0; m < r.n; ++m) {
+        if (m % Run::BLOCK == 0 && coverOf(sh, r.boxes[m / Run::BLOCK]) == Cover::NONE) {
+            m += Run::BLOCK - 1;
+            continue;
+        }
+        if (r.state[m]) continue;
+        bool inside = true;
+        for (int e = 0; e < sh.edges && inside; ++e) {
+            inside = sh.dx[e] * (r.qy[m] - sh.ey[e]) - sh.dy[e] * (r.qx[m] - sh.ex[e]) > 0;
+        }
+        if (!inside) continue;
+        const double bx = r.px[m] - sh.bx, by = r.py[m] - sh.by, bz = r.pz[m] - sh.bz;
+        const std::int64_t step = truncTo<std::int64_t>(std::sqrt(bx * bx + by * by + bz * bz) * 5.0 / sh.blurLen);
+        if (step > 4) continue;
+        if (step <= 1 || (std::int64_t(r.i[m]) + r.j[m]) % step == 0) r.state[m] = 1;
+    }
+}
+
+std::int64_t flush11(const Draw& dr, Run& r) {
+    if (r.n == 0) return 0;
+    std::int64_t evaluations = 0;
+    points<false>(dr, r);
+    std::fill(r.R, r.R + r.n, dr.ambient);
+    std::fill(r.done, r.done + r.n, std::uint8_t(0));
+    if (!dr.shadowBlocker) {
+        for (std::size_t li = 0; li < dr.lightCount; ++li) {
+            const LightRec& l = dr.lights[li];
+            std::fill(r.state, r.state + r.n, std::uint8_t(0));
+            for (std::size_t m = 0; m < r.n; ++m) evaluations += r.done[m] == 0;
+            for (const auto* list : {&l.shadows, &l.temp}) {
+                for (const auto& sh : *list) {
+                    if (sh.solidBlur) {
+                        markSoft(sh, r);
+                    } else {
+                        markShadow(sh, r, 1);
+                    }
+                }
+            }
+            light11(dr, l, r);
+        }
+    }
+    for (std::size_t m = 0; m < r.n; ++m) {
+        const double level = r.R[m];
+        bool spot = false;
+        for (const auto& [gx, gy] : dr.actors) {
+            const double ex = r.px[m] - gx, ey = r.py[m] - gy;
+            if (ex * ex + ey * ey < 5.0) {
+                spot = true;
+                break;
+            }
+        }
+        std::int64_t step;
+        if (spot) {
+            const double above = (level - dr.ambient) / 3.0;
+            step = above < 0 ? 0 : truncTo<std::int64_t>(std::floor(above * 8 + 0.5));
+        } else {
+            step = truncTo<std::int64_t>(std::floor(level * 8 + 0.5));
+        }
+        step = std::clamp<std::int64_t>(step, 0, 8);
+        const int i = r.i[m], j = r.j[m];
+        std::int64_t index;
+        if (step % 2 == 0) {
+            index = step / 2;
+        } else {
+            const bool across = ((i % 4) >= 2) != ((j % 4) >= 2);
+            index = (step - 1) / 2 + (across ? 1 : 0);
+        }
+        const std::size_t k = std::size_t(j) * std::size_t(dr.W) + std::size_t(i);
+        dr.put(k, dr.src(std::size_t(index), k));
+    }
+    r.n = 0;
+    return evaluations;
+}
+
+// The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
+// own, so the order changes nothing but the cache's work). Lit pixels are those with a non-zero
+// source 0 pixel and, for the colour model, a non-zero source 1 pixel (a pixel whose source 1 is
+// 0 is written at once as source 0's); they gather into runs lit together.
+template <bool Colour>
+std::int64_t band(const Draw& dr, int i0, int i1) {
+    std::int64_t evaluations = 0;
+    Run& r = scratch();
+    r.n = 0;
+    const auto W = std::size_t(dr.W);
+    const Source s0 = dr.sources.empty() ? Source{} : dr.sources[0];
+    const Source s1 = dr.sources.size() < 2 ? Source{} : dr.sources[1];
+    for (int j = 0; j < dr.H; ++j) {
+        const std::size_t row = std::size_t(j) * W;
+        if (!Colour && dr.window) {
+            // Window cells take a fixed step (6): image 3.
+            for (int i = i0; i < i1; ++i) {
+                const std::size_t k = row + std::size_t(i);
+                if (s0.at(k) != 0) dr.put(k, dr.src(3, k));
+            }
+            continue;
+        }
+        // Within the row, the columns every buffer holds; beyond them the slow, checked road.
+        auto within = [&](std::size_t n) { return int(std::clamp<std::size_t>(n > row ? n - row : 0, 0, W)); };
+        const int fast = std::max(i0, std::min({i1, within(s0.n), Colour ? within(s1.n) : i1, within(dr.outN)}));
+        if (fast > i0) {
+            const std::uint32_t* __restrict p0 = s0.p + row;
+            const std::uint32_t* __restrict p1 = Colour ? s1.p + row : nullptr;
+            std::uint32_t* __restrict out = dr.out + row;
+            std::size_t n = r.n;
+            for (int i = i0; i < fast; ++i) {
+                const std::uint32_t a = p0[i];
+                if (a == 0) continue;
+                std::uint32_t b = 0;
+                if constexpr (Colour) {
+                    b = p1[i];
+                    if (b == 0) {
+                        out[i] = a;
+                        continue;
+                    }
+                }
+                r.i[n] = i;
+                r.j[n] = j;
+                r.a[n] = a;
+                r.b[n] = b;
+                if (++n == Run::SIZE) {
+                    r.n = n;
+                    evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+                    n = 0;
+                }
+            }
+            r.n = n;
+        }
+        for (int i = fast; i < i1; ++i) {
+            const std::size_t k = row + std::size_t(i);
+            const std::uint32_t a = s0.at(k);
+            if (a == 0) continue;
+            std::uint32_t b = 0;
+            if constexpr (Colour) {
+                b = s1.at(k);
+                if (b == 0) {
+                    dr.put(k, a);
+                    continue;
+                }
+            }
+            if (k >= dr.outN) continue;  // nowhere to write it
+            const std::size_t m = r.n;
+            r.i[m] = i;
+            r.j[m] = j;
+            r.a[m] = a;
+            r.b[m] = b;
+            if (++r.n == Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+        }
+    }
+    evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+    return evaluations;
+}
+
+// One piece of a run: the columns [i0, i1) of one draw.
+struct Slice {
+    const Draw* dr = nullptr;
+    bool banded = false;
+    int i0 = 0, i1 = 0;
+};
+
+// A run's slices shared among its threads: each takes the next until none is left, so slices of
+// unequal work even out.
+struct Slices {
+    const Slice* list = nullptr;
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::int64_t> evaluations{0};
+
+    void work() {
+        std::int64_t n = 0;
+        for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
+            const Slice& s = list[k];
+            n += s.banded ? band<false>(*s.dr, s.i0, s.i1) : band<true>(*s.dr, s.i0, s.i1);
+        }
+        evaluations += n;
+    }
+};
+
+// A draw ready to be lit, and the light-pixels it may take (its pixels times its lights, one at
+// least).
+struct Job {
+    const Draw* dr = nullptr;
+    bool banded = false;
+    std::int64_t work = 0;
+};
+
+Job jobOf(const Draw& dr, bool banded) {
+    return {&dr, banded, std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lightCount))};
+}
+
+// A run's lists, kept from run to run (main thread only).
+struct RunLists {
+    std::vector<Job> jobs;
+    std::vector<Slice> slices;
+};
+
+RunLists& runLists() {
+    static RunLists r;
+    return r;
+}
+
+// Lights the jobs, on the calling thread alone when their work is small, else cut into column
+// slices (about SLICES_PER_THREAD per thread over the whole work, biggest faces first, none
+// narrower than MIN_BAND_COLUMNS) that the pool's threads and the caller take in turn. Joined
+// before it returns.
+void runJobs(std::vector<Job>& jobs) {
+    auto& st = WallFaceLighting::state();
+    std::int64_t total = 0;
+    for (const Job& j : jobs) total += j.work;
+    std::int64_t evaluations = 0;
+    auto alone = [&] {
+        for (const Job& j : jobs) {
+            evaluations += j.banded ? band<false>(*j.dr, 0, j.dr->W) : band<true>(*j.dr, 0, j.dr->W);
+        }
+    };
+    if (st.threads <= 1 || total < WallFaceLighting::BAND_WORK) {
+        alone();
+        st.lightPixelEvaluations += evaluations;
+        return;
+    }
+    // Any order gives the same bytes; biggest first evens the threads out (a plain sort: a stable
+    // one would allocate).
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.work > b.work; });
+    const std::int64_t target =
+        std::max<std::int64_t>(1, total / (std::int64_t(st.threads) * WallFaceLighting::SLICES_PER_THREAD));
+    auto& slices = runLists().slices;
+    slices.clear();
+    for (const Job& j : jobs) {
+        const std::int64_t most = std::max(1, j.dr->W / WallFaceLighting::MIN_BAND_COLUMNS);
+        const auto k = int(std::clamp<std::int64_t>((j.work + target - 1) / target, 1, most));
+        for (int b = 0; b < k; ++b) {
+            slices.push_back({j.dr, j.banded, int(std::int64_t(j.dr->W) * b / k), int(std::int64_t(j.dr->W) * (b + 1) / k)});
+        }
+    }
+    const int workers = int(std::min<std::size_t>(std::size_t(st.threads), slices.size()));
+    if (workers <= 1) {
+        alone();
+        st.lightPixelEvaluations += evaluations;
+        return;
+    }
+    if (!st.pool || st.pool->maxThreads != st.threads) st.pool = std::make_shared<VThreadPool>(st.threads);
+    Slices shared;
+    shared.list = slices.data();
+    shared.count = slices.size();
+    Slices* run = &shared;
+    // The caller takes slices too, and never waits for a worker that comes too late to take one.
+    st.pool->runShared([run] { run->work(); }, workers - 1);
+    st.lightPixelEvaluations += shared.evaluations.load();
+}
+
+// The draws of a batch (main thread only): their tables kept from batch to batch, so a redraw
+// allocates nothing once every face has been seen.
+struct Batch {
+    int depth = 0;
+    std::size_t count = 0;
+    std::vector<std::unique_ptr<Draw>> draws;
+    std::vector<WallFace*> faces;
+    // Held while queued, where the face is shared.
+    std::vector<std::shared_ptr<platform::core::Object>> held;
+    std::vector<bool> banded;
+    // Drawn from what its last lit draw read: written back unchanged, not lit.
+    std::vector<bool> kept;
+};
+
+Batch& batch() {
+    static Batch b;
+    return b;
+}
+
+void queue(WallFace& face, bool banded) {
+    Batch& b = batch();
+    // Drawn again before the batch is lit: the same inputs, the same bytes.
+    for (std::size_t k = 0; k < b.count; ++k) {
+        if (b.faces[k] == &face) return;
+    }
+    if (b.count == b.draws.size()) {
+        b.draws.push_back(std::make_unique<Draw>());
+        b.faces.push_back(nullptr);
+        b.held.emplace_back();
+        b.banded.push_back(false);
+        b.kept.push_back(false);
+    }
+    Draw& dr = *b.draws[b.count];
+    if (!prepare(face, dr, banded, true)) return;
+    addLights(dr, face.wall.lock()->illuminatedBy, banded);
+    b.faces[b.count] = &face;
+    b.held[b.count] = face.weak_from_this().lock();
+    b.banded[b.count] = banded;
+    b.kept[b.count] = unchanged(face, dr, banded);
+    ++b.count;
+}
+
+void runBatch() {
+    Batch& b = batch();
+    auto& jobs = runLists().jobs;
+    jobs.clear();
+    for (std::size_t k = 0; k < b.count; ++k) {
+        if (!b.kept[k]) jobs.push_back(jobOf(*b.draws[k], b.banded[k]));
+    }
+    runJobs(jobs);
+    for (std::size_t k = 0; k < b.count; ++k) {
+        if (b.kept[k]) {
+            keepImage(*b.faces[k]);
+        } else {
+            b.faces[k]->image_light_pixels->writeBack();
+            remember(*b.faces[k], *b.draws[k], b.banded[k]);
+        }
+        b.faces[k] = nullptr;
+        b.held[k] = nullptr;
+    }
+    b.count = 0;
+}
+
+}  // namespace wall_lighting
+
+void WallFaceLighting::render(WallFace& face, bool banded) {
+    using namespace wall_lighting;
+    if (batch().depth > 0) {
+        queue(face, banded);
+        return;
+    }
+    Draw& dr = drawScratch();
+    if (!prepare(face, dr, banded, true)) return;
+    auto w = face.wall.lock();
+    addLights(dr, w->illuminatedBy, banded);
+    if (unchanged(face, dr, banded)) return keepImage(face);
+    auto& jobs = runLists().jobs;
+    jobs.assign(1, jobOf(dr, banded));
+    runJobs(jobs);
+    face.image_light_pixels->writeBack();
+    remember(face, dr, banded);
+}
+
+void WallFaceLighting::beginBatch() { ++wall_lighting::batch().depth; }
+
+void WallFaceLighting::endBatch() {
+    auto& b = wall_lighting::batch();
+    if (b.depth == 0 || --b.depth > 0) return;
+    wall_lighting::runBatch();
+}
+
+void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::shared_ptr<VLight>>& lights,
+                                    std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists) {
+    using namespace wall_lighting;
+    Draw& dr = drawScratch();
+    if (!prepare(face, dr, false, false)) return;
+    // The records keep their lights' order; null lights were never in them.
+    std::vector<std::shared_ptr<VLight>> kept;
+    for (const auto& l : lights) {
+        if (l) kept.push_back(l);
+    }
+    addLights(dr, kept, false);
+    // Pixel by pixel up to the last list given: each pixel fills its own list only.
+    const std::size_t n = std::min(pixelLists.size(), std::size_t(dr.W) * std::size_t(dr.H));
+    for (std::size_t k = 0; k < n; ++k) {
+        const int i = int(k % std::size_t(dr.W)), j = int(k / std::size_t(dr.W));
+        const PixelPoint p = pointAt<true>(dr, i, j);
+        for (std::size_t l = 0; l < dr.lightCount; ++l) {
+            if (reaches(dr.lights[l], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[l]);
+        }
+    }
+}
+
+void WallFace::render17() { WallFaceLighting::render(*this, false); }
+void WallFace::render11() { WallFaceLighting::render(*this, true); }
+void WallFace::updateLights(const std::vector<std::shared_ptr<VLight>>& lights,
+                            std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists) {
+    WallFaceLighting::updateLights(*this, lights, pixelLists);
+}
+
+ORVINT_STATIC_STATE(WallFaceLighting, "WallFaceLighting");
+
+ORVINT_REGISTER_STATICS(WallFaceLighting, "WallFaceLighting") {
+    auto& s = WallFaceLighting::state();
+    c.staticReadOnly("threads", &s.threads)
+        .staticField("lightPixelEvaluations", &s.lightPixelEvaluations)
+        .staticField("keepUnchanged", &s.keepUnchanged)
+        .staticMethod("setThreads", &WallFaceLighting::setThreads);
+}

@@ -1,0 +1,347 @@
+// Wall: its lights. Each wall keeps private copies of the sector's lights (and of the lights its
+// actors carry) that reach it, and every other wall of the sector casts its shadow onto the wall
+// from each copy. Casting runs on the main thread: the clipper's pool and the segment test's
+// last parameters are unguarded statics.
+#include "isometric/geom/ClipManager.h"
+#include "isometric/geom/IsometricUtils.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/light/Shadow.h"
+#include "isometric/render/SpritePlaneInstance.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/light/VLight.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
+#include "isometric/map/WallPlane.h"
+
+#include <algorithm>
+#include <cmath>
+
+void Wall::lightingNormal(double& x, double& y, double& z) const {
+    x = nx, y = ny, z = nz;
+    if (wallPlanes.empty() || !wallPlanes.front()) return;
+    auto cell = wallPlanes.front()->owner.lock();
+    // A statue is lit by its floor plane; a statue cell short of planes keeps the wall's normal.
+    if (!cell || cell->nodeType != VGraphNode::NODE_TYPE_STATUE || cell->wallPlanes.size() < 5) return;
+    const auto& floor = cell->wallPlanes[4];
+    if (!floor) return;
+    x = floor->nx, y = floor->ny, z = floor->nz;
+}
+
+bool Wall::facesLight(const VLight& light) const {
+    double n[3];
+    lightingNormal(n[0], n[1], n[2]);
+    return IsometricUtils::planeFacesPoint(light.x, light.y, light.z, v0_x, v0_y, v0_z, n[0], n[1], n[2]);
+}
+
+// ---- light copies made again in place ----
+// A re-cast makes every copy and shadow of the wall anew. A copy that nothing but the wall holds,
+// nor any of its shadows, cannot be told from a new one, so it is made again in place: its lists keep their
+// storage and a re-cast that finds what it found before allocates nothing. The last light made
+// (VLight.lastLightCreated) holding a copy counts as nobody: the re-cast names its own last copy
+// there anyway. Main thread only.
+
+namespace {
+
+struct Spares {
+    std::vector<std::shared_ptr<VLight>> lights;
+    std::vector<std::shared_ptr<Shadow>> shadows;
+};
+
+Spares& spares() {
+    static Spares s;
+    return s;
+}
+
+// Its shadows too: a shadow held elsewhere names its light, and must see it go as before.
+bool heldByNobodyElse(const std::shared_ptr<VLight>& light) {
+    const long others = VLight::state().lastLightCreated == light ? 2 : 1;
+    if (!light || light.use_count() != others) return false;
+    for (const auto* list : {&light->shadows, &light->temp_shadows}) {
+        for (const auto& sh : *list) {
+            if (sh && sh.use_count() != 1) return false;
+        }
+    }
+    return true;
+}
+
+// The wall's old copies nobody else holds become spares, whole; its list is emptied.
+void spareCopies(std::vector<std::shared_ptr<VLight>>& illuminatedBy) {
+    auto& s = spares();
+    s.lights.clear();
+    s.shadows.clear();
+    for (auto& l : illuminatedBy) {
+        if (heldByNobodyElse(l)) s.lights.push_back(std::move(l));
+    }
+    illuminatedBy.clear();
+}
+
+// A copy of `light` made in a spare when there is one; the spare's shadows become spares of
+// their own.
+std::shared_ptr<VLight> copyOf(const VLight& light) {
+    auto& s = spares();
+    if (s.lights.empty()) return light.copy();
+    std::shared_ptr<VLight> spare = std::move(s.lights.back());
+    s.lights.pop_back();
+    for (auto* list : {&spare->shadows, &spare->temp_shadows}) {
+        for (auto& sh : *list) {
+            if (sh) s.shadows.push_back(std::move(sh));
+        }
+    }
+    return light.copy(spare);
+}
+
+// Spares not taken go.
+void endCopies() {
+    auto& s = spares();
+    s.lights.clear();
+    s.shadows.clear();
+}
+
+std::shared_ptr<Shadow> newShadow(const std::shared_ptr<Wall>& owner, const std::shared_ptr<VLight>& light,
+                                  const double (&st)[4][2]) {
+    auto& s = spares();
+    if (s.shadows.empty()) {
+        return std::make_shared<Shadow>(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1],
+                                        st[3][0], st[3][1]);
+    }
+    std::shared_ptr<Shadow> shadow = std::move(s.shadows.back());
+    s.shadows.pop_back();
+    *shadow = Shadow(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1], st[3][0], st[3][1]);
+    return shadow;
+}
+
+}  // namespace
+
+// By index, the lengths read afresh, rather than a copy of each list per wall: casting changes
+// neither the sector's lights nor its population.
+void Wall::castShadows() {
+    if (!visible || no_redraw) return;
+    spareCopies(illuminatedBy);
+    if (auto s = sector.lock()) {
+        for (std::size_t i = 0; i < s->myLights.size(); ++i) {
+            const auto& light = s->myLights[i];
+            if (light && facesLight(*light)) addLight(copyOf(*light), illuminatedBy);
+        }
+    }
+    endCopies();
+    updateLights(illuminatedBy);
+}
+
+void Wall::reCastShadows() {
+    if (!visible || no_redraw) return;
+    spareCopies(illuminatedBy);
+    if (auto s = sector.lock()) {
+        for (std::size_t i = 0; i < s->myLights.size(); ++i) {
+            const auto& light = s->myLights[i];
+            if (light && facesLight(*light)) addLight(copyOf(*light), illuminatedBy);
+        }
+        for (std::size_t i = 0; i < s->population.size(); ++i) {
+            const auto& actor = s->population[i];
+            if (!actor || !actor->light) continue;
+            actor->updateLight();
+            if (actor->light && facesLight(*actor->light)) addLight(copyOf(*actor->light), illuminatedBy);
+        }
+    }
+    endCopies();
+    updateLights(illuminatedBy);
+    isCurrent = false;
+}
+
+void Wall::castActorShadows() {
+    if (!visible || no_redraw) return;
+    for (const auto& light : illuminatedBy) {
+        if (light) light->temp_shadows.clear();
+    }
+    if (VGraphNode::isFloorType(nodeType)) {
+        isCurrent = false;
+        actor_shadows = true;
+    } else if (actor_shadows) {
+        isCurrent = false;
+        actor_shadows = false;
+    }
+}
+
+void Wall::addLight(const std::shared_ptr<VLight>& light, std::vector<std::shared_ptr<VLight>>& list) {
+    if (!light) return;
+    list.push_back(light);
+    auto s = sector.lock();
+    if (!s) return;
+    auto self = std::static_pointer_cast<Wall>(shared_from_this());
+    // By index, the length read afresh, rather than a copy per light: casting never changes the
+    // sector's walls.
+    const auto& walls = s->walls;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        const std::shared_ptr<Wall>& w = walls[i];
+        if (!w || w->no_cast || IsometricUtils::sameWall(self, w)) continue;
+        if (w->isSPWall && w->spritePlane) w->spritePlane->pointTo(light->x, light->y, light->z);
+        if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
+                                            w->nz)) {
+            castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
+                                 w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z);
+        }
+    }
+}
+
+void Wall::removeLight(const std::shared_ptr<VLight>& light, std::vector<std::shared_ptr<VLight>>& list) {
+    auto it = std::find(list.begin(), list.end(), light);
+    if (it != list.end()) list.erase(it);
+}
+
+void Wall::updateLights(const std::vector<std::shared_ptr<VLight>>&) {}
+
+double Wall::computeAverageLight() {
+    if (!wallFaces) return 0;
+    double lights = 0;
+    std::int64_t drawn = 0;
+    for (const auto& f : *wallFaces) {
+        if (!f) continue;
+        lights += f->light_count;
+        drawn += f->draw_count;
+    }
+    // Nothing drawn: no light seen, rather than a quotient that is not a number.
+    average_light = drawn == 0 ? 0.0 : lights / double(drawn);
+    return average_light;
+}
+
+// ---- shadow projection ----
+
+namespace {
+
+double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+double det3(const double a[3], const double b[3], const double c[3]) {
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
+// The repair neighbours of each corner, in the order they are tried.
+constexpr int NEIGHBOURS[4][2] = {{1, 3}, {0, 2}, {1, 3}, {2, 0}};
+
+}  // namespace
+
+bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std::shared_ptr<Wall>& caster,
+                                bool permanent, double p0x, double p0y, double p0z, double p1x, double p1y,
+                                double p1z, double p2x, double p2y, double p2z, double p3x, double p3y, double p3z,
+                                bool blur, double blurX, double blurY, double blurZ) {
+    if (!light) return false;
+    const double L[3] = {light->x, light->y, light->z};
+    const double n[3] = {nx, ny, nz};
+    const double W[4][3] = {{v0_x, v0_y, v0_z}, {v1_x, v1_y, v1_z}, {v2_x, v2_y, v2_z}, {v3_x, v3_y, v3_z}};
+    const double P[4][3] = {{p0x, p0y, p0z}, {p1x, p1y, p1z}, {p2x, p2y, p2z}, {p3x, p3y, p3z}};
+
+    // 1-2. Where each corner's ray from the light meets the receiver's plane. A ray parallel to the
+    // plane (or a parameter that is not finite) counts as behind the light.
+    const double N = dot(n, W[0]) - dot(n, L);
+    double k[4], k1[4];
+    int behind = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double dir[3] = {P[i][0] - L[0], P[i][1] - L[1], P[i][2] - L[2]};
+        const double den = dot(n, dir);
+        k[i] = den == 0 ? -1.0 : N / den;
+        if (!std::isfinite(k[i])) k[i] = -1.0;
+        if (k[i] < 0) ++behind;
+        k1[i] = k[i];
+    }
+    if (behind > 2) return false;
+
+    // 3. Projections.
+    double Q[4][3];
+    for (int i = 0; i < 4; ++i) {
+        for (int a = 0; a < 3; ++a) Q[i][a] = L[a] + k[i] * (P[i][a] - L[a]);
+    }
+
+    // 4. Corners behind the light (or on its plane) are moved far out along their caster edge.
+    if (behind > 0) {
+        auto s = sector.lock();
+        auto m = s ? s->owner.lock() : nullptr;
+        const double E = m ? double(m->width) + double(m->height) + double(m->depth) : 0.0;
+        for (int i = 0; i < 4; ++i) {
+            if (!(k1[i] <= 0)) continue;
+            int b = -1;
+            for (int c : NEIGHBOURS[i]) {
+                if (k1[c] > 0) {
+                    b = c;
+                    break;
+                }
+            }
+            if (b < 0) return false;
+            double X[3] = {0, 0, 0};
+            double kk = -1;
+            double scale = 1;
+            for (int j = 0; j <= 8; ++j, scale *= 0.5) {
+                for (int a = 0; a < 3; ++a) X[a] = P[b][a] + (P[i][a] - P[b][a]) * scale;
+                const double dir[3] = {X[0] - L[0], X[1] - L[1], X[2] - L[2]};
+                kk = N / dot(n, dir);
+                if (kk > 0 && std::isfinite(kk)) break;
+            }
+            if (!std::isfinite(kk)) kk = -1.0;
+            for (int a = 0; a < 3; ++a) {
+                const double q = L[a] + kk * (X[a] - L[a]);
+                Q[i][a] = q + (q - Q[b][a]) * E;
+            }
+            k[i] = kk;
+        }
+    }
+
+    // 5. The receiver lies at or beyond every caster corner as seen from the light.
+    for (double ki : k) {
+        if (!(ki >= SH_TOLERANCE_MAX)) return false;
+    }
+
+    // 6. The projections in the receiver's parameters.
+    double st[4][2];
+    {
+        double Ws[4][3], Qs[4][3];
+        for (int a = 0; a < 3; ++a) {
+            const double shift = (W[0][a] == 0 && W[1][a] == 0 && W[3][a] == 0) ? 0.1 : 0.0;
+            for (int i = 0; i < 4; ++i) {
+                Ws[i][a] = W[i][a] + shift;
+                Qs[i][a] = Q[i][a] + shift;
+            }
+        }
+        const double D = det3(Ws[0], Ws[1], Ws[2]);
+        const double scaleD = std::sqrt(dot(Ws[0], Ws[0]) * dot(Ws[1], Ws[1]) * dot(Ws[2], Ws[2]));
+        if (std::abs(D) > 1e-12 * scaleD) {
+            for (int i = 0; i < 4; ++i) {
+                st[i][0] = det3(Ws[0], Qs[i], Ws[3]) / D;
+                st[i][1] = det3(Ws[0], Ws[1], Qs[i]) / D;
+            }
+        } else {
+            // A receiver whose plane runs through the grid origin: solve in its plane.
+            for (int i = 0; i < 4; ++i) parameterSolve(W[0], W[1], W[3], Q[i], st[i][0], st[i][1]);
+        }
+    }
+
+    // 7. Clip by the unit square: too little of the shadow on the receiver makes none.
+    // The clipped polygon only decides, so it is clipped by value: no pool vertex is taken, none
+    // is left behind, nothing is allocated.
+    static constexpr double UNIT_SQUARE[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    ClipManager::ClipPoints clipped;
+    ClipManager::clipQuadrilateralPoints(st, UNIT_SQUARE, clipped);
+    bool keep = clipped.n >= 3;
+    if (keep && clipped.n <= 5) {
+        keep = !IsometricUtils::parallelogramAreaIsTiny(clipped.x[0], clipped.y[0], clipped.x[1], clipped.y[1],
+                                                        clipped.x[2], clipped.y[2]);
+    }
+    if (!keep) return false;
+
+    // 8. The record. One enclosing the whole receiver has no flagged edge and shades all of it.
+    auto self = std::static_pointer_cast<Wall>(shared_from_this());
+    auto shadow = newShadow(self, light, st);
+    shadow->optimize(self);
+
+    // 9-10. Blur, store, caster.
+    if (blur) {
+        shadow->solidBlur = true;
+        shadow->blur_gx = blurX;
+        shadow->blur_gy = blurY;
+        shadow->blur_gz = blurZ;
+        const double dx = p2x - p0x, dy = p2y - p0y, dz = p2z - p0z;
+        shadow->blur_len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    (permanent ? light->shadows : light->temp_shadows).push_back(shadow);
+    shadow->caster = caster;
+    if (caster && !caster->solid_wall) shadow->solid = false;
+    return true;
+}

@@ -1,0 +1,54 @@
+#include "isometric/map/CollisionPlane.h"
+
+#include "isometric/core/IsoFields.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/geom/VPoint2D.h"
+#include "isometric/geom/VPoint3D.h"
+#include "platform/core/ClassBuilder.h"
+
+using platform::core::numberToString;
+
+CollisionPlane::CollisionPlane(const std::shared_ptr<VGraphNode>& owner) : owner(owner) {}
+
+void CollisionPlane::addVertex(double x, double y, double z) { vertices.push_back(std::make_shared<VPoint3D>(x, y, z)); }
+
+void CollisionPlane::makeWall() {
+    type = COLLISIONPLANE_TYPE_WALL;
+    if (vertices.size() < 3 || !vertices[0] || !vertices[2]) return;
+    wall_u = VPoint3D::zFlatten(*vertices[0]);
+    wall_v = VPoint3D::zFlatten(*vertices[2]);
+    wall_u->endpoint = true;
+    wall_v->endpoint = true;
+}
+
+void CollisionPlane::makeFloor() { type = COLLISIONPLANE_TYPE_FLOOR; }
+
+std::string CollisionPlane::display() const {
+    std::string out;
+    for (const auto& v : vertices) {
+        if (!v) continue;
+        out += " (" + numberToString(v->x) + "," + numberToString(v->y) + "," + numberToString(v->z) + ")";
+    }
+    return out;
+}
+
+ORVINT_REGISTER_CLASS(CollisionPlane, "CollisionPlane", platform::core::Object) {
+    static const std::int32_t wall = CollisionPlane::COLLISIONPLANE_TYPE_WALL;
+    static const std::int32_t floor = CollisionPlane::COLLISIONPLANE_TYPE_FLOOR;
+    c.constructor<std::shared_ptr<VGraphNode>>();
+    isometric_fields::weakField(c, "owner", &CollisionPlane::owner);
+    c.field("type", &CollisionPlane::type)
+        .field("vertices", &CollisionPlane::vertices)
+        .field("wall_u", &CollisionPlane::wall_u)
+        .field("wall_v", &CollisionPlane::wall_v)
+        .field("floor_h", &CollisionPlane::floor_h)
+        .field("nx", &CollisionPlane::nx)
+        .field("ny", &CollisionPlane::ny)
+        .field("nz", &CollisionPlane::nz)
+        .method("addVertex", &CollisionPlane::addVertex)
+        .method("makeWall", &CollisionPlane::makeWall)
+        .method("makeFloor", &CollisionPlane::makeFloor)
+        .method("display", &CollisionPlane::display)
+        .staticReadOnly("COLLISIONPLANE_TYPE_WALL", &wall)
+        .staticReadOnly("COLLISIONPLANE_TYPE_FLOOR", &floor);
+}

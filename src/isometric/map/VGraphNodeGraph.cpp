@@ -1,0 +1,118 @@
+// The cell as a node of the map's cell graph: its connections and the type tests of borders.
+#include "isometric/map/VGraphNode.h"
+
+#include "isometric/map/Doorway.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/nav/VGraphConnection.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+
+bool VGraphNode::isNeighboringType(std::int32_t type) {
+    return isOccupiableType(type) || type == NODE_TYPE_DOORXZ || type == NODE_TYPE_DOORYZ;
+}
+
+bool VGraphNode::isWalkableDoorwayType(std::int32_t type) {
+    return isFloorType(type) || type == NODE_TYPE_DOORXZ || type == NODE_TYPE_DOORYZ;
+}
+
+bool VGraphNode::isWindowType(std::int32_t type) { return type == NODE_TYPE_WINDOWXZ || type == NODE_TYPE_WINDOWYZ; }
+
+void VGraphNode::connectTo(const std::shared_ptr<VGraphNode>&, const std::shared_ptr<VGraphNode>& to, double cost,
+                           std::int32_t connectType) {
+    if (!to) {
+        TRACE("VGraphNode.connectTo: needs a VGraphNode as target; nothing connected");
+        return;
+    }
+    connections.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
+}
+
+std::shared_ptr<VGraphConnection> VGraphNode::getConnectionTo(std::int32_t row, std::int32_t column) const {
+    return metaGetConnectionTo(connections, row, column);
+}
+
+void VGraphNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
+    metaDeleteConnectionTo(connections, row, column);
+}
+
+void VGraphNode::metaConnectTo(std::vector<std::shared_ptr<VGraphConnection>>& list,
+                               const std::shared_ptr<VGraphNode>& to, double cost, std::int32_t connectType) {
+    if (!to) {
+        TRACE("VGraphNode.metaConnectTo: needs a VGraphNode as target; nothing connected");
+        return;
+    }
+    list.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
+}
+
+namespace {
+
+// The position of the first connection whose live target lies at (row, column), or -1.
+std::ptrdiff_t firstTo(const std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t row,
+                       std::int32_t column) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const VGraphNode* t = list[i] ? list[i]->to.get() : nullptr;
+        if (t && t->r == row && t->c == column) return std::ptrdiff_t(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::shared_ptr<VGraphConnection> VGraphNode::metaGetConnectionTo(
+    const std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t row, std::int32_t column) {
+    const auto i = firstTo(list, row, column);
+    return i < 0 ? nullptr : list[std::size_t(i)];
+}
+
+void VGraphNode::metaDeleteConnectionTo(std::vector<std::shared_ptr<VGraphConnection>>& list, std::int32_t row,
+                                        std::int32_t column) {
+    const auto i = firstTo(list, row, column);
+    if (i < 0) return;
+    // Out of the list first: the lists hold only live connections.
+    auto con = list[std::size_t(i)];
+    list.erase(list.begin() + i);
+    con->destroy();
+}
+
+void VGraphNode::destroy() {
+    parent.reset();
+    activeConnection = nullptr;
+    // Copies: a target's delete may reach back into this cell's lists when it links to itself.
+    const auto out = connections;
+    for (const auto& con : out) {
+        if (auto t = con ? con->to.lock() : nullptr) t->deleteConnectionTo(r, c);
+    }
+    connections.clear();
+    for (const auto& con : out) {
+        if (con) con->destroy();
+    }
+    const auto dout = dconnections;
+    for (const auto& con : dout) {
+        if (auto t = con ? con->to.lock() : nullptr) metaDeleteConnectionTo(t->dconnections, r, c);
+    }
+    dconnections.clear();
+    for (const auto& con : dout) {
+        if (con) con->destroy();
+    }
+}
+
+namespace {
+
+platform::core::Dynamic exportList(const std::vector<std::shared_ptr<VGraphConnection>>& list) {
+    using platform::core::Dynamic;
+    platform::core::DynamicArray out;
+    for (const auto& con : list) {
+        const VGraphNode* t = con ? con->to.get() : nullptr;
+        if (!t) continue;
+        out.push_back(Dynamic::array({Dynamic(t->r), Dynamic(t->c), Dynamic(con->cost), Dynamic(con->name)}));
+    }
+    return Dynamic::array(std::move(out));
+}
+
+}  // namespace
+
+platform::core::Dynamic VGraphNode::toArray() const {
+    using platform::core::Dynamic;
+    return Dynamic::array({Dynamic(r), Dynamic(c), Dynamic(name), Dynamic(nodeType), Dynamic(sectorNum),
+                           exportList(connections), exportList(dconnections)});
+}

@@ -1,0 +1,369 @@
+#include "isometric/nav/GAStar.h"
+
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/VGraphNode.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <unordered_set>
+
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+GAStar::State& GAStar::state() {
+    static State s;
+    return s;
+}
+
+void GAStar::resetStatics() { state() = State{}; }
+
+namespace {
+
+// Ownership by control block: no reference count is touched, and a live graph's block is never
+// shared with another object.
+bool ownedBy(const GenNode& node, const std::shared_ptr<GenGraph>& graph) {
+    return !node.owner.owner_before(graph) && !graph.owner_before(node.owner);
+}
+
+std::string mismatch(const std::shared_ptr<GenGraph>& graph, const GenNode& node) {
+    auto other = node.owner.lock();
+    return "PF Graph Mismatch. " + graph->name + "," + (other ? other->name : std::string());
+}
+
+// Null arguments end the search before it starts, traced, without an error: the draw stack's
+// error state would end play, and the brains read null as no path.
+bool argumentsPresent(const char* op, const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
+                      const std::shared_ptr<GenNode>& goal, bool hasCost) {
+    const char* missing = !graph ? "graph" : !start ? "start node" : !goal ? "goal node" : !hasCost ? "cost function" : nullptr;
+    if (!missing) return true;
+    TRACE_CLASS("GAStar", std::string(op) + ": no " + missing + "; no path");
+    return false;
+}
+
+// Min-heap order on (f, order of first entry): the node a scan of the open list in insertion
+// order would pick, the first of the lowest f.
+bool later(const GAStar::HeapEntry& a, const GAStar::HeapEntry& b) {
+    return a.f > b.f || (a.f == b.f && a.order > b.order);
+}
+
+// Hands out the shared heap, or a fresh one to a search started inside another.
+class HeapLease {
+public:
+    HeapLease() : shared(!GAStar::state().heapBusy) {
+        if (shared) GAStar::state().heapBusy = true;
+        heap().clear();
+    }
+    ~HeapLease() {
+        heap().clear();
+        if (shared) GAStar::state().heapBusy = false;
+    }
+    HeapLease(const HeapLease&) = delete;
+    HeapLease& operator=(const HeapLease&) = delete;
+    std::vector<GAStar::HeapEntry>& heap() { return shared ? GAStar::state().heap : own; }
+
+private:
+    bool shared;
+    std::vector<GAStar::HeapEntry> own;
+};
+
+template <class Estimate>
+double estimate(Estimate& h, const GenNode& node, const GenNode& goal) {
+    const double v = h(node, goal);
+    return std::isnan(v) ? 0 : v;
+}
+
+// The search of bestPathSteps after its checks, for any estimate h(node, goal).
+template <class Estimate>
+GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
+                    const std::shared_ptr<GenNode>& goal, Estimate&& h) {
+    auto& st = GAStar::state();
+    // Counted here and written through: an estimate that runs a search of its own rewrites the
+    // shared counter, and this search's cap must not follow it.
+    std::int32_t selections = 0;
+    st.safety = 0;
+    graph->resetVAStar();
+    const std::uint64_t mark = ++st.searches;
+    HeapLease lease;
+    auto& heap = lease.heap();
+    std::uint32_t entered = 0;
+
+    start->g = 0;
+    start->f = estimate(h, *start, *goal);
+    start->searchMark = mark, start->searchOrder = entered++, start->searchVersion = 0, start->searchClosed = false;
+    heap.push_back({start->f, start->searchOrder, 0, start.get()});
+
+    for (;;) {
+        // Stale entries (an older f of an improved node, or a node already expanded) are no
+        // selection: they neither count in `safety` nor stand in the open set.
+        while (!heap.empty()) {
+            const auto& top = heap.front();
+            if (!top.node->searchClosed && top.version == top.node->searchVersion) break;
+            std::pop_heap(heap.begin(), heap.end(), later);
+            heap.pop_back();
+        }
+        if (heap.empty()) return GAStep::Path(std::in_place);
+        st.safety = ++selections;
+        if (selections > GAStar::MAX_SAFETY) {
+            IsoErrors::report("PF00", "Max PF cycles exceeded.");
+            return std::nullopt;
+        }
+        GenNode& current = *heap.front().node;
+        if (!ownedBy(current, graph)) {
+            IsoErrors::report("PF04", "Connection graph mismatch.");
+            return GAStep::Path(std::in_place);
+        }
+        if (&current == goal.get()) return GAStar::pathToStepArray(goal);
+        std::pop_heap(heap.begin(), heap.end(), later);
+        heap.pop_back();
+        current.searchClosed = true;
+        // One reference per expansion, for the parent links written below.
+        const auto self = std::static_pointer_cast<GenNode>(current.shared_from_this());
+        for (const auto& con : current.connections) {
+            GenNode* next = con ? con->to.get() : nullptr;
+            if (!next) continue;
+            const bool reached = next->searchMark == mark;
+            if (reached && next->searchClosed) continue;
+            if (!ownedBy(*next, graph)) {
+                IsoErrors::report("PF05", "Connection graph mismatch.");
+                return GAStep::Path(std::in_place);
+            }
+            const double g = current.g + con->cost;
+            // A NaN cost leads nowhere, like a connection without target.
+            if (std::isnan(g)) continue;
+            if (reached && g >= next->g) continue;
+            const double f = estimate(h, *next, *goal) + g;
+            // An infinite estimate against an infinite cost has no place in the order either.
+            if (std::isnan(f)) continue;
+            if (!reached) {
+                next->searchMark = mark, next->searchOrder = entered++, next->searchVersion = 0;
+                next->searchClosed = false;
+            } else {
+                ++next->searchVersion;
+            }
+            next->parent = self;
+            next->activeConnection = con;
+            next->g = g;
+            next->f = f;
+            heap.push_back({f, next->searchOrder, next->searchVersion, next});
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+    }
+}
+
+template <class Estimate>
+GAStep::Path checkedSearch(const char* op, const char* startCode, const char* goalCode,
+                           const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
+                           const std::shared_ptr<GenNode>& goal, bool hasCost, Estimate&& h, bool searchToo) {
+    if (!argumentsPresent(op, graph, start, goal, hasCost)) return std::nullopt;
+    if (!ownedBy(*start, graph)) {
+        IsoErrors::report(startCode, mismatch(graph, *start));
+        return std::nullopt;
+    }
+    if (!ownedBy(*goal, graph)) {
+        IsoErrors::report(goalCode, mismatch(graph, *goal));
+        return std::nullopt;
+    }
+    if (!searchToo) return GAStep::Path(std::in_place);
+    return search(graph, start, goal, h);
+}
+
+}  // namespace
+
+GAStep::Path GAStar::findPath(const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
+                              const std::shared_ptr<GenNode>& goal, CostFunction cost) {
+    if (!checkedSearch("findPath", "PF02", "PF06", graph, start, goal, cost != nullptr, cost, false)) {
+        return std::nullopt;
+    }
+    return bestPathSteps(graph, start, goal, cost);
+}
+
+GAStep::Path GAStar::bestPathSteps(const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
+                                   const std::shared_ptr<GenNode>& goal, CostFunction cost) {
+    return checkedSearch("bestPathSteps", "PF03", "PF07", graph, start, goal, cost != nullptr, cost, true);
+}
+
+std::shared_ptr<GenNode> GAStar::getLowestF(const std::vector<std::shared_ptr<GenNode>>& list) {
+    if (list.empty()) return nullptr;
+    auto best = list.front();
+    for (const auto& n : list) {
+        if (n && (!best || n->f < best->f)) best = n;
+    }
+    return best;
+}
+
+GAStep::Path GAStar::pathToStepArray(const std::shared_ptr<GenNode>& node) {
+    auto& safety = state().safety;
+    safety = 0;
+    std::vector<std::shared_ptr<GAStep>> steps;
+    // Parents set by name may form a loop: the walk stops there instead of running to PF01.
+    std::unordered_set<const GenNode*> seen;
+    for (auto n = node; n;) {
+        if (++safety > MAX_SAFETY) {
+            IsoErrors::report("PF01", "Max PF cycles exceeded.");
+            return std::nullopt;
+        }
+        if (!seen.insert(n.get()).second) {
+            TRACE_CLASS("GAStar", "pathToStepArray: the parents of " + std::to_string(n->r) + "," +
+                                      std::to_string(n->c) + " form a loop; no path");
+            return GAStep::Path(std::in_place);
+        }
+        auto parent = n->parent.lock();
+        if (parent && n->activeConnection) {
+            steps.push_back(std::make_shared<GAStep>(n, n->activeConnection->name, n->activeConnection->cost));
+        } else {
+            steps.push_back(std::make_shared<GAStep>(n, "start", 0));
+        }
+        n = std::move(parent);
+    }
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+// ---- cost functions ----
+
+namespace {
+
+// |a - b| of two 32-bit values, exact in 64 bits.
+std::uint64_t span(std::int32_t a, std::int32_t b) {
+    const std::int64_t d = std::int64_t(a) - std::int64_t(b);
+    return std::uint64_t(d < 0 ? -d : d);
+}
+
+// The square root of a sum of squared spans: each square is exact in 64 unsigned bits, and the
+// sum, taken in double, is exact wherever a 32-bit sum would not have overflowed.
+double rootOfSquares(std::initializer_list<std::uint64_t> spans) {
+    double sum = 0;
+    for (std::uint64_t d : spans) sum += double(d * d);
+    return std::sqrt(sum);
+}
+
+}  // namespace
+
+double GAStar::cfDijkstra(const GenNode&, const GenNode&) { return 0; }
+
+double GAStar::cfEuclidean2D(const GenNode& a, const GenNode& b) {
+    return rootOfSquares({span(a.r, b.r), span(a.c, b.c)});
+}
+
+double GAStar::cfTaxicab2D(const GenNode& a, const GenNode& b) {
+    return std::abs(double(std::int64_t(a.r) - b.r)) + std::abs(double(std::int64_t(a.c) - b.c));
+}
+
+double GAStar::cfInfinity2D(const GenNode& a, const GenNode& b) {
+    return std::max(std::abs(double(std::int64_t(a.r) - b.r)), std::abs(double(std::int64_t(a.c) - b.c)));
+}
+
+double GAStar::cfMap(const GenNode& a, const GenNode& b) {
+    const VGraphNode* p = a.vgNode.get();
+    const VGraphNode* q = b.vgNode.get();
+    if (!p || !q) return 0;
+    return rootOfSquares({span(p->gridr, q->gridr), span(p->gridc, q->gridc), span(p->gridl, q->gridl)});
+}
+
+double GAStar::cfSector(const GenNode& node, const GenNode& goal) {
+    const Sector* a = node.sector.get();
+    const Sector* b = goal.sector.get();
+    if (!a || !b) return 0;
+    // The sums in 64 bits: bounds set by name may reach the integer limits.
+    auto centre = [](std::int32_t lo, std::int32_t hi) { return double(std::int64_t(lo) + hi) * 0.5; };
+    const double dr = centre(a->min_row, a->max_row) - centre(b->min_row, b->max_row);
+    const double dc = centre(a->min_column, a->max_column) - centre(b->min_column, b->max_column);
+    const double dl = centre(a->min_level, a->max_level) - centre(b->min_level, b->max_level);
+    return std::sqrt(dr * dr + dc * dc + dl * dl);
+}
+
+double GAStar::cfSector(const std::shared_ptr<GenNode>& node, const std::shared_ptr<GenNode>& goal) {
+    return node && goal ? cfSector(*node, *goal) : 0;
+}
+
+ORVINT_STATIC_STATE(GAStar, "GAStar");
+
+namespace {
+
+GAStar::CostFunction costNamed(const std::string& name) {
+    static const struct {
+        const char* name;
+        GAStar::CostFunction fn;
+    } table[] = {{"cfDijkstra", &GAStar::cfDijkstra},     {"cfEuclidean2D", &GAStar::cfEuclidean2D},
+                 {"cfTaxicab2D", &GAStar::cfTaxicab2D},   {"cfInfinity2D", &GAStar::cfInfinity2D},
+                 {"cfMap", &GAStar::cfMap},               {"cfSector", &GAStar::cfSector}};
+    for (const auto& e : table) {
+        if (name == e.name) return e.fn;
+    }
+    return nullptr;
+}
+
+Dynamic toDynamic(const GAStep::Path& path) {
+    if (!path) return {};
+    DynamicArray steps;
+    steps.reserve(path->size());
+    for (const auto& s : *path) steps.emplace_back(s);
+    return Dynamic::array(std::move(steps));
+}
+
+// findPath and bestPathSteps by name: the cost function is one of the six by its name, or a
+// function of (node, goal) whose result, read as a number, is the estimate.
+Dynamic searchByName(DynamicArray& args, bool checkFirst) {
+    auto arg = [&args](std::size_t i) { return i < args.size() ? args[i] : Dynamic(); };
+    const auto graph = arg(0).getObjectAs<GenGraph>();
+    const auto start = arg(1).getObjectAs<GenNode>();
+    const auto goal = arg(2).getObjectAs<GenNode>();
+    const Dynamic cost = arg(3);
+    const char* op = checkFirst ? "findPath" : "bestPathSteps";
+    if (auto fn = cost.isString() ? costNamed(cost.toString()) : nullptr) {
+        return toDynamic(checkFirst ? GAStar::findPath(graph, start, goal, fn)
+                                    : GAStar::bestPathSteps(graph, start, goal, fn));
+    }
+    auto fn = cost.getFunction();
+    auto h = [&fn](const GenNode& n, const GenNode& g) {
+        DynamicArray a{Dynamic(std::static_pointer_cast<GenNode>(const_cast<GenNode&>(n).shared_from_this())),
+                       Dynamic(std::static_pointer_cast<GenNode>(const_cast<GenNode&>(g).shared_from_this()))};
+        return fn->call(a).numberOrZero();
+    };
+    if (checkFirst &&
+        !checkedSearch(op, "PF02", "PF06", graph, start, goal, fn != nullptr, h, false)) {
+        return {};
+    }
+    return toDynamic(checkedSearch(op, "PF03", "PF07", graph, start, goal, fn != nullptr, h, true));
+}
+
+// A cost function by name takes two nodes; anything else is refused with a trace and 0.
+Dynamic costByName(DynamicArray& args, GAStar::CostFunction fn, const char* op) {
+    auto a = !args.empty() ? args[0].getObjectAs<GenNode>() : nullptr;
+    auto b = args.size() > 1 ? args[1].getObjectAs<GenNode>() : nullptr;
+    if (!a || !b) {
+        TRACE_CLASS("GAStar", std::string(op) + ": needs two GenNodes; 0");
+        return Dynamic(0.0);
+    }
+    return Dynamic(fn(*a, *b));
+}
+
+}  // namespace
+
+ORVINT_REGISTER_STATICS(GAStar, "GAStar") {
+    static const std::int32_t maxSafety = GAStar::MAX_SAFETY;
+    c.staticReadOnly("MAX_SAFETY", &maxSafety)
+        .staticField("safety", &GAStar::state().safety)
+        .staticMethod("getLowestF", &GAStar::getLowestF)
+        .staticMethod("pathToStepArray", &GAStar::pathToStepArray);
+    c.rawStaticMethod("findPath", [](DynamicArray& args) { return searchByName(args, true); });
+    c.rawStaticMethod("bestPathSteps", [](DynamicArray& args) { return searchByName(args, false); });
+    c.rawStaticMethod("cfDijkstra", [](DynamicArray& a) { return costByName(a, &GAStar::cfDijkstra, "cfDijkstra"); });
+    c.rawStaticMethod("cfEuclidean2D",
+                      [](DynamicArray& a) { return costByName(a, &GAStar::cfEuclidean2D, "cfEuclidean2D"); });
+    c.rawStaticMethod("cfTaxicab2D", [](DynamicArray& a) { return costByName(a, &GAStar::cfTaxicab2D, "cfTaxicab2D"); });
+    c.rawStaticMethod("cfInfinity2D",
+                      [](DynamicArray& a) { return costByName(a, &GAStar::cfInfinity2D, "cfInfinity2D"); });
+    c.rawStaticMethod("cfMap", [](DynamicArray& a) { return costByName(a, &GAStar::cfMap, "cfMap"); });
+    c.rawStaticMethod("cfSector", [](DynamicArray& a) { return costByName(a, &GAStar::cfSector, "cfSector"); });
+}

@@ -1,0 +1,225 @@
+#include "isometric/world/World.h"
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/render/MapDrawStack.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/character/Mobile.h"
+#include "isometric/character/Player.h"
+#include "isometric/character/Projectile.h"
+#include "isometric/actor/VAState.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/world/VObject.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Dynamic.h"
+#include "platform/core/StaticState.h"
+#include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+using com::quorbel::Engine;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+
+World::State& World::state() {
+    static State s;
+    return s;
+}
+
+void World::resetStatics() { state() = State{}; }
+
+namespace {
+template <class T>
+bool contains(const std::vector<std::shared_ptr<T>>& list, const T* item) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.get() == item; });
+}
+template <class T>
+void removeFirst(std::vector<std::shared_ptr<T>>& list, const T* item) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == item; });
+    if (it != list.end()) list.erase(it);
+}
+std::string num(double v) { return platform::core::numberToString(v); }
+}  // namespace
+
+void World::initialize() {
+    auto& s = state();
+    s.currentWorld = std::make_shared<World>();
+    // Taken first: registering may queue nothing new, but the lists must not be walked while
+    // they change.
+    auto mobiles = std::move(s.mob_registry_0);
+    auto objects = std::move(s.obj_registry_0);
+    s.mob_registry_0.clear();
+    s.obj_registry_0.clear();
+    for (const auto& m : mobiles) s.currentWorld->registerMobile(m);
+    for (const auto& o : objects) s.currentWorld->registerObject(o);
+}
+
+void World::registerMobile(const std::shared_ptr<Mobile>& mobile) {
+    if (!mobile) return;
+    mob_registry.push_back(mobile);
+    mobile->vnum = getNextMobVNUM();
+}
+
+void World::registerMobile_0(const std::shared_ptr<Mobile>& mobile) {
+    if (mobile) state().mob_registry_0.push_back(mobile);
+}
+
+void World::registerObject(const std::shared_ptr<VObject>& object) {
+    if (object) obj_registry.push_back(object);
+}
+
+void World::registerObject_0(const std::shared_ptr<VObject>& object) {
+    if (object) state().obj_registry_0.push_back(object);
+}
+
+std::int32_t World::getNextMobVNUM() { return nextMobVNUM++; }
+
+void World::unregisterMobile(const std::shared_ptr<Mobile>& mobile) {
+    // The death listener and Mobile.clear both come here: the second call finds nothing to do.
+    if (!mobile || !contains(mob_registry, mobile.get())) return;
+    mobile->disable();
+    mobile->pullFromMap();
+    removeFirst(mob_registry, mobile.get());
+}
+
+void World::registerProjectile(const std::shared_ptr<Projectile>& projectile) {
+    if (projectile && map) map->projectiles.push_back(projectile);
+}
+
+void World::unregisterProjectile(const std::shared_ptr<Projectile>& projectile) {
+    if (projectile && map) removeFirst(map->projectiles, projectile.get());
+}
+
+void World::setMap(const std::shared_ptr<MapNode>& newMap) {
+    if (!newMap) {
+        TRACE_CLASS("World", "setMap: null map");
+        return;
+    }
+    TRACE_CLASS("World", "World is now map " + newMap->name);
+    map = newMap;
+    const auto mobiles = mob_registry;
+    for (const auto& m : mobiles) {
+        if (m && m->map.lock() == newMap) m->enable();
+    }
+    const auto objects = newMap->objects;
+    for (const auto& o : objects) {
+        if (o) o->drop();
+    }
+}
+
+void World::changeMap(const std::shared_ptr<MapNode>& newMap, double gx, double gy, double gz) {
+    if (!newMap) {
+        TRACE_CLASS("World", "changeMap: null map");
+        return;
+    }
+    TRACE_CLASS("World", "Transition to " + newMap->name + " at " + num(gx) + "," + num(gy) + "," + num(gz));
+    auto& p = Player::state();
+    p.save_gx = gx;
+    p.save_gy = gy;
+    p.save_gz = gz;
+    if (auto va = p.vactor) {
+        std::shared_ptr<VAState> current = !va->stateQueue.empty() ? va->stateQueue.front() : va->idleState;
+        p.save_state = current ? std::optional<std::string>(current->name) : std::nullopt;
+        p.save_dir = va->direction;
+        p.save_state_transition = true;
+        va->killMe();
+        p.vactor.reset();
+    } else {
+        p.save_state_transition = true;
+    }
+
+    if (const auto old = map) {
+        const auto mobiles = mob_registry;
+        for (const auto& m : mobiles) {
+            if (m && m->map.lock() == old) m->disable();
+        }
+        // Killing a projectile takes it off the list; a copy keeps the walk whole, and what
+        // stays behind (a projectile whose actor is gone already) is let go all the same.
+        const auto projectiles = old->projectiles;
+        for (const auto& pr : projectiles) {
+            if (pr) pr->kill();
+        }
+        old->projectiles.clear();
+        // The objects' actors go with the scene; drop makes new ones when the map is back.
+        for (const auto& o : old->objects) {
+            if (o) o->vactor.reset();
+        }
+    }
+    map = newMap;
+    Script::reloadCurrentScene(Script::createFadeOut(CHANGE_MAP_FADE, Dynamic(0)),
+                               Script::createFadeIn(CHANGE_MAP_FADE, Dynamic(0)));
+}
+
+namespace {
+// Walks a copy of `list` in `scratch` (emptied afterwards, its capacity kept), skipping entries
+// that left `list` meanwhile when `skipGone`.
+template <class T, class F>
+void walkCopy(const std::vector<std::shared_ptr<T>>& list, std::vector<std::shared_ptr<T>>& scratch, bool skipGone,
+              F step) {
+    scratch.assign(list.begin(), list.end());
+    for (const auto& e : scratch) {
+        if (e && (!skipGone || contains(list, e.get()))) step(*e);
+    }
+    scratch.clear();
+}
+}  // namespace
+
+void World::update() {
+    if (Engine::state().paused || stepping) return;
+    stepping = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stepping};
+
+    // A change of map (the player reaching an exit) ends the step: the new map is not loaded yet
+    // and the old one's projectiles are gone.
+    const auto current = map;
+    if (auto player = Player::state().vactor) {
+        MapDrawStack::updatePlayerPosition(player->owner.lock(), false);
+        Player::update();
+    }
+    // Each walk over a copy: an update may kill or unregister what it walks (a mobile's death
+    // unregisters it, a projectile's hit removes it); what left meanwhile is skipped.
+    if (map != current) return;
+    walkCopy(mob_registry, stepMobiles, true, [](Mobile& m) { m.update(); });
+    if (!current || map != current) return;
+    walkCopy(current->projectiles, stepProjectiles, true, [](Projectile& p) { p.update(); });
+    if (map != current) return;
+    walkCopy(current->objects, stepObjects, true, [](VObject& o) { o.update(); });
+    if (map != current) return;
+    walkCopy(current->activeTiles, stepTiles, false, [](VGraphNode& t) { t.update(); });
+}
+
+void World::globalUpdate() {
+    if (auto world = state().currentWorld) world->update();
+}
+
+ORVINT_STATIC_STATE(World, "World");
+
+ORVINT_REGISTER_CLASS(World, "World", platform::core::Object) {
+    auto& s = World::state();
+    c.field("mob_registry", &World::mob_registry)
+        .field("obj_registry", &World::obj_registry)
+        .field("map", &World::map)
+        .field("nextMobVNUM", &World::nextMobVNUM)
+        .method("registerMobile", &World::registerMobile)
+        .method("registerObject", &World::registerObject)
+        .method("getNextMobVNUM", &World::getNextMobVNUM)
+        .method("unregisterMobile", &World::unregisterMobile)
+        .method("registerProjectile", &World::registerProjectile)
+        .method("unregisterProjectile", &World::unregisterProjectile)
+        .method("setMap", &World::setMap)
+        .method("changeMap", &World::changeMap)
+        .method("update", &World::update)
+        .staticField("currentWorld", &s.currentWorld)
+        .staticField("mob_registry_0", &s.mob_registry_0)
+        .staticField("obj_registry_0", &s.obj_registry_0)
+        .staticMethod("initialize", &World::initialize)
+        .staticMethod("registerMobile_0", &World::registerMobile_0)
+        .staticMethod("registerObject_0", &World::registerObject_0)
+        .staticMethod("globalUpdate", &World::globalUpdate);
+}

@@ -1,0 +1,434 @@
+// VActor's planar and vertical movement over a small hand-built map: steps, stairs, walls and
+// their push-outs, other actors, projectiles, the velocity operations and the z moves.
+#include "com/quorbel/models/Actor.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/map/MapExit.h"
+#include "isometric/character/Player.h"
+#include "isometric/character/Projectile.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/world/World.h"
+#include "../map/IsoMapFixture.h"
+#include "../../support/TraceRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using isotest::IsoMapFixture;
+using scripts::enginetest::IsoTestMap;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+namespace {
+
+constexpr double TS = IsoMapFixture::TS;
+constexpr double TD = IsoMapFixture::TD;
+
+TEST(VActorMotion, AVelocityIsDividedByTheStepAndADisplacementIsNot) {
+    IsoMapFixture f;
+    auto va = f.spawn(40, 40, 0);
+    va->position_updated = false;
+    va->xy_move_by(10, 0);
+    EXPECT_DOUBLE_EQ(va->gx, 41);
+    EXPECT_DOUBLE_EQ(va->bounding_cyl->base->x, 41);
+    EXPECT_TRUE(va->position_updated);
+    va->xy_move_by(10, 0, true);
+    EXPECT_DOUBLE_EQ(va->gx, 51);
+    // Below the zero speed after the push-outs: nothing is committed.
+    va->position_updated = false;
+    va->xy_move_by(0.00005, 0.00005, true);
+    EXPECT_DOUBLE_EQ(va->gx, 51);
+    EXPECT_FALSE(va->position_updated);
+    // Non-finite displacements move nothing.
+    va->xy_move_by(NAN, INFINITY, true);
+    EXPECT_DOUBLE_EQ(va->gx, 51);
+}
+
+TEST(VActorMotion, NoCellAtTheActorIsReportedAndNothingMoves) {
+    IsoMapFixture f;
+    auto va = f.spawn(40, 40, 0);
+    va->gx = -40;
+    DrawStack::resetErrors();
+    va->xy_move_by(10, 0, true);
+    EXPECT_EQ(va->gx, -40);
+    ASSERT_EQ(IsoErrors::state().errorStrings.size(), 1u);
+    EXPECT_EQ(IsoErrors::state().errorStrings[0], "VA13: Null node (1,-1,0)");
+}
+
+TEST(VActorMotion, BlockedCellsStopTheMoveWhole) {
+    IsoMapFixture f;
+    f.cell(1, 2, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
+    f.cell(2, 1, 0)->tile->noEnterFlag = true;
+    f.cell(0, 1, 0)->tile = nullptr;
+    auto va = f.spawn(48, 48, 0);
+    for (auto [dx, dy] : {std::pair{20.0, 0.0}, {0.0, 20.0}, {0.0, -20.0}}) {
+        va->xy_move_by(dx, dy, true);
+        EXPECT_EQ(va->gx, 48);
+        EXPECT_EQ(va->gy, 48);
+    }
+}
+
+TEST(VActorMotion, StairsRaiseTheActorOntoTheirSurfaceAndClimbALevel) {
+    IsoMapFixture f;
+    auto stairs = f.cell(1, 2, 0);
+    stairs->nodeType = VGraphNode::NODE_TYPE_STAIRS;
+    stairs->tile->slopeX = 1;  // from 0 at its low side to a whole level at its high side
+    auto va = f.spawn(60, 48, 0);
+    va->xy_move_by(8, 0, true);  // into the stairs, an eighth of the way up
+    EXPECT_DOUBLE_EQ(va->gz, 0.125 * TD);
+    va->positionUpdate();
+    EXPECT_EQ(va->node, stairs);
+    // Past the top the surface reaches a whole level: the cell above is entered at its floor.
+    va->xy_move_by(30, 0, true);
+    EXPECT_DOUBLE_EQ(va->gz, TD);
+    EXPECT_DOUBLE_EQ(va->gx, 98);
+    va->positionUpdate();
+    EXPECT_EQ(va->node, f.cell(1, 3, 1));
+    // Stairs never lower the actor.
+    auto flat = f.spawn(60, 112, 8);
+    auto stairs2 = f.cell(3, 2, 0);
+    stairs2->nodeType = VGraphNode::NODE_TYPE_STAIRS;
+    stairs2->tile->slopeX = 1;
+    flat->xy_move_by(8, 0, true);
+    EXPECT_DOUBLE_EQ(flat->gz, 8);
+}
+
+TEST(VActorMotion, APathAcrossAWallIsCutShortThenPushedOut) {
+    IsoMapFixture f;
+    f.addWall(1, 1, 0, 64, 32, 64, 64);  // the east side of cell (1, 1)
+    auto va = f.spawn(56, 48, 0);         // radius 8: touching the wall
+    va->xy_move_by(20, 0, true);
+    EXPECT_LE(va->gx, 56 + 1e-9);
+    EXPECT_GE(64 - va->gx, 8 - 1e-9);
+    // The same move without a wall goes through.
+    IsoMapFixture open;
+    auto free = open.spawn(56, 48, 0);
+    free->xy_move_by(20, 0, true);
+    EXPECT_DOUBLE_EQ(free->gx, 76);
+}
+
+TEST(VActorMotion, AWallPlaneWithoutEndsIsSkipped) {
+    IsoMapFixture f;
+    auto n = f.cell(1, 1, 0);
+    auto p = std::make_shared<CollisionPlane>(n);
+    p->addVertex(64, 32, 0);
+    p->addVertex(64, 64, 0);
+    p->makeWall();  // two corners: a wall without ends
+    n->collisionPlanes.push_back(p);
+    auto va = f.spawn(40, 48, 0);
+    va->xy_move_by(10, 0, true);
+    EXPECT_DOUBLE_EQ(va->gx, 50);
+}
+
+TEST(VActorMotion, AtACornerBothWallsPushInTheCellLoopsOrder) {
+    IsoMapFixture f;
+    f.addWall(1, 1, 0, 32, 64, 64, 64);  // south side
+    f.addWall(1, 1, 0, 64, 32, 64, 64);  // east side
+    auto va = f.spawn(54, 54, 0);
+    va->xy_move_by(6, 6, true);
+    EXPECT_GE(64 - va->gx, 8 - 1e-6);
+    EXPECT_GE(64 - va->gy, 8 - 1e-6);
+}
+
+TEST(VActorMotion, ActorsPushEachOtherOnlyInsideSixTenthsOfTheirRadii) {
+    IsoMapFixture f;
+    auto other = f.spawn(100, 48, 0);  // radii 8 and 8: pushes start closer than 9.6
+    auto va = f.spawn(80, 48, 0);
+    va->xy_move_by(10, 0, true);  // 10 apart: no push
+    EXPECT_DOUBLE_EQ(va->gx, 90);
+    // Closer than that: pushed along the line of the unmoved centres, scaled from the moved ones.
+    va->xy_move_by(5, 0, true);
+    EXPECT_NEAR(va->gx, 90 + 5 - 10 * (9.6 - 5) / 5, 1e-9);
+    // Sensors, other levels and separate vertical spans never push.
+    auto sensorType = IsoMapFixture::type();
+    sensorType->sensor = true;
+    auto s = f.spawn(40, 112, 0, sensorType);
+    auto m = f.spawn(30, 112, 0);
+    m->xy_move_by(10, 0, true);
+    EXPECT_DOUBLE_EQ(m->gx, 40);
+    auto high = f.spawn(140, 112, TD + 1);
+    auto low = f.spawn(130, 112, 0);
+    low->xy_move_by(10, 0, true);
+    EXPECT_DOUBLE_EQ(low->gx, 140);
+}
+
+struct ProjectileSetup {
+    std::shared_ptr<Projectile> p;
+    std::shared_ptr<VActor> va;
+};
+
+ProjectileSetup projectileAt(IsoMapFixture& f, double x, double y) {
+    auto t = IsoMapFixture::type(0.1, 0.5, "arrow");
+    t->projectile = true;
+    ProjectileSetup s;
+    s.va = f.spawn(x, y, 0, t);
+    s.p = std::make_shared<Projectile>();
+    s.p->vactor = s.va;
+    s.va->projectile = s.p;
+    return s;
+}
+
+bool released(const std::shared_ptr<VActor>& va) {
+    auto o = va->owner.lock();
+    return !o || o->recycled;
+}
+
+TEST(VActorMotion, AProjectileAtAWallIsKilledWithoutMoving) {
+    IsoMapFixture f;
+    f.addWall(1, 1, 0, 64, 32, 64, 64);
+    auto s = projectileAt(f, 58, 48);
+    s.va->xy_move_by(4, 0, true);
+    EXPECT_EQ(s.va->gx, 58);
+    EXPECT_TRUE(released(s.va));
+    // A blocked cell kills it too.
+    auto t = projectileAt(f, 40, 170);
+    f.cell(5, 2, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
+    t.va->xy_move_by(40, 0, true);
+    EXPECT_TRUE(released(t.va));
+}
+
+TEST(VActorMotion, OneProjectileKilledByItsHitHitsOneOfTwoActors) {
+    IsoMapFixture f;
+    // Placed so that the first push still leaves the second actor in reach.
+    auto a = f.spawn(68, 44, 0);
+    auto b = f.spawn(68, 52, 0);
+    auto s = projectileAt(f, 60, 48);
+    int hits = 0;
+    std::weak_ptr<Projectile> weak = s.p;
+    s.va->xyCollisionHandlerNPC = Dynamic::function([&hits, weak](DynamicArray&) {
+        ++hits;
+        if (auto p = weak.lock()) p->kill();
+        return Dynamic();
+    });
+    s.va->xy_move_by(8, 0, true);
+    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(s.va->gx, 60);
+    // Without the kill the handler runs once per actor pushed against.
+    auto s2 = projectileAt(f, 60, 112);
+    auto c = f.spawn(68, 108, 0);
+    auto d = f.spawn(68, 116, 0);
+    int hits2 = 0;
+    s2.va->xyCollisionHandlerNPC = Dynamic::function([&hits2](DynamicArray&) {
+        ++hits2;
+        return Dynamic();
+    });
+    s2.va->xy_move_by(8, 0, true);
+    EXPECT_EQ(hits2, 2);
+}
+
+TEST(VActorMotion, AccelerationIsCappedPerComponentAndDecelerationZeroesTinyComponents) {
+    IsoMapFixture f;
+    auto va = f.spawn(40, 40, 0);
+    va->XYAccelerate(1, 0, 5, 0, 3);
+    EXPECT_EQ(va->vx, 3);
+    va->XYAccelerate(1, 0, 5, 0, 3);
+    EXPECT_EQ(va->vx, 5);
+    va->XYAccelerate(1, 0, 5, 0, 3);  // already at the top speed along it
+    EXPECT_EQ(va->vx, 5);
+    va->XYAccelerate(-1, 0, 5, 0, 3);  // against it: speeds up the other way
+    EXPECT_EQ(va->vx, 2);
+    va->vx = 0;
+    va->vy = -4;
+    va->XYAccelerate(1, 1, 2, 0, 10);  // each component capped at its share
+    EXPECT_NEAR(va->vx, std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(va->vy, std::sqrt(2.0), 1e-12);
+    va->XYAccelerate(0, 0, 5, 0, 3);  // no direction: nothing changes
+    EXPECT_NEAR(va->vx, std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(va->velocity(), 2, 1e-12);
+
+    va->vx = 4;
+    va->vy = 0.00015;
+    va->XYDecelerate(0.5);
+    EXPECT_EQ(va->vx, 2);
+    EXPECT_EQ(va->vy, 0);
+    va->XYDecelerate(1);
+    EXPECT_EQ(va->vx, 2);
+}
+
+TEST(VActorMotion, AJumpIsANormalMoveOnTheNextUpdate) {
+    IsoMapFixture f;
+    f.addWall(1, 1, 0, 64, 32, 64, 64);
+    auto va = f.spawn(48, 48, 0);
+    va->gravity = false;
+    va->jump_to(90, 48);
+    EXPECT_EQ(va->gx, 48);
+    va->update();
+    EXPECT_FALSE(va->do_jump_to);
+    EXPECT_LE(va->gx, 56 + 1e-9);
+}
+
+struct ZCase {
+    const char* name;
+    int cellType, belowType;
+    bool pseudo;
+    double z, dz;
+    double expectZ;
+    bool landed;
+};
+
+TEST(VActorMotion, FallsLandOnTheFloorsTheRulesGive) {
+    const ZCase cases[] = {
+        {"floor cell", VGraphNode::NODE_TYPE_FLOOR, VGraphNode::NODE_TYPE_FLOOR, false, TD + 2, -3, TD, true},
+        {"air over floor", VGraphNode::NODE_TYPE_AIR, VGraphNode::NODE_TYPE_FLOOR, false, TD + 1, -3, TD - 2, false},
+        {"pseudo floor falls through", VGraphNode::NODE_TYPE_FLOOR, VGraphNode::NODE_TYPE_AIR, true, TD + 1, -3, TD - 2, false},
+        {"air over air falls freely", VGraphNode::NODE_TYPE_AIR, VGraphNode::NODE_TYPE_AIR, false, TD + 1, -3, TD - 2, false},
+    };
+    for (const auto& c : cases) {
+        IsoMapFixture f;
+        f.cell(2, 2, 1)->nodeType = c.cellType;
+        f.cell(2, 2, 1)->tile->psuedoFloor = c.pseudo;
+        f.cell(2, 2, 0)->nodeType = c.belowType;
+        auto va = f.spawn(80, 80, c.z);
+        va->vz = -1;
+        va->z_move_by(c.dz, true);
+        EXPECT_DOUBLE_EQ(va->gz, c.expectZ) << c.name;
+        EXPECT_EQ(va->onGround_temp, c.landed) << c.name;
+        EXPECT_EQ(va->vz, c.landed ? 0 : -1) << c.name;
+    }
+    // Air over a floor lands once the step goes below that floor.
+    IsoMapFixture f;
+    auto va = f.spawn(80, 80, 2);
+    f.cell(2, 2, 0)->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+    va->z_move_by(-3, true);
+    EXPECT_EQ(va->gz, 0);
+    EXPECT_TRUE(va->onGround_temp);
+    // A tiny velocity is dropped.
+    auto slow = f.spawn(80, 80, TD + 4);
+    f.cell(2, 2, 1)->nodeType = VGraphNode::NODE_TYPE_AIR;
+    slow->vz = 0.0005;
+    slow->z_move_by(0.0005);
+    EXPECT_EQ(slow->vz, 0);
+    EXPECT_EQ(slow->gz, TD + 4);
+}
+
+TEST(VActorMotion, AFallLandsOnStairsAndAFastFallOnTheFirstFloorCrossed) {
+    IsoMapFixture f;
+    auto stairs = f.cell(2, 2, 0);
+    stairs->nodeType = VGraphNode::NODE_TYPE_STAIRS;
+    stairs->tile->interceptX = 0.5;
+    f.cell(2, 2, 1)->nodeType = VGraphNode::NODE_TYPE_AIR;
+    auto va = f.spawn(80, 80, TD + 1);
+    va->z_move_by(-4, true);  // still above the surface
+    EXPECT_DOUBLE_EQ(va->gz, TD - 3);
+    va->z_move_by(-6, true);
+    EXPECT_DOUBLE_EQ(va->gz, 0.5 * TD);
+    EXPECT_TRUE(va->onGround_temp);
+    // Two levels in one step: the floor of level 1 stops it.
+    IsoMapFixture g;
+    g.cell(2, 2, 1)->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+    g.cell(2, 2, 2)->nodeType = VGraphNode::NODE_TYPE_AIR;
+    auto fast = g.spawn(80, 80, 2 * TD + 2);
+    fast->z_move_by(-2 * TD, true);
+    EXPECT_DOUBLE_EQ(fast->gz, TD);
+    EXPECT_TRUE(fast->onGround_temp);
+}
+
+TEST(VActorMotion, RisingStopsUnderCeilings) {
+    // Depth 2 tile depths: the top of an actor on the floor of level 0 is at 32.
+    IsoMapFixture f(6, 6, 4);
+    auto va = f.spawn(80, 80, 0, IsoMapFixture::type(0.25, 0.5));  // 8 high: its top stays in its cell
+    va->vz = 1;
+    va->z_move_by(4, true);
+    EXPECT_EQ(va->gz, 4);
+    // The top pushing into a blocked cell: the bottom stops one pixel under the next level.
+    f.cell(2, 2, 1)->nodeType = VGraphNode::NODE_TYPE_WALL;
+    va->z_move_by(14, true);
+    EXPECT_DOUBLE_EQ(va->gz, TD - 1);
+    EXPECT_EQ(va->vz, 0);
+    // Through the floor of an enterable FLOOR cell above: the top stops at that floor.
+    f.cell(2, 2, 1)->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+    auto b = f.spawn(80, 80, 4, IsoMapFixture::type(0.25, 0.5));
+    b->z_move_by(6, true);
+    EXPECT_DOUBLE_EQ(b->gz, TD - 8);
+    // A tall actor under a floor is never put below its own level.
+    auto tall = f.spawn(80, 80, 2, IsoMapFixture::type(0.25, 1.5));
+    tall->z_move_by(2, true);
+    EXPECT_GE(tall->gz, 0);
+}
+
+// The player blocked at the edge inside an exit box arrives at the same place of the target exit,
+// moved half a cell back along the side the box lies on, and the old map's actor is retired.
+TEST(VActorMotion, APlayerBlockedInAnExitBoxArrivesAtTheTargetExitMovedBackFromItsSide) {
+    struct Case {
+        const char* exit;
+        double x, y, dx, dy;
+        double wantX, wantY, wantZ;
+    };
+    // A: 3 x 3 cells, exits along its east column and the west part of its north row. B's target
+    // exit covers rows 1-2 of its west column on level 1.
+    const Case cases[] = {
+        // X = 90 - 5 * 16 + 1 * 16 = 26, then 15.5 back west; Y = 40 - 3 * 16 + 4 * 16; Z = 0 + 16.
+        {"east", 90, 40, 10, 0, 10.5, 56, 16},
+        // X = 40 - 2 * 16 + 16 = 24; Y = 6 - 16 + 64 = 54, then 15.5 back south.
+        {"north", 40, 6, 0, -10, 24, 69.5, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        auto a = IsoTestMap::build("A", {{".1 .1 .1", ".1 .1 .1", ".1 .1 .1"}});
+        auto b = IsoTestMap::build("B", {{".1 .1 .1", ".1 .1 .1", ".1 .1 .1"}, {"_1 _1 _1", ".1 _1 _1", ".1 _1 _1"}});
+        IsoTestMap::link(IsoTestMap::addExit(a, "east", 0, 2, 0, 2, 2, 0), IsoTestMap::addExit(b, "west", 1, 0, 1, 2, 0, 1));
+        IsoTestMap::link(IsoTestMap::addExit(a, "north", 0, 0, 0, 0, 1, 0), IsoTestMap::exitNamed(b, "west"));
+        IsoMapFixture f(a);
+        World::initialize();
+        World::currentWorld()->map = a;
+        auto va = f.spawn(c.x, c.y, 0);
+        ASSERT_NE(va, nullptr);
+        va->isPlayer = true;
+        Player::state().vactor = va;
+        testsupport::TraceRecorder trace;
+        va->xy_move_by(c.dx, c.dy, true);
+        const auto& p = Player::state();
+        EXPECT_TRUE(p.save_state_transition);
+        EXPECT_DOUBLE_EQ(p.save_gx, c.wantX);
+        EXPECT_DOUBLE_EQ(p.save_gy, c.wantY);
+        EXPECT_DOUBLE_EQ(p.save_gz, c.wantZ);
+        EXPECT_EQ(World::currentWorld()->map, b);
+        EXPECT_EQ(p.vactor, nullptr);
+        EXPECT_EQ(trace.count("Transition to B at " + platform::core::numberToString(c.wantX) + "," +
+                              platform::core::numberToString(c.wantY) + ",16"),
+                  1);
+        IsoTestMap::release(b);
+    }
+}
+
+TEST(VActorMotion, AOneCellExitBoxIsTakenForARowSideFirst) {
+    // A one-cell box is one cell thick along rows, columns and levels: the row beyond it is tried
+    // first, lies outside the map, and the arrival moves back by half a cell along y only.
+    auto a = IsoTestMap::build("A", {{".1 .1"}});
+    auto b = IsoTestMap::build("B", {{".1 .1"}});
+    IsoTestMap::link(IsoTestMap::addExit(a, "east", 0, 1, 0, 0, 1, 0), IsoTestMap::addExit(b, "west", 0, 0, 0, 0, 0, 0));
+    IsoMapFixture f(a);
+    World::initialize();
+    World::currentWorld()->map = a;
+    auto va = f.spawn(60, 16, 0);
+    va->isPlayer = true;
+    Player::state().vactor = va;
+    va->xy_move_by(8, 0, true);
+    // X = 60 - 3 * 16 + 1 * 16; Y = 16 - 16 + 16 - 15.5.
+    EXPECT_TRUE(Player::state().save_state_transition);
+    EXPECT_DOUBLE_EQ(Player::state().save_gx, 28);
+    EXPECT_DOUBLE_EQ(Player::state().save_gy, 0.5);
+    IsoTestMap::release(b);
+}
+
+// A player without an exit where it is blocked stays on its map; an exit without a target is traced.
+TEST(VActorMotion, ABlockedPlayerOutsideAnyExitOrAtAnExitWithoutTargetStays) {
+    auto a = IsoTestMap::build("A", {{".1 .1"}});
+    IsoTestMap::addExit(a, "nowhere", 0, 1, 0, 0, 1, 0);
+    IsoMapFixture f(a);
+    World::initialize();
+    World::currentWorld()->map = a;
+    auto va = f.spawn(16, 16, 0);
+    va->isPlayer = true;
+    Player::state().vactor = va;
+    testsupport::TraceRecorder trace;
+    va->xy_move_by(-20, 0, true);  // blocked at the west edge, in no exit
+    va->set_gx(60);
+    va->xy_move_by(8, 0, true);  // blocked in the exit box, which leads nowhere
+    EXPECT_FALSE(Player::state().save_state_transition);
+    EXPECT_EQ(World::currentWorld()->map, a);
+    EXPECT_EQ(trace.count("VActor.xy_move_by: map exit without a target"), 1);
+}
+
+}  // namespace

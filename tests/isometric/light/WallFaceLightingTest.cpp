@@ -1,0 +1,648 @@
+// The wall faces' light models, pixel by pixel: what each model writes for given sources, lights
+// and shadows (the cases name the inputs and the expected pixel), the cases the models leave open,
+// and the fast path against a direct transcription, byte for byte, on seeded scenes, on one thread
+// and on several.
+#include "IsoWallFixture.h"
+#include "LightTranscription.h"
+
+#include "isometric/light/Shadow.h"
+#include "isometric/map/SpritePlane.h"
+#include "isometric/render/SpritePlaneInstance.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/light/WallFaceLighting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <random>
+#include <utility>
+
+namespace {
+
+using isotest::WallWorld;
+using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
+
+constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
+
+// An 8 x 8 face on the floor z = 0 of a +z wall, mapped so that pixel (i, j) is the grid point
+// (i, j, 0) and the wall parameters (i / 8, j / 8).
+struct Lit : ::testing::Test {
+    static constexpr int N = 8;
+    Lit() {
+        wall = std::make_shared<Wall>(w.sector);
+        wall->nz = 1;
+        wall->visible = true;
+        w.sector->walls.push_back(wall);
+        cell = w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR);
+        tp = WallWorld::tilePlane(17);
+        wall->wallPlanes = {w.plane(cell, {{{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}}}, tp)};
+        face = wall->addWallFace();
+        face->width = face->height = N;
+        face->b0_x = N, face->b1_y = N;
+        face->d = -N * N;
+        face->gb1_x = N, face->gb2_y = N;
+        face->pb1_x = 1, face->pb2_y = 1;
+        w.sector->renderer->ambient = 0;
+    }
+    ~Lit() override { w.sector->population.clear(); }
+
+    void sources(std::vector<std::uint32_t> colours) {
+        face->image_source_pixels.clear();
+        for (auto c : colours) face->image_source_pixels.push_back(WallWorld::bitmap(N, N, c));
+    }
+    // Five banded images whose pixels name their index.
+    void bands() { sources({0xFF000000u, 0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u}); }
+    std::shared_ptr<VLight> light(double x, double y, double z, double power = 1, double fRadius = 1000) {
+        auto l = std::make_shared<VLight>(x, y, z);
+        l->power = power;
+        l->fRadius = fRadius;
+        wall->illuminatedBy.push_back(l);
+        return l;
+    }
+    // A shadow of the light over the whole wall (no edge flagged).
+    std::shared_ptr<Shadow> cover(const std::shared_ptr<VLight>& l, bool solid = true, bool temp = false) {
+        auto s = std::make_shared<Shadow>(wall, l, -1, -1, 2, -1, 2, 2, -1, 2);
+        s->solid = solid;
+        (temp ? l->temp_shadows : l->shadows).push_back(s);
+        return s;
+    }
+    std::uint32_t at(int i, int j) const { return face->image_light->getPixel32(i, j); }
+    std::vector<std::uint32_t> image() const {
+        const auto* p = face->image_light->getPixelBuffer();
+        return {p, p + N * N};
+    }
+    void draw(int model) {
+        tp->lightModel = model;
+        face->drawWall();
+    }
+
+    WallWorld w;
+    std::shared_ptr<Wall> wall;
+    std::shared_ptr<VGraphNode> cell;
+    std::shared_ptr<TilePlane> tp;
+    std::shared_ptr<WallFace> face;
+};
+
+TEST_F(Lit, ColourModelPixelsForGivenSourcesAndLights) {
+    struct Case {
+        const char* what;
+        double ambient;
+        std::uint32_t a, b;
+        double lz;      // light above pixel (3, 3) at this height; 0: no light
+        double power;
+        std::uint32_t pixel;  // at (3, 3)
+    };
+    const Case cases[] = {
+        // (255 (1 - 0.2) + 255 0.2) 0.2 = 51; the mean level rounds a hair above 0.2, so the
+        // alpha (1 - m) 255 + m 255 truncates to 254.
+        {"no light: the ambient blend", 0.2, WHITE, WHITE, 0, 1, 0xFE333333u},
+        // (0x80 0.75 + 0x40 0.25) 0.25 = 28; alpha (1 - 0.25) 0x80 + 0.25 0xFF = 159.
+        {"no light, two images", 0.25, 0x80808080u, 0xFF404040u, 0, 1, 0x9F1C1C1Cu},
+        // (1 64/100 64/100)^2 = 0.16777216: 255 x that = 42.
+        {"100 away, full radius 64: about 0.168", 0, WHITE, WHITE, 100, 1, 0xFF2A2A2Au},
+        {"behind the face: cosine -1", 0, WHITE, WHITE, -100, 1, 0xFF000000u},
+        {"negative power squares to the same strength", 0, WHITE, WHITE, 100, -1, 0xFF2A2A2Au},
+        {"image 1 empty: image 0 as it is", 0.5, 0x12345678u, 0, 100, 1, 0x12345678u},
+        {"image 0 empty: not written", 0.5, 0, WHITE, 100, 1, 0},
+    };
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = c.ambient;
+        sources({c.a, c.b});
+        if (c.lz != 0) light(3, 3, c.lz, c.power, 64);
+        draw(17);
+        EXPECT_EQ(at(3, 3), c.pixel) << c.what;
+    }
+}
+
+TEST_F(Lit, BandedModelPicksTheImageOfTheLevelsStep) {
+    struct Case {
+        const char* what;
+        double ambient;
+        double power;  // of a light 5 above pixel (4, 4), within its full radius; 0: none
+        std::uint32_t index;
+    };
+    const Case cases[] = {
+        {"ambient 0.25: step 2", 0.25, 0, 1},
+        {"ambient 0: step 0", 0, 0, 0},
+        {"ambient 0.44: step 4", 0.44, 0, 2},
+        {"a light of 0.94: step 8", 0, 0.94, 4},
+        {"negative power adds nothing", 0.25, -1, 1},
+    };
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        w.sector->renderer->ambient = c.ambient;
+        bands();
+        if (c.power != 0) light(4, 4, 5, c.power);
+        draw(11);
+        EXPECT_EQ(at(4, 4), 0xFF000000u | c.index) << c.what;
+        if (c.power == 0) {
+            for (int i = 0; i < N; i += 3) EXPECT_EQ(at(i, 7 - i), 0xFF000000u | c.index) << c.what;
+        }
+    }
+}
+
+TEST_F(Lit, BandedModelStopsSummingAboveTheCap) {
+    bands();
+    light(4, 4, 5, 0.94);
+    light(4, 4, 5, 0.5);
+    WallFaceLighting::state().lightPixelEvaluations = 0;
+    draw(11);
+    EXPECT_EQ(at(4, 4), 0xFF000004u);
+    // Below the light the first one reaches 0.94 and the second is not looked at.
+    const auto cap = WallFaceLighting::state().lightPixelEvaluations;
+    face->image_light = nullptr;
+    wall->illuminatedBy.pop_back();
+    WallFaceLighting::state().lightPixelEvaluations = 0;
+    draw(11);
+    const auto single = WallFaceLighting::state().lightPixelEvaluations;
+    EXPECT_LT(cap, 2 * single);
+    EXPECT_GT(cap, single);
+}
+
+TEST_F(Lit, OddStepsAreDitheredInBlocksOfTwo) {
+    w.sector->renderer->ambient = 0.375;  // step 3: images 1 and 2
+    bands();
+    draw(11);
+    for (int i = 0; i < N; ++i) {
+        for (int j = 0; j < N; ++j) {
+            const bool across = (i % 4 >= 2) != (j % 4 >= 2);
+            EXPECT_EQ(at(i, j), 0xFF000000u | (across ? 2u : 1u)) << i << "," << j;
+        }
+    }
+}
+
+TEST_F(Lit, SoftShadowBlocksEveryNthDiagonal) {
+    bands();
+    auto l = light(4, 4, 5);
+    auto s = cover(l, true, true);
+    s->solidBlur = true;
+    s->blur_gx = 4, s->blur_gy = 4, s->blur_gz = 1000;
+    s->blur_len = 5000 / 3.5;  // distance x 5 / length lies in [3, 4): n = 3
+    draw(11);
+    for (int i = 0; i < N; ++i) {
+        for (int j = 0; j < N; ++j) {
+            if ((i + j) % 3 == 0) {
+                EXPECT_EQ(at(i, j), 0xFF000000u) << i << "," << j;
+            } else {
+                EXPECT_NE(at(i, j), 0xFF000000u) << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST_F(Lit, ShadowsByKind) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool lit;
+    };
+    // 0 solid cover, 1 non-solid cover without caster then a solid cover, 2 sprite alpha 31,
+    // 3 sprite alpha 32, 4 cover by a plain wall that is not solid, 5 sprite wall without dark.
+    const Case cases[] = {{"solid, no flags: everywhere", 0, false},
+                          {"non-solid without caster reaches first", 1, true},
+                          {"sprite pixel alpha 31 lets through", 2, true},
+                          {"sprite pixel alpha 32 blocks", 3, false},
+                          {"non-solid wall blocks", 4, false},
+                          {"sprite without a dark image lets through", 5, true}};
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        sources({WHITE, WHITE});
+        auto l = light(4, 4, 100, 1, 1000);
+        auto s = cover(l, c.kind == 0);
+        if (c.kind == 1) cover(l, true);
+        auto caster = std::make_shared<Wall>(w.sector);
+        if (c.kind >= 2) {
+            // A sprite wall at z = 50 over the whole face, its dark image one pixel.
+            caster->isSPWall = c.kind != 4;
+            caster->v0_x = -100, caster->v0_y = -100, caster->v0_z = 50;
+            caster->v1_x = 100, caster->v1_y = -100, caster->v1_z = 50;
+            caster->v3_x = -100, caster->v3_y = 100, caster->v3_z = 50;
+            caster->nz = 1;
+            auto plane = std::make_shared<SpritePlane>("g");
+            caster->spritePlane = std::make_shared<SpritePlaneInstance>(plane);
+            if (c.kind == 2 || c.kind == 3) {
+                caster->spritePlane->dark = WallWorld::bitmap(1, 1, c.kind == 2 ? 0x1F000000u : 0x20000000u);
+                caster->spritePlane->dark_pixels = caster->spritePlane->dark;
+            }
+            s->caster = caster;
+        }
+        draw(17);
+        EXPECT_EQ(at(4, 4) != 0xFF000000u, c.lit) << c.what;
+    }
+}
+
+TEST_F(Lit, ShadowBlockerWindowsAndTheDarkSpot) {
+    w.sector->renderer->ambient = 0.25;  // step 2: image 1
+    bands();
+    light(4, 4, 5);
+    face->shadow_blocker = true;
+    draw(11);
+    EXPECT_EQ(at(4, 4), 0xFF000001u);  // the light is skipped
+
+    auto player = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
+    player->isPlayer = true;
+    player->gx = 2, player->gy = 2;
+    auto bystander = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
+    bystander->gx = 6, bystander->gy = 6;
+    w.sector->population = {bystander, player};
+    face->shadow_blocker = false;
+    wall->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+    draw(11);
+    // Under the player the level above ambient is divided by 3: 0.90 gives step 2, 0.97 too.
+    EXPECT_EQ(at(2, 2), 0xFF000001u);
+    EXPECT_EQ(at(3, 3), 0xFF000001u);  // 2 pixels squared from the player
+    EXPECT_EQ(at(4, 4), 0xFF000004u);  // 8 away: the full level, step 8
+    EXPECT_EQ(at(6, 6), 0xFF000003u);  // a bystander makes no spot: 0.90 is step 7
+    cell->nodeType = VGraphNode::NODE_TYPE_WINDOWXZ;
+    draw(11);
+    for (int i = 0; i < N; ++i) EXPECT_EQ(at(i, 7 - i), 0xFF000003u) << i;
+}
+
+TEST_F(Lit, OpenCasesMissingImagesAndALightAtThePoint) {
+    sources({WHITE});  // no image 1: image 0 as it is
+    light(3, 3, 0);    // at pixel (3, 3)'s grid point
+    draw(17);
+    EXPECT_EQ(at(3, 3), WHITE);
+    sources({WHITE, WHITE});
+    face->image_light = nullptr;
+    draw(17);
+    // At distance 0 the light adds nothing: the ambient 0 leaves it black; its neighbour is lit.
+    EXPECT_EQ(at(3, 3), 0xFF000000u);
+    EXPECT_NE(at(5, 3), 0xFF000000u);
+
+    face->image_light = nullptr;
+    sources({0xFF000000u, 0xFF000001u});  // steps up to 8 need five images
+    wall->illuminatedBy.clear();
+    light(4, 4, 1);
+    draw(11);
+    EXPECT_EQ(at(4, 4), 0u);  // image 4 missing: written 0
+    face->image_source_pixels.clear();
+    face->image_light = nullptr;
+    draw(11);
+    EXPECT_EQ(at(4, 4), 0u);  // nothing to light: not written
+}
+
+TEST_F(Lit, PerPixelLightListsTakeTheReachTest) {
+    auto a = light(4, 4, 100), b = light(4, 4, 100);
+    cover(b);
+    std::vector<std::vector<std::shared_ptr<VLight>>> lists(N * N - 3);
+    face->updateLights({a, b}, lists);
+    for (const auto& l : lists) EXPECT_EQ(l, std::vector<std::shared_ptr<VLight>>{a});
+}
+
+// A face drawn again from exactly what its last lit draw read keeps its image without the pixel
+// walk (no light-pixel evaluated), its version moving all the same; any change of what it reads
+// lights it again, to the bytes of a draw that keeps nothing. The scene: two sources, ambient
+// 0.1, a light above the middle whose shadow over the face's left half is cast by a sprite wall
+// with a one-pixel dark image that lets light through, and a second light to the side.
+TEST_F(Lit, ADrawFromUnchangedInputsKeepsItsImageAndAnyChangeLightsItAgain) {
+    struct Scene {
+        std::shared_ptr<VLight> light;
+        std::shared_ptr<Shadow> shadow;
+        std::shared_ptr<SpritePlaneInstance> sprite;
+    };
+    std::vector<std::shared_ptr<Wall>> casters;  // shadows hold their casters weakly
+    auto build = [this, &casters] {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = 0.1;
+        sources({0xFF806040u, 0xFF204060u});
+        Scene s;
+        s.light = light(4, 4, 20, 1, 4);
+        light(12, 2, 10, 0.5, 2);
+        s.shadow = std::make_shared<Shadow>(wall, s.light, -1, -1, 0.5, -1, 0.5, 2, -1, 2);
+        s.shadow->optimize();
+        s.shadow->solid = false;
+        s.light->shadows.push_back(s.shadow);
+        auto caster = std::make_shared<Wall>(w.sector);
+        caster->isSPWall = true;
+        caster->v0_x = -100, caster->v0_y = -100, caster->v0_z = 10;
+        caster->v1_x = 100, caster->v1_y = -100, caster->v1_z = 10;
+        caster->v3_x = -100, caster->v3_y = 100, caster->v3_z = 10;
+        caster->nz = 1;
+        s.sprite = std::make_shared<SpritePlaneInstance>(std::make_shared<SpritePlane>("g"));
+        s.sprite->dark = WallWorld::bitmap(1, 1, 0x1F000000u);
+        s.sprite->dark_pixels = s.sprite->dark;
+        caster->spritePlane = s.sprite;
+        s.shadow->caster = caster;
+        casters.push_back(caster);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Lit&, Scene&)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Lit&, Scene&) {}, true},
+        {"the light moved", [](Lit&, Scene& s) { s.light->x += 1; }, false},
+        {"the light's power", [](Lit&, Scene& s) { s.light->power = 0.8; }, false},
+        {"the light's colour", [](Lit&, Scene& s) { s.light->redMultiplier = 0.5; }, false},
+        {"a third light", [](Lit& t, Scene&) { t.light(2, 6, 8); }, false},
+        {"the shadow's corner", [](Lit&, Scene& s) { s.shadow->p1_x = 0.75; }, false},
+        {"the shadow made solid", [](Lit&, Scene& s) { s.shadow->solid = true; }, false},
+        {"the sprite's dark pixel", [](Lit&, Scene& s) { s.sprite->dark->setPixel32(0, 0, 0x20000000u); }, false},
+        {"the ambient", [](Lit& t, Scene&) { t.w.sector->renderer->ambient = 0.2; }, false},
+        {"a source pixel", [](Lit& t, Scene&) { t.face->image_source_pixels[1]->setPixel32(3, 3, WHITE); }, false},
+        {"a source swapped for an equal one",
+         [](Lit& t, Scene&) { t.face->image_source_pixels[0] = t.face->image_source_pixels[0]->clone(); }, false},
+        {"the lit image painted over", [](Lit& t, Scene&) { t.face->image_light->setPixel32(2, 2, 0xFF00FF00u); }, false},
+        {"the face's mapping", [](Lit& t, Scene&) { t.face->q1 += 1; }, false},
+        {"the light model", [](Lit& t, Scene&) { t.tp->lightModel = 11; }, false},
+        {"keeping turned off",
+         [](Lit&, Scene&) { WallFaceLighting::state().keepUnchanged = false; }, false},
+    };
+    for (const auto& c : cases) {
+        WallFaceLighting::state().keepUnchanged = true;
+        Scene s = build();
+        draw(17);
+        c.change(*this, s);
+        const auto version = face->image_light->getVersion();
+        WallFaceLighting::state().lightPixelEvaluations = 0;
+        face->drawWall();
+        EXPECT_EQ(WallFaceLighting::state().lightPixelEvaluations == 0, c.kept) << c.what;
+        EXPECT_EQ(face->image_light->getVersion(), version + 1) << c.what;
+        const auto kept = image();
+        WallFaceLighting::state().keepUnchanged = false;
+        face->drawWall();
+        EXPECT_EQ(kept, image()) << c.what;
+    }
+    WallFaceLighting::state().keepUnchanged = true;
+}
+
+// Inside one sector's redraw the faces are lit together: one drawn twice still moves its version
+// once, kept or lit.
+TEST_F(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
+    sources({WHITE, WHITE});
+    light(4, 4, 10);
+    for (const bool again : {false, true}) {
+        draw(17);
+        if (!again) light(1, 1, 10);  // the first round lights (a new light), the second keeps
+        const auto version = face->image_light->getVersion();
+        WallFaceLighting::beginBatch();
+        face->drawWall();
+        face->drawWall();
+        WallFaceLighting::endBatch();
+        EXPECT_EQ(face->image_light->getVersion(), version + 1) << (again ? "kept" : "lit");
+    }
+}
+
+// ---- the fast path against the transcription ----
+
+// A hall corner built from cells: a 4 x 4 floor, walls of two levels along x = 0 and y = 0, a crate
+// and a grille sprite plane standing on a statue, lit by seeded lights and cast; each face's
+// sources replaced by seeded noise with holes.
+struct Scene {
+    explicit Scene(unsigned seed) : rng(seed), w({0, 0, 0}) {
+        auto t17 = WallWorld::tilePlane(17, {WallWorld::bitmap(1, 1, WHITE), WallWorld::bitmap(1, 1, WHITE),
+                                             WallWorld::bitmap(1, 1, 0x80000000u)});
+        std::vector<std::shared_ptr<WallPlane>> floor, north, west;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const double x = c * 32.0, y = r * 32.0;
+                floor.push_back(w.plane(w.cell(r, c, 0), {{{x, y, 0}, {x + 32, y, 0}, {x + 32, y + 32, 0}, {x, y + 32, 0}}}, t17));
+            }
+        }
+        for (int l = 0; l < 2; ++l) {
+            for (int k = 0; k < 4; ++k) {
+                const double a = k * 32.0, z = l * 16.0;
+                north.push_back(w.plane(w.cell(0, k, 1 + l, VGraphNode::NODE_TYPE_WALL),
+                                        {{{a + 32, 0, z}, {a, 0, z}, {a, 0, z + 16}, {a + 32, 0, z + 16}}}, t17));
+                west.push_back(w.plane(w.cell(k, 5, 1 + l, VGraphNode::NODE_TYPE_WALL),
+                                       {{{0, a, z}, {0, a + 32, z}, {0, a + 32, z + 16}, {0, a, z + 16}}}, t17));
+            }
+        }
+        walls.push_back(wall(floor, {0, 0, 1}, VGraphNode::NODE_TYPE_FLOOR));
+        walls.push_back(wall(north, {0, 1, 0}, VGraphNode::NODE_TYPE_WALL));
+        walls.push_back(wall(west, {1, 0, 0}, VGraphNode::NODE_TYPE_WALL));
+        // The crate on cell (2, 1): its top and its +x and +y sides.
+        auto crate = w.cell(2, 1, 3, VGraphNode::NODE_TYPE_WALL);
+        walls.push_back(wall({w.plane(crate, {{{32, 64, 16}, {64, 64, 16}, {64, 96, 16}, {32, 96, 16}}}, t17)}, {0, 0, 1},
+                             VGraphNode::NODE_TYPE_WALL));
+        walls.push_back(wall({w.plane(crate, {{{64, 64, 0}, {64, 96, 0}, {64, 96, 16}, {64, 64, 16}}}, t17)}, {1, 0, 0},
+                             VGraphNode::NODE_TYPE_WALL));
+        walls.push_back(wall({w.plane(crate, {{{64, 96, 0}, {32, 96, 0}, {32, 96, 16}, {64, 96, 16}}}, t17)}, {0, 1, 0},
+                             VGraphNode::NODE_TYPE_WALL));
+        // The grille: a sprite plane on the floor wall at cell (1, 3), its dark image in bars.
+        auto plane = std::make_shared<SpritePlane>("grille");
+        plane->lightModel = 17;
+        plane->gridLength = 1;
+        plane->gridHeight = 2;
+        auto dark = WallWorld::bitmap(8, 8, 0);
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) dark->setPixel32(x, y, std::uint32_t(x % 2 ? 32 + x : 31 * (x % 4 == 0)) << 24);
+        }
+        for (auto b : {WallWorld::bitmap(8, 8, WHITE), WallWorld::bitmap(8, 8, WHITE), dark}) {
+            auto r = std::make_shared<ImageResource>();
+            r->image = b;
+            plane->images.push_back(r);
+        }
+        grille = std::make_shared<SpritePlaneInstance>(plane);
+        grille->gx = 112, grille->gy = 48, grille->gz = 0;
+        walls[0]->pushSpritePlane(grille);
+        grille->makeWall(w.sector);
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int k = 0; k < 3; ++k) {
+            auto l = std::make_shared<VLight>(8 + 112 * u(rng), 8 + 112 * u(rng), 20 + 60 * u(rng));
+            l->fRadius = 20 + 80 * u(rng);
+            l->power = 0.5 + u(rng);
+            l->redMultiplier = u(rng), l->greenMultiplier = u(rng), l->blueMultiplier = 0.5 + u(rng);
+            if (k == 1) l->setSpot(0.6, 0.2, 0.3, -1);
+            l->sector = w.sector;
+            w.sector->myLights.push_back(l);
+        }
+        w.sector->renderer->ambient = 0.1 + 0.2 * u(rng);
+        for (const auto& wl : walls) wl->setVertices();
+        for (const auto& wl : walls) wl->reset();
+        w.sector->castShadows();
+        // Soft temporary shadows for the banded model: each light blurred by the crate's top.
+        const auto& top = *walls[3];
+        for (const auto& wl : walls) {
+            for (const auto& l : wl->illuminatedBy) {
+                wl->castLightAgainstWall(l, walls[3], false, top.v0_x, top.v0_y, top.v0_z, top.v1_x, top.v1_y,
+                                         top.v1_z, top.v2_x, top.v2_y, top.v2_z, top.v3_x, top.v3_y, top.v3_z, true,
+                                         48, 80, 0);
+            }
+        }
+        std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
+        for (const auto& wl : walls) {
+            for (const auto& f : *wl->wallFaces) {
+                f->image_source_pixels.clear();
+                for (int k = 0; k < 5; ++k) {
+                    auto b = WallWorld::bitmap(f->width, f->height, 0);
+                    for (int y = 0; y < f->height; ++y) {
+                        for (int x = 0; x < f->width; ++x) b->setPixel32(x, y, px(rng) % 7 == 0 ? 0 : px(rng));
+                    }
+                    f->image_source_pixels.push_back(b);
+                }
+            }
+        }
+        t17->lightModel = 17;
+        model = t17;
+    }
+    std::shared_ptr<Wall> wall(std::vector<std::shared_ptr<WallPlane>> planes, isotest::Corner n, int type) {
+        auto wl = w.wall(planes, n);
+        wl->nodeType = type;
+        return wl;
+    }
+
+    std::mt19937 rng;
+    WallWorld w;
+    std::vector<std::shared_ptr<Wall>> walls;
+    std::shared_ptr<SpritePlaneInstance> grille;
+    std::shared_ptr<TilePlane> model;
+};
+
+// Each wall drawn on its own, or all of them in one batch (as a sector's redraw lights them; a
+// wall drawn twice in it, and a nested pair that must not light anything when it closes).
+void drawEachWall(const std::vector<std::shared_ptr<Wall>>& walls, bool batched) {
+    for (const auto& wl : walls) {
+        for (const auto& f : *wl->wallFaces) f->image_light = nullptr;
+        if (!batched) wl->drawWall();
+    }
+    if (!batched) return;
+    WallFaceLighting::beginBatch();
+    for (const auto& wl : walls) wl->drawWall();
+    WallFaceLighting::beginBatch();
+    walls[0]->drawWall();
+    WallFaceLighting::endBatch();
+    for (const auto& f : *walls[0]->wallFaces) {
+        if (!f->image_light) continue;
+        const auto* p = f->image_light->getPixelBuffer();
+        EXPECT_TRUE(std::all_of(p, p + std::size_t(f->width) * std::size_t(f->height),
+                                [](std::uint32_t v) { return v == 0; }))
+            << "lit before the batch ends";
+    }
+    WallFaceLighting::endBatch();
+}
+
+TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Scene scene(seed);
+        std::size_t shadows = 0, lit = 0;
+        for (int m : {17, 11}) {
+            scene.model->lightModel = m;
+            for (auto [threads, batched] : {std::pair{1, false}, {4, false}, {1, true}, {4, true}}) {
+                WallFaceLighting::setThreads(threads);
+                drawEachWall(scene.walls, batched);
+                for (const auto& wl : scene.walls) {
+                    for (const auto& l : wl->illuminatedBy) shadows += l->shadows.size();
+                    for (const auto& f : *wl->wallFaces) {
+                        if (!f->image_light) continue;
+                        auto expected = WallWorld::bitmap(f->width, f->height, 0);
+                        if (m == 17) {
+                            isotest::transcription::render17(*f, *expected);
+                        } else {
+                            isotest::transcription::render11(*f, *expected);
+                        }
+                        const auto* got = f->image_light->getPixelBuffer();
+                        const auto* want = expected->getPixelBuffer();
+                        const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
+                        std::size_t bad = 0;
+                        for (std::size_t k = 0; k < n; ++k) bad += got[k] != want[k];
+                        for (std::size_t k = 0; k < n; ++k) lit += (got[k] >> 24) != 0;
+                        EXPECT_EQ(bad, 0u) << "seed " << seed << " model " << m << " threads " << threads << " wall "
+                                           << wl->id << (batched ? " batched" : "");
+                    }
+                }
+            }
+        }
+        EXPECT_GT(shadows, 0u) << seed;
+        EXPECT_GT(lit, 0u) << seed;
+    }
+}
+
+// A wide floor face lit by seeded lights whose shadows are placed by hand where the runs the light
+// models gather cross them: one missing the face, one whose edge runs exactly through a column of
+// lookup points (edge value 0: outside) and one along the face's first column, one over the whole face that is not solid and has no
+// caster, one solid over the whole face (its light is blocked everywhere), soft ones for the
+// banded model; sources with holes, some shorter than the face. Each against the transcription.
+TEST(WallFaceLightingFastPath, HandPlacedShadowsAndShortSourcesEqualTheTranscription) {
+    constexpr int W = 300, H = 41;
+    WallWorld w;
+    auto tp = WallWorld::tilePlane(17);
+    auto wall = std::make_shared<Wall>(w.sector);
+    wall->nz = 1;
+    wall->visible = true;
+    w.sector->walls.push_back(wall);
+    wall->wallPlanes = {w.plane(w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR), {{{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}}}, tp)};
+    wall->nodeType = VGraphNode::NODE_TYPE_WALL;
+    // Pixel (i, j) is the grid point (i, j, 0) and the wall parameters (i / W, j / H).
+    auto face = wall->addWallFace();
+    face->width = W, face->height = H;
+    face->b0_x = W, face->b1_y = H;
+    face->d = -double(W) * H;
+    face->gb1_x = W, face->gb2_y = H;
+    face->pb1_x = 1, face->pb2_y = 1;
+    w.sector->renderer->ambient = 0.15;
+
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<std::shared_ptr<VLight>> lights;
+    for (int k = 0; k < 4; ++k) {
+        auto l = std::make_shared<VLight>(W * u(rng), H * u(rng), 10 + 50 * u(rng));
+        l->fRadius = 20 + 60 * u(rng);
+        l->power = 0.5 + u(rng);
+        l->redMultiplier = u(rng), l->greenMultiplier = u(rng), l->blueMultiplier = 0.5 + u(rng);
+        if (k == 2) l->setSpot(0.5, 0.1, 0.2, -1);
+        lights.push_back(l);
+    }
+    auto shadow = [&](int light, std::array<double, 8> c, bool solid, bool temp) {
+        auto s = std::make_shared<Shadow>(wall, lights[std::size_t(light)], c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+        s->optimize(wall);
+        s->solid = solid;
+        (temp ? lights[std::size_t(light)]->temp_shadows : lights[std::size_t(light)]->shadows).push_back(s);
+        return s;
+    };
+    shadow(0, {1.5, 0.2, 2.5, 0.2, 2.5, 0.8, 1.5, 0.8}, true, false);       // beside the face
+    shadow(0, {0.5, -1, 2, -1, 2, 2, 0.5, 2}, true, false);                 // edge at s = 0.5 exactly
+    shadow(2, {0, -1, 2, -1, 2, 2, 0, 2}, true, false);                     // edge along the first column
+    shadow(1, {0.1, 0.1, 0.45, 0.3, 0.4, 0.9, 0.05, 0.6}, true, false);     // inside, all edges
+    shadow(1, {-1, -1, 2, -1, 2, 2, -1, 2}, false, false);                  // whole face, reaches
+    shadow(1, {-1, -1, 2, -1, 2, 2, -1, 2}, true, false);                   // not looked at
+    shadow(3, {-1, -1, 2, -1, 2, 2, -1, 2}, true, false);                   // blocked everywhere
+    auto soft = shadow(2, {0.2, -1, 0.9, -1, 0.9, 0.7, 0.2, 0.7}, true, true);
+    soft->solidBlur = true;
+    soft->blur_gx = 120, soft->blur_gy = 10, soft->blur_len = 150;
+    wall->illuminatedBy = lights;
+
+    std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
+    for (bool shortSources : {false, true}) {
+        face->image_source_pixels.clear();
+        for (int k = 0; k < 5; ++k) {
+            const int rows = shortSources && (k == 1 || k == 3) ? H - 7 : H;
+            auto b = WallWorld::bitmap(W, rows, 0);
+            for (int y = 0; y < rows; ++y) {
+                for (int x = 0; x < W; ++x) b->setPixel32(x, y, px(rng) % 5 == 0 ? 0 : px(rng));
+            }
+            face->image_source_pixels.push_back(b);
+        }
+        for (int m : {17, 11}) {
+            tp->lightModel = m;
+            for (int threads : {1, 3, 8}) {
+                WallFaceLighting::setThreads(threads);
+                face->image_light = nullptr;
+                face->drawWall();
+                auto expected = WallWorld::bitmap(W, H, 0);
+                if (m == 17) {
+                    isotest::transcription::render17(*face, *expected);
+                } else {
+                    isotest::transcription::render11(*face, *expected);
+                }
+                std::size_t bad = 0;
+                for (int j = 0; j < H; ++j) {
+                    for (int i = 0; i < W; ++i) bad += face->image_light->getPixel32(i, j) != expected->getPixel32(i, j);
+                }
+                EXPECT_EQ(bad, 0u) << "short " << shortSources << " model " << m << " threads " << threads;
+            }
+        }
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The sector's wall build over cells made from tiles: fractional pillars, water and doors group
+// their faces with their own kind, and doorways into a sector of other light get a light.
+#include "IsoCellMapFixture.h"
+
+#include "isometric/map/Doorway.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/light/VLight.h"
+#include "isometric/light/Wall.h"
+#include "isometric/map/WallPlane.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using isotest::CellMap;
+
+void build(Sector& s) {
+    s.wpOptimize();
+    s.connectAllWallPlanes();
+    s.makeWalls();
+}
+
+// The wall that holds plane `index` of the cell, or null.
+std::shared_ptr<Wall> wallOf(const std::shared_ptr<VGraphNode>& cell, int index) {
+    const auto& p = cell->wallPlanes.at(std::size_t(index));
+    return p ? p->wall.lock() : nullptr;
+}
+
+TEST(SectorWalls, ALoneFractionalPillarGetsAWallForEachOfItsSixFaces) {
+    CellMap m({{"2"}}, {{"0"}});
+    auto s = m.sector(0);
+    build(*s);
+    auto cell = m.at(0, 0);
+    EXPECT_EQ(s->walls.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(wallOf(cell, i)) << i;
+    EXPECT_EQ(wallOf(cell, VGraphNode::WP_PILLAR_UP)->nodeType, VGraphNode::NODE_TYPE_FPILLAR);
+    EXPECT_TRUE(m.errors().empty());
+}
+
+TEST(SectorWalls, CellsOfOneKindShareTheirFacesWallsOtherKindsDoNot) {
+    struct Case {
+        const char* name;
+        const char* row;  // two cells side by side in one row of sector 0
+        int index;        // the face compared
+        bool shared;
+    };
+    const Case cases[] = {
+        {"two half pillars: their north faces", "22", VGraphNode::WP_PILLAR_NORTH, true},
+        {"half and quarter pillar: their north faces", "21", VGraphNode::WP_PILLAR_NORTH, false},
+        {"two half pillars: their tops", "22", VGraphNode::WP_PILLAR_UP, false},
+        {"two waters: their surfaces", "~~", 0, true},
+        {"two x-z doors of one tile: their fronts", "dd", VGraphNode::WP_WINDOWXZ_SOUTH, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CellMap m({{k.row}}, {{"00"}});
+        build(*m.sector(0));
+        auto a = wallOf(m.at(0, 0), k.index), b = wallOf(m.at(0, 1), k.index);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a == b, k.shared);
+    }
+}
+
+TEST(SectorWalls, DoorwaysIntoSectorsOfOtherLightGetALightCarryingThatLight) {
+    struct Case {
+        double otherAmbient;
+        bool lit;
+    };
+    const Case cases[] = {{0.04, false}, {0.05, true}, {0.7, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.otherAmbient);
+        CellMap m({{"....", "...."}}, {{"0000", "1111"}});
+        auto s = m.sector(0), other = m.sector(1);
+        s->baseAmbient = 0;
+        other->baseAmbient = k.otherAmbient;
+        auto d = std::make_shared<Doorway>(s, other);
+        d->addNode(m.at(0, 1));
+        d->addNode(m.at(0, 2));
+        s->doorways.push_back(d);
+        s->makeAutoLights();
+        ASSERT_EQ(s->myLights.size(), k.lit ? 1u : 0u);
+        EXPECT_EQ(m.map->myLights, s->myLights);
+        if (!k.lit) continue;
+        const auto& l = *s->myLights[0];
+        EXPECT_DOUBLE_EQ(l.x, 16 * 2.0);  // columns 1..2: centre 2 cells
+        EXPECT_DOUBLE_EQ(l.y, 16 * 0.5);
+        EXPECT_DOUBLE_EQ(l.z, 32 * 0.5);
+        EXPECT_DOUBLE_EQ(l.power, 2 * k.otherAmbient);
+        EXPECT_DOUBLE_EQ(l.radius, 2 * 4 * 16);
+        EXPECT_DOUBLE_EQ(l.fRadius, 1.1 * 4 * 16);
+        EXPECT_TRUE(l.autoSun);
+        EXPECT_EQ(l.sector.lock(), s);
+    }
+}
+
+}  // namespace

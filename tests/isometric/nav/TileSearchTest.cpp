@@ -1,0 +1,424 @@
+// The tile graph's A* search and its minimum-spanning copy: the paths and fields they leave, their
+// traces, and both held against plain-list transcriptions on seeded awkward graphs.
+#include "../../support/TileGraphOracle.h"
+#include "../../support/TraceRecorder.h"
+
+#include "isometric/nav/AITools.h"
+#include "platform/core/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+
+namespace {
+
+using platform::core::Dynamic;
+using Node = std::shared_ptr<GraphNode>;
+
+struct Tiles {
+    std::shared_ptr<HashGraph> g = std::make_shared<HashGraph>();
+    Node add(int r, int c, const std::string& name = "") {
+        auto n = std::make_shared<GraphNode>(r, c, name);
+        g->add(n);
+        return n;
+    }
+    void both(int r1, int c1, int r2, int c2, double cost, const std::string& name = "w") {
+        g->connect(r1, c1, r2, c2, cost, name);
+        g->connect(r2, c2, r1, c1, cost, name);
+    }
+    std::string path(int sr, int sc, int gr, int gc, bool relative = false) {
+        return AStar::bestPath(g, sr, sc, gr, gc, relative).toString();
+    }
+};
+
+// ---- estimates and the lowest f ----
+
+TEST(AStar, EstimatesByNorm) {
+    struct Case {
+        int r1, c1, r2, c2, norm;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 4, 2, 5}, {0, 0, 3, 4, 1, 7}, {0, 0, 3, 4, 0, 0}, {0, 0, 3, 4, -1, 4},
+        // Past a difference of 46340 the 32-bit square overflowed; the 64-bit one does not.
+        {0, 0, 46341, 0, 2, 46341}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 2, std::sqrt(2.0) * 4294967295.0},
+        {INT_MIN, 0, INT_MAX, 0, 1, 4294967295.0}, {0, INT_MIN, 0, INT_MAX, -1, 4294967295.0},
+    };
+    for (const auto& k : cases) {
+        EXPECT_DOUBLE_EQ(AStar::costEstimate(k.r1, k.c1, k.r2, k.c2, k.norm), k.expected) << k.norm << " " << k.r2;
+    }
+    testsupport::TraceRecorder trace;
+    EXPECT_EQ(AStar::costEstimate(0, 0, 3, 4, 5), 0);
+    EXPECT_EQ(trace.lines, std::vector<std::string>{"AStar.costEstimate: unsupported heuristic: 5."});
+}
+
+TEST(AStar, LowestFKeepsTheFirstOfEqualOnes) {
+    EXPECT_EQ(AStar::getLowestF({}), nullptr);
+    std::vector<Node> list;
+    for (double f : {3.0, 1.0, 1.0}) {
+        list.push_back(std::make_shared<GraphNode>());
+        list.back()->f = f;
+    }
+    EXPECT_EQ(AStar::getLowestF(list), list[1]);
+}
+
+// ---- paths ----
+
+TEST(AStar, PathsInBothForms) {
+    Tiles t;
+    t.add(0, 0, "a");
+    t.add(0, 1, "b");
+    t.add(0, 2, "c");
+    t.both(0, 0, 0, 1, 1);
+    t.both(0, 1, 0, 2, 1);
+    struct Case {
+        int sr, sc, gr, gc;
+        bool relative;
+        const char* path;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 2, false, "[[0,0,a,start],[0,1,b,w,1],[0,2,c,w,1]]"},
+        {0, 0, 0, 2, true, "[[0,1,b,w,1],[0,1,c,w,1]]"},
+        {0, 2, 0, 0, true, "[[0,-1,b,w,1],[0,-1,a,w,1]]"},
+        {0, 1, 0, 1, false, "[[0,1,b,start]]"},
+        {0, 1, 0, 1, true, "[]"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(t.path(k.sr, k.sc, k.gr, k.gc, k.relative), k.path);
+    // The cost is a float even when whole.
+    const auto step = (*AStar::bestPath(t.g, 0, 0, 0, 1, false).getArray())[1];
+    EXPECT_TRUE((*step.getArray())[4].isFloat());
+}
+
+TEST(AStar, MissingTilesAreTracedAndUnreachableGoalsAreNot) {
+    struct Case {
+        int sr, sc, gr, gc;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {2, 7, 0, 0, {"Warning: There is no node at (2,7). Returning empty array."}},
+        {2, 7, 9, 9, {"Warning: There is no node at (2,7). Returning empty array."}},  // the start first
+        {0, 0, 9, 9, {"Warning: There is no node at (9,9). Returning empty array."}},  // a missing goal too
+        {0, 0, 5, 5, {}},  // there, but unreachable
+        {0, 1, 0, 0, {}},  // one-way: not back
+    };
+    for (const auto& k : cases) {
+        Tiles t;
+        t.add(0, 0);
+        t.add(0, 1);
+        t.add(5, 5);
+        t.g->connect(0, 0, 0, 1, 1, "w");
+        testsupport::TraceRecorder trace;
+        EXPECT_EQ(t.path(k.sr, k.sc, k.gr, k.gc), "[]");
+        EXPECT_EQ(trace.lines, k.lines) << k.sr << "," << k.sc;
+    }
+    Tiles t;
+    t.add(0, 0);
+    t.add(0, 1);
+    t.g->connect(0, 0, 0, 1, 1, "w");
+    EXPECT_EQ(t.path(0, 0, 0, 1), "[[0,0,,start],[0,1,,w,1]]");
+}
+
+TEST(AStar, TiesGoToTheEarlierConnectionAndEqualCostsKeepTheFirstParent) {
+    Tiles t;
+    t.g->norm = 0;
+    t.add(0, 0, "s");
+    t.add(0, 1, "right");
+    t.add(1, 0, "down");
+    t.add(1, 1, "goal");
+    t.both(0, 0, 0, 1, 1);
+    t.both(0, 0, 1, 0, 1);
+    t.both(0, 1, 1, 1, 1);
+    t.both(1, 0, 1, 1, 1);
+    EXPECT_EQ(t.path(0, 0, 1, 1), "[[0,0,s,start],[0,1,right,w,1],[1,1,goal,w,1]]");
+}
+
+TEST(AStar, EachStepCarriesTheConnectionIntoItsOwnNode) {
+    Tiles t;
+    auto s = t.add(0, 0, "s");
+    t.add(0, 1, "m");
+    t.add(0, 2, "g");
+    t.add(1, 1, "x");
+    t.g->connect(0, 0, 1, 1, 1, "toX");
+    t.g->connect(0, 0, 0, 1, 2, "toM");
+    t.g->connect(0, 1, 0, 2, 3, "toG");
+    t.g->norm = 0;
+    EXPECT_EQ(t.path(0, 0, 0, 2), "[[0,0,s,start],[0,1,m,toM,2],[0,2,g,toG,3]]");
+    // The fields stay until the next search, which starts from cleared ones.
+    auto m = t.g->nodeAt(0, 1);
+    EXPECT_EQ(m->parent.get(), s.get());
+    EXPECT_EQ(m->g, 2);
+    EXPECT_EQ(m->activeConnection->name, "toM");
+    EXPECT_FALSE(s->parent);
+    EXPECT_EQ(t.path(0, 0, 1, 1), "[[0,0,s,start],[1,1,x,toX,1]]");
+    EXPECT_EQ(m->parent.get(), s.get());  // reached from s again before the goal was taken
+    auto far = t.g->nodeAt(0, 2);
+    EXPECT_FALSE(far->parent);  // not reached this time: as the reset left it
+    EXPECT_EQ(far->g, 0);
+}
+
+TEST(AStar, NaNStepsLeadNowhereAndTheOddNormTracesEachEstimate) {
+    Tiles t;
+    t.add(0, 0);
+    t.add(0, 1);
+    t.add(0, 2);
+    t.g->connect(0, 0, 0, 1, std::nan(""), "nan");
+    t.g->connect(0, 1, 0, 2, 1, "w");
+    EXPECT_EQ(t.path(0, 0, 0, 2), "[]");
+    t.g->connect(0, 0, 0, 1, 4, "four");
+    t.g->norm = 9;
+    testsupport::TraceRecorder trace;
+    EXPECT_EQ(t.path(0, 0, 0, 2), "[[0,0,,start],[0,1,,four,4],[0,2,,w,1]]");
+    EXPECT_EQ(trace.count("AStar.costEstimate: unsupported heuristic: 9."), 3);  // start, then two updates
+}
+
+TEST(AStar, AParentLoopWrittenByNameGivesNoPath) {
+    testsupport::TraceRecorder trace;
+    auto a = std::make_shared<GraphNode>(0, 0, "a"), b = std::make_shared<GraphNode>(0, 1, "b");
+    a->parent = b;
+    b->parent = a;
+    EXPECT_EQ(AStar::pathToArray(a, false).toString(), "[]");
+    EXPECT_EQ(trace.lines,
+              std::vector<std::string>{"AStar.pathToArray: the parent links of (0,0) run in a loop. Returning empty array."});
+    EXPECT_EQ(AStar::pathToArray(nullptr, false).toString(), "[]");
+    a->parent = nullptr;
+    b->parent = nullptr;
+}
+
+TEST(AStar, ByNameANullGraphGivesAnEmptyPath) {
+    testsupport::TraceRecorder trace;
+    platform::core::DynamicArray args{Dynamic(), Dynamic(0), Dynamic(0), Dynamic(1), Dynamic(1), Dynamic(false)};
+    EXPECT_EQ(platform::core::ClassRegistry::find("AStar")->callStatic("bestPath", args).toString(), "[]");
+    EXPECT_EQ(trace.lines, std::vector<std::string>{"AStar.bestPath: graph is null. Returning empty array."});
+}
+
+// ---- the heap against the plain lists ----
+
+struct Fields {
+    double g, f;
+    GraphNode* parent;
+    GraphConnection* active;
+    bool operator==(const Fields& o) const {
+        auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        return same(g, o.g) && same(f, o.f) && parent == o.parent && active == o.active;
+    }
+};
+
+std::vector<Fields> fieldsOf(const std::vector<Node>& nodes) {
+    std::vector<Fields> out;
+    for (const auto& n : nodes) out.push_back({n->g, n->f, n->parent.get(), n->activeConnection.get()});
+    return out;
+}
+
+void scribble(const std::vector<Node>& nodes) {
+    for (const auto& n : nodes) {
+        n->g = n->f = -99;
+        n->parent = nullptr;
+        n->activeConnection = nullptr;
+    }
+}
+
+TEST(AStar, TheHeapLeavesWhatThePlainListsLeave) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        testsupport::SeededTileGraph s(seed);
+        for (int norm : {2, 1, 0, -1, 4}) {
+            s.graph->norm = norm;
+            for (int pair = 0; pair < 6; ++pair) {
+                const int sr = int((seed * 7 + pair * 3) % 8), sc = int((seed + pair * 5) % 8);
+                const int gr = int((seed * 3 + pair) % 8), gc = int((seed * 11 + pair * 2) % 8);
+                for (bool relative : {false, true}) {
+                    scribble(s.all);
+                    testsupport::TraceRecorder fastTrace;
+                    const Dynamic fast = AStar::bestPath(s.graph, sr, sc, gr, gc, relative);
+                    const auto fastLines = fastTrace.lines;
+                    const auto fastFields = fieldsOf(s.all);
+                    scribble(s.all);
+                    fastTrace.lines.clear();
+                    const Dynamic slow = testsupport::oracleBestPath(s.graph, sr, sc, gr, gc, relative);
+                    ASSERT_TRUE(testsupport::sameValue(fast, slow))
+                        << "seed " << seed << " norm " << norm << ": " << fast.toString() << " vs " << slow.toString();
+                    ASSERT_EQ(fastLines, fastTrace.lines) << "seed " << seed << " norm " << norm;
+                    ASSERT_TRUE(fastFields == fieldsOf(s.all)) << "seed " << seed << " norm " << norm;
+                }
+            }
+        }
+    }
+}
+
+TEST(AStar, ASearchInsideAnotherTakesItsOwnHeap) {
+    // The odd norm's trace line runs a second search on another graph mid-search.
+    Tiles outer, inner;
+    outer.add(0, 0);
+    outer.add(0, 1);
+    outer.add(0, 2);
+    outer.both(0, 0, 0, 1, 1);
+    outer.both(0, 1, 0, 2, 1);
+    outer.g->norm = 3;
+    inner.add(0, 0);
+    inner.add(1, 0);
+    inner.both(0, 0, 1, 0, 1);
+    std::vector<std::string> innerPaths;
+    platform::core::Trace::setHandler([&](const Dynamic&, const platform::core::TracePosition&) {
+        innerPaths.push_back(AStar::bestPath(inner.g, 0, 0, 1, 0, false).toString());
+    });
+    const auto path = outer.path(0, 0, 0, 2);
+    platform::core::Trace::restoreDefault();
+    EXPECT_EQ(path, "[[0,0,,start],[0,1,,w,1],[0,2,,w,1]]");
+    ASSERT_FALSE(innerPaths.empty());
+    for (const auto& p : innerPaths) EXPECT_EQ(p, "[[0,0,,start],[1,0,,w,1]]");
+}
+
+// ---- the spanning copy ----
+
+std::string copyOf(const std::shared_ptr<HashGraph>& source) {
+    auto d = std::make_shared<HashGraph>();
+    PrimCopy::doPrimCopy(source, d);
+    return d->toArray().toString();
+}
+
+TEST(AStar, AStaticsResetKeepsTheSearchCountSoOldStampsNeverMatch) {
+    Tiles t;
+    t.add(0, 0, "a");
+    t.add(0, 1, "b");
+    t.add(0, 2, "c");
+    t.both(0, 0, 0, 1, 1);
+    t.both(0, 1, 0, 2, 1);
+    // A reload resets the statics between two searches; the nodes still carry the first one's
+    // marks, which a restarted count would take for the second's.
+    AStar::resetStatics();
+    PrimCopy::resetStatics();
+    const auto first = t.path(0, 0, 0, 2);
+    const auto firstCopy = copyOf(t.g);
+    AStar::resetStatics();
+    PrimCopy::resetStatics();
+    EXPECT_EQ(t.path(0, 0, 0, 2), first);
+    EXPECT_EQ(first, "[[0,0,a,start],[0,1,b,w,1],[0,2,c,w,1]]");
+    EXPECT_EQ(copyOf(t.g), firstCopy);
+}
+
+TEST(PrimCopy, TreesForestsAndOneWayLinks) {
+    struct Case {
+        const char* what;
+        void (*build)(Tiles&);
+        const char* copy;
+    };
+    const Case cases[] = {
+        {"two",
+         [](Tiles& t) {
+             t.add(0, 0, "A");
+             t.add(0, 1, "B");
+             t.both(0, 0, 0, 1, 2);
+         },
+         "[[0,0,A,[[0,1,2,w]]],[0,1,B,[[0,0,2,w]]]]"},
+        {"triangle",
+         [](Tiles& t) {
+             t.add(0, 0, "A");
+             t.add(0, 1, "B");
+             t.add(0, 2, "C");
+             t.both(0, 0, 0, 1, 1, "ab");
+             t.both(0, 1, 0, 2, 2, "bc");
+             t.both(0, 0, 0, 2, 9, "ac");
+         },
+         "[[0,0,A,[[0,1,1,ab]]],[0,1,B,[[0,0,1,ab],[0,2,2,bc]]],[0,2,C,[[0,1,2,bc]]]]"},
+        {"forest",
+         [](Tiles& t) {
+             t.add(0, 0, "A");
+             t.add(0, 1, "B");
+             t.add(4, 0, "C");
+             t.add(4, 1, "D");
+             t.both(0, 0, 0, 1, 1);
+             t.both(4, 0, 4, 1, 3);
+         },
+         "[[0,0,A,[[0,1,1,w]]],[0,1,B,[[0,0,1,w]]],[4,0,C,[[4,1,3,w]]],[4,1,D,[[4,0,3,w]]]]"},
+        {"sink left out",
+         [](Tiles& t) {
+             t.add(0, 0, "A");
+             t.add(0, 1, "B");
+             t.add(0, 2, "sink");
+             t.both(0, 0, 0, 1, 1);
+             t.g->connect(0, 1, 0, 2, 1, "in");
+         },
+         "[[0,0,A,[[0,1,1,w]]],[0,1,B,[[0,0,1,w]]]]"},
+        {"one-way",
+         [](Tiles& t) {
+             t.add(0, 0, "A");
+             t.add(0, 1, "B");
+             t.add(0, 2, "C");
+             t.g->connect(0, 0, 0, 1, 1, "ab");
+             t.both(0, 1, 0, 2, 2, "bc");
+         },
+         "[[0,0,A,[]],[0,1,B,[[0,2,2,bc]]],[0,2,C,[[0,1,2,bc]]]]"},
+        {"empty", [](Tiles&) {}, "[]"},
+    };
+    for (const auto& k : cases) {
+        Tiles t;
+        k.build(t);
+        EXPECT_EQ(copyOf(t.g), k.copy) << k.what;
+        EXPECT_EQ(copyOf(t.g), k.copy) << k.what << ", second copy";
+    }
+}
+
+TEST(PrimCopy, TheFirstTakenNodeIsTheFirstInBucketOrderAndLinksAreRecorded) {
+    Tiles t;
+    auto a = t.add(0, 0, "A"), b = t.add(0, 1, "B");
+    t.both(0, 0, 0, 1, 2);
+    auto d = std::make_shared<HashGraph>();
+    PrimCopy::doPrimCopy(t.g, d);
+    EXPECT_TRUE(std::isinf(a->pcost));
+    EXPECT_EQ(a->pedge, nullptr);
+    EXPECT_EQ(b->pcost, 2);
+    EXPECT_EQ(b->pedge, b->connections[0]);
+    EXPECT_NE(d->nodeAt(0, 0), a);  // new objects
+}
+
+TEST(PrimCopy, HelpersPickTheFirstOfEqualOnes) {
+    auto n = std::make_shared<GraphNode>();
+    EXPECT_EQ(PrimCopy::minCostEdge(n), nullptr);
+    for (double cost : {4.0, 2.0, 2.0, std::numeric_limits<double>::infinity()}) {
+        n->connections.push_back(std::make_shared<GraphConnection>(nullptr, cost, ""));
+    }
+    EXPECT_EQ(PrimCopy::minCostEdge(n), n->connections[1]);
+    auto inf = std::make_shared<GraphNode>();
+    inf->connections.push_back(std::make_shared<GraphConnection>(nullptr, std::numeric_limits<double>::infinity(), ""));
+    EXPECT_EQ(PrimCopy::minCostEdge(inf), nullptr);
+
+    std::vector<Node> list;
+    for (double p : {5.0, 1.0, 1.0}) {
+        list.push_back(std::make_shared<GraphNode>());
+        list.back()->pcost = p;
+    }
+    EXPECT_EQ(PrimCopy::minpCost(list), list[1]);
+    testsupport::TraceRecorder trace;
+    EXPECT_EQ(PrimCopy::minpCost({}), nullptr);
+    EXPECT_EQ(trace.lines, std::vector<std::string>{"PrimCopy.minpCost: the list holds no node."});
+
+    Tiles five;
+    for (auto [r, c] : {std::pair{2, 0}, {0, 3}, {0, 0}, {1, 1}, {0, 1}}) five.add(r, c, std::to_string(r * 10 + c));
+    auto d = std::make_shared<HashGraph>();
+    PrimCopy::nodesCopy(five.g, d);
+    EXPECT_EQ(d->toArray().toString(), "[[0,0,0,[]],[0,1,1,[]],[0,3,3,[]],[2,0,20,[]],[1,1,11,[]]]");
+}
+
+TEST(PrimCopy, TheHeapCopiesWhatThePlainListCopies) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        testsupport::SeededTileGraph s(seed);
+        auto fast = std::make_shared<HashGraph>(), slow = std::make_shared<HashGraph>();
+        testsupport::TraceRecorder trace;
+        PrimCopy::doPrimCopy(s.graph, fast);
+        std::vector<std::pair<double, GraphConnection*>> fastLinks;
+        for (const auto& n : s.all) fastLinks.push_back({n->pcost, n->pedge.get()});
+        const auto fastLines = trace.lines;
+        trace.lines.clear();
+        testsupport::oraclePrimCopy(s.graph, slow);
+        ASSERT_EQ(fast->toArray().toString(), slow->toArray().toString()) << "seed " << seed;
+        ASSERT_EQ(fastLines, trace.lines) << "seed " << seed;
+        for (std::size_t i = 0; i < s.all.size(); ++i) {
+            const auto& n = s.all[i];
+            const bool same = fastLinks[i].first == n->pcost || (std::isnan(fastLinks[i].first) && std::isnan(n->pcost));
+            ASSERT_TRUE(same && fastLinks[i].second == n->pedge.get()) << "seed " << seed << " node " << i;
+        }
+    }
+}
+
+}  // namespace
