@@ -1,5 +1,5 @@
-// The readers of the definition assets: meta actors, composite sounds and game definitions, and
-// the look-ups of the definition registries.
+// ResourceHandler: its definitions. The readers of the definition assets: meta actors, composite
+// sounds and game definitions, and the look-ups of the definition registries.
 #include "isometric/world/Game.h"
 #include "isometric/assets/ImageResource.h"
 #include "isometric/map/MetaActor.h"

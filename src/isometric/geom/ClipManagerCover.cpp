@@ -1,5 +1,6 @@
-// The wall-and-shadow tests of the light casting (the wall as the unit square in its own plane
-// coordinates) and the cover graph of overlapping screen quads that sets a subsector's layer.
+// ClipManager: its cover tests. The wall-and-shadow tests of the light casting (the wall as the
+// unit square in its own plane coordinates) and the cover graph of overlapping screen quads that
+// sets a subsector's layer.
 #include "isometric/geom/ClipManager.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"

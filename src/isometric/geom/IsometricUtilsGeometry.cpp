@@ -1,5 +1,5 @@
-// IsometricUtils: vector, segment, polygon and plane tests, ray-plane meetings and the
-// decomposition of a vector over three others. The sums keep the order of their terms, so a
+// IsometricUtils: its geometry. Vector, segment, polygon and plane tests, ray-plane meetings and
+// the decomposition of a vector over three others. The sums keep the order of their terms, so a
 // result is the same bit for bit wherever it is computed.
 #include "isometric/geom/IsometricUtils.h"
 

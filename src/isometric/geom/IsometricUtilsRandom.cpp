@@ -1,5 +1,6 @@
-// IsometricUtils: the normal random draws of the combat rolls, colour channels, distances between
-// actors and points, the shared-sector tests and listener registration on engine actors.
+// IsometricUtils: its random draws. The normal random draws of the combat rolls, colour channels,
+// distances between actors and points, the shared-sector tests and listener registration on engine
+// actors.
 #include "isometric/geom/IsometricUtils.h"
 
 #include "com/quorbel/models/Actor.h"

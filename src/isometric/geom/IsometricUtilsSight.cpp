@@ -1,5 +1,5 @@
-// IsometricUtils: line of sight over the current map's cells, the cell walk between two cells,
-// floors between levels and the cell comparisons of actors and points.
+// IsometricUtils: its sight. Line of sight over the current map's cells, the cell walk between two
+// cells, floors between levels and the cell comparisons of actors and points.
 //
 // The current map is DrawStack.currentMap. Without one, or outside its cells, nothing blocks:
 // the blocker test is defined only for the map's own cells, and a column past a level's edge is

@@ -1,6 +1,6 @@
-// The map's cells by structure type and its post-load pipeline: cells placed and connected for
-// the path search, every cell handed to its sector and buckets, the sector build steps with their
-// memory figures, the sector graph and the cost matrix between sectors.
+// MapNode: its pipeline. The map's cells by structure type and its post-load pipeline: cells placed
+// and connected for the path search, every cell handed to its sector and buckets, the sector build
+// steps with their memory figures, the sector graph and the cost matrix between sectors.
 #include "isometric/map/MapNode.h"
 
 #include "isometric/nav/GAStar.h"

@@ -1,5 +1,5 @@
-// The sector's wall build: face flags, wall groups, walls cut from them, window groups and their
-// lights, subsectors.
+// Sector: its walls. The sector's wall build: face flags, wall groups, walls cut from them, window
+// groups and their lights, subsectors.
 #include "isometric/map/Sector.h"
 
 #include "isometric/map/Doorway.h"

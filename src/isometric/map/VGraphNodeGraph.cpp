@@ -1,4 +1,5 @@
-// The cell as a node of the map's cell graph: its connections and the type tests of borders.
+// VGraphNode: its graph. The cell as a node of the map's cell graph: its connections and the type
+// tests of borders.
 #include "isometric/map/VGraphNode.h"
 
 #include "isometric/map/Doorway.h"
