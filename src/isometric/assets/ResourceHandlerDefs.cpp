@@ -1,7 +1,7 @@
 // ResourceHandler: its definitions. The readers of the definition assets: meta actors, composite
 // sounds and game definitions, and the look-ups of the definition registries.
 #include "isometric/world/Game.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/character/ProjectileType.h"
 #include "isometric/assets/ResourceHandler.h"

@@ -1,24 +1,25 @@
 #include "isometric/light/Wall.h"
 
 #include "com/quorbel/behavior/Script.h"
-#include "isometric/core/IsoFields.h"
-#include "isometric/geom/IsometricUtils.h"
-#include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/IsoFields.h"
+#include "isometric/core/IsoLinkDefinition.h"
+#include "isometric/geom/IsometricUtils.h"
+#include "isometric/light/VLight.h"
+#include "isometric/light/WallFace.h"
+#include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
-#include "isometric/render/SectorRenderer.h"
-#include "isometric/render/SortableCanvas.h"
-#include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/map/Subsector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/TilePlane.h"
 #include "isometric/map/TilePlaneInstance.h"
-#include "isometric/nav/VGraph.h"
 #include "isometric/map/VGraphNode.h"
-#include "isometric/light/VLight.h"
-#include "isometric/light/WallFace.h"
 #include "isometric/map/WallIndexData.h"
 #include "isometric/map/WallPlane.h"
+#include "isometric/map/VGraph.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/render/SortableCanvas.h"
+#include "isometric/render/SpritePlaneInstance.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -309,6 +310,8 @@ std::int32_t Wall::getLayer() const {
 }
 
 // ---- by name ----
+
+ORVINT_ISO_LINK(Wall);
 
 ORVINT_REGISTER_CLASS(Wall, "Wall", platform::core::Object) {
     c.constructor<std::shared_ptr<Sector>>();

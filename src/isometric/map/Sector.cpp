@@ -1,26 +1,27 @@
 #include "isometric/map/Sector.h"
 
+#include "isometric/actor/VActor.h"
+#include "isometric/character/Mobile.h"
 #include "isometric/core/IsoFields.h"
+#include "isometric/core/IsoLinkDefinition.h"
+#include "isometric/light/VLight.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WindowGroup.h"
+#include "isometric/map/Doorway.h"
 #include "isometric/map/MapExit.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MapSpecial.h"
+#include "isometric/map/Neighbor.h"
 #include "isometric/map/Subsector.h"
-#include "isometric/light/VLight.h"
-#include "isometric/light/Wall.h"
-#include "isometric/world/VObject.h"
-#include "isometric/character/Mobile.h"
-#include "isometric/actor/VActor.h"
-#include "isometric/render/SectorCanvas.h"
-#include "isometric/render/SectorRenderer.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/WallIndexData.h"
-#include "isometric/light/WindowGroup.h"
-#include "isometric/map/Doorway.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
-#include "isometric/map/Neighbor.h"
-#include "platform/display/BitmapData.h"
+#include "isometric/render/SectorCanvas.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/world/VObject.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/display/BitmapData.h"
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
 
@@ -51,6 +52,8 @@ void Sector::castActorShadows() {
 void Sector::addObject(const std::shared_ptr<VObject>& object) {
     if (object) objects.push_back(object);
 }
+
+ORVINT_ISO_LINK(Sector);
 
 ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
     c.constructor<double>()

@@ -1,21 +1,22 @@
 #include "isometric/map/VGraphNode.h"
 
+#include "isometric/core/IsoFields.h"
+#include "isometric/core/IsoLinkDefinition.h"
+#include "isometric/light/VLight.h"
 #include "isometric/map/ActiveAction.h"
 #include "isometric/map/CollisionPlane.h"
 #include "isometric/map/Doorway.h"
-#include "isometric/nav/GenNode.h"
-#include "isometric/nav/VGraphConnection.h"
-#include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MapSpecial.h"
 #include "isometric/map/PlaceNode.h"
 #include "isometric/map/Sector.h"
-#include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/map/Subsector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/TilePlaneInstance.h"
-#include "isometric/light/VLight.h"
 #include "isometric/map/WallPlane.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/map/VGraphConnection.h"
+#include "isometric/render/SpritePlaneInstance.h"
 #include "platform/core/ClassBuilder.h"
 
 VGraphNode::VGraphNode(std::int32_t r, std::int32_t c, const std::shared_ptr<MapNode>& map) : r(r), c(c), map(map) {}
@@ -42,6 +43,8 @@ void VGraphNode::update() {
         if (a) a->do_action();
     }
 }
+
+ORVINT_ISO_LINK(VGraphNode);
 
 ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     static const std::int32_t types[] = {VGraphNode::NODE_TYPE_NONE,     VGraphNode::NODE_TYPE_WALL,

@@ -4,7 +4,7 @@
 
 #include "isometric/map/Doorway.h"
 #include "isometric/nav/GenNode.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // kind, what a failure leaves registered, the shared animation child and the player's sounds.
 #include "AssetReaderFixture.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/character/ProjectileType.h"
 #include "isometric/actor/VADirAnimation.h"
 #include "isometric/actor/VADirFrame.h"

@@ -2,7 +2,7 @@
 // palette pictures, pixel by pixel on tiny images.
 #include "AssetFixture.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "platform/display/BitmapData.h"
 
 #include <gtest/gtest.h>

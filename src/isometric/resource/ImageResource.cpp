@@ -1,4 +1,4 @@
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 
 #include "com/quorbel/utils/Assets.h"
 #include "isometric/core/IsoErrors.h"

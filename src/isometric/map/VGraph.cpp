@@ -1,8 +1,8 @@
-#include "isometric/nav/VGraph.h"
+#include "isometric/map/VGraph.h"
 
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"

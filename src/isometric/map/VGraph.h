@@ -4,7 +4,7 @@
 // Filled by the map and the sector build, searched by VAStar, named by VGraphTools.
 #pragma once
 
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 

@@ -1,4 +1,4 @@
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 
 #include "isometric/map/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"

@@ -1,4 +1,4 @@
-#include "isometric/assets/TextResource.h"
+#include "isometric/resource/TextResource.h"
 
 #include "com/quorbel/utils/Assets.h"
 #include "isometric/core/IsoErrors.h"

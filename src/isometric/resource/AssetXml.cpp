@@ -1,4 +1,4 @@
-#include "isometric/assets/AssetXml.h"
+#include "isometric/resource/AssetXml.h"
 
 #include "platform/core/Dynamic.h"
 #include "platform/core/DynamicConvert.h"

@@ -1,4 +1,4 @@
-#include "isometric/nav/VGraphStep.h"
+#include "isometric/map/VGraphStep.h"
 
 #include "isometric/map/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
