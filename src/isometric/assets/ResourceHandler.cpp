@@ -23,7 +23,7 @@
 #include "isometric/map/Tileset.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/world/VObjectData.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"

@@ -11,7 +11,7 @@
 #include "isometric/world/Statistic.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/world/VObjectData.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 
 #include <pugixml.hpp>
 

@@ -8,7 +8,7 @@
 #include "isometric/assets/ResourceHandlerValues.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/sound/VJukebox.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "platform/core/Trace.h"
 
 #include <pugixml.hpp>

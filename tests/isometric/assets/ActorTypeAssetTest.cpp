@@ -8,7 +8,7 @@
 #include "isometric/actor/VADirFrame.h"
 #include "isometric/actor/VAStateAnimation.h"
 #include "isometric/actor/VActorType.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 
 namespace {
 

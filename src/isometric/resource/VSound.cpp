@@ -1,4 +1,4 @@
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/utils/Assets.h"
