@@ -1,6 +1,6 @@
 // Image resources: loading (RH05 once, the placeholder silent) and the checkerboard darkening of
 // palette pictures, pixel by pixel on tiny images.
-#include "AssetFixture.h"
+#include "../assets/AssetFixture.h"
 
 #include "isometric/resource/ImageResource.h"
 #include "platform/display/BitmapData.h"
