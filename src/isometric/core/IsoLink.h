@@ -1,7 +1,8 @@
 // A shared pointer to an isometric class as a script value and back, for code that only declares
 // the class: a lower area registers a field or method that names a higher class by name without
-// including it. Declared here for every T; its two functions are defined once, in T's own .cpp,
-// by ORVINT_ISO_LINK(T) (IsoLinkDefinition.h), where T is complete.
+// including it. Declared here for every T; its two functions are defined once, by ORVINT_ISO_LINK(T)
+// (IsoLinkDefinition.h) in the IsoLink part of T's area (map/IsoLinkMap.cpp, ...), a file that
+// includes T and uses no other link, so no link is made before its class is complete.
 #pragma once
 
 #include "platform/core/Dynamic.h"

@@ -1,5 +1,7 @@
-// IsoLink: its definition, included only by the .cpp of a class that others link to by name.
-// ORVINT_ISO_LINK(T) there, at namespace scope, makes the one instance every other file calls.
+// IsoLink: its definition, included only by an area's IsoLink part (map/IsoLinkMap.cpp, ...), which
+// includes the area's linked classes and names each in ORVINT_ISO_LINK(T) at namespace scope: the
+// one instance every other file calls. A file that uses links must not include this one, or it
+// would make the links of classes it only declares.
 #pragma once
 
 #include "isometric/core/IsoLink.h"

@@ -3,7 +3,6 @@
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
-#include "isometric/core/IsoLinkDefinition.h"
 #include "isometric/geom/IsometricUtils.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/WallFace.h"
@@ -310,8 +309,6 @@ std::int32_t Wall::getLayer() const {
 }
 
 // ---- by name ----
-
-ORVINT_ISO_LINK(Wall);
 
 ORVINT_REGISTER_CLASS(Wall, "Wall", platform::core::Object) {
     c.constructor<std::shared_ptr<Sector>>();

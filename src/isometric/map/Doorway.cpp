@@ -2,7 +2,6 @@
 
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
-#include "isometric/core/IsoLinkDefinition.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/VGraphNode.h"
@@ -56,8 +55,6 @@ bool Doorway::isDirection(std::int32_t dr, std::int32_t dc, std::int32_t dl) con
     if (!fits(r) || !fits(c) || !fits(l)) return false;
     return m->safeSectorAt(std::int32_t(r), std::int32_t(c), std::int32_t(l)) == target->id;
 }
-
-ORVINT_ISO_LINK(Doorway);
 
 ORVINT_REGISTER_CLASS(Doorway, "Doorway", platform::core::Object) {
     c.constructor<std::shared_ptr<Sector>, std::shared_ptr<Sector>>();

@@ -1,7 +1,6 @@
 #include "isometric/map/VGraphNode.h"
 
 #include "isometric/core/IsoFields.h"
-#include "isometric/core/IsoLinkDefinition.h"
 #include "isometric/light/VLight.h"
 #include "isometric/map/ActiveAction.h"
 #include "isometric/map/CollisionPlane.h"
@@ -43,8 +42,6 @@ void VGraphNode::update() {
         if (a) a->do_action();
     }
 }
-
-ORVINT_ISO_LINK(VGraphNode);
 
 ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     static const std::int32_t types[] = {VGraphNode::NODE_TYPE_NONE,     VGraphNode::NODE_TYPE_WALL,

@@ -1,7 +1,6 @@
 #include "isometric/nav/GenGraph.h"
 
 #include "isometric/core/IsoErrors.h"
-#include "isometric/core/IsoLinkDefinition.h"
 #include "isometric/geom/RectanglePartition.h"
 #include "isometric/nav/GenConnection.h"
 #include "isometric/nav/GenNode.h"
@@ -342,8 +341,6 @@ std::shared_ptr<GenNode> nodeArg(const DynamicArray& args, std::size_t i, const 
 }
 
 }  // namespace
-
-ORVINT_ISO_LINK(GenGraph);
 
 ORVINT_REGISTER_CLASS(GenGraph, "GenGraph", platform::core::Object) {
     c.constructor<std::int32_t>()

@@ -1,7 +1,6 @@
 #include "isometric/render/SortableCanvas.h"
 
 #include "isometric/core/IsoFields.h"
-#include "isometric/core/IsoLinkDefinition.h"
 #include "isometric/light/Wall.h"
 #include "isometric/map/Subsector.h"
 #include "isometric/nav/GenNode.h"
@@ -40,8 +39,6 @@ std::string SortableCanvas::string_id() const {
     }
     return "INVALID!";
 }
-
-ORVINT_ISO_LINK(SortableCanvas);
 
 ORVINT_REGISTER_CLASS(SortableCanvas, "SortableCanvas", platform::core::Object) {
     static const std::int32_t wallKind = SortableCanvas::SC_WALL, subsKind = SortableCanvas::SC_SUBS,

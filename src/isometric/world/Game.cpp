@@ -1,7 +1,6 @@
 #include "isometric/world/Game.h"
 
 #include "isometric/core/IsoErrors.h"
-#include "isometric/core/IsoLinkDefinition.h"
 #include "isometric/ui/PromptMessage.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/world/ChestFlag.h"
@@ -28,8 +27,6 @@ void Game::addMessage(const std::string& messageName, const std::string& message
     }
     messages.set(messageName, Dynamic(std::make_shared<PromptMessage>(messageName, message, found->second, position)));
 }
-
-ORVINT_ISO_LINK(Game);
 
 ORVINT_REGISTER_CLASS(Game, "Game", platform::core::Object) {
     c.constructor<std::string>()
