@@ -5,10 +5,10 @@
 
 set(ORVINT_LAYERS "" CACHE INTERNAL "layer libraries in dependency order, lowest first")
 
-# orvint_layer(NAME DIR [DEPS lib...] [FILES file...] [EXCLUDE subdir...])
-# Globs every .cpp under DIR (or takes FILES), less those under the EXCLUDE folders, into a static
-# library NAME. A folder with no source yet makes an interface library, so the layers above can
-# already name it.
+# orvint_layer(NAME DIR [DEPS lib...] [FILES file...] [EXCLUDE path...])
+# Globs every .cpp under DIR (or takes FILES), less the EXCLUDE folders and files (paths under
+# DIR), into a static library NAME. A folder with no source yet makes an interface library, so the
+# layers above can already name it.
 function(orvint_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS;FILES;EXCLUDE" ${ARGN})
   if(L_FILES)
@@ -17,7 +17,7 @@ function(orvint_layer name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   endif()
   foreach(sub IN LISTS L_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "^${dir}/${sub}/")
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${sub}(/|$)")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

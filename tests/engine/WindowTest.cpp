@@ -31,9 +31,6 @@
 #include <thread>
 #include <vector>
 
-// SDL's X11 video keeps desktop-bus and Xlib allocations until exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nleak:libX11\nleak:libxcb\n"; }
-
 namespace {
 
 using com::quorbel::Engine;

@@ -13,13 +13,6 @@
 
 #include <string>
 
-// The X11 and GL stacks keep caches until exit. Built in as well as in tests/lsan.supp, so a
-// direct run of the binary is checked the same.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2\nleak:libGLX\nleak:libEGL\nleak:libGL.so\nleak:_dri.so\nleak:libgallium\n"
-           "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libLLVM\n";
-}
-
 using namespace platform::display;
 using platform::gl::GLPresenter;
 using platform::gl::GLUtil;

@@ -12,12 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-// The X11 and GL stacks keep caches until exit (see tests/platform_display/GLPresenterTest.cpp).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libSDL2\nleak:libGLX\nleak:libEGL\nleak:libGL.so\nleak:_dri.so\nleak:libgallium\n"
-           "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libLLVM\n";
-}
-
 using namespace shadertest;
 using namespace com::quorbel::graphics::shaders;
 using platform::core::Dynamic;

@@ -6,9 +6,10 @@
 //   runTenFrames();
 //   EXPECT_EQ(counter.count(), 0);
 //
-// Exactly one .cpp of a test binary defines ORVINT_ALLOC_COUNTER_DEFINE before including this
-// header: it installs the hooks (the sanitizer's allocation hook under ASan, wrappers of the C
-// library's allocator otherwise).
+// Exactly one .cpp of a program defines ORVINT_ALLOC_COUNTER_DEFINE before including this header:
+// it installs the hooks (the sanitizer's allocation hook under ASan, wrappers of the C library's
+// allocator otherwise). Every test program has them from support/AllocCounterHooks.cpp; a
+// benchmark defines them in its own file.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The bucket probe's key actions as a script reaches them by name: only the four arrows move the
 // camera, only a sector with a slot is shown or hidden (a number from outside saturates first), and
 // anything else traces one line and changes nothing.
-#include "../../support/TraceRecorder.h"
+#include "../support/TraceRecorder.h"
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
