@@ -33,18 +33,10 @@ namespace {
 // taken out of the sector and cell (4, 4, 0) emptied. Objects "Key" and "Coin" are registered.
 struct SpecialFixture {
     SpecialFixture() {
-        MapSpecial::resetStatics();
-        ResourceHandler::resetStatics();
-        World::resetStatics();
         DrawStack::resetErrors();
         f.map->setSectorAt(5, 5, 2, -1);
         f.map->setNodeAtGrid(4, 4, 0, nullptr);
         ResourceHandler::state().objects = {std::make_shared<VObjectData>("Key"), std::make_shared<VObjectData>("Coin")};
-    }
-    ~SpecialFixture() {
-        MapSpecial::resetStatics();
-        ResourceHandler::resetStatics();
-        World::resetStatics();
     }
 
     std::shared_ptr<MapSpecial> special(const std::string& name, int r, int c, int l, DynamicArray params = {},
