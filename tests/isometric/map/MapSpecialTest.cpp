@@ -2,6 +2,7 @@
 // their cells, the lookups by cell, and their use at game start: chests filled from the object
 // registry, doors given gates (direction, length, steps, sounds, state) and switches bound.
 #include "IsoMapFixture.h"
+#include "../../support/StateReset.h"
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
@@ -166,6 +167,7 @@ TEST(MapSpecial, ChestsAreFilledFromTheirListUntilAnUnknownName) {
         {Dynamic(), {}, "SP04: Cannot chest add inventory: No object \"null\" defined. Special at T,2,3,0"},
     };
     for (const auto& c : cases) {
+        testsupport::resetAllStates();
         SpecialFixture x;
         auto chest = x.objectAt(2, 3, 0);
         chest->contents.push_back(std::make_shared<VObject>());  // earlier contents are dropped
@@ -231,6 +233,7 @@ TEST(MapSpecial, DoorsGetAGateAlongTheirDirectionWithStepsFromTheirTimes) {
         {0, 0, 0, 1, 1, 0, 0, 0, 100, 100},   // no direction: the door stays put
     };
     for (const auto& c : cases) {
+        testsupport::resetAllStates();
         SpecialFixture x;
         auto door = x.objectAt(2, 3, 0);
         const double gx = door->gx, gy = door->gy, gz = door->gz;
@@ -266,6 +269,7 @@ TEST(MapSpecial, ADoorStateOtherThanOpenOrClosedIsReported) {
         {nullptr, "SP07: Invalid gate control state \"null\" at T,2,3,0"},
     };
     for (const auto& c : cases) {
+        testsupport::resetAllStates();
         SpecialFixture x;
         auto door = x.objectAt(2, 3, 0);
         x.special("door", 2, 3, 0, doorParams(1, 0, 0, 1, 1, c.state));
