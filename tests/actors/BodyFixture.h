@@ -31,9 +31,6 @@ struct BodyWorld : ::testing::Test {
     std::vector<ActorPtr> actors;
 
     explicit BodyWorld(double gravityY = 10) {
-        Actor::resetStatics();
-        CollisionPoint::resetStatics();
-        com::quorbel::models::physics::B2ContactListener::resetStatics();
         // Groups 0 to 3, every pair colliding unless a test says otherwise.
         GameModel::state().collisionMap.assign(4, std::vector<bool>(4, true));
         engine.scene->gravityY = gravityY;

@@ -3,6 +3,7 @@
 // keys, marked stale, dropped, and dispatched to listeners.
 #include "SimpleFixture.h"
 
+#include "../support/StateReset.h"
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/CollisionPoint.h"
@@ -155,7 +156,7 @@ TEST(Collision, PreSolveDisablesSensorPairsOnly) {
     const Case cases[] = {{"sensor", "sensor", false}, {"another text", "bounce", true}, {"none", nullptr, true}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        Collision::resetStatics();
+        testsupport::resetAllStates();
         b2World world(b2Vec2(0, 0));
         com::quorbel::models::physics::BodyData dataA, dataB;
         dataA.groupID = 2;

@@ -2,6 +2,7 @@
 // groups and collision matrix, and the scene's placements, joints, regions and outlines: from
 // records written here and from the two test games the content build makes.
 #include "ActorsTestSupport.h"
+#include "../support/StateReset.h"
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
@@ -622,7 +623,6 @@ std::vector<int> listOf(int group) {
 
 TEST_F(ReadersTest, GroupsAndMatrixInPhysicsMode) {
     actors_test::GameDir dir;
-    GameModel::resetStatics();
     writeGame(dir, {{5, "A"}, {9, "B"}}, {{4, 7}, {5, 5}, {5, 5}, {-2, 3}});
     GameModel& m = GameModel::get();
     std::vector<std::string> names;
@@ -643,7 +643,6 @@ TEST_F(ReadersTest, GroupsAndMatrixInPhysicsMode) {
 
 TEST_F(ReadersTest, GroupsAndMatrixInSimpleMode) {
     actors_test::GameDir dir;
-    GameModel::resetStatics();
     Engine::state().NO_PHYSICS = true;
     writeGame(dir, {}, {});
     GameModel& m = GameModel::get();
@@ -660,7 +659,6 @@ TEST_F(ReadersTest, GroupsAndMatrixInSimpleMode) {
 
 TEST_F(ReadersTest, HugeGroupIdsGetNoRow) {
     actors_test::GameDir dir;
-    GameModel::resetStatics();
     writeGame(dir, {{2000000000, "Far"}}, {{2000000000, 3}, {3, 1}});
     testsupport::TraceRecorder trace;
     GameModel::get();
@@ -692,8 +690,7 @@ class TestGame {
 public:
     TestGame(const std::string& name, bool simple)
         : previous(platform::io::Files::gameDirectory()) {
-        Data::resetAllStatics();
-        GameModel::resetStatics();
+        testsupport::resetAllStates();
         Engine::state().NO_PHYSICS = simple;
         platform::io::Files::setGameDirectory(std::filesystem::path(ORVINT_TESTGAMES_DIR) / name);
         GameModel::get().loadScenes();

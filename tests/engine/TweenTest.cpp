@@ -7,6 +7,7 @@
 //   [by name]    the classes and statics through the class registry, with script functions
 //   [alloc]      steady steps allocate nothing
 #include "../support/AllocCounter.h"
+#include "../support/StateReset.h"
 
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
@@ -149,7 +150,7 @@ TEST(TweenTest, StepsThatReachTheDurationEndInStepOne) {
         EXPECT_EQ(l.tween->time, l.tween->duration);
         EXPECT_TRUE(l.tween->finished);
         EXPECT_EQ(l.log, steps(1, true));
-        TweenManager::resetStatics();
+        testsupport::resetAllStates();
     }
 }
 
@@ -380,7 +381,7 @@ TEST(TweenWalkTest, CallbacksThatChangeTheListDuringTheWalk) {
         for (int k : c.listed) {
             EXPECT_EQ(crowd.runs[static_cast<std::size_t>(k)], before[static_cast<std::size_t>(k)] + 1) << "tween " << k;
         }
-        TweenManager::resetStatics();
+        testsupport::resetAllStates();
     }
 }
 
@@ -432,7 +433,7 @@ TEST(TweenWalkTest, ACompletionThatCancelsAnotherTween) {
         EXPECT_TRUE(active().empty());
         TweenManager::update(10);
         EXPECT_EQ(otherCalls, otherReachedFirst ? 1 : 0);
-        TweenManager::resetStatics();
+        testsupport::resetAllStates();
     }
 }
 

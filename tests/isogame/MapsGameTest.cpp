@@ -86,7 +86,6 @@ protected:
         ASSERT_NE(mapA, nullptr);
     }
     void TearDown() override {
-        World::resetStatics();
         ResourceHandler::restart();
     }
     void prepareAll() {

@@ -42,7 +42,6 @@ protected:
         writeImage("assets/data/inner-joystick.png", 20, 20);
     }
     ~JoystickFixture() override {
-        Joystick::resetStatics();
         Engine::state().stage = nullptr;
         platform::input::InputTranslator::forceTouchSupport(std::nullopt);
         platform::io::Files::setGameDirectory(previousDir);

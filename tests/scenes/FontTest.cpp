@@ -241,7 +241,6 @@ TEST_F(FontTest, TheReaderMakesGameFonts) {
 // stop the members after it.
 TEST_F(FontTest, ABadFontLeavesTheAtlasLoaded) {
     using namespace com::quorbel::io::mbs;
-    Data::resetStatics();
     auto save = [&](const char* file, mbs::io::MbsWriter& w) { dir.write(file, w.getBytes()); };
     {
         mbs::io::MbsWriter w(Typedefs::get());
@@ -295,7 +294,6 @@ TEST_F(FontTest, ABadFontLeavesTheAtlasLoaded) {
     for (const auto& l : trace.lines) named |= l.find("assets/graphics/1x/font-21.fnt") != std::string::npos;
     EXPECT_TRUE(named);
     Data::state().readerFactory = {};
-    Data::resetStatics();
 }
 
 TEST_F(FontTest, MadeAndMeasuredByName) {

@@ -4,6 +4,7 @@
 // data loader and game model.
 #pragma once
 
+#include "../support/StateReset.h"
 #include "../support/TempDir.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
@@ -136,8 +137,7 @@ public:
         : TempDir("orvint-model"), previous(platform::io::Files::gameDirectory()) {
         using namespace com::quorbel::io::mbs;
         platform::io::Files::setGameDirectory(path);
-        com::quorbel::Data::resetStatics();
-        com::quorbel::models::GameModel::resetStatics();
+        testsupport::resetAllStates();
         writeGame(def);
         {
             ::mbs::io::MbsWriter w(Typedefs::get());
@@ -160,8 +160,6 @@ public:
         }
     }
     ~GameDir() {
-        com::quorbel::models::GameModel::resetStatics();
-        com::quorbel::Data::resetStatics();
         platform::io::Files::setGameDirectory(previous);
     }
     GameDir(const GameDir&) = delete;

@@ -1,5 +1,6 @@
 // Physics modes: names to codes and back, and the configuration's warning for a text that is no
 // mode's name.
+#include "../support/StateReset.h"
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/Config.h"
 #include "com/quorbel/models/PhysicsMode.h"
@@ -40,7 +41,7 @@ TEST(PhysicsMode, AConfiguredTextThatIsNoModeWarnsNamingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        Config::resetStatics();
+        testsupport::resetAllStates();
         testsupport::TraceRecorder trace;
         Config::loadFromString(std::string(R"({"stageWidth": 480, "stageHeight": 432, "gameScale": 1, "physicsMode": )") +
                                    c.value + "}",

@@ -79,8 +79,6 @@ protected:
         // An empty game directory: every asset comes from memory.
         previousDir = platform::io::Files::gameDirectory();
         platform::io::Files::setGameDirectory(dir.path);
-        Data::resetAllStatics();
-        GameModel::resetStatics();
         com::quorbel::Engine::state().NO_PHYSICS = false;
         {
             mbs::io::MbsWriter w(Typedefs::get());
@@ -110,8 +108,6 @@ protected:
     }
     void TearDown() override {
         platform::assets::Assets::clearReplacements();
-        Data::resetAllStatics();
-        GameModel::resetStatics();
         platform::io::Files::setGameDirectory(previousDir);
     }
 

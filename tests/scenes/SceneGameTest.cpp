@@ -170,15 +170,11 @@ protected:
         if (stage) stage->removeChildren();
         Engine::state().stage = nullptr;
         platform::time::Timer::setClock(nullptr);
-        models::GameModel::resetStatics();
-        Data::resetStatics();
         platform::io::Files::setGameDirectory(previous);
     }
 
     // An engine at one asset scale on a stage of the scaled screen; it starts in scene 41.
     void start(double scale = 1, const std::string& base = "1x") {
-        Data::resetStatics();
-        models::GameModel::resetStatics();
         Config::load();
         auto& s = Engine::state();
         s.SCALE = scale;

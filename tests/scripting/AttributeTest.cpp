@@ -107,8 +107,6 @@ protected:
         using namespace com::quorbel::io::mbs;
         previousDir = platform::io::Files::gameDirectory();
         platform::io::Files::setGameDirectory(dir.path);
-        Data::resetAllStatics();
-        GameModel::resetStatics();
         {
             mbs::io::MbsWriter w(Typedefs::get());
             auto g = w.create<MbsGame>();
@@ -163,8 +161,6 @@ protected:
     }
     void TearDown() override {
         platform::assets::Assets::clearReplacements();
-        Data::resetAllStatics();
-        GameModel::resetStatics();
         platform::io::Files::setGameDirectory(previousDir);
     }
 

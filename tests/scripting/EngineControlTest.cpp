@@ -329,7 +329,6 @@ TEST_F(EngineControl, GetFontGivesOnlyFontsAndNullSilentlyOtherwise) {
     EXPECT_TRUE(byName("getFont", {999}).isNull());
     EXPECT_TRUE(byName("getFont", {"x"}).isNull());
     EXPECT_TRUE(traces.lines.empty()) << "no message for a missing font";
-    com::quorbel::Data::resetStatics();
 }
 
 TEST_F(EngineControl, GameURLIsEmpty) { EXPECT_EQ(byName("gameURL").getString(), ""); }

@@ -94,8 +94,6 @@ protected:
         started.clear();
         previousDir = platform::io::Files::gameDirectory();
         platform::io::Files::setGameDirectory(dir.path);
-        Data::resetAllStatics();
-        GameModel::resetStatics();
         {
             mbs::io::MbsWriter w(Typedefs::get());
             auto g = w.create<MbsGame>();
@@ -138,8 +136,6 @@ protected:
     }
     void TearDown() override {
         platform::assets::Assets::clearReplacements();
-        Data::resetAllStatics();
-        GameModel::resetStatics();
         platform::io::Files::setGameDirectory(previousDir);
         started.clear();
     }

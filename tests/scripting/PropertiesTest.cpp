@@ -57,9 +57,6 @@ using proptest::Holder;
 
 class PropertiesTest : public ::testing::Test {
 protected:
-    void SetUp() override { TweenManager::resetStatics(); }
-    void TearDown() override { TweenManager::resetStatics(); }
-
     // A callable that notes its name and the value, then runs `then` (given the list it got).
     Dynamic recorder(const std::string& name, std::function<void(const Dynamic& list)> then = nullptr) {
         return Dynamic::function([this, name, then](DynamicArray& args) {

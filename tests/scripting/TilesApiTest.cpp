@@ -85,7 +85,6 @@ struct TilesApi : ::testing::Test {
         e.interactiveLayers->items = {l0, l1};
         if (!noPhysics) e.initPhysics();
     }
-    ~TilesApi() override { com::quorbel::Data::resetStatics(); }
 
     LayerPtr layer(int ID) {
         auto tl = std::make_shared<TileLayer>(ID, e.scene.get(), 5, 4);

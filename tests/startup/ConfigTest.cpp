@@ -33,8 +33,6 @@ struct Calls {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Config::resetStatics();
-        com::quorbel::Input::resetStatics();
         Config::state().actions.reloadGame = [this] { ++calls.reloadGame; };
         Config::state().actions.reloadScreen = [this] { ++calls.reloadScreen; };
         Config::state().actions.setupTracing = [this](bool e) { calls.tracing.push_back(e); };
@@ -44,8 +42,6 @@ protected:
     }
     void TearDown() override {
         Config::state().actions = {};
-        Config::resetStatics();
-        com::quorbel::Input::resetStatics();
     }
     Calls calls;
 };

@@ -95,7 +95,6 @@ public:
 class DataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Data::resetStatics();
         writeFile(dir.path, Data::GAME_FILE, gameFile());
         writeFile(dir.path, Data::SCENES_FILE, scenesFile(3));
         writeFile(dir.path, Data::RESOURCES_FILE, resourcesFile());
@@ -105,7 +104,6 @@ protected:
         };
     }
     void TearDown() override {
-        Data::resetStatics();
         Data::state().readerFactory = {};
     }
     startup_test::TempGameDir dir;

@@ -27,12 +27,8 @@ class TestGame {
 public:
     explicit TestGame(const std::string& name) : previous(platform::io::Files::gameDirectory()) {
         platform::io::Files::setGameDirectory(std::string(ORVINT_TESTGAMES_DIR) + "/" + name);
-        Data::resetStatics();
-        GameModel::resetStatics();
     }
     ~TestGame() {
-        GameModel::resetStatics();
-        Data::resetStatics();
         platform::io::Files::setGameDirectory(previous);
     }
 

@@ -105,7 +105,6 @@ TEST(UniversalScreen, DesiredScale) {
 }
 
 TEST(UniversalScreen, OnTheStageItTracesAndSetsTheEngineStatics) {
-    Config::resetStatics();
     Config::loadFromString(R"({"stageWidth": 240, "stageHeight": 216, "gameScale": 2, "scales": ["1x", "2x"],
         "scaleMode": "SCALE_TO_FIT_LETTERBOX"})",
                            false);
@@ -132,11 +131,9 @@ TEST(UniversalScreen, OnTheStageItTracesAndSetsTheEngineStatics) {
     Engine::state().SCALE = 1;
     Engine::state().IMG_BASE = "1x";
     Engine::state().stage = nullptr;
-    Config::resetStatics();
 }
 
 TEST(UniversalTracing, ReleaseModeSilencesUnlessEnabled) {
-    Config::resetStatics();
     Config::loadFromString(R"({"stageWidth": 1, "stageHeight": 1, "gameScale": 1, "releaseMode": true})", false);
     testing::internal::CaptureStdout();
     Universal::setupTracing(std::nullopt);
@@ -148,7 +145,6 @@ TEST(UniversalTracing, ReleaseModeSilencesUnlessEnabled) {
     EXPECT_NE(out.find("shown line"), std::string::npos);
     platform::core::Trace::restoreDefault();
     platform::core::Trace::setLogLevel(3);
-    Config::resetStatics();
 }
 
 TEST(UniversalTracing, KeepsTheHandlerInstalledBeforeTheFirstCall) {

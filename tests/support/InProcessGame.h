@@ -102,8 +102,6 @@ protected:
         com::quorbel::Engine::state().stage = nullptr;
         app.reset();
         platform::time::Timer::setClock(nullptr);
-        com::quorbel::models::GameModel::resetStatics();
-        com::quorbel::Data::resetStatics();
         platform::io::Files::setGameDirectory(previous);
     }
     // What start-up does before the engine (the configuration, the controls, the asset scale),

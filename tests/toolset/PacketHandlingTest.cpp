@@ -34,8 +34,6 @@ struct RecordingResource : com::quorbel::models::Resource {
 class PacketHandling : public ::testing::Test {
 protected:
     void SetUp() override {
-        ToolsetInterface::resetAllStatics();
-        Config::resetStatics();
         Config::loadFromString(R"({"stageWidth": 480, "stageHeight": 432, "gameScale": 1, "toolsetInterfacePort": )" +
                                    std::to_string(tool.port) + R"(, "toolsetInterfaceToken": ")" + TOKEN + "\"}",
                                false);
@@ -50,8 +48,6 @@ protected:
         tool.authenticate();
     }
     void TearDown() override {
-        ToolsetInterface::resetAllStatics();
-        Config::resetStatics();
         platform::assets::Assets::clearReplacements();
     }
     void listen(const std::string& id, const std::string& name) {
@@ -145,8 +141,6 @@ struct GraphicsReload : PacketHandling {
     void SetUp() override {
         PacketHandling::SetUp();
         platform::io::Files::setGameDirectory(std::string(ORVINT_TESTGAMES_DIR) + "/engine");
-        Data::resetStatics();
-        GameModel::resetStatics();
         GameModel::get().atlases.at(1)->active = true;
         GameModel::get().atlases.at(2)->active = false;
         Data::get().resources.map[77] = resource;
@@ -154,8 +148,6 @@ struct GraphicsReload : PacketHandling {
         com::quorbel::Engine::state().IMG_BASE = "1x";
     }
     void TearDown() override {
-        GameModel::resetStatics();
-        Data::resetStatics();
         platform::io::Files::setGameDirectory(previous);
         PacketHandling::TearDown();
     }

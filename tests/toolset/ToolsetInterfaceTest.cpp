@@ -11,6 +11,7 @@
 #include "platform/io/IoLog.h"
 #include "platform/io/MainThreadQueue.h"
 #include "platform/time/Clock.h"
+#include "../support/StateReset.h"
 #include "../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,7 @@ namespace {
 
 class ToolsetInterfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ToolsetInterface::resetAllStatics();
-        Config::resetStatics();
-    }
     void TearDown() override {
-        ToolsetInterface::resetAllStatics();
-        Config::resetStatics();
         platform::assets::Assets::clearReplacements();
     }
     // A configuration with the port and, unless `extra` says otherwise, the test token.
@@ -56,7 +51,7 @@ protected:
 TEST_F(ToolsetInterfaceTest, PortMinusOneOrNoneLeavesTheLinkOff) {
     for (const char* port : {"-1", "-1.0", "null"}) {
         SCOPED_TRACE(port);
-        ToolsetInterface::resetAllStatics();
+        testsupport::resetAllStates();
         trace.lines.clear();
         configure(port);
         ToolsetInterface::create();
@@ -81,7 +76,7 @@ TEST_F(ToolsetInterfaceTest, ABadPortIsTracedAndLeavesTheLinkOff) {
 TEST_F(ToolsetInterfaceTest, APortWithoutATokenLeavesTheLinkOff) {
     for (const char* extra : {"", R"(, "toolsetInterfaceToken": "")", R"(, "toolsetInterfaceToken": null)"}) {
         SCOPED_TRACE(extra);
-        ToolsetInterface::resetAllStatics();
+        testsupport::resetAllStates();
         trace.lines.clear();
         FakeTool tool;
         configure(std::to_string(tool.port), extra, false);
@@ -116,7 +111,7 @@ TEST_F(ToolsetInterfaceTest, ANonLoopbackHostIsTracedOnceAsUnencrypted) {
     int unencrypted = 0;
     for (const auto& l : trace.lines) unencrypted += l.find("not encrypted") != std::string::npos;
     EXPECT_EQ(unencrypted, 1);
-    ToolsetInterface::resetAllStatics();
+    testsupport::resetAllStates();
     trace.lines.clear();
     configure("4242", R"(, "toolsetInterfaceHost": "127.0.0.1")");
     ToolsetInterface::create();
@@ -235,7 +230,7 @@ TEST_F(ToolsetInterfaceTest, AWrongOrMissingAnswerClosesTheLink) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ToolsetInterface::resetAllStatics();
+        testsupport::resetAllStates();
         trace.lines.clear();
         Config::state().initSceneID = 0;
         FakeTool tool;
@@ -334,7 +329,7 @@ TEST_F(ToolsetInterfaceTest, OversizedOrNegativeLengthsCloseTheLink) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ToolsetInterface::resetAllStatics();
+        testsupport::resetAllStates();
         trace.lines.clear();
         Config::state().initSceneID = 0;
         FakeTool tool;
@@ -487,7 +482,7 @@ TEST_F(ToolsetInterfaceTest, WithTheLinkGoneLogLinesPrintLocally) {
     EXPECT_FALSE(ToolsetInterface::state().traceQueue);
 
     // Cancelled: what was queued prints at the cancel, later lines at once.
-    ToolsetInterface::resetAllStatics();
+    testsupport::resetAllStates();
     FakeTool tool;
     configure(std::to_string(tool.port));
     ToolsetInterface::create();
@@ -501,7 +496,7 @@ TEST_F(ToolsetInterfaceTest, WithTheLinkGoneLogLinesPrintLocally) {
     EXPECT_FALSE(ToolsetInterface::state().traceQueue);
 
     // Closed by the tool after the connection: no reconnection, lines print.
-    ToolsetInterface::resetAllStatics();
+    testsupport::resetAllStates();
     FakeTool tool2;
     configure(std::to_string(tool2.port));
     ToolsetInterface::create();

@@ -65,7 +65,6 @@ class TransitionsScene : public testsupport::InProcessGame {
 protected:
     TransitionsScene() : InProcessGame(GAME, GOLDENS) {}
     // The stick listens on the stage: it leaves before the stage goes.
-    ~TransitionsScene() override { models::Joystick::resetStatics(); }
 
     void start() { InProcessGame::start(W, H, 43); }
 

@@ -31,11 +31,6 @@ using com::quorbel::models::actor::ActorType;
 
 struct AssetReaders : ::testing::Test {
     AssetReaders() {
-        ResourceHandler::resetStatics();
-        MobileIndexData::resetStatics();
-        Player::resetStatics();
-        Consts::resetStatics();
-        VJukebox::resetStatics();
         DrawStack::resetErrors();
         dir.writeGameData({});
         for (const char* name : {"Guard", "Bolt", "Item", "Door"}) {
@@ -44,14 +39,6 @@ struct AssetReaders : ::testing::Test {
             types.push_back(type);
             com::quorbel::Data::get().resourceMap.map[name] = type;
         }
-    }
-    ~AssetReaders() override {
-        com::quorbel::Data::resetStatics();
-        ResourceHandler::resetStatics();
-        MobileIndexData::resetStatics();
-        Player::resetStatics();
-        Consts::resetStatics();
-        VJukebox::resetStatics();
     }
 
     // The asset element of the text (the document stays with the fixture).

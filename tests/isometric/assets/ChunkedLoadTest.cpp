@@ -40,13 +40,7 @@ std::shared_ptr<MapNode> registeredMap(const std::string& name, int sectors) {
 
 struct Registries : ::testing::Test {
     Registries() {
-        ResourceHandler::resetStatics();
-        MapDrawStack::resetStatics();
         DrawStack::resetErrors();
-    }
-    ~Registries() override {
-        ResourceHandler::resetStatics();
-        MapDrawStack::resetStatics();
     }
 };
 
@@ -139,9 +133,6 @@ struct ChunkedLoad : isotest::IsoEngine {
     ChunkedLoad() {
         actors_test::writeGameData(dir, {}, {{30, -1}});
         com::quorbel::models::GameModel::makeEmpty();
-        ResourceHandler::resetStatics();
-        MapDrawStack::resetStatics();
-        World::resetStatics();
         crate = std::make_shared<MetaActor>("actor", "T30", "Crate");
         crate->event = "Start";
         ResourceHandler::state().metaActors.push_back(crate);
@@ -153,12 +144,7 @@ struct ChunkedLoad : isotest::IsoEngine {
         World::currentWorld()->map = a;
     }
     ~ChunkedLoad() override {
-        World::resetStatics();
-        ResourceHandler::resetStatics();
-        MapDrawStack::resetStatics();
         MapNode::state().currentMap = nullptr;
-        com::quorbel::Data::resetStatics();
-        com::quorbel::models::GameModel::resetStatics();
     }
     void place(double row, double column, std::shared_ptr<MetaActor> meta) {
         a->placements.push_back(std::make_shared<PlaceNode>(std::move(meta), row, column, 0));

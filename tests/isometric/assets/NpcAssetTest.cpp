@@ -241,7 +241,6 @@ TEST_F(AssetReaders, MobileOfAKindCopiesItAndWaitsUnnumbered) {
     read(ResourceHandler::readNPC, npc(R"(displayname="Big Rat" hitpoints="31" armor="4" strikemean="3" hfov="70"
                                           walkspeed="0.25" gravity="false")",
                                        R"(<sound name="hurt" track="Squeak"/>)"));
-    World::resetStatics();
     const auto kind = MobileIndexData::getMobileIndexData("rat");
     const auto m = Mobile::create(kind, false);
     EXPECT_EQ(m->vnum, -1);
@@ -264,7 +263,6 @@ TEST_F(AssetReaders, MobileOfAKindCopiesItAndWaitsUnnumbered) {
     EXPECT_TRUE(map->mobiles.empty());
     m->pullFromMap();
     EXPECT_FALSE(m->map.lock());
-    World::resetStatics();
 }
 
 }  // namespace

@@ -36,8 +36,6 @@ struct SceneBuild : isotest::IsoEngine {
     SceneBuild() {
         actors_test::writeGameData(dir, {20}, {{30, 20}});
         com::quorbel::models::GameModel::makeEmpty();
-        ResourceHandler::resetStatics();
-        MapDrawStack::resetStatics();
         DrawStack::state().MAX_SECTOR_LOADED = 0;
         DrawStack::state().currentMap = nullptr;
         meta("Crate", "T30", "Start");
@@ -45,11 +43,8 @@ struct SceneBuild : isotest::IsoEngine {
         meta("Mute", "T30", std::nullopt);
     }
     ~SceneBuild() override {
-        ResourceHandler::resetStatics();
         DrawStack::state().currentMap = nullptr;
         DrawStack::state().MAX_SECTOR_LOADED = 0;
-        com::quorbel::Data::resetStatics();
-        com::quorbel::models::GameModel::resetStatics();
     }
 
     static std::shared_ptr<MetaActor> meta(const std::string& name, const std::string& type,

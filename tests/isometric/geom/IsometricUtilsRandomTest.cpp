@@ -8,6 +8,7 @@
 #include "isometric/light/Wall.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Random.h"
+#include "../../support/StateReset.h"
 #include "../../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(IsometricUtilsSectors, SameSectorReadsTheSectorMapUpToTheLoadedMaximum) {
     DrawStack::state().MAX_SECTOR_LOADED = 7;
     EXPECT_TRUE(U::sameSector(5, 5, 0, 6, 6, 0));
     // Over a sector map nothing filled, no two cells share a sector.
-    DrawStack::resetStatics();
+    testsupport::resetAllStates();
     EXPECT_FALSE(U::sameSector(1, 2, 0, 1, 2, 0));
 }
 

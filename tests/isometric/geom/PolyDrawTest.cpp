@@ -1,5 +1,6 @@
 // Raster drawing on bitmaps: exact pixels of the figures on tiny bitmaps (covered, untouched,
 // clipped at the edges), and the polygon's three-call protocol with its reports.
+#include "../../support/StateReset.h"
 #include "../../support/TraceRecorder.h"
 
 #include "isometric/render/DrawStack.h"
@@ -248,7 +249,7 @@ TEST(PolyDrawPolygon, ProtocolAndReports) {
          {pd00}, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        PolyDraw::resetStatics();
+        testsupport::resetAllStates();
         DrawStack::resetErrors();
         auto a = blank(6, 6), b = blank(6, 6);
         c.steps(a, b);

@@ -2,6 +2,7 @@
 // their cells, the lookups by cell, and their use at game start: chests filled from the object
 // registry, doors given gates (direction, length, steps, sounds, state) and switches bound.
 #include "IsoMapFixture.h"
+#include "../../support/StateReset.h"
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
@@ -33,18 +34,10 @@ namespace {
 // taken out of the sector and cell (4, 4, 0) emptied. Objects "Key" and "Coin" are registered.
 struct SpecialFixture {
     SpecialFixture() {
-        MapSpecial::resetStatics();
-        ResourceHandler::resetStatics();
-        World::resetStatics();
         DrawStack::resetErrors();
         f.map->setSectorAt(5, 5, 2, -1);
         f.map->setNodeAtGrid(4, 4, 0, nullptr);
         ResourceHandler::state().objects = {std::make_shared<VObjectData>("Key"), std::make_shared<VObjectData>("Coin")};
-    }
-    ~SpecialFixture() {
-        MapSpecial::resetStatics();
-        ResourceHandler::resetStatics();
-        World::resetStatics();
     }
 
     std::shared_ptr<MapSpecial> special(const std::string& name, int r, int c, int l, DynamicArray params = {},
@@ -174,6 +167,7 @@ TEST(MapSpecial, ChestsAreFilledFromTheirListUntilAnUnknownName) {
         {Dynamic(), {}, "SP04: Cannot chest add inventory: No object \"null\" defined. Special at T,2,3,0"},
     };
     for (const auto& c : cases) {
+        testsupport::resetAllStates();
         SpecialFixture x;
         auto chest = x.objectAt(2, 3, 0);
         chest->contents.push_back(std::make_shared<VObject>());  // earlier contents are dropped
@@ -239,6 +233,7 @@ TEST(MapSpecial, DoorsGetAGateAlongTheirDirectionWithStepsFromTheirTimes) {
         {0, 0, 0, 1, 1, 0, 0, 0, 100, 100},   // no direction: the door stays put
     };
     for (const auto& c : cases) {
+        testsupport::resetAllStates();
         SpecialFixture x;
         auto door = x.objectAt(2, 3, 0);
         const double gx = door->gx, gy = door->gy, gz = door->gz;
@@ -274,6 +269,7 @@ TEST(MapSpecial, ADoorStateOtherThanOpenOrClosedIsReported) {
         {nullptr, "SP07: Invalid gate control state \"null\" at T,2,3,0"},
     };
     for (const auto& c : cases) {
+        testsupport::resetAllStates();
         SpecialFixture x;
         auto door = x.objectAt(2, 3, 0);
         x.special("door", 2, 3, 0, doorParams(1, 0, 0, 1, 1, c.state));

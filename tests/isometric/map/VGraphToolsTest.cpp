@@ -31,10 +31,8 @@ struct Cell {
 class VGraphRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        VGraphTools::resetStatics();
         DrawStack::resetErrors();
     }
-    void TearDown() override { VGraphTools::resetStatics(); }
     static std::vector<std::string> errors() { return IsoErrors::state().errorCodes; }
 };
 

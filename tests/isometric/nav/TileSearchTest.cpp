@@ -286,8 +286,6 @@ TEST(AStar, AStaticsResetKeepsTheSearchCountSoOldStampsNeverMatch) {
     t.both(0, 1, 0, 2, 1);
     // A reload resets the statics between two searches; the nodes still carry the first one's
     // marks, which a restarted count would take for the second's.
-    AStar::resetStatics();
-    PrimCopy::resetStatics();
     const auto first = t.path(0, 0, 0, 2);
     const auto firstCopy = copyOf(t.g);
     AStar::resetStatics();

@@ -5,6 +5,7 @@
 // frames as the old sector hides and the new one shows, each id finding its own sector.
 #include "../actor/IsoActorFixture.h"
 #include "../assets/SceneMapFixture.h"
+#include "../../support/StateReset.h"
 #include "../../support/TraceRecorder.h"
 
 #include "com/quorbel/Engine.h"
@@ -40,10 +41,6 @@ using isotest::ActorPtr;
 // container. The map is the current one.
 struct MapWorld {
     explicit MapWorld(std::vector<int> ids = {7, 3}) : ids(ids) {
-        ResourceHandler::resetStatics();
-        MapDrawStack::resetStatics();
-        VCamera::resetStatics();
-        World::resetStatics();
         DrawStack::resetErrors();
         map = isotest::registeredMap("M", int(ids.size()) * 3, 4, 1, ids);
         for (int r = 0; r < 4; ++r) {
@@ -69,11 +66,7 @@ struct MapWorld {
     ~MapWorld() {
         for (auto& a : actors) a->orvintData = nullptr;
         Player::state().vactor = nullptr;
-        World::resetStatics();
         MapNode::state().currentMap = nullptr;
-        VCamera::resetStatics();
-        MapDrawStack::resetStatics();
-        ResourceHandler::resetStatics();
     }
 
     // The chunked loader's road: the map's stack current, layer 0 chosen, every sector queued;
@@ -338,6 +331,7 @@ const Case CASES[] = {
 TEST(MapDrawStackTest, EdgeCases) {
     for (const auto& c : CASES) {
         SCOPED_TRACE(c.name);
+        testsupport::resetAllStates();
         MapWorld w(c.ids);
         c.check(w);
         EXPECT_EQ(IsoErrors::state().errorStrings, c.reports);

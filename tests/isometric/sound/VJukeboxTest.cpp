@@ -26,17 +26,12 @@ class Jukebox : public soundtest::SoundFixture {
 protected:
     void SetUp() override {
         SoundFixture::SetUp();
-        VJukebox::resetStatics();
-        ResourceHandler::resetStatics();
-        MapNode::resetStatics();
         DrawStack::resetErrors();
         com::quorbel::Engine::state().STEP_SIZE = 10;
         bare.engine->whenUpdatedListeners = Dynamic::array();
         VJukebox::initialize();
     }
     void TearDown() override {
-        VJukebox::resetStatics();
-        MapNode::resetStatics();
         SoundFixture::TearDown();
     }
     double volumeOf(int ch) { return channel(ch).volume; }
