@@ -1,8 +1,9 @@
 // Shared helpers of the actor tests: sprite sheets written as PNG files into a temporary game
-// directory, and a game data loader whose resource table holds sprites and actor types made here.
+// directory (testsupport::GameDir), and a game data loader whose resource table holds sprites and
+// actor types made here.
 #pragma once
 
-#include "../support/TempDir.h"
+#include "../support/GameDir.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/io/AbstractReader.h"
@@ -18,12 +19,7 @@
 #include "com/quorbel/models/actor/Sprite.h"
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsWriter.h"
-#include "platform/assets/PlatformDecoders.h"
-#include "platform/display/PngCodec.h"
-#include "platform/io/Files.h"
 
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,37 +29,15 @@ using com::quorbel::models::actor::Animation;
 using com::quorbel::models::actor::AnimationPtr;
 using com::quorbel::models::actor::Sprite;
 
-// A fresh directory made the game directory while it lives; images at asset scale "1x".
-class GameDir : public testsupport::TempDir {
+// The actor tests' game directory; images at asset scale "1x".
+class GameDir : public testsupport::GameDir {
 public:
-    GameDir() : TempDir("orvint-actors"), previous(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(path);
-        platform::assets::installPlatformDecoders();
-        com::quorbel::Engine::state().IMG_BASE = "1x";
-        com::quorbel::Engine::state().SCALE = 1;
-    }
-    ~GameDir() { platform::io::Files::setGameDirectory(previous); }
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
+    GameDir() : testsupport::GameDir("orvint-actors") {}
 
-    void writeBytes(const std::string& id, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::create_directories((path / id).parent_path());
-        platform::io::Files::writeBytes(path / id, bytes);
-    }
-    // A sheet whose pixel (x, y) is colour(x, y) (opaque ARGB).
-    void writeSheet(const std::string& id, int width, int height, const std::function<uint32_t(int, int)>& colour) const {
-        std::vector<uint32_t> px(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) px[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-        }
-        writeBytes(id, platform::display::PngCodec::encode(px.data(), width, height));
-    }
+    // A sheet of one opaque colour.
     void writeSheet(const std::string& id, int width, int height) const {
-        writeSheet(id, width, height, [](int, int) { return 0xFF336699u; });
+        writePng(id, width, height, [](int, int) { return 0xFF336699u; });
     }
-
-private:
-    std::filesystem::path previous;
 };
 
 inline std::string sheetId(int sprite, int anim, const std::string& scale = "1x") {
@@ -111,7 +85,7 @@ inline void writeGameData(const GameDir& dir, const std::vector<int>& sprites, c
         auto g = w.create<MbsGame>();
         g->createAtlases(0);
         w.setRoot(*g);
-        dir.writeBytes(Data::GAME_FILE, w.getBytes());
+        dir.write(Data::GAME_FILE, w.getBytes());
     }
     {
         mbs::io::MbsWriter w(Typedefs::get());
@@ -127,19 +101,19 @@ inline void writeGameData(const GameDir& dir, const std::vector<int>& sprites, c
             list->writeObject(*t);
         }
         w.setRoot(*list);
-        dir.writeBytes(Data::RESOURCES_FILE, w.getBytes());
+        dir.write(Data::RESOURCES_FILE, w.getBytes());
     }
     {
         mbs::io::MbsWriter w(Typedefs::get());
         auto list = w.createList<MbsSceneHeader>(0);
         w.setRoot(*list);
-        dir.writeBytes(Data::SCENES_FILE, w.getBytes());
+        dir.write(Data::SCENES_FILE, w.getBytes());
     }
     {
         mbs::io::MbsWriter w(Typedefs::get());
         auto list = w.createList<MbsSnippetDef>(0);
         w.setRoot(*list);
-        dir.writeBytes(Data::BEHAVIORS_FILE, w.getBytes());
+        dir.write(Data::BEHAVIORS_FILE, w.getBytes());
     }
     Data::state().readerFactory = [types] {
         return std::vector<std::shared_ptr<com::quorbel::io::AbstractReader>>{std::make_shared<TestReader>(types)};

@@ -78,7 +78,7 @@ TEST_F(AnimationTest, ImagePathNamesScaleSpriteAndAnimation) {
 TEST_F(AnimationTest, CutsTheSheetIntoFramesRowByRow) {
     GameDir dir;
     // 3 columns of 10 × 8, 2 rows: the colour tells the cell.
-    dir.writeSheet(sheetId(5, 2), 30, 16, [](int x, int y) { return 0xFF000000u | ((x / 10) << 8) | (y / 8); });
+    dir.writePng(sheetId(5, 2), 30, 16, [](int x, int y) { return 0xFF000000u | ((x / 10) << 8) | (y / 8); });
     Sprite sprite(5, 0, "S", 0, true);
     auto a = addAnim(sprite, 2, 5, 3, 2, 30, 16);
     a->loadGraphics();

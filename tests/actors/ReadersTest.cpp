@@ -611,7 +611,7 @@ void writeGame(const actors_test::GameDir& dir, const std::vector<std::pair<int,
         r->setGroup1(a), r->setGroup2(b);
     }
     w.setRoot(*g);
-    dir.writeBytes(Data::GAME_FILE, w.getBytes());
+    dir.write(Data::GAME_FILE, w.getBytes());
 }
 
 std::vector<int> listOf(int group) {
@@ -862,7 +862,7 @@ struct HandScene {
         s->createJoints(0);
         fill(*s, w);
         w.setRoot(*s);
-        dir.writeBytes("assets/data/scene-7.mbs", w.getBytes());
+        dir.write("assets/data/scene-7.mbs", w.getBytes());
         scene.load();
     }
     actors_test::GameDir dir;

@@ -88,11 +88,13 @@ const BadSource kCases[] = {
     {"StageWidthZeroInAFlagSection", "config.toml", "stageWidth = 256", "stageWidth = 0",
      "config.toml:17: engine.config-linux.stageWidth: 0 is outside 1..16384"},
     {"StageSizeMissing", "config.toml", "stageHeight = 216\n", "",
-     "config.toml:2: engine.stageHeight: missing; the engine needs the stage size in pixels"},
+     "config.toml:2: engine.stageHeight: missing; the engine builds the screen from it: give the stage height in pixels"},
+    {"GameScaleMissing", "config.toml", "gameScale = 2.0\n", "",
+     "config.toml:2: engine.gameScale: missing; the engine builds the screen from it: give the window's scale"},
     {"WindowTooWide", "config.toml", "stageWidth = 240", "stageWidth = 9000",
      "config.toml:5: engine.gameScale: a window side of 18000 pixels (9000 x 2) is outside 1..16384"},
     {"GameScaleZero", "config.toml", "gameScale = 2.0", "gameScale = 0.0",
-     "config.toml:5: engine.gameScale: 0 is outside the range above 0 up to 64"},
+     "config.toml:5: engine.gameScale: 0 is outside the range above 0; give the window's scale of the stage"},
     {"GameScaleInfinite", "config.toml", "gameScale = 2.0", "gameScale = inf",
      "config.toml:5: engine.gameScale: expected a finite number"},
     {"PortAsText", "config.toml", "toolsetInterfacePort = -1", "toolsetInterfacePort = \"4000\"",
@@ -256,7 +258,7 @@ TEST(SourceErrors, AMissingOrEmptyConfigurationIsRefused) {
         {"Missing", nullptr, "config.toml:0: missing; every content folder has one with an [engine] table"},
         {"Empty", "", "config.toml:1: engine: missing the [engine] table"},
         {"OnlyAPreloadList", "[preload]\npaths = []\n", "config.toml:1: engine: missing the [engine] table"},
-        {"AnEmptyEngineTable", "[engine]\n", "config.toml:1: engine.stageWidth: missing; the engine needs the stage size"},
+        {"AnEmptyEngineTable", "[engine]\n", "config.toml:1: engine.stageWidth: missing; the engine builds the screen from it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../support/EngineTestSupport.h"
-#include "../support/TempDir.h"
+#include "../support/GameDir.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Joystick.h"
 #include "platform/assets/PlatformDecoders.h"
@@ -31,9 +31,7 @@ using platform::events::TouchEvent;
 
 class JoystickFixture : public ::testing::Test {
 protected:
-    JoystickFixture() : previousDir(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(dir.path);
-        platform::assets::installPlatformDecoders();
+    JoystickFixture() {
         platform::input::InputTranslator::forceTouchSupport(false);
         Engine::state().stage = stage.get();
         Engine::state().SCALE = 1;
@@ -44,13 +42,10 @@ protected:
     ~JoystickFixture() override {
         Engine::state().stage = nullptr;
         platform::input::InputTranslator::forceTouchSupport(std::nullopt);
-        platform::io::Files::setGameDirectory(previousDir);
     }
 
     void writeImage(const std::string& id, int width, int height) const {
-        std::vector<uint32_t> px(static_cast<std::size_t>(width) * height, 0xFF808080u);
-        std::filesystem::create_directories((dir.path / id).parent_path());
-        platform::io::Files::writeBytes(dir.path / id, platform::display::PngCodec::encode(px.data(), width, height));
+        dir.writePng(id, width, height, [](int, int) { return 0xFF808080u; });
     }
 
     void mouse(const char* type, double x, double y) {
@@ -62,8 +57,7 @@ protected:
         stage->dispatchEvent(e);
     }
 
-    testsupport::TempDir dir{"orvint-joystick"};
-    std::filesystem::path previousDir;
+    testsupport::GameDir dir{"orvint-joystick", false};
     std::shared_ptr<platform::display::Stage> stage = std::make_shared<platform::display::Stage>(480, 432);
     testsupport::BareEngine bare;
 };

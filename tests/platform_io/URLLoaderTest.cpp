@@ -4,121 +4,24 @@
 #include "platform/core/Error.h"
 #include "platform/io/Files.h"
 #include "TestSupport.h"
-#include "../support/LoopbackListener.h"
+#include "../support/HttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using platform::core::Error;
 using platform::events::Event;
 using platform::events::makeListener;
 using platform::net::URLLoader;
 using platform::net::URLRequest;
+using testsupport::HttpServer;
 using testsupport::LogCapture;
 using testsupport::pumpUntil;
 using testsupport::TempDir;
 
 namespace {
-
-// A loopback HTTP/1.1 server on its own thread, one request per connection:
-//   /hello  -> 200 "hi there"     /echo -> 200 "<content-type>|<body>"
-//   /missing -> 404               /hang -> never answers; notes when the client hangs up
-class TinyHttpServer {
-public:
-    TinyHttpServer() {
-        fd_ = testsupport::listenOnLoopback(port, 8, true);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~TinyHttpServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(fd_);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-    int port = 0;
-    std::atomic<int> requests{0};
-    std::atomic<bool> hungUpOn{false};
-
-private:
-    void run() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 50};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) continue;
-            serve(c);
-            ::close(c);
-        }
-    }
-    // Reads until the whole request (headers and Content-Length body) is in, or the peer leaves.
-    bool readRequest(int c, std::string& req) {
-        char buf[4096];
-        for (;;) {
-            auto end = req.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                std::size_t length = 0;
-                auto at = req.find("Content-Length: ");
-                if (at != std::string::npos && at < end) length = std::stoul(req.substr(at + 16));
-                if (req.size() >= end + 4 + length) return true;
-            }
-            pollfd p{c, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) {
-                if (stop_) return false;
-                continue;
-            }
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) return false;
-            req.append(buf, std::size_t(n));
-        }
-    }
-    static std::string header(const std::string& req, const std::string& name) {
-        auto at = req.find(name + ": ");
-        if (at == std::string::npos) return "";
-        auto end = req.find("\r\n", at);
-        return req.substr(at + name.size() + 2, end - at - name.size() - 2);
-    }
-    void serve(int c) {
-        std::string req;
-        if (!readRequest(c, req)) return;
-        ++requests;
-        std::string path = req.substr(req.find(' ') + 1);
-        path = path.substr(0, path.find(' '));
-        std::string status = "200 OK", body;
-        if (path == "/hello") {
-            body = "hi there";
-        } else if (path == "/echo") {
-            body = header(req, "Content-Type") + "|" + req.substr(req.find("\r\n\r\n") + 4);
-        } else if (path == "/hang") {
-            // Wait for the client to give up; never answer.
-            char b;
-            while (!stop_) {
-                pollfd p{c, POLLIN, 0};
-                if (::poll(&p, 1, 50) > 0 && ::recv(c, &b, 1, 0) <= 0) {
-                    hungUpOn = true;
-                    return;
-                }
-            }
-            return;
-        } else {
-            status = "404 Not Found";
-            body = "no";
-        }
-        std::string resp = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-                           "\r\nConnection: close\r\n\r\n" + body;
-        (void)!::send(c, resp.data(), resp.size(), MSG_NOSIGNAL);
-    }
-
-    int fd_ = -1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 struct Completion {
     int count = 0;
@@ -138,7 +41,7 @@ struct Completion {
 }  // namespace
 
 TEST(URLLoader, GetCompletesOnTheMainThreadWithTheBody) {
-    TinyHttpServer server;
+    HttpServer server;
     Completion done;
     // Nobody keeps the loader: the platform holds it while the request runs.
     URLLoader::load({server.url("/hello")})->addEventListener(Event::COMPLETE, done.listener);
@@ -150,7 +53,7 @@ TEST(URLLoader, GetCompletesOnTheMainThreadWithTheBody) {
 }
 
 TEST(URLLoader, PostSendsTheFormBody) {
-    TinyHttpServer server;
+    HttpServer server;
     Completion done;
     URLRequest req{server.url("/echo"), "POST", platform::net::encodeFormVariables({{"name", "a b&c"}, {"hp", "3"}})};
     auto loader = URLLoader::load(req);
@@ -162,10 +65,10 @@ TEST(URLLoader, PostSendsTheFormBody) {
 }
 
 TEST(URLLoader, FailuresNeverCallBackButAreTraced) {
-    TinyHttpServer server;
+    HttpServer server;
     int closedPort;
     {
-        TinyHttpServer gone;
+        HttpServer gone;
         closedPort = gone.port;
     }
     LogCapture log;
@@ -185,7 +88,7 @@ TEST(URLLoader, FailuresNeverCallBackButAreTraced) {
 }
 
 TEST(URLLoader, CloseCancels) {
-    TinyHttpServer server;
+    HttpServer server;
     Completion done;
     auto loader = URLLoader::load({server.url("/hang")});
     loader->addEventListener(Event::COMPLETE, done.listener);

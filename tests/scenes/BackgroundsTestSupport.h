@@ -3,7 +3,7 @@
 // an active atlas, and pixel reads of what a graphics surface paints.
 #pragma once
 
-#include "../support/TempDir.h"
+#include "../support/GameDir.h"
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/io/BackgroundReader.h"
@@ -16,14 +16,10 @@
 #include "com/quorbel/models/GameModel.h"
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsWriter.h"
-#include "platform/assets/PlatformDecoders.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/PngCodec.h"
 #include "platform/display/Shape.h"
-#include "platform/io/Files.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,38 +49,19 @@ inline void writeBackground(mbs::io::MbsWriter& w, com::quorbel::io::mbs::MbsBac
     (void)w;
 }
 
-// A fresh directory made the game directory while it lives; images at asset scale "1x", a
-// 480 x 432 screen at scale 1 and a 960 x 640 scene.
-class GameDir : public testsupport::TempDir {
+// The game directory (images at asset scale "1x") with a 480 x 432 screen at scale 1 and a
+// 960 x 640 scene.
+class GameDir : public testsupport::GameDir {
 public:
-    GameDir() : TempDir("orvint-backgrounds"), previous(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(path);
-        platform::assets::installPlatformDecoders();
+    GameDir() : testsupport::GameDir("orvint-backgrounds") {
         auto& s = com::quorbel::Engine::state();
-        s.IMG_BASE = "1x";
-        s.SCALE = 1;
         s.screenWidth = 480;
         s.screenHeight = 432;
         s.sceneWidth = 960;
         s.sceneHeight = 640;
         com::quorbel::models::GameModel::makeEmpty();
     }
-    ~GameDir() { platform::io::Files::setGameDirectory(previous); }
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
 
-    void writeBytes(const std::string& id, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::create_directories((path / id).parent_path());
-        platform::io::Files::writeBytes(path / id, bytes);
-    }
-    // An image whose pixel (x, y) is colour(x, y), ARGB.
-    void writePng(const std::string& id, int width, int height, const std::function<uint32_t(int, int)>& colour) const {
-        std::vector<uint32_t> px(static_cast<std::size_t>(width) * height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) px[static_cast<std::size_t>(y) * width + x] = colour(x, y);
-        }
-        writeBytes(id, platform::display::PngCodec::encode(px.data(), width, height));
-    }
     void writeFrame(int background, int frame, int width, int height, uint32_t argb) const {
         writePng(framePath(background, frame), width, height, [argb](int, int) { return argb; });
     }
@@ -104,7 +81,7 @@ public:
             auto g = w.create<MbsGame>();
             g->createAtlases(0);
             w.setRoot(*g);
-            writeBytes(Data::GAME_FILE, w.getBytes());
+            write(Data::GAME_FILE, w.getBytes());
         }
         {
             mbs::io::MbsWriter w(Typedefs::get());
@@ -115,28 +92,25 @@ public:
                 list->writeObject(*b);
             }
             w.setRoot(*list);
-            writeBytes(Data::RESOURCES_FILE, w.getBytes());
+            write(Data::RESOURCES_FILE, w.getBytes());
         }
         {
             mbs::io::MbsWriter w(Typedefs::get());
             auto list = w.createList<MbsSceneHeader>(0);
             w.setRoot(*list);
-            writeBytes(Data::SCENES_FILE, w.getBytes());
+            write(Data::SCENES_FILE, w.getBytes());
         }
         {
             mbs::io::MbsWriter w(Typedefs::get());
             auto list = w.createList<MbsSnippetDef>(0);
             w.setRoot(*list);
-            writeBytes(Data::BEHAVIORS_FILE, w.getBytes());
+            write(Data::BEHAVIORS_FILE, w.getBytes());
         }
         Data::state().readerFactory = [] {
             return std::vector<std::shared_ptr<com::quorbel::io::AbstractReader>>{
                 std::make_shared<com::quorbel::io::BackgroundReader>()};
         };
     }
-
-private:
-    std::filesystem::path previous;
 };
 
 // Makes atlas `id` of the game model active, so resources of it load their graphics when built.

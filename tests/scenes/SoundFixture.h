@@ -5,19 +5,16 @@
 
 #include "../platform_audio/Tones.h"
 #include "../support/EngineTestSupport.h"
-#include "../support/TempDir.h"
+#include "../support/GameDir.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/SoundChannel.h"
 #include "platform/assets/Assets.h"
-#include "platform/assets/PlatformDecoders.h"
 #include "platform/audio/Mixer.h"
-#include "platform/io/Files.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,34 +27,15 @@ inline const double TONE_RMS = AMP / std::sqrt(2.0);
 
 inline int frames(double ms) { return static_cast<int>(ms * RATE / 1000); }
 
-// A fresh directory made the game directory while it lives.
-class GameDir : public testsupport::TempDir {
+// The sound tests' game directory, with the tones they play.
+class GameDir : public testsupport::GameDir {
 public:
-    GameDir() : TempDir("orvint-scenes-audio"), previous(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(path);
-        platform::assets::installPlatformDecoders();
-        com::quorbel::Engine::state().IMG_BASE = "1x";
-        com::quorbel::Engine::state().SCALE = 1;
-    }
-    ~GameDir() { platform::io::Files::setGameDirectory(previous); }
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
+    GameDir() : testsupport::GameDir("orvint-scenes-audio") {}
 
-    void write(const std::string& id, const std::string& text) const {
-        write(id, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    void write(const std::string& id, const std::vector<uint8_t>& bytes) const {
-        std::filesystem::create_directories((path / id).parent_path());
-        platform::io::Files::writeBytes(path / id, bytes);
-    }
-    void remove(const std::string& id) const { std::filesystem::remove(path / id); }
     // A mono 441 Hz tone of `ms` milliseconds at amplitude AMP.
     void tone(const std::string& id, double ms) const {
         write(id, tones::ogg(tones::sine(441, frames(ms), RATE, {static_cast<float>(AMP)}), 1, RATE));
     }
-
-private:
-    std::filesystem::path previous;
 };
 
 inline std::string effectFile(int id) { return "assets/sfx/sound-" + std::to_string(id) + ".ogg"; }

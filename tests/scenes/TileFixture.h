@@ -9,14 +9,10 @@
 #include "com/quorbel/models/scene/Corners.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/Tileset.h"
-#include "platform/assets/PlatformDecoders.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/PngCodec.h"
-#include "platform/io/Files.h"
-#include "../support/TempDir.h"
+#include "../support/GameDir.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,29 +46,8 @@ inline BitmapDataPtr bitmap(int w, int h, const Colour& colour = at) {
 }
 
 // Images under a fresh game directory, at scale "1x" (SCALE 1) unless a test changes it.
-class GameDir : public testsupport::TempDir {
-public:
-    GameDir() : TempDir("orvint-tiles"), previous(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(path);
-        platform::assets::installPlatformDecoders();
-        com::quorbel::Engine::state().IMG_BASE = "1x";
-        com::quorbel::Engine::state().SCALE = 1;
-    }
-    ~GameDir() { platform::io::Files::setGameDirectory(previous); }
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
-
-    void writeImage(const std::string& id, int w, int h, const Colour& colour = at) const {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = colour(x, y);
-        }
-        std::filesystem::create_directories((path / id).parent_path());
-        platform::io::Files::writeBytes(path / id, platform::display::PngCodec::encode(px.data(), w, h));
-    }
-
-private:
-    std::filesystem::path previous;
+struct GameDir : testsupport::GameDir {
+    GameDir() : testsupport::GameDir("orvint-tiles") {}
 };
 
 inline std::string sheetPath(int tileset, const std::string& scale = "1x") {

@@ -70,7 +70,7 @@ TEST_F(TileTest, StripFramesAreWholePixelCells) {
 
 TEST_F(TileTest, StripsLoadWithTheirTilesetOrAtOnceWithAnActiveAtlas) {
     GameDir dir;
-    dir.writeImage(stripPath(3, 4), 64, 16);
+    dir.writePng(stripPath(3, 4), 64, 16, at);
     auto set = tileset(3, 4);
     setAtlas(7, false);
     auto water = addTile(*set, 4, 0, {100, 100, 100, 100});
@@ -155,7 +155,7 @@ TEST_F(TileTest, OddCellsRepeatTheirLastColumnAndRow) {
 // 47 layouts: 47 variants, and once loaded 47 strips in layout order.
 TEST_F(TileTest, EveryLayoutGetsAVariantWithItsOwnStrip) {
     GameDir dir;
-    dir.writeImage(stripPath(3, 2), 32, 32);
+    dir.writePng(stripPath(3, 2), 32, 32, at);
     std::vector<CornersPtr> layouts;
     for (int i = 0; i < 47; ++i) layouts.push_back(corners(i % 4, (i / 4) % 4, 0, 0, 0, 0, 0, 0));
     std::vector<CornersPtr> byFlag(256);

@@ -148,7 +148,7 @@ TEST_F(TilesetReaderTest, DurationsFormatsAndMergeSets) {
 
 TEST_F(TilesetReaderTest, LoadsOnceAllTilesAreInPlaceWhenTheAtlasIsActive) {
     GameDir dir;
-    dir.writeImage(sheetPath(12), 64, 32);
+    dir.writePng(sheetPath(12), 64, 32, at);
     for (bool active : {false, true}) {
         setAtlas(7, active);
         SetRecipe recipe;

@@ -123,7 +123,7 @@ TEST_F(TilesetTest, DisplayTilesetIdsFollowTileOrder) {
 
 TEST_F(TilesetTest, LoadsOnceUnloadsOnceAndDisposesOnlyWhenAsked) {
     GameDir dir;
-    dir.writeImage(sheetPath(5), 32, 16);
+    dir.writePng(sheetPath(5), 32, 16, at);
     for (bool dispose : {false, true}) {
         com::quorbel::Config::state().disposeImages = dispose;
         auto set = tileset(5, 2);
@@ -167,8 +167,8 @@ TEST_F(TilesetTest, MissingSheetIsTracedAndDrawsNothing) {
 TEST_F(TilesetTest, ReloadsRedrawEveryLayer) {
     GameDir dir;
     testsupport::BareEngine bare;
-    dir.writeImage(sheetPath(5), 32, 16);
-    dir.writeImage(stripPath(5, 1), 32, 16);
+    dir.writePng(sheetPath(5), 32, 16, at);
+    dir.writePng(stripPath(5, 1), 32, 16, at);
     auto set = tileset(5, 2);
     auto still = addTile(*set, 0, 0);
     auto water = addTile(*set, 1, 1, {100, 100});

@@ -466,7 +466,7 @@ TEST(ViewResources, TilesetIDByNameOnlyForTilesets) {
         hero->setId(5), hero->setAtlasID(0), hero->setName("Hero");
         list->writeObject(*hero);
         w.setRoot(*list);
-        dir.writeBytes(com::quorbel::Data::RESOURCES_FILE, w.getBytes());
+        dir.write(com::quorbel::Data::RESOURCES_FILE, w.getBytes());
     }
     com::quorbel::Data::state().readerFactory = [] {
         return std::vector<std::shared_ptr<com::quorbel::io::AbstractReader>>{std::make_shared<TilesetReader>()};

@@ -372,6 +372,11 @@ TEST_F(ConfigTest, DefaultsAndUnknownMembersAreTraced) {
         {R"("initSceneID": "6")", {R"("initSceneID" is "6"; expected a number, so it reads as 0)"}},
         {R"("initSceneID": 1e12)",
          {R"("initSceneID" is 1000000000000.0; expected a whole number in -2147483648..2147483647, so it reads as 2147483647)"}},
+        // A number outside its setting's range keeps its value; only the screen's sizes are refused.
+        {R"("toolsetInterfacePort": 70000, "initSceneID": -1, "toolsetInterfacePauseTimeout": -5)",
+         {R"("initSceneID" is -1; expected 0..2147483647; give the id of a scene)",
+          R"("toolsetInterfacePort" is 70000; expected -1..65535; give a TCP port, or -1 for no link)",
+          R"("toolsetInterfacePauseTimeout" is -5; expected 0..86400; give the longest hold by the tool in seconds)"}},
         {R"("toolsetInterfaceSyncTimeout": "5")",
          {R"("toolsetInterfaceSyncTimeout" is "5"; expected a number, so it reads as 30)"}},
         {R"("scaleMode": "letterbox")",
@@ -412,6 +417,9 @@ TEST_F(ConfigTest, DefaultsAndUnknownMembersAreTraced) {
     Config::loadFromString(configWith(R"("startInFullScreen": "true", "stageWidht": 640)"), false);
     EXPECT_FALSE(Config::state().startInFullScreen);
     EXPECT_EQ(Config::state().data["stageWidht"], 640);
+    Config::loadFromString(configWith(R"("initSceneID": -1, "toolsetInterfacePort": 70000)"), false);
+    EXPECT_EQ(Config::state().initSceneID, -1);
+    EXPECT_EQ(Config::state().toolsetInterfacePort, 70000);
 }
 
 TEST_F(ConfigTest, FortyThousandMembersLoadInFileOrder) {

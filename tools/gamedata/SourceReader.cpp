@@ -34,11 +34,14 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------------------------
 // Engine configuration: the engine's own settings table, so a setting added there is known here.
 
+using com::quorbel::CONFIG_MAX_STAGE_SIDE;
 using com::quorbel::ConfigKind;
+using com::quorbel::ConfigRange;
 
 struct ConfigKey {
     const char* name;
     ConfigKind kind;
+    ConfigRange range;
 };
 
 // The port is any JSON value to the engine (it reads a string as a number too); the sources
@@ -50,7 +53,7 @@ ConfigKind sourceKind(const std::string& name, ConfigKind engineKind) {
 const std::vector<ConfigKey>& configKeys() {
     static const std::vector<ConfigKey> keys = [] {
         std::vector<ConfigKey> k;
-#define GAMEDATA_CONFIG_KEY(name, kind, start, action) k.push_back({#name, sourceKind(#name, ConfigKind::kind)});
+#define GAMEDATA_CONFIG_KEY(name, kind, start, action, range) k.push_back({#name, sourceKind(#name, ConfigKind::kind), range});
         ORVINT_CONFIG_SETTINGS(GAMEDATA_CONFIG_KEY)
 #undef GAMEDATA_CONFIG_KEY
         return k;
@@ -77,42 +80,21 @@ std::vector<std::string> physicsModeNames() {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-// Numbers the engine takes as sizes, scales, ports and times: outside these the game cannot start
-// (or starts with a window no screen holds), so the build refuses them.
-struct ConfigRange {
-    const char* key;
-    double lowest, highest;
-    bool lowestExcluded;
-    const char* fix;
-};
-
-const ConfigRange kConfigRanges[] = {
-    {"stageWidth", 1, com::quorbel::CONFIG_MAX_STAGE_SIDE, false, "give the stage width in pixels"},
-    {"stageHeight", 1, com::quorbel::CONFIG_MAX_STAGE_SIDE, false, "give the stage height in pixels"},
-    {"gameScale", 0, 64, true, "give the window's scale of the stage, e.g. 1.0 or 2.0"},
-    {"initSceneID", 0, 2147483647, false, "give the id of a scene"},
-    {"toolsetInterfacePort", -1, 65535, false, "give a TCP port, or -1 for no link"},
-    {"toolsetInterfaceSyncTimeout", 0, 86400, false, "give the wait for the link in seconds"},
-    {"toolsetInterfacePauseTimeout", 0, 86400, false, "give the longest hold by the tool in seconds"},
-};
-
 std::string showNumber(double n) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", n);
     return text;
 }
 
-void checkConfigRange(const std::string& key, const Value& v, const Where& w) {
-    for (const ConfigRange& r : kConfigRanges) {
-        if (key != r.key) continue;
-        double n = v.kind == Value::Kind::Int ? v.i : v.f;
-        if (!std::isfinite(n) || n > r.highest || (r.lowestExcluded ? n <= r.lowest : n < r.lowest)) {
-            std::string seen = v.kind == Value::Kind::Int ? std::to_string(v.i) : showNumber(v.f);
-            std::string range = r.lowestExcluded ? "the range above " + showNumber(r.lowest) + " up to " + showNumber(r.highest)
-                                                 : showNumber(r.lowest) + ".." + showNumber(r.highest);
-            fail(w, seen + " is outside " + range + "; " + r.fix);
-        }
-    }
+// Numbers the engine takes as sizes, scales, ports and times: outside their setting's range the
+// game cannot start (or starts with a window no screen holds, or without its link), so the build
+// refuses them.
+void checkConfigRange(const ConfigRange& r, const Value& v, const Where& w) {
+    const double n = v.kind == Value::Kind::Int ? double(v.i) : v.f;
+    if (r.contains(n)) return;
+    const std::string seen = v.kind == Value::Kind::Int ? std::to_string(v.i) : showNumber(v.f);
+    const std::string range = r.lowestExcluded ? "the range " + r.text() : r.text();
+    fail(w, seen + " is outside " + range + "; " + r.fix);
 }
 
 // The engine refuses a window side (stage side times gameScale, truncated) outside
@@ -144,7 +126,7 @@ void readConfigTable(Fields& f, std::vector<std::pair<std::string, Value>>& out)
     static const std::vector<std::string> physicsModes = physicsModeNames();
     static const std::set<std::string> scales = {"1x", "1.5x", "2x", "3x", "4x"};
     // Visit the members in the order of the known-key table, then the conditional sections.
-    for (auto& [name, kind] : configKeys()) {
+    for (auto& [name, kind, range] : configKeys()) {
         const std::string key = name;
         if (!f.has(key)) continue;
         Where w = f.where(key);
@@ -152,11 +134,11 @@ void readConfigTable(Fields& f, std::vector<std::pair<std::string, Value>>& out)
             case ConfigKind::Bool: out.emplace_back(key, Value::boolean(f.boolean(key, false))); break;
             case ConfigKind::Int:
                 out.emplace_back(key, Value::integer(f.integer(key, 0)));
-                checkConfigRange(key, out.back().second, w);
+                checkConfigRange(range, out.back().second, w);
                 break;
             case ConfigKind::Float:
                 out.emplace_back(key, Value::real(f.number(key, 0)));
-                checkConfigRange(key, out.back().second, w);
+                checkConfigRange(range, out.back().second, w);
                 break;
             case ConfigKind::Text: out.emplace_back(key, Value::text(f.string(key, ""))); break;
             case ConfigKind::ScaleMode:
@@ -305,8 +287,10 @@ void readConfig(const std::string& dir, Content& c) {
     Fields ef(*e, "config.toml", "engine");
     readConfigSections(*e, ef, c.config);
     for (auto& [k, v] : c.config) c.configLines.line[k] = ef.where(k).line;
-    for (const char* key : {"stageWidth", "stageHeight"})
-        if (!ef.has(key)) fail(ef.where(key), "missing; the engine needs the stage size in pixels");
+    // The top level must hold what the screen is built from: a section may not be active.
+    for (auto& [name, kind, range] : configKeys())
+        if (range.forScreen && !ef.has(name))
+            fail(ef.where(name), "missing; the engine builds the screen from it: " + std::string(range.fix));
     ef.finish();
     if (const toml::table* p = f.table("preload")) {
         Fields pf(*p, "config.toml", "preload");

@@ -251,30 +251,53 @@ std::string scaleModeNames() {
     return out;
 }
 
-template <ConfigKind K>
-void checkSetting(Notes&, const char*, const Value*, const typename ConfigHeld<K>::type&) {}
+// A number outside its setting's range is read by the rules all the same; the line says so.
+void noteOutside(Notes& notes, const std::string& name, const Value* v, const ConfigRange& range) {
+    if (notes.room()) notes.add("\"" + name + "\" is " + seen(v) + "; expected " + range.text() + "; " + range.fix);
+}
 
-template <> void checkSetting<ConfigKind::Bool>(Notes& notes, const char* name, const Value* v, const bool& held) {
+template <ConfigKind K>
+void checkSetting(Notes&, const char*, const Value*, const typename ConfigHeld<K>::type&, const ConfigRange&) {}
+
+template <>
+void checkSetting<ConfigKind::Bool>(Notes& notes, const char* name, const Value* v, const bool& held, const ConfigRange&) {
     if (!v->is_boolean() && !v->is_number()) noteDefault(notes, name, v, "true, false or a number", held ? "true" : "false");
 }
-template <> void checkSetting<ConfigKind::Int>(Notes& notes, const char* name, const Value* v, const int& held) {
+template <>
+void checkSetting<ConfigKind::Int>(Notes& notes, const char* name, const Value* v, const int& held, const ConfigRange& range) {
     if (!v->is_number()) {
         noteDefault(notes, name, v, "a number", std::to_string(held));
     } else if (const double d = std::trunc(v->get<double>());
                d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min()) {
         noteDefault(notes, name, v, "a whole number in -2147483648..2147483647", std::to_string(held));
+    } else if (!range.contains(d)) {
+        noteOutside(notes, name, v, range);
     }
 }
-template <> void checkSetting<ConfigKind::Float>(Notes& notes, const char* name, const Value* v, const double& held) {
-    if (!v->is_number()) noteDefault(notes, name, v, "a number", platform::core::numberToString(held));
+template <>
+void checkSetting<ConfigKind::Float>(Notes& notes, const char* name, const Value* v, const double& held,
+                                     const ConfigRange& range) {
+    if (!v->is_number()) {
+        noteDefault(notes, name, v, "a number", platform::core::numberToString(held));
+    } else if (!range.contains(v->get<double>())) {
+        noteOutside(notes, name, v, range);
+    }
 }
-template <> void checkSetting<ConfigKind::ScaleMode>(Notes& notes, const char* name, const Value* v, const int& held) {
+// Any value is taken unchanged; only a number is held to the range.
+template <>
+void checkSetting<ConfigKind::Raw>(Notes& notes, const char* name, const Value* v, const Value&, const ConfigRange& range) {
+    if (v->is_number() && !range.contains(v->get<double>())) noteOutside(notes, name, v, range);
+}
+template <>
+void checkSetting<ConfigKind::ScaleMode>(Notes& notes, const char* name, const Value* v, const int& held, const ConfigRange&) {
     const std::string text = Config::toText(v).value_or("");
     if (graphics::ScaleMode::toString(held) != text) {
         noteDefault(notes, name, v, "one of " + scaleModeNames(), graphics::ScaleMode::toString(held));
     }
 }
-template <> void checkSetting<ConfigKind::PhysicsMode>(Notes& notes, const char* name, const Value* v, const int& held) {
+template <>
+void checkSetting<ConfigKind::PhysicsMode>(Notes& notes, const char* name, const Value* v, const int& held,
+                                           const ConfigRange&) {
     // The digit 1 would otherwise select normal physics without a word.
     if (!models::PhysicsMode::isName(Config::toText(v).value_or(""))) {
         noteDefault(notes, name, v, "one of NORMAL_PHYSICS, SIMPLE_PHYSICS, MINIMAL_PHYSICS",
@@ -282,12 +305,13 @@ template <> void checkSetting<ConfigKind::PhysicsMode>(Notes& notes, const char*
     }
 }
 template <>
-void checkSetting<ConfigKind::Keys>(Notes& notes, const char* name, const Value* v, const std::map<std::string, Value>&) {
+void checkSetting<ConfigKind::Keys>(Notes& notes, const char* name, const Value* v, const std::map<std::string, Value>&,
+                                    const ConfigRange&) {
     if (!v->is_object()) noteDefault(notes, name, v, "an object of control names to lists of key names", "no controls");
 }
 template <>
 void checkSetting<ConfigKind::Scales>(Notes& notes, const char* name, const Value* v,
-                                      const std::vector<const graphics::Scale*>& held) {
+                                      const std::vector<const graphics::Scale*>& held, const ConfigRange&) {
     using graphics::Scale;
     // Built by appending: g++ 12 at -O3 warns a false -Wrestrict on "literal" + string.
     std::string words;
@@ -334,7 +358,7 @@ std::size_t distance(std::string_view a, std::string_view b) {
 }
 
 constexpr std::string_view SETTING_NAMES[] = {
-#define ORVINT_CONFIG_NAME(name, kind, start, action) #name,
+#define ORVINT_CONFIG_NAME(name, kind, start, action, range) #name,
     ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_NAME)
 #undef ORVINT_CONFIG_NAME
 };
@@ -347,8 +371,8 @@ bool isSetting(std::string_view name) {
 // members in file order.
 void noteMerged(const Config::State& s, Notes& notes) {
     const Value& data = s.data;
-#define ORVINT_CONFIG_CHECK(name, kind, start, action) \
-    if (const Value* v = present(member(data, #name))) checkSetting<ConfigKind::kind>(notes, #name, v, s.name);
+#define ORVINT_CONFIG_CHECK(name, kind, start, action, range) \
+    if (const Value* v = present(member(data, #name))) checkSetting<ConfigKind::kind>(notes, #name, v, s.name, range);
     ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_CHECK)
 #undef ORVINT_CONFIG_CHECK
     for (const auto& [name, value] : data.get_ref<const Value::object_t&>()) {
@@ -364,41 +388,48 @@ void noteMerged(const Config::State& s, Notes& notes) {
     }
 }
 
+ConfigRange rangeOf(std::string_view name) {
+#define ORVINT_CONFIG_RANGE(n, kind, start, action, range) \
+    if (name == #n) return range;
+    ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_RANGE)
+#undef ORVINT_CONFIG_RANGE
+    return ConfigRange::any();
+}
+
 // Sizes the screen is built from: a stage or window side that is not a positive number of pixels
 // within the bound is refused before anything changes (a zero or infinite window, or a 4 GB stage).
 void checkScreen(const Value& data, const std::string& source) {
+    using platform::core::fail;
     int sides[2];
     const char* names[] = {"stageWidth", "stageHeight"};
     for (int i = 0; i < 2; ++i) {
         const Value* v = present(member(data, names[i]));
         sides[i] = Config::toInt(v);
-        if (sides[i] < 1 || sides[i] > CONFIG_MAX_STAGE_SIDE) {
-            throw platform::core::Error(source + ": \"" + names[i] + "\" is " + seen(v) + "; expected a whole number of pixels in 1.." +
-                                        std::to_string(CONFIG_MAX_STAGE_SIDE));
+        if (const ConfigRange range = rangeOf(names[i]); !v || !v->is_number() || !range.contains(sides[i])) {
+            fail(source + ": \"" + names[i] + "\" is " + seen(v) + "; expected a whole number of pixels in " + range.text());
         }
     }
     const Value* g = present(member(data, "gameScale"));
     const double scale = Config::toFloat(g);
     const double low = 1.0 / std::min(sides[0], sides[1]);
     const double high = static_cast<double>(CONFIG_MAX_WINDOW_SIDE) / std::max(sides[0], sides[1]);
-    const std::string range = "; for a " + std::to_string(sides[0]) + " x " + std::to_string(sides[1]) + " stage use a gameScale from about " +
-                              shortNumber(low) + " to " + shortNumber(high) + " (1: the window has the stage's size)";
-    if (!(scale > 0) || !std::isfinite(scale)) {
-        throw platform::core::Error(source + ": \"gameScale\" is " + seen(g) + "; expected a number above 0" + range);
+    const std::string hint = "; for a " + std::to_string(sides[0]) + " x " + std::to_string(sides[1]) + " stage use a gameScale from about " +
+                             shortNumber(low) + " to " + shortNumber(high) + " (1: the window has the stage's size)";
+    if (const ConfigRange range = rangeOf("gameScale"); !g || !g->is_number() || !range.contains(scale)) {
+        fail(source + ": \"gameScale\" is " + seen(g) + "; expected a number " + range.text() + hint);
     }
     for (int i = 0; i < 2; ++i) {
         // The window side as the screen set-up computes it.
         const double side = std::trunc(sides[i] * scale);
         if (side < 1 || side > CONFIG_MAX_WINDOW_SIDE) {
-            throw platform::core::Error(source + ": \"gameScale\" " + seen(g) + " makes the window " +
-                                        platform::core::numberToString(side) + " pixels " + (i ? "high" : "wide") +
-                                        "; expected 1.." + std::to_string(CONFIG_MAX_WINDOW_SIDE) + range);
+            fail(source + ": \"gameScale\" " + seen(g) + " makes the window " + platform::core::numberToString(side) + " pixels " +
+                 (i ? "high" : "wide") + "; expected 1.." + std::to_string(CONFIG_MAX_WINDOW_SIDE) + hint);
         }
     }
 }
 
 ConfigAction actionOf(const std::string& name) {
-#define ORVINT_CONFIG_ACTION(n, kind, start, action) \
+#define ORVINT_CONFIG_ACTION(n, kind, start, action, range) \
     if (name == #n) return ConfigAction::action;
     ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_ACTION)
 #undef ORVINT_CONFIG_ACTION
@@ -406,6 +437,14 @@ ConfigAction actionOf(const std::string& name) {
 }
 
 }  // namespace
+
+std::string ConfigRange::text() const {
+    using platform::core::numberToString;
+    if (!bounded) return "any number";
+    if (!lowestExcluded) return numberToString(lowest) + ".." + numberToString(highest);
+    if (highest == std::numeric_limits<double>::max()) return "above " + numberToString(lowest);
+    return "above " + numberToString(lowest) + " up to " + numberToString(highest);
+}
 
 Config::State& Config::state() {
     static State s;
@@ -415,7 +454,7 @@ Config::State& Config::state() {
 void Config::setStaticFields() {
     State& s = state();
     const Value& d = s.data;
-#define ORVINT_CONFIG_READ(name, kind, start, action) \
+#define ORVINT_CONFIG_READ(name, kind, start, action, range) \
     s.name = readSetting<ConfigKind::kind>(member(d, #name));
     ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_READ)
 #undef ORVINT_CONFIG_READ
@@ -428,8 +467,7 @@ void Config::load() {
     // reporting a JSON error about empty input.
     const auto path = platform::io::Files::gameDirectory() / FILE;
     if (!platform::io::Files::isFile(path)) {
-        throw platform::core::Error(std::string(FILE) + ": the file is missing or cannot be read (looked for " +
-                                    path.string() + ")");
+        platform::core::fail(std::string(FILE) + ": the file is missing or cannot be read (looked for " + path.string() + ")");
     }
     loadFromString(utils::Utils::getConfigText(FILE), false);
 }

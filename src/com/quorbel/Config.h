@@ -53,7 +53,7 @@ public:
     // Every engine-wide value of the class: one member per row of ORVINT_CONFIG_SETTINGS, at its
     // start value before the first load, then the merged file and the installed actions.
     struct State {
-#define ORVINT_CONFIG_FIELD(name, kind, start, action) typename ConfigHeld<ConfigKind::kind>::type name = start;
+#define ORVINT_CONFIG_FIELD(name, kind, start, action, range) typename ConfigHeld<ConfigKind::kind>::type name = start;
         ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_FIELD)
 #undef ORVINT_CONFIG_FIELD
         // The merged settings of the last load ("config-" sections resolved); null before the first.
@@ -76,8 +76,9 @@ public:
     static void load();
     // Parses and sets every setting; with reload true and earlier settings, traces each changed
     // one and runs its action (a member holding null counts as absent). Nothing changes when it
-    // raises. Each value the rules turn into a default and each unknown member is traced, with
-    // `source`, which also names the text in errors.
+    // raises. Each value the rules turn into a default, each other number outside its setting's
+    // range (ConfigRange) and each unknown member is traced, with `source`, which also names the
+    // text in errors.
     static void loadFromString(const std::string& text, bool reload = true, const std::string& source = FILE);
     // Later members replace earlier ones of the same name in their first place; active sections
     // merge where they stand. Linear in the members, and walks nested sections without recursion.

@@ -28,7 +28,7 @@ void loadText(const std::string& text) { Config::loadFromString(text); }
 
 ORVINT_REGISTER_STATICS(Config, "com.quorbel.Config") {
     auto& s = Config::state();
-#define ORVINT_CONFIG_BY_NAME(name, kind, start, action) setting<ConfigKind::kind>(c, #name, &s.name);
+#define ORVINT_CONFIG_BY_NAME(name, kind, start, action, range) setting<ConfigKind::kind>(c, #name, &s.name);
     ORVINT_CONFIG_SETTINGS(ORVINT_CONFIG_BY_NAME)
 #undef ORVINT_CONFIG_BY_NAME
     c.staticMethod("load", &Config::load).staticMethod("loadFromString", &loadText);

@@ -1,12 +1,12 @@
 // Listener lists, messages to the scene's behaviours, game attributes.
 //
-// A pass over a list keeps no cursor inside the list: scripts change listener lists with their
-// own array operations, so after each call the pass works out from the list itself how many
-// elements at or before its position went (see nextIndex). Steady passes read two slots per call
-// and allocate nothing: the argument vectors come from a pool kept per nesting depth.
+// A pass over a list follows event::walkListeners, which settles changes a listener makes to the
+// list it is called from. Steady passes allocate nothing: the argument vectors come from a pool
+// kept per nesting depth.
 #include "com/quorbel/Engine.h"
 
 #include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/event/ListenerWalk.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
@@ -21,37 +21,6 @@ namespace {
 
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
-
-// Where a pass goes on after the call at `index`, given the listener called (`called`) and the
-// element that stood after it before the call (`next`, null when it was the last).
-//
-// Only removals at or before the index move the pass, back by one each; appends and removals
-// after it leave it. `r` is that count. The called listener still in place, or found earlier,
-// bounds r from below (it sits at index - r unless that match is a duplicate); a listener no
-// longer found at or before the index was itself removed (r >= 1). The element that stood after
-// it then decides: the first match searched downward from index + 1 - rmin is where the unvisited
-// part begins. Without such an element (it was the last, or went too) r is the lower bound.
-// With duplicates, a removed occurrence counts as the earliest one, as a list's "remove the first
-// equal element" does.
-std::size_t nextIndex(const DynamicArray& items, std::size_t index, const Dynamic& called, const Dynamic& next,
-                      bool hadNext) {
-    const std::size_t n = items.size();
-    if (n == 0) return 0;
-    // The last match at or below `from`, or n when there is none.
-    auto matchDownFrom = [&](std::size_t from, const Dynamic& value) {
-        for (std::size_t k = from < n ? from + 1 : n; k-- > 0;) {
-            if (Dynamic::identical(items[k], value)) return k;
-        }
-        return n;
-    };
-    const std::size_t q = matchDownFrom(index, called);
-    const std::size_t rmin = q < n ? index - q : 1;
-    if (hadNext) {
-        const std::size_t p = matchDownFrom(index + 1 - rmin, next);
-        if (p < n) return p;
-    }
-    return index + 1 - rmin;
-}
 
 // The argument vectors of nested passes, one per depth, reused: a pass clears its own when it
 // ends, so no list or argument outlives it here. Scratch storage only, nothing to reset.
@@ -97,13 +66,7 @@ void runPass(const Dynamic& caller, DynamicArray& args, const Dynamic* const* ev
     if (!held) return;
     const std::size_t argCount = args.size();
     if (argCount == 0) return;
-    const DynamicArray& items = *held;
-    std::size_t index = 0;
-    while (index < items.size()) {
-        // Held for the call: the listener may remove itself and so drop the list's reference.
-        const Dynamic listener = items[index];
-        const bool hadNext = index + 1 < items.size();
-        const Dynamic next = hadNext ? items[index + 1] : Dynamic();
+    event::walkListeners(*held, [&](const Dynamic& listener) {
         if (args.size() != argCount) args.resize(argCount);
         for (std::size_t k = 0; k < eventCount; ++k) args[k] = *events[k];
         args[argCount - 1] = list;
@@ -114,8 +77,7 @@ void runPass(const Dynamic& caller, DynamicArray& args, const Dynamic* const* ev
             if (!text) throw;
             TRACE(*text);
         }
-        index = nextIndex(items, index, listener, next, hadNext);
-    }
+    });
 }
 
 void invokeWith(const Dynamic& list, std::initializer_list<const Dynamic*> events) {

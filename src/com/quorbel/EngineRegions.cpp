@@ -8,8 +8,10 @@
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "com/quorbel/models/physics/ShapeCopy.h"
 #include "com/quorbel/models/scene/RegionDef.h"
 #include "com/quorbel/models/scene/TerrainDef.h"
+#include "platform/core/Error.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
@@ -27,6 +29,9 @@ using models::GameModel;
 using models::Region;
 using models::ShapeList;
 using models::Terrain;
+using platform::core::contentFault;
+
+constexpr const char* CLASS = "Engine";
 
 bool allFinite(std::initializer_list<double> values) {
     for (double v : values) {
@@ -40,16 +45,16 @@ bool refuseNonFinite(const char* operation, std::initializer_list<double> values
     if (allFinite(values)) return false;
     std::string text;
     for (double v : values) text += (text.empty() ? "" : ", ") + platform::core::numberToString(v);
-    TRACE(std::string("Engine.") + operation + "(" + text + ") is refused: every argument must be a finite number");
-    return true;
+    return contentFault(CLASS, std::string("Engine.") + operation + "(" + text + ") is refused: every argument must be a finite number",
+                        true);
 }
 
 // Box and circle sizes become Box2D shapes: they must be above 0.
 bool refuseNonPositive(const char* operation, double a, double b) {
     if (a > 0 && b > 0) return false;
-    TRACE(std::string("Engine.") + operation + ": size " + platform::core::numberToString(a) + " x " +
-          platform::core::numberToString(b) + " is refused; give sizes above 0 pixels");
-    return true;
+    return contentFault(CLASS, std::string("Engine.") + operation + ": size " + platform::core::numberToString(a) + " x " +
+                                   platform::core::numberToString(b) + " is refused; give sizes above 0 pixels",
+                        true);
 }
 
 std::shared_ptr<b2Shape> boxShape(double w, double h) {
@@ -68,18 +73,11 @@ std::shared_ptr<b2Shape> circleShape(double r) {
 // its own. Null, traced, for a null shape or a chain (a chain's copy would share its vertex
 // buffer, and an area is a circle or polygons anyway).
 std::shared_ptr<b2Shape> own(const char* operation, const b2Shape* shape) {
-    if (!shape) {
-        TRACE(std::string("Engine.") + operation + ": the shape is null");
-        return nullptr;
-    }
-    switch (shape->GetType()) {
-        case b2Shape::e_circle: return std::make_shared<b2CircleShape>(static_cast<const b2CircleShape&>(*shape));
-        case b2Shape::e_polygon: return std::make_shared<b2PolygonShape>(static_cast<const b2PolygonShape&>(*shape));
-        case b2Shape::e_edge: return std::make_shared<b2EdgeShape>(static_cast<const b2EdgeShape&>(*shape));
-        default:
-            TRACE(std::string("Engine.") + operation + ": the shape is a chain; give a circle or a polygon");
-            return nullptr;
-    }
+    const std::shared_ptr<b2Shape> none;
+    if (!shape) return contentFault(CLASS, std::string("Engine.") + operation + ": the shape is null", none);
+    auto copy = models::physics::copyShape(*shape);
+    if (!copy) return contentFault(CLASS, std::string("Engine.") + operation + ": the shape is a chain; give a circle or a polygon", none);
+    return copy;
 }
 
 }  // namespace
@@ -148,8 +146,8 @@ void Engine::loadTerrainRegions() {
 
 RegionPtr Engine::createRegion(double x, double y, b2Shape* shape, bool offset) {
     if (state().NO_PHYSICS) {
-        TRACE("Engine.createRegion needs physics; without it use createBoxRegion or createCircularRegion");
-        return nullptr;
+        return contentFault(CLASS, "Engine.createRegion needs physics; without it use createBoxRegion or createCircularRegion",
+                            RegionPtr());
     }
     if (refuseNonFinite("createRegion", {x, y})) return nullptr;
     ShapeList shapes{own("createRegion", shape)};
@@ -188,10 +186,7 @@ RegionPtr Engine::createCircularRegion(double x, double y, double radius) {
 
 void Engine::addRegion(const RegionPtr& region) {
     if (!region) throw platform::core::ScriptError::text("Engine.addRegion: the region is null");
-    if (!regions) {
-        TRACE("Engine.addRegion: no scene is loaded; " + region->toString() + " is not registered");
-        return;
-    }
+    if (!regions) return contentFault(CLASS, "Engine.addRegion: no scene is loaded; " + region->toString() + " is not registered");
     if (region->ID == Region::UNSET_ID) region->ID = nextRegionID();
     if (const auto old = regions->get(region->ID); old && old != region) {
         TRACE("Engine.addRegion: " + region->toString() + " replaces " + old->toString() + " under ID " +
@@ -221,16 +216,14 @@ std::int32_t Engine::nextRegionID() const { return regions ? regions->largestKey
 
 bool Engine::isInRegion(const ActorPtr& actor, const RegionPtr& region) {
     if (region && regions && regions->has(region->ID)) return regions->get(region->ID)->containsActor(actor);
-    TRACE("Region does not exist.");
-    return false;
+    return contentFault(CLASS, "Region does not exist.", false);
 }
 
 // ---- terrain regions ----
 
 TerrainPtr Engine::createTerrainRegion(double x, double y, b2Shape* shape, bool offset, std::int32_t groupID) {
     if (state().NO_PHYSICS || !world) {
-        TRACE("Engine.createTerrainRegion: terrain regions need physics; none is made");
-        return nullptr;
+        return contentFault(CLASS, "Engine.createTerrainRegion: terrain regions need physics; none is made", TerrainPtr());
     }
     if (refuseNonFinite("createTerrainRegion", {x, y})) return nullptr;
     ShapeList shapes{own("createTerrainRegion", shape)};
@@ -258,8 +251,7 @@ TerrainPtr Engine::createCircularTerrainRegion(double x, double y, double radius
 void Engine::addTerrainRegion(const TerrainPtr& terrain) {
     if (!terrain) throw platform::core::ScriptError::text("Engine.addTerrainRegion: the terrain region is null");
     if (!terrainRegions) {
-        TRACE("Engine.addTerrainRegion: no scene is loaded; " + terrain->toString() + " is not registered");
-        return;
+        return contentFault(CLASS, "Engine.addTerrainRegion: no scene is loaded; " + terrain->toString() + " is not registered");
     }
     if (terrain->ID == Terrain::UNSET_ID) terrain->ID = nextTerrainRegionID();
     terrainRegions->set(terrain->ID, terrain);

@@ -17,24 +17,55 @@ std::string numbered(const char* prefix, int i) {
 }
 
 std::map<std::string, int> buildNameMap() {
+    using platform::input::KeyCodes;
     std::map<std::string, int> m;
     for (int i = 0; i <= 9; ++i) {
-        m[numbered("NUMBER_", i)] = 48 + i;
-        m[numbered("NUMPAD_", i)] = 96 + i;
+        m[numbered("NUMBER_", i)] = Key::DIGIT_0 + i;
+        m[numbered("NUMPAD_", i)] = Key::NUMPAD_0 + i;
     }
-    for (char c = 'A'; c <= 'Z'; ++c) m[std::string(1, c)] = c;
-    for (int i = 1; i <= 15; ++i) m[numbered("F", i)] = 111 + i;
+    for (char c = 'A'; c <= 'Z'; ++c) m[std::string(1, c)] = Key::A + (c - 'A');
+    for (int i = 1; i <= 15; ++i) m[numbered("F", i)] = Key::F1 + i - 1;
     const std::pair<const char*, int> named[] = {
-        {"NUMPAD_MULTIPLY", 106}, {"NUMPAD_ADD", 107}, {"NUMPAD_ENTER", 108}, {"NUMPAD_SUBTRACT", 109},
-        {"NUMPAD_DECIMAL", 110},  {"NUMPAD_DIVIDE", 111}, {"BACKSPACE", 8},   {"TAB", 9},
-        {"ENTER", 13},            {"COMMAND", 15},     {"SHIFT", 16},        {"CONTROL", 17},
-        {"ALTERNATE", 18},        {"BREAK", 19},       {"CAPS_LOCK", 20},    {"NUMPAD", 21},
-        {"ESCAPE", 27},           {"SPACE", 32},       {"PAGE_UP", 33},      {"PAGE_DOWN", 34},
-        {"END", 35},              {"HOME", 36},        {"LEFT", 37},         {"UP", 38},
-        {"RIGHT", 39},            {"DOWN", 40},        {"INSERT", 45},       {"DELETE", 46},
-        {"NUMLOCK", 144},         {"SEMICOLON", 186},  {"EQUAL", 187},       {"COMMA", 188},
-        {"MINUS", 189},           {"PERIOD", 190},     {"SLASH", 191},       {"BACKQUOTE", 192},
-        {"LEFTBRACKET", 219},     {"BACKSLASH", 220},  {"RIGHTBRACKET", 221}, {"QUOTE", 222},
+        {"NUMPAD_MULTIPLY", KeyCodes::NUMPAD_MULTIPLY},
+        {"NUMPAD_ADD", KeyCodes::NUMPAD_ADD},
+        {"NUMPAD_ENTER", KeyCodes::NUMPAD_ENTER},
+        {"NUMPAD_SUBTRACT", KeyCodes::NUMPAD_SUBTRACT},
+        {"NUMPAD_DECIMAL", KeyCodes::NUMPAD_DECIMAL},
+        {"NUMPAD_DIVIDE", KeyCodes::NUMPAD_DIVIDE},
+        {"BACKSPACE", KeyCodes::BACKSPACE},
+        {"TAB", KeyCodes::TAB},
+        {"ENTER", KeyCodes::ENTER},
+        {"COMMAND", KeyCodes::COMMAND},
+        {"SHIFT", KeyCodes::SHIFT},
+        {"CONTROL", KeyCodes::CONTROL},
+        {"ALTERNATE", KeyCodes::ALTERNATE},
+        {"BREAK", KeyCodes::BREAK},
+        {"CAPS_LOCK", KeyCodes::CAPS_LOCK},
+        {"NUMPAD", KeyCodes::NUMPAD},
+        {"ESCAPE", KeyCodes::ESCAPE},
+        {"SPACE", KeyCodes::SPACE},
+        {"PAGE_UP", KeyCodes::PAGE_UP},
+        {"PAGE_DOWN", KeyCodes::PAGE_DOWN},
+        {"END", KeyCodes::END},
+        {"HOME", KeyCodes::HOME},
+        {"LEFT", KeyCodes::LEFT},
+        {"UP", KeyCodes::UP},
+        {"RIGHT", KeyCodes::RIGHT},
+        {"DOWN", KeyCodes::DOWN},
+        {"INSERT", KeyCodes::INSERT},
+        {"DELETE", KeyCodes::DELETE},
+        {"NUMLOCK", KeyCodes::NUMLOCK},
+        {"SEMICOLON", KeyCodes::SEMICOLON},
+        {"EQUAL", KeyCodes::EQUAL},
+        {"COMMA", KeyCodes::COMMA},
+        {"MINUS", KeyCodes::MINUS},
+        {"PERIOD", KeyCodes::PERIOD},
+        {"SLASH", KeyCodes::SLASH},
+        {"BACKQUOTE", KeyCodes::BACKQUOTE},
+        {"LEFTBRACKET", KeyCodes::LEFTBRACKET},
+        {"BACKSLASH", KeyCodes::BACKSLASH},
+        {"RIGHTBRACKET", KeyCodes::RIGHTBRACKET},
+        {"QUOTE", KeyCodes::QUOTE},
     };
     for (const auto& [name, code] : named) m[name] = code;
     return m;
@@ -79,8 +110,8 @@ int Key::keyFromName(const std::string& name) {
 
 std::string Key::nameOfKey(int code) {
     if (code >= A && code <= Z) return std::string(1, static_cast<char>(code));
-    if (code >= F1 && code <= F15) return numbered("F", code - 111);
-    if (code >= NUMPAD_0 && code <= NUMPAD_9) return numbered("NUMPAD ", code - 96);
+    if (code >= F1 && code <= F15) return numbered("F", code - F1 + 1);
+    if (code >= NUMPAD_0 && code <= NUMPAD_9) return numbered("NUMPAD ", code - NUMPAD_0);
     if (const char* name = namedKey(code)) return name;
     // The character with that code; codes that name no character (negative, surrogates, beyond
     // U+10FFFF, the platform's 7001 + scancode are fine) give the replacement character.
@@ -133,9 +164,9 @@ ORVINT_REGISTER_STATICS(Key, "com.quorbel.Key") {
             c.staticProperty(name, [value] { return value; }, nullptr);
         }
     };
-    family("DIGIT_", 48, 0, 9);
-    family("NUMPAD_", 96, 0, 9);
-    family("F", 112, 1, 15);
+    family("DIGIT_", Key::DIGIT_0, 0, 9);
+    family("NUMPAD_", Key::NUMPAD_0, 0, 9);
+    family("F", Key::F1, 1, 15);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const platform::core::Dynamic value(static_cast<int>(letter));
         c.staticProperty(std::string(1, letter), [value] { return value; }, nullptr);

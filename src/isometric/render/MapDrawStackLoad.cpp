@@ -14,7 +14,7 @@
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
-#include "isometric/light/WallFaceLighting.h"
+#include "isometric/light/WallFaceBatch.h"
 #include "platform/core/Trace.h"
 
 std::shared_ptr<MapDrawStack> MapDrawStack::make(const std::string& name) {
@@ -124,12 +124,7 @@ bool MapDrawStack::initUpdate() {
         // The faces of all the sector's walls are lit as one batch, in one run of the lighting's
         // pool, before their images go on the layers.
         {
-            struct Batch {
-                Batch() { WallFaceLighting::beginBatch(); }
-                ~Batch() { WallFaceLighting::endBatch(); }
-                Batch(const Batch&) = delete;
-                Batch& operator=(const Batch&) = delete;
-            } batch;
+            const WallFaceBatch batch;
             for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {
                 const auto& w = renderer->visibleWalls[i];
                 if (w && w->wallFaces) w->drawWall();

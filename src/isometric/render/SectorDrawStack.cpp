@@ -13,7 +13,7 @@
 #include "isometric/render/VCamera.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
-#include "isometric/light/WallFaceLighting.h"
+#include "isometric/light/WallFaceBatch.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -187,12 +187,7 @@ void SectorDrawStack::update() {
     }
     if (auto renderer = sector->renderer) {
         // The walls' faces are lit together when the batch ends, in one run of the lighting's pool.
-        struct Batch {
-            Batch() { WallFaceLighting::beginBatch(); }
-            ~Batch() { WallFaceLighting::endBatch(); }
-            Batch(const Batch&) = delete;
-            Batch& operator=(const Batch&) = delete;
-        } batch;
+        const WallFaceBatch batch;
         // By index, the length read afresh: a redraw may not change the list, but a script could.
         for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {
             const auto& w = renderer->visibleWalls[i];

@@ -36,6 +36,12 @@ T contentFault(std::string_view className, const std::string& message, T neutral
     return neutral;
 }
 
+// The same for a caller that goes on with nothing: `return contentFault("Engine", "...");`.
+inline void contentFault(std::string_view className, const std::string& message,
+                         SourceLocation where = SourceLocation::current()) {
+    traceFrom(className, Dynamic(message), where);
+}
+
 // Throws Error(message).
 [[noreturn]] void fail(const std::string& message);
 

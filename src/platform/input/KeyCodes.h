@@ -18,6 +18,8 @@ public:
     static constexpr int ALTERNATE = 18;
     static constexpr int BREAK = 19;
     static constexpr int CAPS_LOCK = 20;
+    // A configuration may name it; no key of this keyboard sends it.
+    static constexpr int NUMPAD = 21;
     static constexpr int ESCAPE = 27;
     static constexpr int SPACE = 32;
     static constexpr int PAGE_UP = 33;

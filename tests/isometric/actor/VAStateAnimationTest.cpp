@@ -1,6 +1,6 @@
 // Directional frame animations: direction slots, loading frames from tiny PNG files of a
 // temporary game directory (VS00, missing and refused names), and playback tick by tick.
-#include "../../support/TempDir.h"
+#include "../../support/GameDir.h"
 #include "../../support/TraceRecorder.h"
 
 #include "com/quorbel/Engine.h"
@@ -29,23 +29,11 @@ namespace {
 const std::vector<std::string>& errorTexts() { return IsoErrors::state().errorStrings; }
 
 // A fresh game directory while it lives; frames are 1x1 PNGs.
-class GameDir : public testsupport::TempDir {
-public:
-    GameDir() : TempDir("orvint-vastateanim"), previous(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(path);
-        platform::assets::installPlatformDecoders();
-    }
-    ~GameDir() { platform::io::Files::setGameDirectory(previous); }
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
-
+struct GameDir : testsupport::GameDir {
+    GameDir() : testsupport::GameDir("orvint-vastateanim", false) {}
     void writePng(const std::string& id, std::uint32_t argb = 0xFF336699u) const {
-        std::filesystem::create_directories((path / id).parent_path());
-        platform::io::Files::writeBytes(path / id, platform::display::PngCodec::encode(&argb, 1, 1));
+        testsupport::GameDir::writePng(id, 1, 1, [argb](int, int) { return argb; });
     }
-
-private:
-    std::filesystem::path previous;
 };
 
 TEST(VAStateAnimation, CodesMapToSlotsAndCodesOutsideTheKeypadToSlotZero) {

@@ -3,52 +3,34 @@
 // lists as "CODE: message" lines.
 #pragma once
 
-#include "../../support/TempDir.h"
+#include "../../support/GameDir.h"
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"
-#include "platform/assets/PlatformDecoders.h"
 #include "platform/display/PngCodec.h"
-#include "platform/io/Files.h"
 
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace assettest {
 
-class GameDir : public testsupport::TempDir {
+class GameDir : public testsupport::GameDir {
 public:
-    GameDir() : TempDir("orvint-assets"), previous(platform::io::Files::gameDirectory()) {
-        platform::io::Files::setGameDirectory(path);
-        platform::assets::installPlatformDecoders();
-    }
-    ~GameDir() { platform::io::Files::setGameDirectory(previous); }
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
+    GameDir() : testsupport::GameDir("orvint-assets", false) {}
 
     // A file of the data folder, by its id relative to "assets/data/".
-    void write(const std::string& id, const std::string& text) const {
-        const auto file = path / "assets/data" / id;
-        std::filesystem::create_directories(file.parent_path());
-        platform::io::Files::writeText(file, text);
-    }
+    void write(const std::string& id, const std::string& text) const { testsupport::GameDir::write("assets/data/" + id, text); }
     // A PNG of w x h pixels of the given ARGB values (row by row; repeated when fewer).
     void writePng(const std::string& id, std::vector<std::uint32_t> argb = {0xFF336699u}, int w = 1, int h = 1) const {
         while (argb.size() < std::size_t(w) * std::size_t(h)) argb.push_back(argb.back());
-        const auto file = path / "assets/data" / id;
-        std::filesystem::create_directories(file.parent_path());
-        platform::io::Files::writeBytes(file, platform::display::PngCodec::encode(argb.data(), w, h));
+        testsupport::GameDir::write("assets/data/" + id, platform::display::PngCodec::encode(argb.data(), w, h));
     }
-
-private:
-    std::filesystem::path previous;
 };
 
 // "CODE: message" for every error reported so far.

@@ -54,7 +54,7 @@ struct AssetReaders : ::testing::Test {
 
     // A short tone at "assets/data/" + id + ".ogg".
     void track(const std::string& id) const {
-        dir.writeBytes("assets/data/" + id + ".ogg", tones::ogg(tones::sine(441, 441, 44100, {0.4f}), 1, 44100));
+        dir.write("assets/data/" + id + ".ogg", tones::ogg(tones::sine(441, 441, 44100, {0.4f}), 1, 44100));
     }
 
     static std::vector<std::string> codes() { return IsoErrors::state().errorCodes; }

@@ -2,6 +2,7 @@
 // cost functions, what by name refuses, and the heap search checked against a plain transcription
 // of the open-list search on seeded graphs.
 #include "../map/IsoCellMapFixture.h"
+#include "GenGraphBuilder.h"
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
@@ -32,30 +33,13 @@ using platform::core::DynamicArray;
 
 namespace {
 
-using Node = std::shared_ptr<GenNode>;
+using navtest::Graph;
+using navtest::Node;
+using navtest::nodesOf;
 using Codes = std::vector<std::string>;
 
 Codes errors() { return IsoErrors::state().errorCodes; }
 Codes messages() { return IsoErrors::state().errorStrings; }
-
-struct Graph {
-    std::shared_ptr<GenGraph> g = std::make_shared<GenGraph>();
-    explicit Graph(const std::string& name = "G") {
-        g->name = name;
-        DrawStack::resetErrors();
-    }
-    Node node(int r, int c) {
-        auto n = std::make_shared<GenNode>(r, c);
-        g->add(n);
-        return n;
-    }
-};
-
-std::vector<Node> nodesOf(const GAStep::Path& p) {
-    std::vector<Node> out;
-    for (const auto& s : *p) out.push_back(s->node);
-    return out;
-}
 
 namespace oracle = testsupport::gastar_oracle;
 

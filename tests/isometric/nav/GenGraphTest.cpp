@@ -1,6 +1,8 @@
 // The generic graph's links, its look-ups and costs by coordinates with their reports, the
 // dependency sort and depth the renderer orders by, the partition the doorways are cut with, and
 // what by name refuses.
+#include "GenGraphBuilder.h"
+
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/nav/GenConnection.h"
@@ -22,21 +24,12 @@ using platform::core::DynamicArray;
 
 namespace {
 
-using Node = std::shared_ptr<GenNode>;
+using navtest::Graph;
+using navtest::Node;
 using Codes = std::vector<std::string>;
 
 Codes errors() { return IsoErrors::state().errorCodes; }
 Codes messages() { return IsoErrors::state().errorStrings; }
-
-struct Graph {
-    std::shared_ptr<GenGraph> g = std::make_shared<GenGraph>();
-    Graph() { DrawStack::resetErrors(); }
-    Node node(int r, int c) {
-        auto n = std::make_shared<GenNode>(r, c);
-        g->add(n);
-        return n;
-    }
-};
 
 TEST(GenNodeLinks, UniqueConnectionsByWhatAlreadyLinksThePair) {
     struct Case {

@@ -1,5 +1,7 @@
 // The generic graph, its nodes and connections, the A* search over it, and the cell graph's
 // connections: what the map's sector graph, in-sector graphs and cell links rely on.
+#include "GenGraphBuilder.h"
+
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/nav/GAStar.h"
@@ -16,25 +18,11 @@
 
 namespace {
 
-using Node = std::shared_ptr<GenNode>;
+using navtest::Graph;
+using navtest::Node;
+using navtest::nodesOf;
 
 std::vector<std::string> errors() { return IsoErrors::state().errorCodes; }
-
-struct Graph {
-    std::shared_ptr<GenGraph> g = std::make_shared<GenGraph>();
-    Graph() { DrawStack::resetErrors(); }
-    Node node(int r, int c) {
-        auto n = std::make_shared<GenNode>(r, c);
-        g->add(n);
-        return n;
-    }
-};
-
-std::vector<Node> nodesOf(const GAStep::Path& p) {
-    std::vector<Node> out;
-    for (const auto& s : *p) out.push_back(s->node);
-    return out;
-}
 
 TEST(GenGraph, KeysWrapAndTakeTheRemaindersMagnitude) {
     GenGraph g;

@@ -6,6 +6,7 @@
 // may hold the script.
 #include "com/quorbel/behavior/ActorScript.h"
 #include "com/quorbel/behavior/ScriptRegistration.h"
+#include "com/quorbel/event/ListenerWalk.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/utils/motion/EasingFunction.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
@@ -34,28 +35,6 @@ void removeFirst(const Dynamic& list, const Dynamic& fn) {
     if (!items) return;
     auto it = std::find_if(items->begin(), items->end(), [&](const Dynamic& d) { return d == fn; });
     if (it != items->end()) items->erase(it);
-}
-
-// Where a walk goes on after the call at `index`: only removals at or before the index move it,
-// back by one each. The called callable found at or before the index bounds that count from
-// below; the element that stood after it decides where the unvisited part begins.
-std::size_t nextIndex(const DynamicArray& items, std::size_t index, const Dynamic& called, const Dynamic& next,
-                      bool hadNext) {
-    const std::size_t n = items.size();
-    if (n == 0) return 0;
-    auto matchDownFrom = [&](std::size_t from, const Dynamic& value) {
-        for (std::size_t k = from < n ? from + 1 : n; k-- > 0;) {
-            if (Dynamic::identical(items[k], value)) return k;
-        }
-        return n;
-    };
-    const std::size_t q = matchDownFrom(index, called);
-    const std::size_t removed = q < n ? index - q : 1;
-    if (hadNext) {
-        const std::size_t p = matchDownFrom(index + 1 - removed, next);
-        if (p < n) return p;
-    }
-    return index + 1 - removed;
 }
 
 // The script as a value for access by name: owned when a shared_ptr holds it, else by address.
@@ -98,26 +77,19 @@ void Script::propertyChanged(const std::string& name, const Dyn& value) {
     const Dyn list = found->second;
     const auto items = list.getArray();
     if (!items) return;
-    std::size_t index = 0;
-    while (index < items->size()) {
-        const Dyn fn = (*items)[index];
-        const bool hadNext = index + 1 < items->size();
-        const Dyn next = hadNext ? (*items)[index + 1] : Dyn();
+    event::walkListeners(*items, [&](const Dyn& fn) {
         DynamicArray args{value, list};
         // Errors of a callable are the caller's: they are not caught here.
         fn.call(args);
-        if (!contains(*items, fn)) {
-            auto pair = std::find_if(equalityPairs.begin(), equalityPairs.end(),
-                                     [&](const auto& entry) { return entry.first == fn; });
-            if (pair != equalityPairs.end()) {
-                const auto lists = pair->second;
-                equalityPairs.erase(pair);
-                if (!Dyn::identical(lists.first, list)) removeFirst(lists.first, fn);
-                if (!Dyn::identical(lists.second, list)) removeFirst(lists.second, fn);
-            }
-        }
-        index = nextIndex(*items, index, fn, next, hadNext);
-    }
+        if (contains(*items, fn)) return;
+        auto pair = std::find_if(equalityPairs.begin(), equalityPairs.end(),
+                                 [&](const auto& entry) { return entry.first == fn; });
+        if (pair == equalityPairs.end()) return;
+        const auto lists = pair->second;
+        equalityPairs.erase(pair);
+        if (!Dyn::identical(lists.first, list)) removeFirst(lists.first, fn);
+        if (!Dyn::identical(lists.second, list)) removeFirst(lists.second, fn);
+    });
 }
 
 void Script::tweenNumber(const std::string& name, double toValue, const Dyn& duration,

@@ -13,6 +13,7 @@
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/CollisionPoint.h"
 #include "com/quorbel/models/collision/Grid.h"
+#include "com/quorbel/models/physics/ShapeCopy.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/TileLayer.h"
@@ -35,6 +36,7 @@ namespace {
 
 using models::scene::TileLayer;
 using models::scene::TileLayerPtr;
+using platform::core::contentFault;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using platform::core::truncTo;
@@ -77,22 +79,6 @@ void removeDynamicTile(Engine& e, const std::string& key) {
     if (actor) e.removeActor(actor);
 }
 
-// A copy of a shape for a new body: a circle, a polygon or an edge; null (traced) otherwise.
-std::shared_ptr<b2Shape> copyShape(const b2Shape* shape) {
-    if (!shape) {
-        TRACE_CLASS(CLASS, "createDynamicTile: the shape is null; no dynamic tile made");
-        return nullptr;
-    }
-    switch (shape->GetType()) {
-        case b2Shape::e_circle: return std::make_shared<b2CircleShape>(static_cast<const b2CircleShape&>(*shape));
-        case b2Shape::e_polygon: return std::make_shared<b2PolygonShape>(static_cast<const b2PolygonShape&>(*shape));
-        case b2Shape::e_edge: return std::make_shared<b2EdgeShape>(static_cast<const b2EdgeShape&>(*shape));
-        default:
-            TRACE_CLASS(CLASS, "createDynamicTile: the shape is a chain; give a circle, a polygon or an edge");
-            return nullptr;
-    }
-}
-
 // The tile shape scaled from 32-pixel tiles to the scene's tile size, as a new polygon; null
 // (traced) when the scaled outline is one Box2D cannot take (points closer than its welding
 // distance, or no area).
@@ -100,20 +86,20 @@ std::shared_ptr<b2PolygonShape> scaledTileShape(const b2PolygonShape& shape, std
                                                 std::int32_t tileHeight, std::int32_t collisionID) {
     const std::int32_t count = shape.m_count;
     b2Vec2 points[b2_maxPolygonVertices];
-    const auto fail = [&](const std::string& why) {
-        TRACE_CLASS(CLASS, "setTileAt: collision shape " + std::to_string(collisionID) + " scaled to " +
-                               std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
-                               " pixel tiles " + why + "; the tile gets no collision");
-        return nullptr;
+    const auto refuse = [&](const std::string& why) {
+        return contentFault(CLASS, "setTileAt: collision shape " + std::to_string(collisionID) + " scaled to " +
+                                       std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " pixel tiles " +
+                                       why + "; the tile gets no collision",
+                            nullptr);
     };
-    if (count < 3 || count > b2_maxPolygonVertices) return fail("has " + std::to_string(count) + " corners");
+    if (count < 3 || count > b2_maxPolygonVertices) return refuse("has " + std::to_string(count) + " corners");
     const double sx = tileWidth * SHAPE_TILE_SCALE;
     const double sy = tileHeight * SHAPE_TILE_SCALE;
     double area = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         const double x = shape.m_vertices[i].x * sx;
         const double y = shape.m_vertices[i].y * sy;
-        if (!(std::fabs(x) < 1e6) || !(std::fabs(y) < 1e6)) return fail("lies outside the physics range");
+        if (!(std::fabs(x) < 1e6) || !(std::fabs(y) < 1e6)) return refuse("lies outside the physics range");
         points[i].Set(static_cast<float>(x), static_cast<float>(y));
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -122,12 +108,12 @@ std::shared_ptr<b2PolygonShape> scaledTileShape(const b2PolygonShape& shape, std
         area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
         for (std::int32_t j = i + 1; j < count; ++j) {
             if (b2DistanceSquared(points[i], points[j]) < b2_linearSlop * b2_linearSlop) {
-                return fail("has corners closer than " + platform::core::numberToString(b2_linearSlop * 10) +
+                return refuse("has corners closer than " + platform::core::numberToString(b2_linearSlop * 10) +
                             " pixels");
             }
         }
     }
-    if (!(std::fabs(area) / 2 > 1e-4)) return fail("has no area");
+    if (!(std::fabs(area) / 2 > 1e-4)) return refuse("has no area");
     auto out = std::make_shared<b2PolygonShape>();
     out->Set(points, count);
     return out;
@@ -304,20 +290,20 @@ void Script::createDynamicTile(const b2Shape* shape, std::int32_t layerID, doubl
     Engine* e = engine();
     if (!e) return;
     if (Engine::state().NO_PHYSICS || !e->world || !e->physics) {
-        TRACE_CLASS(CLASS, "createDynamicTile: dynamic tiles need the physics world; none is made");
-        return;
+        return contentFault(CLASS, "createDynamicTile: dynamic tiles need the physics world; none is made");
     }
     // Positions within the int range keep the key exact and the body within Box2D's floats.
     const auto fitsInt = [](double v) { return std::isfinite(v) && std::fabs(v) < 2147483647.0; };
     if (!fitsInt(x) || !fitsInt(y) || !fitsInt(width) || !fitsInt(height)) {
-        TRACE_CLASS(CLASS, "createDynamicTile(" + platform::core::numberToString(x) + ", " +
-                               platform::core::numberToString(y) + ", " + platform::core::numberToString(width) +
-                               ", " + platform::core::numberToString(height) +
-                               ") is refused: give finite pixel values within the int range");
-        return;
+        return contentFault(CLASS, "createDynamicTile(" + platform::core::numberToString(x) + ", " +
+                                       platform::core::numberToString(y) + ", " + platform::core::numberToString(width) +
+                                       ", " + platform::core::numberToString(height) +
+                                       ") is refused: give finite pixel values within the int range");
     }
-    auto copy = copyShape(shape);
-    if (!copy) return;
+    if (!shape) return contentFault(CLASS, "createDynamicTile: the shape is null; no dynamic tile made");
+    // The new body owns its shape apart from the caller's.
+    auto copy = models::physics::copyShape(*shape);
+    if (!copy) return contentFault(CLASS, "createDynamicTile: the shape is a chain; give a circle, a polygon or an edge");
     if (!e->dynamicTiles) e->dynamicTiles = std::make_shared<utils::StringTable<ActorPtr>>();
     const std::string key = dynamicTileKey(truncTo<std::int64_t>(x), truncTo<std::int64_t>(y), layerID);
     // A body left behind by a replaced entry would be an invisible wall nothing could remove.

@@ -5,9 +5,11 @@
 #include "com/quorbel/Input.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/collision/Hitbox.h"
+#include "com/quorbel/models/physics/AreaBody.h"
 #include "com/quorbel/models/physics/PhysicsData.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Error.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
@@ -91,27 +93,11 @@ Region::Region(Engine* e, double x, double y, const ShapeList& given,
         resetReal(x, y);
         return;
     }
-    if (body) {
-        body->SetSleepingAllowed(true);
-        body->SetAwake(false);
-        physics::PhysicsBody(body).setIgnoreGravity(true);
-    }
+    physics::setUpAreaBody(body, engine ? engine->physics.get() : nullptr, shapes, true, GameModel::INHERIT_ID, this);
     if (shapes.empty()) return;
     const b2Shape::Type kind = shapes[0]->GetType();
     if (kind == b2Shape::e_polygon) {
         isCircle = false;
-        if (body && engine && engine->physics) {
-            for (const auto& s : shapes) {
-                physics::FixtureDef def;
-                def.def.shape = s.get();
-                def.def.isSensor = true;
-                def.def.friction = 1.0f;
-                def.def.restitution = 0;
-                def.def.density = 0.1f;
-                def.groupID = GameModel::INHERIT_ID;
-                engine->physics->createFixture(body, def, this);
-            }
-        }
         area::polygonExtent(shapes, w, h);
         regionWidth = originalWidth = cacheWidth = w;
         regionHeight = originalHeight = cacheHeight = h;
@@ -211,9 +197,9 @@ void Region::setRegionSize(double width, double height) {
     if (Engine::state().NO_PHYSICS) {
         // The hitbox takes the new size; the top-left corner stays.
         if (!std::isfinite(width) || !std::isfinite(height)) {
-            TRACE("Region.setRegionSize: size " + platform::core::numberToString(width) + " x " +
-                  platform::core::numberToString(height) + " is refused; give a finite size in pixels");
-            return;
+            return platform::core::contentFault("Region", "Region.setRegionSize: size " + platform::core::numberToString(width) +
+                                                              " x " + platform::core::numberToString(height) +
+                                                              " is refused; give a finite size in pixels");
         }
         const double w = wholeSize(width);
         const double h = wholeSize(height);

@@ -2,9 +2,11 @@
 #include "com/quorbel/models/Terrain.h"
 
 #include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/physics/AreaBody.h"
 #include "com/quorbel/models/physics/PhysicsData.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Error.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 
@@ -18,6 +20,9 @@ namespace com::quorbel::models {
 namespace area {
 
 namespace {
+
+// The area helpers serve regions and terrain regions alike; their lines name the caller in the text.
+constexpr const char* CLASS = "Region";
 
 const char* kindName(const b2Shape* shape) {
     if (!shape) return "null";
@@ -111,17 +116,19 @@ void polygonExtent(const ShapeList& shapes, double& width, double& height) {
 
 bool checkSize(std::string_view who, double width, double height, bool circle) {
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
-        TRACE(std::string(who) + ": size " + platform::core::numberToString(width) + " x " +
-              platform::core::numberToString(height) + " is refused; give a finite size above 0 pixels");
-        return false;
+        return platform::core::contentFault(CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
+                                                       " x " + platform::core::numberToString(height) +
+                                                       " is refused; give a finite size above 0 pixels",
+                                            false);
     }
     const double w = Engine::toPhysicalUnits(width);
     const double h = Engine::toPhysicalUnits(height);
     // Below this the library's mass computation asserts on the box's area.
     if (!circle && w * h <= 100 * b2_epsilon) {
-        TRACE(std::string(who) + ": size " + platform::core::numberToString(width) + " x " +
-              platform::core::numberToString(height) + " is too small for a physics box");
-        return false;
+        return platform::core::contentFault(CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
+                                                       " x " + platform::core::numberToString(height) +
+                                                       " is too small for a physics box",
+                                            false);
     }
     return true;
 }
@@ -132,8 +139,8 @@ bool resizeBody(Actor& actor, std::string_view who, double width, double height,
     Engine* engine = actor.engine;
     if (!body || !body->GetFixtureList() || !engine || !engine->physics) return true;
     if (body->GetWorld()->IsLocked()) {
-        TRACE(std::string(who) + " of " + actor.toString() + " is refused during the physics step");
-        return false;
+        return platform::core::contentFault(CLASS, std::string(who) + " of " + actor.toString() + " is refused during the physics step",
+                                            false);
     }
     b2CircleShape round;
     b2PolygonShape box;
@@ -199,28 +206,12 @@ Terrain::Terrain(Engine* e, double x, double y, const ShapeList& given, std::int
 
     fillColor = fill;
     copy = given.empty() ? nullptr : given[0];
-    if (body) {
-        body->SetSleepingAllowed(true);
-        body->SetAwake(false);
-        physics::PhysicsBody(body).setIgnoreGravity(true);
-    }
+    physics::setUpAreaBody(body, engine ? engine->physics.get() : nullptr, shapes, false, group, this);
     if (shapes.empty()) return;
 
     const b2Shape::Type kind = shapes[0]->GetType();
     if (kind == b2Shape::e_polygon) {
         isCircle = false;
-        if (body && engine && engine->physics) {
-            for (const auto& s : shapes) {
-                physics::FixtureDef def;
-                def.def.shape = s.get();
-                def.def.isSensor = false;
-                def.def.friction = 1.0f;
-                def.def.restitution = 0;
-                def.def.density = 0.1f;
-                def.groupID = group;
-                engine->physics->createFixture(body, def, this);
-            }
-        }
         double w = 0, h = 0;
         area::polygonExtent(shapes, w, h);
         regionWidth = originalWidth = cacheWidth = w;
