@@ -8,8 +8,9 @@
 // two frames the step functions stand in for the logic steps: walk() moves the seven figures one
 // pixel to and fro (VActor.positionActor raises the sector draw stack's sort and actor-shadow
 // flags, as a step's movement does), carryLantern() moves the player and its light, as the
-// player's own step does (the lights flag too). Each step refreshes
-// the moved engine actors' drawing matrices, as the engine does before it draws.
+// player's own step does (the lights flag too), a pixel to and fro or (carryLanternBy) as far as
+// asked. Each step refreshes the moved engine actors' drawing matrices, as the engine does before
+// it draws. The destructor cuts the loops between the figures and the map's lists.
 #pragma once
 
 #include "EngineTestSupport.h"
@@ -42,6 +43,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
 
 #include <array>
@@ -89,6 +91,8 @@ struct HallFrameScene {
     }
     ~HallFrameScene() {
         com::quorbel::Engine::state().limitCameraToScene = true;
+        // The figures hold their map and its sectors, which list them: the loops are cut here.
+        scripts::enginetest::IsoTestMap::release(map);
         figures.clear();
         player.reset();
         sector.reset();
@@ -126,9 +130,11 @@ struct HallFrameScene {
         }
     }
     // The player and its lantern one pixel along y, there and back.
-    void carryLantern() {
-        const double d = (++steps % 2 == 1) ? 1.0 : -1.0;
-        player->gy += d;
+    void carryLantern() { carryLanternBy(0, (++steps % 2 == 1) ? 1.0 : -1.0); }
+    // The player and its lantern (dx, dy) pixels along the floor.
+    void carryLanternBy(double dx, double dy) {
+        player->gx += dx;
+        player->gy += dy;
         player->positionActor();
         player->updateLight();
         refresh(*player);

@@ -20,6 +20,7 @@
 #include "isometric/render/SortableCanvas.h"
 #include "isometric/render/SpritePlaneInstance.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -308,7 +309,16 @@ std::int32_t Wall::getLayer() const {
     return -1;
 }
 
+Wall::State& Wall::state() {
+    static State s;
+    return s;
+}
+
+void Wall::resetStatics() { state() = State{}; }
+
 // ---- by name ----
+
+ORVINT_STATIC_STATE(Wall, "Wall");
 
 ORVINT_REGISTER_CLASS(Wall, "Wall", platform::core::Object) {
     c.constructor<std::shared_ptr<Sector>>();

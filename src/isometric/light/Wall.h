@@ -13,6 +13,7 @@
 
 #include "platform/core/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ class WallIndexData;
 class WallFace;
 class WallPlane;
 class VLight;
+class Shadow;
 class SpritePlaneInstance;
 class SortableCanvas;
 
@@ -34,6 +36,17 @@ public:
 
     static constexpr double SH_TOLERANCE_MIN = 0.001;
     static constexpr double SH_TOLERANCE_MAX = 0.999;
+
+    // What a re-cast reuses instead of allocating (WallLights.cpp). Main thread only.
+    struct State {
+        // Light copies and shadows that nothing holds any more, blank, for the next re-cast of
+        // any wall; during a wall's re-cast its own old copies lie on top, from wallSparesFrom.
+        std::vector<std::shared_ptr<VLight>> spareLights;
+        std::vector<std::shared_ptr<Shadow>> spareShadows;
+        std::size_t wallSparesFrom = 0;
+    };
+    static State& state();
+    static void resetStatics();
 
     // ---- fields (in declaration order) ----
     std::shared_ptr<VGraph> graph;

@@ -40,19 +40,12 @@ bool Wall::facesLight(const VLight& light) const {
 // nor any of its shadows, cannot be told from a new one, so it is made again in place: its lists keep their
 // storage and a re-cast that finds what it found before allocates nothing. The last light made
 // (VLight.lastLightCreated) holding a copy counts as nobody: the re-cast names its own last copy
-// there anyway. Main thread only.
+// there anyway. The old copies come back in their old order, each to the light it copied before,
+// so that each copy's shadows are there for as many new ones. What is left over goes blank into
+// pools that outlive the re-cast (Wall.State): a wall that loses a light or a shadow as a light
+// moves hands it to the next that gains one, in this frame or a later one. Main thread only.
 
 namespace {
-
-struct Spares {
-    std::vector<std::shared_ptr<VLight>> lights;
-    std::vector<std::shared_ptr<Shadow>> shadows;
-};
-
-Spares& spares() {
-    static Spares s;
-    return s;
-}
 
 // Its shadows too: a shadow held elsewhere names its light, and must see it go as before.
 bool heldByNobodyElse(const std::shared_ptr<VLight>& light) {
@@ -66,48 +59,72 @@ bool heldByNobodyElse(const std::shared_ptr<VLight>& light) {
     return true;
 }
 
-// The wall's old copies nobody else holds become spares, whole; its list is emptied.
-void spareCopies(std::vector<std::shared_ptr<VLight>>& illuminatedBy) {
-    auto& s = spares();
-    s.lights.clear();
-    s.shadows.clear();
-    for (auto& l : illuminatedBy) {
-        if (heldByNobodyElse(l)) s.lights.push_back(std::move(l));
+// A light's shadows, which nobody else holds, into the pool; blank, they name no wall or light,
+// so the pool keeps nothing alive. The lists keep their storage.
+void spareShadows(VLight& light) {
+    auto& pool = Wall::state().spareShadows;
+    for (auto* list : {&light.shadows, &light.temp_shadows}) {
+        for (auto& sh : *list) {
+            if (!sh) continue;
+            *sh = Shadow();
+            pool.push_back(std::move(sh));
+        }
+        list->clear();
     }
-    illuminatedBy.clear();
 }
 
-// A copy of `light` made in a spare when there is one; the spare's shadows become spares of
-// their own.
-std::shared_ptr<VLight> copyOf(const VLight& light) {
-    auto& s = spares();
-    if (s.lights.empty()) return light.copy();
-    std::shared_ptr<VLight> spare = std::move(s.lights.back());
-    s.lights.pop_back();
-    for (auto* list : {&spare->shadows, &spare->temp_shadows}) {
-        for (auto& sh : *list) {
-            if (sh) s.shadows.push_back(std::move(sh));
-        }
+// The wall's old copies nobody else holds go on top of the light pool, the first of them last;
+// its list is emptied.
+void spareCopies(std::vector<std::shared_ptr<VLight>>& illuminatedBy) {
+    auto& s = Wall::state();
+    s.wallSparesFrom = s.spareLights.size();
+    for (auto& l : illuminatedBy) {
+        if (heldByNobodyElse(l)) s.spareLights.push_back(std::move(l));
     }
+    illuminatedBy.clear();
+    std::reverse(s.spareLights.begin() + std::ptrdiff_t(s.wallSparesFrom), s.spareLights.end());
+}
+
+// A copy of `light` made in a spare when there is one, the wall's own first; the spare's shadows
+// go to the pool.
+std::shared_ptr<VLight> copyOf(const VLight& light) {
+    auto& pool = Wall::state().spareLights;
+    if (pool.empty()) return light.copy();
+    std::shared_ptr<VLight> spare = std::move(pool.back());
+    pool.pop_back();
+    spareShadows(*spare);
     return light.copy(spare);
 }
 
-// Spares not taken go.
+// The wall's own spares not taken stay in the pool, blank, and their shadows too; one that is the
+// last light made leaves the pool whole, as it would have gone before.
 void endCopies() {
-    auto& s = spares();
-    s.lights.clear();
-    s.shadows.clear();
+    auto& s = Wall::state();
+    auto& pool = s.spareLights;
+    if (s.wallSparesFrom >= pool.size()) return;
+    const auto own = pool.begin() + std::ptrdiff_t(s.wallSparesFrom);
+    pool.erase(std::remove_if(own, pool.end(), [](const std::shared_ptr<VLight>& l) { return l.use_count() != 1; }),
+               pool.end());
+    for (auto it = pool.begin() + std::ptrdiff_t(s.wallSparesFrom); it != pool.end(); ++it) {
+        VLight& l = **it;
+        spareShadows(l);
+        auto shadowList = std::move(l.shadows);
+        auto tempList = std::move(l.temp_shadows);
+        l = VLight();
+        l.shadows = std::move(shadowList);
+        l.temp_shadows = std::move(tempList);
+    }
 }
 
 std::shared_ptr<Shadow> newShadow(const std::shared_ptr<Wall>& owner, const std::shared_ptr<VLight>& light,
                                   const double (&st)[4][2]) {
-    auto& s = spares();
-    if (s.shadows.empty()) {
+    auto& pool = Wall::state().spareShadows;
+    if (pool.empty()) {
         return std::make_shared<Shadow>(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1],
                                         st[3][0], st[3][1]);
     }
-    std::shared_ptr<Shadow> shadow = std::move(s.shadows.back());
-    s.shadows.pop_back();
+    std::shared_ptr<Shadow> shadow = std::move(pool.back());
+    pool.pop_back();
     *shadow = Shadow(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1], st[3][0], st[3][1]);
     return shadow;
 }
