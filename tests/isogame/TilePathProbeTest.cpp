@@ -1,8 +1,8 @@
 // Scene 91's probe in the navigation test game, run in the test: it learns from the engine's root
 // whether the run is headless, and only then plays its own input script (the target's first
 // move at step 150); in a window the keys move the target.
-#include "../../support/InProcessGame.h"
-#include "../../support/TraceRecorder.h"
+#include "../support/InProcessGame.h"
+#include "../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
