@@ -1,11 +1,10 @@
 #include "Universal.h"
 
-#include "platform/core/Dynamic.h"
-
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/app/ProgramOptions.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Dynamic.h"
@@ -48,6 +47,13 @@ void Universal::onAdded() {
     maskLayer = std::make_shared<platform::display::Shape>();
     initScreen(Config::state().startInFullScreen);
 }
+
+int Universal::firstScene() const {
+    const auto& wanted = platform::app::ProgramOptions::current().scene;
+    return wanted ? *wanted : EngineRoot::firstScene();
+}
+
+bool Universal::isHeadless() const { return platform::app::ProgramOptions::current().headless; }
 
 double Universal::getDesiredScale(double w, double h, int gw, int gh) {
     if (w >= 4.0 * gw && h >= 4.0 * gh) return 4;

@@ -74,6 +74,9 @@ public:
     double getLogicalHeight() const override { return state().logicalHeight; }
     platform::display::ShapePtr getMaskLayer() const override { return maskLayer; }
     platform::app::Window* getWindow() const override { return state().window; }
+    // From the command line: --scene in place of the configured first scene, and --headless.
+    int firstScene() const override;
+    bool isHeadless() const override;
     // Creates the engine once preloading completed. An error is reported and start-up goes on
     // (the window keeps showing the stage).
     void preloaderComplete();

@@ -1,6 +1,7 @@
 // The engine configuration: conversion rules, settings from their members, "config-" sections,
 // refusals naming the file (bad text, sizes, nesting), live reload (change lines, one reload,
 // the actions), traced defaults and unknown members, large files, scale and mode names.
+// Sections: reading settings · refusals and bounds · live reload · traced values, large files, names
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
@@ -45,6 +46,8 @@ protected:
     }
     Calls calls;
 };
+
+// --- reading settings ---
 
 TEST_F(ConfigTest, MissingMembersGiveTheNeutralValues) {
     Config::loadFromString(configWith(R"("scales": [])"), false);
@@ -133,6 +136,8 @@ TEST_F(ConfigTest, SectionsApplyOnlyForTheBuildsFlags) {
     // Sections are resolved: no "config-" member is left in the merged settings.
     for (auto it = Config::state().data.begin(); it != Config::state().data.end(); ++it) EXPECT_NE(it.key().rfind("config-", 0), 0u);
 }
+
+// --- refusals and bounds ---
 
 // The smallest configuration with one member holding `depth` levels of arrays or objects (in
 // "buildConfig"), or of sections for a flag this build has, the innermost setting initSceneID 3.
@@ -273,6 +278,8 @@ TEST_F(ConfigTest, LoadReadsTheGameDirectoryAndNamesAMissingFile) {
     EXPECT_EQ(Config::state().initSceneID, 6);
 }
 
+// --- live reload ---
+
 // A live reload: old text, new text, and what must come of it.
 struct ReloadCase {
     const char* name;
@@ -337,9 +344,9 @@ TEST_F(ConfigTest, LiveReloadActsOnKeysTracingConsoleAndDebugDraw) {
     EXPECT_EQ(calls.stats, std::vector<bool>{false});
     EXPECT_TRUE(trace.has("value of showConsole changed: true -> null"));
     EXPECT_EQ(calls.debugDraw, std::vector<bool>{true});
-    EXPECT_TRUE(com::quorbel::Engine::state().DEBUG_DRAW);
+    // The engine hears of it through the action alone, and this one only records.
+    EXPECT_FALSE(com::quorbel::Engine::state().DEBUG_DRAW);
     EXPECT_EQ(calls.reloadGame + calls.reloadScreen, 0);
-    com::quorbel::Engine::state().DEBUG_DRAW = false;
 }
 
 TEST_F(ConfigTest, ALoadBeforeTheGameRunsChangesSilently) {
@@ -350,6 +357,8 @@ TEST_F(ConfigTest, ALoadBeforeTheGameRunsChangesSilently) {
     EXPECT_EQ(calls.reloadGame + calls.reloadScreen, 0);
     EXPECT_DOUBLE_EQ(Config::state().gameScale, 2);
 }
+
+// --- traced values, large files, names ---
 
 // The rules stay: a value of the wrong kind still reads as the default, and unknown members
 // stay in the data. Each such value is now traced once per load, naming the member, the value

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -120,9 +121,12 @@ TEST(EngineStart, SettingsChangesAndTheLinkReachTheRootsEngine) {
     EXPECT_FALSE(hooks.currentSceneId().has_value());
     app.universal->engine->scene = std::make_shared<com::quorbel::models::Scene>(904, "Retained");
     EXPECT_EQ(hooks.currentSceneId(), std::optional<int>(904));
-    Config::state().actions.debugDrawChanged(true);
+    // A live change of debugDraw: the configuration calls its action, which sets the engine's flag.
+    const std::string settings = R"({"stageWidth": 480, "stageHeight": 432, "gameScale": 1, "debugDraw": )";
+    Config::loadFromString(settings + "false}", false);
+    Config::loadFromString(settings + "true}", true);
     EXPECT_TRUE(Engine::state().DEBUG_DRAW);
-    Config::state().actions.debugDrawChanged(false);
+    Config::loadFromString(settings + "false}", true);
     EXPECT_FALSE(Engine::state().DEBUG_DRAW);
 
     app.universal->engine.reset();

@@ -9,12 +9,14 @@
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/utils/Tables.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
-// Records the screen set-ups the engine asks for; the logical size and the scale it leaves are
-// the test's to set.
+// Records the screen set-ups the engine asks for; the logical size and the scale it leaves, the
+// first scene and whether the run is headless are the test's to set.
 class TestRoot : public com::quorbel::EngineRoot {
 public:
     void initScreen(bool fullScreen) override {
@@ -26,11 +28,16 @@ public:
     double getLogicalHeight() const override { return logicalHeight; }
     platform::display::ShapePtr getMaskLayer() const override { return mask; }
     platform::app::Window* getWindow() const override { return window; }
+    int firstScene() const override { return scene ? *scene : EngineRoot::firstScene(); }
+    bool isHeadless() const override { return headless; }
 
     double logicalWidth = 480;
     double logicalHeight = 432;
     platform::display::ShapePtr mask = std::make_shared<platform::display::Shape>();
     platform::app::Window* window = nullptr;
+    // The first scene; none: the configured one.
+    std::optional<int> scene;
+    bool headless = false;
     int initScreenCalls = 0;
     bool lastFullScreen = false;
     std::function<void(bool)> onInitScreen;

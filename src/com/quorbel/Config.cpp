@@ -1,11 +1,10 @@
-// Config: the settings table read from JSON.
-//   - conversion rules (toBool ... textForm)
-//   - loadMap: merging the file's members and its "config-" sections, without recursion
-//   - the checks of a load: screen sizes (refused), defaults and unknown members (traced)
-//   - loadFromString: parse, check, set, then report and act on the changes of a live reload
+// Config: the settings table read from JSON; loadFromString parses, checks and sets, then
+// reports and acts on the changes of a live reload. loadMap merges the file's members and its
+// "config-" sections without recursion; screen sizes are refused, defaults and unknown members
+// traced.
+// Sections: conversion rules · merging sections · the checks of a load · loading
 #include "com/quorbel/Config.h"
 
-#include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/models/PhysicsMode.h"
 #include "com/quorbel/utils/Utils.h"
@@ -30,6 +29,8 @@ namespace com::quorbel {
 const std::map<std::string, std::string> Config::defines = {
     {"cpp", "1"}, {"desktop", "1"}, {"linux", "1"}, {"native", "1"}, {"sys", "1"},
 };
+
+// --- conversion rules ---
 
 namespace {
 
@@ -99,6 +100,8 @@ std::string Config::textForm(const Value* v) {
     if (!v) return "null";
     return toText(v).value_or("null");
 }
+
+// --- merging sections ---
 
 namespace {
 
@@ -207,6 +210,8 @@ std::map<std::string, Config::Value> Config::asMap(const Value& source) {
     for (auto it = source.begin(); it != source.end(); ++it) out[it.key()] = it.value();
     return out;
 }
+
+// --- the checks of a load ---
 
 namespace {
 
@@ -446,6 +451,8 @@ std::string ConfigRange::text() const {
     return "above " + numberToString(lowest) + " up to " + numberToString(highest);
 }
 
+// --- loading ---
+
 Config::State& Config::state() {
     static State s;
     return s;
@@ -513,7 +520,6 @@ void Config::loadFromString(const std::string& text, bool reload, const std::str
         switch (actionOf(c.name)) {
             case ConfigAction::None: break;
             case ConfigAction::DebugDraw:
-                Engine::state().DEBUG_DRAW = s.debugDraw;
                 if (s.actions.debugDrawChanged) s.actions.debugDrawChanged(s.debugDraw);
                 break;
             case ConfigAction::ReloadGame: gameReload = true; break;

@@ -1,11 +1,6 @@
 // Construction, the scene lifecycle (load, clean-up, switch and hand-over), the game reload's
 // reset, and the class's registration by name.
-//   [statics]       state, resetStatics, what points at an engine that goes
-//   [construction]  the constructors, stage and window handlers, begin and its parts
-//   [scenes]        loadScene with its tables and atlases, initPhysics, initActorScripts, cleanup
-//   [switches]      switchScene, enterScene, isTransitioning; shutdown
-//   [game data]     EngineData, the engine's road to the game data
-//   [by name]       the registration
+// Sections: statics · construction · scenes · switches · game data · by name
 #include "com/quorbel/Engine.h"
 
 #include "com/quorbel/Config.h"
@@ -38,7 +33,6 @@
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
 #include "platform/app/Application.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Process.h"
@@ -59,7 +53,7 @@
 
 namespace com::quorbel {
 
-// ---- [statics] ----
+// --- statics ---
 
 Engine::State& Engine::state() {
     static State s;
@@ -112,15 +106,14 @@ void Engine::resetStatics() {
 
 void Engine::resetAllStatics() { state() = State{}; }
 
-// ---- [construction] ----
+// --- construction ---
 
 Engine::Engine(EngineRoot* root) {
     construct(root);
     attach();
     try {
-        // --scene on the command line starts there in place of the configured first scene.
-        const auto& wanted = platform::app::ProgramOptions::current().scene;
-        begin(wanted ? *wanted : Config::state().initSceneID);
+        // The root knows what the program was started to show (the command line's --scene).
+        begin(root->firstScene());
     } catch (...) {
         // No destructor runs for a constructor that throws: nothing may keep pointing here.
         detach();
@@ -328,7 +321,7 @@ void Engine::begin(std::int32_t initSceneID) {
     sceneInitialized = scene != nullptr;
 }
 
-// ---- [scenes] ----
+// --- scenes ---
 
 namespace {
 
@@ -633,7 +626,7 @@ void Engine::cleanup() {
     world = nullptr;
 }
 
-// ---- [switches] ----
+// --- switches ---
 
 void Engine::switchScene(std::int32_t sceneID, TransitionPtr leaveWith, TransitionPtr enterWith) {
     using graphics::transitions::Transition;
@@ -679,7 +672,7 @@ void Engine::shutdown() {
     setStatsVisible(false);
 }
 
-// ---- [game data] ----
+// --- game data ---
 
 EngineData::State& EngineData::state() {
     static State s;
@@ -712,7 +705,7 @@ using com::quorbel::EngineData;
 ORVINT_STATIC_STATE_SURVIVING(Engine, "Engine");
 ORVINT_STATIC_STATE_PROCESS(EngineData, "EngineData");
 
-// ---- [by name] ----
+// --- by name ---
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "com/quorbel/EngineRoot.h"
 
+#include "com/quorbel/Config.h"
 #include "com/quorbel/Engine.h"
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
@@ -16,5 +17,7 @@ bool EngineRoot::isWindowMinimized() const {
     platform::app::Window* window = getWindow();
     return window && window->getMinimized();
 }
+
+int EngineRoot::firstScene() const { return Config::state().initSceneID; }
 
 }  // namespace com::quorbel

@@ -1,7 +1,8 @@
 // What the engine needs of the root display object it builds its layers under: the screen set-up
 // it re-runs on a full-screen switch or a live settings change, the logical screen size that
-// set-up leaves, the letterbox mask that stays the root's last child, and the window. The
-// program's root display object (Universal) implements it; tests use their own.
+// set-up leaves, the letterbox mask that stays the root's last child, the window, and what the
+// program was started to do (its first scene, whether it runs headless). The program's root
+// display object (Universal) implements it; tests use their own.
 #pragma once
 
 #include "platform/display/Shape.h"
@@ -30,6 +31,12 @@ public:
     // never minimized.
     virtual bool isWindowFullScreen() const;
     virtual bool isWindowMinimized() const;
+    // The scene the engine enters first. The default is the configured one (initSceneID); the
+    // engine's own fallback still applies when the game has no such scene.
+    virtual int firstScene() const;
+    // Whether the program runs headless: the test scenes then play their own input scripts and
+    // end the game. The default is false.
+    virtual bool isHeadless() const { return false; }
 };
 
 }  // namespace com::quorbel

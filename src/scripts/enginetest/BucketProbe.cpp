@@ -1,9 +1,11 @@
+// Sections: helpers · set-up · the scene · each step · the keys' actions · what is traced · the input script
 #include "scripts/enginetest/BucketProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/render/DrawStack.h"
@@ -15,7 +17,6 @@
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/VGraphNode.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -31,6 +32,8 @@ using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using L = IsometricLight;
+
+// --- helpers ---
 
 namespace {
 
@@ -151,12 +154,14 @@ BucketProbe::BucketProbe(std::int32_t unused, Engine* engine) : SceneScript(unus
 
 BucketProbe::~BucketProbe() = default;
 
+// --- set-up ---
+
 void BucketProbe::init() {
     if (!Script::engine()) {
         TRACE(P + "there is no engine; nothing to drive");
         return;
     }
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<BucketProbe> weak = std::static_pointer_cast<BucketProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->step();
@@ -237,7 +242,7 @@ void BucketProbe::frame() {
     if (headless) runScript();
 }
 
-// ---- the scene ----
+// --- the scene ---
 
 void BucketProbe::build() {
     if (!map) return;
@@ -431,7 +436,7 @@ BucketProbe::ActorPtr BucketProbe::rawPiece(const std::string& ownerType, const 
     return a;
 }
 
-// ---- each step ----
+// --- each step ---
 
 void BucketProbe::walkPlayer() {
     if (!player) return;
@@ -463,7 +468,7 @@ void BucketProbe::watchErrors() {
         TRACE(P + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
 }
 
-// ---- the keys' actions ----
+// --- the keys' actions ---
 
 void BucketProbe::moveCamera(const std::string& arrow) {
     // Reached by name too: anything but the four arrows moves nothing.
@@ -542,7 +547,7 @@ std::string BucketProbe::shownSectors() const {
     return out.empty() ? "none" : out;
 }
 
-// ---- what is traced ----
+// --- what is traced ---
 
 void BucketProbe::traceLights(const std::string& why) const {
     std::string text = "crate";
@@ -588,7 +593,7 @@ void BucketProbe::probeErrorScreen(const std::string& why) const {
     TRACE(P + "frame " + std::to_string(frames) + ": error screen (" + why + "): " + text);
 }
 
-// ---- the input script ----
+// --- the input script ---
 
 void BucketProbe::runScript() {
     if (action >= SCRIPT_LENGTH || DrawStack::state().movingCamera) return;

@@ -3,6 +3,7 @@
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
 
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Actor.h"
@@ -18,7 +19,6 @@
 #include "isometric/render/VCamera.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayObject.h"
@@ -216,7 +216,7 @@ void DepthProbe::init() {
                            }));
     load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
     errorsSeen = IsoErrors::state().errorStrings.size();
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     TRACE(P + "ready");
 }
 

@@ -1,8 +1,10 @@
+// Sections: helpers, statics and the map · set-up · each step
 #include "scripts/enginetest/IsoLightProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/BitmapWrapper.h"
@@ -29,7 +31,6 @@
 #include "isometric/light/WallFace.h"
 #include "isometric/light/WindowGroup.h"
 #include "isometric/world/World.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -46,6 +47,8 @@ using com::quorbel::Input;
 using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
+
+// --- helpers, statics and the map ---
 
 namespace {
 
@@ -128,7 +131,7 @@ IsoTestMap::Look IsoLightProbe::look() {
 
 std::shared_ptr<MapNode> IsoLightProbe::buildMap() { return IsoTestMap::buildLit("Lit rooms", picture(), look()); }
 
-// ---- set-up ----
+// --- set-up ---
 
 void IsoLightProbe::init() {
     Engine* e = Script::engine();
@@ -137,7 +140,7 @@ void IsoLightProbe::init() {
         return;
     }
     auto self = std::static_pointer_cast<IsoLightProbe>(shared_from_this());
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     auto& st = state();
     if (!st.map) st.map = buildMap();
     map = st.map;
@@ -261,7 +264,7 @@ void IsoLightProbe::lightLantern() {
     va->updateLight();
 }
 
-// ---- each step ----
+// --- each step ---
 
 void IsoLightProbe::step() {
     ++steps;

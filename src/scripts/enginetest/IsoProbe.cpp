@@ -1,8 +1,10 @@
+// Sections: helpers and statics · the two maps · set-up · the player's states · each step · the view
 #include "scripts/enginetest/IsoProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
@@ -33,7 +35,6 @@
 #include "isometric/geom/VCylinder.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/world/World.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -54,6 +55,8 @@ using com::quorbel::models::Actor;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using ActorPtr = std::shared_ptr<Actor>;
+
+// --- helpers and statics ---
 
 namespace {
 
@@ -102,7 +105,7 @@ void IsoProbe::resetStatics() {
     state() = State{};
 }
 
-// ---- the two maps ----
+// --- the two maps ---
 
 const std::vector<IsoTestMap::Picture>& IsoProbe::pictureA() {
     // Sector 1 (columns 0-4) with a short wall; a wall run at column 5 with a doorway in rows 3
@@ -182,7 +185,7 @@ std::shared_ptr<MapNode> IsoProbe::buildMapB() {
     return m;
 }
 
-// ---- set-up ----
+// --- set-up ---
 
 void IsoProbe::init() {
     Engine* e = Script::engine();
@@ -191,7 +194,7 @@ void IsoProbe::init() {
         return;
     }
     auto self = std::static_pointer_cast<IsoProbe>(shared_from_this());
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     auto& st = state();
     if (!st.mapA) {
         st.mapA = buildMapA();
@@ -410,7 +413,7 @@ void IsoProbe::showDrawStacks(const std::shared_ptr<MapNode>& m) {
     }
 }
 
-// ---- the player's states ----
+// --- the player's states ---
 
 void IsoProbe::walk(bool fromIdle) {
     auto va = player.lock();
@@ -440,7 +443,7 @@ void IsoProbe::jump() {
     TRACE("IsoProbe: step " + std::to_string(steps) + ": jump from " + point(va->gx, va->gy, va->gz));
 }
 
-// ---- each step ----
+// --- each step ---
 
 void IsoProbe::step() {
     ++steps;
@@ -691,7 +694,7 @@ void IsoProbe::watchSight() {
     }
 }
 
-// ---- the view ----
+// --- the view ---
 
 double IsoProbe::screenX(double gx, double gy) const {
     return double(map->height) * map->tileSize + map->margin_x + gx - gy;

@@ -1,8 +1,10 @@
+// Sections: helpers and statics · set-up · play · the view
 #include "scripts/enginetest/MapProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
@@ -26,7 +28,6 @@
 #include "isometric/world/VObject.h"
 #include "isometric/light/Wall.h"
 #include "isometric/world/World.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -42,6 +43,8 @@ using com::quorbel::behavior::Script;
 using com::quorbel::graphics::G;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
+
+// --- helpers and statics ---
 
 namespace {
 
@@ -92,14 +95,14 @@ double MapProbe::screenX(double gx, double gy) { return ORIGIN_X + gx - gy; }
 
 double MapProbe::screenY(double gx, double gy, double gz) { return ORIGIN_Y + 0.5 * (gx + gy) - gz; }
 
-// ---- set-up ----
+// --- set-up ---
 
 void MapProbe::init() {
     if (!Script::engine()) {
         TRACE(P + "there is no engine; nothing to drive");
         return;
     }
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<MapProbe> weak = std::static_pointer_cast<MapProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->step();
@@ -331,7 +334,7 @@ void MapProbe::reportScreen() const {
     }
 }
 
-// ---- play ----
+// --- play ---
 
 void MapProbe::play() {
     if (headless) runScript();
@@ -552,7 +555,7 @@ void MapProbe::runScript() {
     }
 }
 
-// ---- the view ----
+// --- the view ---
 
 void MapProbe::draw(G& g) {
     auto layer = Script::engine() ? Script::engine()->getLayerByName("UI", false) : nullptr;

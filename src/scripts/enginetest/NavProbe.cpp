@@ -1,8 +1,10 @@
+// Sections: helpers · set-up · the input · the searches · the view
 #include "scripts/enginetest/NavProbe.h"
 
 #include "scripts/enginetest/ProbeMapLoad.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "isometric/map/Doorway.h"
@@ -17,7 +19,6 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphTools.h"
 #include "isometric/map/WallPlane.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -32,6 +33,8 @@ using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using N = VGraphNode;
+
+// --- helpers ---
 
 namespace {
 
@@ -91,12 +94,14 @@ NavProbe::NavProbe(std::int32_t unused, Engine* engine) : SceneScript(unused, en
 
 NavProbe::~NavProbe() = default;
 
+// --- set-up ---
+
 void NavProbe::init() {
     if (!Script::engine()) {
         TRACE(P + "there is no engine; nothing to drive");
         return;
     }
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<NavProbe> weak = std::static_pointer_cast<NavProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->step();
@@ -188,6 +193,8 @@ void NavProbe::traceStructures() const {
               std::to_string(k.colliding) + " collision planes");
 }
 
+// --- the input ---
+
 void NavProbe::runScript() {
     const int at = steps - readyAt;
     for (const auto& cue : SCRIPT) {
@@ -230,6 +237,8 @@ void NavProbe::readKeys() {
           (noPath.empty() ? "the goal's corner" : noPath) + " at stage " + std::to_string(int(std::lround(x))) + "," +
           std::to_string(int(std::lround(y))));
 }
+
+// --- the searches ---
 
 void NavProbe::target(std::int32_t row, std::int32_t column, std::int32_t level) {
     dots.clear();
@@ -374,6 +383,8 @@ std::pair<double, double> NavProbe::stageOf(std::int32_t row, std::int32_t colum
     const double gx = (column + 0.5) * ts, gy = (row + 0.5) * ts, gz = double(level) * td;
     return {map->origin_x() + gx - gy - Script::getScreenX(), map->origin_y() + 0.5 * gx + 0.5 * gy - gz - Script::getScreenY()};
 }
+
+// --- the view ---
 
 void NavProbe::draw() {
     if (stage != Stage::Play) return;

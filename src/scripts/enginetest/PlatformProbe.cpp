@@ -1,10 +1,10 @@
 #include "scripts/enginetest/PlatformProbe.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "isometric/nav/AITools.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -33,7 +33,7 @@ void PlatformProbe::init() {
         TRACE(P + "there is no engine; nothing to drive");
         return;
     }
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     for (const double reach : REACHES) {
         AITools::autoGraph2(GRAPH, reach);
         const Dynamic graph = AITools::exportGraph(GRAPH);

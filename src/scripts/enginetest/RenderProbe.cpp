@@ -4,6 +4,7 @@
 #include "scripts/enginetest/ProbeMapLoad.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/render/DrawStack.h"
@@ -16,7 +17,6 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/render/VCamera.h"
 #include "isometric/world/World.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Stage.h"
@@ -105,7 +105,7 @@ void RenderProbe::init() {
         TRACE(P + "there is no engine; nothing to drive");
         return;
     }
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<RenderProbe> weak = std::static_pointer_cast<RenderProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->step();

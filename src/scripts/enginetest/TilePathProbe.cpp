@@ -1,11 +1,11 @@
 #include "scripts/enginetest/TilePathProbe.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/nav/AITools.h"
-#include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -74,7 +74,7 @@ void TilePathProbe::init() {
         TRACE(P + "there is no engine; nothing to drive");
         return;
     }
-    headless = platform::app::ProgramOptions::current().headless;
+    headless = Script::engine()->root->isHeadless();
     chaser = firstOf("Chaser");
     target = firstOf("Target");
     if (!chaser || !target) {
