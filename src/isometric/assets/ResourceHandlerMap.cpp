@@ -8,9 +8,9 @@
 // Sections: values and messages / cell lists / the map element / sectors, view box, light, text /
 // sector maps, floor plans, pt / place, flag, special, vlight, mapexit / graphs, doorways, wid,
 // wsd / end of read and disposal.
-#include "isometric/assets/AssetXml.h"
 #include "isometric/assets/ResourceHandler.h"
 
+#include "isometric/resource/AssetXml.h"
 #include "isometric/map/Doorway.h"
 #include "isometric/world/Flag.h"
 #include "isometric/nav/GenConnection.h"

@@ -6,13 +6,13 @@
 #include "../../support/TraceRecorder.h"
 
 #include "isometric/actor/VActorType.h"
-#include "isometric/assets/AssetXml.h"
+#include "isometric/resource/AssetXml.h"
 #include "isometric/light/VLight.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/Tileset.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "isometric/world/Flag.h"
 #include "platform/io/Xml.h"
 
