@@ -1,5 +1,6 @@
 // Reading every field of a large scene file through the record views, against raw big-endian
-// loads of the same fields from the same buffer (the bound no view can beat).
+// loads of the same fields from the same buffer (the bound no view can beat); and the whole-file
+// check a scene load and the link make before anything is built, from the bytes as read.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "com/quorbel/io/mbs/MbsScene.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
+#include "mbs/io/MbsChecker.h"
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
 
@@ -106,7 +108,30 @@ void BM_RawBigEndianLoads(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * ACTORS * 45);
 }
 
+// readData and the check together, as Scene::readFiles pays for them on every load.
+void BM_ReadAndCheckWholeFile(benchmark::State& state) {
+    for (auto _ : state) {
+        mbs::io::MbsReader reader(Typedefs::get(), false, true);
+        reader.readData(sceneFile());
+        mbs::io::MbsChecker::check(reader);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(sceneFile().size()));
+}
+
+// readData alone: what the check adds is the difference.
+void BM_ReadOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        mbs::io::MbsReader reader(Typedefs::get(), false, true);
+        reader.readData(sceneFile());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(sceneFile().size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadThroughViews);
 BENCHMARK(BM_RawBigEndianLoads);
+BENCHMARK(BM_ReadOnly);
+BENCHMARK(BM_ReadAndCheckWholeFile);

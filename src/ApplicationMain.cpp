@@ -175,6 +175,7 @@ void ApplicationMain::installActions() {
     ToolsetInterface::state().hooks.switchScene = [](int sceneId) {
         if (Engine* engine = currentEngine()) engine->switchScene(sceneId);
     };
+    ToolsetInterface::state().hooks.reloadPending = [] { return state().reloadQueued; };
     ToolsetInterface::state().hooks.currentSceneId = []() -> std::optional<int> {
         Engine* engine = currentEngine();
         if (!engine || !engine->scene) return std::nullopt;
@@ -201,8 +202,14 @@ int ApplicationMain::create() {
     State& s = state();
     s.universal = std::make_shared<Universal>();
     s.stage->addChild(s.universal);
-    markPreloads(com::quorbel::utils::Utils::getConfigText(PRELOAD_LIST), Engine::state().IMG_BASE,
-                 libraries.objects);
+    const std::string preloadList = com::quorbel::utils::Utils::getConfigText(PRELOAD_LIST);
+    markPreloads(preloadList, Engine::state().IMG_BASE, libraries.objects);
+    // A library the preloader reads by name keeps its manifest's own marks; the list's lines are
+    // still checked against its folder, so that a bad line is said on a first start too.
+    for (const auto& name : libraries.names) {
+        markPreloads(preloadList, Engine::state().IMG_BASE,
+                     {std::make_shared<platform::assets::AssetLibrary>(name, platform::io::Files::gameDirectory())});
+    }
     startPreloading(libraries);
 
     platform::app::Window& window = *s.app->getWindow();
@@ -273,6 +280,7 @@ void ApplicationMain::openStageAndSound(bool headless) {
 void ApplicationMain::installFramePumps() {
     State& s = state();
     auto pumps = platform::events::makeListener([](platform::events::Event&) {
+        runQueuedReload();
         platform::io::MainThreadQueue::drain();
         platform::audio::Mixer::shared().pump();
         ToolsetInterface::preloadedUpdate();
@@ -327,6 +335,23 @@ void ApplicationMain::closeDown() {
 
 void ApplicationMain::reloadGame() {
     State& s = state();
+    if (const Engine* engine = currentEngine(); engine && engine->isHandling()) {
+        s.reloadQueued = true;
+        return;
+    }
+    reloadNow();
+}
+
+void ApplicationMain::runQueuedReload() {
+    State& s = state();
+    if (!s.reloadQueued) return;
+    s.reloadQueued = false;
+    reloadNow();
+}
+
+void ApplicationMain::reloadNow() {
+    State& s = state();
+    s.reloadQueued = false;
     // A copy: a listener may add listeners. A null entry is skipped rather than aborting the
     // reload half-way through.
     const auto listeners = s.reloadListeners;

@@ -57,7 +57,11 @@ public:
     static void installActions();
     // The start-up sequence of docs/startup.md, then the event loop; returns its exit status.
     static int create();
+    // Reloads the game now, or, asked for inside one of the engine's handlers (a behaviour, the
+    // link's hold), once that frame has returned: the engine must not be freed under its feet.
     static void reloadGame();
+    // The reload reloadGame queued, if any; the frame pumps call it before anything else runs.
+    static void runQueuedReload();
 
     // Installs the platform's image and sound decoders, then pumps the link until it is ready:
     // gives up 2 s after the start without a connection, and a connected tool that never reports its assets ready after Config.toolsetInterfaceSyncTimeout.
@@ -74,6 +78,8 @@ public:
         std::unique_ptr<platform::gl::GLPresenter> presenter;
         std::shared_ptr<Universal> universal;
         std::vector<std::function<void()>> reloadListeners;
+        // reloadGame was called inside a frame; the next frame's pumps reload first.
+        bool reloadQueued = false;
         // What Universal.am points at.
         Universal::StartupClass startupClass;
         State();
@@ -91,4 +97,5 @@ private:
     static void installFramePumps();
     static void startPreloading(const Libraries& libraries);
     static void closeDown();
+    static void reloadNow();
 };

@@ -10,6 +10,7 @@
 
 #include "../../fuzz/MbsReaderTarget.h"
 #include "MbsTestFiles.h"
+#include "mbs/io/MbsChecker.h"
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
 
@@ -25,6 +26,18 @@ std::string readEverything(const std::vector<uint8_t>& bytes, bool stringsAtLoad
         MbsReader reader(Typedefs::get(), false, stringsAtLoad);
         reader.readData(bytes);
         MbsJson::dump(reader);
+    } catch (const platform::core::Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Reads the file and checks it whole as the scene loader and the link do; the error text, or "".
+std::string checkEverything(const std::vector<uint8_t>& bytes) {
+    try {
+        MbsReader reader(Typedefs::get(), false, true);
+        reader.readData(bytes);
+        mbs::io::MbsChecker::check(reader);
     } catch (const platform::core::Error& e) {
         return e.what();
     }
@@ -85,8 +98,29 @@ TEST(MbsBadInput, CorruptCountsIndicesAndTypecodes) {
         c.damage(bytes);
         std::string message = readEverything(bytes);
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+        // The whole-file check, which builds nothing, refuses it too.
+        message = checkEverything(bytes);
+        EXPECT_EQ(message.rfind("Can't read mbs. Corrupt file: ", 0), 0u) << c.name << " (checked): " << message;
         mbs_fuzz::readAll(bytes.data(), bytes.size());
     }
+}
+
+TEST(MbsBadInput, TheWholeFileCheckFindsTextThatIsNotUtf8) {
+    const auto whole = mbs_test::smallScene();
+    ASSERT_EQ(checkEverything(whole), "");
+    // The first text of the string table that is not empty, with a byte no UTF-8 text holds.
+    auto bytes = whole;
+    const int32_t table = getInt(bytes, 12);
+    int32_t text = 0;
+    for (int32_t i = 0, n = getInt(bytes, size_t(table)); i < n && text == 0; ++i) {
+        const int32_t at = getInt(bytes, size_t(table) + 4 + 4 * size_t(i));
+        if (getInt(bytes, size_t(at)) > 0) text = at;
+    }
+    ASSERT_GT(text, 0) << "the small scene holds a text";
+    bytes[size_t(text) + 4] = 0xff;
+    const std::string message = checkEverything(bytes);
+    EXPECT_EQ(message.rfind("Can't read mbs. Corrupt file: ", 0), 0u) << message;
+    EXPECT_NE(message.find("is not UTF-8"), std::string::npos) << message;
 }
 
 TEST(MbsBadInput, SharedAndLoopingReferencesAreRefused) {

@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "platform/app/QuitSignals.h"
 #include "platform/core/Error.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/time/Clock.h"
@@ -6,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::app;
 using namespace platform::events;
@@ -164,6 +170,46 @@ TEST_F(ApplicationTest, AQuitEventEndsTheLoopWithStatusZero) {
     });
     EXPECT_EQ(app->exec(stage), 0);
     EXPECT_EQ(app->getFrameCount(), 1);
+}
+
+// A kill is a quit the next frame reads; the status is the quit event's.
+TEST_F(ApplicationTest, AKillEndsTheLoopAtTheNextFrame) {
+    on(stage, Event::ENTER_FRAME, [&](Event&) { ::raise(SIGTERM); });
+    EXPECT_EQ(app->exec(stage), 0);
+    EXPECT_EQ(app->getFrameCount(), 1);
+}
+
+// A frame that never returns still ends of the kill, after the grace second; so does a second
+// kill, at once. Each runs in a child, which the signal ends.
+TEST(QuitSignals, AStuckFrameEndsOfTheKillWithinItsGrace) {
+    struct Case {
+        const char* name;
+        int kills;
+        double atMostSeconds;
+    };
+    for (const Case c : {Case{"one kill", 1, QuitSignals::GRACE_SECONDS + 1.5}, Case{"two kills", 2, 0.9}}) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Application app(true);
+            EventDispatcher target;
+            auto stuck = makeListener([&](Event&) {
+                for (int k = 0; k < c.kills; ++k) ::raise(SIGTERM);
+                ::sleep(20);
+            });
+            target.addEventListener(Event::ENTER_FRAME, stuck);
+            app.exec(target);
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_LT(took, c.atMostSeconds);
+    }
 }
 
 TEST_F(ApplicationTest, WindowNotificationsReachTheWindowAndTheStage) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -370,7 +371,6 @@ TEST(BitmapDataPngTest, DamagedAndOversizedPngsAreRefusedNamingTheFile) {
          "most 268435456 pixels in all"},
         {"one pixel too wide", claiming(16385, 1), "Cannot decode image probe.png: it claims 16385 x 1 pixels"},
         {"no width", claiming(0, 5), "Cannot decode image probe.png: it claims 0 x 5 pixels"},
-        {"not an image", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, "Cannot decode image probe.png: "},
         {"signature only", std::vector<uint8_t>(afterText.begin(), afterText.begin() + 8),
          "Cannot decode image probe.png: the data ends at byte 8, inside the IHDR header chunk"},
         {"damaged image data", badCrc, "Cannot decode image probe.png: IDAT: "},
@@ -401,26 +401,40 @@ TEST(BitmapDataPngTest, TheLargestSideAllowedDecodes) {
     EXPECT_EQ(back->getPixel32(16383, 0), 0xFF102030u);
 }
 
-// Formats other than PNG go through SDL_image, under the same size limits.
-TEST(BitmapDataPngTest, OtherFormatsDecodeThroughSdlImage) {
-    auto bmpOf = [](int w, int h) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillRect(s, nullptr, 0xFF336699);
-        std::vector<uint8_t> out(static_cast<std::size_t>(w) * h * 4 + 1024);
-        SDL_RWops* rw = SDL_RWFromMem(out.data(), static_cast<int>(out.size()));
-        SDL_SaveBMP_RW(s, rw, 0);
-        out.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
-        SDL_RWclose(rw);
-        SDL_FreeSurface(s);
-        return out;
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Only PNG is decoded, told by the first bytes whatever the name: any other format is refused by
+// its name before a decoder sees it (a 42-byte GIMP file once asked SDL_image for petabytes).
+TEST(BitmapDataPngTest, OtherFormatsAreRefusedByTheirName) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::vector<uint8_t> bmp(1024);
+    SDL_RWops* rw = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    SDL_SaveBMP_RW(surface, rw, 0);
+    bmp.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* format;
     };
-    const auto small = bmpOf(3, 2);
-    auto back = BitmapData::decodeImage(small.data(), small.size(), "small.bmp");
-    EXPECT_EQ(back->getWidth(), 3);
-    EXPECT_EQ(back->getPixel32(2, 1), 0xFF336699u);
-    const auto wide = bmpOf(16385, 1);
-    EXPECT_EQ(decodeError(wide).rfind("Cannot decode image probe.png: it is 16385 x 1 pixels; images must be 1..16384", 0), 0u)
-        << decodeError(wide);
+    const Case cases[] = {
+        {"a GIMP file under a .png name", fileBytes(ORVINT_TEST_DATA_DIR "/fuzz/image_decode/xcf-size-too-big.png"),
+         "a GIMP XCF image"},
+        {"a BMP SDL can read", bmp, "a BMP image"},
+        {"a JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0}, "a JPEG image"},
+        {"a GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0}, "a GIF image"},
+        {"an SVG", {'<', 's', 'v', 'g', ' ', '/', '>'}, "an SVG image"},
+        {"anything else", {1, 2, 3}, "an image format this game does not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeError(c.bytes), std::string("Cannot decode image probe.png: it is ") + c.format +
+                                            "; images must be PNG files (convert others to PNG), whatever their name");
+    }
 }
 
 TEST(BitmapDataDrawTest, TransformedDrawsOfABitmap) {

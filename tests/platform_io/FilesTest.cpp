@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +159,42 @@ TEST(Files, WriterKilledMidWriteLeavesAWholeFile) {
         ASSERT_EQ(bytes.size(), size);
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), bytes[0]), static_cast<long>(size));
     }
+}
+
+// Only our own temporaries of that file, only of other processes, only older than this one.
+TEST(Files, StaleTemporariesOfEarlierRunsAreRemoved) {
+    TempDir dir;
+    const auto file = dir.path / "mySave.save";
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+    const std::string self = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        std::filesystem::file_time_type written;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {".mySave.save.tmp-1-0", old, true},
+        {".mySave.save.tmp-4194303-17", old, true},
+        {".mySave.save.tmp-" + self + "-3", old, false},   // this run's own write may still rename it
+        {".mySave.save.tmp-1-1", later, false},            // written after this run started
+        {".mySave.save.tmp-x-1", old, false},              // not our naming
+        {".mySave.save.tmp-1-", old, false},
+        {".mySave.save.tmp-1", old, false},
+        {".mySave.bak.tmp-1-0", old, false},               // another file's
+        {"mySave.save.tmp-1-0", old, false},
+        {"mySave.save", old, false},
+    };
+    for (const Case& c : cases) {
+        Files::writeText(dir.path / c.name, "x");
+        std::filesystem::last_write_time(dir.path / c.name, c.written);
+    }
+    std::filesystem::create_directory(dir.path / ".mySave.save.tmp-2-0");
+    std::filesystem::last_write_time(dir.path / ".mySave.save.tmp-2-0", old);
+    EXPECT_EQ(Files::removeStaleTemporaries(file), 2u);
+    for (const Case& c : cases) EXPECT_EQ(Files::exists(dir.path / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(Files::isDirectory(dir.path / ".mySave.save.tmp-2-0"));
+    EXPECT_EQ(Files::removeStaleTemporaries(dir.path / "missing" / "x.save"), 0u);
 }
 
 TEST(Files, RelativeIdsTable) {

@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::core::Dynamic;
 using platform::core::Error;
@@ -206,6 +212,55 @@ TEST(SharedObject, EntriesOutsideTheStoredFormAreReported) {
     EXPECT_TRUE(log.contains("could not be read"));
 }
 
+// A body that names another store, or none, is damage like any other: the backup is read, or
+// the store opens empty, traced; and the next flush keeps the good backup.
+TEST(SharedObject, ABodyOfAnotherStoreIsRefusedLikeAnyDamage) {
+    struct Case {
+        const char* name;
+        Json main;
+        bool goodBackup;
+        const char* fault;
+    };
+    const Json entries = {{"HP", 7}};
+    const Case cases[] = {
+        {"another store's body", Json{{"name", "otherSave"}, {"entries", entries}}, true,
+         "the body is the store \"otherSave\", not \"mySave\""},
+        {"a body without a name", Json{{"entries", entries}}, true, "the body names no store"},
+        {"a name that is no text", Json{{"name", 3}, {"entries", entries}}, false, "the body names no store"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreDir env;
+        const StoreFile file(env.dir.path, "mySave");
+        if (c.goodBackup) {
+            file.write(Json{{"name", "mySave"}, {"entries", {{"HP", 1}}}});
+            file.write(c.main);  // the good one becomes the backup
+        } else {
+            file.write(c.main);
+        }
+        LogCapture log;
+        auto store = SharedObject::getLocal("mySave");
+        EXPECT_NE(store->loadError().find(env.dir.path.string() + "/mySave.save: " + c.fault), std::string::npos)
+            << store->loadError();
+        if (c.goodBackup) {
+            EXPECT_TRUE(store->loadedFromBackup());
+            EXPECT_TRUE(sameValue(store->get("HP"), 1));
+            EXPECT_TRUE(log.contains("read the backup instead"));
+        } else {
+            EXPECT_EQ(store->size(), 0u);
+            EXPECT_TRUE(log.contains("could not be read"));
+        }
+        store->set("HP", 2);
+        ASSERT_TRUE(store->flush().written);
+        EXPECT_TRUE(Files::exists(env.dir.path / "mySave.corrupt"));
+        if (c.goodBackup) {
+            const auto backup = StoreFile(env.dir.path, "mySave").read().body;
+            ASSERT_TRUE(backup);
+            EXPECT_EQ((*backup)["name"], "mySave");
+        }
+    }
+}
+
 TEST(SharedObject, CorruptFileFallsBackToTheBackupWithATrace) {
     StoreDir env;
     auto store = SharedObject::getLocal("mySave");
@@ -255,6 +310,28 @@ TEST(SharedObject, FailedFlushReportsAndKeepsEntries) {
     SharedObject::setDirectory({});
 }
 
+// The temporary files of the store that writes left, by their naming.
+int temporaries(const std::filesystem::path& dir) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) n += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    return n;
+}
+
+// Opens the store in a process of its own, as the next run of the game does.
+void openInANewRun(const std::string& name) {
+    // The kernel counts process starts in ticks: the killed write's files are older by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SharedObject::resetStatics();
+        SharedObject::getLocal(name);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(SharedObject, ProcessKilledMidFlushLeavesAReadableStore) {
     StoreDir env;
     for (int round = 0; round < 3; ++round) {
@@ -264,6 +341,10 @@ TEST(SharedObject, ProcessKilledMidFlushLeavesAReadableStore) {
             store->set("n", n);
             store->flush();
         }));
+        // A kill between a temporary file and its rename leaves the file; the next run's opening
+        // removes it.
+        openInANewRun("mySave");
+        EXPECT_EQ(temporaries(env.dir.path), 0);
         env.restart();
         auto store = SharedObject::getLocal("mySave");
         EXPECT_TRUE(store->loadError().empty() || store->loadedFromBackup()) << store->loadError();

@@ -15,6 +15,8 @@
 #include "com/quorbel/models/scene/TileLayer.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
 
+#include <algorithm>
+
 using namespace scene_test;
 using namespace com::quorbel::io::mbs;
 using com::quorbel::behavior::BehaviorInstance;
@@ -41,6 +43,7 @@ struct Placement {
     float scaleX, scaleY;
     int x = 0;
     bool customized = false;
+    const char* name = nullptr;  // the loader never reads it
 };
 
 void writePlacements(MbsScene& s, const std::vector<Placement>& list) {
@@ -49,6 +52,7 @@ void writePlacements(MbsScene& s, const std::vector<Placement>& list) {
         auto* r = records.getNextObject();
         r->setAid(p.aid), r->setId(p.type), r->setScaleX(p.scaleX), r->setScaleY(p.scaleY), r->setX(p.x);
         r->setY(-4), r->setZ(3), r->setAngle(45.7f), r->setGroupID(9), r->setCustomized(p.customized);
+        if (p.name) r->setName(p.name);
         auto& snippets = r->createSnippets(1);
         auto* b = snippets.getNextObject();
         b->setId(12), b->setEnabled(true);
@@ -304,12 +308,27 @@ TEST_F(SceneLoad, UnloadKeepsTheHeaderAndLoadReadsAgain) {
     EXPECT_EQ(scene.atlases, std::vector<std::int32_t>{2});
 }
 
-// A record file that is missing or is no scene: the error names it; what was loaded stays.
+// A record file that is missing, is no scene, or is damaged in a field the loader never reads
+// (it is read whole first): the error names it; what was loaded stays.
 TEST_F(SceneLoad, AFailedRecordFileLeavesTheSceneAsItWas) {
     addActorType(20, 4);
     const auto good = sceneBytes(96, 64, 32, 32, 0, [](MbsScene& s, mbs::io::MbsWriter&) {
-        writePlacements(s, {{1, 20, 1, 1}});
+        writePlacements(s, {{1, 20, 1, 1, 0, false, "Hall"}});
     });
+    // The placement's name: its string index (the record's bytes 17 to 20) and its text.
+    const auto at = [&](std::size_t offset) {
+        const auto& b = good;
+        return std::size_t(b[offset]) << 24 | std::size_t(b[offset + 1]) << 16 | std::size_t(b[offset + 2]) << 8 |
+               b[offset + 3];
+    };
+    const std::size_t nameIndex = at(at(20) + 81) + 8 + 17;
+    auto indexOut = good;
+    indexOut[nameIndex] = 0x7f;
+    auto notUtf8 = good;
+    const std::string hall = "Hall";
+    const auto text = std::search(notUtf8.begin(), notUtf8.end(), hall.begin(), hall.end());
+    ASSERT_NE(text, notUtf8.end());
+    *text = 0xff;
     std::vector<std::uint8_t> headerList;
     {
         mbs::io::MbsWriter w(Typedefs::get());
@@ -328,6 +347,8 @@ TEST_F(SceneLoad, AFailedRecordFileLeavesTheSceneAsItWas) {
         {"cut in half", [&] { serveScene(7, cut, ""); }},
         // 2^40 cells a layer: refused before anything is allocated.
         {"too many cells", [&] { serveScene(7, sceneBytes(1 << 20, 1 << 20, 1, 1, 0), ""); }},
+        {"a name's string index out of range", [&] { serveScene(7, indexOut, ""); }},
+        {"a name that is not UTF-8", [&] { serveScene(7, notUtf8, ""); }},
         // Last: the game data's own files go too (they are read already).
         {"missing", [] { platform::assets::Assets::clearReplacements(); }},
     };

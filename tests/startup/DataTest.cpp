@@ -197,8 +197,15 @@ TEST_F(DataTest, EveryMissingFileFailsAndLeavesNoInstance) {
 
 TEST_F(DataTest, ARejectedOrWrongFileNamesItselfAndLeavesNoInstance) {
     const std::vector<uint8_t> garbage = {1, 2, 3, 4, 5};
+    // The header reads, the root does not: its typecode names no type.
+    auto damagedRoot = [](std::vector<uint8_t> bytes) {
+        for (std::size_t i = 16; i < 20; ++i) bytes.at(i) = 0x7f;
+        return bytes;
+    };
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {Data::RESOURCES_FILE, garbage},
+        {Data::GAME_FILE, damagedRoot(gameFile())},
+        {Data::SCENES_FILE, damagedRoot(scenesFile(1))},
         {Data::GAME_FILE, scenesFile(1)},       // a list where a record is expected
         {Data::SCENES_FILE, gameFile()},        // a record where a list is expected
         {Data::BEHAVIORS_FILE, scenesFile(2)},  // a list of the wrong records
@@ -213,7 +220,7 @@ TEST_F(DataTest, ARejectedOrWrongFileNamesItselfAndLeavesNoInstance) {
             Data::get();
             ADD_FAILURE() << "accepted";
         } catch (const platform::core::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(std::string(file) + ": ", 0), 0u) << e.what();
         }
         EXPECT_FALSE(Data::exists());
         writeFile(dir.path, file, good);

@@ -5,9 +5,12 @@
 #include "scripts/boot/QuorbelPreloader.h"
 #include "StartupTestSupport.h"
 #include "../support/ChildProcess.h"
+#include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace {
@@ -41,6 +44,28 @@ TEST(PreloadList, EveryLineThatNamesNoAssetIsTraced) {
                            }));
     EXPECT_TRUE(library->isPreload("assets/a.png"));
     EXPECT_TRUE(library->isPreload("assets/a.png\r"));
+}
+
+// A normal start reads the default library by name, with its manifest's marks: the list's bad
+// lines are said all the same, on that road.
+TEST(PreloadList, ANormalStartSaysEachBadLine) {
+    testsupport::TempDir dir("orvint-preload-list");
+    const std::filesystem::path game = dir / "game";
+    std::filesystem::copy(std::string(ORVINT_TESTGAMES_DIR) + "/physics", game, std::filesystem::copy_options::recursive);
+    {
+        std::ofstream list(game / ApplicationMain::PRELOAD_LIST, std::ios::binary);
+        list << "../up.png\n/abs.png\nassets/missing.png\nassets/data/game.mbs\n";
+    }
+    std::string out;
+    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "5", "--data-dir", game.string()}, out), 0) << out;
+    const std::string list = ApplicationMain::PRELOAD_LIST;
+    for (const std::string& line :
+         {list + ": \"../up.png\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.",
+          list + ": \"/abs.png\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.",
+          list + ": no asset \"assets/missing.png\" in the library; check the id (a CR line end stays part of it)."}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
+    EXPECT_EQ(out.find("\"assets/data/game.mbs\""), std::string::npos) << out;
 }
 
 TEST(PreloadList, AMissingListOrNoLibraryMarksNothing) {

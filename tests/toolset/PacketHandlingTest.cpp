@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -203,6 +204,66 @@ TEST_F(GraphicsReload, TheCurrentScenesFileRestartsIt) {
     EXPECT_TRUE(platform::assets::Assets::isReplaced("assets/data/scene-901.mbs"));
     send(asset("assets/data/scene-900.mbs", "BINARY", bytes));
     EXPECT_EQ(switches, std::vector<int>{900});
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A scene's files are read whole, as the loader reads them, before they are stored: a damaged
+// one is traced with its id and the fault, and the old one stays. The tile-layer file is read
+// against the record file in place; the current scene restarts only on a pair that reads whole.
+TEST_F(GraphicsReload, SceneFilesAreReadWholeBeforeTheyAreStored) {
+    const std::string game = std::string(ORVINT_TESTGAMES_DIR) + "/scenes/assets/data/";
+    const std::string mbs = fileBytes(game + "scene-40.mbs"), scn = fileBytes(game + "scene-40.scn");
+    ASSERT_FALSE(mbs.empty() || scn.empty());
+    std::string cutScn = scn.substr(0, scn.size() - 3);
+    std::string badLength = scn;
+    badLength[3] = 5;  // the first block's length: not 8 + 8 x runs
+    struct Case {
+        const char* name;
+        std::string id, bytes;
+        const char* fault;  // empty: stored
+        std::vector<int> restarts;
+    };
+    const std::vector<Case> cases = {
+        {"a NUL byte in the record file", "assets/data/scene-40.mbs", fileBytes(ORVINT_TEST_DATA_DIR "/toolset/scene-40-nul214.mbs"),
+         "assets/data/scene-40.mbs: Can't read mbs. Corrupt file: ", {}},
+        {"a tile-layer file before its record file", "assets/data/scene-40.scn", scn,
+         "there is no assets/data/scene-40.mbs to read it with; send that first", {}},
+        {"the record file", "assets/data/scene-40.mbs", mbs, "", {40}},
+        {"a tile-layer file cut short", "assets/data/scene-40.scn", cutScn, "assets/data/scene-40.scn: block ", {}},
+        {"a block of a bad length", "assets/data/scene-40.scn", badLength,
+         "assets/data/scene-40.scn: block 1 of ", {}},
+        {"the tile-layer file", "assets/data/scene-40.scn", scn, "", {40}},
+    };
+    const auto traced = [&](const std::string& prefix) {
+        return std::any_of(trace.lines.begin(), trace.lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    const auto all = [&] {
+        std::string out;
+        for (const auto& l : trace.lines) out += l + "\n";
+        return out;
+    };
+    send(status("Assets Ready"));
+    currentScene = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = platform::assets::Assets::isReplaced(c.id);
+        trace.lines.clear();
+        switches.clear();
+        send(asset(c.id, "BINARY", c.bytes));
+        const std::string refused = "Refused a modified asset \"" + c.id + "\": ";
+        if (*c.fault) {
+            EXPECT_EQ(platform::assets::Assets::isReplaced(c.id), before);
+            EXPECT_TRUE(traced(refused + c.fault)) << all();
+        } else {
+            EXPECT_TRUE(platform::assets::Assets::isReplaced(c.id));
+            EXPECT_FALSE(traced(refused)) << all();
+        }
+        EXPECT_EQ(switches, c.restarts);
+    }
 }
 
 }  // namespace

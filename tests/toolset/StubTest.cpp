@@ -568,4 +568,52 @@ TEST(StubWithTheGame, AuthenticatesHoldsSwitchesReplacesAnImageAndResets) {
     EXPECT_NE(stub.output.find(screen, first + 1), std::string::npos) << "no reload after \"reset\"\n" << stub.output;
 }
 
+// A reload asked for while the tool holds the game, by a Reset or by a script, runs once the
+// held frame has returned (no use of the freed engine under the sanitizers); the game then holds
+// again until the release and runs on.
+TEST(StubWithTheGame, AReloadDuringAHoldWaitsForTheHeldFrame) {
+    const std::filesystem::path source = std::filesystem::path(ORVINT_TESTGAMES_DIR) / "physics";
+    ASSERT_TRUE(std::filesystem::exists(source / "config" / "game-config.json")) << source;
+    struct Road {
+        const char* name;
+        std::vector<std::string> commands;
+    };
+    testsupport::TempDir dir("orvint-stub-hold-reset");
+    writeFile(dir / "reload.tvx", "Universal.reloadGame()\n");
+    const std::vector<Road> roads = {
+        {"reset", {"reset"}},
+        {"script", {"resolve Universal", "script " + (dir / "reload.tvx").string()}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::filesystem::path game = dir / road.name;
+        std::filesystem::copy(source, game, std::filesystem::copy_options::recursive);
+        writeFile(dir / "tool.toml", "token = \"hold-token\"\n");
+        std::vector<std::string> args = {"--config", (dir / "tool.toml").string(), "--wait", "60", "sleep 1", "hold", "sleep 1"};
+        args.insert(args.end(), road.commands.begin(), road.commands.end());
+        args.insert(args.end(), {"sleep 2", "release", "sleep 2", "quit"});
+        StubProcess stub(args);
+        ASSERT_GT(stub.port, 0) << stub.output;
+        const std::filesystem::path configPath = game / "config" / "game-config.json";
+        nlohmann::ordered_json config = nlohmann::ordered_json::parse(readWhole(configPath));
+        config["toolsetInterfacePort"] = stub.port;
+        config["toolsetInterfaceToken"] = "hold-token";
+        config["useGciLogging"] = true;
+        config["toolsetInterfaceAllowScripts"] = true;
+        writeFile(configPath, config.dump());
+
+        e2e::Child orvint = e2e::start({e2e::ORVINT, "--headless", "--data-dir", game.string()});
+        EXPECT_EQ(stub.finish(), 0) << stub.output;
+        ::kill(orvint.pid, SIGTERM);
+        std::string gameOutput;
+        EXPECT_EQ(e2e::finish(orvint, gameOutput, 60), 0) << gameOutput;
+        EXPECT_EQ(gameOutput.find("AddressSanitizer"), std::string::npos) << gameOutput;
+        const std::string screen = "] initScreen\n";
+        const std::size_t first = stub.output.find(screen);
+        ASSERT_NE(first, std::string::npos) << stub.output;
+        EXPECT_NE(stub.output.find(screen, first + 1), std::string::npos) << "no reload\n" << stub.output;
+        EXPECT_EQ(stub.output.find("] line "), std::string::npos) << stub.output;
+    }
+}
+
 }  // namespace

@@ -88,6 +88,23 @@ TEST_F(ToolsetInterfaceTest, APortWithoutATokenLeavesTheLinkOff) {
     }
 }
 
+// A token that is not text is nobody's chosen secret: refused in one line, which does not show
+// it, and the link stays off.
+TEST_F(ToolsetInterfaceTest, ATokenThatIsNotTextLeavesTheLinkOff) {
+    for (const char* token : {"12345", "true", "1.5", "[\"a\"]", "{\"k\": \"v\"}"}) {
+        SCOPED_TRACE(token);
+        ToolsetInterface::resetAllStatics();
+        trace.lines.clear();
+        FakeTool tool;
+        configure(std::to_string(tool.port), std::string(R"(, "toolsetInterfaceToken": )") + token, false);
+        auto link = ToolsetInterface::create();
+        EXPECT_TRUE(ToolsetInterface::state().ready);
+        EXPECT_TRUE(link->isGone());
+        EXPECT_EQ(trace.lines, std::vector<std::string>{ToolsetInterface::TOKEN_NOT_TEXT});
+        EXPECT_FALSE(tool.tryAccept(30));
+    }
+}
+
 TEST_F(ToolsetInterfaceTest, ARefusedConnectionGivesUpAtOnce) {
     int port;
     {
@@ -345,6 +362,25 @@ TEST_F(ToolsetInterfaceTest, OversizedOrNegativeLengthsCloseTheLink) {
     }
 }
 
+// With the tool's logging on, the refusal would go into the socket that closes next: it is
+// printed here instead.
+TEST_F(ToolsetInterfaceTest, TheRefusalOfAnOversizedPacketIsPrintedLocallyWithTheToolsLogging) {
+    FakeTool tool;
+    configure(std::to_string(tool.port), R"(, "useGciLogging": true)");
+    ToolsetInterface::create();
+    platform::core::Trace::setHandler(&ToolsetInterface::gciTrace);
+    tool.authenticate();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    tool.send(std::string("\x00\x01\x00\x01", 4));
+    pumpFor(30);
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    platform::core::Trace::restoreDefault();
+    EXPECT_TRUE(ToolsetInterface::state().instance->isClosed());
+    EXPECT_NE(printed.find("GCI packet refused: its header of 65537 bytes"), std::string::npos) << printed;
+    for (const auto& p : tool.packets(10)) EXPECT_EQ(p.body.find("GCI packet refused"), std::string::npos);
+}
+
 TEST_F(ToolsetInterfaceTest, ParseAndWriteHeaders) {
     platform::io::ByteArray b;
     b.writeUTFBytes("Key: value\r\nNoSpace:abc\r\nUrl: http://x:1\r\nKey: later\r\n\r\n");
@@ -374,6 +410,33 @@ TEST(LinkFramer, FramesPacketsWhateverThePieceSize) {
         EXPECT_EQ(std::string(got[1].body.begin(), got[1].body.end()), "body");
         EXPECT_TRUE(got[2].body.empty());
         EXPECT_TRUE(framer.idle());
+    }
+}
+
+// A Content-Length that is not a decimal integer as a whole is no number: the body is empty and
+// what follows is the next packet.
+TEST(LinkFramer, ALengthThatIsNoNumberMeansAnEmptyBody) {
+    using com::quorbel::utils::LinkFramer;
+    struct Case {
+        const char* length;
+        std::size_t body;
+    };
+    const Case cases[] = {{"12", 12}, {"+3", 3}, {"0012", 12}, {"12abc", 0}, {"abc", 0}, {"", 0},
+                          {" 12", 0}, {"12 ", 0}, {"1e3", 0}, {"0x10", 0}, {"-", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string stream = rawFrame(std::string("Content-Type: Log\r\nContent-Length: ") + c.length + "\r\n\r\n") +
+                                   std::string(c.body, 'b') + frame({{"Content-Type", "Status"}}, "");
+        LinkFramer framer;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(stream.data());
+        std::size_t n = stream.size();
+        auto first = framer.take(p, n);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->body.size(), c.body);
+        auto second = framer.take(p, n);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->header.at("Content-Type"), "Status");
+        EXPECT_FALSE(framer.refused());
     }
 }
 
@@ -611,6 +674,27 @@ TEST_F(PauseFixture, APauseInsideAPacketReadsTheRestOfTheSameData) {
     EXPECT_LT(heldFor, 1000);
     EXPECT_FALSE(ToolsetInterface::state().paused);
     EXPECT_EQ(heard, (std::vector<std::string>{"assets/data/hold.txt", "assets/data/release.txt", "assets/data/after.txt"}));
+}
+
+// A Reset during a hold cannot reload under the held frame: the hold ends with `paused` still
+// set, the packets after the Reset wait for the reloaded game, and the next pump reads them.
+TEST_F(PauseFixture, AReloadAskedForInAHoldEndsItAndLeavesTheRestForTheNextPump) {
+    open();
+    bool queued = false;
+    auto& hooks = ToolsetInterface::state().hooks;
+    hooks.reloadGame = [&] { queued = true; };
+    hooks.reloadPending = [&] { return queued; };
+    onAsset("assets/data/after.txt", [] {});
+    tool.send(frame({{"Content-Type", "Command"}, {"Command-Action", "Reset"}}) + asset("assets/data/after.txt", "TEXT", ""));
+    platform::time::ManualClock clock(0);
+    ToolsetInterface::pause(clock);
+    EXPECT_TRUE(queued);
+    EXPECT_TRUE(ToolsetInterface::state().paused);
+    EXPECT_TRUE(heard.empty());
+    // The reload ran between the frames.
+    queued = false;
+    ToolsetInterface::preloadedUpdate();
+    EXPECT_EQ(heard, std::vector<std::string>{"assets/data/after.txt"});
 }
 
 // A packet that sets `paused` is followed in the same read by one that clears it: the frame

@@ -37,11 +37,23 @@ namespace {
 
 constexpr const char* CLASS = "Data";
 
-std::shared_ptr<mbs::core::MbsObject> rootObject(MbsReader& reader) {
-    return reader.getRoot().getObjectAs<mbs::core::MbsObject>();
+// A root the reader cannot read raises naming the file: the reader knows only its bytes.
+template <class F>
+auto inFile(const char* file, F&& read) {
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        platform::core::fail(std::string(file) + ": " + e.what());
+    }
 }
 
-bool isEmptyList(MbsReader& reader) { return reader.getRoot().isNull(); }
+std::shared_ptr<mbs::core::MbsObject> rootObject(MbsReader& reader, const char* file) {
+    return inFile(file, [&] { return reader.getRoot().getObjectAs<mbs::core::MbsObject>(); });
+}
+
+bool isEmptyList(MbsReader& reader, const char* file) {
+    return inFile(file, [&] { return reader.getRoot().isNull(); });
+}
 
 [[noreturn]] void wrongRoot(const char* file, const char* expected) {
     platform::core::fail(std::string(file) + ": the root is not " + expected);
@@ -108,26 +120,26 @@ void Data::loadAll() {
 }
 
 void Data::checkRoots() {
-    auto game = rootObject(*gameMbs);
+    auto game = rootObject(*gameMbs, GAME_FILE);
     if (!game || dynamic_cast<MbsList*>(game.get()) || game->getMbsType() != io::mbs::MbsGame::recordType()) {
         wrongRoot(GAME_FILE, "a game record");
     }
-    auto sceneList = rootObject(*sceneListMbs);
+    auto sceneList = rootObject(*sceneListMbs, SCENES_FILE);
     auto* scenesCursor = dynamic_cast<MbsList*>(sceneList.get());
     if (scenesCursor) {
         if (scenesCursor->type != io::mbs::MbsSceneHeader::recordType()) wrongRoot(SCENES_FILE, "a list of scene headers");
         scenes = static_cast<std::size_t>(scenesCursor->length());
-    } else if (!isEmptyList(*sceneListMbs)) {
+    } else if (!isEmptyList(*sceneListMbs, SCENES_FILE)) {
         wrongRoot(SCENES_FILE, "a list of scene headers");
     }
-    auto resourceList = rootObject(*resourceListMbs);
-    if (!dynamic_cast<MbsDynamicList*>(resourceList.get()) && !isEmptyList(*resourceListMbs)) {
+    auto resourceList = rootObject(*resourceListMbs, RESOURCES_FILE);
+    if (!dynamic_cast<MbsDynamicList*>(resourceList.get()) && !isEmptyList(*resourceListMbs, RESOURCES_FILE)) {
         wrongRoot(RESOURCES_FILE, "a list of resources");
     }
-    auto behaviorList = rootObject(*behaviorListMbs);
+    auto behaviorList = rootObject(*behaviorListMbs, BEHAVIORS_FILE);
     auto* behaviorCursor = dynamic_cast<MbsList*>(behaviorList.get());
     if ((behaviorCursor && behaviorCursor->type != MbsSnippetDef::recordType()) ||
-        (!behaviorCursor && !isEmptyList(*behaviorListMbs))) {
+        (!behaviorCursor && !isEmptyList(*behaviorListMbs, BEHAVIORS_FILE))) {
         wrongRoot(BEHAVIORS_FILE, "a list of behaviour definitions");
     }
 }
@@ -146,7 +158,7 @@ void Data::loadReaders() {
 void Data::scanBehaviorMbs() {
     behaviorLookup.clear();
     behaviorReader = std::make_shared<MbsSnippetDef>(behaviorListMbs.get());
-    auto root = rootObject(*behaviorListMbs);
+    auto root = rootObject(*behaviorListMbs, BEHAVIORS_FILE);
     auto* list = dynamic_cast<MbsList*>(root.get());
     if (!list) return;
     for (int i = 0; i < list->length(); ++i) {
@@ -161,7 +173,7 @@ void Data::scanResourceMbs() {
     resourceLookup.clear();
     resourceNameLookup.clear();
     resourceReaderPool = mbs::io::MbsDynamicHelper::createObjectPool(resourceListMbs.get());
-    auto root = rootObject(*resourceListMbs);
+    auto root = rootObject(*resourceListMbs, RESOURCES_FILE);
     auto* list = dynamic_cast<MbsDynamicList*>(root.get());
     if (!list) return;
     MbsResource v(resourceListMbs.get());
@@ -201,7 +213,7 @@ models::ResourcePtr Data::loadResourceFromMbs(int id) {
 }
 
 void Data::loadAllResourcesOfType(const mbs::core::MbsType* type) {
-    auto root = rootObject(*resourceListMbs);
+    auto root = rootObject(*resourceListMbs, RESOURCES_FILE);
     auto* list = dynamic_cast<MbsDynamicList*>(root.get());
     if (!list) return;
     // Ids first: a build may re-address the pooled views, never this walk's own.

@@ -265,13 +265,25 @@ void Engine::attach() {
     using platform::events::Event;
     using platform::events::makeListener;
     if (!enterFrameListener) {
-        enterFrameListener = makeListener([this](Event& e) { onUpdate(e); });
-        deactivateListener = makeListener([this](Event& e) { onFocusLost(e); });
-        activateListener = makeListener([this](Event& e) { onFocus(e); });
-        resizeListener = makeListener([this](Event& e) { onWindowResize(e); });
-        windowRestoreListener = makeListener([this](Event&) { onWindowRestore(); });
-        windowMaximizeListener = makeListener([this](Event&) { onWindowMaximize(); });
-        windowFullScreenListener = makeListener([this](Event&) { onWindowFullScreen(); });
+        // Each handler counts itself while it runs, so a game reload asked for inside one waits
+        // until it has returned (isHandling).
+        const auto counted = [this](auto handler) {
+            return makeListener([this, handler](Event& e) {
+                struct Count {
+                    int& n;
+                    explicit Count(int& n) : n(n) { ++n; }
+                    ~Count() { --n; }
+                } count{handling};
+                handler(e);
+            });
+        };
+        enterFrameListener = counted([this](Event& e) { onUpdate(e); });
+        deactivateListener = counted([this](Event& e) { onFocusLost(e); });
+        activateListener = counted([this](Event& e) { onFocus(e); });
+        resizeListener = counted([this](Event& e) { onWindowResize(e); });
+        windowRestoreListener = counted([this](Event&) { onWindowRestore(); });
+        windowMaximizeListener = counted([this](Event&) { onWindowMaximize(); });
+        windowFullScreenListener = counted([this](Event&) { onWindowFullScreen(); });
     }
     // Priority 0: the frame runs after the application's event pump (priority 1000).
     forEachHandler([](platform::events::EventDispatcher& on, const char* type, const platform::events::Listener& l) {

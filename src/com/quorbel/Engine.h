@@ -233,6 +233,9 @@ public:
     void shutdown();
     // The stage and window handlers of this engine are installed.
     bool isAttached() const { return attached; }
+    // One of those handlers is running (the frame, a focus or a window change): whatever would
+    // free this engine must wait until it has returned.
+    bool isHandling() const { return handling > 0; }
 
     // ---- Frame loop, pause, focus, tasks, sounds ----
     void onUpdate(platform::events::Event& event);
@@ -529,6 +532,8 @@ private:
     platform::events::Listener windowFullScreenListener;
     std::unique_ptr<EngineDebugDraw> ownedDebugDraw;
     bool attached = false;
+    // Handlers of this engine on the stack (a handler may run another: a hold pumps the link).
+    int handling = 0;
 };
 
 }  // namespace com::quorbel

@@ -28,6 +28,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/Utf8.h"
 #include "platform/display/BitmapData.h"
 #include "platform/io/Xml.h"
 
@@ -188,20 +189,94 @@ std::shared_ptr<platform::display::BitmapData> ResourceHandler::readImageData(co
     return r->image;
 }
 
+namespace {
+
+// The text the parser sees has lost its line breaks and tabs; the place of every line break in
+// that text gives a fault's offset back as the line of the file.
+struct StrippedText {
+    std::string text;
+    std::vector<std::size_t> breaks;
+
+    explicit StrippedText(const std::string& original) {
+        text.reserve(original.size());
+        for (const char c : original) {
+            if (c == '\n') breaks.push_back(text.size());
+            if (c != '\n' && c != '\r' && c != '\t') text.push_back(c);
+        }
+    }
+    std::size_t lineAt(std::size_t offset) const {
+        return 1 + std::size_t(std::upper_bound(breaks.begin(), breaks.end(), offset) - breaks.begin());
+    }
+};
+
+// The offset of the first byte that is no UTF-8, if any.
+std::optional<std::size_t> firstBadUtf8(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+        } else if (!platform::core::Utf8::decodeAt(text, at)) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first element, in document order, that names an attribute twice: pugixml keeps both.
+std::optional<std::pair<pugi::xml_node, std::string>> firstDuplicatedAttribute(const pugi::xml_node& root) {
+    std::vector<std::string_view> names;
+    std::vector<pugi::xml_node> pending{root};
+    while (!pending.empty()) {
+        const pugi::xml_node e = pending.back();
+        pending.pop_back();
+        names.clear();
+        for (const pugi::xml_attribute a : e.attributes()) names.emplace_back(a.name());
+        if (names.size() > 1) {
+            std::vector<std::string_view> sorted = names;
+            std::sort(sorted.begin(), sorted.end());
+            if (auto d = std::adjacent_find(sorted.begin(), sorted.end()); d != sorted.end()) {
+                return std::pair{e, std::string(*d)};
+            }
+        }
+        // Children pushed last first, so that the walk meets them in document order.
+        std::vector<pugi::xml_node> children;
+        for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_element) children.push_back(c);
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::unique_ptr<pugi::xml_document> ResourceHandler::parseData(const std::string& fileName) {
-    std::string text = readTextData(fileName);
-    std::erase_if(text, [](char c) { return c == '\n' || c == '\r' || c == '\t'; });
-    if (text.empty()) {
+    const StrippedText stripped(readTextData(fileName));
+    if (stripped.text.empty()) {
         IsoErrors::report("RH01", "No content for file \"" + fileName + "\".");
         return nullptr;
     }
-    try {
-        return platform::io::Xml::parse(text, fileName);
-    } catch (const platform::io::XmlError& e) {
-        IsoErrors::report("RH0E", "In file \"" + fileName + "\", not well-formed XML: " + e.description +
-                                                 " at offset " + std::to_string(e.offset) + ".");
+    const auto refuse = [&](const std::string& why, std::size_t offset) {
+        IsoErrors::report("RH0E", "In file \"" + fileName + "\", not well-formed XML: " + why + " at line " +
+                                      std::to_string(stripped.lineAt(offset)) + ".");
+    };
+    if (const auto bad = firstBadUtf8(stripped.text)) {
+        refuse("bytes that are not UTF-8", *bad);
         return nullptr;
     }
+    std::unique_ptr<pugi::xml_document> doc;
+    try {
+        doc = platform::io::Xml::parse(stripped.text, fileName);
+    } catch (const platform::io::XmlError& e) {
+        refuse(e.description, std::size_t(std::max<std::ptrdiff_t>(e.offset, 0)));
+        return nullptr;
+    }
+    if (const auto twice = firstDuplicatedAttribute(doc->document_element())) {
+        refuse("<" + std::string(twice->first.name()) + "> has the attribute \"" + twice->second + "\" twice",
+               std::size_t(std::max<std::ptrdiff_t>(twice->first.offset_debug(), 0)));
+        return nullptr;
+    }
+    return doc;
 }
 
 std::vector<std::string> ResourceHandler::readIndex(const std::string& fileName) {

@@ -21,16 +21,18 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-// Each setter runs only when the attribute is there.
-template <class T, class Convert>
-void readInto(const pugi::xml_node& e, const char* name, T& target, Convert convert) {
-    if (auto v = AssetXml::text(e, name)) target = convert(*v);
+// Each field changes only when its attribute is there and reads whole; otherwise it keeps its
+// default.
+void numberInto(const std::string& file, const pugi::xml_node& e, const char* name, double& target,
+                AssetXml::Range range = AssetXml::ANY) {
+    target = AssetXml::number(file, e, name, target, range);
 }
-void numberInto(const pugi::xml_node& e, const char* name, double& target) { readInto(e, name, target, AssetXml::numberOrZero); }
-void integerInto(const pugi::xml_node& e, const char* name, std::int32_t& target) {
-    readInto(e, name, target, AssetXml::integer);
+void integerInto(const std::string& file, const pugi::xml_node& e, const char* name, std::int32_t& target) {
+    target = AssetXml::integer(file, e, name, target);
 }
-void booleanInto(const pugi::xml_node& e, const char* name, bool& target) { readInto(e, name, target, AssetXml::boolean); }
+void booleanInto(const pugi::xml_node& e, const char* name, bool& target) {
+    if (auto v = AssetXml::text(e, name)) target = AssetXml::boolean(*v);
+}
 
 }  // namespace
 
@@ -39,14 +41,14 @@ void ResourceHandler::readVActorType(const std::string& file, const std::string&
     if (!name) return report(file, "RHAQ", "name not specified for vactor");
     auto vat = std::make_shared<VActorType>(*name);
     state().vActorTypes.push_back(vat);
-    numberInto(e, "originx", vat->originX);
-    numberInto(e, "originy", vat->originY);
-    numberInto(e, "offsetx", vat->offsetX);
-    numberInto(e, "offsety", vat->offsetY);
-    numberInto(e, "radius", vat->radius);
-    numberInto(e, "depth", vat->depth);
-    numberInto(e, "width", vat->width);
-    numberInto(e, "height", vat->height);
+    numberInto(file, e, "originx", vat->originX);
+    numberInto(file, e, "originy", vat->originY);
+    numberInto(file, e, "offsetx", vat->offsetX);
+    numberInto(file, e, "offsety", vat->offsetY);
+    numberInto(file, e, "radius", vat->radius, AssetXml::NOT_NEGATIVE);
+    numberInto(file, e, "depth", vat->depth, AssetXml::NOT_NEGATIVE);
+    numberInto(file, e, "width", vat->width, AssetXml::NOT_NEGATIVE);
+    numberInto(file, e, "height", vat->height, AssetXml::NOT_NEGATIVE);
     booleanInto(e, "vsm", vat->useStateManager);
     booleanInto(e, "player", vat->player);
     booleanInto(e, "npc", vat->npc);
@@ -64,18 +66,18 @@ void ResourceHandler::readProjectileType(const std::string& file, const std::str
     auto type = std::make_shared<ProjectileType>(*name);
     state().projectileTypes.push_back(type);
     if (auto v = AssetXml::text(e, "displayname")) type->displayName = *v;
-    integerInto(e, "mean", type->mean);
-    integerInto(e, "criticalstd", type->criticalStd);
-    integerInto(e, "missstd", type->missStd);
-    integerInto(e, "dmgvsarmor", type->dmgVsArmor);
+    integerInto(file, e, "mean", type->mean);
+    integerInto(file, e, "criticalstd", type->criticalStd);
+    integerInto(file, e, "missstd", type->missStd);
+    integerInto(file, e, "dmgvsarmor", type->dmgVsArmor);
     if (auto v = AssetXml::text(e, "explodesound")) {
         type->explodeSound = getSound(*v);
         if (!type->explodeSound) {
             return report(file, "RHE0", "sound \"" + *v + "\" not found for projectile \"" + *name + "\".");
         }
     }
-    integerInto(e, "maxlife", type->max_life_ticks);
-    numberInto(e, "velocity", type->velocity);
+    integerInto(file, e, "maxlife", type->max_life_ticks);
+    numberInto(file, e, "velocity", type->velocity);
     const auto templateName = AssetXml::text(e, "template");
     if (!templateName) return report(file, "RHE1", "no template found for projectile \"" + *name + "\".");
     type->template_ = Script::getActorTypeByName(*templateName);
@@ -90,15 +92,15 @@ void ResourceHandler::readProjectileType(const std::string& file, const std::str
 void ResourceHandler::readPlayerData(const std::string& file, const std::string&, const pugi::xml_node& e) {
     auto& p = Player::state();
     if (auto v = AssetXml::text(e, "displayname")) Consts::state().CHAR_NAME = *v;
-    integerInto(e, "hitpoints", p.start_hp);
-    integerInto(e, "enpoints", p.start_en);
-    integerInto(e, "currhitpoints", p.curr_hp);
-    integerInto(e, "currenpoints", p.curr_en);
-    integerInto(e, "currgold", p.gold);
-    integerInto(e, "exp", p.curr_exp);
-    integerInto(e, "earnedexp", p.perm_exp);
-    numberInto(e, "jump", p.jump_vz);
-    numberInto(e, "walkspeed", p.WALK_SPEED);
+    integerInto(file, e, "hitpoints", p.start_hp);
+    integerInto(file, e, "enpoints", p.start_en);
+    integerInto(file, e, "currhitpoints", p.curr_hp);
+    integerInto(file, e, "currenpoints", p.curr_en);
+    integerInto(file, e, "currgold", p.gold);
+    integerInto(file, e, "exp", p.curr_exp);
+    integerInto(file, e, "earnedexp", p.perm_exp);
+    numberInto(file, e, "jump", p.jump_vz);
+    numberInto(file, e, "walkspeed", p.WALK_SPEED);
     p.animdir = AssetXml::text(e, "animdir").value_or("");
     for (const pugi::xml_node& child : e.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -136,41 +138,43 @@ void ResourceHandler::readNPC(const std::string& file, const std::string&, const
     if (!ai) return report(file, "RHDA", "no aihandler set for NPC " + *name);
     kind->AIHandler = *ai;
 
-    integerInto(e, "level", kind->level);
-    integerInto(e, "difficulty", kind->difficulty);
+    integerInto(file, e, "level", kind->level);
+    integerInto(file, e, "difficulty", kind->difficulty);
     kind->gravity = AssetXml::boolean(AssetXml::text(e, "gravity").value_or("true"));
     kind->movable = AssetXml::boolean(AssetXml::text(e, "movable").value_or("true"));
     if (auto v = AssetXml::text(e, "defaultstate")) kind->defaultstate = *v;
-    integerInto(e, "defaultdir", kind->defaultdir);
-    integerInto(e, "hitpoints", kind->maxHP);
-    integerInto(e, "enpoints", kind->maxEN);
-    integerInto(e, "armor", kind->armor);
-    integerInto(e, "strikemean", kind->strikeMean);
-    if (auto v = AssetXml::text(e, "strikestd")) kind->strikeMissStd = kind->strikeCriticalStd = AssetXml::integer(*v);
-    integerInto(e, "strikecriticalstd", kind->strikeCriticalStd);
-    integerInto(e, "strikemissstd", kind->strikeMissStd);
-    integerInto(e, "strikedmgvsarmor", kind->strikeDmgVsArmor);
-    numberInto(e, "striketime", kind->strikeTime);
-    numberInto(e, "strikeanimtime", kind->strikeAnimationTime);
-    numberInto(e, "strikedelay", kind->strikeDelay);
-    numberInto(e, "strikewarmup", kind->strikeWarmup);
-    integerInto(e, "strikemoves", kind->strikeMoves);
-    numberInto(e, "stunresist", kind->stunResist);
-    numberInto(e, "shoottime", kind->shootTime);
-    numberInto(e, "shootanimtime", kind->shootAnimationTime);
-    numberInto(e, "shootmindist", kind->shootMinimumDistance);
-    numberInto(e, "shootprob", kind->shootProbability);
-    numberInto(e, "shootdelay", kind->shootDelay);
+    integerInto(file, e, "defaultdir", kind->defaultdir);
+    integerInto(file, e, "hitpoints", kind->maxHP);
+    integerInto(file, e, "enpoints", kind->maxEN);
+    integerInto(file, e, "armor", kind->armor);
+    integerInto(file, e, "strikemean", kind->strikeMean);
+    if (AssetXml::has(e, "strikestd")) {
+        kind->strikeMissStd = kind->strikeCriticalStd = AssetXml::integer(file, e, "strikestd", kind->strikeMissStd);
+    }
+    integerInto(file, e, "strikecriticalstd", kind->strikeCriticalStd);
+    integerInto(file, e, "strikemissstd", kind->strikeMissStd);
+    integerInto(file, e, "strikedmgvsarmor", kind->strikeDmgVsArmor);
+    numberInto(file, e, "striketime", kind->strikeTime);
+    numberInto(file, e, "strikeanimtime", kind->strikeAnimationTime);
+    numberInto(file, e, "strikedelay", kind->strikeDelay);
+    numberInto(file, e, "strikewarmup", kind->strikeWarmup);
+    integerInto(file, e, "strikemoves", kind->strikeMoves);
+    numberInto(file, e, "stunresist", kind->stunResist);
+    numberInto(file, e, "shoottime", kind->shootTime);
+    numberInto(file, e, "shootanimtime", kind->shootAnimationTime);
+    numberInto(file, e, "shootmindist", kind->shootMinimumDistance);
+    numberInto(file, e, "shootprob", kind->shootProbability);
+    numberInto(file, e, "shootdelay", kind->shootDelay);
     if (auto v = AssetXml::text(e, "projectile")) {
         kind->shootProjectile = getProjectileTypeByName(*v);
         if (!kind->shootProjectile) return report(file, "RHEW", "no projectile \"" + *v + "\" for NPC " + *name);
     }
-    kind->angle_hfov = AssetXml::numberOrZero(AssetXml::text(e, "hfov").value_or("80"));
-    kind->angle_vfov = AssetXml::numberOrZero(AssetXml::text(e, "vfov").value_or("60"));
-    integerInto(e, "sounddelay", kind->soundDelay);
-    numberInto(e, "hearingrange", kind->hearingRange);
-    numberInto(e, "raisingtime", kind->raisingTime);
-    numberInto(e, "loweringtime", kind->loweringTime);
+    kind->angle_hfov = AssetXml::number(file, e, "hfov", 80);
+    kind->angle_vfov = AssetXml::number(file, e, "vfov", 60);
+    integerInto(file, e, "sounddelay", kind->soundDelay);
+    numberInto(file, e, "hearingrange", kind->hearingRange);
+    numberInto(file, e, "raisingtime", kind->raisingTime);
+    numberInto(file, e, "loweringtime", kind->loweringTime);
     const auto states = AssetXml::text(e, "states");
     if (!states) return report(file, "RHDD", "no states set for NPC " + *name);
     kind->states = AssetXml::list(*states);
@@ -189,7 +193,7 @@ void ResourceHandler::readNPC(const std::string& file, const std::string&, const
             }
         }
     }
-    numberInto(e, "walkspeed", kind->walk_speed);
+    numberInto(file, e, "walkspeed", kind->walk_speed);
 
     for (const pugi::xml_node& child : e.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -202,7 +206,7 @@ void ResourceHandler::readNPC(const std::string& file, const std::string&, const
             if (!soundName) return report(file, "RHEA", "no sound name declared for NPC \"" + *name + "\".");
             const auto track = AssetXml::text(child, "track");
             if (!track) return report(file, "RHEB", "no track declared for NPC \"" + *name + "\".");
-            const double volume = AssetXml::numberOrZero(AssetXml::text(child, "volume").value_or("1"));
+            const double volume = AssetXml::number(file, child, "volume", 1, AssetXml::NOT_NEGATIVE);
             auto sound = getSound(*track);
             if (!sound) return report(file, "RHE9", "no sound \"" + *track + "\" for NPC " + *name + ".");
             kind->soundMap.set(*soundName, Dynamic(VSound::volumeCopy(sound, volume)));
@@ -235,7 +239,7 @@ void ResourceHandler::readObject(const std::string& file, const std::string&, co
     if (auto v = AssetXml::text(e, "states")) data->states = AssetXml::list(*v);
     data->setType(AssetXml::text(e, "typename").value_or("generic"));
     data->setSubType(AssetXml::text(e, "subtypename").value_or("generic"));
-    integerInto(e, "gold", data->gold);
+    integerInto(file, e, "gold", data->gold);
 
     for (const pugi::xml_node& child : e.children()) {
         if (child.type() != pugi::node_element) continue;

@@ -112,14 +112,15 @@ void ResourceHandler::readSound(const std::string& file, const std::string&, con
                 return report(file, "RHD9",
                               "filename \"" + *fileName + "\" coeff incorrect string in sound \"" + *name + "\".");
             }
-            sound->a.back() = AssetXml::numberOrZero(pieces[0]);
-            sound->b.back() = AssetXml::numberOrZero(pieces[1]);
-            sound->c.back() = AssetXml::numberOrZero(pieces[2]);
-            sound->d.back() = AssetXml::numberOrZero(pieces[3]);
-            sound->e.back() = AssetXml::numberOrZero(pieces[4]);
-            sound->f.back() = AssetXml::numberOrZero(pieces[5]);
+            // A piece that is no number keeps that coefficient's default.
+            std::vector<double>* curve[6] = {&sound->a, &sound->b, &sound->c, &sound->d, &sound->e, &sound->f};
+            for (std::size_t i = 0; i < 6; ++i) {
+                if (auto v = AssetXml::numberIn(file, child, "coeff entry", pieces[i])) curve[i]->back() = *v;
+            }
         }
-        if (auto v = AssetXml::text(child, "volumefactor")) sound->volumefactors.back() = AssetXml::numberOrZero(*v);
+        // A volume factor scales a gain of 0 to 1: below 0 it is no volume.
+        sound->volumefactors.back() =
+            AssetXml::number(file, child, "volumefactor", sound->volumefactors.back(), AssetXml::NOT_NEGATIVE);
     }
     state().sounds.push_back(sound);
 }
@@ -143,7 +144,7 @@ void ResourceHandler::readGame(const std::string& file, const std::string&, cons
         {"startMaxHP", &Game::startMaxHP}, {"startMV", &Game::startMV},       {"startMaxMV", &Game::startMaxMV},
         {"startMVRefresh", &Game::mvRefresh}};
     for (const auto& s : STARTS) {
-        if (auto v = AssetXml::text(e, s.attribute)) (*game).*s.field = AssetXml::integer(*v);
+        (*game).*s.field = AssetXml::integer(file, e, s.attribute, (*game).*s.field);
     }
     const std::string startMap = AssetXml::text(e, "startMap").value_or("");
     const std::string quoted = "game \"" + *name + "\" ";

@@ -10,6 +10,7 @@
 // wsd / end of read and disposal.
 #include "isometric/assets/ResourceHandler.h"
 
+#include "isometric/resource/AssetXml.h"
 #include "isometric/map/Doorway.h"
 #include "isometric/world/Flag.h"
 #include "isometric/nav/GenConnection.h"
@@ -35,6 +36,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/DynamicConvert.h"
+#include "platform/core/Error.h"
 
 #include <pugixml.hpp>
 
@@ -47,7 +49,6 @@
 #include <vector>
 
 using platform::core::numberToString;
-using platform::core::parseNumberPrefix;
 using platform::core::truncTo;
 
 namespace {
@@ -65,8 +66,6 @@ std::optional<std::string> attr(const pugi::xml_node& e, const char* name) {
     return std::string(a.value());
 }
 
-double toNumber(const std::string& text) { return parseNumberPrefix(text); }
-std::int32_t toInt(const std::string& text) { return truncTo<std::int32_t>(parseNumberPrefix(text)); }
 
 // All text and CDATA parts of the element, in order.
 std::string innerText(const pugi::xml_node& e) {
@@ -101,24 +100,37 @@ bool endsWithPng(const std::string& s) { return s.size() >= 4 && s.compare(s.siz
 
 // ---- cell lists ----
 
-// One entry of a cell list: its place in the list and its value; empty entries, entries without a
-// number and negative ones name nothing and are left out here.
+// One entry of a cell list: its place in the list and its value; empty entries, entries that are
+// no number and negative ones name nothing and are left out here.
 struct ListEntry {
     std::int64_t index;
     std::int32_t value;
 };
 
-std::vector<ListEntry> cellEntries(const std::string& text) {
-    std::vector<ListEntry> out;
+struct CellList {
+    std::vector<ListEntry> entries;
+    // The entries that are neither empty nor a number, and the first of them, for the trace.
+    std::int64_t bad = 0, firstBad = 0;
+    std::string firstBadText;
+};
+
+bool isBlankText(std::string_view t) {
+    return t.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+CellList cellEntries(const std::string& text) {
+    CellList out;
     std::int64_t i = 0;
     std::size_t start = 0;
     for (;;) {
         const auto comma = text.find(',', start);
         const auto piece = std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const double v = parseNumberPrefix(piece);
-        if (!std::isnan(v)) {
-            const auto iv = truncTo<std::int32_t>(v);
-            if (iv >= 0) out.push_back({i, iv});
+        if (const auto v = AssetXml::decimal(piece)) {
+            const auto iv = truncTo<std::int32_t>(*v);
+            if (iv >= 0) out.entries.push_back({i, iv});
+        } else if (!isBlankText(piece) && out.bad++ == 0) {
+            out.firstBad = i;
+            out.firstBadText = std::string(piece.substr(0, 40));
         }
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -161,6 +173,20 @@ private:
     bool badSize(const std::string& what) {
         return fail("RH1A", "bad size for \"" + mapName() + "\": " + what + ".");
     }
+    // Numbers through the one reader of the asset files: text that is no number, or one outside
+    // the range, is traced and gives the fallback. A required number falls back to NaN, an
+    // integer to 0, as text without a number reads.
+    std::int32_t integer(const pugi::xml_node& e, const char* name, std::int32_t fallback = 0,
+                         AssetXml::Range range = AssetXml::INTEGER) const {
+        return AssetXml::integer(file, e, name, fallback, range);
+    }
+    double number(const pugi::xml_node& e, const char* name, double fallback = std::nan(""),
+                  AssetXml::Range range = AssetXml::ANY) const {
+        return AssetXml::number(file, e, name, fallback, range);
+    }
+    // The cells of a list that names none (an entry that is no number) are left alone: one trace
+    // for the list.
+    std::vector<ListEntry> cells(const pugi::xml_node& e, const std::string& text) const;
 
     bool readMapAttributes();
     bool readChild(const pugi::xml_node& child);
@@ -197,6 +223,18 @@ private:
     void dispose();
 };
 
+std::vector<ListEntry> MapReader::cells(const pugi::xml_node& e, const std::string& text) const {
+    CellList list = cellEntries(text);
+    if (list.bad > 0) {
+        platform::core::contentFault("ResourceHandler",
+                                     in() + "<" + e.name() + "> entry " + num(list.firstBad) + " \"" +
+                                         list.firstBadText + "\" is not a number (" + num(list.bad) +
+                                         " such entries); their cells are left alone.",
+                                     0);
+    }
+    return std::move(list.entries);
+}
+
 // ---- the map element ----
 
 void MapReader::run() {
@@ -220,15 +258,15 @@ bool MapReader::readMapAttributes() {
     map = std::make_shared<MapNode>(*name);
     const auto width = attr(element, "width");
     if (!width) return fail("RH17", "no width specified for \"" + *name + "\".");
-    map->width = toInt(*width);
+    map->width = integer(element, "width");
     if (map->width < 1) return badSize("width " + num(map->width) + " is below 1");
     const auto height = attr(element, "height");
     if (!height) return fail("RH18", "no height specified for \"" + *name + "\".");
-    map->height = toInt(*height);
+    map->height = integer(element, "height");
     if (map->height < 1) return badSize("height " + num(map->height) + " is below 1");
     const auto depth = attr(element, "depth");
     if (!depth) return fail("RH19", "no depth specified for \"" + *name + "\".");
-    map->depth = toInt(*depth);
+    map->depth = integer(element, "depth");
     if (map->depth < 1) return badSize("depth " + num(map->depth) + " is below 1");
     const std::int64_t w = map->width, h = map->height, d = map->depth;
     if (w > MAX_MAP_CELLS / h || w * h > MAX_MAP_CELLS / d) {
@@ -238,11 +276,11 @@ bool MapReader::readMapAttributes() {
     map->initialize();
     const auto tileSize = attr(element, "tilesize");
     if (!tileSize) return fail("RH29", "no tilesize specified for \"" + *name + "\".");
-    map->tileSize = toInt(*tileSize);
+    map->tileSize = integer(element, "tilesize");
     if (map->tileSize < 1) return badSize("tilesize " + num(map->tileSize) + " is below 1");
     const auto tileDepth = attr(element, "tiledepth");
     if (!tileDepth) return fail("RH30", "no tiledepth specified for \"" + *name + "\".");
-    map->tileDepth = toInt(*tileDepth);
+    map->tileDepth = integer(element, "tiledepth");
     if (map->tileDepth < 1) return badSize("tiledepth " + num(map->tileDepth) + " is below 1");
     if (auto v = attr(element, "description")) map->description = *v;
     if (auto v = attr(element, "shortdesc")) map->short_description = *v;
@@ -305,7 +343,7 @@ bool MapReader::checkBuckets() {
 bool MapReader::readSector(const pugi::xml_node& e) {
     const auto idText = attr(e, "id");
     if (!idText) return fail("RH46", "id not specified for sector.");
-    const double id = toNumber(*idText);
+    const double id = number(e, "id");
     const std::string ids = num(id);
     if (!(std::trunc(id) >= 0 && std::trunc(id) <= MAX_SECTOR_ID)) {
         return fail("RH1B", "sector id " + ids + " outside 0.." + num(MAX_SECTOR_ID) + " for \"" + map->name + "\".");
@@ -318,26 +356,44 @@ bool MapReader::readSector(const pugi::xml_node& e) {
         v[i] = attr(e, names[i]);
         if (!v[i]) return fail(codes[i], std::string(names[i]) + " not specified for sector \"" + ids + "\".");
     }
+    // The box lies inside the map: the pipeline walks it row by row and column by column, so a
+    // box at the integer limit would keep map preparation busy for ever.
+    struct Axis {
+        int first, extent;  // indexes into v and names
+        std::int32_t side;
+    };
+    std::int32_t box[9] = {};
+    for (const Axis a : {Axis{3, 7, map->height}, Axis{4, 6, map->width}, Axis{5, 8, map->depth}}) {
+        // Compared before the cut to 32 bits: the message quotes the value as the file gives it.
+        const double first = std::trunc(number(e, names[a.first])), extent = std::trunc(number(e, names[a.extent]));
+        if (!(first >= 0 && first < a.side)) {
+            return badSize("sector " + ids + " " + names[a.first] + " " + num(first) + " is outside 0.." + num(a.side - 1));
+        }
+        if (!(extent >= 0 && extent <= a.side - first)) {
+            return badSize("sector " + ids + " " + names[a.extent] + " " + num(extent) + " is outside 0.." +
+                           num(a.side - std::int32_t(first)) + " from " + names[a.first] + " " + num(first));
+        }
+        box[a.first] = std::int32_t(first);
+        box[a.extent] = std::int32_t(extent);
+    }
     auto sector = std::make_shared<Sector>(id);
     if (auto t = attr(e, "displayname")) sector->displayName = *t;
     if (auto t = attr(e, "refname")) sector->referenceName = *t;
     sector->baseAmbient = 0.2;
-    if (auto t = attr(e, "baseambient")) sector->baseAmbient = toNumber(*t);
-    sector->multAmbient = 0;
-    if (auto t = attr(e, "multambient")) sector->multAmbient = toNumber(*t);
-    sector->setX(toInt(*v[0]));
-    sector->setY(toInt(*v[1]));
-    sector->setZ(toInt(*v[2]));
-    sector->min_row = toInt(*v[3]);
-    sector->min_column = toInt(*v[4]);
-    sector->min_level = toInt(*v[5]);
-    sector->width = toInt(*v[6]);
-    sector->height = toInt(*v[7]);
-    sector->depth = toInt(*v[8]);
-    // Saturated: a box given at the integer limit keeps its extent instead of wrapping.
-    sector->max_row = truncTo<std::int32_t>(double(sector->min_row) + sector->height - 1);
-    sector->max_column = truncTo<std::int32_t>(double(sector->min_column) + sector->width - 1);
-    sector->max_level = truncTo<std::int32_t>(double(sector->min_level) + sector->depth - 1);
+    sector->baseAmbient = number(e, "baseambient", 0.2);
+    sector->multAmbient = number(e, "multambient", 0);
+    sector->setX(integer(e, "cameraX"));
+    sector->setY(integer(e, "cameraY"));
+    sector->setZ(integer(e, "cameraZ"));
+    sector->min_row = box[3];
+    sector->min_column = box[4];
+    sector->min_level = box[5];
+    sector->width = box[6];
+    sector->height = box[7];
+    sector->depth = box[8];
+    sector->max_row = sector->min_row + sector->height - 1;
+    sector->max_column = sector->min_column + sector->width - 1;
+    sector->max_level = sector->min_level + sector->depth - 1;
     map->addSector(sector);
     sector->setScreenOffset();
     return checkBuckets();
@@ -350,12 +406,14 @@ bool MapReader::readViewbox(const pugi::xml_node& e) {
     if (!h) return fail("RH26", "height not specified for viewbox.");
     const auto d = attr(e, "depth");
     if (!d) return fail("RH27", "depth not specified for viewbox.");
-    const std::int32_t W = toInt(*w), H = toInt(*h), D = toInt(*d);
-    const auto side = [&](const char* what, std::int32_t v, std::int32_t max) -> bool {
+    const auto side = [&](const char* what, std::int32_t max, std::int32_t& out) -> bool {
+        const double v = std::trunc(number(e, what));
+        out = std::int32_t(v >= 1 && v <= max ? v : 0);
         if (v >= 1 && v <= max) return true;
         return badSize(std::string("viewbox ") + what + " " + num(v) + " is outside 1.." + num(max));
     };
-    if (!side("width", W, map->width) || !side("height", H, map->height) || !side("depth", D, map->depth)) return false;
+    std::int32_t W = 0, H = 0, D = 0;
+    if (!side("width", map->width, W) || !side("height", map->height, H) || !side("depth", map->depth, D)) return false;
     map->viewboxWidth = W;
     map->viewboxHeight = H;
     map->viewboxDepth = D;
@@ -369,9 +427,9 @@ bool MapReader::readViewbox(const pugi::xml_node& e) {
 }
 
 void MapReader::readLight(const pugi::xml_node& e) {
-    const auto r = attr(e, "maxradius");
-    if (!r) return;
-    const double reach = toNumber(*r);
+    if (!attr(e, "maxradius")) return;
+    // Text that is no reach keeps the reach the map has so far.
+    const double reach = number(e, "maxradius", map->sceneLightReach, AssetXml::NOT_NEGATIVE);
     IsometricLight::setLightReach(reach);
     map->sceneLightReach = reach;
 }
@@ -409,10 +467,9 @@ MapReader::MetaValue MapReader::metaValue(const pugi::xml_node& child, const cha
 bool MapReader::readSectorMap(const pugi::xml_node& e) {
     const auto fileName = attr(e, "file");
     const std::string text = fileName ? listFromFileText(ResourceHandler::readTextData(*fileName)) : innerText(e);
-    std::int32_t level = -1;
-    if (auto l = attr(e, "level")) level = toInt(*l);
+    const std::int32_t level = integer(e, "level", -1);
     const std::int64_t W = map->width;
-    for (const auto& [i, v] : cellEntries(text)) {
+    for (const auto& [i, v] : cells(e, text)) {
         const std::int64_t row = i / W;
         const auto column = std::int32_t(i % W);
         if (row >= map->height) break;  // the rest of the list lies beyond the map too
@@ -428,7 +485,7 @@ bool MapReader::readSectorMap(const pugi::xml_node& e) {
 
 bool MapReader::readSectorMap3D(const pugi::xml_node& e) {
     const std::int64_t W = map->width, H = map->height;
-    for (const auto& [i, v] : cellEntries(innerText(e))) {
+    for (const auto& [i, v] : cells(e, innerText(e))) {
         const std::int64_t level = i / (W * H);
         if (level >= map->depth) break;
         const std::int64_t row = (i - W * H * level) / W;
@@ -445,27 +502,23 @@ bool MapReader::readFloorplan(const pugi::xml_node& e) {
     if (!tilesetName) return fail("RH34", "tileset for floorplan not defined.");
     const auto tileset = ResourceHandler::getTileset(*tilesetName);
     if (!tileset) return fail("RH35", "specified tileset does not exist.");
-    const auto levelText = attr(e, "level");
-    if (!levelText) return fail("RH36", "level for floorplan not defined.");
-    const std::int32_t level = toInt(*levelText);
+    if (!attr(e, "level")) return fail("RH36", "level for floorplan not defined.");
+    const std::int32_t level = integer(e, "level");
     const std::string sector = attr(e, "sector").value_or("");
     const bool sectorFromMap = sector == "map";
     if (!sectorFromMap && e.attribute("sector") && !map->checkSector(sector)) {
         return fail("RH45", "there is no sector \"" + sector + "\" defined among [" + map->listSectors() + "]");
     }
-    std::int32_t width = map->width;
-    if (auto w = attr(e, "width")) width = toInt(*w);
+    const std::int32_t width = integer(e, "width", map->width);
     if (width < 1) return badSize("floorplan width " + num(width) + " is below 1");
     const auto fileName = attr(e, "file");
-    std::int64_t rowOffset = 0, colOffset = 0, levelOffset = 0;
-    if (auto v = attr(e, "rowOffset")) rowOffset = toInt(*v);
-    if (auto v = attr(e, "colOffset")) colOffset = toInt(*v);
-    if (auto v = attr(e, "levelOffset")) levelOffset = toInt(*v);
+    const std::int64_t rowOffset = integer(e, "rowOffset"), colOffset = integer(e, "colOffset"),
+                       levelOffset = integer(e, "levelOffset");
     if (sectorFromMap && !map->sectorMapLoaded) return fail("RH77", "tried to load floorplan with no sector map.");
     const std::string text = fileName ? listFromFileText(ResourceHandler::readTextData(*fileName)) : innerText(e);
     const std::vector<std::string> sectors = sectorFromMap ? std::vector<std::string>{} : splitAtCommas(sector);
     const std::int64_t l = std::int64_t(level) + levelOffset;
-    for (const auto& [i, v] : cellEntries(text)) {
+    for (const auto& [i, v] : cells(e, text)) {
         const std::int64_t r = i / width + rowOffset;
         const std::int64_t c = i % width + colOffset;
         // Entries beyond the map name no cell: neither a cell nor a placement is made for them.
@@ -489,20 +542,16 @@ bool MapReader::readPt(const pugi::xml_node& e) {
     if (!ts) return fail("RHAY", "tileset (ts) for pt not defined.");
     const auto tileset = ResourceHandler::getTileset(*ts);
     if (!tileset) return fail("RHAX", "specified tileset does not exist.");
-    const auto tidText = attr(e, "tid");
-    if (!tidText) return fail("RHBA", "tile (tid) for pt not defined.");
-    const std::int32_t tid = toInt(*tidText);
+    if (!attr(e, "tid")) return fail("RHBA", "tile (tid) for pt not defined.");
+    const std::int32_t tid = integer(e, "tid");
     const auto tile = tileset->getTileID(tid);
     if (!tile) {
         return fail("RHAZ", "specified tile id \"" + num(tid) + "\" for \"" + tileset->name + "\" does not exist.");
     }
-    const auto rt = attr(e, "r");
-    if (!rt) return fail("RHBB", "r for pt not defined.");
-    const auto ct = attr(e, "c");
-    if (!ct) return fail("RHBC", "c for pt not defined.");
-    const auto lt = attr(e, "l");
-    if (!lt) return fail("RHBD", "l for pt not defined.");
-    const std::int32_t r = toInt(*rt), c = toInt(*ct), l = toInt(*lt);
+    if (!attr(e, "r")) return fail("RHBB", "r for pt not defined.");
+    if (!attr(e, "c")) return fail("RHBC", "c for pt not defined.");
+    if (!attr(e, "l")) return fail("RHBD", "l for pt not defined.");
+    const std::int32_t r = integer(e, "r"), c = integer(e, "c"), l = integer(e, "l");
     const std::string at = "(" + rcl(r, c, l) + ")";
     switch (tile->tileType) {
         case Tile::TILE_TYPE_VTILE:
@@ -562,7 +611,7 @@ bool MapReader::readPlace(const pugi::xml_node& e) {
     if (sector && !map->checkSector(*sector)) {
         return fail("RH51", "there is no sector \"" + *sector + "\" defined among [" + map->listSectors() + "]");
     }
-    map->addPlacement(meta, toInt(*row), toInt(*col), toInt(*level), splitAtCommas(sector.value_or("")));
+    map->addPlacement(meta, integer(e, "row"), integer(e, "col"), integer(e, "level"), splitAtCommas(sector.value_or("")));
     const auto placement = map->lastPlacement;
     for (auto child = e.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -581,14 +630,12 @@ bool MapReader::readFlag(const pugi::xml_node& e) {
     if (!col) return fail("RH54", "flag has no col.");
     const auto level = attr(e, "level");
     if (!level) return fail("RH55", "flag has no level.");
-    const auto offset = [&](const char* name) -> double {
-        const auto v = attr(e, name);
-        return v ? double(toInt(*v)) : 0.0;
+    const auto at = [&](const char* name, const char* offset) {
+        // Summed in floating point: an offset at the integer limit must not wrap a flag onto the map.
+        return double(integer(e, name)) + double(integer(e, offset));
     };
-    // Sums in floating point: an offset at the integer limit must not wrap a flag onto the map.
-    auto flag = std::make_shared<Flag>(*modifies, double(toInt(*row)) + offset("rowOffset"),
-                                       double(toInt(*col)) + offset("colOffset"),
-                                       double(toInt(*level)) + offset("levelOffset"));
+    auto flag = std::make_shared<Flag>(*modifies, at("row", "rowOffset"), at("col", "colOffset"),
+                                       at("level", "levelOffset"));
     if (auto s = attr(e, "saves")) flag->saves = *s == "true";
     for (auto child = e.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -615,7 +662,7 @@ bool MapReader::readSpecial(const pugi::xml_node& e) {
         spriteSpecial = *s == "true";
     }
     if (!tileSpecial && !spriteSpecial) return fail("RHDW", "special \"" + *name + "\" is tile or sprite special???");
-    auto special = MapSpecial::make(map, *name, toInt(*row), toInt(*col), toInt(*lvl));
+    auto special = MapSpecial::make(map, *name, integer(e, "row"), integer(e, "col"), integer(e, "lvl"));
     madeSpecials.push_back(special);
     special->tileSpecial = tileSpecial;
     special->spriteSpecial = spriteSpecial;
@@ -624,8 +671,9 @@ bool MapReader::readSpecial(const pugi::xml_node& e) {
         if (std::string_view(child.name()) != "param") {
             return fail("RHDV", "no special element \"" + std::string(child.name()) + "\".");
         }
-        if (auto v = attr(child, "integer")) special->parameters.push_back(toInt(*v));
-        if (auto v = attr(child, "number")) special->parameters.push_back(toNumber(*v));
+        // A parameter that is no number still holds its place, as 0, like an absent one.
+        if (attr(child, "integer")) special->parameters.push_back(integer(child, "integer"));
+        if (attr(child, "number")) special->parameters.push_back(number(child, "number", 0));
         if (auto v = attr(child, "string")) special->parameters.push_back(*v);
     }
     special->link();
@@ -633,19 +681,16 @@ bool MapReader::readSpecial(const pugi::xml_node& e) {
 }
 
 bool MapReader::readVLight(const pugi::xml_node& e) {
-    const auto rowText = attr(e, "row");
-    if (!rowText) return fail("RHBL", "vlight has no row");
-    const auto colText = attr(e, "col");
-    if (!colText) return fail("RHBM", "vlight has no col");
-    const auto levelText = attr(e, "level");
-    if (!levelText) return fail("RHBN", "vlight has no level");
-    const double row = toNumber(*rowText), col = toNumber(*colText), level = toNumber(*levelText);
+    if (!attr(e, "row")) return fail("RHBL", "vlight has no row");
+    if (!attr(e, "col")) return fail("RHBM", "vlight has no col");
+    if (!attr(e, "level")) return fail("RHBN", "vlight has no level");
+    const double row = number(e, "row"), col = number(e, "col"), level = number(e, "level");
     const std::string at = "(" + num(row) + "," + num(col) + "," + num(level) + ")";
     auto light = VLight::create(truncTo<std::int32_t>(map->tileSize * col), truncTo<std::int32_t>(map->tileSize * row),
                                 truncTo<std::int32_t>(map->tileDepth * level));
     map->myLights.push_back(light);
     if (const auto s = attr(e, "sector")) {
-        const std::int32_t id = toInt(*s);
+        const std::int32_t id = integer(e, "sector");
         const auto sector = map->getSector(id);
         if (!sector) return fail("RHBP", "no sector \"" + num(id) + "\" for vlight");
         light->sector = sector;
@@ -656,16 +701,14 @@ bool MapReader::readVLight(const pugi::xml_node& e) {
         light->sector = map->getSector(id);
     }
     const auto unit = [](double v) { return v > 1 ? 1.0 : v < 0 ? 0.0 : v; };
-    if (auto v = attr(e, "radius")) light->radius = toNumber(*v);
-    if (auto v = attr(e, "fullradius")) light->fRadius = toNumber(*v);
-    if (auto v = attr(e, "sectorambient")) light->sectorAmbient = toNumber(*v);
-    if (auto v = attr(e, "power")) light->power = unit(toNumber(*v));
-    if (auto v = attr(e, "red")) light->redMultiplier = unit(toNumber(*v));
-    if (auto v = attr(e, "green")) light->greenMultiplier = unit(toNumber(*v));
-    if (auto v = attr(e, "blue")) light->blueMultiplier = unit(toNumber(*v));
-    const auto spotText = attr(e, "spot");
-    if (!spotText) return true;
-    double spot = toNumber(*spotText);
+    light->radius = number(e, "radius", light->radius, AssetXml::NOT_NEGATIVE);
+    light->fRadius = number(e, "fullradius", light->fRadius, AssetXml::NOT_NEGATIVE);
+    light->sectorAmbient = number(e, "sectorambient", light->sectorAmbient);
+    light->power = unit(number(e, "power", light->power));
+    light->redMultiplier = unit(number(e, "red", light->redMultiplier));
+    light->greenMultiplier = unit(number(e, "green", light->greenMultiplier));
+    light->blueMultiplier = unit(number(e, "blue", light->blueMultiplier));
+    double spot = number(e, "spot", 0);
     if (!(spot > 0)) return true;
     spot = std::min(spot, 179.0);
     const auto dx = attr(e, "dirx");
@@ -674,7 +717,7 @@ bool MapReader::readVLight(const pugi::xml_node& e) {
     if (!dy) return fail("RHBQ", "no diry for vlight at RCL=" + at);
     const auto dz = attr(e, "dirz");
     if (!dz) return fail("RHBR", "no dirz for vlight at RCL=" + at);
-    light->setSpot(spot, toNumber(*dx), toNumber(*dy), toNumber(*dz));
+    light->setSpot(spot, number(e, "dirx"), number(e, "diry"), number(e, "dirz"));
     return true;
 }
 
@@ -685,7 +728,7 @@ bool MapReader::readMapExit(const pugi::xml_node& e) {
     for (int i = 0; i < 6; ++i) {
         const auto v = attr(e, ints[i]);
         if (!v) return fail(intCodes[i], std::string("no ") + ints[i] + " for mapexit.");
-        box[i] = toInt(*v);
+        box[i] = integer(e, ints[i]);
     }
     const auto referenceName = attr(e, "referencename");
     if (!referenceName) return fail("RHDK", "no referencename for mapexit.");
@@ -695,7 +738,7 @@ bool MapReader::readMapExit(const pugi::xml_node& e) {
     if (!targetName) return fail("RHDM", "no targetname for mapexit.");
     const auto sectorText = attr(e, "sector");
     if (!sectorText) return fail("RHDN", "no sector for mapexit.");
-    const std::int32_t id = toInt(*sectorText);
+    const std::int32_t id = integer(e, "sector");
     const auto sector = map->getSector(id);
     if (!sector) return fail("RHDO", "no sector \"" + num(id) + "\" found defined in mapexit.");
     auto exit = std::make_shared<MapExit>(box[0], box[1], box[2], box[3], box[4], box[5]);
@@ -729,7 +772,7 @@ bool MapReader::readSectorGraph(const pugi::xml_node& e) {
         if (n == "node") {
             const auto sec = attr(child, "sec");
             if (!sec) return fail("RHCA", "no sec for sectorgraph node.");
-            const std::int32_t id = toInt(*sec);
+            const std::int32_t id = integer(child, "sec");
             const auto sector = map->getSector(id);
             if (!sector) return fail("RHCB", "no sector for sectorgraph node " + num(id));
             auto node = std::make_shared<GenNode>(0, id);
@@ -741,13 +784,12 @@ bool MapReader::readSectorGraph(const pugi::xml_node& e) {
             if (!fromText) return fail("RHCC", "no from for sectorgraph cons.");
             const auto toText = attr(child, "to");
             if (!toText) return fail("RHCD", "no to for sectorgraph cons.");
-            const std::int32_t fromId = toInt(*fromText), toId = toInt(*toText);
+            const std::int32_t fromId = integer(child, "from"), toId = integer(child, "to");
             const auto from = map->getSector(fromId);
             if (!from) return fail("RHCE", "no owner sector for sectorgraph cons " + num(fromId));
             const auto to = map->getSector(toId);
             if (!to) return fail("RHCF", "no to sector for sectorgraph cons " + num(toId));
-            double cost = 0;
-            if (auto c = attr(child, "cost")) cost = toInt(*c);
+            double cost = integer(child, "cost");
             if (cost == 0) {
                 const auto centre = [](std::int32_t lo, std::int32_t hi) { return (double(hi) + double(lo)) / 2; };
                 const double dc = centre(to->min_column, to->max_column) - centre(from->min_column, from->max_column);
@@ -767,7 +809,7 @@ bool MapReader::readSectorGraph(const pugi::xml_node& e) {
 bool MapReader::readInSectorGraph(const pugi::xml_node& e) {
     const auto sec = attr(e, "sector");
     if (!sec) return fail("RHCS", "no sector for insectorgraph.");
-    const std::int32_t id = toInt(*sec);
+    const std::int32_t id = integer(e, "sector");
     const auto sector = map->getSector(id);
     if (!sector) return fail("RHCT", "sector " + num(id) + " is not defined.");
     if (!sector->inSectorGraph) sector->inSectorGraph = std::make_shared<GenGraph>();
@@ -780,11 +822,9 @@ bool MapReader::readInSectorGraph(const pugi::xml_node& e) {
         const std::string_view n = child.name();
         if (child.type() != pugi::node_element) continue;
         if (n == "node") {
-            const auto rt = attr(child, "r");
-            if (!rt) return fail("RHCU", "no r for node of insectorgraph.");
-            const auto ct = attr(child, "c");
-            if (!ct) return fail("RHCV", "no c for node of insectorgraph.");
-            const std::int32_t r = toInt(*rt), c = toInt(*ct);
+            if (!attr(child, "r")) return fail("RHCU", "no r for node of insectorgraph.");
+            if (!attr(child, "c")) return fail("RHCV", "no c for node of insectorgraph.");
+            const std::int32_t r = integer(child, "r"), c = integer(child, "c");
             const auto cell = cellAtRowPlace(r, c);
             if (!cell) return noCell("RHCW", r, c);
             auto node = std::make_shared<GenNode>(r, c);
@@ -796,9 +836,10 @@ bool MapReader::readInSectorGraph(const pugi::xml_node& e) {
             static constexpr const char* codes[4] = {"RHCX", "RHCY", "RHCZ", "RHD0"};
             std::int32_t v[4];
             for (int i = 0; i < 4; ++i) {
-                const auto t = attr(child, names[i]);
-                if (!t) return fail(codes[i], std::string("no ") + names[i] + " for connection of insectorgraph.");
-                v[i] = toInt(*t);
+                if (!attr(child, names[i])) {
+                    return fail(codes[i], std::string("no ") + names[i] + " for connection of insectorgraph.");
+                }
+                v[i] = integer(child, names[i]);
             }
             const auto from = cellAtRowPlace(v[0], v[1]);
             if (!from) return noCell("RHD1", v[0], v[1]);
@@ -809,10 +850,8 @@ bool MapReader::readInSectorGraph(const pugi::xml_node& e) {
             };
             if (!from->inSectorGraphNode) return noNode("RHD3", *from);
             if (!to->inSectorGraphNode) return noNode("RHD4", *to);
-            double cost = 1;
-            if (auto t = attr(child, "cost")) cost = toNumber(*t);
-            std::int32_t colour = 1;
-            if (auto t = attr(child, "color")) colour = toInt(*t);
+            const double cost = number(child, "cost", 1);
+            const std::int32_t colour = integer(child, "color", 1);
             const auto connection = from->inSectorGraphNode->connectTo(to->inSectorGraphNode, cost, colour);
             if (auto t = attr(child, "name"); t && connection) connection->name = *t;
         }
@@ -825,7 +864,7 @@ bool MapReader::readDoorway(const pugi::xml_node& e) {
     if (!ownerText) return fail("RHBQ", "no ownerid for doorway.");
     const auto toText = attr(e, "toid");
     if (!toText) return fail("RHBR", "no toid for doorway.");
-    const std::int32_t ownerId = toInt(*ownerText), toId = toInt(*toText);
+    const std::int32_t ownerId = integer(e, "ownerid"), toId = integer(e, "toid");
     const auto owner = map->getSector(ownerId);
     if (!owner) return fail("RHBS", "no owner sector for doorway " + num(ownerId));
     const auto to = map->getSector(toId);
@@ -836,9 +875,8 @@ bool MapReader::readDoorway(const pugi::xml_node& e) {
     static constexpr const char* codes[6] = {"RHBU", "RHBV", "RHBW", "RHBX", "RHBY", "RHBZ"};
     std::int32_t v[6];
     for (int i = 0; i < 6; ++i) {
-        const auto t = attr(e, names[i]);
-        if (!t) return fail(codes[i], std::string("no ") + names[i] + " for doorway.");
-        v[i] = toInt(*t);
+        if (!attr(e, names[i])) return fail(codes[i], std::string("no ") + names[i] + " for doorway.");
+        v[i] = integer(e, names[i]);
     }
     // Clamped to the grid: a box from a file may span the whole integer range.
     const std::int32_t r0 = std::max(v[0], 0), r1 = std::min(v[1], map->height - 1);
@@ -857,7 +895,7 @@ bool MapReader::readDoorway(const pugi::xml_node& e) {
 bool MapReader::readWid(const pugi::xml_node& e) {
     const auto seText = attr(e, "se");
     if (!seText) return fail("RHF1", "wid has no sector.");
-    const std::int32_t se = toInt(*seText);
+    const std::int32_t se = integer(e, "se");
     const auto sector = map->getSector(se);
     if (!sector) return fail("RHF2", "wid references null sector \"" + num(se) + "\".");
     auto wid = std::make_shared<WallIndexData>(sector);
@@ -866,7 +904,7 @@ bool MapReader::readWid(const pugi::xml_node& e) {
     const std::string ofSector = "wid for sector \"" + num(se) + "\"";
     const auto idText = attr(e, "id");
     if (!idText) return fail("RHF4", ofSector + " has no id.");
-    wid->id = toInt(*idText);
+    wid->id = integer(e, "id");
     const std::string ofWall = ofSector + " wall \"" + num(wid->id) + "\"has no ";
     const auto need = [&](const char* name, const char* code) -> std::optional<std::string> {
         auto v = attr(e, name);
@@ -875,27 +913,30 @@ bool MapReader::readWid(const pugi::xml_node& e) {
     };
     auto v = need("nt", "RHF5");
     if (!v) return false;
-    wid->nodeType = toInt(*v);
+    wid->nodeType = integer(e, "nt");
     if (!(v = need("nx", "RHF6"))) return false;
-    wid->nx = toNumber(*v);
+    wid->nx = number(e, "nx");
     if (!(v = need("ny", "RHF7"))) return false;
-    wid->ny = toNumber(*v);
+    wid->ny = number(e, "ny");
     if (!(v = need("nz", "RHF8"))) return false;
-    wid->nz = toNumber(*v);
+    wid->nz = number(e, "nz");
     if (!(v = need("a1", "RHF9"))) return false;
     if (!(v = need("a2", "RHFA"))) return false;
     wid->wparray.clear();
-    for (const auto& entry : splitAtCommas(*v)) wid->wparray.push_back(toInt(entry));
+    // An entry that is no number counts as 0, as one beyond the end of the list does.
+    for (const auto& entry : splitAtCommas(*v)) {
+        wid->wparray.push_back(truncTo<std::int32_t>(AssetXml::numberIn(file, e, "a2 entry", entry, AssetXml::INTEGER).value_or(0)));
+    }
     if (!(v = need("vw", "RHFB"))) return false;
-    wid->visibleWallPosition = toInt(*v);
+    wid->visibleWallPosition = integer(e, "vw");
     if (!(v = need("ds", "RHFC"))) return false;
-    wid->drawStackPosition = toInt(*v);
+    wid->drawStackPosition = integer(e, "ds");
     if (!(v = need("li", "RHFD"))) return false;
-    wid->layerIndex = toInt(*v);
+    wid->layerIndex = integer(e, "li");
     if (e.attribute("su")) {
         wid->hasSubs = true;
         // Without "sv" the layer is 0, as an absent number reads.
-        wid->subsLayerIndex = toInt(attr(e, "sv").value_or(""));
+        wid->subsLayerIndex = integer(e, "sv");
     }
     return true;
 }
@@ -903,12 +944,13 @@ bool MapReader::readWid(const pugi::xml_node& e) {
 bool MapReader::readWsd(const pugi::xml_node& e) {
     const auto seText = attr(e, "se");
     if (!seText) return fail("RHFP", "wsd has no sector.");
-    const std::int32_t se = toInt(*seText);
+    const std::int32_t se = integer(e, "se");
     const auto sector = map->getSector(se);
     if (!sector) return fail("RHFQ", "wsd references null sector \"" + num(se) + "\".");
     const auto wl = attr(e, "wl");
     if (!wl) return fail("RHFR", "wsd for sector \"" + num(se) + "\" has no wl.");
-    sector->widLayers = toInt(*wl);
+    // A layer count.
+    sector->widLayers = integer(e, "wl", 0, AssetXml::NOT_NEGATIVE_INTEGER);
     return true;
 }
 

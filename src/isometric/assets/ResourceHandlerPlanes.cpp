@@ -80,12 +80,14 @@ void ResourceHandler::readFaceData(const std::string& fileName, const std::strin
             return;
         }
     }
-    auto num = [&](const char* a) { return AssetXml::numberOrZero(element.attribute(a).value()); };
-    auto face = std::make_shared<FaceData>(AssetXml::integer(element.attribute("id").value()),
-                                           element.attribute("name").value(), num("x"), num("y"), num("z"));
+    auto num = [&](const char* a, double fallback) { return AssetXml::number(fileName, element, a, fallback); };
+    // One after the other, so that their traces come in the order of the attributes.
+    const std::int32_t id = AssetXml::integer(fileName, element, "id", 0);
+    const double x = num("x", 0), y = num("y", 0), z = num("z", 0);
+    auto face = std::make_shared<FaceData>(id, element.attribute("name").value(), x, y, z);
     state().faceDatas.push_back(face);
-    if (AssetXml::has(element, "xoffset")) face->normalXOffset = num("xoffset");
-    if (AssetXml::has(element, "yoffset")) face->normalYOffset = num("yoffset");
+    face->normalXOffset = num("xoffset", face->normalXOffset);
+    face->normalYOffset = num("yoffset", face->normalYOffset);
 }
 
 void ResourceHandler::readTilePlane(const std::string& fileName, const std::string&, const pugi::xml_node& element) {
@@ -109,13 +111,13 @@ void ResourceHandler::readTilePlane(const std::string& fileName, const std::stri
         report("RH80", fileName, "lightmodel not specified for tileplane " + quoted(*name) + ".");
         return;
     }
-    auto plane = std::make_shared<TilePlane>(*name, normal->id, AssetXml::integer(*model));
+    auto plane = std::make_shared<TilePlane>(*name, normal->id, AssetXml::integer(fileName, element, "lightmodel", 0));
     state().tileplanes.push_back(plane);
     plane->normal = normal;
     plane->normalXOffset = normal->normalXOffset;
     plane->normalYOffset = normal->normalYOffset;
-    if (auto v = AssetXml::text(element, "xoffset")) plane->xOffset = AssetXml::numberOrZero(*v);
-    if (auto v = AssetXml::text(element, "yoffset")) plane->yOffset = AssetXml::numberOrZero(*v);
+    plane->xOffset = AssetXml::number(fileName, element, "xoffset", plane->xOffset);
+    plane->yOffset = AssetXml::number(fileName, element, "yoffset", plane->yOffset);
     // Only the banded images of a tile plane are reported when missing.
     addImagesByModel(*plane, element, fileName, "tileplane", {"RH83", "RHAS", "RH82", "RH81"},
                      [](TilePlane& p, const std::string& image) { p.safeAddImage(image); });
@@ -131,17 +133,14 @@ void ResourceHandler::readSpritePlane(const std::string& fileName, const std::st
     auto plane = std::make_shared<SpritePlane>(*name);
     state().spritePlanes.push_back(plane);
     const std::string subject = " not specified for sprite plane " + quoted(*name) + ".";
-    const auto length = AssetXml::text(element, "gridlength");
-    if (!length) return report("RHAF", fileName, "gridlength" + subject);
-    plane->gridLength = AssetXml::numberOrZero(*length);
-    const auto height = AssetXml::text(element, "gridheight");
-    if (!height) return report("RHAG", fileName, "gridheight" + subject);
-    plane->gridHeight = AssetXml::numberOrZero(*height);
-    const auto model = AssetXml::text(element, "lightmodel");
-    if (!model) return report("RHAH", fileName, "lightmodel" + subject);
-    plane->lightModel = AssetXml::integer(*model);
-    if (auto v = AssetXml::text(element, "xoffset")) plane->xOffset = AssetXml::numberOrZero(*v);
-    if (auto v = AssetXml::text(element, "yoffset")) plane->yOffset = AssetXml::numberOrZero(*v);
+    if (!AssetXml::has(element, "gridlength")) return report("RHAF", fileName, "gridlength" + subject);
+    plane->gridLength = AssetXml::number(fileName, element, "gridlength", 0, AssetXml::NOT_NEGATIVE);
+    if (!AssetXml::has(element, "gridheight")) return report("RHAG", fileName, "gridheight" + subject);
+    plane->gridHeight = AssetXml::number(fileName, element, "gridheight", 0, AssetXml::NOT_NEGATIVE);
+    if (!AssetXml::has(element, "lightmodel")) return report("RHAH", fileName, "lightmodel" + subject);
+    plane->lightModel = AssetXml::integer(fileName, element, "lightmodel", 0);
+    plane->xOffset = AssetXml::number(fileName, element, "xoffset", plane->xOffset);
+    plane->yOffset = AssetXml::number(fileName, element, "yoffset", plane->yOffset);
     addImagesByModel(*plane, element, fileName, "sprite plane", {"RHAJ", "RHBK", "RHAK", "RHAI"},
                      [](SpritePlane& p, const std::string& image) { p.addImage(image); });
 }

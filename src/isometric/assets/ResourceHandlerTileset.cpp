@@ -77,6 +77,8 @@ const std::pair<const char*, bool Tile::*> NO_CAST_FLAGS[] = {
     {"noCastXY2", &Tile::noCastXY2}, {"noCastXZ2", &Tile::noCastXZ2}, {"noCastYZ2", &Tile::noCastYZ2},
 };
 
+// A stairs surface rises in levels across one cell; no map holds more levels than this.
+constexpr AssetXml::Range SURFACE_LEVELS{-1048576, 1048576};
 const std::pair<const char*, void (Tile::*)(double)> SURFACE[] = {
     {"xslope", &Tile::setSlopeX},
     {"yslope", &Tile::setSlopeY},
@@ -102,7 +104,7 @@ struct TileReader {
             report("RH33", "tile specified with no ID.");
             return false;
         }
-        auto tile = std::make_shared<Tile>(AssetXml::integer(*idText));
+        auto tile = std::make_shared<Tile>(AssetXml::integer(fileName, element, "id", 0));
         const std::string id = "tile ID=" + std::to_string(tile->id) + ".";
 
         const auto type = attr("type");
@@ -198,8 +200,8 @@ struct TileReader {
             tile->partial = tile->partial || structureRow->partial;
             tile->halfpillar = tile->halfpillar || structureRow->halfpillar;
         }
-        if (auto v = attr("capheight")) {
-            tile->capHeight = AssetXml::numberOrZero(*v);
+        if (AssetXml::has(element, "capheight")) {
+            tile->capHeight = AssetXml::number(fileName, element, "capheight", tile->capHeight, AssetXml::NOT_NEGATIVE);
         } else if (tile->partial || tile->halfpillar) {
             tile->capHeight = 0.5;
         }
@@ -216,7 +218,9 @@ struct TileReader {
             }
         }
         for (const auto& [attribute, set] : SURFACE) {
-            if (auto v = attr(attribute)) ((*tile).*set)(AssetXml::numberOrZero(*v));
+            if (AssetXml::has(element, attribute)) {
+                ((*tile).*set)(AssetXml::number(fileName, element, attribute, 0, SURFACE_LEVELS));
+            }
         }
         tileset.addTile(tile);
         for (pugi::xml_node child : element.children()) {

@@ -2,6 +2,7 @@
 
 #include "isometric/core/IsoErrors.h"
 #include "isometric/actor/VAStateAnimation.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
 #include <memory>
@@ -30,10 +31,14 @@ bool readAnimation(const std::string& file, const pugi::xml_node& element, const
     const auto loops = AssetXml::text(element, "loops");
     animation->looping = loops && AssetXml::boolean(*loops);
     std::vector<std::int32_t> times;
-    for (const auto& t : AssetXml::list(values[3])) times.push_back(AssetXml::integer(t));
-    const std::int32_t frames = AssetXml::integer(values[2]);
+    // A time that is no number still holds its frame's place, at 0.
+    for (const auto& t : AssetXml::list(values[3])) {
+        times.push_back(platform::core::truncTo<std::int32_t>(
+            AssetXml::numberIn(file, element, "times entry", t, AssetXml::INTEGER).value_or(0)));
+    }
+    const std::int32_t frames = AssetXml::integer(file, element, "frames", 0, AssetXml::NOT_NEGATIVE_INTEGER);
     for (const auto& d : AssetXml::list(values[1])) {
-        const std::int32_t code = AssetXml::integer(d);
+        const std::int32_t code = platform::core::truncTo<std::int32_t>(AssetXml::decimal(d).value_or(0));
         if (code < 1 || code > 9 || code == 5) {
             TRACE("In file \"" + file + "\", animation \"" + state + "\": direction \"" + d +
                   "\" names no direction (1-4, 6-9); skipped");

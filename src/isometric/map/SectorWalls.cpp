@@ -391,9 +391,18 @@ void Sector::makeWindows() {
     // One run per row of x-z windows over (column, level), then per column of y-z windows over
     // (row, level).
     std::vector<std::pair<NodePtr, NodePtr>> cells;  // partition node, its cell
+    std::vector<std::int32_t> runs;
     auto partition = [&](std::int32_t type, std::int32_t first, std::int32_t last, auto along, auto across,
                          std::int32_t lo, std::int32_t hi) {
-        for (std::int32_t k = first; k <= last; ++k) {
+        // Only the rows (or columns) that hold a window of the kind: a row without one makes no
+        // group, and the box itself may span the integer range.
+        runs.clear();
+        for (const auto& n : myNodes) {
+            if (n && n->nodeType == type && along(*n) >= first && along(*n) <= last) runs.push_back(along(*n));
+        }
+        std::sort(runs.begin(), runs.end());
+        runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+        for (const std::int32_t k : runs) {
             auto graph = std::make_shared<VGraph>();
             for (const auto& n : myNodes) {
                 if (!n || n->nodeType != type || along(*n) != k) continue;

@@ -233,6 +233,9 @@ void IsometricFloor::layerToFloor(std::int32_t level, std::int32_t, const std::s
         IsoErrors::report("IF10", "layerToFloor: bad conversionMode.");
         return;
     }
+    // A level without columns or rows has no cell to read; without this test a zero tile size
+    // (infinite rows, no columns) walked two billion empty rows.
+    if (nc <= 0 || nr <= 0) return;
     const std::int32_t id = truncTo<std::int32_t>(platform::core::parseNumberPrefix(layerId));
     auto* engine = com::quorbel::Engine::state().engine;
     auto clampInt = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };

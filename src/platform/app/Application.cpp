@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/QuitSignals.h"
+
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
 #include "platform/time/Clock.h"
@@ -27,9 +29,13 @@ void report(const char* what, const char* message) {
 
 Application::Application(bool headless) : headless(headless), clock(&Timer::clock()) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // SDL's own handlers turn a kill into a quit event, which a frame stuck in long work never
+    // reads; ours end such a process after a grace second.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SUBSYSTEMS) != 0) {
         throw core::Error(std::string("Cannot start SDL: ") + SDL_GetError());
     }
+    QuitSignals::install();
     // Text input gives each key-down the character it typed (layout and Shift applied).
     SDL_StartTextInput();
     joysticks = std::make_unique<input::Joysticks>();
@@ -40,6 +46,7 @@ Application::~Application() {
     joysticks.reset();
     window.reset();
     if (instance == this) instance = nullptr;
+    QuitSignals::uninstall();
     SDL_QuitSubSystem(SUBSYSTEMS);
     // Others (audio) may still hold their subsystems; the last one out ends SDL.
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -121,6 +128,10 @@ void Application::handle(const SDL_Event& e) {
 }
 
 void Application::pumpEvents() {
+    if (QuitSignals::received() != 0) {
+        QuitSignals::noticed();
+        quit(0);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     try {

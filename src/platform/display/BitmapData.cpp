@@ -2,12 +2,12 @@
 
 #include "platform/core/Error.h"
 #include "platform/display/BitmapFilter.h"
+#include "platform/display/ImageFormat.h"
 #include "platform/display/PngCodec.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Surface.h"
 #include "platform/io/Files.h"
 
-#include <SDL_image.h>
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -339,47 +339,15 @@ std::shared_ptr<BitmapData> BitmapData::loadPng(const std::string& path) {
     return PngCodec::decode(bytes.data(), bytes.size(), path);
 }
 
-namespace {
-
-// Formats other than PNG (JPEG, BMP, GIF, ...) go through SDL_image. PNG never does: its PNG
-// reader ignores short reads and loops on a truncated file, so PNG has its own decoder.
-std::shared_ptr<BitmapData> decodeOtherFormat(const uint8_t* bytes, std::size_t size, const std::string& name) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    if (!rw) throw core::Error("Cannot decode image " + name + ": " + SDL_GetError());
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) {
-        throw core::Error("Cannot decode image " + name + ": " + IMG_GetError() +
-                          "; images are PNG files (other formats SDL_image reads are accepted too)");
-    }
-    const int64_t w = loaded->w, h = loaded->h;
-    if (!PngCodec::fits(w, h)) {
-        SDL_FreeSurface(loaded);
-        throw core::Error("Cannot decode image " + name + ": it is " + std::to_string(w) + " x " + std::to_string(h) +
-                          " pixels; " + PngCodec::limits());
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) throw core::Error("Cannot convert image " + name + ": " + SDL_GetError());
-    auto bd = std::make_shared<BitmapData>(static_cast<int>(w), static_cast<int>(h), true, 0);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(bd->getPixelBuffer() + static_cast<std::ptrdiff_t>(y) * w,
-                    static_cast<const uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
-                    static_cast<std::size_t>(w) * 4);
-    }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    bd->writeBack();
-    return bd;
-}
-
-}  // namespace
 
 std::shared_ptr<BitmapData> BitmapData::decodeImage(const uint8_t* bytes, std::size_t size, const std::string& name) {
-    if (PngCodec::isPng(bytes, size) || size < 8 || size > static_cast<std::size_t>(INT32_MAX)) {
-        return PngCodec::decode(bytes, size, name);
+    // By the first bytes, whatever the name: only PNG is read, its size from its header before any
+    // pixel memory is taken. Other formats are refused by name, never guessed at by a decoder.
+    if (bytes && size > 0 && !PngCodec::isPng(bytes, size)) {
+        throw core::Error("Cannot decode image " + name + ": it is " + ImageFormat::nameOf(bytes, size) + "; images must be " +
+                          ImageFormat::READ + " files (convert others to PNG), whatever their name");
     }
-    return decodeOtherFormat(bytes, size, name);
+    return PngCodec::decode(bytes, size, name);
 }
 
 }  // namespace platform::display

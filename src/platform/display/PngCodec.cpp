@@ -161,6 +161,10 @@ std::shared_ptr<BitmapData> PngCodec::decode(const uint8_t* bytes, std::size_t s
     png_set_user_limits(rs.png, MAX_SIDE, MAX_SIDE);
     png_set_chunk_cache_max(rs.png, 1000);
     png_set_chunk_malloc_max(rs.png, 8u << 20);
+    // Only the pixels are used: every ancillary chunk but tRNS is passed over unread. libpng
+    // counts a chunk over the malloc limit as a benign error (a warning) and allocates it anyway,
+    // so a 62-byte file with a text chunk claiming 2 GB asked for 2 GB on every decode.
+    png_set_keep_unknown_chunks(rs.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     if (!readInfo(rs.png, rs.info)) refuse(what, io.error);
     const int w = static_cast<int>(png_get_image_width(rs.png, rs.info));
     const int hgt = static_cast<int>(png_get_image_height(rs.png, rs.info));

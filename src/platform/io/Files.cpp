@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform::io {
@@ -155,6 +157,60 @@ void Files::writeBytes(const Path& path, std::span<const std::uint8_t> bytes) {
         // Some file systems cannot sync a directory; the data itself is written by then.
         if (synced != 0 && err != EINVAL && err != ENOTSUP) fail("Cannot sync the directory of", path, err);
     }
+}
+
+namespace {
+
+// When this process started, on the clock of file times: the kernel counts a process's start in
+// clock ticks since boot (/proc/self/stat, field 22), on the boot-time clock.
+std::optional<std::filesystem::file_time_type> processStart() {
+    const auto stat = Files::tryReadText("/proc/self/stat");
+    if (!stat) return std::nullopt;
+    // The command name in parentheses may hold spaces: the fields count from its closing one.
+    std::size_t at = stat->rfind(')');
+    if (at == std::string::npos) return std::nullopt;
+    for (int field = 2; field < 22 && at != std::string::npos; ++field) at = stat->find(' ', at + 1);
+    if (at == std::string::npos) return std::nullopt;
+    const unsigned long long ticks = std::strtoull(stat->c_str() + at + 1, nullptr, 10);
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    timespec boot{};
+    if (hz <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return std::nullopt;
+    const double sinceStart = double(boot.tv_sec) + double(boot.tv_nsec) / 1e9 - double(ticks) / double(hz);
+    return std::filesystem::file_time_type::clock::now() -
+           std::chrono::duration_cast<std::filesystem::file_time_type::duration>(std::chrono::duration<double>(sinceStart));
+}
+
+}  // namespace
+
+std::size_t Files::removeStaleTemporaries(const Path& path) {
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const auto started = processStart();
+    if (!started || path.filename().empty()) return 0;
+    Path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    const std::string self = std::to_string(::getpid());
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        // Our own naming only: "<pid>-<n>", both decimal.
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        const auto digits = [](std::string_view t) {
+            return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (dash == std::string::npos || !digits(std::string_view(rest).substr(0, dash)) ||
+            !digits(std::string_view(rest).substr(dash + 1)) || rest.substr(0, dash) == self) {
+            continue;
+        }
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || fileError) continue;
+        const auto written = it->last_write_time(fileError);
+        if (fileError || written >= *started) continue;
+        if (std::filesystem::remove(it->path(), fileError) && !fileError) ++removed;
+    }
+    return removed;
 }
 
 void Files::writeText(const Path& path, std::string_view text) {

@@ -29,6 +29,11 @@ public:
 
     static void writeBytes(const Path& path, std::span<const std::uint8_t> bytes);
     static void writeText(const Path& path, std::string_view text);
+    // A write killed between its temporary file and the rename leaves ".<name>.tmp-<pid>-<n>"
+    // beside the file. Removes those of `path` that another process left before this one started
+    // (never one a live write of this run may still rename); returns how many. Failures to list
+    // or remove are passed over: the temporaries only take room.
+    static std::size_t removeStaleTemporaries(const Path& path);
 
     static bool exists(const Path& path);
     static bool isFile(const Path& path);

@@ -51,40 +51,50 @@ void SharedObject::resetStatics() {
     stores().open.clear();
 }
 
+namespace {
+
+// The entries of a store's body, or core::Error saying why the body is not the named store's.
+core::StringMap entriesOf(const nlohmann::ordered_json& body, const std::string& name) {
+    const auto named = body.is_object() ? body.find("name") : body.end();
+    if (named == body.end() || !named->is_string()) throw core::Error("the body names no store");
+    if (named->get_ref<const std::string&>() != name) {
+        throw core::Error("the body is the store \"" + named->get<std::string>() + "\", not \"" + name + "\"");
+    }
+    const auto entries = body.find("entries");
+    if (entries == body.end() || !entries->is_object()) throw core::Error("entries are not in the store's form (no entries)");
+    core::StringMap loaded;
+    for (const auto& [k, v] : entries->items()) {
+        try {
+            loaded.set(k, StoreValue::fromStored(v));
+        } catch (const core::Error& e) {
+            throw core::Error("entries are not in the store's form (entry \"" + k + "\": " + e.what() + ")");
+        }
+    }
+    return loaded;
+}
+
+}  // namespace
+
 std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
     {
         std::lock_guard lock(stores().mutex);
         auto it = stores().open.find(name);
         if (it != stores().open.end()) return it->second;
     }
-    StoreFile file(directory(), name);  // refuses the name before anything touches the disk
+    // Refuses the name before anything touches the disk. A body of another store, or of none, is
+    // damage like any other: our writer names the store in every body.
+    StoreFile file(directory(), name, [name](const nlohmann::ordered_json& body) { (void)entriesOf(body, name); });
+    if (const std::size_t swept = file.removeStaleTemporaries(); swept > 0) {
+        io::ioLog("Store \"" + name + "\": removed " + std::to_string(swept) +
+                  " temporary file(s) that writes killed in earlier runs left behind");
+    }
     auto store = std::make_shared<SharedObject>(name, file);
-    auto read = file.read();
+    core::StringMap loaded;
+    auto read = file.read([&](const nlohmann::ordered_json& body) { loaded = entriesOf(body, name); });
     std::string problem = read.error;
     if (read.body) {
-        const auto& body = *read.body;
-        auto entries = body.is_object() ? body.find("entries") : body.end();
-        std::string invalid;
-        core::StringMap loaded;
-        if (entries == body.end() || !entries->is_object()) {
-            invalid = "no entries";
-        } else {
-            for (const auto& [k, v] : entries->items()) {
-                try {
-                    loaded.set(k, StoreValue::fromStored(v));
-                } catch (const core::Error& e) {
-                    invalid = "entry \"" + k + "\": " + e.what();
-                    break;
-                }
-            }
-        }
-        if (invalid.empty()) {
-            store->entries_ = std::move(loaded);
-            store->fromBackup_ = read.fromBackup;
-        } else {
-            problem = (read.fromBackup ? file.backupPath() : file.mainPath()).string() +
-                      ": entries are not in the store's form (" + invalid + ")";
-        }
+        store->entries_ = std::move(loaded);
+        store->fromBackup_ = read.fromBackup;
     }
     if (!problem.empty()) {
         store->loadError_ = problem;

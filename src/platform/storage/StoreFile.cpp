@@ -61,7 +61,8 @@ bool StoreFile::isValidName(std::string_view name) {
     return true;
 }
 
-StoreFile::StoreFile(Path directory, std::string name) : directory_(std::move(directory)), name_(std::move(name)) {
+StoreFile::StoreFile(Path directory, std::string name, BodyCheck check)
+    : directory_(std::move(directory)), name_(std::move(name)), check_(std::move(check)) {
     if (!isValidName(name_)) {
         std::string shown;
         for (unsigned char c : name_) shown += c < 0x20 ? '?' : static_cast<char>(c);
@@ -119,21 +120,30 @@ nlohmann::ordered_json StoreFile::decode(std::span<const std::uint8_t> bytes, co
     return StoreJson::parse(body, source);
 }
 
-StoreFile::ReadResult StoreFile::read() const {
+StoreFile::ReadResult StoreFile::read(const BodyCheck& check) const {
     ReadResult result;
-    auto tryRead = [](const Path& file, std::string& error) -> std::optional<nlohmann::ordered_json> {
+    const BodyCheck& owner = check ? check : check_;
+    auto tryRead = [&owner](const Path& file, std::string& error) -> std::optional<nlohmann::ordered_json> {
         auto bytes = io::Files::tryReadBytes(file);
         if (!bytes) {
             int err = errno;
             if (io::Files::exists(file)) error = file.string() + ": cannot read: " + std::strerror(err);
             return std::nullopt;
         }
+        nlohmann::ordered_json body;
         try {
-            return decode(*bytes, file.string());
+            body = decode(*bytes, file.string());
         } catch (const core::Error& e) {
             error = e.what();
             return std::nullopt;
         }
+        try {
+            if (owner) owner(body);
+        } catch (const core::Error& e) {
+            error = file.string() + ": " + e.what();
+            return std::nullopt;
+        }
+        return body;
     };
     std::string mainError;
     result.body = tryRead(main_, mainError);
@@ -159,7 +169,8 @@ void StoreFile::write(const nlohmann::ordered_json& body) const {
     if (auto bytes = io::Files::tryReadBytes(main_)) {
         bool good = false;
         try {
-            decode(*bytes, main_.string());
+            const auto old = decode(*bytes, main_.string());
+            if (check_) check_(old);
             good = true;
         } catch (const core::Error&) {
         }
@@ -168,6 +179,12 @@ void StoreFile::write(const nlohmann::ordered_json& body) const {
         io::Files::writeBytes(good ? backup_ : directory_ / (name_ + ".corrupt"), *bytes);
     }
     io::Files::writeText(main_, text);
+}
+
+std::size_t StoreFile::removeStaleTemporaries() const {
+    std::size_t removed = 0;
+    for (const Path& file : {main_, backup_, directory_ / (name_ + ".corrupt")}) removed += io::Files::removeStaleTemporaries(file);
+    return removed;
 }
 
 }  // namespace platform::storage

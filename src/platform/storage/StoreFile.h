@@ -2,14 +2,16 @@
 // file kept as "<name>.bak". A file is one header line, "ORVINT-STORE <version> <crc32> <length>",
 // then the body: a JSON document of `length` bytes whose CRC-32 is `crc32` (8 hex digits). A
 // wrong magic, version, length or checksum, or a body that is not JSON (StoreJson: a key twice in
-// one object or nesting past its bound counts as damage), makes the file unreadable; reading then
-// falls back to the backup. Writes are atomic (io::Files). Used by SharedObject.
+// one object or nesting past its bound counts as damage), or a body its owner refuses, makes the
+// file unreadable; reading then falls back to the backup. Writes are atomic (io::Files). Used by
+// SharedObject.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,9 +23,12 @@ class StoreFile {
 public:
     using Path = std::filesystem::path;
     static constexpr int VERSION = 1;
+    // What the owner asks of a body beyond being JSON (SharedObject: its own name, entries in the
+    // stored form); raises core::Error saying what is wrong. A body it refuses is damage.
+    using BodyCheck = std::function<void(const nlohmann::ordered_json& body)>;
 
     // Raises core::Error when the name could leave the directory (see isValidName).
-    StoreFile(Path directory, std::string name);
+    StoreFile(Path directory, std::string name, BodyCheck check = {});
 
     // A name, not a path: 1 to 200 bytes, no "/", "\", NUL or other control character, not
     // starting with ".".
@@ -36,11 +41,15 @@ public:
         // the main file was read, or when neither file exists: a store never written.
         std::string error;
     };
-    ReadResult read() const;
+    // With `check` (else the store's own), a body it refuses counts as unreadable.
+    ReadResult read(const BodyCheck& check = {}) const;
     // Keeps the current file as the backup when it is readable (a corrupt one is moved to
     // "<name>.corrupt" instead, so the good backup survives), then writes the new one atomically.
     // Raises core::Error naming the file on failure; the files on disk stay as they were.
     void write(const nlohmann::ordered_json& body) const;
+    // Removes the temporary files that killed writes of earlier runs left beside the store's
+    // files (io::Files::removeStaleTemporaries); returns how many.
+    std::size_t removeStaleTemporaries() const;
 
     const Path& mainPath() const { return main_; }
     const Path& backupPath() const { return backup_; }
@@ -55,6 +64,7 @@ private:
     std::string name_;
     Path main_;
     Path backup_;
+    BodyCheck check_;
 };
 
 }  // namespace platform::storage

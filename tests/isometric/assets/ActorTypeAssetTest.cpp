@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 TEST_F(AssetReaders, VActorTypeReadsEachAttributeByItsExactName) {
     read(ResourceHandler::readVActorType,
          R"(<asset type="vactor" name="guard" originx="0.5" originy="1.5" offsetx="-2" offsety="3" radius="0.25"
-                   depth="4" width="1e0" height=" 2.5cm" vsm="true" player="True" npc="true" projectile="1"
+                   depth="4" width="1e0" height=" 2.5 " vsm="true" player="True" npc="true" projectile="1"
                    object="true" stayonbottom="yes" sensor="true" onxycollision="npcdamage" onzcollision=""/>)");
     read(ResourceHandler::readVActorType, R"(<asset type="vactor" name="bare" OriginX="3"/>)");
     const auto& list = ResourceHandler::state().vActorTypes;

@@ -1,6 +1,7 @@
 // The readers of text, image and palette-library assets, and of normals, tile planes and sprite
 // planes with their images by light model.
 #include "AssetFixture.h"
+#include "../../support/TraceRecorder.h"
 
 #include "isometric/map/FaceData.h"
 #include "isometric/resource/ImageResource.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,14 +154,17 @@ TEST(NormalAsset, TheFirstMissingRequiredAttributeIsReportedAndNothingRegisters)
     EXPECT_TRUE(RH::state().faceDatas.empty());
 }
 
-TEST(NormalAsset, NumbersWithoutADigitReadAsZero) {
-    readAsset("<asset type=\"normal\" name=\"n\" id=\"x\" x=\"abc\" y=\" 2.5e1cm\" z=\"\"/>");
+TEST(NormalAsset, NumbersThatDoNotReadAreTracedAndTakeZero) {
+    testsupport::TraceRecorder trace;
+    readAsset("<asset type=\"normal\" name=\"n\" id=\"x\" x=\"abc\" y=\" 2.5e1cm\" z=\"\" xoffset=\" 0.5 \"/>");
     ASSERT_EQ(RH::state().faceDatas.size(), 1u);
     const FaceData& f = *RH::state().faceDatas[0];
-    EXPECT_EQ(f.id, 0);
-    EXPECT_EQ(f.normalX, 0);
-    EXPECT_EQ(f.normalY, 25);
-    EXPECT_EQ(f.normalZ, 0);
+    EXPECT_EQ((std::array<double, 5>{double(f.id), f.normalX, f.normalY, f.normalZ, f.normalXOffset}),
+              (std::array<double, 5>{0, 0, 0, 0, 0.5}));
+    EXPECT_EQ(trace.lines, (Strings{"In file \"lib.xml\", <asset> id=\"x\" is not a number; 0 is used.",
+                                    "In file \"lib.xml\", <asset> x=\"abc\" is not a number; 0 is used.",
+                                    "In file \"lib.xml\", <asset> y=\" 2.5e1cm\" is not a number; 0 is used.",
+                                    "In file \"lib.xml\", <asset> z=\"\" is not a number; 0 is used."}));
 }
 
 // ---- tile planes ----

@@ -312,8 +312,8 @@ TEST(AssetParse, TextThatIsNotWellFormedIsRefusedWithWhereAndWhy) {
     EXPECT_EQ(RH::parseData("noroot.xml"), nullptr);
     ASSERT_EQ(codes(), (Strings{"RH0E", "RH0E"}));
     EXPECT_EQ(errors()[0].rfind("RH0E: In file \"bad.xml\", not well-formed XML: ", 0), 0u) << errors()[0];
-    EXPECT_NE(errors()[0].find(" at offset "), std::string::npos);
-    EXPECT_EQ(errors()[1], "RH0E: In file \"noroot.xml\", not well-formed XML: No document element found at offset 23.");
+    EXPECT_NE(errors()[0].find(" at line 1."), std::string::npos);
+    EXPECT_EQ(errors()[1], "RH0E: In file \"noroot.xml\", not well-formed XML: No document element found at line 1.");
 }
 
 // ---- the master index ----

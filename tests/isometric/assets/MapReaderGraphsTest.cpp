@@ -144,7 +144,7 @@ TEST(MapReaderDoorway, TakesTheCellsOfItsBoxThatExist) {
     for (const auto& c : std::vector<Case>{
              {R"(minrow="0" maxrow="1" mincol="1" maxcol="2" minlvl="0" maxlvl="1")", 4},  // level 1 has no cells
              {R"(minrow="1" maxrow="0" mincol="0" maxcol="5" minlvl="0" maxlvl="0")", 0},
-             {R"(minrow="-2147483648" maxrow="2147483647" mincol="-1e30" maxcol="1e30" minlvl="-5" maxlvl="9")", 12},
+             {R"(minrow="-2147483648" maxrow="2147483647" mincol="-2147483648" maxcol="2147483647" minlvl="-5" maxlvl="9")", 12},
          }) {
         SCOPED_TRACE(c.box);
         MapReaderFixture f;

@@ -75,8 +75,11 @@ TEST(MapReader, MapAttributeFaultsStopTheRead) {
          "bad size for \"M\": depth 0 is below 1."},
         {"over 2^20 cells", sized(R"(width="1025" height="1024" depth="1" tilesize="16" tiledepth="32")"), "RH1A",
          "bad size for \"M\": 1025 x 1024 x 1 cells are over 1048576."},
-        {"sides at the integer limit", sized(R"(width="1e30" height="1e30" depth="1e30" tilesize="16" tiledepth="32")"),
-         "RH1A", "bad size for \"M\": 2147483647 x 2147483647 x 2147483647 cells are over 1048576."},
+        {"sides at the integer limit",
+         sized(R"(width="2147483647" height="2147483647" depth="2147483647" tilesize="16" tiledepth="32")"), "RH1A",
+         "bad size for \"M\": 2147483647 x 2147483647 x 2147483647 cells are over 1048576."},
+        {"a side past 32 bits (traced)", sized(R"(width="1e30" height="3" depth="2" tilesize="16" tiledepth="32")"),
+         "RH1A", "bad size for \"M\": width 0 is below 1."},
         {"tilesize 0", sized(R"(width="4" height="3" depth="2" tilesize="0" tiledepth="32")"), "RH1A",
          "bad size for \"M\": tilesize 0 is below 1."},
         {"tiledepth -16", sized(R"(width="4" height="3" depth="2" tilesize="16" tiledepth="-16")"), "RH1A",
@@ -96,7 +99,7 @@ TEST(MapReader, UnknownChildStopsTheReadAndPnAndSunAreSkipped) {
 TEST(MapReader, SectorTakesItsBoxCameraAmbientsAndScreenOffset) {
     MapReaderFixture f;
     auto m = f.read(MapReaderFixture::map(
-        R"(<sector id="3" cameraX="1.9" cameraY="2" cameraZ="0" row="1" col="2" level="0" width="3" height="2" depth="1"
+        R"(<sector id="3" cameraX="1.9" cameraY="2" cameraZ="0" row="1" col="1" level="0" width="3" height="2" depth="1"
                    displayname="Hall" refname="hall"/>
            <sector id="4" cameraX="0" cameraY="0" cameraZ="0" row="0" col="0" level="0" width="1" height="1" depth="1"
                    baseambient="0.5" multambient="0.3"/>)"));
@@ -108,7 +111,7 @@ TEST(MapReader, SectorTakesItsBoxCameraAmbientsAndScreenOffset) {
     EXPECT_EQ(s.owner.lock(), m);
     EXPECT_EQ((std::array<int, 3>{s.cameraX, s.cameraY, s.cameraZ}), (std::array<int, 3>{1, 2, 0}));
     EXPECT_EQ((std::array<int, 6>{s.min_row, s.min_column, s.min_level, s.max_row, s.max_column, s.max_level}),
-              (std::array<int, 6>{1, 2, 0, 2, 4, 0}));
+              (std::array<int, 6>{1, 1, 0, 2, 3, 0}));
     EXPECT_EQ((std::array<int, 3>{s.width, s.height, s.depth}), (std::array<int, 3>{3, 2, 1}));
     EXPECT_EQ(s.displayName, "Hall");
     EXPECT_EQ(s.referenceName, "hall");
@@ -147,7 +150,41 @@ TEST(MapReader, SectorFaultsStopTheRead) {
     for (const auto& [name, code] : attrs) {
         cases.push_back({name, without(name), code, std::string(name) + " not specified for sector \"1\"."});
     }
+    // The box lies inside the 4 x 3 x 2 map; the integer limit once kept map preparation busy.
+    const auto box = [](const std::string& attrs) {
+        return MapReaderFixture::map(R"(<sector id="2" cameraX="0" cameraY="0" cameraZ="0" )" + attrs + "/>");
+    };
+    const std::vector<Fault> boxes{
+        {"row -1", box(R"(row="-1" col="0" level="0" width="1" height="1" depth="1")"), "RH1A",
+         "bad size for \"M\": sector 2 row -1 is outside 0..2."},
+        {"row far below the integer limit", box(R"(row="-1e308" col="0" level="0" width="1" height="1" depth="1")"),
+         "RH1A", "bad size for \"M\": sector 2 row -1e+308 is outside 0..2."},
+        {"depth NaN", box(R"(row="0" col="0" level="0" width="1" height="1" depth="NaN")"), "RH1A",
+         "bad size for \"M\": sector 2 depth NaN is outside 0..2 from level 0."},
+        {"row past the map", box(R"(row="3" col="0" level="0" width="0" height="0" depth="0")"), "RH1A",
+         "bad size for \"M\": sector 2 row 3 is outside 0..2."},
+        {"col at the integer limit", box(R"(row="0" col="2147483647" level="0" width="4" height="3" depth="1")"), "RH1A",
+         "bad size for \"M\": sector 2 col 2147483647 is outside 0..3."},
+        {"level -1", box(R"(row="0" col="0" level="-1" width="1" height="1" depth="1")"), "RH1A",
+         "bad size for \"M\": sector 2 level -1 is outside 0..1."},
+        {"height at the integer limit", box(R"(row="1" col="0" level="0" width="1" height="2147483647" depth="1")"),
+         "RH1A", "bad size for \"M\": sector 2 height 2147483647 is outside 0..2 from row 1."},
+        {"width past the map", box(R"(row="0" col="1" level="0" width="4" height="1" depth="1")"), "RH1A",
+         "bad size for \"M\": sector 2 width 4 is outside 0..3 from col 1."},
+        {"negative depth", box(R"(row="0" col="0" level="1" width="1" height="1" depth="-1")"), "RH1A",
+         "bad size for \"M\": sector 2 depth -1 is outside 0..1 from level 1."},
+    };
+    cases.insert(cases.end(), boxes.begin(), boxes.end());
     expectStops(cases);
+}
+
+TEST(MapReader, ASectorBoxMayFillTheMapOrBeEmpty) {
+    MapReaderFixture f;
+    auto m = f.read(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2) + MapReaderFixture::sector(1, 2, 3, 0, 0, 0)));
+    ASSERT_TRUE(m);
+    f.expectNoErrors();
+    EXPECT_EQ((std::array<int, 3>{m->sectors[0]->max_row, m->sectors[0]->max_column, m->sectors[0]->max_level}),
+              (std::array<int, 3>{2, 3, 1}));
 }
 
 TEST(MapReader, ViewboxSetsSizeAndMarginsButNotTheOffsetsOfEarlierSectors) {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 using isotest::CellMap;
@@ -91,6 +94,21 @@ TEST(SectorWalls, DoorwaysIntoSectorsOfOtherLightGetALightCarryingThatLight) {
         EXPECT_TRUE(l.autoSun);
         EXPECT_EQ(l.sector.lock(), s);
     }
+}
+
+// The window runs walk only the rows and columns that hold windows: a box stretched to the
+// integer limits (by a script, past the reader's check) groups the same windows at once.
+TEST(SectorWalls, WindowGroupsDoNotWalkTheEmptyRowsOfTheBox) {
+    CellMap m({{"ww.", "..y", "..y"}}, {{"000", "000", "000"}});
+    auto s = m.sector(0);
+    s->makeWindows();
+    const std::size_t groups = s->windows.size();
+    EXPECT_EQ(groups, 2u);
+    constexpr std::int32_t LO = std::numeric_limits<std::int32_t>::min(), HI = std::numeric_limits<std::int32_t>::max();
+    s->min_row = s->min_column = s->min_level = LO;
+    s->max_row = s->max_column = s->max_level = HI;
+    s->makeWindows();
+    EXPECT_EQ(s->windows.size(), groups);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "com/quorbel/models/scene/TileLayer.h"
 #include "com/quorbel/models/scene/layers/RegularLayer.h"
 #include "com/quorbel/utils/Assets.h"
+#include "mbs/io/MbsChecker.h"
 #include "mbs/io/MbsIntList.h"
 #include "mbs/io/MbsReader.h"
 #include "platform/core/ClassRegistry.h"
@@ -128,25 +129,17 @@ void Scene::readFiles() {
     std::int32_t depth = 0;
     try {
         reader.readData(bytes->data());
+        // Whole before anything is built: a damaged field the steps below skip is damage too.
+        ::mbs::io::MbsChecker::check(reader);
         record = reader.getRoot().getObjectAs<io::mbs::MbsScene>();
         if (!record) failLoad("the root is not a scene record");
-        depth = record->getDepth();
-        sceneWidth = record->getWidth();
-        sceneHeight = record->getHeight();
-        tileWidth = record->getTileWidth();
-        tileHeight = record->getTileHeight();
+        depth = readSize(*record);
         gravityX = record->getGravityX();
         gravityY = record->getGravityY();
         if (tileWidth <= 0 || tileHeight <= 0) {
             TRACE_CLASS(CLASS, sceneText() + " has the tile size " + std::to_string(tileWidth) + " x " +
                                    std::to_string(tileHeight) + "; its tile layers have " + std::to_string(numCols()) +
                                    " columns and " + std::to_string(numRows()) + " rows");
-        }
-        if (std::int64_t{numCols()} * numRows() > MAX_LAYER_CELLS) {
-            failLoad("a scene of " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
-                     " px in tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " has " +
-                     std::to_string(numCols()) + " x " + std::to_string(numRows()) + " cells per layer, more than " +
-                     std::to_string(MAX_LAYER_CELLS));
         }
         animatedTiles = std::make_shared<utils::ObjectList<TilePtr>>();
         actors = readActors(record->getActorInstances());
@@ -190,6 +183,48 @@ void Scene::readFiles() {
         failLoad(e.what());
     }
     shapeList = nullptr;
+}
+
+std::int32_t Scene::readSize(io::mbs::MbsScene& record) {
+    sceneWidth = record.getWidth();
+    sceneHeight = record.getHeight();
+    tileWidth = record.getTileWidth();
+    tileHeight = record.getTileHeight();
+    if (std::int64_t{numCols()} * numRows() > MAX_LAYER_CELLS) {
+        throw SceneLoadError(ID, fileId(),
+                             "a scene of " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
+                                 " px in tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+                                 " has " + std::to_string(numCols()) + " x " + std::to_string(numRows()) +
+                                 " cells per layer, more than " + std::to_string(MAX_LAYER_CELLS));
+    }
+    return record.getDepth();
+}
+
+void Scene::checkFiles(std::int32_t id, const std::vector<std::uint8_t>& recordFile, platform::io::ByteArray* rawFile) {
+    Scene scratch(id, "");
+    ::mbs::io::MbsReader reader(io::mbs::Typedefs::get(), false, true);
+    std::int32_t depth = 0;
+    try {
+        reader.readData(recordFile);
+        ::mbs::io::MbsChecker::check(reader);
+        auto record = reader.getRoot().getObjectAs<io::mbs::MbsScene>();
+        if (!record) throw SceneLoadError(id, scratch.fileId(), "the root is not a scene record");
+        depth = scratch.readSize(*record);
+    } catch (const SceneLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SceneLoadError(id, scratch.fileId(), e.what());
+    }
+    if (!rawFile) return;
+    try {
+        rawFile->setPosition(0);
+        rawFile->endian = platform::io::Endian::BIG;
+        scratch.readRawBlocks(rawFile, depth, false);
+    } catch (const SceneLoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SceneLoadError(id, scratch.rawFileId(), e.what());
+    }
 }
 
 IntTablePtr<ActorInstancePtr> Scene::readActors(::mbs::io::MbsRecordList<io::mbs::MbsActorInstance>& list) {

@@ -23,6 +23,7 @@ class MbsObject;
 namespace com::quorbel::io::mbs {
 class MbsActorInstance;
 class MbsRegion;
+class MbsScene;
 class MbsTerrainRegion;
 class MbsWireframe;
 }  // namespace com::quorbel::io::mbs
@@ -101,6 +102,12 @@ public:
     // Nothing for null bytes or a count of 0 or less. A block length that is not 8 + 8 x runs,
     // or more than the file holds, raises SceneLoadError naming the file, block and offset.
     RawLayers readRawLayers(platform::io::ByteArray* bytes, std::int32_t count);
+    // The scene's two files as load reads them, without building anything: the record file whole
+    // (every record, list and string: a damaged field load would skip is damage too), then the
+    // tile-layer file's blocks against the record file's depth and size. Raises SceneLoadError
+    // naming the file at fault. A null tile-layer file is a scene without one. The link checks a
+    // replaced scene with it before storing; load makes the same checks as it reads.
+    static void checkFiles(std::int32_t id, const std::vector<std::uint8_t>& recordFile, platform::io::ByteArray* rawFile);
     // One block of the given length from the bytes' position; reading past the end raises the
     // byte array's end-of-file error.
     std::shared_ptr<scene::TileLayer> readRawLayer(platform::io::ByteArray& bytes, std::int32_t length);
@@ -144,6 +151,10 @@ private:
     Fields takeFields() const;
     void restoreFields(Fields&& fields);
     void readFiles();
+    // The scene record's size fields into this scene, refused past MAX_LAYER_CELLS; the depth.
+    std::int32_t readSize(io::mbs::MbsScene& record);
+    // The blocks as readRawLayers reads them; with `build` off nothing is made, only checked.
+    RawLayers readRawBlocks(platform::io::ByteArray* bytes, std::int32_t count, bool build);
 
     // The polygon's convex pieces into `shapeList`; traced and left empty when refused.
     void addPolygonPieces(const std::vector<platform::geom::Point>& points, const std::string& where);

@@ -37,6 +37,10 @@ constexpr std::int32_t RUN = 8;
 }  // namespace
 
 Scene::RawLayers Scene::readRawLayers(platform::io::ByteArray* bytes, std::int32_t count) {
+    return readRawBlocks(bytes, count, true);
+}
+
+Scene::RawLayers Scene::readRawBlocks(platform::io::ByteArray* bytes, std::int32_t count, bool build) {
     RawLayers out;
     if (!bytes || count <= 0) return out;
     const std::string file = rawFileId();
@@ -60,8 +64,15 @@ Scene::RawLayers Scene::readRawLayers(platform::io::ByteArray* bytes, std::int32
             corrupt(block + " has the length " + std::to_string(length) + " but only " +
                     std::to_string(bytes->bytesAvailable()) + " bytes remain");
         }
-        auto layer = readRawLayer(*bytes, length);
-        out[layer->layerID] = std::move(layer);
+        if (build) {
+            auto layer = readRawLayer(*bytes, length);
+            out[layer->layerID] = std::move(layer);
+        } else {
+            // The layer counts once per ID, as the built table keys it; its runs are only passed.
+            const std::int32_t layerID = bytes->readInt();
+            bytes->setPosition(bytes->position() + static_cast<std::uint32_t>(length) - 4);
+            out.emplace(layerID, nullptr);
+        }
         if (static_cast<std::int64_t>(out.size()) * numCols() * numRows() > MAX_SCENE_CELLS) {
             corrupt(block + ": " + std::to_string(out.size()) + " tile layers of " + std::to_string(numCols()) + " x " +
                     std::to_string(numRows()) + " cells are more than " + std::to_string(MAX_SCENE_CELLS) + " cells");

@@ -41,6 +41,16 @@ long long parseLeadingInt(const std::string& text) {
     return negative ? -value : value;
 }
 
+long long parseContentLength(const std::string& text) {
+    std::size_t digits = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (digits == text.size() || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        })) {
+        return 0;
+    }
+    return parseLeadingInt(text);
+}
+
 std::optional<LinkFramer::Packet> LinkFramer::take(const std::uint8_t*& data, std::size_t& size) {
     while (!refusal) {
         if (phase == Phase::Length) {
@@ -66,7 +76,7 @@ std::optional<LinkFramer::Packet> LinkFramer::take(const std::uint8_t*& data, st
         if (phase == Phase::Header) {
             header = parseLinkHeader(std::string(buffer.begin(), buffer.end()));
             auto length = header.find("Content-Length");
-            const long long announced = length == header.end() ? 0 : parseLeadingInt(length->second);
+            const long long announced = length == header.end() ? 0 : parseContentLength(length->second);
             // A negative length is no packet the tool writes: the stream cannot be trusted on.
             if (announced < 0 || announced > static_cast<long long>(MAX_PACKET_BYTES)) {
                 refusal = Refusal{"body", announced, MAX_PACKET_BYTES};

@@ -22,6 +22,9 @@ LinkHeader parseLinkHeader(const std::string& text);
 // A decimal integer at the start of the text (after blanks, with a sign); 0 when there is none.
 // Digits beyond 2^40 stop the reading: far beyond any size or id the link accepts.
 long long parseLeadingInt(const std::string& text);
+// A "Content-Length" value: a decimal integer with an optional sign and nothing else; any other
+// text is no number and gives 0 (an empty body). Saturates far beyond any allowed length.
+long long parseContentLength(const std::string& text);
 
 class LinkFramer {
 public:

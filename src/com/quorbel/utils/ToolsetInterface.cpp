@@ -5,7 +5,10 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
 #include "com/quorbel/models/Resource.h"
+#include "com/quorbel/models/Scene.h"
+#include "com/quorbel/utils/Assets.h"
 #include "com/quorbel/utils/TolvexRunner.h"
+#include "mbs/io/MbsChecker.h"
 #include "mbs/io/MbsReader.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/BitmapData.h"
@@ -83,6 +86,72 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// The scene id of "assets/data/scene-<id><ext>".
+std::optional<int> sceneOfFile(const std::string& id, const char* ext) {
+    const std::string prefix = "assets/data/scene-";
+    const std::size_t extSize = std::char_traits<char>::length(ext);
+    if (!startsWith(id, prefix) || id.size() <= prefix.size() + extSize || !id.ends_with(ext)) return std::nullopt;
+    const std::string number = id.substr(prefix.size(), id.size() - prefix.size() - extSize);
+    if (number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        })) {
+        return std::nullopt;
+    }
+    return static_cast<int>(parseLeadingInt(number));
+}
+
+// The scene's pair as the loader reads it: the given files in place of the stored ones. Nothing,
+// or why it would not load.
+std::optional<std::string> checkScene(int sceneId, const platform::io::ByteArray* recordFile,
+                                      const platform::io::ByteArray* rawFile) {
+    const std::string recordId = "assets/data/scene-" + std::to_string(sceneId) + ".mbs";
+    std::shared_ptr<const platform::io::ByteArray> storedRecord;
+    if (!recordFile) {
+        storedRecord = Assets::getBytes(recordId);
+        if (!storedRecord) return "there is no " + recordId + " to read it with; send that first";
+        recordFile = storedRecord.get();
+    }
+    std::shared_ptr<platform::io::ByteArray> raw;
+    if (rawFile) {
+        raw = std::make_shared<platform::io::ByteArray>(rawFile->data());
+    } else if (auto stored = Assets::getBytes("assets/data/scene-" + std::to_string(sceneId) + ".scn")) {
+        raw = std::make_shared<platform::io::ByteArray>(stored->data());
+    }
+    try {
+        models::Scene::checkFiles(sceneId, recordFile->data(), raw.get());
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+// A record file read whole, a scene's record file also as its scene, a scene's tile-layer file
+// against the record file in place. Nothing, or why it is refused.
+std::optional<std::string> checkGameData(const std::string& id, const platform::io::ByteArray& body) {
+    if (const auto scene = sceneOfFile(id, ".scn")) {
+        // Its layers are counted and sized by the record file, which is the one in place.
+        return checkScene(*scene, nullptr, &body);
+    }
+    if (!id.ends_with(".mbs")) return std::nullopt;
+    if (const auto scene = sceneOfFile(id, ".mbs")) {
+        try {
+            models::Scene::checkFiles(*scene, body.data(), nullptr);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return std::nullopt;
+    }
+    ::mbs::io::MbsReader reader(io::mbs::Typedefs::get(), false, true);
+    try {
+        if (auto fault = reader.canRead(&body.data())) return fault;
+        reader.readData(body.data());
+        ::mbs::io::MbsChecker::check(reader);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
 void printLocally(const std::string& message, const PosInfos& pos) {
     platform::core::TracePosition where{pos.fileName, pos.lineNumber, pos.methodName, pos.className};
     platform::core::Trace::defaultHandler(message, where);
@@ -117,6 +186,13 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     if (p < 1 || p > 65535 || p != std::trunc(p)) {
         TRACE_CLASS(CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
                           " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
+        return off();
+    }
+    // A number or a flag is no secret anyone chose: the link would run on its text form. Its value
+    // is not traced, as no token is.
+    if (const auto raw = config.data.is_object() ? config.data.find(Config::SECRET_SETTING) : config.data.end();
+        raw != config.data.end() && !raw->is_null() && !raw->is_string()) {
+        TRACE_CLASS(CLASS, TOKEN_NOT_TEXT);
         return off();
     }
     // Anyone who can reach the port could replace assets and configuration: the tool must prove
@@ -187,6 +263,11 @@ void ToolsetInterface::printQueueLocally() {
     for (const auto& entry : queued) printLocally(entry.v, entry.pos);
 }
 
+bool ToolsetInterface::reloadPending() {
+    const auto& pending = state().hooks.reloadPending;
+    return pending && pending();
+}
+
 void ToolsetInterface::preloadedUpdate() {
     if (!state().instance) return;
     auto link = state().instance;
@@ -221,6 +302,7 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
             s.paused = false;
             break;
         }
+        if (reloadPending()) break;
         const double now = clock.now();
         if (s.instance->received != heard) {
             heard = s.instance->received;
@@ -274,16 +356,18 @@ void ToolsetInterface::securityErrorHandler(platform::events::Event& e) {
 void ToolsetInterface::socketDataHandler(platform::events::Event&) { readAvailable(); }
 
 void ToolsetInterface::refuse(const LinkFramer::Refusal& r) {
-    if (r.size < 0) {
-        TRACE_CLASS(CLASS, "GCI packet refused: its body length " + std::to_string(r.size) + " is negative; closing the link.");
-    } else {
-        TRACE_CLASS(CLASS, std::string("GCI packet refused: its ") + r.what + " of " + std::to_string(r.size) +
-                               " bytes is over the limit of " + std::to_string(r.limit) + " bytes; closing the link.");
-    }
+    const std::string line =
+        r.size < 0 ? "GCI packet refused: its body length " + std::to_string(r.size) + " is negative; closing the link."
+                   : std::string("GCI packet refused: its ") + r.what + " of " + std::to_string(r.size) +
+                         " bytes is over the limit of " + std::to_string(r.limit) + " bytes; closing the link.";
+    // Closed first: with the tool's logging on, the line would go into the socket being closed.
     closeLink();
+    TRACE_CLASS(CLASS, line);
 }
 
 void ToolsetInterface::readAvailable() {
+    // Packets that waited behind a reload are read before anything new.
+    if (inboxAt < inbox.size()) feed({});
     while (!isGone()) {
         const std::size_t n = socket->bytesAvailable();
         if (n == 0) return;
@@ -307,7 +391,9 @@ void ToolsetInterface::feed(std::span<const std::uint8_t> bytes) {
     // The reader's state lives in the members only, and the framer is between packets before a
     // packet is handled, so a handler that pumps again reads on where this loop stands; the
     // bytes it brings go behind the ones still waiting here.
-    while (!isGone() && inboxAt < inbox.size()) {
+    // The packets after a reload that has to wait are for the reloaded game: they stay in the
+    // inbox until the first pump after it.
+    while (!isGone() && inboxAt < inbox.size() && !reloadPending()) {
         const std::uint8_t* data = inbox.data() + inboxAt;
         std::size_t size = inbox.size() - inboxAt;
         auto packet = framer.take(data, size);
@@ -482,20 +568,11 @@ void ToolsetInterface::modifiedAsset(const Header& header, platform::io::ByteArr
         TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
         return;
     }
-    // A record file the reader refuses would only fail at the next scene or game load; keep the
-    // old one instead.
-    if (id.ends_with(".mbs")) {
-        ::mbs::io::MbsReader reader(io::mbs::Typedefs::get(), false, true);
-        std::optional<std::string> fault;
-        try {
-            fault = reader.canRead(&body.data());
-        } catch (const std::exception& e) {
-            fault = e.what();
-        }
-        if (fault) {
-            TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
-            return;
-        }
+    // A record file or a scene the loader refuses would end the game at the next load; it is
+    // read whole now, as the loader reads it, and the old one stays instead.
+    if (const auto fault = checkGameData(id, body)) {
+        TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
+        return;
     }
     auto copy = std::make_shared<platform::io::ByteArray>(body.data());
     // What does not decode is traced by the decoders with its id, and nothing is stored.
@@ -525,15 +602,16 @@ void ToolsetInterface::assetReplaced(std::string id) {
             }
         }
     }
-    const std::string scenePrefix = "assets/data/scene-";
-    if (startsWith(id, scenePrefix) && id.size() > scenePrefix.size() + 4 && id.ends_with(".mbs")) {
-        const std::string number = id.substr(scenePrefix.size(), id.size() - scenePrefix.size() - 4);
-        const bool numeric = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        });
-        if (numeric && state().hooks.currentSceneId && state().hooks.switchScene) {
-            const int sceneId = static_cast<int>(parseLeadingInt(number));
-            if (state().hooks.currentSceneId() == sceneId) state().hooks.switchScene(sceneId);
+    const auto sceneId = sceneOfFile(id, ".mbs") ? sceneOfFile(id, ".mbs") : sceneOfFile(id, ".scn");
+    if (sceneId && state().hooks.currentSceneId && state().hooks.switchScene &&
+        state().hooks.currentSceneId() == *sceneId) {
+        // One of the pair may come before the other: the scene restarts only on a pair that
+        // reads whole, else it runs on until the other file comes.
+        if (const auto fault = checkScene(*sceneId, nullptr, nullptr)) {
+            TRACE_CLASS(CLASS, "Scene " + std::to_string(*sceneId) + " keeps running after \"" + id + "\": " + *fault +
+                                   "; it restarts when its files fit each other.");
+        } else {
+            state().hooks.switchScene(*sceneId);
         }
     }
     auto it = state().assetUpdatedListeners.find(id);

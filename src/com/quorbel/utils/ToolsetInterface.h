@@ -61,6 +61,8 @@ public:
     // the token's UTF-8 bytes, of AUTH_PREFIX followed by the "Client-Nonce" the link sent.
     static constexpr const char* AUTH_PREFIX = "orvint-link-1 ";
     static constexpr const char* NEEDS_TOKEN = "Authoring-tool link needs toolsetInterfaceToken; link off.";
+    static constexpr const char* TOKEN_NOT_TEXT =
+        "toolsetInterfaceToken is not text (write it in quotes); the authoring-tool link stays off.";
     static constexpr const char* AUTH_FAILED = "Authoring tool failed authentication; link closed.";
     static constexpr const char* SCRIPTS_OFF = "Remote scripts are off (toolsetInterfaceAllowScripts).";
 
@@ -78,6 +80,9 @@ public:
     // classes, an empty one does nothing.
     struct Hooks {
         std::function<void()> reloadGame;
+        // A reload was asked for inside the engine's frame and waits for the frame to return:
+        // the link reads no further packet and a hold lets the frame end (it holds again after).
+        std::function<bool()> reloadPending;
         std::function<void(int sceneId)> switchScene;
         std::function<std::optional<int>()> currentSceneId;
     };
@@ -124,6 +129,8 @@ public:
     static void preloadedUpdate();
     // Holds the game until a remote script clears `paused`, the tool goes away, or it sends
     // nothing for the pause timeout; `clock` measures that. Inside a pause it returns at once.
+    // A reload asked for during the hold ends this hold with `paused` still set, so the game
+    // reloads between frames and the next frame holds again.
     static void pause();
     static void pause(platform::time::Clock& clock);
     // The trace handler while tool logging is on: sends the line, or queues it until connected.
@@ -191,6 +198,7 @@ private:
     void assetReplaced(std::string id);
     // Queued lines to the local trace (the link will never send them).
     static void printQueueLocally();
+    static bool reloadPending();
 
     std::shared_ptr<platform::net::Socket> socket;
     std::vector<std::pair<std::string, platform::events::Listener>> listeners;
