@@ -84,7 +84,7 @@ std::string trimmed(const std::string& s) {
 }
 
 void printLocally(const std::string& message, const PosInfos& pos) {
-    platform::core::TracePosition where{pos.fileName, pos.lineNumber, pos.methodName, pos.className};
+    platform::core::TracePosition where{pos.fileName, pos.lineNumber, pos.methodName, pos.className, false};
     platform::core::Trace::defaultHandler(message, where);
 }
 
