@@ -23,7 +23,7 @@ struct Case {
 };
 
 // One engine per case: the game data is read once per run of the program.
-class SceneOption : public ::testing::TestWithParam<Case> {
+class EngineGame : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = platform::io::Files::gameDirectory();
@@ -36,6 +36,8 @@ protected:
     }
     std::filesystem::path previous;
 };
+
+class SceneOption : public EngineGame, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(SceneOption, TheEngineStartsInTheSceneTheCommandLineNames) {
     const Case& c = GetParam();
@@ -51,10 +53,21 @@ TEST_P(SceneOption, TheEngineStartsInTheSceneTheCommandLineNames) {
 INSTANTIATE_TEST_SUITE_P(Starts, SceneOption,
                          ::testing::Values(Case{"NoSwitch", {"orvint"}, 900},
                                            Case{"Separate", {"orvint", "--scene", "901"}, 901},
-                                           Case{"Joined", {"orvint", "--scene=904"}, 904},
-                                           // A scene the game does not have: the engine's own
-                                           // fallback, the configured first scene.
-                                           Case{"Unknown", {"orvint", "--scene", "77"}, 900}),
+                                           Case{"Joined", {"orvint", "--scene=904"}, 904}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A scene the game does not have is a usage error naming the scenes it has, not the engine's
+// fallback to the configured first scene (that fallback stays for a switch to such a scene).
+TEST_F(EngineGame, ASceneIdTheGameHasNoSceneForIsRefused) {
+    const char* args[] = {"orvint", "--scene", "77"};
+    ProgramOptions::setCurrent(ProgramOptions::parse(3, args));
+    auto root = std::make_shared<testsupport::TestRoot>();
+    try {
+        auto engine = std::make_shared<com::quorbel::Engine>(root.get());
+        ADD_FAILURE() << "started in scene " << (engine->scene ? engine->scene->ID : -1);
+    } catch (const ProgramOptions::UsageError& e) {
+        EXPECT_STREQ(e.what(), "--scene 77: the game has no scene 77 (its scenes: 900, 901, 902, 903, 904)");
+    }
+}
 
 }  // namespace

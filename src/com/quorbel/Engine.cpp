@@ -120,7 +120,11 @@ Engine::Engine(EngineRoot* root) {
     try {
         // --scene on the command line starts there in place of the configured first scene.
         const auto& wanted = platform::app::ProgramOptions::current().scene;
-        begin(wanted ? *wanted : Config::state().initSceneID);
+        if (wanted) {
+            beginIn(*wanted, true);
+        } else {
+            begin(Config::state().initSceneID);
+        }
     } catch (...) {
         // No destructor runs for a constructor that throws: nothing may keep pointing here.
         detach();
@@ -296,7 +300,9 @@ void Engine::detach() {
     attached = false;
 }
 
-void Engine::begin(std::int32_t initSceneID) {
+void Engine::begin(std::int32_t initSceneID) { beginIn(initSceneID, false); }
+
+void Engine::beginIn(std::int32_t initSceneID, bool fromCommandLine) {
     auto& s = state();
     const auto& config = Config::state();
     makeAtlasTables(*this);
@@ -307,6 +313,24 @@ void Engine::begin(std::int32_t initSceneID) {
     setScreenSize(*this);
     EngineData::loadGame();
     auto& model = models::GameModel::get();
+    if (fromCommandLine) {
+        const auto found = model.scenes.find(initSceneID);
+        if (found == model.scenes.end() || !found->second) {
+            std::string ids;
+            int listed = 0;
+            for (const auto& [id, scene] : model.scenes) {
+                if (!scene) continue;
+                if (++listed > 20) {
+                    ids += ", ...";
+                    break;
+                }
+                ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+            }
+            throw platform::app::ProgramOptions::UsageError(
+                "--scene " + std::to_string(initSceneID) + ": the game has no scene " + std::to_string(initSceneID) +
+                (ids.empty() ? std::string(" (it has no scenes)") : " (its scenes: " + ids + ")"));
+        }
+    }
     for (const auto& [id, atlas] : model.atlases) {
         if (atlas && atlas->active) atlasesToLoad->set(id, id);
     }
