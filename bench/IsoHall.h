@@ -7,7 +7,7 @@
 #pragma once
 
 #include "com/quorbel/Engine.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorDrawStack.h"

@@ -9,10 +9,10 @@
 #include "NavMaze64.h"
 
 #include "isometric/map/MapNode.h"
-#include "isometric/nav/VGraph.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraph.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
-#include "isometric/nav/VGraphTools.h"
+#include "isometric/map/VGraphTools.h"
 
 #include <benchmark/benchmark.h>
 

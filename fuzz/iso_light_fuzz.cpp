@@ -7,7 +7,7 @@
 // live in tests/data/fuzz/iso_light/.
 #include "../tests/support/EngineTestSupport.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorRenderer.h"

@@ -1,8 +1,11 @@
-# Fails on any include from a layer to one above it. Run as a script:
+# Fails on any include from a layer or area to one above it, and on one between peers. Run as a
+# script:
 #   cmake -DSOURCE_DIR=<src> -DLAYER_TABLE=<cmake/layers.txt> -P CheckLayering.cmake
-# The layer order comes from the table alone. An include is resolved as the compiler would: beside
-# the including file first, then from the source root (every layer's include root); one that lands
-# in no layer (SDL.h, <vector>) is not ours and passes. Sideways includes inside a layer pass.
+# The order comes from the table alone; a file belongs to the row whose path matches it most
+# closely, so an area's folder (isometric/nav/) wins over its layer's. An include is resolved as the
+# compiler would: beside the including file first, then from the source root (every layer's include
+# root); one that lands in no row (SDL.h, <vector>) is not ours and passes. Includes inside a row
+# pass.
 
 if(NOT SOURCE_DIR OR NOT LAYER_TABLE)
   message(FATAL_ERROR "layering: give -DSOURCE_DIR=<src folder> and -DLAYER_TABLE=<layer table>")
@@ -12,16 +15,28 @@ if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "layering: source folder ${SOURCE_DIR} does not exist")
 endif()
 
-# --- the table: "name path..." per line, lowest layer first -------------------------------------
+# --- the table: "name path..." per line, lowest first; "= name path..." is a peer of the row above
 file(STRINGS "${LAYER_TABLE}" table_lines)
 set(layers)
+set(rank -1)
 foreach(line IN LISTS table_lines)
   string(STRIP "${line}" line)
   if(line STREQUAL "" OR line MATCHES "^#")
     continue()
   endif()
+  set(peer FALSE)
+  if(line MATCHES "^=[ \t]*(.*)$")
+    set(peer TRUE)
+    set(line "${CMAKE_MATCH_1}")
+    if(rank LESS 0)
+      message(FATAL_ERROR "layering: the first row of ${LAYER_TABLE} is a peer of nothing; drop its '='")
+    endif()
+  endif()
   string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
   list(POP_FRONT fields name)
+  if(DEFINED rank_${name})
+    message(FATAL_ERROR "layering: ${name} stands twice in ${LAYER_TABLE}; give each row its own name")
+  endif()
   if(NOT fields)
     message(FATAL_ERROR "layering: layer ${name} in ${LAYER_TABLE} names no path; give its folder (platform/) or files (main.cpp)")
   endif()
@@ -35,8 +50,19 @@ foreach(line IN LISTS table_lines)
       string(REPLACE "*" "[^/]*" escaped "${escaped}")
       list(APPEND patterns "^${escaped}$")
     endif()
+    # A named file is as close as a match gets; a folder is as close as it is long.
+    string(LENGTH "${path}" closeness)
+    if(NOT path MATCHES "/$")
+      math(EXPR closeness "${closeness} + 100000")
+    endif()
+    list(APPEND closeness_${name} ${closeness})
   endforeach()
-  list(LENGTH layers rank)
+  if(NOT peer)
+    math(EXPR rank "${rank} + 1")
+    set(order_${rank} "${name}")
+  else()
+    set(order_${rank} "${order_${rank}} = ${name}")
+  endif()
   set(rank_${name} ${rank})
   set(patterns_${name} ${patterns})
   list(APPEND layers ${name})
@@ -44,19 +70,43 @@ endforeach()
 if(NOT layers)
   message(FATAL_ERROR "layering: ${LAYER_TABLE} lists no layer")
 endif()
-string(REPLACE ";" " < " order "${layers}")
+set(order "${order_0}")
+foreach(r RANGE 1 ${rank})
+  string(APPEND order " < ${order_${r}}")
+endforeach()
 
-# layer_of(<path relative to the source root> <out>): the layer holding the path, or empty.
+# layer_of(<path relative to the source root> <out>): the row holding the path most closely, or
+# empty. Answers are kept: most headers are included many times.
 function(layer_of rel out)
+  string(MAKE_C_IDENTIFIER "${rel}" key)
+  if(DEFINED CACHED_ROW_${key})
+    set(${out} "${CACHED_ROW_${key}}" PARENT_SCOPE)
+    return()
+  endif()
+  set(found "")
+  set(best -1)
   foreach(name IN LISTS layers)
+    set(i 0)
     foreach(pattern IN LISTS patterns_${name})
-      if(rel MATCHES "${pattern}")
-        set(${out} ${name} PARENT_SCOPE)
-        return()
+      list(GET closeness_${name} ${i} closeness)
+      math(EXPR i "${i} + 1")
+      if(closeness GREATER best AND rel MATCHES "${pattern}")
+        set(found ${name})
+        set(best ${closeness})
       endif()
     endforeach()
   endforeach()
-  set(${out} "" PARENT_SCOPE)
+  set(CACHED_ROW_${key} "${found}" PARENT_SCOPE)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# kind_of(<row name> <out>): "area" for a row inside a layer (isometric/nav), else "layer".
+function(kind_of name out)
+  if(name MATCHES "/")
+    set(${out} area PARENT_SCOPE)
+  else()
+    set(${out} layer PARENT_SCOPE)
+  endif()
 endfunction()
 
 # line_of(<file> <include line> <out>): the number of the first line of the file that reads so.
@@ -109,14 +159,21 @@ foreach(file IN LISTS files)
       endif()
     endif()
     layer_of("${target_rel}" to)
-    if(to STREQUAL "" OR rank_${to} LESS_EQUAL rank_${from})
+    if(to STREQUAL "" OR to STREQUAL from OR rank_${to} LESS rank_${from})
       continue()
     endif()
     line_of("${file}" "${line}" n)
     string(STRIP "${line}" shown)
-    message("src/${rel}:${n}: ${shown}: layer ${from} includes layer ${to}, which is above it "
-            "(${order}); move the shared part down into ${from} or below, or call it through an "
-            "interface that ${from} owns")
+    kind_of("${from}" from_kind)
+    kind_of("${to}" to_kind)
+    if(rank_${to} EQUAL rank_${from})
+      message("src/${rel}:${n}: ${shown}: ${from_kind} ${from} includes its peer ${to_kind} ${to} "
+              "(${order}); peers reach each other by name, never by class")
+    else()
+      message("src/${rel}:${n}: ${shown}: ${from_kind} ${from} includes ${to_kind} ${to}, which is "
+              "above it (${order}); move the shared part down into ${from} or below, or call it "
+              "through an interface that ${from} owns")
+    endif()
     math(EXPR faults "${faults} + 1")
   endforeach()
 endforeach()

@@ -2,10 +2,10 @@
 // f, list membership for open and closed), the yardstick the heap search is held to.
 #pragma once
 
-#include "isometric/nav/VGraph.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraph.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
-#include "isometric/nav/VGraphTools.h"
+#include "isometric/map/VGraphTools.h"
 
 #include <algorithm>
 #include <cmath>

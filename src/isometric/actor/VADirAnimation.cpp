@@ -1,6 +1,6 @@
 #include "isometric/actor/VADirAnimation.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/actor/VADirFrame.h"
 #include "platform/core/ClassBuilder.h"
 

@@ -1,6 +1,6 @@
 #include "isometric/actor/VADirFrame.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "platform/core/ClassBuilder.h"
 
 ORVINT_REGISTER_CLASS(VADirFrame, "VADirFrame", platform::core::Object) {

@@ -1,6 +1,6 @@
 #include "isometric/actor/VAStateAnimation.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/actor/VADirAnimation.h"

@@ -1,12 +1,10 @@
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/models/Actor.h"
-#include "isometric/character/CharacterData.h"
 #include "isometric/render/DrawStackWrapper.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/character/Mobile.h"
-#include "isometric/character/Projectile.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Subsector.h"
 #include "isometric/actor/VAState.h"
@@ -15,7 +13,6 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/light/VLight.h"
-#include "isometric/world/VObject.h"
 #include "isometric/actor/VPhysics.h"
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/core/OrvintIsometric.h"
@@ -302,8 +299,8 @@ ORVINT_REGISTER_CLASS(VActor, "VActor", platform::core::Object) {
         .field("node", &VActor::node)
         .field("vat", &VActor::vat);
     weakField(c, "mob", &VActor::mob);
-    weakField(c, "projectile", &VActor::projectile);
-    weakField(c, "vobject", &VActor::vobject);
+    isometric_fields::linkField(c, "projectile", &VActor::projectile);
+    isometric_fields::linkField(c, "vobject", &VActor::vobject);
     c.field("freeze", &VActor::freeze)
         .field("gravity", &VActor::gravity)
         .field("movable", &VActor::movable)
@@ -361,9 +358,9 @@ ORVINT_REGISTER_CLASS(VActor, "VActor", platform::core::Object) {
         .method("clear", &VActor::clear)
         .method("physicsClear", &VActor::physicsClear)
         .method("killMe", &VActor::killMe)
-        .method("doLater", &VActor::doLater)
-        .method("getCharData", &VActor::getCharData)
-        .method("in_map", &VActor::in_map)
+        .method("doLater", &VActor::doLater);
+    isometric_fields::linkMethod(c, "getCharData", &VActor::getCharData);
+    c.method("in_map", &VActor::in_map)
         .method("in_sector", &VActor::in_sector)
         .method("makeLight", &VActor::makeLight)
         .method("updateLight", &VActor::updateLight)

@@ -1,4 +1,4 @@
-// Facing, proximity and the contact damage handlers of an isometric actor.
+// VActor: its combat. Facing, proximity and the contact damage handlers of an isometric actor.
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/models/Actor.h"

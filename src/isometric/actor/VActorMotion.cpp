@@ -1,4 +1,4 @@
-// Planar and vertical movement of an isometric actor, and the map exits.
+// VActor: its motion. Planar and vertical movement of an isometric actor, and the map exits.
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/behavior/Script.h"

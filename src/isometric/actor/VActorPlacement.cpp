@@ -1,5 +1,5 @@
-// Re-homing of an isometric actor into cell, sector, sub-floor and draw layer, and its screen
-// placement.
+// VActor: its placement. Re-homing of an isometric actor into cell, sector, sub-floor and draw
+// layer, and its screen placement.
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/behavior/Script.h"

@@ -1,4 +1,4 @@
-// The states of an isometric actor: the state queue, direction codes and animation names.
+// VActor: its states. The state queue, direction codes and animation names.
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/Engine.h"

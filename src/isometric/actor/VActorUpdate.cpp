@@ -1,4 +1,4 @@
-// The per-step update of an isometric actor.
+// VActor: its update, the per-step update of an isometric actor.
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/behavior/Script.h"

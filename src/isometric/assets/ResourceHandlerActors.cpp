@@ -1,5 +1,5 @@
-// The readers of the character and object assets: isometric actor types, projectile types, the
-// player's start values, NPC kinds and object definitions.
+// ResourceHandler: its actor readers. The readers of the character and object assets: isometric
+// actor types, projectile types, the player's start values, NPC kinds and object definitions.
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/core/Consts.h"
@@ -11,7 +11,7 @@
 #include "isometric/world/Statistic.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/world/VObjectData.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 
 #include <pugixml.hpp>
 

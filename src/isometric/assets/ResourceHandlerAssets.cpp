@@ -1,5 +1,5 @@
-// The asset-file frame: one "asset" root or a "library" of them, each asset element handed to the
-// reader of its type word.
+// ResourceHandler: its asset files. The asset-file frame: one "asset" root or a "library" of them,
+// each asset element handed to the reader of its type word.
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "platform/core/Trace.h"

@@ -1,14 +1,14 @@
-// The readers of the definition assets: meta actors, composite sounds and game definitions, and
-// the look-ups of the definition registries.
+// ResourceHandler: its definitions. The readers of the definition assets: meta actors, composite
+// sounds and game definitions, and the look-ups of the definition registries.
 #include "isometric/world/Game.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/character/ProjectileType.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/assets/ResourceHandlerValues.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/sound/VJukebox.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "platform/core/Trace.h"
 
 #include <pugixml.hpp>

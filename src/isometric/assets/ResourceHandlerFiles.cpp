@@ -1,6 +1,7 @@
-// The readers of the "text", "image" and "palettelib" assets: files into the caches ahead of the
-// assets that name them, and the map editor's palettes, empty until tilesets fill them.
-#include "isometric/assets/AssetXml.h"
+// ResourceHandler: its file assets. The readers of the "text", "image" and "palettelib" assets:
+// files into the caches ahead of the assets that name them, and the map editor's palettes, empty
+// until tilesets fill them.
+#include "isometric/resource/AssetXml.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/Palette.h"
 #include "isometric/assets/ResourceHandler.h"

@@ -1,5 +1,5 @@
-// Map flags written out as string lists and rebuilt from them: the save game and the editor keep
-// flags this way.
+// ResourceHandler: its flags. Map flags written out as string lists and rebuilt from them: the save
+// game and the editor keep flags this way.
 #include "isometric/assets/ResourceHandler.h"
 
 #include "isometric/world/Flag.h"

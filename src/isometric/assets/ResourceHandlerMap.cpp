@@ -1,9 +1,9 @@
-// The map reader: one pass over a "map" asset element that fills a new MapNode (size, view box,
-// sectors, the sector map, cells, placements, flags, specials, lights, exits, graphs, doorways
-// and stored wall records) and registers it at the end. Every child may only name what came
-// before it in the document; the first fault stops the read (but for the nine meta-node and
-// map-text reports, which go on with a fallback) and the map is then thrown away, taking with it
-// the characters and objects it had queued for the next world and the specials it had listed.
+// ResourceHandler: its map reader. One pass over a "map" asset element that fills a new MapNode
+// (size, view box, sectors, the sector map, cells, placements, flags, specials, lights, exits,
+// graphs, doorways and stored wall records) and registers it at the end. Every child may only name
+// what came before it in the document; the first fault stops the read (but for the nine meta-node
+// and map-text reports, which go on with a fallback) and the map is then thrown away, taking with
+// it the characters and objects it had queued for the next world and the specials it had listed.
 //
 // Sections: values and messages / cell lists / the map element / sectors, view box, light, text /
 // sector maps, floor plans, pt / place, flag, special, vlight, mapexit / graphs, doorways, wid,

@@ -1,6 +1,6 @@
-// The readers of the "normal", "tileplane" and "spriteplane" assets: face normals, and the image
-// sets of tile faces and sprite planes laid out by light model.
-#include "isometric/assets/AssetXml.h"
+// ResourceHandler: its planes. The readers of the "normal", "tileplane" and "spriteplane" assets:
+// face normals, and the image sets of tile faces and sprite planes laid out by light model.
+#include "isometric/resource/AssetXml.h"
 #include "isometric/map/FaceData.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"

@@ -1,6 +1,6 @@
-// Scene building from a loaded map (in one call, in stages, or one actor by meta-actor name),
-// map processing one map per call after the assets are read, and the chunked load of the
-// world's map into the current scene, one sector or one placement per frame.
+// ResourceHandler: its scene building. Scene building from a loaded map (in one call, in stages, or
+// one actor by meta-actor name), map processing one map per call after the assets are read, and the
+// chunked load of the world's map into the current scene, one sector or one placement per frame.
 #include "isometric/assets/ResourceHandler.h"
 
 #include "com/quorbel/Engine.h"

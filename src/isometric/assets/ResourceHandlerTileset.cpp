@@ -1,7 +1,8 @@
-// The reader of "tileset" assets: every "tile" child becomes a tile declaration; the tileset
-// registers, and its tiles join the palettes they name, only when every tile read.
-#include "isometric/assets/AssetXml.h"
-#include "isometric/assets/ImageResource.h"
+// ResourceHandler: its tilesets. The reader of "tileset" assets: every "tile" child becomes a tile
+// declaration; the tileset registers, and its tiles join the palettes they name, only when every
+// tile read.
+#include "isometric/resource/AssetXml.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/Palette.h"
 #include "isometric/assets/ResourceHandler.h"

@@ -3,7 +3,7 @@
 // ResourceHandlerDefs.cpp and ResourceHandlerActors.cpp only.
 #pragma once
 
-#include "isometric/assets/AssetXml.h"
+#include "isometric/resource/AssetXml.h"
 #include "platform/core/Dynamic.h"
 
 #include <pugixml.hpp>

@@ -1,7 +1,7 @@
 #include "isometric/character/ProjectileType.h"
 
 #include "com/quorbel/models/actor/ActorType.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "platform/core/ClassBuilder.h"
 
 ORVINT_REGISTER_CLASS(ProjectileType, "ProjectileType", platform::core::Object) {

@@ -1,7 +1,6 @@
 #include "isometric/geom/ClipManager.h"
 
-#include "isometric/nav/GenGraph.h"
-
+#include "isometric/core/IsoLink.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -487,7 +486,7 @@ ORVINT_REGISTER_STATICS(ClipManager, "ClipManager") {
         if (!polygonArg(args, 0, "quadCoverGraph", first) || !polygonsArg(args, 1, "quadCoverGraph", others)) {
             return Dynamic();
         }
-        return Dynamic(ClipManager::quadCoverGraph(first, others));
+        return IsoLink<GenGraph>::up(ClipManager::quadCoverGraph(first, others));
     });
     c.rawStaticMethod("quadCoverIndex", [](DynamicArray& args) {
         ClipPolygon first;

@@ -1,6 +1,7 @@
-// The clipper's measures of a polygon (signed area, centroid, corner angles) and its fixed shapes
-// (a quadrilateral, a quadrilateral clipped by a hexagon), on pool polygons and on points held by
-// value. The depth sort's pair tests measure every overlap they clip with these.
+// ClipManager: its measures. The clipper's measures of a polygon (signed area, centroid, corner
+// angles) and its fixed shapes (a quadrilateral, a quadrilateral clipped by a hexagon), on pool
+// polygons and on points held by value. The depth sort's pair tests measure every overlap they clip
+// with these.
 #include "isometric/geom/ClipManager.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // IsometricUtilsGeometry.cpp, IsometricUtilsRandom.cpp and IsometricUtilsSight.cpp.
 #include "isometric/geom/IsometricUtils.h"
 
+#include "isometric/core/IsoFields.h"
 #include "isometric/core/OrvintIsometric.h"
-#include "isometric/light/Wall.h"
 #include "com/quorbel/models/Actor.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -163,9 +163,9 @@ ORVINT_REGISTER_STATICS(IsometricUtils, "IsometricUtils") {
         .staticMethod("pointInClipPolygon", &U::pointInClipPolygon)
         .staticMethod("planeFacesPoint", &U::planeFacesPoint)
         .staticMethod("pointOnPlane", &U::pointOnPlane)
-        .staticMethod("planeProject", &U::planeProject)
-        .staticMethod("sameWall", &U::sameWall)
-        .staticMethod("WFProjectionT", &U::WFProjectionT)
+        .staticMethod("planeProject", &U::planeProject);
+    isometric_fields::linkStaticMethod(c, "sameWall", &U::sameWall);
+    c.staticMethod("WFProjectionT", &U::WFProjectionT)
         .staticMethod("WFProjectionX", &U::WFProjectionX)
         .staticMethod("WFProjectionY", &U::WFProjectionY)
         .staticMethod("WFProjectionZ", &U::WFProjectionZ)

@@ -1,9 +1,8 @@
-// IsometricUtils: vector, segment, polygon and plane tests, ray-plane meetings and the
-// decomposition of a vector over three others. The sums keep the order of their terms, so a
+// IsometricUtils: its geometry. Vector, segment, polygon and plane tests, ray-plane meetings and
+// the decomposition of a vector over three others. The sums keep the order of their terms, so a
 // result is the same bit for bit wherever it is computed.
 #include "isometric/geom/IsometricUtils.h"
 
-#include "isometric/light/Wall.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -114,15 +113,6 @@ bool IsometricUtils::pointOnPlane(double qx, double qy, double qz, double nx, do
 double IsometricUtils::planeProject(double qx, double qy, double qz, double nx, double ny, double nz, double px,
                                     double py, double pz) {
     return ((px - qx) * nx + (py - qy) * ny + (pz - qz) * nz) / (nz * nz + (ny * ny + nx * nx));
-}
-
-bool IsometricUtils::sameWall(const std::shared_ptr<Wall>& a, const std::shared_ptr<Wall>& b) {
-    if (!a || !b) {
-        TRACE("sameWall: null wall");
-        return false;
-    }
-    return std::abs(a->nx - b->nx) < 0.001 && std::abs(a->ny - b->ny) < 0.001 && std::abs(a->nz - b->nz) < 0.001 &&
-           pointOnPlane(b->v0_x, b->v0_y, b->v0_z, b->nx, b->ny, b->nz, a->v0_x, a->v0_y, a->v0_z);
 }
 
 double IsometricUtils::WFProjectionT(double nx, double ny, double nz, double qx, double qy, double qz, double dx,

@@ -1,9 +1,9 @@
-// IsometricUtils: the normal random draws of the combat rolls, colour channels, distances between
-// actors and points, the shared-sector tests and listener registration on engine actors.
+// IsometricUtils: its random draws. The normal random draws of the combat rolls, colour channels,
+// distances between actors and points, the shared-sector tests and listener registration on engine
+// actors.
 #include "isometric/geom/IsometricUtils.h"
 
 #include "com/quorbel/models/Actor.h"
-#include "isometric/render/DrawStack.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
@@ -107,18 +107,6 @@ double IsometricUtils::XYZDistanceBetweenPoints(double x1, double y1, double z1,
 }
 
 // ==== Sector tests ====
-
-bool IsometricUtils::sameSector(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t b1, std::int32_t b2,
-                                std::int32_t b3) {
-    const std::vector<bool> first = DrawStack::sectorArray(a1, a2, a3);
-    const std::vector<bool> second = DrawStack::sectorArray(b1, b2, b3);
-    const std::int64_t last = std::min<std::int64_t>(DrawStack::state().MAX_SECTOR_LOADED,
-                                                     std::int64_t(std::min(first.size(), second.size())) - 1);
-    for (std::int64_t i = 0; i <= last; ++i) {
-        if (first[std::size_t(i)] && second[std::size_t(i)]) return true;
-    }
-    return false;
-}
 
 bool IsometricUtils::sameSectorAs(const ActorPtr& a, const ActorPtr& b) {
     if (traceMissing("sameSectorAs", a, b)) return false;

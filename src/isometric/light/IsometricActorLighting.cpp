@@ -1,3 +1,4 @@
+// IsometricActor: its lighting.
 // Sections: light slots · plane flags · light actors and images · light sources and lit actors ·
 // the clean-up on removal. The one-field lighting accessors are in IsometricActor.cpp.
 #include "isometric/world/IsometricActor.h"

@@ -1,3 +1,4 @@
+// IsometricLight: its modes.
 // Sections: side, direction and spot tests · one source's light at a sample point · modes 0 to 2
 // (slot opacities) · modes 3 to 6 (light steps).
 //

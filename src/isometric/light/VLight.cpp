@@ -1,6 +1,6 @@
 #include "isometric/light/VLight.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/Sector.h"

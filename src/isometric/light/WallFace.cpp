@@ -2,7 +2,7 @@
 
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "isometric/nav/GenNode.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/render/SectorRenderer.h"

@@ -1,11 +1,11 @@
 #include "isometric/map/Doorway.h"
 
-#include "isometric/nav/GenConnection.h"
+#include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
-#include "isometric/core/IsoErrors.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/VGraphNode.h"
+#include "isometric/nav/GenConnection.h"
 #include "platform/core/ClassBuilder.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// The map's cells by structure type and its post-load pipeline: cells placed and connected for
-// the path search, every cell handed to its sector and buckets, the sector build steps with their
-// memory figures, the sector graph and the cost matrix between sectors.
+// MapNode: its pipeline. The map's cells by structure type and its post-load pipeline: cells placed
+// and connected for the path search, every cell handed to its sector and buckets, the sector build
+// steps with their memory figures, the sector graph and the cost matrix between sectors.
 #include "isometric/map/MapNode.h"
 
 #include "isometric/nav/GAStar.h"
@@ -16,8 +16,8 @@
 #include "isometric/map/Tileset.h"
 #include "isometric/map/TilePlane.h"
 #include "isometric/map/TilePlaneInstance.h"
-#include "isometric/nav/VGraph.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraph.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/actor/VPhysics.h"
 #include "platform/core/ClassRegistry.h"

@@ -1,5 +1,6 @@
-// The map's placements, map-level settings, flags and exits: what the scene builder turns into
-// actors and behaviour settings, and what the loader resolves between maps.
+// MapNode: its placements. The map's placements, map-level settings, flags and exits: what the
+// scene builder turns into actors and behaviour settings, and what the loader resolves between
+// maps.
 #include "isometric/map/MapNode.h"
 
 #include "isometric/world/Flag.h"

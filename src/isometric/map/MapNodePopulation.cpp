@@ -1,6 +1,6 @@
-// The map's population map (engine actors by cell, and which cells hold a wall actor), the
-// blocker queries on it and on the cell grid, segment tests against wall actors, and the sector
-// an actor stands in.
+// MapNode: its population. The map's population map (engine actors by cell, and which cells hold a
+// wall actor), the blocker queries on it and on the cell grid, segment tests against wall actors,
+// and the sector an actor stands in.
 #include "isometric/map/MapNode.h"
 
 #include "com/quorbel/models/Actor.h"

@@ -1,6 +1,6 @@
-// The map's two optional per-cell tables: stored light values that scripts read and write, and
-// the sight map, a window of line-of-sight flags around each floor or wall cell, cast by rays or
-// replayed from an imported list of numbers.
+// MapNode: its sight. The map's two optional per-cell tables: stored light values that scripts read
+// and write, and the sight map, a window of line-of-sight flags around each floor or wall cell,
+// cast by rays or replayed from an imported list of numbers.
 #include "isometric/map/MapNode.h"
 
 #include "isometric/world/IsometricFloor.h"

@@ -1,5 +1,5 @@
-// The map's lookups of specials by cell and of the objects its devices drive (gates and switches
-// by uid, the goat statue).
+// MapNode: its specials. The map's lookups of specials by cell and of the objects its devices drive
+// (gates and switches by uid, the goat statue).
 #include "isometric/map/MapNode.h"
 
 #include "isometric/map/MapSpecial.h"

@@ -11,7 +11,7 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"

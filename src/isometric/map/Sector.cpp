@@ -1,26 +1,21 @@
 #include "isometric/map/Sector.h"
 
+#include "isometric/actor/VActor.h"
 #include "isometric/core/IsoFields.h"
+#include "isometric/light/Wall.h"
+#include "isometric/light/WindowGroup.h"
+#include "isometric/map/Doorway.h"
 #include "isometric/map/MapExit.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MapSpecial.h"
+#include "isometric/map/Neighbor.h"
 #include "isometric/map/Subsector.h"
-#include "isometric/light/VLight.h"
-#include "isometric/light/Wall.h"
-#include "isometric/world/VObject.h"
-#include "isometric/character/Mobile.h"
-#include "isometric/actor/VActor.h"
-#include "isometric/render/SectorCanvas.h"
-#include "isometric/render/SectorRenderer.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/WallIndexData.h"
-#include "isometric/light/WindowGroup.h"
-#include "isometric/map/Doorway.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
-#include "isometric/map/Neighbor.h"
-#include "platform/display/BitmapData.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/display/BitmapData.h"
 
 Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
 
@@ -72,15 +67,15 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("walls", &Sector::walls)
         .field("wallGroups", &Sector::wallGroups)
         .field("wids", &Sector::wids)
-        .field("widLayers", &Sector::widLayers)
-        .field("myLights", &Sector::myLights)
-        .field("subsectors", &Sector::subsectors)
+        .field("widLayers", &Sector::widLayers);
+    isometric_fields::linkField(c, "myLights", &Sector::myLights);
+    c.field("subsectors", &Sector::subsectors)
         .field("subFloors", &Sector::subFloors)
-        .field("mapExits", &Sector::mapExits)
-        .field("objects", &Sector::objects)
-        .field("widthOffset", &Sector::widthOffset)
-        .field("renderer", &Sector::renderer)
-        .field("diffuse", &Sector::diffuse)
+        .field("mapExits", &Sector::mapExits);
+    isometric_fields::linkField(c, "objects", &Sector::objects);
+    c.field("widthOffset", &Sector::widthOffset);
+    isometric_fields::linkField(c, "renderer", &Sector::renderer);
+    c.field("diffuse", &Sector::diffuse)
         .field("ambient", &Sector::ambient)
         .field("dark", &Sector::dark)
         .field("light", &Sector::light)
@@ -101,12 +96,12 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .field("inSectorGraph", &Sector::inSectorGraph)
         .field("doorways", &Sector::doorways)
         .field("neighbors", &Sector::neighbors)
-        .field("windows", &Sector::windows)
-        .field("mobiles", &Sector::mobiles)
-        .field("population", &Sector::population)
-        .field("canvas", &Sector::canvas)
-        .method("addObject", &Sector::addObject)
-        .method("setX", &Sector::setX)
+        .field("windows", &Sector::windows);
+    isometric_fields::linkField(c, "mobiles", &Sector::mobiles);
+    c.field("population", &Sector::population);
+    isometric_fields::linkField(c, "canvas", &Sector::canvas);
+    isometric_fields::linkMethod(c, "addObject", &Sector::addObject);
+    c.method("setX", &Sector::setX)
         .method("setY", &Sector::setY)
         .method("setZ", &Sector::setZ)
         .method("setScreenOffset", &Sector::setScreenOffset)
@@ -119,9 +114,9 @@ ORVINT_REGISTER_CLASS(Sector, "Sector", platform::core::Object) {
         .method("sortBuckets", &Sector::sortBuckets)
         .method("connectBuckets", &Sector::connectBuckets)
         .method("addNode", &Sector::addNode)
-        .method("sortNodes", &Sector::sortNodes)
-        .method("removeObject", &Sector::removeObject)
-        .method("addSpecial", &Sector::addSpecial)
+        .method("sortNodes", &Sector::sortNodes);
+    isometric_fields::linkMethod(c, "removeObject", &Sector::removeObject);
+    c.method("addSpecial", &Sector::addSpecial)
         .method("makeStatues", &Sector::makeStatues)
         .method("setDepthCanvas", &Sector::setDepthCanvas)
         .method("castShadows", &Sector::castShadows)

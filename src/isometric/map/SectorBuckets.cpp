@@ -1,7 +1,7 @@
-// The sector's place on the screen, its depth buckets and ordered cell list that the drawing side
-// walks, its objects and specials, the walls of its statues, and the depth canvas made on request.
-// Called by the map's post-load pipeline in its fixed order; the object and special lists also at
-// play time.
+// Sector: its buckets. The sector's place on the screen, its depth buckets and ordered cell list
+// that the drawing side walks, its objects and specials, the walls of its statues, and the depth
+// canvas made on request. Called by the map's post-load pipeline in its fixed order; the object and
+// special lists also at play time.
 #include "isometric/map/Sector.h"
 
 #include "isometric/map/MapNode.h"

@@ -1,5 +1,6 @@
-// The sector's share of the map's navigation and of its stored walls: neighbours and doorways,
-// the doorways' ties to the sector graph, the in-sector graph, and walls stored as cell-plane ids.
+// Sector: its pipeline. The sector's share of the map's navigation and of its stored walls:
+// neighbours and doorways, the doorways' ties to the sector graph, the in-sector graph, and walls
+// stored as cell-plane ids.
 #include "isometric/map/Sector.h"
 
 #include "isometric/map/Doorway.h"

@@ -1,5 +1,5 @@
-// The sector's wall build: face flags, wall groups, walls cut from them, window groups and their
-// lights, subsectors.
+// Sector: its walls. The sector's wall build: face flags, wall groups, walls cut from them, window
+// groups and their lights, subsectors.
 #include "isometric/map/Sector.h"
 
 #include "isometric/map/Doorway.h"
@@ -10,9 +10,9 @@
 #include "isometric/map/Tile.h"
 #include "isometric/map/TilePlane.h"
 #include "isometric/map/TilePlaneInstance.h"
-#include "isometric/nav/VGraph.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphNode.h"
-#include "isometric/nav/VGraphTools.h"
+#include "isometric/map/VGraphTools.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
 #include "isometric/map/WallPlane.h"

@@ -1,6 +1,6 @@
 #include "isometric/map/SpritePlane.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/display/BitmapData.h"

@@ -1,6 +1,6 @@
 #include "isometric/map/Tile.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/character/Mobile.h"

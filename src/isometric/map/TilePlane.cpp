@@ -1,7 +1,7 @@
 #include "isometric/map/TilePlane.h"
 
 #include "isometric/map/FaceData.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "platform/core/ClassBuilder.h"

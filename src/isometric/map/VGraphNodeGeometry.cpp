@@ -1,4 +1,5 @@
-// The geometry builders of map cells: the faces of each structure type, in slot order.
+// VGraphNode: its geometry. The geometry builders of map cells: the faces of each structure type,
+// in slot order.
 #include "isometric/map/VGraphNode.h"
 
 #include "isometric/map/MapNode.h"

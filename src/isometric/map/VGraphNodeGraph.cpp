@@ -1,9 +1,10 @@
-// The cell as a node of the map's cell graph: its connections and the type tests of borders.
+// VGraphNode: its graph. The cell as a node of the map's cell graph: its connections and the type
+// tests of borders.
 #include "isometric/map/VGraphNode.h"
 
 #include "isometric/map/Doorway.h"
 #include "isometric/nav/GenNode.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>

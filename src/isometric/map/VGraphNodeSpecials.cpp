@@ -1,4 +1,5 @@
-// What a map cell carries besides its faces: the map's markers on it and its placements.
+// VGraphNode: its specials. What a map cell carries besides its faces: the map's markers on it and
+// its placements.
 #include "isometric/map/VGraphNode.h"
 
 #include "isometric/map/ActiveAction.h"

@@ -4,8 +4,6 @@
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/map/Sector.h"
-#include "isometric/map/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -231,24 +229,6 @@ GAStep::Path GAStar::pathToStepArray(const std::shared_ptr<GenNode>& node) {
 
 // ---- cost functions ----
 
-namespace {
-
-// |a - b| of two 32-bit values, exact in 64 bits.
-std::uint64_t span(std::int32_t a, std::int32_t b) {
-    const std::int64_t d = std::int64_t(a) - std::int64_t(b);
-    return std::uint64_t(d < 0 ? -d : d);
-}
-
-// The square root of a sum of squared spans: each square is exact in 64 unsigned bits, and the
-// sum, taken in double, is exact wherever a 32-bit sum would not have overflowed.
-double rootOfSquares(std::initializer_list<std::uint64_t> spans) {
-    double sum = 0;
-    for (std::uint64_t d : spans) sum += double(d * d);
-    return std::sqrt(sum);
-}
-
-}  // namespace
-
 double GAStar::cfDijkstra(const GenNode&, const GenNode&) { return 0; }
 
 double GAStar::cfEuclidean2D(const GenNode& a, const GenNode& b) {
@@ -261,29 +241,6 @@ double GAStar::cfTaxicab2D(const GenNode& a, const GenNode& b) {
 
 double GAStar::cfInfinity2D(const GenNode& a, const GenNode& b) {
     return std::max(std::abs(double(std::int64_t(a.r) - b.r)), std::abs(double(std::int64_t(a.c) - b.c)));
-}
-
-double GAStar::cfMap(const GenNode& a, const GenNode& b) {
-    const VGraphNode* p = a.vgNode.get();
-    const VGraphNode* q = b.vgNode.get();
-    if (!p || !q) return 0;
-    return rootOfSquares({span(p->gridr, q->gridr), span(p->gridc, q->gridc), span(p->gridl, q->gridl)});
-}
-
-double GAStar::cfSector(const GenNode& node, const GenNode& goal) {
-    const Sector* a = node.sector.get();
-    const Sector* b = goal.sector.get();
-    if (!a || !b) return 0;
-    // The sums in 64 bits: bounds set by name may reach the integer limits.
-    auto centre = [](std::int32_t lo, std::int32_t hi) { return double(std::int64_t(lo) + hi) * 0.5; };
-    const double dr = centre(a->min_row, a->max_row) - centre(b->min_row, b->max_row);
-    const double dc = centre(a->min_column, a->max_column) - centre(b->min_column, b->max_column);
-    const double dl = centre(a->min_level, a->max_level) - centre(b->min_level, b->max_level);
-    return std::sqrt(dr * dr + dc * dc + dl * dl);
-}
-
-double GAStar::cfSector(const std::shared_ptr<GenNode>& node, const std::shared_ptr<GenNode>& goal) {
-    return node && goal ? cfSector(*node, *goal) : 0;
 }
 
 ORVINT_STATIC_STATE(GAStar, "GAStar");

@@ -9,7 +9,9 @@
 
 #include "isometric/nav/GAStep.h"
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -57,11 +59,25 @@ public:
     static double cfEuclidean2D(const GenNode& node, const GenNode& goal);
     static double cfTaxicab2D(const GenNode& node, const GenNode& goal);
     static double cfInfinity2D(const GenNode& node, const GenNode& goal);
-    // Between the nodes' map cells (row, column, level); 0 when one has none.
+    // The map's two, defined with the map's cells and sectors (map/GAStarMapCosts.cpp). Between
+    // the nodes' map cells (row, column, level); 0 when one has none.
     static double cfMap(const GenNode& node, const GenNode& goal);
     // Distance between the centres of the two nodes' sectors' cell boxes; 0 when one has none.
     static double cfSector(const GenNode& node, const GenNode& goal);
     // The same on shared nodes, as the map and by-name callers hold them; 0 for a null node.
     static double cfSector(const std::shared_ptr<GenNode>& node, const std::shared_ptr<GenNode>& goal);
+
+    // |a - b| of two 32-bit values, exact in 64 bits.
+    static std::uint64_t span(std::int32_t a, std::int32_t b) {
+        const std::int64_t d = std::int64_t(a) - std::int64_t(b);
+        return std::uint64_t(d < 0 ? -d : d);
+    }
+    // The square root of a sum of squared spans: each square is exact in 64 unsigned bits, and the
+    // sum, taken in double, is exact wherever a 32-bit sum would not have overflowed.
+    static double rootOfSquares(std::initializer_list<std::uint64_t> spans) {
+        double sum = 0;
+        for (std::uint64_t d : spans) sum += double(d * d);
+        return std::sqrt(sum);
+    }
 
 };

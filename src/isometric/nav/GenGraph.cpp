@@ -1,9 +1,9 @@
 #include "isometric/nav/GenGraph.h"
 
-#include "isometric/nav/GenConnection.h"
-#include "isometric/nav/GenNode.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/RectanglePartition.h"
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenNode.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 

@@ -1,13 +1,9 @@
 #include "isometric/nav/GenNode.h"
 
-#include "isometric/map/Doorway.h"
 #include "isometric/nav/GenConnection.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/map/Sector.h"
-#include "isometric/render/SortableCanvas.h"
-#include "isometric/map/VGraphNode.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -82,11 +78,11 @@ ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {
     c.field("g", &GenNode::g).field("f", &GenNode::f);
     isometric_fields::weakField(c, "parent", &GenNode::parent);
     c.field("activeConnection", &GenNode::activeConnection);
-    isometric_fields::weakField(c, "doorway", &GenNode::doorway);
-    genLinkField(c, "vgNode", &GenNode::vgNode);
-    genLinkField(c, "sector", &GenNode::sector);
-    c.field("sc", &GenNode::sc)
-        .field("markLevel", &GenNode::markLevel)
+    isometric_fields::linkField(c, "doorway", &GenNode::doorway);
+    isometric_fields::linkField(c, "vgNode", &GenNode::vgNode);
+    isometric_fields::linkField(c, "sector", &GenNode::sector);
+    isometric_fields::linkField(c, "sc", &GenNode::sc);
+    c.field("markLevel", &GenNode::markLevel)
         .field("depth", &GenNode::depth)
         .field("color", &GenNode::color)
         .rawMethod("connectTo",

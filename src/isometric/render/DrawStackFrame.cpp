@@ -1,3 +1,4 @@
+// DrawStack: its frame.
 // Sections: the frame · the error screen · pieces and their light overlays · faded copies ·
 // projection · the frame mask. Everything draws through the engine's drawing context, which the
 // calling drawing listener prepared; depth order is the bucket walk's alone.

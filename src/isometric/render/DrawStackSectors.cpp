@@ -1,3 +1,4 @@
+// DrawStack: its sectors.
 // Sections: showing and hiding sectors · what the shown sectors make visible, redrawn and lit.
 #include "isometric/render/DrawStack.h"
 

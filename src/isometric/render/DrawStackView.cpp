@@ -1,3 +1,4 @@
+// DrawStack: its view.
 // Sections: the bucket grid · view box and bucket range · camera · planned camera moves · camera
 // sectors. The extents are clamped to the grid the isometric set-up made; the camera to the
 // room the view box leaves in it.

@@ -1,3 +1,4 @@
+// DrawStack: its walls.
 // Sections: the triangle grid · filing pieces into it · the two passes. A piece is a filed image
 // actor drawing one face of a wall or floor; it touches at most four fixed triangle cells, found
 // from its cell, so a pass is linear in the pieces.

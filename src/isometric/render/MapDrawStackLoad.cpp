@@ -1,5 +1,6 @@
-// The registry of map draw stacks by map name, the rendering layer, and the chunked set-up of a
-// map's sectors, one sector per initUpdate call while the loading scene shows progress.
+// MapDrawStack: its load. The registry of map draw stacks by map name, the rendering layer, and the
+// chunked set-up of a map's sectors, one sector per initUpdate call while the loading scene shows
+// progress.
 #include "isometric/render/MapDrawStack.h"
 
 #include "com/quorbel/Engine.h"

@@ -1,8 +1,8 @@
-// The depth order of a sector's visible walls and subsectors and their draw layers, by one of two
-// roads: the full road tests every ordered pair of canvases (SortableCanvas), connects the pairs
-// in a dependency graph and sorts it topologically, each node its own layer; the stored road reads
-// the order a full build wrote into the sector's wall records. Run once per sector while its map's
-// draw data are built (MapNode.makeDrawData).
+// SectorRenderer: its ordering. The depth order of a sector's visible walls and subsectors and
+// their draw layers, by one of two roads: the full road tests every ordered pair of canvases
+// (SortableCanvas), connects the pairs in a dependency graph and sorts it topologically, each node
+// its own layer; the stored road reads the order a full build wrote into the sector's wall records.
+// Run once per sector while its map's draw data are built (MapNode.makeDrawData).
 //
 // Sections: canvases | full road | stored road | self-test.
 #include "isometric/render/SectorRenderer.h"

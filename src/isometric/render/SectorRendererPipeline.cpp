@@ -1,5 +1,5 @@
-// The renderer's share of the map's post-load pipeline: the sector bitmap's coordinates and the
-// list of faces drawn (the depth order: SectorRendererOrdering.cpp).
+// SectorRenderer: its pipeline. The renderer's share of the map's post-load pipeline: the sector
+// bitmap's coordinates and the list of faces drawn (the depth order: SectorRendererOrdering.cpp).
 #include "isometric/render/SectorRenderer.h"
 
 #include "com/quorbel/behavior/Script.h"

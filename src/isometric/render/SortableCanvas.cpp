@@ -1,10 +1,10 @@
 #include "isometric/render/SortableCanvas.h"
 
-#include "isometric/nav/GenNode.h"
 #include "isometric/core/IsoFields.h"
-#include "isometric/render/PsuedoWall.h"
-#include "isometric/map/Subsector.h"
 #include "isometric/light/Wall.h"
+#include "isometric/map/Subsector.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/render/PsuedoWall.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 

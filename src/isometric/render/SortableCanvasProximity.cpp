@@ -1,8 +1,9 @@
-// The depth sort's pair tests. Each clips two screen outlines by value (no pool vertex, nothing
-// allocated: the ordering runs one test per ordered pair of a sector's canvases), gates the overlap
-// by its corner count, area and corner angles, then compares the grid points behind one of its
-// centres. Outlines whose screen boxes do not overlap are answered 0 before any clip: their overlap
-// could only be empty or a line of area 0, which the gate refuses as well.
+// SortableCanvas: its proximity. The depth sort's pair tests. Each clips two screen outlines by
+// value (no pool vertex, nothing allocated: the ordering runs one test per ordered pair of a
+// sector's canvases), gates the overlap by its corner count, area and corner angles, then compares
+// the grid points behind one of its centres. Outlines whose screen boxes do not overlap are
+// answered 0 before any clip: their overlap could only be empty or a line of area 0, which the gate
+// refuses as well.
 #include "isometric/render/SortableCanvas.h"
 
 #include "isometric/geom/ClipManager.h"

@@ -1,3 +1,4 @@
+// VLabel: its message types, the table of message type names to their codes.
 #include "isometric/ui/VLabel.h"
 
 const std::map<std::string, std::int32_t>& VLabel::typeConversion() {

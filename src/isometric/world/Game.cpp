@@ -1,10 +1,10 @@
 #include "isometric/world/Game.h"
 
-#include "isometric/world/ChestFlag.h"
-#include "isometric/world/GeneralFlag.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/ui/PromptMessage.h"
 #include "isometric/ui/VLabel.h"
+#include "isometric/world/ChestFlag.h"
+#include "isometric/world/GeneralFlag.h"
 #include "platform/core/ClassBuilder.h"
 
 using platform::core::Dynamic;

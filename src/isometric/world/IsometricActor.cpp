@@ -8,7 +8,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/render/DrawStack.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/world/IsometricFloor.h"
 #include "isometric/light/IsometricLight.h"
 #include "isometric/geom/IsometricUtils.h"

@@ -1,5 +1,6 @@
-// The z-filtered collision listeners: the engine's planar collisions of an actor become a named
-// behaviour event when the other actor matches and the two overlap in height.
+// IsometricActor: its collisions. The z-filtered collision listeners: the engine's planar
+// collisions of an actor become a named behaviour event when the other actor matches and the two
+// overlap in height.
 #include "isometric/world/IsometricActor.h"
 
 #include "com/quorbel/models/Actor.h"

@@ -1,3 +1,4 @@
+// IsometricActor: its images.
 // Sections: image actors · sector membership · per-sector flags · meta data.
 #include "isometric/world/IsometricActor.h"
 

@@ -10,7 +10,7 @@
 #include "com/quorbel/models/scene/Layer.h"
 #include "isometric/map/ActiveAction.h"
 #include "isometric/render/DrawStack.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/actor/VADirFrame.h"
 #include "isometric/world/IsometricActor.h"
 #include "isometric/world/IsometricFloor.h"

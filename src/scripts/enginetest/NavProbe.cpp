@@ -15,7 +15,7 @@
 #include "isometric/map/Sector.h"
 #include "isometric/render/VCamera.h"
 #include "isometric/map/VGraphNode.h"
-#include "isometric/nav/VGraphTools.h"
+#include "isometric/map/VGraphTools.h"
 #include "isometric/map/WallPlane.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/core/ClassBuilder.h"

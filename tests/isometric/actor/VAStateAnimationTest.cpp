@@ -6,7 +6,7 @@
 #include "com/quorbel/Engine.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/actor/VADirAnimation.h"
 #include "isometric/actor/VADirFrame.h"

@@ -2,13 +2,13 @@
 // kind, what a failure leaves registered, the shared animation child and the player's sounds.
 #include "AssetReaderFixture.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/character/ProjectileType.h"
 #include "isometric/actor/VADirAnimation.h"
 #include "isometric/actor/VADirFrame.h"
 #include "isometric/actor/VAStateAnimation.h"
 #include "isometric/actor/VActorType.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 
 namespace {
 

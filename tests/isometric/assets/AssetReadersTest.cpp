@@ -3,7 +3,7 @@
 #include "AssetFixture.h"
 
 #include "isometric/map/FaceData.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/Palette.h"
 #include "isometric/map/SpritePlane.h"
 #include "isometric/map/TilePlane.h"

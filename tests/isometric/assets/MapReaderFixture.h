@@ -6,7 +6,7 @@
 #include "com/quorbel/Engine.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/character/Mobile.h"

@@ -8,7 +8,7 @@
 #include "isometric/map/MetaActor.h"
 #include "isometric/map/MetaNode.h"
 #include "isometric/ui/PromptMessage.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "com/quorbel/models/Sound.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "isometric/character/ProjectileType.h"
 #include "isometric/world/World.h"
 #include "isometric/actor/VAStateAnimation.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 
 namespace {
 

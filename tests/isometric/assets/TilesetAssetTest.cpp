@@ -2,7 +2,7 @@
 // a tileset registers, and its tiles join their palettes, only when every tile read.
 #include "AssetFixture.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/map/Palette.h"
 #include "isometric/map/SpritePlane.h"

@@ -5,7 +5,7 @@
 
 #include "../actor/IsoActorFixture.h"
 #include "isometric/render/DrawStack.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/map/Sector.h"

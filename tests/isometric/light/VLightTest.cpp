@@ -3,7 +3,7 @@
 #include "../actor/IsoActorFixture.h"
 
 #include "isometric/render/DrawStack.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/Sector.h"
 #include "isometric/light/Shadow.h"
 #include "isometric/light/VLight.h"

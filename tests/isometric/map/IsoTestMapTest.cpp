@@ -4,7 +4,7 @@
 // blocked, walls cut from coplanar faces, subsectors, window groups and lights, the lamp.
 #include "IsoMapFixture.h"
 
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MapExit.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/SpritePlane.h"

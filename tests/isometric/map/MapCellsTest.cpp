@@ -4,8 +4,8 @@
 
 #include "isometric/map/TilePlaneInstance.h"
 #include "isometric/map/Tileset.h"
-#include "isometric/nav/VGraph.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraph.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/WallPlane.h"
 #include "../../support/TraceRecorder.h"
 

@@ -17,7 +17,7 @@
 #include "isometric/map/SpritePlane.h"
 #include "isometric/map/Subsector.h"
 #include "isometric/render/SpritePlaneInstance.h"
-#include "isometric/assets/TextResource.h"
+#include "isometric/resource/TextResource.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"

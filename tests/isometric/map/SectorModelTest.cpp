@@ -7,7 +7,7 @@
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/render/SpritePlaneInstance.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/VLight.h"
 #include "isometric/world/VObject.h"

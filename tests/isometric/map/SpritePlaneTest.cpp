@@ -1,5 +1,5 @@
 // Sprite planes: the images a plane's light model gives each role, by the registry's file names.
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/SpritePlane.h"
 #include "platform/display/BitmapData.h"

@@ -7,7 +7,7 @@
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/map/FaceData.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/TilePlane.h"
 #include "isometric/map/TilePlaneInstance.h"

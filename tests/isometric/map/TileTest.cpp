@@ -5,7 +5,7 @@
 
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/assets/ResourceHandler.h"

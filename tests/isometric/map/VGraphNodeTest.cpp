@@ -7,7 +7,7 @@
 #include "isometric/map/MapSpecial.h"
 #include "isometric/map/PlaceNode.h"
 #include "isometric/map/Tile.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "platform/core/ClassRegistry.h"
 #include "../../support/TraceRecorder.h"

@@ -11,7 +11,7 @@
 #include "isometric/map/MapSpecial.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/Sector.h"
-#include "isometric/nav/VGraph.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/WallPlane.h"
 

@@ -8,8 +8,8 @@
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/map/Sector.h"
-#include "isometric/nav/VGraph.h"
-#include "isometric/nav/VGraphConnection.h"
+#include "isometric/map/VGraph.h"
+#include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 
 #include <gtest/gtest.h>

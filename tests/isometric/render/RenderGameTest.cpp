@@ -12,7 +12,7 @@
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorRenderer.h"
-#include "isometric/assets/TextResource.h"
+#include "isometric/resource/TextResource.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
 

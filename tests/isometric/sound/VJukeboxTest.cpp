@@ -11,7 +11,7 @@
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/sound/VJukebox.h"
-#include "isometric/sound/VSound.h"
+#include "isometric/resource/VSound.h"
 #include "isometric/sound/VSoundContainer.h"
 #include "platform/core/ClassRegistry.h"
 

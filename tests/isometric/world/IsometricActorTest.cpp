@@ -11,7 +11,7 @@
 #include "com/quorbel/models/actor/Animation.h"
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/Sprite.h"
-#include "isometric/assets/ImageResource.h"
+#include "isometric/resource/ImageResource.h"
 #include "isometric/light/IsometricLight.h"
 #include "isometric/world/IsometricPhysics.h"
 #include "isometric/map/MetaActor.h"

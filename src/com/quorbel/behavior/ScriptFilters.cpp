@@ -1,3 +1,5 @@
+// Script: its filter family. Tint, hue, saturation, brightness, grayscale, sepia and negative
+// filters, and putting them on an attached image or taking them off.
 #include "com/quorbel/behavior/ScriptRegistration.h"
 
 #include "com/quorbel/graphics/BitmapWrapper.h"

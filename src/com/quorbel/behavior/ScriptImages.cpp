@@ -1,3 +1,5 @@
+// Script: its image family. New and loaded images, their order, the actor, HUD or layer they
+// attach to, and their tweens of position, alpha, size and angle.
 #include "com/quorbel/behavior/ScriptRegistration.h"
 
 #include "com/quorbel/Config.h"
