@@ -1,4 +1,5 @@
-# The two commands of the README: `make run` and `make test`. Plain `make` builds the game.
+# The two commands of the README: `make run` and `make test`. Plain `make` builds the game, the
+# tools, the test games and the benchmarks.
 JOBS ?= $(shell nproc)
 GEN := -G Ninja
 BUILD := build

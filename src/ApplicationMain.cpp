@@ -395,7 +395,17 @@ int ApplicationMain::run(int argc, char** argv) {
                      options.dataDir.c_str(), std::strerror(errno));
         return 2;
     }
+    // A folder that is no game is a usage error, said in one line before anything starts.
+    const auto config = platform::io::Files::gameDirectory() / Config::FILE;
+    if (!platform::io::Files::isFile(config)) {
+        std::fprintf(stderr,
+                     "%s: %s holds no game (there is no %s in it); run it in a game directory or give one with "
+                     "--data-dir: build/game, or a test game in build/testgames/\n",
+                     program.c_str(), platform::io::Files::gameDirectory().c_str(), Config::FILE);
+        return 2;
+    }
     ProgramOptions::setCurrent(options);
+    platform::core::Trace::setDebugShown(options.debugTrace);
     try {
         // Duplicate class names are a build fault: refuse to start rather than pick one.
         platform::core::ClassRegistry::check();

@@ -4,6 +4,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/ScaleMode.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/app/Application.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
@@ -52,6 +53,8 @@ int Universal::firstScene() const {
     const auto& wanted = platform::app::ProgramOptions::current().scene;
     return wanted ? *wanted : EngineRoot::firstScene();
 }
+
+bool Universal::firstSceneAsked() const { return platform::app::ProgramOptions::current().scene.has_value(); }
 
 bool Universal::isHeadless() const { return platform::app::ProgramOptions::current().headless; }
 
@@ -146,7 +149,8 @@ Universal::ScreenLayout Universal::computeScreen(const ScreenInput& in) {
 }
 
 void Universal::initScreen(bool fullScreen) {
-    TRACE_CLASS(CLASS, "initScreen");
+    // Its figures are debug lines: printed on every start they would bury what matters.
+    TRACE_DEBUG(CLASS, "initScreen");
     platform::display::Stage* stage = getStage();
     platform::app::Window* window = state().window;
     if (window) window->setFullscreen(fullScreen);
@@ -193,24 +197,24 @@ void Universal::initScreen(bool fullScreen) {
     State& s = state();
     s.windowWidth = out.windowWidth;
     s.windowHeight = out.windowHeight;
-    TRACE_CLASS(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
-    TRACE_CLASS(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
-    TRACE_CLASS(CLASS, "Game Scale: " + platform::core::numberToString(Config::state().gameScale));
-    TRACE_CLASS(CLASS, "Window Width: " + platform::core::numberToString(s.windowWidth));
-    TRACE_CLASS(CLASS, "Window Height: " + platform::core::numberToString(s.windowHeight));
-    TRACE_CLASS(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
-    TRACE_CLASS(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
+    TRACE_DEBUG(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
+    TRACE_DEBUG(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
+    TRACE_DEBUG(CLASS, "Game Scale: " + platform::core::numberToString(Config::state().gameScale));
+    TRACE_DEBUG(CLASS, "Window Width: " + platform::core::numberToString(s.windowWidth));
+    TRACE_DEBUG(CLASS, "Window Height: " + platform::core::numberToString(s.windowHeight));
+    TRACE_DEBUG(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
+    TRACE_DEBUG(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
     for (std::size_t i = 0; i < Config::state().scales.size(); ++i) {
         if (i) list += ',';
         list += Config::state().scales[i]->toString();
     }
-    TRACE_CLASS(CLASS, "Enabled Scales: " + list + "]");
-    TRACE_CLASS(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
+    TRACE_DEBUG(CLASS, "Enabled Scales: " + list + "]");
+    TRACE_DEBUG(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
     Engine::state().SCALE = out.scale;
     Engine::state().IMG_BASE = out.imgBase;
-    TRACE_CLASS(CLASS, "Theoretical Scale: " + platform::core::numberToString(out.theoretical));
-    TRACE_CLASS(CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
+    TRACE_DEBUG(CLASS, "Theoretical Scale: " + platform::core::numberToString(out.theoretical));
+    TRACE_DEBUG(CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
 
     setX(out.x), setY(out.y), setScaleX(out.scaleX), setScaleY(out.scaleY);
     s.logicalWidth = out.logicalWidth;
@@ -225,25 +229,34 @@ void Universal::initScreen(bool fullScreen) {
         for (const Rect& r : out.mask) g.drawRect(r.x, r.y, r.width, r.height);
         g.endFill();
     }
-    TRACE_CLASS(CLASS, "Logical Width: " + platform::core::numberToString(s.logicalWidth));
-    TRACE_CLASS(CLASS, "Logical Height: " + platform::core::numberToString(s.logicalHeight));
-    TRACE_CLASS(CLASS, "Scale X: " + platform::core::numberToString(out.scaleX));
-    TRACE_CLASS(CLASS, "Scale Y: " + platform::core::numberToString(out.scaleY));
+    TRACE_DEBUG(CLASS, "Logical Width: " + platform::core::numberToString(s.logicalWidth));
+    TRACE_DEBUG(CLASS, "Logical Height: " + platform::core::numberToString(s.logicalHeight));
+    TRACE_DEBUG(CLASS, "Scale X: " + platform::core::numberToString(out.scaleX));
+    TRACE_DEBUG(CLASS, "Scale Y: " + platform::core::numberToString(out.scaleY));
 }
 
 void Universal::preloaderComplete() {
     // A scene that cannot be loaded never reaches here: the engine reports it and ends the
     // program itself.
+    auto* app = platform::app::Application::current();
     try {
         engine = std::make_shared<Engine>(this);
+    } catch (const platform::app::ProgramOptions::UsageError& e) {
+        // A --scene the game has no scene for: a usage error like the others, in one line.
+        engine = nullptr;
+        const auto& arguments = platform::app::ProgramOptions::current().arguments;
+        std::fprintf(stderr, "%s: %s\n", arguments.empty() ? "orvint" : arguments.front().c_str(), e.what());
+        if (app) app->quit(2);
     } catch (const std::exception& e) {
         engine = nullptr;
         if (Config::state().useGciLogging) {
             TRACE_CLASS(CLASS, e.what());
             ToolsetInterface::preloadedUpdate();
         }
-        // The stage's uncaught-error handling: reported, and start-up goes on.
+        // Reported as an escaped error, and the program ends with its status, as it does for a
+        // missing first scene: without an engine nothing would run but a black window.
         platform::core::Process::reportEscapedError(e);
+        if (app) app->quit(-1);
     }
     if (platform::display::Stage* stage = getStage()) {
         platform::events::Event resize(platform::events::Event::RESIZE);

@@ -76,6 +76,7 @@ public:
     platform::app::Window* getWindow() const override { return state().window; }
     // From the command line: --scene in place of the configured first scene, and --headless.
     int firstScene() const override;
+    bool firstSceneAsked() const override;
     bool isHeadless() const override;
     // Creates the engine once preloading completed. An error is reported and start-up goes on
     // (the window keeps showing the stage).

@@ -3,6 +3,9 @@
 #include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
 
+#include "com/quorbel/behavior/ActorScript.h"
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Region.h"
@@ -13,6 +16,7 @@
 #include "com/quorbel/models/collision/Mask.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "com/quorbel/utils/Utils.h"
+#include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
 #include "platform/display/Bitmap.h"
@@ -389,7 +393,7 @@ TEST_F(Core, LayerQueriesReadTheLayerAndAnActorInNoneGivesNeutralValues) {
 
 // --- [pause] ----------------------------------------------------------------------------------
 
-TEST_F(Core, OnlyPausableTypesPauseAndNormalPhysicsMarksTheBody) {
+TEST_F(Core, OnlyPausableTypesPauseWithTheirScriptsTweensAndNormalPhysicsMarksTheBody) {
     struct Case {
         const char* what;
         bool hasType;
@@ -406,14 +410,29 @@ TEST_F(Core, OnlyPausableTypesPauseAndNormalPhysicsMarksTheBody) {
         if (c.hasType) args.actorType = pausableType(c.pausable);
         auto a = Actor::create(e, 1, 3, args);
         giveBody(*a, 1, 1);
+        // Behaviours: a script tweening an attribute, one without a script, and an object in
+        // place of a script that is none; the tween pauses with the actor.
+        const auto tween = std::make_shared<com::quorbel::utils::motion::TweenFloat>();
+        auto script = std::make_shared<com::quorbel::behavior::ActorScript>(a);
+        script->attributeTweens["hp"] = tween;
+        if (!a->behaviors) a->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+        for (const char* name : {"Tweening", "Scriptless", "Other"}) {
+            auto b = std::make_shared<com::quorbel::behavior::Behavior>();
+            b->name = name;
+            a->behaviors->add(b);
+        }
+        a->behaviors->behaviors[0]->script = script;
+        a->behaviors->behaviors[2]->script = std::make_shared<platform::core::Object>();
         a->destroyed = c.destroyed;
         EXPECT_EQ(a->isPausable(), c.hasType && c.pausable) << c.what;
         a->pause();
         EXPECT_EQ(a->isPaused(), c.pauses) << c.what;
         EXPECT_EQ(physics::PhysicsBody(a->body).isPaused(), c.pauses) << c.what;
+        EXPECT_EQ(tween->paused, c.pauses) << c.what;
         a->unpause();
         EXPECT_FALSE(a->isPaused()) << c.what;
         EXPECT_FALSE(physics::PhysicsBody(a->body).isPaused()) << c.what;
+        EXPECT_FALSE(tween->paused) << c.what;
     }
 }
 

@@ -8,12 +8,16 @@
 
 #include "com/quorbel/EngineDebugDraw.h"
 #include "com/quorbel/StatsOverlay.h"
+#include "com/quorbel/graphics/BitmapAnimation.h"
 #include "com/quorbel/graphics/EngineScaleUpdateListener.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/graphics/shaders/BasicShader.h"
 #include "com/quorbel/graphics/shaders/PostProcess.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Background.h"
+#include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/actor/Animation.h"
+#include "com/quorbel/models/actor/Sprite.h"
 #include "platform/app/Window.h"
 #include "platform/display/Stage.h"
 #include "platform/events/KeyboardEvent.h"
@@ -278,6 +282,13 @@ TEST_F(Window, FromTheOneToTheTwoTimesAssetScale) {
     auto recycled = actorIn(engine, 3);
     recycled->recycled = true;
     auto pooled = std::make_shared<com::quorbel::models::Actor>();
+    // Its animation, 10 x 6 a frame, is centred on its origin at the 1x scale.
+    com::quorbel::models::GameModel::makeEmpty();
+    com::quorbel::models::actor::Sprite sprite{7, 0, "Pooled", 0, true};
+    pooled->currAnimation = std::make_shared<com::quorbel::graphics::BitmapAnimation>(
+        com::quorbel::models::actor::Animation::make(0, "idle", &sprite, nullptr, nullptr, true, false, 10, 6, 0, 0,
+                                                     {100}, 1, 1, 1));
+    ASSERT_EQ(pooled->currAnimation->getX(), -5);
     for (auto& a : {live, dead, recycled, pooled}) a->updateMatrix = false;
     auto pool = std::make_shared<com::quorbel::utils::ObjectList<com::quorbel::ActorPtr>>();
     pool->push(pooled);
@@ -307,6 +318,8 @@ TEST_F(Window, FromTheOneToTheTwoTimesAssetScale) {
     EXPECT_FALSE(dead->updateMatrix);
     EXPECT_FALSE(recycled->updateMatrix);
     EXPECT_TRUE(pooled->updateMatrix);
+    EXPECT_EQ(pooled->currAnimation->getX(), -10) << "placed for the 2x scale it comes back to";
+    EXPECT_EQ(pooled->currAnimation->getY(), -6);
     EXPECT_EQ(engine->g->font, engine->g->defaultFont);
     EXPECT_EQ(engine->g->defaultFont->fontScale, 2);
     EXPECT_EQ(s.screenScaleX, 2.5);

@@ -46,10 +46,12 @@ TEST(EndToEnd, SwitchesWithoutAGame) {
 }
 
 TEST(EndToEnd, DataDirIsEnteredBeforeTheGameStarts) {
-    // A directory the program can enter is where it looks for its configuration.
+    // A directory the program can enter is where it looks for its configuration (the source
+    // tree has none: it holds no game).
     std::string out;
-    EXPECT_EQ(run({ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_SOURCE_DIR}, out), 255) << out;
-    EXPECT_NE(out.find("Error : config/game-config.json: the file is missing"), std::string::npos) << out;
+    EXPECT_EQ(run({ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_SOURCE_DIR}, out), 2) << out;
+    EXPECT_NE(out.find(ORVINT_SOURCE_DIR " holds no game (there is no config/game-config.json in it)"), std::string::npos)
+        << out;
 }
 
 TEST(EndToEnd, UnderXvfbTheWindowIs480x432AndTitledOrvint) {

@@ -35,6 +35,9 @@ TEST(ProgramOptions, Switches) {
     EXPECT_TRUE(o.dataDir.empty());
     EXPECT_FALSE(o.scene.has_value()) << "no --scene: the configured first scene";
 
+    EXPECT_FALSE(o.debugTrace) << "debug lines are off by default";
+    EXPECT_TRUE(parse({"--debug-trace"}).debugTrace);
+
     EXPECT_EQ(parse({"--scene", "40"}).scene, 40);
     EXPECT_EQ(parse({"--scene=0"}).scene, 0);
     EXPECT_NE(ProgramOptions::usage("orvint").find("--scene ID"), std::string::npos);
@@ -58,6 +61,7 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
         {{"--data-dir="}, "--data-dir needs a directory"},
         {{"--screenshot"}, "--screenshot needs a file name"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--debug-trace=1"}, "--debug-trace takes no value"},
         {{"--scene"}, "--scene needs a scene ID"},
         {{"--scene="}, "--scene needs a scene ID, a whole number 0 or more, not \"\""},
         {{"--scene", "x"}, "not \"x\""},

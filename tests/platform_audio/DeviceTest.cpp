@@ -199,7 +199,8 @@ TEST_F(Device, TheDummyDriverByNameIsSilentWithoutAReason) {
 
 // Without a sound card ALSA prints nine "ALSA lib ..." lines to stderr from its configuration
 // while SDL opens "default". The probe keeps them off the terminal and gives ALSA's verdict in the
-// one trace line; ALSA's own error handler is back in place afterwards.
+// one trace line; at the program's log level (5) what ALSA said comes too, as debug lines only.
+// ALSA's own error handler is back in place afterwards.
 TEST_F(Device, AlsaProbeOnAMachineWithoutACardIsQuiet) {
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
     if (alsa == nullptr) GTEST_SKIP() << "SDL does not use ALSA here";
@@ -207,9 +208,14 @@ TEST_F(Device, AlsaProbeOnAMachineWithoutACardIsQuiet) {
     ASSERT_NE(handler, nullptr);
     void* before = *handler;
     setDriver("alsa");
-    auto& lines = captureTrace();
+    std::vector<std::string> lines, debugLines;
+    platform::core::Trace::setHandler([&](const platform::core::Dynamic& v, const platform::core::TracePosition& p) {
+        (p.debug ? debugLines : lines).push_back(v.toString());
+    });
+    platform::core::Trace::setLogLevel(5);
     Mixer& mixer = Mixer::shared();
     const std::string err = stderrOf([&] { mixer.open(); });
+    platform::core::Trace::setLogLevel(3);
     const bool hasCard = !mixer.isSilent();
     mixer.close();
     EXPECT_EQ(*handler, before);
@@ -218,4 +224,6 @@ TEST_F(Device, AlsaProbeOnAMachineWithoutACardIsQuiet) {
     EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("(last ALSA message: "), std::string::npos) << lines[0];
+    EXPECT_FALSE(debugLines.empty());
+    for (const auto& line : debugLines) EXPECT_EQ(line.rfind("Audio: ALSA: ", 0), 0u) << line;
 }

@@ -81,6 +81,39 @@ TEST_F(TraceTest, LogLevelFilters) {
     EXPECT_EQ(Trace::logLevel(), 5);
 }
 
+// Debug lines reach every handler marked as such; the default handler prints them only while
+// they are shown, which they are not by default. A debug log line also follows the log level.
+TEST_F(TraceTest, DebugLinesAreMarkedAndPrintedOnlyWhenShown) {
+    std::vector<bool> marks;
+    Trace::setHandler([&](const Dynamic& v, const TracePosition& p) {
+        lines.push_back({v.toString(), "", "", std::string(p.className), p.line});
+        marks.push_back(p.debug);
+    });
+    Trace::setLogLevel(5);
+    TRACE_CLASS("Screen", "plain");
+    TRACE_DEBUG("Screen", "figures");
+    platform::core::debugLog(5, "probe");
+    Trace::setLogLevel(4);
+    platform::core::debugLog(5, "too detailed");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text, "figures");
+    EXPECT_EQ(lines[1].className, "Screen");
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, true}));
+
+    EXPECT_FALSE(Trace::debugShown());
+    Trace::restoreDefault();
+    for (bool shown : {false, true}) {
+        Trace::setDebugShown(shown);
+        testing::internal::CaptureStdout();
+        TRACE_DEBUG("Screen", "figures");
+        TRACE("always");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find(": figures\n") != std::string::npos, shown) << out;
+        EXPECT_NE(out.find(": always\n"), std::string::npos) << out;
+    }
+    Trace::setDebugShown(false);
+}
+
 TEST_F(TraceTest, HandlerMayTraceAndReplaceItself) {
     int calls = 0;
     Trace::setHandler([&](const Dynamic&, const TracePosition&) {

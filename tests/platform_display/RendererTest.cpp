@@ -2,7 +2,8 @@
 // Sections: blend modes (one table, into a bitmap and on the stage); painter's order, opacity,
 // colour transforms and filters down the tree; scroll rectangles and tile maps; vector drawing;
 // draw, the overlay split, fractional clips, screenshots; the pixman roads against Cairo's; the
-// stage colour under a full cover.
+// stage colour under a full cover; trees deeper than the walk goes.
+#include "../support/TraceRecorder.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/CustomDisplayObject.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <pthread.h>
+#include <string>
 
 using namespace platform::display;
 using platform::geom::ColorTransform;
@@ -535,4 +538,89 @@ TEST(RendererTest, TheStageColourIsLeftOutOnlyUnderAnOpaqueFullCover) {
         stage->render();
         EXPECT_EQ(stageRow(*stage), c.expect);
     }
+}
+
+// ---- deep trees ----
+
+namespace {
+
+// `links` containers one inside the other with `leaf` at the bottom, built from the bottom up so
+// that no add walks the chain; the top one is named "deep".
+std::shared_ptr<DisplayObjectContainer> chain(int links, const DisplayObjectPtr& leaf) {
+    DisplayObjectPtr inner = leaf;
+    std::shared_ptr<DisplayObjectContainer> top;
+    for (int i = 0; i < links; ++i) {
+        top = std::make_shared<DisplayObjectContainer>();
+        top->addChild(inner);
+        inner = top;
+    }
+    return top;
+}
+
+// `run` on a thread of its own with a stack of `bytes`, so that a walk costing a frame a level
+// fails the same way on every machine.
+void onStackOf(std::size_t bytes, const std::function<void()>& run) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    auto body = [](void* fn) -> void* {
+        (*static_cast<const std::function<void()>*>(fn))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, body, const_cast<std::function<void()>*>(&run)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+}  // namespace
+
+// A red pixel at the bottom of a chain under the stage: drawn as deep as the bound (the stage's
+// children are the first level), left out one level deeper, which is said once however many
+// frames draw it, naming the object; bounds count what is drawn.
+TEST(RendererTest, ADisplayTreeIsDrawnAsDeepAsItsBoundAndWhatLiesDeeperIsSaid) {
+    constexpr int MAX = DisplayObjectContainer::MAX_DEPTH;
+    struct Case {
+        int links;  // the red bitmap is one level below the last link
+        uint32_t expect;
+        double width;
+        int traced;
+    };
+    const Case cases[] = {{MAX - 1, 0xFFFF0000u, 1, 0}, {MAX, 0xFF000000u, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.links);
+        auto stage = std::make_shared<Stage>(1, 1, 0x000000);
+        auto red = std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000));
+        red->setName("red");
+        auto top = chain(c.links, red);
+        stage->addChild(top);
+        testsupport::TraceRecorder trace;
+        stage->render();
+        stage->render();
+        EXPECT_EQ(stagePixel(*stage, 0, 0), c.expect);
+        EXPECT_EQ(top->getWidth(), c.width);
+        EXPECT_EQ(trace.count("Renderer: the display object \"red\" is nested deeper than " + std::to_string(MAX) +
+                              " levels; it and its children are not drawn. Add it to a container nearer the stage."),
+                  c.traced);
+    }
+}
+
+// A chain a script could build, far deeper than the bound, on a stack that recursion a level
+// deep would overflow many times over: drawn (as far as the bound), measured and freed.
+TEST(RendererTest, AChainOfAnyDepthIsDrawnAndFreedInBoundedStack) {
+    onStackOf(std::size_t(64) << 20, [] {
+        auto stage = std::make_shared<Stage>(1, 1, 0x0000FF);
+        auto top = chain(200000, std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000)));
+        stage->addChild(top);
+        testsupport::TraceRecorder trace;
+        stage->render();
+        EXPECT_EQ(stagePixel(*stage, 0, 0), 0xFF0000FFu);
+        EXPECT_EQ(top->getWidth(), 0);
+        EXPECT_EQ(trace.lines.size(), 1u);
+        stage->removeChildren();
+    });
+    // Freeing takes no more stack than a shallow tree: a small thread stack is enough.
+    auto top = chain(200000, std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000)));
+    onStackOf(std::size_t(256) << 10, [&top] { top.reset(); });
+    EXPECT_EQ(top, nullptr);
 }

@@ -76,14 +76,15 @@ TEST_F(FirstScene, TheProgramsRootNamesWhatTheCommandLineAsks) {
         std::vector<const char*> commandLine;
         int firstScene;
         bool headless;
+        bool asked;
     };
     const Case cases[] = {
-        {{}, 900, false},
-        {{"--scene", "901"}, 901, false},
-        {{"--scene=904", "--headless"}, 904, true},
-        {{"--headless"}, 900, true},
-        // Passed on as asked: falling back is the engine's to do.
-        {{"--scene", "77"}, 77, false},
+        {{}, 900, false, false},
+        {{"--scene", "901"}, 901, false, true},
+        {{"--scene=904", "--headless"}, 904, true, true},
+        {{"--headless"}, 900, true, false},
+        // Passed on as asked: refusing it is the engine's to do.
+        {{"--scene", "77"}, 77, false, true},
     };
     Universal root;
     for (const Case& c : cases) {
@@ -91,6 +92,21 @@ TEST_F(FirstScene, TheProgramsRootNamesWhatTheCommandLineAsks) {
         setCommandLine(c.commandLine);
         EXPECT_EQ(root.firstScene(), c.firstScene);
         EXPECT_EQ(root.isHeadless(), c.headless);
+        EXPECT_EQ(root.firstSceneAsked(), c.asked);
+    }
+}
+
+// A scene the game does not have is a usage error naming the scenes it has, not the engine's
+// fallback to the configured first scene (that fallback stays for a switch to such a scene).
+TEST_F(FirstScene, ASceneAskedForThatTheGameLacksIsRefused) {
+    auto root = std::make_shared<testsupport::TestRoot>();
+    root->scene = 77;
+    root->sceneAsked = true;
+    try {
+        auto engine = std::make_shared<com::quorbel::Engine>(root.get());
+        ADD_FAILURE() << "started in scene " << (engine->scene ? engine->scene->ID : -1);
+    } catch (const ProgramOptions::UsageError& e) {
+        EXPECT_STREQ(e.what(), "--scene 77: the game has no scene 77 (its scenes: 900, 901, 902, 903, 904)");
     }
 }
 

@@ -125,22 +125,76 @@ TEST(Reload, ANullReloadListenerIsSkipped) {
 
 bool gameDataBuilt() { return access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0; }
 
+// The screen set-up's figures are debug lines: printed with --debug-trace only.
 TEST(StartupEndToEnd, HeadlessOnTheGameDirectory) {
+    const char* figures[] = {"initScreen", "Game Width: 480", "Game Height: 432", "Window Width: 480",
+                             "Asset Scale: 1x", "Logical Width: 480", "Scale X: 1"};
+    for (bool debug : {false, true}) {
+        std::vector<std::string> args = {e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", ORVINT_GAME_DIR};
+        if (debug) args.push_back("--debug-trace");
+        std::string out;
+        const int status = e2e::run(args, out);
+        EXPECT_EQ(status, gameDataBuilt() ? 0 : 255) << out;
+        if (gameDataBuilt()) {
+            EXPECT_NE(out.find(": event loop ended after 30 frames, exit status 0\n"), std::string::npos) << out;
+        }
+        for (const char* line : figures) {
+            EXPECT_EQ(out.find(std::string(": ") + line + "\n") != std::string::npos, debug) << line << "\n" << out;
+        }
+        // The shipped configuration leaves the link off: no wait, no attempt.
+        EXPECT_EQ(out.find("GCI attempting"), std::string::npos) << out;
+        if (gameDataBuilt()) {
+            EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find("Error : Data - Could not load game."), std::string::npos) << out;
+        }
+    }
+}
+
+// A folder that is no game, and a scene the game has none for, are usage errors: one line that
+// says what is wrong, status 2, no stack. (The other usage errors, bad switches, likewise.)
+TEST(StartupEndToEnd, UsageErrorsAreOneLineAndStatusTwo) {
+    startup_test::TempGameDir empty;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::string noGame = " holds no game (there is no config/game-config.json in it); run it in a game directory "
+                               "or give one with --data-dir: build/game, or a test game in build/testgames/\n";
+    const Case cases[] = {
+        {"an empty folder", {"--data-dir", empty.path.string()}, e2e::ORVINT + ": " + empty.path.string() + noGame},
+        {"the repository's root", {"--data-dir", ORVINT_SOURCE_DIR}, e2e::ORVINT + ": " ORVINT_SOURCE_DIR + noGame},
+        {"a scene the game has not",
+         {"--data-dir", ORVINT_TESTGAMES_DIR "/engine", "--scene", "77"},
+         e2e::ORVINT + ": --scene 77: the game has no scene 77 (its scenes: 900, 901, 902, 903, 904)\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {e2e::ORVINT, "--headless", "--frames", "30"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string out;
+        EXPECT_EQ(e2e::run(args, out), 2) << c.what << "\n" << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("Error : "), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("#0 "), std::string::npos) << c.what << ": a stack\n" << out;
+    }
+    // Before anything starts, the folder's line is all there is.
     std::string out;
-    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", ORVINT_GAME_DIR}, out);
-    EXPECT_EQ(status, 0) << out;
-    for (const char* line : {"initScreen", "Game Width: 480", "Game Height: 432", "Window Width: 480",
-                             "Asset Scale: 1x", "Logical Width: 480", "Scale X: 1",
-                             "event loop ended after 30 frames, exit status 0"}) {
-        EXPECT_NE(out.find(std::string(": ") + line + "\n"), std::string::npos) << line << "\n" << out;
-    }
-    // The shipped configuration leaves the link off: no wait, no attempt.
-    EXPECT_EQ(out.find("GCI attempting"), std::string::npos) << out;
-    if (gameDataBuilt()) {
-        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
-    } else {
-        EXPECT_NE(out.find("Error : Data - Could not load game."), std::string::npos) << out;
-    }
+    e2e::run({e2e::ORVINT, "--data-dir", empty.path.string()}, out);
+    EXPECT_EQ(out, cases[0].line);
+}
+
+// A game directory without its game data reports the escaped error and ends with its status, as
+// a missing first scene does, instead of running on as a black window that exits 0.
+TEST(StartupEndToEnd, AGameWithoutItsGameDataEndsWithStatus255) {
+    startup_test::TempGameDir dir;
+    std::filesystem::copy(ORVINT_TESTGAMES_DIR "/engine", dir.path, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.path / "assets/data/game.mbs");
+    std::string out;
+    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", dir.path.string()}, out), 255) << out;
+    const auto error = out.find("Error : Data - Could not load game. Check your logs for a possible cause.\n");
+    ASSERT_NE(error, std::string::npos) << out;
+    EXPECT_NE(out.find("event loop ended after 1 frames, exit status -1\n", error), std::string::npos) << out;
 }
 
 // Headless, no audio device is probed even when the environment names none: no "ALSA lib" lines.
@@ -161,14 +215,21 @@ TEST(StartupEndToEnd, ABrokenConfigurationEndsStartUpNamingTheFile) {
     EXPECT_NE(out.find("Error : config/game-config.json"), std::string::npos) << out;
 }
 
+// Windowed, the sound device is probed (no driver named): on a machine without one, one line
+// says the game plays silently, and what ALSA said on the way stays a debug line.
 TEST(StartupEndToEnd, UnderXvfbA480x432WindowAppears) {
     e2e::WindowedRun r;
-    ASSERT_NO_FATAL_FAILURE(e2e::runWindowed({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR}, r));
+    ASSERT_NO_FATAL_FAILURE(e2e::runWindowed({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR}, r, {"SDL_AUDIODRIVER="}));
     const std::smatch& m = r.window;
     ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << r.tree << "\nprogram output:\n" << r.output;
     EXPECT_EQ(m[1].str(), "480");
     EXPECT_EQ(m[2].str(), "432");
-    EXPECT_NE(r.output.find(": initScreen\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Orvint 0.1.0 starting\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Audio: ALSA: "), std::string::npos) << r.output;
+    const auto silent = r.output.find("no sound device, playing silently");
+    if (silent != std::string::npos) {
+        EXPECT_EQ(r.output.find("no sound device", silent + 1), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

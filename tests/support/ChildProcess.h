@@ -187,8 +187,9 @@ struct WindowedRun {
 
 // Runs `args` under an Xvfb of its own until the window titled Orvint is mapped, lets a few
 // frames run, then ends it with the terminate signal (SDL turns that into a quit, so the loop
-// ends normally and the exit status is checked). Call it inside ASSERT_NO_FATAL_FAILURE.
-inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r) {
+// ends normally and the exit status is checked). `env` adds to the run's environment. Call it
+// inside ASSERT_NO_FATAL_FAILURE.
+inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r, std::vector<std::string> env = {}) {
     // The X11/GL driver stack keeps two small blocks that LeakSanitizer cannot attribute (its
     // stack ends inside libstdc++); the headless runs keep leak checking on.
     const std::string windowedAsan = "ASAN_OPTIONS=detect_leaks=0";
@@ -196,7 +197,8 @@ inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r) {
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start (scripts/setup installs it)";
     const std::string displayEnv = "DISPLAY=" + x.display;
     // The test environment asks for the dummy driver; this run needs the real one.
-    Child game = start(args, {displayEnv, "SDL_VIDEODRIVER=x11", windowedAsan});
+    env.insert(env.end(), {displayEnv, "SDL_VIDEODRIVER=x11", windowedAsan});
+    Child game = start(args, env);
     ASSERT_GT(game.pid, 0);
 
     // Wait for the window to be mapped, then read its geometry and title from the server.

@@ -29,6 +29,7 @@ public:
     platform::display::ShapePtr getMaskLayer() const override { return mask; }
     platform::app::Window* getWindow() const override { return window; }
     int firstScene() const override { return scene ? *scene : EngineRoot::firstScene(); }
+    bool firstSceneAsked() const override { return sceneAsked; }
     bool isHeadless() const override { return headless; }
 
     double logicalWidth = 480;
@@ -37,6 +38,8 @@ public:
     platform::app::Window* window = nullptr;
     // The first scene; none: the configured one.
     std::optional<int> scene;
+    // Whether a person asked for `scene` (as --scene does).
+    bool sceneAsked = false;
     bool headless = false;
     int initScreenCalls = 0;
     bool lastFullScreen = false;

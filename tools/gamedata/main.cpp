@@ -9,9 +9,12 @@
 
 namespace {
 
+constexpr const char* USAGE =
+    "usage: gamedata build CONTENT_DIR GAME_DIR   compile the sources into a game directory\n"
+    "       gamedata dump GAME_DIR [OUT_DIR]      print a compiled game directory back as sources\n";
+
 int usage() {
-    std::cerr << "usage: gamedata build CONTENT_DIR GAME_DIR\n"
-                 "       gamedata dump GAME_DIR [OUT_DIR]\n";
+    std::cerr << USAGE;
     return 2;
 }
 
@@ -20,6 +23,11 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
+    // Asked for, the usage is an answer: on standard output, and a success.
+    if (command == "--help" || command == "-h") {
+        std::cout << USAGE;
+        return 0;
+    }
     try {
         if (command == "build" && argc == 4) {
             gamedata::build(argv[2], argv[3]);

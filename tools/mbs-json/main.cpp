@@ -20,8 +20,12 @@ using com::quorbel::io::mbs::Typedefs;
 
 std::vector<uint8_t> readFile(const std::string& path) { return platform::io::Files::readBytes(path); }
 
+constexpr const char* USAGE =
+    "usage: mbs-json dump FILE             print a record file as JSON\n"
+    "       mbs-json build FILE.json OUT   write the record file that JSON describes\n";
+
 int usage() {
-    std::cerr << "usage: mbs-json dump FILE\n       mbs-json build FILE.json OUT\n";
+    std::cerr << USAGE;
     return 2;
 }
 
@@ -30,6 +34,11 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
+    // Asked for, the usage is an answer: on standard output, and a success.
+    if (command == "--help" || command == "-h") {
+        std::cout << USAGE;
+        return 0;
+    }
     if (!((command == "dump" && argc == 3) || (command == "build" && argc == 4))) return usage();
     std::string file = argv[2];
     try {

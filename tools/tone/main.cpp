@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,9 +44,25 @@ bool playToEnd(const std::shared_ptr<Sound>& sound) {
     return true;
 }
 
+constexpr const char* USAGE =
+    "usage: tone              play a generated two-second chord on the sound device\n"
+    "       tone FILE.ogg...  play each Ogg file in turn\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        // A switch is no sound file: refused before the device opens.
+        if (arg.rfind("-", 0) == 0) {
+            std::fprintf(stderr, "tone: unknown switch \"%s\"\n%s", arg.c_str(), USAGE);
+            return 2;
+        }
+    }
     try {
         Mixer& mixer = Mixer::shared();
         mixer.open();

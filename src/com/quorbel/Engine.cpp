@@ -32,6 +32,7 @@
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/layers/BackgroundLayer.h"
+#include "platform/app/ProgramOptions.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/core/ClassBuilder.h"
@@ -112,8 +113,9 @@ Engine::Engine(EngineRoot* root) {
     construct(root);
     attach();
     try {
-        // The root knows what the program was started to show (the command line's --scene).
-        begin(root->firstScene());
+        // The root knows what the program was started to show (the command line's --scene);
+        // a scene the user asked for that the game lacks is a usage error.
+        beginIn(root->firstScene(), root->firstSceneAsked());
     } catch (...) {
         // No destructor runs for a constructor that throws: nothing may keep pointing here.
         detach();
@@ -301,7 +303,9 @@ void Engine::detach() {
     attached = false;
 }
 
-void Engine::begin(std::int32_t initSceneID) {
+void Engine::begin(std::int32_t initSceneID) { beginIn(initSceneID, false); }
+
+void Engine::beginIn(std::int32_t initSceneID, bool asked) {
     auto& s = state();
     const auto& config = Config::state();
     makeAtlasTables(*this);
@@ -312,6 +316,24 @@ void Engine::begin(std::int32_t initSceneID) {
     setScreenSize(*this);
     EngineData::loadGame();
     auto& model = models::GameModel::get();
+    if (asked) {
+        const auto found = model.scenes.find(initSceneID);
+        if (found == model.scenes.end() || !found->second) {
+            std::string ids;
+            int listed = 0;
+            for (const auto& [id, scene] : model.scenes) {
+                if (!scene) continue;
+                if (++listed > 20) {
+                    ids += ", ...";
+                    break;
+                }
+                ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+            }
+            throw platform::app::ProgramOptions::UsageError(
+                "--scene " + std::to_string(initSceneID) + ": the game has no scene " + std::to_string(initSceneID) +
+                (ids.empty() ? std::string(" (it has no scenes)") : " (its scenes: " + ids + ")"));
+        }
+    }
     for (const auto& [id, atlas] : model.atlases) {
         if (atlas && atlas->active) atlasesToLoad->set(id, id);
     }

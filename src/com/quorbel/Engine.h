@@ -518,6 +518,9 @@ private:
     void construct(EngineRoot* root);
     // begin's display children, game-wide tables and channels (no game data).
     void buildDisplayAndTables();
+    // begin; `asked`: a person asked for this id (--scene), and one the game has no scene for is
+    // refused (ProgramOptions::UsageError) rather than replaced by the configured first scene.
+    void beginIn(std::int32_t initSceneID, bool asked);
     void attach();
     template <class F>
     void forEachHandler(F&& fn);

@@ -34,6 +34,9 @@ public:
     // The scene the engine enters first. The default is the configured one (initSceneID); the
     // engine's own fallback still applies when the game has no such scene.
     virtual int firstScene() const;
+    // Whether a person asked for firstScene() (on the command line): a game without it is then
+    // their mistake, refused as a usage error instead of falling back.
+    virtual bool firstSceneAsked() const { return false; }
     // Whether the program runs headless: the test scenes then play their own input scripts and
     // end the game. The default is false.
     virtual bool isHeadless() const { return false; }

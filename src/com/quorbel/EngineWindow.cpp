@@ -8,6 +8,7 @@
 #include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/StatsOverlay.h"
 #include "com/quorbel/graphics/EngineScaleUpdateListener.h"
+#include "com/quorbel/graphics/BitmapAnimation.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/graphics/shaders/BasicShader.h"
 #include "com/quorbel/graphics/shaders/PostProcess.h"
@@ -119,13 +120,15 @@ void Engine::reloadScreen() {
                 if (actor && !actor->dead && !actor->recycled) actor->updateMatrix = true;
             });
         }
-        // A pooled actor's animation is refreshed by the actor model when it comes back; its
-        // matrix is marked here so that its first draw uses the new scale.
+        // A pooled actor is out of the display walk above: its animation is centred again at
+        // the new scale here, or it would come back placed for the old one.
         if (recycledActorsOfType) {
             recycledActorsOfType->forEachValue([](ListPtr<ActorPtr>& pool) {
                 if (!pool) return;
                 for (const auto& actor : pool->items) {
-                    if (actor) actor->updateMatrix = true;
+                    if (!actor) continue;
+                    if (actor->currAnimation) actor->currAnimation->framesUpdated();
+                    actor->updateMatrix = true;
                 }
             });
         }

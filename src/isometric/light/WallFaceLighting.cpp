@@ -56,16 +56,21 @@ std::int32_t WallFaceLighting::defaultThreads() {
 
 namespace wall_lighting {
 
-// A pixel buffer read by index; beyond its end it reads 0.
+// A pixel buffer read at (column, row) by its own width: an image set by name or by the link
+// need not be the face's size. Outside the image it reads 0.
 struct Source {
     const std::uint32_t* p = nullptr;
-    std::size_t n = 0;
-    std::uint32_t at(std::size_t k) const { return k < n ? p[k] : 0u; }
+    std::size_t w = 0, h = 0;
+    std::uint32_t at(std::size_t i, std::size_t j) const { return i < w && j < h ? p[j * w + i] : 0u; }
+    // The columns of row j it holds, at most `limit`.
+    int columns(int j, int limit) const {
+        return std::size_t(j) < h ? int(std::min<std::size_t>(w, std::size_t(std::max(limit, 0)))) : 0;
+    }
 };
 
 Source sourceOf(const WallFace::BitmapPtr& b) {
     if (!b) return {};
-    return {b->getPixelBuffer(), std::size_t(b->getWidth()) * std::size_t(b->getHeight())};
+    return {b->getPixelBuffer(), std::size_t(std::max(b->getWidth(), 0)), std::size_t(std::max(b->getHeight(), 0))};
 }
 
 enum class CasterKind : std::uint8_t {
@@ -201,8 +206,7 @@ bool spriteBlocks(const ShadowRec& r, double px, double py, double pz) {
     const double U = a * r.darkW, V = b * r.darkH;
     if (!(U >= 0 && U < r.darkW && V >= 0 && V < r.darkH)) return false;
     // Both within [0, the image's side), so a plain truncation.
-    const std::size_t k = std::size_t(std::int32_t(V)) * std::size_t(r.darkW) + std::size_t(std::int32_t(U));
-    return (r.dark.at(k) >> 24) > 31;
+    return (r.dark.at(std::size_t(std::int32_t(U)), std::size_t(std::int32_t(V))) >> 24) > 31;
 }
 
 // The colour models' reach test over a light's lasting shadows.
@@ -240,8 +244,9 @@ struct Draw {
     double nx = 0, ny = 0, nz = 0;     // the wall's own normal
     double lnx = 0, lny = 0, lnz = 0;  // the colour model's normal (a statue's floor)
     std::vector<Source> sources;
+    // The lit image, written at (column, row) by its own width as the sources are read.
     std::uint32_t* out = nullptr;
-    std::size_t outN = 0;
+    std::size_t outW = 0, outH = 0;
     // The first `lightCount` records are this draw's; the others keep their capacity for later.
     std::vector<LightRec> lights;
     std::size_t lightCount = 0;
@@ -254,11 +259,12 @@ struct Draw {
     // images, in that order; null where a source is missing) at the version it had.
     std::vector<std::pair<WallFace::BitmapPtr, std::uint64_t>> bitmaps;
 
-    std::uint32_t src(std::size_t index, std::size_t k) const {
-        return index < sources.size() ? sources[index].at(k) : 0u;
+    std::uint32_t src(std::size_t index, int i, int j) const {
+        return index < sources.size() ? sources[index].at(std::size_t(i), std::size_t(j)) : 0u;
     }
-    void put(std::size_t k, std::uint32_t v) const {
-        if (k < outN) out[k] = v;
+    bool writable(int i, int j) const { return std::size_t(i) < outW && std::size_t(j) < outH; }
+    void put(int i, int j, std::uint32_t v) const {
+        if (writable(i, j)) out[std::size_t(j) * outW + std::size_t(i)] = v;
     }
 };
 
@@ -270,7 +276,7 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     // Beyond the size a face may have no pixel walk runs, whatever buffers it already holds.
     if (!f.sizeAllowed()) return false;
     dr.out = nullptr;
-    dr.outN = 0;
+    dr.outW = dr.outH = 0;
     dr.window = dr.spots = false;
     dr.actors.clear();
     if (needOutput) {
@@ -280,7 +286,8 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
         }
         if (!f.image_light_pixels) f.image_light_pixels = f.image_light;
         dr.out = f.image_light_pixels->getPixelBuffer();
-        dr.outN = std::size_t(f.image_light_pixels->getWidth()) * std::size_t(f.image_light_pixels->getHeight());
+        dr.outW = std::size_t(std::max(f.image_light_pixels->getWidth(), 0));
+        dr.outH = std::size_t(std::max(f.image_light_pixels->getHeight(), 0));
     }
     dr.W = f.width, dr.H = f.height;
     dr.fx = f.x, dr.fy = f.y;
@@ -368,7 +375,7 @@ bool same(const double (&a)[N], const double (&b)[N]) {
     return true;
 }
 
-bool same(const Source& a, const Source& b) { return a.p == b.p && a.n == b.n; }
+bool same(const Source& a, const Source& b) { return a.p == b.p && a.w == b.w && a.h == b.h; }
 
 // Every field the walk reads; the edges past `edges` are not set.
 bool same(const ShadowRec& a, const ShadowRec& b) {
@@ -410,7 +417,7 @@ bool same(const Draw& a, const Draw& b) {
         same(a.py0, b.py0) && same(a.pb1x, b.pb1x) && same(a.pb1y, b.pb1y) && same(a.pb2x, b.pb2x) &&
         same(a.pb2y, b.pb2y) && same(a.ds, b.ds) && same(a.dt, b.dt) && same(a.ambient, b.ambient) &&
         same(a.nx, b.nx) && same(a.ny, b.ny) && same(a.nz, b.nz) && same(a.lnx, b.lnx) && same(a.lny, b.lny) &&
-        same(a.lnz, b.lnz) && a.out == b.out && a.outN == b.outN && a.lightCount == b.lightCount &&
+        same(a.lnz, b.lnz) && a.out == b.out && a.outW == b.outW && a.outH == b.outH && a.lightCount == b.lightCount &&
         a.window == b.window && a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
     if (!scalars || a.sources.size() != b.sources.size() || a.actors.size() != b.actors.size() ||
         a.bitmaps.size() != b.bitmaps.size()) {
@@ -718,8 +725,7 @@ ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, 
     }
     for (std::size_t m = m0; m < m1; ++m) {
         if (state[m] != 3) continue;
-        const bool blocks = col[m] >= 0 && (sh.dark.at(std::size_t(line[m]) * std::size_t(sh.darkW) +
-                                                      std::size_t(col[m])) >> 24) > 31;
+        const bool blocks = col[m] >= 0 && (sh.dark.at(std::size_t(col[m]), std::size_t(line[m])) >> 24) > 31;
         state[m] = blocks ? 2 : 0;
     }
 }
@@ -937,7 +943,8 @@ std::int64_t flush17(const Draw& dr, Run& r) {
         light17(dr, l, r);
     }
     pack17(r);
-    const auto W = std::size_t(dr.W);
+    // Only pixels inside the lit image join a run.
+    const std::size_t W = dr.outW;
     for (std::size_t m = 0; m < r.n; ++m) dr.out[std::size_t(r.j[m]) * W + std::size_t(r.i[m])] = r.a[m];
     const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount);
     r.n = 0;
@@ -1014,8 +1021,7 @@ std::int64_t flush11(const Draw& dr, Run& r) {
             const bool across = ((i % 4) >= 2) != ((j % 4) >= 2);
             index = (step - 1) / 2 + (across ? 1 : 0);
         }
-        const std::size_t k = std::size_t(j) * std::size_t(dr.W) + std::size_t(i);
-        dr.put(k, dr.src(std::size_t(index), k));
+        dr.put(i, j, dr.src(std::size_t(index), i, j));
     }
     r.n = 0;
     return evaluations;
@@ -1030,26 +1036,25 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
     std::int64_t evaluations = 0;
     Run& r = scratch();
     r.n = 0;
-    const auto W = std::size_t(dr.W);
     const Source s0 = dr.sources.empty() ? Source{} : dr.sources[0];
     const Source s1 = dr.sources.size() < 2 ? Source{} : dr.sources[1];
+    const int outColumns = int(std::min(dr.outW, std::size_t(std::max(dr.W, 0))));
     for (int j = 0; j < dr.H; ++j) {
-        const std::size_t row = std::size_t(j) * W;
         if (!Colour && dr.window) {
             // Window cells take a fixed step (6): image 3.
             for (int i = i0; i < i1; ++i) {
-                const std::size_t k = row + std::size_t(i);
-                if (s0.at(k) != 0) dr.put(k, dr.src(3, k));
+                if (s0.at(std::size_t(i), std::size_t(j)) != 0) dr.put(i, j, dr.src(3, i, j));
             }
             continue;
         }
         // Within the row, the columns every buffer holds; beyond them the slow, checked road.
-        auto within = [&](std::size_t n) { return int(std::clamp<std::size_t>(n > row ? n - row : 0, 0, W)); };
-        const int fast = std::max(i0, std::min({i1, within(s0.n), Colour ? within(s1.n) : i1, within(dr.outN)}));
+        const int held = std::size_t(j) < dr.outH ? outColumns : 0;
+        const int fast =
+            std::max(i0, std::min({i1, s0.columns(j, dr.W), Colour ? s1.columns(j, dr.W) : i1, held}));
         if (fast > i0) {
-            const std::uint32_t* __restrict p0 = s0.p + row;
-            const std::uint32_t* __restrict p1 = Colour ? s1.p + row : nullptr;
-            std::uint32_t* __restrict out = dr.out + row;
+            const std::uint32_t* __restrict p0 = s0.p + std::size_t(j) * s0.w;
+            const std::uint32_t* __restrict p1 = Colour ? s1.p + std::size_t(j) * s1.w : nullptr;
+            std::uint32_t* __restrict out = dr.out + std::size_t(j) * dr.outW;
             std::size_t n = r.n;
             for (int i = i0; i < fast; ++i) {
                 const std::uint32_t a = p0[i];
@@ -1075,18 +1080,17 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
             r.n = n;
         }
         for (int i = fast; i < i1; ++i) {
-            const std::size_t k = row + std::size_t(i);
-            const std::uint32_t a = s0.at(k);
+            const std::uint32_t a = s0.at(std::size_t(i), std::size_t(j));
             if (a == 0) continue;
             std::uint32_t b = 0;
             if constexpr (Colour) {
-                b = s1.at(k);
+                b = s1.at(std::size_t(i), std::size_t(j));
                 if (b == 0) {
-                    dr.put(k, a);
+                    dr.put(i, j, a);
                     continue;
                 }
             }
-            if (k >= dr.outN) continue;  // nowhere to write it
+            if (!dr.writable(i, j)) continue;  // nowhere to write it
             const std::size_t m = r.n;
             r.i[m] = i;
             r.j[m] = j;

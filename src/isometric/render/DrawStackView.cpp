@@ -155,6 +155,12 @@ void DrawStack::moveCameraToXYZ(std::int32_t x, std::int32_t y, std::int32_t z, 
     // Not a finite time (a speed of 0 upstream, NaN from a script) moves at once as well: a
     // move of int(inf) frames has no length.
     if (!(seconds >= 0.01) || !std::isfinite(seconds)) {
+        // A move at once replaces a planned one too: left playing, its next step would take the
+        // camera back along the old course.
+        auto& s = state();
+        s.movingCamera = false;
+        s.cameraPositions.clear();
+        s.frames = s.frame = 0;
         setCameraX(x);
         setCameraY(y);
         setCameraZ(z);

@@ -61,6 +61,9 @@ ProgramOptions ProgramOptions::parse(int argc, const char* const* argv) {
                 throw UsageError("--scene needs a scene ID, a whole number 0 or more, not \"" + n + "\"");
             }
             o.scene = id;
+        } else if (name == "--debug-trace") {
+            noValue();
+            o.debugTrace = true;
         } else if (name == "--help" || name == "-h") {
             noValue();
             o.help = true;
@@ -82,6 +85,8 @@ std::string ProgramOptions::usage(const std::string& program) {
            "  --data-dir DIR     run the game in directory DIR (default: the current directory)\n"
            "  --screenshot FILE  save the stage to FILE (PNG)\n"
            "  --scene ID         start in scene ID instead of the configured first scene\n"
+           "  --debug-trace      also print the debug trace lines (the screen set-up's figures,\n"
+           "                     what the sound system said while it looked for a device)\n"
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n";
 }

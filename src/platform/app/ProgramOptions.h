@@ -27,6 +27,8 @@ struct ProgramOptions {
     std::string screenshot;
     // --scene ID: the first scene, in place of the configured one (initSceneID).
     std::optional<int> scene;
+    // --debug-trace: the debug trace lines are printed too (core::Trace::setDebugShown).
+    bool debugTrace = false;
     bool help = false;
     bool version = false;
     // The whole command line, program name first.

@@ -118,7 +118,8 @@ void Mixer::open(Device wanted) {
             opened = tryOpen(nullptr, why);
             alsa = QuietAlsa::said();
         }
-        for (const std::string& line : alsa) core::log(5, "Audio: ALSA: " + line);
+        // How ALSA got to its verdict is for debugging: the one line below says what it means.
+        for (const std::string& line : alsa) core::debugLog(5, "Audio: ALSA: " + line);
         if (opened) {
             silent = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") == 0;
             fallbackReason.clear();

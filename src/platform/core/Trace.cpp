@@ -17,6 +17,7 @@ struct TraceState {
     std::shared_ptr<const TraceHandler> handler =
         std::make_shared<const TraceHandler>(&Trace::defaultHandler);
     std::atomic<int> level{3};
+    std::atomic<bool> debugShown{false};
 };
 
 TraceState& state() {
@@ -33,8 +34,8 @@ void emit(const Dynamic& value, const TracePosition& position) {
     if (handler && *handler) (*handler)(value, position);
 }
 
-TracePosition positionOf(const SourceLocation& where, std::string_view className) {
-    return TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), className};
+TracePosition positionOf(const SourceLocation& where, std::string_view className, bool debug = false) {
+    return TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), className, debug};
 }
 
 }  // namespace
@@ -90,6 +91,7 @@ std::string Trace::format(const Dynamic& value, const TracePosition& position) {
 }
 
 void Trace::defaultHandler(const Dynamic& value, const TracePosition& position) {
+    if (position.debug && !debugShown()) return;
     std::string line = format(value, position);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -97,6 +99,10 @@ void Trace::defaultHandler(const Dynamic& value, const TracePosition& position) 
 }
 
 void Trace::setLogLevel(int level) { state().level = std::clamp(level, 0, 5); }
+
+void Trace::setDebugShown(bool shown) { state().debugShown = shown; }
+
+bool Trace::debugShown() { return state().debugShown; }
 
 int Trace::logLevel() { return state().level; }
 
@@ -111,6 +117,15 @@ void traceFrom(std::string_view className, const Dynamic& value, SourceLocation 
 void log(int level, const Dynamic& value, SourceLocation where) {
     if (level <= 0 || level > Trace::logLevel()) return;
     emit(value, positionOf(where, {}));
+}
+
+void debugFrom(std::string_view className, const Dynamic& value, SourceLocation where) {
+    emit(value, positionOf(where, className, true));
+}
+
+void debugLog(int level, const Dynamic& value, SourceLocation where) {
+    if (level <= 0 || level > Trace::logLevel()) return;
+    emit(value, positionOf(where, {}, true));
 }
 
 }  // namespace platform::core

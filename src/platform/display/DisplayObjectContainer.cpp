@@ -8,9 +8,47 @@
 
 namespace platform::display {
 
+namespace {
+
+// Freeing a tree frees each child from its parent's destructor, a stack frame a level. Past this
+// many nested destructors the children wait in the outermost one's list instead, which frees
+// them one after another: a chain of any depth is freed in bounded stack.
+constexpr int NESTED_FREES = 64;
+
+struct Freeing {
+    int depth = 0;
+    std::vector<DisplayObjectPtr>* waiting = nullptr;  // the outermost destructor's list
+};
+
+Freeing& freeing() {
+    // Plain data: usable from destructors that run at thread or program exit.
+    static thread_local Freeing f;
+    return f;
+}
+
+}  // namespace
+
 DisplayObjectContainer::~DisplayObjectContainer() {
     // Children held elsewhere must not point at a dead parent.
     for (auto& c : children) c->parent = nullptr;
+    Freeing& f = freeing();
+    if (f.waiting && f.depth >= NESTED_FREES) {
+        for (auto& c : children) f.waiting->push_back(std::move(c));
+        return;
+    }
+    std::vector<DisplayObjectPtr> waiting;
+    const bool outermost = f.waiting == nullptr;
+    if (outermost) f.waiting = &waiting;
+    ++f.depth;
+    children.clear();
+    --f.depth;
+    if (!outermost) return;
+    while (!waiting.empty()) {
+        DisplayObjectPtr next = std::move(waiting.back());
+        waiting.pop_back();
+        next.reset();  // may add its own children to the list
+    }
+    f.waiting = nullptr;
 }
 
 DisplayObjectPtr DisplayObjectContainer::addChild(const DisplayObjectPtr& child) {
@@ -139,13 +177,18 @@ bool DisplayObjectContainer::contains(const DisplayObject* obj) const {
     return false;
 }
 
-geom::Rectangle DisplayObjectContainer::boundsThrough(const geom::Matrix& m) const {
+geom::Rectangle DisplayObjectContainer::boundsThrough(const geom::Matrix& m) const { return boundsBelow(m, 0); }
+
+geom::Rectangle DisplayObjectContainer::boundsBelow(const geom::Matrix& m, int depth) const {
     if (getScrollRect()) return DisplayObject::boundsThrough(m);
     geom::Rectangle r = DisplayObject::boundsThrough(m);
+    // What the renderer leaves out adds nothing.
+    if (depth + 1 >= MAX_DEPTH) return r;
     for (const auto& c : children) {
         geom::Matrix cm = c->getTransformMatrix();
         cm.concat(m);
-        r = r.unionWith(c->boundsThrough(cm));
+        const auto* inner = dynamic_cast<const DisplayObjectContainer*>(c.get());
+        r = r.unionWith(inner ? inner->boundsBelow(cm, depth + 1) : c->boundsThrough(cm));
     }
     return r;
 }

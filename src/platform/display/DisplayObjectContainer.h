@@ -13,6 +13,12 @@ namespace platform::display {
 
 class DisplayObjectContainer : public InteractiveObject {
 public:
+    // The walks over a tree that recurse (drawing, bounds, the stage's frame hooks) go this many
+    // levels deep, counting the objects they start from (the stage's children for a frame);
+    // deeper objects are left out, and the renderer says which. A script may build a chain of
+    // any depth, and a stack frame a level would overflow the stack.
+    static constexpr int MAX_DEPTH = 1000;
+
     DisplayObjectContainer() : InteractiveObject(Kind::CONTAINER) {}
     ~DisplayObjectContainer() override;
 
@@ -55,6 +61,8 @@ protected:
     geom::Rectangle boundsThrough(const geom::Matrix& m) const override;
 
 private:
+    // Its bounds with its children's, `depth` levels below the object asked.
+    geom::Rectangle boundsBelow(const geom::Matrix& m, int depth) const;
     void detach(std::size_t index);
     // addChild and addChildAt; `caller` names the operation in error messages.
     DisplayObjectPtr insertChild(const DisplayObjectPtr& child, int index, const char* caller);

@@ -8,6 +8,7 @@
 //   groups       pixel loops for filters and colour transforms, compositing a group back
 #include "platform/display/Renderer.h"
 
+#include "platform/core/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/CustomDisplayObject.h"
@@ -21,6 +22,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <pixman.h>
 
 namespace platform::display {
@@ -306,6 +308,16 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
 
 void Renderer::renderObject(const DisplayObject& o, const State& parent, bool isRoot, BlendMode rootMode) {
     if (!isRoot && !o.getVisible()) return;
+    // A stack frame a level: a deeper object is left out, and said once.
+    if (depth >= DisplayObjectContainer::MAX_DEPTH) {
+        refuseDeep(o);
+        return;
+    }
+    ++depth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth};
     State s = parent;
     BlendMode mode = rootMode;
     const std::vector<BitmapFilterPtr>* filters = nullptr;
@@ -395,6 +407,14 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
         }
     }
     if (clipped) popClip();
+}
+
+void Renderer::refuseDeep(const DisplayObject& o) {
+    if (&o == lastRefused) return;
+    lastRefused = &o;
+    const std::string who = o.getName().empty() ? "a display object without a name" : "the display object \"" + o.getName() + "\"";
+    core::trace("Renderer: " + who + " is nested deeper than " + std::to_string(DisplayObjectContainer::MAX_DEPTH) +
+                " levels; it and its children are not drawn. Add it to a container nearer the stage.");
 }
 
 void Renderer::renderContent(const DisplayObject& o, const State& s, BlendMode mode) {

@@ -84,6 +84,8 @@ private:
     void drawGraphics(const Graphics& g, const State& s, BlendMode mode);
     void drawTilemap(const Tilemap& t, const State& s, BlendMode mode);
     void renderCustom(const CustomDisplayObject& o);
+    // An object past the depth the walk goes to: traced unless it was the last one refused.
+    void refuseDeep(const DisplayObject& o);
 
     // src's rectangle (x, y, w, h) drawn with its corner at the origin of m.
     void blit(const Surface& src, int sx, int sy, int w, int h, const geom::Matrix& m, double alpha, BlendMode mode,
@@ -117,6 +119,10 @@ private:
     std::vector<ClipEntry> clips;
     std::vector<std::unique_ptr<Group>> groups;
     std::size_t groupDepth = 0;
+    // The objects being drawn, one inside the other, and the last one left out for its depth
+    // (compared only, never reached through).
+    int depth = 0;
+    const DisplayObject* lastRefused = nullptr;
     // Cached contexts for the stage buffer and overlay.
     struct CachedContext {
         cairo_surface_t* surface = nullptr;

@@ -27,13 +27,15 @@ void Stage::setSize(int w, int h) {
     if (!overlay.empty()) overlay.create(w, h);
 }
 
-void Stage::collectCustom(const DisplayObjectContainer& c) {
+void Stage::collectCustom(const DisplayObjectContainer& c, int depth) {
+    // Only as deep as the renderer draws.
+    if (depth >= MAX_DEPTH) return;
     for (const auto& child : c.getChildren()) {
         if (!child->getVisible()) continue;
         if (child->getKind() == Kind::CUSTOM) {
             frameHooks.push_back(std::static_pointer_cast<CustomDisplayObject>(child));
         } else if (child->getKind() == Kind::CONTAINER) {
-            collectCustom(static_cast<const DisplayObjectContainer&>(*child));
+            collectCustom(static_cast<const DisplayObjectContainer&>(*child), depth + 1);
         }
     }
 }
@@ -42,7 +44,7 @@ void Stage::render() {
     if (buffer.empty()) return;
     // Collect first: a hook may add or remove children anywhere in the tree. The handles keep a
     // hook's object alive while it runs even when it removes itself.
-    if (CustomDisplayObject::liveCount() > 0) collectCustom(*this);
+    if (CustomDisplayObject::liveCount() > 0) collectCustom(*this, 0);
     for (const auto& hook : frameHooks) {
         // One taken off the stage by an earlier hook this frame is not called.
         if (hook->getRoot() == this) hook->onFrame();

@@ -63,7 +63,8 @@ public:
     void writePng(const std::string& path) const;
 
 private:
-    void collectCustom(const DisplayObjectContainer& c);
+    // The custom objects among the descendants of c, which is `depth` levels deep (the stage 0).
+    void collectCustom(const DisplayObjectContainer& c, int depth);
 
     int width, height;
     uint32_t color;

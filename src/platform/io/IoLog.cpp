@@ -22,7 +22,7 @@ LogSink& currentSink() {
 // The default sink: one trace line at the reporting caller's position.
 void traceLine(std::string message, const core::SourceLocation& where) {
     core::Trace::write(core::Dynamic(std::move(message)),
-                       core::TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), {}});
+                       core::TracePosition{where.file_name(), static_cast<int>(where.line()), where.function_name(), {}, false});
 }
 
 }  // namespace

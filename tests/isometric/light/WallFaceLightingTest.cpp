@@ -561,8 +561,9 @@ TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
 // models gather cross them: one missing the face, one whose edge runs exactly through a column of
 // lookup points (edge value 0: outside) and one along the face's first column, one over the whole face that is not solid and has no
 // caster, one solid over the whole face (its light is blocked everywhere), soft ones for the
-// banded model; sources with holes, some shorter than the face. Each against the transcription.
-TEST(WallFaceLightingFastPath, HandPlacedShadowsAndShortSourcesEqualTheTranscription) {
+// banded model; sources with holes, some shorter, wider or narrower than the face. Each against
+// the transcription.
+TEST(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTranscription) {
     constexpr int W = 300, H = 41;
     WallWorld w;
     auto tp = WallWorld::tilePlane(17);
@@ -611,34 +612,51 @@ TEST(WallFaceLightingFastPath, HandPlacedShadowsAndShortSourcesEqualTheTranscrip
     soft->blur_gx = 120, soft->blur_gy = 10, soft->blur_len = 150;
     wall->illuminatedBy = lights;
 
+    // Sources the face's own drawing made are its size; one set by name or by the link may be
+    // wider, narrower or shorter, and is read at (i, j) by its own width all the same. So is a
+    // lit image given by name.
+    struct Shape {
+        const char* what;
+        int widths[5];
+        int rows[5];
+        int lightWidth, lightHeight;  // 0: the face makes its own
+    };
+    const Shape shapes[] = {
+        {"the face's size", {W, W, W, W, W}, {H, H, H, H, H}, 0, 0},
+        {"two short", {W, W, W, W, W}, {H, H - 7, H, H - 7, H}, 0, 0},
+        {"wider and narrower", {W + 13, W - 20, W + 1, W, W - 150}, {H, H + 3, H - 2, H, H}, 0, 0},
+        {"a lit image narrower and taller", {W, W, W, W, W}, {H, H, H, H, H}, W - 31, H + 4},
+    };
     std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
-    for (bool shortSources : {false, true}) {
+    for (const auto& shape : shapes) {
         face->image_source_pixels.clear();
         for (int k = 0; k < 5; ++k) {
-            const int rows = shortSources && (k == 1 || k == 3) ? H - 7 : H;
-            auto b = WallWorld::bitmap(W, rows, 0);
-            for (int y = 0; y < rows; ++y) {
-                for (int x = 0; x < W; ++x) b->setPixel32(x, y, px(rng) % 5 == 0 ? 0 : px(rng));
+            auto b = WallWorld::bitmap(shape.widths[k], shape.rows[k], 0);
+            for (int y = 0; y < shape.rows[k]; ++y) {
+                for (int x = 0; x < shape.widths[k]; ++x) b->setPixel32(x, y, px(rng) % 5 == 0 ? 0 : px(rng));
             }
             face->image_source_pixels.push_back(b);
         }
+        const int outW = shape.lightWidth ? shape.lightWidth : W, outH = shape.lightHeight ? shape.lightHeight : H;
         for (int m : {17, 11}) {
             tp->lightModel = m;
             for (int threads : {1, 3, 8}) {
                 WallFaceLighting::setThreads(threads);
-                face->image_light = nullptr;
+                face->image_light = shape.lightWidth ? WallWorld::bitmap(outW, outH, 0) : nullptr;
+                face->image_light_pixels = face->image_light;
                 face->drawWall();
-                auto expected = WallWorld::bitmap(W, H, 0);
+                auto expected = WallWorld::bitmap(outW, outH, 0);
                 if (m == 17) {
                     isotest::transcription::render17(*face, *expected);
                 } else {
                     isotest::transcription::render11(*face, *expected);
                 }
+                ASSERT_EQ(face->image_light->getWidth(), outW) << shape.what;
                 std::size_t bad = 0;
-                for (int j = 0; j < H; ++j) {
-                    for (int i = 0; i < W; ++i) bad += face->image_light->getPixel32(i, j) != expected->getPixel32(i, j);
+                for (int j = 0; j < outH; ++j) {
+                    for (int i = 0; i < outW; ++i) bad += face->image_light->getPixel32(i, j) != expected->getPixel32(i, j);
                 }
-                EXPECT_EQ(bad, 0u) << "short " << shortSources << " model " << m << " threads " << threads;
+                EXPECT_EQ(bad, 0u) << shape.what << ", model " << m << ", threads " << threads;
             }
         }
     }

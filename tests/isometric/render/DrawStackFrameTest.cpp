@@ -239,6 +239,16 @@ TEST_F(BucketFrame, APlannedMovePlaysOneStepPerFrameAndEndsClampedAtItsTarget) {
     EXPECT_EQ(DrawStack::state().minBucket, D::bucketIndex(200, 256, 50, 0));
     frame();
     EXPECT_EQ(DrawStack::state().cameraX, 200) << "idle";
+    // A move at once during a planned one ends it: the next frame keeps the camera there.
+    D::moveCameraToXYZ(0, 20, 0, 1.0);
+    frame();
+    ASSERT_TRUE(DrawStack::state().movingCamera);
+    D::moveCameraToXYZ(40, 100, 10, 0);
+    frame();
+    EXPECT_FALSE(DrawStack::state().movingCamera);
+    EXPECT_EQ(DrawStack::state().cameraX, 40);
+    EXPECT_EQ(DrawStack::state().cameraY, 100);
+    EXPECT_EQ(DrawStack::state().cameraZ, 10);
     // A move whose next step lies past its positions just stops.
     DrawStack::state().movingCamera = true;
     DrawStack::state().frame = 99;

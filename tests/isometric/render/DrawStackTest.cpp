@@ -250,9 +250,10 @@ TEST_F(BucketFixture, CameraMovesPlanEasedStepsOrMoveAtOnce) {
     D::moveCameraToXYZ(100, 0, 0, 1.0);
     EXPECT_EQ(ds().cameraPositions[0][0], std::int32_t(std::pow(1.0 / 60, 0.7) * 100));
     EXPECT_EQ(ds().cameraPositions[0][0], 5);
-    // A move at once leaves the planned one playing; a new planned one replaces it.
+    // A move at once ends the planned one; a new planned one replaces it.
     D::moveCameraToXYZ(10, 10, 0, 0);
-    EXPECT_TRUE(ds().movingCamera);
+    EXPECT_FALSE(ds().movingCamera);
+    EXPECT_TRUE(ds().cameraPositions.empty());
     EXPECT_EQ(ds().cameraX, 10);
     D::moveCameraToXYZ(40, 10, 0, 0.5);
     EXPECT_EQ(ds().frames, 30);

@@ -17,7 +17,9 @@
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 
+#include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Animation.h"
@@ -420,7 +422,7 @@ bool Actor::isPausable() const { return type && type->pausable; }
 void Actor::pause() {
     if (destroyed || !isPausable()) return;
     if (tweenProps) tweenProps->pause();
-    // The behaviours' own tweens pause with the behaviour runtime, which gives behaviours scripts.
+    pauseScriptTweens(true);
     if (physicsMode == 0 && body) physics::PhysicsBody(body).setPaused(true);
     paused = true;
 }
@@ -428,8 +430,24 @@ void Actor::pause() {
 void Actor::unpause() {
     if (destroyed || !isPausable()) return;
     if (tweenProps) tweenProps->unpause();
+    pauseScriptTweens(false);
     if (physicsMode == 0 && body) physics::PhysicsBody(body).setPaused(false);
     paused = false;
+}
+
+// A pause menu stops the actor's behaviours' attribute tweens with it, in attach order; a
+// placeholder in place of a script has none.
+void Actor::pauseScriptTweens(bool pause) {
+    if (!behaviors) return;
+    for (const auto& b : behaviors->behaviors) {
+        auto script = b ? std::dynamic_pointer_cast<behavior::Script>(b->script) : nullptr;
+        if (!script) continue;
+        if (pause) {
+            script->pauseTweens();
+        } else {
+            script->unpauseTweens();
+        }
+    }
 }
 
 // ---- [order] ----

@@ -398,6 +398,8 @@ private:
         platform::core::StringMapPtr behaviorValues;
     };
     std::optional<PendingJoin> pendingJoin;
+    // Each attached script's attribute tweens paused (true) or going on.
+    void pauseScriptTweens(bool pause);
     void joinLayerAndBehaviors(std::int32_t layerID, const platform::core::StringMapPtr& behaviorValues);
 
 public:

@@ -153,7 +153,7 @@ std::optional<std::string> checkGameData(const std::string& id, const platform::
 }
 
 void printLocally(const std::string& message, const PosInfos& pos) {
-    platform::core::TracePosition where{pos.fileName, pos.lineNumber, pos.methodName, pos.className};
+    platform::core::TracePosition where{pos.fileName, pos.lineNumber, pos.methodName, pos.className, false};
     platform::core::Trace::defaultHandler(message, where);
 }
 
