@@ -674,7 +674,7 @@ bool MapReader::readSpecial(const pugi::xml_node& e) {
         // A parameter that is no number still holds its place, as 0, like an absent one.
         if (attr(child, "integer")) special->parameters.push_back(integer(child, "integer"));
         if (attr(child, "number")) special->parameters.push_back(number(child, "number", 0));
-        if (auto v = attr(child, "string")) special->parameters.push_back(*v);
+        if (auto v = attr(child, "string")) special->parameters.emplace_back(*v);
     }
     special->link();
     return true;
