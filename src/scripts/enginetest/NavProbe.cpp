@@ -80,7 +80,7 @@ struct Cue {
 };
 constexpr Cue SCRIPT[] = {
     {20, Cue::Target, 9, 1, 0, "the west room's south-west corner, past the fraction pillars"},
-    {40, Cue::Target, 2, 5, 1, "the balcony, up the stairs"},
+    {40, Cue::Target, 2, 6, 1, "the balcony, up the stairs"},
     {60, Cue::Target, 3, 13, 0, "the east room, through the doorway"},
     {80, Cue::Target, 12, 12, 0, "the sealed room"},
     {100, Cue::Partition, 0, 0, 0, "the floor's rectangles"},
@@ -345,12 +345,16 @@ void NavProbe::walkIn(const std::shared_ptr<Sector>& sector, const std::shared_p
     const auto walk = GAStar::findPath(sector->inSectorGraph, from->inSectorGraphNode, to->inSectorGraphNode, &GAStar::cfMap);
     const bool none = !walk || walk->empty();
     if (none) noPath = "no path";
+    std::string stairs;
     if (!none)
         for (const auto& s : *walk)
-            if (const auto n = s && s->node ? s->node->vgNode.lock() : nullptr)
+            if (const auto n = s && s->node ? s->node->vgNode.lock() : nullptr) {
                 dots.push_back({n->gridr, n->gridc, n->gridl, WALKER_COLOUR});
+                if (n->nodeType == N::NODE_TYPE_STAIRS) stairs += " " + cell(*n);
+            }
     TRACE(P + "walk in sector " + std::to_string(sector->id) + " " + cell(*from) + " -> " + cell(*to) + ": " +
-          (none ? std::string("no path") : std::to_string(walk->size()) + " steps") + ", arrayCost " +
+          (none ? std::string("no path") : std::to_string(walk->size()) + " steps") +
+          (stairs.empty() ? std::string() : ", by the stairs" + stairs) + ", arrayCost " +
           Dynamic(GAStep::arrayCost(walk)).toString() + ", safety " + std::to_string(GAStar::state().safety));
 }
 
