@@ -12,6 +12,7 @@
 #include "isometric/nav/GAStep.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
+#include "isometric/geom/IsometricUtils.h"
 #include "isometric/render/MapDrawStack.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
@@ -215,19 +216,19 @@ void NavProbe::runScript() {
 }
 
 void NavProbe::readKeys() {
-    // Where a click finds a cell of the west room, for whoever drives the window, once the camera
+    // Where a click finds cells of the west room, for whoever drives the window, once the camera
     // has settled on the sector.
-    if (steps - readyAt == SETTLED_STEPS) {
-        const auto [x, y] = stageOf(CLICK_ROW, CLICK_COLUMN, 0);
-        TRACE(P + "cell " + cell(CLICK_ROW, CLICK_COLUMN) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
-              std::to_string(int(std::lround(y))));
-    }
+    if (steps - readyAt == SETTLED_STEPS)
+        for (const auto& [row, column] : CLICK_CELLS) {
+            const auto [x, y] = stageOf(row, column, 0);
+            TRACE(P + "cell " + cell(row, column) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
+                  std::to_string(int(std::lround(y))));
+        }
     if (Script::isKeyPressed("partition")) partition();
     if (!Script::isMousePressed()) return;
     // The level-0 cell under the click, in the shown scene's terms.
     const double sx = Script::getMouseWorldX(), sy = Script::getMouseWorldY();
-    const double dx = sx - map->origin_x(), dy = sy - map->origin_y(), ts = map->tileSize;
-    const auto r = std::int32_t(std::floor((dy - 0.5 * dx) / ts)), c = std::int32_t(std::floor((dy + 0.5 * dx) / ts));
+    const auto r = IsometricUtils::rowAtSceneXY(sx, sy, 0), c = IsometricUtils::columnAtSceneXY(sx, sy, 0);
     TRACE(P + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c) + " (scene " +
           std::to_string(int(std::lround(sx))) + "," + std::to_string(int(std::lround(sy))) + ")");
     if (r < 0 || c < 0 || r >= map->height || c >= map->width) return;
