@@ -86,12 +86,14 @@ bool wallsTouch(const std::shared_ptr<VGraphNode>& n, const VCircle& c) {
 
 bool tryMapExit(VActor& va);
 
-// Whether the leading point of a circle moved by (dx, dy) lies in a cell that may not be entered
-// (off the map included); false for no move or no circle.
+// Whether the leading point of a circle moved by (dx, dy) lies in a cell of the map that may not
+// be entered; false for no move, no circle, or a point off the map (where no wall holds the
+// centre back, so the centre itself leaves).
 bool leadsIntoBlockedCell(const MapNode& m, const VCircle* c, double z, double dx, double dy) {
     const double l = std::sqrt(dx * dx + dy * dy);
     if (!c || !(l > 0) || !(c->radius > 0)) return false;
-    return !enterable(m.nodeAtGridXYZ(c->x + dx + c->radius * dx / l, c->y + dy + c->radius * dy / l, z));
+    const auto ahead = m.nodeAtGridXYZ(c->x + dx + c->radius * dx / l, c->y + dy + c->radius * dy / l, z);
+    return ahead && !enterable(ahead);
 }
 
 }  // namespace
@@ -137,7 +139,7 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
     }
     // Walls hold the player's centre a radius short of a wall cell beyond an exit box, so only
     // an exit at the map's edge would ever see its centre walk into a cell it may not enter:
-    // the circle's leading point walking into one counts as well.
+    // the circle's leading point walking into such a cell counts as well.
     if (isPlayer && leadsIntoBlockedCell(m, vactor_detail::baseOf(*this), climbing ? double(here.level + 1) * td : gz,
                                          dx, dy) &&
         tryMapExit(*this))
