@@ -56,13 +56,17 @@ TEST(VActorMotion, NoCellAtTheActorIsReportedAndNothingMoves) {
     EXPECT_EQ(IsoErrors::state().errorStrings[0], "VA13: Null node (1,-1,0)");
 }
 
+// Door cells are among them: a door cell is a wall that looks like a door, whatever the graphs
+// count it as; a door that opens is an object on a floor cell.
 TEST(VActorMotion, BlockedCellsStopTheMoveWhole) {
     IsoMapFixture f;
     f.cell(1, 2, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
     f.cell(2, 1, 0)->tile->noEnterFlag = true;
     f.cell(0, 1, 0)->tile = nullptr;
+    f.cell(1, 0, 0)->nodeType = VGraphNode::NODE_TYPE_DOORXZ;
+    f.cell(2, 2, 0)->nodeType = VGraphNode::NODE_TYPE_DOORYZ;
     auto va = f.spawn(48, 48, 0);
-    for (auto [dx, dy] : {std::pair{20.0, 0.0}, {0.0, 20.0}, {0.0, -20.0}}) {
+    for (auto [dx, dy] : {std::pair{20.0, 0.0}, {0.0, 20.0}, {0.0, -20.0}, {-20.0, 0.0}, {20.0, 20.0}}) {
         va->xy_move_by(dx, dy, true);
         EXPECT_EQ(va->gx, 48);
         EXPECT_EQ(va->gy, 48);
