@@ -318,7 +318,8 @@ void MapProbe::makePlayer() {
           std::to_string(lastSector));
 }
 
-// Where the test of the window looks: a wall's edge, the doorway's mark and the door's.
+// Where the tests of the picture look: a wall's edge and middle, a point beyond the map, the
+// doorway's mark and the door's.
 void MapProbe::reportScreen() const {
     auto at = [this](double x, double y, double z) {
         return std::to_string(std::lround(screenX(x, y))) + "," + std::to_string(std::lround(screenY(x, y, z)));
