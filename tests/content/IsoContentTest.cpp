@@ -211,7 +211,7 @@ const BadIso kBad[] = {
     {"MidOnATileThatIsNoMobile", "iso/tiles.toml", "name = \"floor\"", "name = \"floor\"\nmid = \"Guard\"",
      "iso/tiles.toml:14: asset[0].tile[0].mid: only a mobile tile names an NPC kind"},
     {"UnknownNpcState", "iso/actors.toml", "states = [\"walk\", \"attack\"]", "states = [\"walk\", \"dance\"]",
-     "iso/actors.toml:122: asset[15].states: \"dance\" is none of alert, attack"},
+     "iso/actors.toml:126: asset[15].states: \"dance\" is none of alert, attack"},
     {"StartMapNotAMapOfTheGame", "iso/game.toml", "startMap = \"MapA\"", "startMap = \"MapC\"",
      "iso/game.toml:6: asset[0].startMap: the start map is one of the game's maps"},
     {"GameNamingAMapNotInTheIndex", "iso/game.toml", "name = \"Sprawl\"", "name = \"Spraw\"",
