@@ -56,6 +56,7 @@ private:
     void probePixels(const std::string& where, bool inHall) const;
     void runScript();
     bool steerTo(double x, double y);
+    void lookAtFeet(const std::shared_ptr<VActor>& va);
 
     Stage stage = Stage::Load;
     bool headless = false;
