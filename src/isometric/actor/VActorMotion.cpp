@@ -84,7 +84,7 @@ bool wallsTouch(const std::shared_ptr<VGraphNode>& n, const VCircle& c) {
     return false;
 }
 
-void tryMapExit(VActor& va);
+bool tryMapExit(VActor& va);
 
 }  // namespace
 
@@ -121,7 +121,18 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
 
     if (!enterable(target)) {
         if (isPlayer) {
-            tryMapExit(*this);
+            if (tryMapExit(*this) || dx == 0 || dy == 0) return;
+            // A diagonal step into a cell the player may not enter goes on along the one axis
+            // that stays on cells it may: else at a room's open edge (the end of the map, a cell
+            // without tile) the keys that lead along it do nothing.
+            const double z = climbing ? double(here.level + 1) * td : gz;
+            const bool alongX = enterable(m.nodeAtGridXYZ(tx, gy, z));
+            const bool alongY = enterable(m.nodeAtGridXYZ(gx, ty, z));
+            if (alongX && (!alongY || std::abs(dx) >= std::abs(dy))) {
+                xy_move_by(dx, 0, true);
+            } else if (alongY) {
+                xy_move_by(0, dy, true);
+            }
         } else if (auto p = projectile.lock()) {
             p->kill();
         }
@@ -217,8 +228,9 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
 namespace {
 
 // The player blocked at a cell inside one of its sector's exit boxes leaves for the exit's target.
-void tryMapExit(VActor& va) {
-    if (!va.sector || !va.map) return;
+// False when no exit box holds the player's cell.
+bool tryMapExit(VActor& va) {
+    if (!va.sector || !va.map) return false;
     MapNode& m = *va.map;
     const Cell here = cellOf(m, va.gx, va.gy, va.gz);
     std::shared_ptr<MapExit> e;
@@ -229,7 +241,7 @@ void tryMapExit(VActor& va) {
             break;
         }
     }
-    if (!e) return;
+    if (!e) return false;
     const double gw = m.gridWidth(), gh = m.gridHeight();
     if (va.gx < 0) {
         va.gx = 1;
@@ -245,7 +257,7 @@ void tryMapExit(VActor& va) {
     auto target = e->targetMap.lock();
     if (!t || !target) {
         TRACE("VActor.xy_move_by: map exit without a target");
-        return;
+        return true;
     }
     const double ts = m.tileSize, td = m.tileDepth;
     const auto& type = typeOf(va);
@@ -279,6 +291,7 @@ void tryMapExit(VActor& va) {
         Y = th - 1;
     }
     if (auto world = World::currentWorld()) world->changeMap(target, X, Y, Z);
+    return true;
 }
 
 }  // namespace

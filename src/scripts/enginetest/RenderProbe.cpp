@@ -36,12 +36,14 @@ namespace {
 
 const std::string P = "RenderProbe: ";
 
-// The input script's legs: where to walk (grid pixels), and what to look at on arrival.
+// The input script's legs: where to walk (grid pixels), and what to look at on arrival. A leg
+// with a key holds that arrow alone for KEY_STEPS in place of walking to a point.
 enum class Look { None, BehindPillar, InFrontOfPillar, OnLanternPool };
 struct Leg {
     double x, y;
     Look look;
     const char* what;
+    const char* key = nullptr;
 };
 constexpr Leg LEGS[] = {
     {40, 86, Look::None, "north to the row behind the pillar"},
@@ -57,6 +59,9 @@ constexpr Leg LEGS[] = {
     {168, 24, Look::None, "north to the foot of the ramp"},
     {120, 24, Look::None, "up the ramp onto the platform"},
     {168, 24, Look::None, "down the ramp again"},
+    // Past the hall's east edge: nothing is there, so the player stops at it.
+    {200, 24, Look::None, "east into the hall's north-east corner"},
+    {0, 0, Look::None, "Down from the corner", "down"},
     {168, 88, Look::None, "south to the doorway's row"},
     {232, 88, Look::OnLanternPool, "east through the doorway"},
     {264, 120, Look::OnLanternPool, "into the cellar"},
@@ -70,6 +75,7 @@ constexpr int SETTLE_STEPS = 30;
 constexpr int LOOK_STEPS = 10;
 constexpr int LEG_STEPS = 400;
 constexpr int END_STEPS = 60;
+constexpr int KEY_STEPS = 30;
 
 // The stage points probed (the game's 480 x 432 stage). With the camera on the hall, the player at
 // its start: the west wall by the lantern, beside and in the shadow the pillar at row 6, column 4
@@ -326,9 +332,10 @@ void RenderProbe::runScript() {
     auto va = player.lock();
     if (!va) return;
     const int in = steps - phaseStart;
-    auto next = [this] {
+    auto next = [this, &va] {
         ++phase;
         phaseStart = steps;
+        keyStart = {va->gx, va->gy};
     };
     // Phase 0 settles; phase 1 + 2i walks leg i and 2 + 2i looks; then the end.
     if (phase == 0) {
@@ -348,6 +355,18 @@ void RenderProbe::runScript() {
         return;
     }
     const Leg& l = LEGS[leg];
+    if ((phase - 1) % 2 == 0 && l.key) {
+        if (in < KEY_STEPS) {
+            holdControls(held, {l.key});
+            return;
+        }
+        holdControls(held, {});
+        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + ", " + l.key + " held " +
+              std::to_string(KEY_STEPS) + " steps: from " + point(keyStart[0], keyStart[1], va->gz) + " to " +
+              point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
+        next();
+        return;
+    }
     if ((phase - 1) % 2 == 0) {
         const bool arrived = steerTo(l.x, l.y);
         if (!arrived && in < LEG_STEPS) return;

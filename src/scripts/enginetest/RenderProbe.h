@@ -12,6 +12,7 @@
 
 #include "com/quorbel/behavior/SceneScript.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ private:
     std::size_t phase = 0;
     int phaseStart = 0;
     std::vector<std::string> held;
+    std::array<double, 2> keyStart{};  // where the player was when the phase began
 };
 
 }  // namespace scripts::enginetest
