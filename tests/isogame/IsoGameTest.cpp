@@ -98,6 +98,22 @@ TEST(IsoGame, TheLitHallAndTheCellarLookAsTheirGoldenPictures) {
     }
 }
 
+// Cells whose floor was once not drawn, so that the stage's background showed through: the golden
+// picture's window sills and the floor the grille stands on show a floor, not the #101418 behind.
+TEST(IsoGame, TheLitHallsSillsAndTheGrillesFloorAreDrawn) {
+    const auto golden = readBytes(std::filesystem::path(LIT_GOLDENS) / "lit-hall.png");
+    const auto hall = platform::display::PngCodec::decode(golden.data(), golden.size(), "lit-hall.png");
+    ASSERT_NE(hall, nullptr);
+    struct Point {
+        const char* what;
+        int x, y;
+    };
+    for (const Point& p : {Point{"the west window's sill", 205, 72}, Point{"the north window's sill", 435, 68},
+                           Point{"the grille's floor", 417, 132}}) {
+        EXPECT_NE(hall->getPixel32(p.x, p.y) & 0xFFFFFFu, 0x101418u) << p.what;
+    }
+}
+
 // The pixels of the box of half-sides (dx, dy) around (x, y) that `match` takes. Lines are drawn
 // antialiased, so their pixels are judged by their colour's balance, not an exact value.
 template <class Match>

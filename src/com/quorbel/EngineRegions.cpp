@@ -14,6 +14,9 @@
 #include "platform/core/Error.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
 
 #include <box2d/box2d.h>
 
@@ -113,6 +116,47 @@ void Engine::loadRegions() {
     }
 }
 
+namespace {
+
+// A terrain region that its source colours is drawn in that colour (read as 0xRRGGBB, opaque),
+// at the bottom of the bottom layer: beneath the actors that rest on it. The picture is made once,
+// where the body lies when the scene loads.
+void drawFill(Engine& engine, const models::Terrain& terrain, const models::ShapeList& shapes) {
+    const b2Body* body = terrain.getBody();
+    const auto container = engine.actorsPerLayer ? engine.actorsPerLayer->get(engine.getBottomLayer()) : nullptr;
+    if (!body || !container || shapes.empty()) return;
+    auto fill = std::make_shared<platform::display::Shape>();
+    auto& g = *fill->getGraphics();
+    g.beginFill(std::uint32_t(terrain.fillColor) & 0xFFFFFFu);
+    for (const auto& shape : shapes) {
+        if (!shape) continue;
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto& c = static_cast<const b2CircleShape&>(*shape);
+            if (!std::isfinite(c.m_p.x) || !std::isfinite(c.m_p.y) || !std::isfinite(c.m_radius)) continue;
+            g.drawCircle(Engine::toPixelUnits(c.m_p.x), Engine::toPixelUnits(c.m_p.y), Engine::toPixelUnits(c.m_radius));
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            const auto& p = static_cast<const b2PolygonShape&>(*shape);
+            bool finite = true;
+            for (int i = 0; i < p.m_count; ++i) finite = finite && std::isfinite(p.m_vertices[i].x) && std::isfinite(p.m_vertices[i].y);
+            if (!finite) continue;
+            for (int i = 0; i < p.m_count; ++i) {
+                const double x = Engine::toPixelUnits(p.m_vertices[i].x), y = Engine::toPixelUnits(p.m_vertices[i].y);
+                if (i == 0) {
+                    g.moveTo(x, y);
+                } else {
+                    g.lineTo(x, y);
+                }
+            }
+        }
+    }
+    g.endFill();
+    fill->setX(Engine::toPixelUnits(body->GetPosition().x));
+    fill->setY(Engine::toPixelUnits(body->GetPosition().y));
+    container->addChildAt(fill, 0);
+}
+
+}  // namespace
+
 void Engine::loadTerrainRegions() {
     terrainRegions = std::make_shared<utils::IntTable<TerrainPtr>>();
     if (state().NO_PHYSICS || !scene) return;
@@ -139,6 +183,7 @@ void Engine::loadTerrainRegions() {
         terrain->setY(toPixelUnits(def->y) + terrain->regionHeight / 2);
         terrain->ID = def->ID;
         addTerrainRegion(terrain);
+        if (def->fillColor != 0) drawFill(*this, *terrain, *def->shapes);
     }
 }
 

@@ -131,7 +131,18 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
 
     if (!enterable(target)) {
         if (isPlayer) {
-            tryMapExit(*this);
+            if (tryMapExit(*this) || dx == 0 || dy == 0) return;
+            // A diagonal step into a cell the player may not enter goes on along the one axis
+            // that stays on cells it may: else at a room's open edge (the end of the map, a cell
+            // without tile) the keys that lead along it do nothing.
+            const double z = climbing ? double(here.level + 1) * td : gz;
+            const bool alongX = enterable(m.nodeAtGridXYZ(tx, gy, z));
+            const bool alongY = enterable(m.nodeAtGridXYZ(gx, ty, z));
+            if (alongX && (!alongY || std::abs(dx) >= std::abs(dy))) {
+                xy_move_by(dx, 0, true);
+            } else if (alongY) {
+                xy_move_by(0, dy, true);
+            }
         } else if (auto p = projectile.lock()) {
             p->kill();
         }

@@ -44,6 +44,9 @@ public:
         std::vector<std::shared_ptr<VLight>> spareLights;
         std::vector<std::shared_ptr<Shadow>> spareShadows;
         std::size_t wallSparesFrom = 0;
+        // Shadows made so far: the spare pool keeps room for all of them, so that sparing one
+        // never allocates, however the shadows in use rise and fall from frame to frame.
+        std::size_t shadowsMade = 0;
     };
     static State& state();
     static void resetStatics();

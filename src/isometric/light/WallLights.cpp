@@ -118,8 +118,10 @@ void endCopies() {
 
 std::shared_ptr<Shadow> newShadow(const std::shared_ptr<Wall>& owner, const std::shared_ptr<VLight>& light,
                                   const double (&st)[4][2]) {
-    auto& pool = Wall::state().spareShadows;
+    auto& s = Wall::state();
+    auto& pool = s.spareShadows;
     if (pool.empty()) {
+        if (++s.shadowsMade > pool.capacity()) pool.reserve(2 * s.shadowsMade);
         return std::make_shared<Shadow>(owner, light, st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1],
                                         st[3][0], st[3][1]);
     }

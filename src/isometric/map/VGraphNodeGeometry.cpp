@@ -239,8 +239,10 @@ void VGraphNode::makeStatue() {
                           Lattice::XZ, Collision::WALL, xzPlane, Visible::XZ, true});
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, b.z1}, {b.x0, b.y1, b.z1}, {b.x0, b.y1, b.z0}}},
              Lattice::YZ, Collision::WALL, nullptr, Visible::NONE, true});
+    // The floor the statue stands on shows the tile's floor image: without one the cell would be
+    // a hole in the floor under the sprite.
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0}}},
-             Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, true, false, true});
+             Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, true, false, true});
     add(me, {{{{b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}, {b.x0, b.y0, b.z0}}},
              Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
     // The east face is slot 1 of a cell that had no faces before.

@@ -5,6 +5,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "isometric/render/DrawStackWrapper.h"
+#include "isometric/render/LayerDrawStack.h"
 #include "isometric/light/IsometricLight.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
@@ -12,6 +13,7 @@
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorDrawStack.h"
 #include "isometric/render/SectorRenderer.h"
+#include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
 #include "isometric/light/WallFaceBatch.h"
@@ -133,12 +135,24 @@ bool MapDrawStack::initUpdate() {
         for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {
             const auto w = renderer->visibleWalls[i];
             if (!w || !w->wallFaces) continue;
+            bool statuesShown = w->spritePlanes.empty();
             for (const auto& face : *w->wallFaces) {
                 if (!face) continue;
                 face->setWrapper(face->image_light);
                 auto entry = std::make_shared<DrawStackWrapper>(DrawStackWrapper::DS_WALL);
                 entry->setWall(face);
                 sds->pushWallWrapper(entry);
+                // A statue's picture goes at its floor's first face image, on the layer of the
+                // floors round the statue, where an actor standing beside it is drawn.
+                if (!statuesShown && face->instance) {
+                    for (const auto& sp : w->spritePlanes) {
+                        if (!sp) continue;
+                        const auto l = std::size_t(sp->standingLayer(*sector, w->layerIndex));
+                        if (l < sds->layers.size() && sds->layers[l] && sds->layers[l]->walls)
+                            sp->showOn(*face, *sds->layers[l]->walls);
+                    }
+                    statuesShown = true;
+                }
             }
         }
     }

@@ -133,14 +133,29 @@ void SectorDrawStack::pushWallWrapper(const std::shared_ptr<DrawStackWrapper>& e
     }
     const std::int32_t i = wall->layerIndex;
     if (i >= 0 && i < numLayers && std::size_t(i) < layers.size() && layers[std::size_t(i)]) {
-        auto sector = rendering.lock();
-        const double sx = sector ? sector->x : 0;
-        const double sy = sector ? sector->y : 0;
+        double sx = 0, sy = 0;
+        frameOffset(sx, sy);
         layers[std::size_t(i)]->add(entry, double(wall->x) + sx, double(wall->y) + sy);
         return;
     }
     IsoErrors::report("ES00", "Cannot SectorDrawStack.pushWallWrapper( ) invalid layer " + std::to_string(i) +
                                              "/" + std::to_string(numLayers) + ".");
+}
+
+// A wall's screen box is in its renderer's frame, whose origin lies the view box's rows left of
+// and levels above the sector's camera cell; the sector's x and y count the sector's own rows and
+// levels. The two differ by the rows and levels the sector lacks of the view box: without them a
+// sector smaller than the view box is drawn off the place its actors and its camera have.
+void SectorDrawStack::frameOffset(double& x, double& y) const {
+    auto sector = rendering.lock();
+    if (!sector) return;
+    x = sector->x;
+    y = sector->y;
+    auto map = sector->owner.lock();
+    if (!map) return;
+    const double ts = map->tileSize, td = map->tileDepth;
+    x += double(sector->height) * ts - double(platform::core::truncTo<std::int32_t>(ts * double(map->viewboxHeight)));
+    y += double(sector->depth) * td - double(platform::core::truncTo<std::int32_t>(td * double(map->viewboxDepth)));
 }
 
 void SectorDrawStack::pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {

@@ -66,8 +66,11 @@ public:
     // placed yet (-9) stays on no layer, an index outside the layers reports ES02.
     void pushActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry);
     // Listed in wallWrappers and stack, then its face image goes on the wall's layer at the wall's
-    // place in the scene (wall x, y plus the sector's); ES00 for a layer index outside the layers.
+    // place in the scene (wall x, y plus frameOffset); ES00 for a layer index outside the layers.
     void pushWallWrapper(const std::shared_ptr<DrawStackWrapper>& entry);
+    // Where the origin of the renderer's frame lies in the scene: the sector's x and y, moved by
+    // the rows and levels the sector has fewer than the view box. Nothing added without a sector.
+    void frameOffset(double& x, double& y) const;
     // Out of actorWrappers and stack (the first of each, by identity), then off its layer; an
     // entry on no layer only leaves the lists.
     void pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry);

@@ -4,13 +4,18 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/Sector.h"
+#include "isometric/map/Subsector.h"
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/map/SpritePlane.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
+#include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/behavior/Script.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/BitmapData.h"
 
 #include <cmath>
@@ -167,6 +172,40 @@ void SpritePlaneInstance::render(const BitmapPtr& bitmap, const std::shared_ptr<
     const auto bx = SectorRenderer::screenSub(SectorRenderer::bitmapX(originX, x, y, z), m->tileSize);
     const auto by = SectorRenderer::screenSub(SectorRenderer::bitmapY(originY, x, y, z), m->tileDepth);
     com::quorbel::behavior::Script::drawImageOnImage(diffuse, bitmap, bx, by, platform::core::Dynamic(NORMAL_BLEND));
+}
+
+std::shared_ptr<platform::display::Bitmap> SpritePlaneInstance::showOn(const WallFace& face,
+                                                                   platform::display::Sprite& container) const {
+    const auto& image = diffuse ? diffuse : ambient;
+    if (!image || !face.instance) return nullptr;
+    // The face image's own frame, as its tile planes are drawn into it; the face bitmap is in
+    // scene pixels whatever the engine's scale, and so is the picture.
+    const std::int64_t ax = std::int64_t(SectorRenderer::bitmapX(face.origin_x, gx, gy, gz)) - face.x;
+    const std::int64_t ay = std::int64_t(SectorRenderer::bitmapY(face.origin_y, gx, gy, gz)) - face.y;
+    auto picture = std::make_shared<platform::display::Bitmap>(image);
+    picture->setX(face.instance->getX() + double(ax - image->getWidth() / 2));
+    picture->setY(face.instance->getY() + double(ay - image->getHeight()));
+    container.addChild(picture);
+    return picture;
+}
+
+std::int32_t SpritePlaneInstance::standingLayer(const Sector& sector, std::int32_t fallback) const {
+    auto cell = node.lock();
+    auto map = cell ? cell->map.lock() : nullptr;
+    if (!map) return fallback;
+    // The statue cell is no floor of any sub-floor: the floors round it, on its level, decide.
+    const double half = map->tileSize * 0.5;
+    const Wall* best = nullptr;
+    std::int32_t layer = fallback;
+    for (const auto& w : sector.subFloors) {
+        if (!w || w->v0_z != gz || (best && w->drawStackPosition <= best->drawStackPosition)) continue;
+        if (!(w->v0_x <= gx + half && gx - half <= w->v2_x && w->v0_y <= gy + half && gy - half <= w->v2_y)) continue;
+        auto sub = w->subsector.lock();
+        if (!sub || sub->layerIndex < 0) continue;
+        best = w.get();
+        layer = sub->layerIndex;
+    }
+    return layer;
 }
 
 ORVINT_REGISTER_CLASS(SpritePlaneInstance, "SpritePlaneInstance", platform::core::Object) {

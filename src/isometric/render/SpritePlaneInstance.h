@@ -3,7 +3,8 @@
 // rising from the floor along the host wall's normal. The host wall (the statue's floor wall) lists
 // the instance; the sprite wall stands for the quadrilateral in its sector's shadow casting, where
 // the dark image's alpha decides what it blocks. `pointTo` turns it toward each light cast;
-// `render` copies its diffuse picture into a map bitmap (reached by name only).
+// `render` copies its diffuse picture into a map bitmap (reached by name only); on the game road
+// the map draw stack's load shows the picture with `showOn`.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -12,12 +13,15 @@
 #include <memory>
 
 namespace platform::display {
+class Bitmap;
 class BitmapData;
+class Sprite;
 }
 class SpritePlane;
 class Sector;
 class VGraphNode;
 class Wall;
+class WallFace;
 
 class SpritePlaneInstance : public platform::core::Object {
 public:
@@ -63,6 +67,17 @@ public:
     // left of and one level above the cell's half-height centre in the sector-bitmap frame of the
     // wall's map; SI01 without a cell. Nothing is drawn without a bitmap, a diffuse image or a map.
     void render(const BitmapPtr& bitmap, const std::shared_ptr<Wall>& wall);
+    // The plane's picture on the game road, where its sprite wall is never drawn: the diffuse
+    // image (the ambient one when there is none) with its bottom centre on the anchor, put on top
+    // of `container` (a layer's walls) at the place the host's face image has on its layer. It
+    // lies over that layer's wall images, which sort below every other child. Gives the picture,
+    // or null when there is no image or the face has no placed image.
+    std::shared_ptr<platform::display::Bitmap> showOn(const WallFace& face, platform::display::Sprite& container) const;
+    // The layer the picture stands on: the statue cell is no sub-floor's, so it is that of the
+    // highest-ranked sub-floor of its level touching the cell, which draws after the floors
+    // round it. The statue's own floor may sort anywhere among them, while the picture rises
+    // over those behind it. `fallback` when no sub-floor touches the cell.
+    std::int32_t standingLayer(const Sector& sector, std::int32_t fallback) const;
 
 private:
     void sizesFrom(std::int32_t tileSize, std::int32_t tileDepth);

@@ -28,6 +28,7 @@
 #include "isometric/render/VCamera.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
+#include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/light/WallFace.h"
 #include "isometric/light/WindowGroup.h"
 #include "isometric/world/World.h"
@@ -217,6 +218,15 @@ void IsoLightProbe::showWalls() {
                 f->instance->set_imgY(f->y - f->origin_y + b);
                 layer->actorContainer->addChild(f->instance);
                 faces.push_back(f);
+            }
+        }
+    }
+    // The statues' pictures above the walls: on this map nothing stands in front of them.
+    for (const auto& s : map->sectors) {
+        for (const auto& w : s->renderer->visibleWalls) {
+            if (!w->wallFaces || w->wallFaces->empty() || !w->wallFaces->front()) continue;
+            for (const auto& sp : w->spritePlanes) {
+                if (sp) sp->showOn(*w->wallFaces->front(), *layer->actorContainer);
             }
         }
     }

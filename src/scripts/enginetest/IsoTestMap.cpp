@@ -185,8 +185,16 @@ TilePtr litTile(const TilePtr& base, const IsoTestMap::SectorLook* sl) {
             t->yzPlane = tilePlane("crate-yz", TilePlane::MODEL_VG, fx);
             t->xyPlane = tilePlane("top", TilePlane::MODEL_0, fz);
             break;
-        case 'w': t->xzPlane = tilePlane("window-xz", TilePlane::MODEL_VG, fy); break;
-        case 'y': t->yzPlane = tilePlane("window-yz", TilePlane::MODEL_VG, fx); break;
+        // A window's sill and the floor a grille stands on are the sector's floor.
+        case 'w':
+            t->xzPlane = tilePlane("window-xz", TilePlane::MODEL_VG, fy);
+            t->xyPlane = own("floor", fz);
+            break;
+        case 'y':
+            t->yzPlane = tilePlane("window-yz", TilePlane::MODEL_VG, fx);
+            t->xyPlane = own("floor", fz);
+            break;
+        case 'g': t->xyPlane = own("floor", fz); break;
         default: break;
     }
     return t;

@@ -36,12 +36,14 @@ namespace {
 
 const std::string P = "RenderProbe: ";
 
-// The input script's legs: where to walk (grid pixels), and what to look at on arrival.
-enum class Look { None, BehindPillar, InFrontOfPillar };
+// The input script's legs: where to walk (grid pixels), and what to look at on arrival. A leg
+// with a key holds that arrow alone for KEY_STEPS in place of walking to a point.
+enum class Look { None, BehindPillar, InFrontOfPillar, OnLanternPool };
 struct Leg {
     double x, y;
     Look look;
     const char* what;
+    const char* key = nullptr;
 };
 constexpr Leg LEGS[] = {
     {40, 86, Look::None, "north to the row behind the pillar"},
@@ -57,22 +59,30 @@ constexpr Leg LEGS[] = {
     {168, 24, Look::None, "north to the foot of the ramp"},
     {120, 24, Look::None, "up the ramp onto the platform"},
     {168, 24, Look::None, "down the ramp again"},
+    // Past the hall's east edge: nothing is there, so the player stops at it.
+    {200, 24, Look::None, "east into the hall's north-east corner"},
+    {0, 0, Look::None, "Down from the corner", "down"},
     {168, 88, Look::None, "south to the doorway's row"},
-    {232, 88, Look::None, "east through the doorway"},
-    {264, 120, Look::None, "into the cellar"},
+    {232, 88, Look::OnLanternPool, "east through the doorway"},
+    {264, 120, Look::OnLanternPool, "into the cellar"},
 };
 constexpr std::size_t LEG_COUNT = sizeof LEGS / sizeof LEGS[0];
+// The cellar floor in the lantern's full light (its ambient image), which the pool about the
+// player's feet shows when the sprite and the walls are drawn in one frame.
+constexpr std::uint32_t CELLAR_FLOOR_LIT = 0xFF9CA4B4;
 // Steps before the first leg, before a look, the most a leg may take, and after the last.
 constexpr int SETTLE_STEPS = 30;
 constexpr int LOOK_STEPS = 10;
 constexpr int LEG_STEPS = 400;
 constexpr int END_STEPS = 60;
+constexpr int KEY_STEPS = 30;
 
 // The stage points probed (the game's 480 x 432 stage). With the camera on the hall, the player at
 // its start: the west wall by the lantern, beside and in the shadow the pillar at row 6, column 4
-// throws from the warm light, the back wall, the floor by the warm light, and the floor beside and
-// in the statue's shadow. With the camera on the cellar, the player at the script's end: its floor
-// and west wall by the lantern, its far wall, dark, and where the hidden hall's west wall was.
+// throws from the warm light, the back wall, the floor by the warm light, the floor beside and in
+// the statue's shadow, the statue and the floor it stands on. With the camera on the cellar, the
+// player at the script's end: its floor and west wall by the lantern, its far wall, dark, and
+// where the hidden hall's west wall was.
 struct Probe {
     const char* what;
     int x, y;
@@ -81,12 +91,13 @@ constexpr Probe HALL_PROBES[] = {
     {"west wall by the lantern", 100, 240},   {"west wall beside the pillar's shadow", 150, 215},
     {"west wall in the pillar's shadow", 175, 205}, {"back wall", 380, 190},
     {"floor by the warm light", 200, 280},    {"floor beside the statue's shadow", 296, 282},
-    {"floor in the statue's shadow", 296, 292},
+    {"floor in the statue's shadow", 296, 292}, {"the statue", 272, 270},
+    {"the statue's floor", 262, 286},
 };
 constexpr Probe CELLAR_PROBES[] = {
-    {"floor by the lantern", 300, 300},
-    {"west wall by the lantern", 240, 240},
-    {"far wall", 400, 250},
+    {"floor by the lantern", 235, 280},
+    {"west wall by the lantern", 170, 225},
+    {"far wall", 330, 215},
     {"where the hall was", 100, 240},
 };
 
@@ -321,9 +332,10 @@ void RenderProbe::runScript() {
     auto va = player.lock();
     if (!va) return;
     const int in = steps - phaseStart;
-    auto next = [this] {
+    auto next = [this, &va] {
         ++phase;
         phaseStart = steps;
+        keyStart = {va->gx, va->gy};
     };
     // Phase 0 settles; phase 1 + 2i walks leg i and 2 + 2i looks; then the end.
     if (phase == 0) {
@@ -343,6 +355,18 @@ void RenderProbe::runScript() {
         return;
     }
     const Leg& l = LEGS[leg];
+    if ((phase - 1) % 2 == 0 && l.key) {
+        if (in < KEY_STEPS) {
+            holdControls(held, {l.key});
+            return;
+        }
+        holdControls(held, {});
+        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + ", " + l.key + " held " +
+              std::to_string(KEY_STEPS) + " steps: from " + point(keyStart[0], keyStart[1], va->gz) + " to " +
+              point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
+        next();
+        return;
+    }
     if ((phase - 1) % 2 == 0) {
         const bool arrived = steerTo(l.x, l.y);
         if (!arrived && in < LEG_STEPS) return;
@@ -355,6 +379,10 @@ void RenderProbe::runScript() {
     }
     if (l.look == Look::None) return next();
     if (in < LOOK_STEPS) return;
+    if (l.look == Look::OnLanternPool) {
+        lookAtFeet(va);
+        return next();
+    }
     // The player's middle: behind the pillar the pillar covers it, in front the player shows.
     auto owner = ownerOf(va);
     const bool behind = l.look == Look::BehindPillar;
@@ -373,6 +401,25 @@ void RenderProbe::runScript() {
     }
     TRACE(P + "step " + std::to_string(steps) + ": " + (behind ? "behind" : "in front of") + " the pillar, " + verdict);
     next();
+}
+
+// Just below the sprite's feet the floor must be the lantern's pool: the lantern lights the walls
+// at the player's grid place, and the sprite is drawn at its own, so the two agree only when
+// the sector's walls and its actors share a frame.
+void RenderProbe::lookAtFeet(const std::shared_ptr<VActor>& va) {
+    auto owner = ownerOf(va);
+    std::string verdict;
+    if (!owner || !shownOnStage(*owner) || !owner->drawsImage()) {
+        verdict = "the player is not drawn: wrong";
+    } else {
+        const auto box = owner->getBounds(Engine::state().stage);
+        const int px = int(std::floor(box.x + box.width / 2)), py = int(std::floor(box.y + box.height)) + 2;
+        const auto shown = stagePixel(px, py);
+        verdict = "at " + std::to_string(px) + "," + std::to_string(py) + " below the sprite the stage shows " +
+                  (shown ? colour(*shown) : std::string("none")) + ", the lantern's pool " + colour(CELLAR_FLOOR_LIT) +
+                  ": " + (shown && *shown == CELLAR_FLOOR_LIT ? "right" : "wrong");
+    }
+    TRACE(P + "step " + std::to_string(steps) + ": the player's feet, " + verdict);
 }
 
 }  // namespace scripts::enginetest

@@ -12,6 +12,7 @@
 
 #include "com/quorbel/behavior/SceneScript.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,7 @@ private:
     void probePixels(const std::string& where, bool inHall) const;
     void runScript();
     bool steerTo(double x, double y);
+    void lookAtFeet(const std::shared_ptr<VActor>& va);
 
     Stage stage = Stage::Load;
     bool headless = false;
@@ -77,6 +79,7 @@ private:
     std::size_t phase = 0;
     int phaseStart = 0;
     std::vector<std::string> held;
+    std::array<double, 2> keyStart{};  // where the player was when the phase began
 };
 
 }  // namespace scripts::enginetest

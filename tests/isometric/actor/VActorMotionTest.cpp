@@ -73,6 +73,37 @@ TEST(VActorMotion, BlockedCellsStopTheMoveWhole) {
     }
 }
 
+// A player's diagonal step into a cell it may not enter goes on along the one axis that stays on
+// cells it may (the larger one when both do); every other actor stops. From (48, 48) in cell
+// (1, 1), or (180, 48) by the map's east edge, the step (20, 20) or (30, 20).
+TEST(VActorMotion, APlayerBlockedOnADiagonalSlidesAlongTheAxisThatStaysOnCells) {
+    struct Case {
+        const char* what;
+        double x, dx, dy;
+        std::vector<std::pair<int, int>> walls;  // (row, column) of cells made walls
+        bool player;
+        double gx, gy;
+    };
+    const Case cases[] = {
+        {"east and south-east walled: south", 48, 20, 20, {{1, 2}, {2, 2}}, true, 48, 68},
+        {"south and south-east walled: east", 48, 20, 20, {{2, 1}, {2, 2}}, true, 68, 48},
+        {"only the corner walled: the larger, east", 48, 30, 20, {{2, 2}}, true, 78, 48},
+        {"all three walled: stays", 48, 20, 20, {{1, 2}, {2, 1}, {2, 2}}, true, 48, 48},
+        {"at the map's east edge: south", 180, 20, 20, {}, true, 180, 68},
+        {"not the player: stays", 180, 20, 20, {}, false, 180, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsoMapFixture f;
+        for (auto [r, col] : c.walls) f.cell(r, col, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
+        auto va = f.spawn(c.x, 48, 0);
+        va->isPlayer = c.player;
+        va->xy_move_by(c.dx, c.dy, true);
+        EXPECT_DOUBLE_EQ(va->gx, c.gx);
+        EXPECT_DOUBLE_EQ(va->gy, c.gy);
+    }
+}
+
 TEST(VActorMotion, StairsRaiseTheActorOntoTheirSurfaceAndClimbALevel) {
     IsoMapFixture f;
     auto stairs = f.cell(1, 2, 0);

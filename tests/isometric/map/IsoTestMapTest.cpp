@@ -251,14 +251,18 @@ TEST(IsoTestMapLit, EveryCellGetsItsFacesInSlotOrderWithCornersLatticeImageAndFl
         // The crate's own look.
         {0, 2, 0, 2, 64, 32, 0, 96, 32, 16, 0, 2, "crate-xz", false, false},
         {0, 2, 0, 1, 96, 0, 0, 96, 32, 16, 0, 0, "crate-yz", false, false},
-        // The grille statue: no face casts but the underside; its floor top anchors the sprite.
-        {0, 3, 0, 4, 96, 0, 0, 128, 32, 0, 0, 3, "", true, false},
+        // The grille statue: no face casts but the underside; its floor top, in the sector's
+        // floor image, anchors the sprite.
+        {0, 3, 0, 4, 96, 0, 0, 128, 32, 0, 0, 3, "a-floor", true, false},
         {0, 3, 0, 5, 96, 32, 0, 128, 0, 0, 0, 3, "", false, false},
         // Window slabs: the back face and the front 0.375 of a tile in.
         {0, 1, 1, 0, 32, 0, 16, 64, 0, 32, 1, 1, "", false, false},
         {0, 1, 1, 2, 32, 12, 16, 64, 12, 32, 1, 1, "window-xz", false, false},
         {1, 0, 1, 1, 12, 32, 16, 12, 64, 32, 1, 1, "window-yz", false, false},
         {1, 0, 1, 3, 0, 32, 16, 0, 64, 32, 1, 1, "", false, false},
+        // Their sills, in the sector's floor image: the strip in front of the slab.
+        {0, 1, 1, 4, 32, 12, 16, 64, 32, 16, 0, 1, "a-floor", false, false},
+        {1, 0, 1, 4, 12, 32, 16, 32, 64, 16, 1, 0, "a-floor", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.r) + "," + std::to_string(c.c) + "," + std::to_string(c.l) + " slot " +
@@ -279,14 +283,14 @@ TEST(IsoTestMapLit, EveryCellGetsItsFacesInSlotOrderWithCornersLatticeImageAndFl
         EXPECT_EQ(p->no_cast, c.noCast);
         EXPECT_EQ(p->no_redraw, c.noRedraw);
     }
-    // Window cells without a floor image: face, null, face, null, null.
+    // Window cells: face, null, face, null, sill.
     auto wxz = m->nodeAtGrid(0, 1, 1);
     ASSERT_EQ(wxz->wallPlanes.size(), 5u);
     EXPECT_EQ(wxz->nodeType, VGraphNode::NODE_TYPE_WINDOWXZ);
-    for (int k : {1, 3, 4}) EXPECT_EQ(wxz->wallPlanes[std::size_t(k)], nullptr) << k;
+    for (int k : {1, 3}) EXPECT_EQ(wxz->wallPlanes[std::size_t(k)], nullptr) << k;
     auto wyz = m->nodeAtGrid(1, 0, 1);
     ASSERT_EQ(wyz->wallPlanes.size(), 5u);
-    for (int k : {0, 2, 4}) EXPECT_EQ(wyz->wallPlanes[std::size_t(k)], nullptr) << k;
+    for (int k : {0, 2}) EXPECT_EQ(wyz->wallPlanes[std::size_t(k)], nullptr) << k;
     // The statue: six faces, its sprite plane, the south and east faces partners.
     auto g = m->nodeAtGrid(0, 3, 0);
     EXPECT_EQ(g->nodeType, VGraphNode::NODE_TYPE_STATUE);

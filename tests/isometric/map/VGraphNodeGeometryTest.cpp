@@ -292,7 +292,9 @@ TEST(VGraphNodeGeometry, AStatueGetsItsSpriteAnchorAndPartnerFaces) {
         for (int i = 0; i < 5; ++i) EXPECT_TRUE(wp[i]->no_cast) << i;
         EXPECT_FALSE(wp[5]->no_cast);
         EXPECT_TRUE(wp[4]->spriteAnchor);
-        EXPECT_EQ(wp[4]->tilePlane, nullptr);  // the sprite stands where the floor image would
+        // The floor under the sprite shows the tile's floor image, else the cell is a hole.
+        EXPECT_EQ(wp[4]->tilePlane, k.n->xyPlane);
+        EXPECT_TRUE(wp[4]->xyVisibleFace);
         EXPECT_EQ(wp[2]->partner.lock(), wp[1]);
         EXPECT_EQ(wp[1]->partner.lock(), wp[2]);
         EXPECT_EQ(wp[0]->tilePlane, nullptr);

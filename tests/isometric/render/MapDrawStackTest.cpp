@@ -36,9 +36,9 @@ namespace {
 using isotest::ActorPtr;
 
 // Map "M" of 3 columns per sector (ids in map order), 4 rows, one level, registered with the
-// loader, with its draw stack. Each sector has two visible walls: one with a face on layer 0
-// (sector depth 0: one layer), then one without faces. A bare engine gives layer id 0 its actor
-// container. The map is the current one.
+// loader, with its draw stack. Each sector (as many rows and levels as the view box) has two
+// visible walls: one with a face on layer 0 (sector depth 0: one layer), then one without faces. A
+// bare engine gives layer id 0 its actor container. The map is the current one.
 struct MapWorld {
     explicit MapWorld(std::vector<int> ids = {7, 3}) : ids(ids) {
         DrawStack::resetErrors();
@@ -47,6 +47,8 @@ struct MapWorld {
             for (int c = 0; c < map->width; ++c) map->setSectorAt(r, c, 0, ids[std::size_t(c / 3)]);
         }
         for (const auto& s : map->sectors) {
+            s->height = map->viewboxHeight;
+            s->depth = map->viewboxDepth;
             auto wall = std::make_shared<Wall>(s);
             wall->visible = true;
             wall->layerIndex = 0;
@@ -336,6 +338,27 @@ TEST(MapDrawStackTest, EdgeCases) {
         c.check(w);
         EXPECT_EQ(IsoErrors::state().errorStrings, c.reports);
     }
+}
+
+// The wall's screen box counts the view box's rows and levels from the camera cell, the sector's
+// x and y its own: a sector of 1 row of the view box's 4 has its images 3 rows (of 32) further
+// left, where its actors are drawn, and the levels likewise.
+TEST(MapDrawStackTest, ASectorSmallerThanTheViewBoxPutsItsWallImagesInTheFrameOfItsActors) {
+    MapWorld w({7, 3});
+    w.map->viewboxDepth = 3;  // 3 levels of 16 in the view box, 1 in sector 3
+    w.sector(7)->depth = 3;
+    w.sector(3)->height = 1;
+    w.sector(3)->depth = 1;
+    w.sector(3)->x = 5;
+    w.sector(3)->y = 7;
+    w.load();
+    const auto face = (*w.sector(3)->renderer->visibleWalls[0]->wallFaces)[0];
+    ASSERT_NE(face->instance, nullptr);
+    EXPECT_EQ(face->instance->get_imgX(), 30 + 5 - 3 * 32);
+    EXPECT_EQ(face->instance->get_imgY(), 0 + 7 - 2 * 16);
+    const auto other = (*w.sector(7)->renderer->visibleWalls[0]->wallFaces)[0];
+    EXPECT_EQ(other->instance->get_imgX(), 70) << "a sector the view box's size is not moved";
+    EXPECT_EQ(other->instance->get_imgY(), 0);
 }
 
 TEST(MapDrawStackTest, AMapOfSectorIds7And3LoadsHiddenInMapOrderAndTheCameraGlidesIntoEachByItsId) {

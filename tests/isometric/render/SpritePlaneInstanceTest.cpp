@@ -2,8 +2,13 @@
 // about the anchor on a floor host.
 #include "../light/IsoWallFixture.h"
 
+#include "com/quorbel/graphics/BitmapWrapper.h"
+#include "isometric/light/WallFace.h"
 #include "isometric/map/SpritePlane.h"
+#include "isometric/map/Subsector.h"
 #include "isometric/render/SpritePlaneInstance.h"
+#include "platform/display/Bitmap.h"
+#include "platform/display/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +166,72 @@ TEST(SpritePlaneInstanceRender, DiffuseImageAtTheCellsPlace) {
         EXPECT_EQ(target->getPixel32(x, y + 1), BACK) << c.what;
         EXPECT_EQ(target->getPixel32(x + 2, y), BACK) << c.what;
     }
+}
+
+// The statue cell at row 2, column 3 (x 96..128, y 64..96, tile 32) among sub-floors of level 0:
+// its picture goes on the layer of the highest-ranked one that touches the cell.
+TEST(SpritePlaneInstance, ThePictureStandsOnTheLayerOfTheFloorsRoundTheStatue) {
+    struct Floor {
+        double x0, y0, x1, y1, z;
+        std::int32_t rank, layer;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Floor> floors;
+        std::int32_t layer;
+    };
+    const Case cases[] = {
+        {"no floor: the host's", {}, 9},
+        {"behind and in front: the later", {{96, 0, 128, 64, 0, 4, 11}, {96, 96, 128, 160, 0, 6, 14}}, 14},
+        {"the later listed first", {{96, 96, 128, 160, 0, 6, 14}, {96, 0, 128, 64, 0, 4, 11}}, 14},
+        {"one beyond the cell's edge", {{96, 0, 128, 64, 0, 4, 11}, {160, 64, 192, 96, 0, 8, 20}}, 11},
+        {"one a level up", {{96, 0, 128, 64, 0, 4, 11}, {96, 96, 128, 160, 16, 8, 20}}, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WallWorld w;
+        auto sp = std::make_shared<SpritePlaneInstance>(plane(1, 1));
+        sp->setNode(w.cell(2, 3, 0, VGraphNode::NODE_TYPE_STATUE));
+        for (const auto& f : c.floors) {
+            auto floor = w.wall({}, {0, 0, 1});
+            floor->v0_x = f.x0, floor->v0_y = f.y0, floor->v0_z = f.z;
+            floor->v2_x = f.x1, floor->v2_y = f.y1, floor->v2_z = f.z;
+            floor->drawStackPosition = f.rank;
+            auto sub = std::make_shared<Subsector>();
+            sub->layerIndex = f.layer;
+            floor->subsector = sub;
+            w.sector->subsectors.push_back(sub);
+            w.sector->subFloors.push_back(floor);
+        }
+        EXPECT_EQ(sp->standingLayer(*w.sector, 9), c.layer);
+    }
+}
+
+// The face image of the statue's floor at (100, 40) on its layer; the anchor projects to the
+// face image's point (origin + x - y - face x, origin + x/2 + y/2 - z - face y) = (24, 12).
+TEST(SpritePlaneInstance, ThePictureStandsWithItsBottomCentreOnTheAnchor) {
+    WallWorld w;
+    auto p = plane(1, 1);
+    p->lightModel = 17;
+    auto diffuse = std::make_shared<ImageResource>();
+    diffuse->image = WallWorld::bitmap(10, 30, 0xFF808080u);
+    p->images = {diffuse};
+    auto sp = std::make_shared<SpritePlaneInstance>(p);
+    sp->gx = 40, sp->gy = 20, sp->gz = 0;
+    WallFace face(nullptr, 0, nullptr);
+    face.origin_x = 10, face.origin_y = 4, face.x = 6, face.y = 22;
+    auto layer = std::make_shared<platform::display::Sprite>();
+    EXPECT_EQ(sp->showOn(face, *layer), nullptr) << "a face without its image";
+    face.setWrapper(WallWorld::bitmap(64, 32, 0xFF000000u));
+    face.instance->setX(100);
+    face.instance->setY(40);
+    const auto picture = sp->showOn(face, *layer);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getParent(), layer.get());
+    EXPECT_EQ(picture->getX(), 100 + 24 - 5);
+    EXPECT_EQ(picture->getY(), 40 + 12 - 30);
+    EXPECT_EQ(std::make_shared<SpritePlaneInstance>(plane(1, 1))->showOn(face, *layer), nullptr)
+        << "a plane without images";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A terrain region: a solid, motionless area of a scene with its own collision group and a fill
 // colour, a static Box2D body of one circle or the convex pieces of one outline. Normal physics
-// only. Made by the engine's terrain-region operations (EngineRegions.cpp); never drawn, never
-// stepped: Box2D alone uses its body.
+// only. Made by the engine's terrain-region operations (EngineRegions.cpp); never stepped: Box2D
+// alone uses its body. One a scene's source colours gets a picture of its shapes in that colour
+// when the scene loads (EngineRegions.cpp); the terrain itself draws nothing.
 #pragma once
 
 #include "com/quorbel/models/Actor.h"
