@@ -83,16 +83,18 @@ TEST_F(Frame, LightsFlagRecastsCastsTheActorShadowsAndRedraws) {
     EXPECT_EQ(img->getVersion(), version);
 }
 
-TEST_F(Frame, ACarriedLightAsksForTheNextRecast) {
+// Cast where its actor stands in the frame it first appears; it asks again only once it moves
+// (the table below).
+TEST_F(Frame, ACarriedLightIsCastInTheFrameItAppears) {
     auto actor = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
     actor->gx = 40, actor->gy = 40, actor->gz = 20;
     actor->sector = w.sector;
     actor->light = std::make_shared<VLight>();
     w.sector->population.push_back(actor);
-    stack->updateLightsFlag();
     stack->update();
     EXPECT_EQ(floor->illuminatedBy.size(), 2u);
-    EXPECT_TRUE(stack->lights_need_updating);
+    EXPECT_EQ(floor->illuminatedBy.back()->x, 40);
+    EXPECT_FALSE(stack->lights_need_updating);
 }
 
 TEST_F(Frame, ShownWhileTheCameraIsThere) {
