@@ -37,6 +37,11 @@ inline uint32_t over(uint32_t s, uint32_t d) {
 // premultiply over a row, four pixels at a time. Without its two shortcuts: alpha 255 keeps
 // every byte (x·255/255 is x) and alpha 0 gives 0 all the same, so the lanes need no branch
 // and the bytes are premultiply's.
+// Cloned for the processors that multiply 32-bit lanes in one instruction; the baseline builds
+// each product from two.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void premultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
     using U4 = uint32_t __attribute__((vector_size(16)));
     int x = 0;
