@@ -296,15 +296,18 @@ void VActor::updateLight() {
     light->z = gz + vactor_detail::cylinderDepth(*this);
     auto fields = castFields(*light);
     auto castIn = lightAsCast.sector.lock();
-    if (lightAsCast.light == light.get() && castIn == sector && sameFields(lightAsCast.fields, fields)) return;
+    if (lightAsCast.light.lock() == light && castIn == sector && sameFields(lightAsCast.fields, fields)) return;
     // The sector it left still shows the light until it is recast there.
     if (castIn && castIn != sector) flagLights(castIn);
     flagLights(sector);
-    lightAsCast = {light.get(), sector, fields};
+    lightAsCast = {light, sector, fields};
 }
 
 void VActor::removeLight() {
-    if (light) flagLights(lightAsCast.sector.lock() ? lightAsCast.sector.lock() : sector);
+    if (light) {
+        auto castIn = lightAsCast.sector.lock();
+        flagLights(castIn ? castIn : sector);
+    }
     light = nullptr;
     lightAsCast = {};
 }

@@ -128,7 +128,7 @@ public:
     // flagged in and every field a wall's copy takes. A recast calls updateLight, so a light
     // that did not change must not flag the sector again, or it is recast every frame.
     struct LightAsCast {
-        const VLight* light = nullptr;
+        std::weak_ptr<VLight> light;  // weak: a new light made where a freed one was is not it
         std::weak_ptr<Sector> sector;
         std::array<double, 15> fields{};
     };
