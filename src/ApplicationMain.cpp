@@ -211,6 +211,18 @@ int ApplicationMain::create() {
                      {std::make_shared<platform::assets::AssetLibrary>(name, platform::io::Files::gameDirectory())});
     }
     startPreloading(libraries);
+    // A game that ends itself (a probe's exitGame) leaves without returning here: the asked-for
+    // screenshot is taken on the way out all the same.
+    if (!options.screenshot.empty()) {
+        platform::core::Process::setExitHook([](int) {
+            const auto& shot = platform::app::ProgramOptions::current().screenshot;
+            if (State& st = state(); st.stage) {
+                st.stage->render();
+                st.stage->writePng(shot);
+                TRACE_CLASS(CLASS, "screenshot written to " + shot);
+            }
+        });
+    }
 
     platform::app::Window& window = *s.app->getWindow();
     const int status = s.app->exec(*s.stage, [&window] {
@@ -229,6 +241,7 @@ int ApplicationMain::create() {
         s.stage->writePng(options.screenshot);
         TRACE_CLASS(CLASS, "screenshot written to " + options.screenshot);
     }
+    platform::core::Process::setExitHook(nullptr);
     closeDown();
     return status;
 }

@@ -560,8 +560,9 @@ TEST_F(WithStage, ADragIsReportedOnlyInStepsAfterThePress) {
     frame(10);
     frame(10);
     mouse(platform::events::MouseEvent::MOUSE_DOWN, 8, 8);
-    EXPECT_EQ(stepLog(), Log{"pressed"}) << "the press step sees the position of the step before";
-    EXPECT_EQ(stepLog(), (Log{"moved", "dragged"}));
+    EXPECT_EQ(stepLog(), (Log{"pressed", "moved"})) << "the press step sees the pointer where it went down";
+    EXPECT_EQ(com::quorbel::behavior::Script::state().mpx, 8);
+    EXPECT_EQ(stepLog(), Log{}) << "the move before the press is no drag";
     mouse(platform::events::MouseEvent::MOUSE_MOVE, 9, 8);
     EXPECT_EQ(stepLog(), Log{});
     EXPECT_EQ(stepLog(), (Log{"moved", "dragged"}));
@@ -573,7 +574,7 @@ TEST_F(WithStage, ADragIsReportedOnlyInStepsAfterThePress) {
 
 TEST_F(WithStage, EnablingTwiceRegistersOnceAndAResetTakesTheListenersOff) {
     Input::enable();
-    mouse(platform::events::MouseEvent::MOUSE_DOWN, 1, 1);
+    mouse(platform::events::MouseEvent::MOUSE_DOWN, 0, 0);
     EXPECT_EQ(stepLog(), Log{"pressed"});
     Input::resetStatics();
     mouse(platform::events::MouseEvent::MOUSE_DOWN, 1, 1);

@@ -66,6 +66,48 @@ TEST_F(Pointer, ThePositionIsInTheRootsPixelsAndSampledByTheStep) {
     EXPECT_DOUBLE_EQ(Input::state().mouseY, 15);
 }
 
+// A move and a press in one frame, before the step that handles them: the press is taken where
+// the pointer went, not where the last step left it. A release and motion alone wait for the step.
+TEST_F(Pointer, APressTakesThePositionThePointerHasAsItGoesDown) {
+    auto& es = Engine::state();
+    es.screenOffsetX = 40;
+    es.screenScaleX = 2;
+    es.screenScaleY = 2;
+    const struct {
+        const char *down, *up;
+    } buttons[] = {
+        {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP},
+        {MouseEvent::RIGHT_MOUSE_DOWN, MouseEvent::RIGHT_MOUSE_UP},
+        {MouseEvent::MIDDLE_MOUSE_DOWN, MouseEvent::MIDDLE_MOUSE_UP},
+    };
+    auto& s = Input::state();
+    double x = 100;
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.down);
+        x += 20;
+        mouse(MouseEvent::MOUSE_MOVE, x, 30);
+        mouse(b.down, x, 30);
+        EXPECT_DOUBLE_EQ(s.mouseX, (x - 40) / 2);
+        EXPECT_DOUBLE_EQ(s.mouseY, 15);
+        Input::update();
+        mouse(MouseEvent::MOUSE_MOVE, x + 10, 50);
+        mouse(b.up, x + 10, 50);
+        EXPECT_DOUBLE_EQ(s.mouseX, (x - 40) / 2) << "a release waits for the step";
+        Input::update();
+        EXPECT_DOUBLE_EQ(s.mouseX, (x + 10 - 40) / 2);
+        EXPECT_DOUBLE_EQ(s.mouseY, 25);
+    }
+    // Four move-and-click pairs, each handled by one step: every click lands where its move went.
+    for (const double target : {60.0, 200.0, 90.0, 300.0}) {
+        mouse(MouseEvent::MOUSE_MOVE, target, 10);
+        mouse(MouseEvent::MOUSE_DOWN, target, 10);
+        mouse(MouseEvent::MOUSE_UP, target, 10);
+        EXPECT_TRUE(s.mousePressed);
+        EXPECT_DOUBLE_EQ(s.mouseX, (target - 40) / 2) << target;
+        Input::update();
+    }
+}
+
 TEST_F(Pointer, Swipes) {
     const struct {
         double dx, dy;

@@ -1,15 +1,20 @@
 // The map test game end to end. Headless, the built program runs scene 70's map probe through the
-// asset loader (listings, three maps prepared, MapA loaded chunk by chunk, the door worked by its
-// switch, the exit into MapB) and prints the transcript kept in tests/data/maps-transcript.txt
-// with the memory figures masked. In process, MapA's devices at game start and its chunked load
-// are checked on the loader itself. Under an X server of our own the window shows the wireframe:
-// a wall's outline, the doorway's mark and the door, closed and then raised by the switch.
+// asset loader (listings, three maps prepared, MapA loaded chunk by chunk, the closed door leaned
+// on, the door worked by its switch, the exit into MapB and MapB's exit before a wall back) and
+// prints the transcript kept in tests/data/maps-transcript.txt with the memory figures masked;
+// its picture shows the lit walls under their wireframe. In process, MapA's devices at game start,
+// the door holding the player, and the chunked load are checked on the loader itself. Under an X
+// server of our own the window shows the wireframe: a wall's outline, the doorway's mark and the
+// door, closed and then raised by the switch.
 #include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 #include "../support/Transcript.h"
 
 #include "com/quorbel/behavior/Script.h"
+#include "isometric/actor/VActor.h"
+#include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/IsoTestMap.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/MapNode.h"
@@ -86,6 +91,12 @@ protected:
         ASSERT_NE(mapA, nullptr);
     }
     void TearDown() override {
+        // The scene is not cleaned up here, so no actor is killed: the actors dropped with the
+        // map, which hold the map that lists them, are let go by hand.
+        for (const auto& o : mapA->objects) {
+            if (o) o->vactor = nullptr;
+        }
+        scripts::enginetest::IsoTestMap::release(mapA);
         ResourceHandler::restart();
     }
     void prepareAll() {
@@ -132,6 +143,45 @@ TEST_F(MapAInProcess, AtGameStartTheDoorIsClosedAndItsSwitchRaisesItOver85Update
     for (int update = 1; update <= 86; ++update) door->update();
     EXPECT_TRUE(gate->closed);
     EXPECT_DOUBLE_EQ(door->gz, closedZ);
+    EXPECT_TRUE(IsoErrors::state().errorStrings.empty()) << allErrors();
+}
+
+// Door cells are walls that look like doors; a door that opens is the door special's object on
+// the doorway's floor. Dropped with the map, its actor fills the doorway's cell and holds the
+// player in the west room until the gate is fully open.
+TEST_F(MapAInProcess, TheClosedDoorHoldsThePlayerInTheWestRoomAndTheOpenDoorLetsItThrough) {
+    prepareAll();
+    ASSERT_TRUE(OrvintIsometric::beginGame("MapTest"));
+    ASSERT_TRUE(ResourceHandler::startLoadingSequence(0)) << allErrors();
+    for (int calls = 0; calls < 100 && !ResourceHandler::loadNextChunk(); ++calls) {
+    }
+    auto door = firstObject(true), lever = firstObject(false);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(lever, nullptr);
+    ASSERT_NE(door->vactor, nullptr) << "the door has an actor once the map is in";
+    EXPECT_FALSE(door->vactor->vaSensor);
+    const double ts = mapA->tileSize;
+    EXPECT_DOUBLE_EQ(door->vactor->gx, door->gx + ts / 2) << "its footprint in the middle of its cell";
+    auto va = scripts::enginetest::makeIsoPlayer("MapHero", ResourceHandler::getVActorTypeByName("HeroV"), 0,
+                                                 door->gx - 1.5 * ts, door->gy + ts / 2, 0);
+    ASSERT_NE(va, nullptr);
+    auto walkEast = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            va->xy_move_by(0.5, 0, true);
+            va->positionUpdate();
+        }
+    };
+    walkEast(200);  // a hundred pixels' worth, leaning on the door
+    ASSERT_NE(va->sector, nullptr);
+    EXPECT_EQ(va->sector->id, 0);
+    EXPECT_LT(va->gx, door->gx + ts / 2);
+
+    lever->useSwitch();
+    for (int update = 1; update <= 86; ++update) door->update();
+    ASSERT_TRUE(door->gateControl->opened);
+    EXPECT_TRUE(door->vactor->vaSensor);
+    walkEast(200);
+    EXPECT_EQ(va->sector->id, 1) << "through the doorway at " << va->gx;
     EXPECT_TRUE(IsoErrors::state().errorStrings.empty()) << allErrors();
 }
 
@@ -214,6 +264,32 @@ bool readScreenPoints(const std::string& output, ScreenPoints& p) {
         return false;
     p.closedX = std::stoi(m[1]), p.closedY = std::stoi(m[2]), p.openX = std::stoi(m[3]), p.openY = std::stoi(m[4]);
     return true;
+}
+
+// The game road's lit walls lie under the wireframe: the middle of the first wall's outline is
+// its face, and beyond the map's corner nothing is drawn. (The probe once drew its wireframe at a
+// fixed origin of its own and showed no sector until the player left the first, and the game's
+// normals carried no image offsets, so faces sat off their outlines.)
+TEST(MapsGame, TheFirstSectorsWallsAreDrawnUnderTheirWireframe) {
+    const auto shot = std::filesystem::path(::testing::TempDir()) / "maps-walls.png";
+    std::filesystem::remove(shot);
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "60", "--data-dir", MAPS, "--screenshot", shot.string()},
+                       output, {"SDL_AUDIODRIVER=dummy"}),
+              0)
+        << output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(screen: wall middle at (\d+),(\d+))"))) << output;
+    const int wallX = std::stoi(m[1]), wallY = std::stoi(m[2]);
+    ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(screen: beyond the map at (\d+),(\d+))"))) << output;
+    const int beyondX = std::stoi(m[1]), beyondY = std::stoi(m[2]);
+    const auto picture = readPicture(shot);
+    ASSERT_NE(picture, nullptr) << output;
+    // A lit face: not black, and dimmer than the outline's light grey.
+    auto face = [](std::uint32_t c) { return red(c) + green(c) + blue(c) > 60 && red(c) < 140 && blue(c) < 150; };
+    auto black = [](std::uint32_t c) { return red(c) + green(c) + blue(c) < 12; };
+    EXPECT_EQ(countNear(*picture, wallX, wallY, 2, face), 25) << "the wall's face at its middle: " << shot;
+    EXPECT_EQ(countNear(*picture, beyondX, beyondY, 2, black), 25) << "nothing beyond the map: " << shot;
 }
 
 TEST(MapsWindow, TheWireframeShowsAWallTheDoorwayAndTheDoorClosedThenRaisedByTheSwitch) {

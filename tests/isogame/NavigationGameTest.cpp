@@ -3,7 +3,8 @@
 // through the maze over the tile graph "Maze" and scene 92's builds the platforms' jump graphs;
 // each prints the transcript kept in tests/data/nav-9x-transcript.txt. The game starts in scene
 // 90 without --scene too. In a window of our own, scene 91 draws the maze graph: lines between
-// tile centres and a dot on each; a click in scene 90 draws the cell path to the cell clicked.
+// tile centres and a dot on each; a click in scene 90 draws the cell path to the cell clicked, and
+// a click sent with its move finds the cell under the pointer.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
 
@@ -149,6 +150,51 @@ TEST(NavigationWindow, AClickOnACellDrawsThePathToIt) {
     ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
     const int x = std::stoi(m[1]), y = std::stoi(m[2]);
     EXPECT_EQ(rgb(picture->getPixel32(x, y)), 0xFFFFFFu) << "the goal's corner dot at " << x << "," << y;
+}
+
+// Four clicks, each sent with the pointer's move in one go, so move and press reach the game in
+// the same frame: each click finds the cell under the pointer through the scene-to-cell lookup,
+// not the cell of the click before it.
+TEST(NavigationWindow, EachOfFourMoveAndClickPairsFindsTheCellUnderThePointer) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", NAVIGATION, "--scene", "90"},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    std::string output;
+    const bool mapped = display.waitForWindow();
+    const std::regex at(R"(NavProbe: cell \((\d+),(\d+)\) is at stage (\d+),(\d+))");
+    struct Target {
+        std::string cell, x, y;
+    };
+    std::vector<Target> targets;
+    const auto fourKnown = [&](const std::string& text) {
+        targets.clear();
+        for (std::sregex_iterator i(text.begin(), text.end(), at), end; i != end; ++i)
+            targets.push_back({"(" + (*i)[1].str() + "," + (*i)[2].str() + ")", (*i)[3].str(), (*i)[4].str()});
+        return targets.size() >= 4;
+    };
+    std::vector<std::string> found;
+    if (mapped && e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60), fourKnown)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::regex click(R"(NavProbe: step \d+: a click at (\(-?\d+,-?\d+\)))");
+        for (const auto& t : targets) {
+            display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", t.x, t.y, "click", "1"});
+            const std::size_t before = found.size();
+            e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(20), [&](const std::string& text) {
+                found.clear();
+                for (std::sregex_iterator i(text.begin(), text.end(), click), end; i != end; ++i) found.push_back((*i)[1]);
+                return found.size() > before;
+            });
+            if (found.size() == before) break;
+        }
+    }
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << output;
+    ASSERT_EQ(targets.size(), 4u) << output;
+    ASSERT_EQ(found.size(), targets.size()) << output;
+    for (std::size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(found[i], targets[i].cell) << "click " << i + 1 << ":\n" << output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Sections: construction, fills and pixel access; copyPixels, copyChannel, colorTransform and
 // filters; setPixels and the end-of-data error; PNG round trip; damaged, cut and oversized
 // PNGs (made here with the encoder and byte edits); draw through the renderer.
+#include "../support/AllocCounter.h"
 #include "../support/TempDir.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
@@ -434,6 +435,36 @@ TEST(BitmapDataPngTest, OtherFormatsAreRefusedByTheirName) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeError(c.bytes), std::string("Cannot decode image probe.png: it is ") + c.format +
                                             "; images must be PNG files (convert others to PNG), whatever their name");
+    }
+}
+
+// Only the pixels and tRNS are read: any other chunk is passed over in small reads, however much
+// it claims or holds. Each such chunk was once allocated whole on every decode; the sanitizer
+// keeps freed blocks for a while, so the image fuzz target's memory passed its limit on them.
+TEST(BitmapDataPngTest, AncillaryChunksAreNotReadIntoMemory) {
+    std::vector<uint8_t> bigText = smallPng();
+    const std::vector<uint8_t> text = chunk("tEXt", std::string("Comment\0", 8) + std::string(4u << 20, 'x'));
+    bigText.insert(bigText.begin() + AFTER_IHDR, text.begin(), text.end());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;  // empty: decodes
+    };
+    const Case cases[] = {
+        {"a text chunk that claims 2 GiB, cut short", fileBytes(ORVINT_TEST_DATA_DIR "/fuzz/image_decode/text-chunk-asks-for-2-gib.png"),
+         "Cannot decode image probe.png: the data ends at byte 62 "},
+        {"4 MiB of text before the pixels", bigText, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        orvint::test::AllocCounter counter;
+        const std::string error = decodeError(c.bytes);
+        EXPECT_LT(counter.largest(), std::size_t{1} << 20);
+        if (*c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        } else {
+            EXPECT_EQ(error, "");
+        }
     }
 }
 

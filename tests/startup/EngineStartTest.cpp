@@ -51,6 +51,22 @@ TEST(EngineStartEndToEnd, HeadlessOnTheEngineTestGame) {
     EXPECT_EQ(differing(0, 0, 100, 40), 0);
 }
 
+// A game that ends itself (the depth probe's script calls exitGame before the frames run out)
+// still leaves the screenshot it was asked for.
+TEST(EngineStartEndToEnd, AGameThatEndsItselfStillSavesItsScreenshot) {
+    testsupport::TempDir dir("orvint-engine-start");
+    const std::string shot = (dir.path / "shot.png").string();
+    std::string out;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "5000", "--data-dir",
+                                 std::string(ORVINT_TESTGAMES_DIR) + "/render", "--scene", "82", "--screenshot", shot},
+                                out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("event loop ended"), std::string::npos) << "the probe no longer ends the game itself";
+    auto image = platform::display::BitmapData::loadPng(shot);
+    ASSERT_NE(image, nullptr) << out;
+    EXPECT_EQ(image->getWidth(), 480);
+}
+
 // A scene file that cannot be read ends the program: reported, status 255.
 TEST(EngineStartEndToEnd, AnUnreadableFirstSceneEndsTheProgram) {
     testsupport::TempDir dir("orvint-engine-start");

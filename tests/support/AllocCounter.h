@@ -5,6 +5,7 @@
 //   orvint::test::AllocCounter counter;   // starts counting
 //   runTenFrames();
 //   EXPECT_EQ(counter.count(), 0);
+//   EXPECT_LT(counter.largest(), 1u << 20);   // the biggest single block asked for, in bytes
 //
 // Exactly one .cpp of a program defines ORVINT_ALLOC_COUNTER_DEFINE before including this header:
 // it installs the hooks (the sanitizer's allocation hook under ASan, wrappers of the C library's
@@ -20,23 +21,38 @@ namespace orvint::test {
 namespace detail {
 inline thread_local int armed = 0;
 inline thread_local long allocations = 0;
-inline void noteAllocation() noexcept {
-    if (armed > 0) ++allocations;
+inline thread_local std::size_t largest = 0;
+inline void noteAllocation(std::size_t bytes) noexcept {
+    if (armed > 0) {
+        ++allocations;
+        if (bytes > largest) largest = bytes;
+    }
 }
 }  // namespace detail
 
 class AllocCounter {
 public:
-    AllocCounter() noexcept : start(detail::allocations) { ++detail::armed; }
-    ~AllocCounter() { --detail::armed; }
+    // The largest block is measured from here; an enclosing counter gets the larger of both back.
+    AllocCounter() noexcept : start(detail::allocations), outerLargest(detail::largest) {
+        ++detail::armed;
+        detail::largest = 0;
+    }
+    ~AllocCounter() {
+        --detail::armed;
+        if (outerLargest > detail::largest) detail::largest = outerLargest;
+    }
     AllocCounter(const AllocCounter&) = delete;
     AllocCounter& operator=(const AllocCounter&) = delete;
 
     // Allocations on this thread since construction.
     long count() const noexcept { return detail::allocations - start; }
+    // The largest single block asked for on this thread since construction, in bytes; a block
+    // freed at once counts too, so a decoder that asks for gigabytes it never fills shows here.
+    std::size_t largest() const noexcept { return detail::largest; }
 
 private:
     long start;
+    std::size_t outerLargest;
 };
 
 }  // namespace orvint::test
@@ -44,7 +60,7 @@ private:
 #ifdef ORVINT_ALLOC_COUNTER_DEFINE
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime calls this weak hook on every allocation it serves.
-extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t) { orvint::test::detail::noteAllocation(); }
+extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t n) { orvint::test::detail::noteAllocation(n); }
 extern "C" void __sanitizer_free_hook(const volatile void*) {}
 #else
 extern "C" {
@@ -53,23 +69,25 @@ void* __libc_calloc(std::size_t, std::size_t) noexcept;
 void* __libc_realloc(void*, std::size_t) noexcept;
 void* __libc_memalign(std::size_t, std::size_t) noexcept;
 void* malloc(std::size_t n) noexcept {
-    orvint::test::detail::noteAllocation();
+    orvint::test::detail::noteAllocation(n);
     return __libc_malloc(n);
 }
 void* calloc(std::size_t n, std::size_t size) noexcept {
-    orvint::test::detail::noteAllocation();
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(n, size, &bytes)) bytes = static_cast<std::size_t>(-1);  // calloc refuses it
+    orvint::test::detail::noteAllocation(bytes);
     return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t n) noexcept {
-    orvint::test::detail::noteAllocation();
+    orvint::test::detail::noteAllocation(n);
     return __libc_realloc(p, n);
 }
 void* aligned_alloc(std::size_t alignment, std::size_t n) noexcept {
-    orvint::test::detail::noteAllocation();
+    orvint::test::detail::noteAllocation(n);
     return __libc_memalign(alignment, n);
 }
 int posix_memalign(void** out, std::size_t alignment, std::size_t n) noexcept {
-    orvint::test::detail::noteAllocation();
+    orvint::test::detail::noteAllocation(n);
     void* p = __libc_memalign(alignment, n);
     if (!p) return 12;  // ENOMEM
     *out = p;

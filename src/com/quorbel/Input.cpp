@@ -805,12 +805,7 @@ void Input::update() {
     if (platform::input::Accelerometer::isSupported()) {
         platform::input::Accelerometer::read(s.accelX, s.accelY, s.accelZ);
     }
-    const auto& e = Engine::state();
-    // Before the root has a scale (0) the stage position counts as it is.
-    const double sx = e.screenScaleX != 0 && std::isfinite(e.screenScaleX) ? e.screenScaleX : 1.0;
-    const double sy = e.screenScaleY != 0 && std::isfinite(e.screenScaleY) ? e.screenScaleY : 1.0;
-    s.mouseX = (s.stageMouseX - e.screenOffsetX) / sx;
-    s.mouseY = (s.stageMouseY - e.screenOffsetY) / sy;
+    samplePointer();
     while (!s.controlsToReset.empty()) {
         const ControlPtr control = s.controlsToReset.back();
         s.controlsToReset.pop_back();
@@ -835,6 +830,16 @@ void notePointer(const Event& e) {
 
 }  // namespace
 
+void Input::samplePointer() {
+    State& s = state();
+    const auto& e = Engine::state();
+    // Before the root has a scale (0) the stage position counts as it is.
+    const double sx = e.screenScaleX != 0 && std::isfinite(e.screenScaleX) ? e.screenScaleX : 1.0;
+    const double sy = e.screenScaleY != 0 && std::isfinite(e.screenScaleY) ? e.screenScaleY : 1.0;
+    s.mouseX = (s.stageMouseX - e.screenOffsetX) / sx;
+    s.mouseY = (s.stageMouseY - e.screenOffsetY) / sy;
+}
+
 void Input::enable() {
     State& s = state();
     if (s.enabled) return;
@@ -848,6 +853,15 @@ void Input::enable() {
             handler();
         });
     };
+    // A press is taken where the pointer is as it goes down: a move that arrived in the same frame
+    // would otherwise be sampled only after the step that handles the press.
+    auto press = [](void (*handler)()) {
+        return makeListener([handler](Event& e) {
+            notePointer(e);
+            samplePointer();
+            handler();
+        });
+    };
     s.stage.listeners = {
         {KeyboardEvent::KEY_DOWN, makeListener([](Event& e) {
              if (const auto* k = dynamic_cast<const KeyboardEvent*>(&e)) onKeyDown(*k);
@@ -855,11 +869,11 @@ void Input::enable() {
         {KeyboardEvent::KEY_UP, makeListener([](Event& e) {
              if (const auto* k = dynamic_cast<const KeyboardEvent*>(&e)) onKeyUp(*k);
          })},
-        {MouseEvent::MOUSE_DOWN, mouse(&onMouseDown)},
+        {MouseEvent::MOUSE_DOWN, press(&onMouseDown)},
         {MouseEvent::MOUSE_UP, mouse(&onMouseUp)},
-        {MouseEvent::RIGHT_MOUSE_DOWN, mouse(&onRightMouseDown)},
+        {MouseEvent::RIGHT_MOUSE_DOWN, press(&onRightMouseDown)},
         {MouseEvent::RIGHT_MOUSE_UP, mouse(&onRightMouseUp)},
-        {MouseEvent::MIDDLE_MOUSE_DOWN, mouse(&onMiddleMouseDown)},
+        {MouseEvent::MIDDLE_MOUSE_DOWN, press(&onMiddleMouseDown)},
         {MouseEvent::MIDDLE_MOUSE_UP, mouse(&onMiddleMouseUp)},
         {MouseEvent::MOUSE_WHEEL, makeListener([](Event& e) {
              notePointer(e);

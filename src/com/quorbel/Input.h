@@ -129,6 +129,9 @@ public:
     // Ends a logic step for input: swipe flags, accelerometer, mouse position, then the one-step
     // flags of the controls, the mouse buttons and the wheel.
     static void update();
+    // The pointer's last stage position in the root's pixels, into mouseX and mouseY: by update()
+    // and as a button goes down.
+    static void samplePointer();
     // Attaches the platform listeners once (nothing while there is no stage yet).
     static void enable();
     // Detaches everything enable() attached, then every static back to its start value.
@@ -162,7 +165,8 @@ public:
         // The codes the last configuration load bound, each with its control.
         std::vector<std::pair<int, ControlPtr>> loadedKeys;
 
-        // The mouse in the root's pixels (scene pixels times Engine's SCALE), sampled by update().
+        // The mouse in the root's pixels (scene pixels times Engine's SCALE), sampled by update() and
+        // by a button press (samplePointer).
         double mouseX = 0;
         double mouseY = 0;
         bool mouseDown = false;

@@ -22,6 +22,7 @@
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/actor/VActorInternal.h"
 #include "isometric/geom/IsometricUtils.h"
+#include "isometric/world/VObject.h"
 #include "isometric/world/World.h"
 #include "isometric/render/VCamera.h"
 #include "platform/core/DynamicConvert.h"
@@ -105,6 +106,8 @@ Dynamic releaseListener(const std::weak_ptr<Actor>& weakOwner) {
         if (auto p = v->projectile.lock()) {
             if (world) world->unregisterProjectile(p);
         }
+        // A dropped object holds its actor, which holds the map that holds the object.
+        if (auto o = v->vobject.lock(); o && o->vactor == v) o->vactor = nullptr;
         a->orvintData = nullptr;
         return Dynamic();
     });

@@ -84,7 +84,17 @@ bool wallsTouch(const std::shared_ptr<VGraphNode>& n, const VCircle& c) {
     return false;
 }
 
-void tryMapExit(VActor& va);
+bool tryMapExit(VActor& va);
+
+// Whether the leading point of a circle moved by (dx, dy) lies in a cell of the map that may not
+// be entered; false for no move, no circle, or a point off the map (where no wall holds the
+// centre back, so the centre itself leaves).
+bool leadsIntoBlockedCell(const MapNode& m, const VCircle* c, double z, double dx, double dy) {
+    const double l = std::sqrt(dx * dx + dy * dy);
+    if (!c || !(l > 0) || !(c->radius > 0)) return false;
+    const auto ahead = m.nodeAtGridXYZ(c->x + dx + c->radius * dx / l, c->y + dy + c->radius * dy / l, z);
+    return ahead && !enterable(ahead);
+}
 
 }  // namespace
 
@@ -127,6 +137,13 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
         }
         return;
     }
+    // Walls hold the player's centre a radius short of a wall cell beyond an exit box, so only
+    // an exit at the map's edge would ever see its centre walk into a cell it may not enter:
+    // the circle's leading point walking into such a cell counts as well.
+    if (isPlayer && leadsIntoBlockedCell(m, vactor_detail::baseOf(*this), climbing ? double(here.level + 1) * td : gz,
+                                         dx, dy) &&
+        tryMapExit(*this))
+        return;
 
     // Step up onto stairs, or onto the floor of the level climbed to.
     if (target->nodeType == VGraphNode::NODE_TYPE_STAIRS) {
@@ -216,9 +233,10 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
 
 namespace {
 
-// The player blocked at a cell inside one of its sector's exit boxes leaves for the exit's target.
-void tryMapExit(VActor& va) {
-    if (!va.sector || !va.map) return;
+// The player blocked at a cell inside one of its sector's exit boxes leaves for the exit's target;
+// false when no exit box holds its cell or the exit leads nowhere.
+bool tryMapExit(VActor& va) {
+    if (!va.sector || !va.map) return false;
     MapNode& m = *va.map;
     const Cell here = cellOf(m, va.gx, va.gy, va.gz);
     std::shared_ptr<MapExit> e;
@@ -229,7 +247,7 @@ void tryMapExit(VActor& va) {
             break;
         }
     }
-    if (!e) return;
+    if (!e) return false;
     const double gw = m.gridWidth(), gh = m.gridHeight();
     if (va.gx < 0) {
         va.gx = 1;
@@ -245,7 +263,7 @@ void tryMapExit(VActor& va) {
     auto target = e->targetMap.lock();
     if (!t || !target) {
         TRACE("VActor.xy_move_by: map exit without a target");
-        return;
+        return false;
     }
     const double ts = m.tileSize, td = m.tileDepth;
     const auto& type = typeOf(va);
@@ -278,7 +296,10 @@ void tryMapExit(VActor& va) {
     } else if (Y >= th) {
         Y = th - 1;
     }
-    if (auto world = World::currentWorld()) world->changeMap(target, X, Y, Z);
+    auto world = World::currentWorld();
+    if (!world) return false;
+    world->changeMap(target, X, Y, Z);
+    return true;
 }
 
 }  // namespace

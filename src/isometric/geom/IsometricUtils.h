@@ -142,7 +142,9 @@ public:
     static double XYDistanceBetweenActors(const ActorPtr& a, const ActorPtr& b);
     static double XYZDistanceBetweenActors(const ActorPtr& a, const ActorPtr& b);
     static double XYZDistanceBetweenPoints(double x1, double y1, double z1, double x2, double y2, double z2);
-    // The two cells (as DrawStack.sectorArray takes them) share a sector up to MAX_SECTOR_LOADED.
+    // The two cells (row, column, level, as DrawStack.sectorArray takes them) share a sector up to
+    // MAX_SECTOR_LOADED: each is in the sector the draw stack's current map files it under, and in
+    // those setSectorArray marked on it.
     static bool sameSector(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t b1, std::int32_t b2,
                            std::int32_t b3);
     // Some sector index of a's sectorData occurs in b's.

@@ -3,6 +3,7 @@
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/PMotor.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
 #include "isometric/sound/VJukebox.h"
 #include "isometric/world/VObject.h"
 #include "platform/core/ClassBuilder.h"
@@ -85,8 +86,12 @@ void PGate::vactorUpdate() {
     auto o = owner.lock();
     if (!o || !o->vactor) return;
     auto& va = *o->vactor;
-    va.gx = o->gx;
-    va.gy = o->gy;
+    // The actor keeps the offset it was made with (its type's grid origin: a door's footprint is
+    // centred in its cell), and its footprint moves with it: a sliding door must not leave its
+    // blocking circle behind.
+    const double ox = va.vat ? va.vat->gridOriginX() : 0, oy = va.vat ? va.vat->gridOriginY() : 0;
+    va.set_gx(o->gx + ox);
+    va.set_gy(o->gy + oy);
     va.gz = o->gz;
     va.positionUpdate();
     va.vaSensor = opened;

@@ -44,8 +44,8 @@ public:
     // travels in one update.
     bool do_open();
     bool do_close();
-    // The owner to `f_motor`'s point; then its actor to the owner's point, re-homed, a sensor
-    // while the gate is open.
+    // The owner to `f_motor`'s point; then its actor to the owner's point plus the actor type's
+    // grid origin, re-homed, a sensor (no longer blocking the way) while the gate is open.
     void objPositionUpdate();
     void vactorUpdate();
 };

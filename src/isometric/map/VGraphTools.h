@@ -34,6 +34,10 @@ public:
 // binary heap keyed by (f, order of first entry), which picks the very cell the first-lowest-f
 // scan of a plain list would; a cell's membership is its search stamp, so a search touches only
 // the cells it reaches (the cells the graph's last search reached are cleared first).
+// A closed cell is never reopened, so the path is the cheapest only where the estimate never
+// exceeds the cost left. A map's cell graph files a cell of level l at its column plus l map
+// widths: one level step of cost 1 moves the estimate by a map width, and between levels (or by
+// way of another level) the path found is often dearer than the cheapest; norm 0 is exact.
 class VAStar {
 public:
     // The estimate from (r1, c1) to (r2, c2): 2 Euclidean, 1 Manhattan, 0 none, -1 Chebyshev;

@@ -85,6 +85,7 @@ public:
         // One [x, y, z] per frame of the planned move.
         std::vector<std::vector<std::int32_t>> cameraPositions;
         // level -> row -> column -> bool list indexed by sector id; filled only by setSectorArray.
+        // IsometricUtils.sameSector also reads currentMap's own sectors.
         std::vector<std::vector<std::vector<std::vector<bool>>>> sectorMap;
         double xDir = 0;
         double yDir = 0;

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/ByNameCall.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/render/MapDrawStack.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MetaActor.h"
@@ -14,6 +19,7 @@
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VAStateLibrary.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
 #include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
@@ -22,6 +28,7 @@
 
 #include <cmath>
 
+using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
@@ -71,7 +78,49 @@ void VObject::putInMapRCL(const std::shared_ptr<MapNode>& map, std::int32_t row,
     putInMap(map);
 }
 
-void VObject::drop() { isometric_fields::notBuiltYet("VObject.drop"); }
+void VObject::drop() {
+    auto map = MapNode::state().currentMap;
+    const std::string what = "VObject.drop: " + toString();
+    if (!map || map->tileSize <= 0 || map->tileDepth <= 0) {
+        TRACE(what + ": no current map to drop into; it stays without an actor");
+        return;
+    }
+    // A second World.setMap of the same map finds the actor made the first time.
+    if (vactor && vactor->owner.lock()) return;
+    const auto type = index ? index->template_ : nullptr;
+    if (!type) {
+        TRACE(what + ": its definition names no engine actor type (template); it stays without an actor");
+        return;
+    }
+    const auto vat = ResourceHandler::getVActorTypeByName(index->vatname);
+    if (!vat) {
+        TRACE(what + ": no isometric actor type \"" + index->vatname + "\" (vatname); it stays without an actor");
+        return;
+    }
+    // The engine actor stands at the object's point in its level's strip, as a placed character's
+    // does, so the isometric actor is that point plus its type's grid origin.
+    const auto level = platform::core::floorTo<std::int32_t>(gz / map->tileDepth);
+    auto* engine = com::quorbel::Engine::get();
+    auto layer = engine ? engine->getLayerById(MapDrawStack::state().renderingLayerID) : nullptr;
+    auto actor =
+        Script::createRecycledActorOnLayer(type, gx + double(level) * OrvintIsometric::state().gridWidth, gy, layer);
+    auto va = actor ? VActor::makeVActor(actor, gx, gy, double(level) * map->tileDepth, vat) : nullptr;
+    if (!va) {
+        TRACE(what + ": no isometric actor at " + platform::core::numberToString(gx) + "," +
+              platform::core::numberToString(gy) + "," + platform::core::numberToString(gz) + "; it stays without one");
+        if (actor) Script::recycleActor(actor);
+        return;
+    }
+    va->vobject = std::static_pointer_cast<VObject>(shared_from_this());
+    vactor = va;
+    va->positionUpdate();
+    if (vat->useStateManager) va->initializeVAState(false);
+    // A door stands where its gate has moved it, and blocks the way until it is fully open.
+    if (gateControl) {
+        gateControl->objPositionUpdate();
+        gateControl->vactorUpdate();
+    }
+}
 
 void VObject::putInObject(const std::shared_ptr<VObject>& container) {
     if (!container) return;

@@ -50,8 +50,10 @@ public:
     void putInMap(const std::shared_ptr<MapNode>& map);
     // Grid position (col x tileSize, row x tileSize, level x tileDepth) of that map, then putInMap.
     void putInMapRCL(const std::shared_ptr<MapNode>& map, std::int32_t row, std::int32_t col, std::int32_t level);
-    // Creates the object's engine and isometric actors in the loaded map (with its gate's
-    // position and sensor when it has a gate).
+    // Creates the object's engine actor (its definition's template) and isometric actor (its
+    // vatname) in the current map, at its point plus the type's grid origin; with a gate the gate
+    // then places the actor and makes it a sensor while open. An object whose actor is alive
+    // keeps it; a missing map, template or type is traced and the object stays without one.
     void drop();
     // Appends this object to the container's contents and records the container.
     void putInObject(const std::shared_ptr<VObject>& container);

@@ -12,6 +12,7 @@
 #include "isometric/map/Doorway.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/render/DrawStack.h"
+#include "isometric/render/MapDrawStack.h"
 #include "isometric/map/MapExit.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/OrvintIsometric.h"
@@ -91,9 +92,17 @@ MapProbe::State& MapProbe::state() {
 
 void MapProbe::resetStatics() { state() = State{}; }
 
-double MapProbe::screenX(double gx, double gy) { return ORIGIN_X + gx - gy; }
+double MapProbe::screenX(double gx, double gy) const {
+    const auto& e = Engine::state();
+    const double camera = e.SCALE > 0 ? e.cameraX / e.SCALE : 0;
+    return (map ? map->origin_x() : 0) + gx - gy - camera;
+}
 
-double MapProbe::screenY(double gx, double gy, double gz) { return ORIGIN_Y + 0.5 * (gx + gy) - gz; }
+double MapProbe::screenY(double gx, double gy, double gz) const {
+    const auto& e = Engine::state();
+    const double camera = e.SCALE > 0 ? e.cameraY / e.SCALE : 0;
+    return (map ? map->origin_y() : 0) + 0.5 * (gx + gy) - gz - camera;
+}
 
 // --- set-up ---
 
@@ -168,6 +177,10 @@ void MapProbe::frame() {
         } else {
             loadChunk();
         }
+        break;
+    case Stage::Play:
+        // The render driver's work: the camera's next position and the shown sector's redraws.
+        MapDrawStack::update();
         break;
     default: break;
     }
@@ -264,8 +277,8 @@ void MapProbe::makePlayer() {
     auto& p = Player::state();
     double gx = 0, gy = 0, gz = 0;
     com::quorbel::ActorPtr owner;
-    const bool arrived = p.save_state_transition;
-    if (arrived) {
+    const bool arrivedHere = p.save_state_transition;
+    if (arrivedHere) {
         // Arrived through an exit: the player stands where the change of map put it.
         gx = p.save_gx, gy = p.save_gy, gz = p.save_gz;
     } else if (auto type = Script::getActorTypeByName(PLAYER_TYPE)) {
@@ -297,14 +310,18 @@ void MapProbe::makePlayer() {
     map->player = va;
     va->positionUpdate();
     player = va;
+    arrived = arrivedHere;
+    // The game road shows the player's sector from the start; later ones follow the player.
+    MapDrawStack::updatePlayerPosition(va->owner.lock(), true);
     lastSector = va->sector ? va->sector->id : -1;
-    TRACE(P + (arrived ? "arrived in map " : "player in map ") + map->name + " at " + point(va->gx, va->gy, va->gz) + " in sector " +
+    TRACE(P + (arrivedHere ? "arrived in map " : "player in map ") + map->name + " at " + point(va->gx, va->gy, va->gz) + " in sector " +
           std::to_string(lastSector));
 }
 
-// Where the test of the window looks: a wall's edge, the doorway's mark and the door's.
+// Where the tests of the picture look: a wall's edge and middle, a point beyond the map, the
+// doorway's mark and the door's.
 void MapProbe::reportScreen() const {
-    auto at = [](double x, double y, double z) {
+    auto at = [this](double x, double y, double z) {
         return std::to_string(std::lround(screenX(x, y))) + "," + std::to_string(std::lround(screenY(x, y, z)));
     };
     bool wallSeen = false;
@@ -314,6 +331,9 @@ void MapProbe::reportScreen() const {
             if (!w || !w->visible || wallSeen) continue;
             TRACE(P + "screen: wall edge at " +
                   at((w->v0_x + w->v1_x) / 2, (w->v0_y + w->v1_y) / 2, (w->v0_z + w->v1_z) / 2));
+            // The game road draws the wall's lit face there, under its outline.
+            TRACE(P + "screen: wall middle at " +
+                  at((w->v0_x + w->v2_x) / 2, (w->v0_y + w->v2_y) / 2, (w->v0_z + w->v2_z) / 2));
             wallSeen = true;
         }
     }
@@ -326,6 +346,8 @@ void MapProbe::reportScreen() const {
             break;
         }
     }
+    // Half a cell beyond the map's east corner nothing is drawn.
+    TRACE(P + "screen: beyond the map at " + at(map->gridWidth() + map->tileSize / 2.0, -map->tileSize / 2.0, 0));
     if (door) {
         // The door's mark sits in the middle of its box.
         const double x = door->gx + map->tileSize / 2.0, y = door->gy + map->tileSize / 2.0;
@@ -468,9 +490,10 @@ void MapProbe::pushToward(double dx, double dy) {
     pushY = dy;
 }
 
-// The fixed input of a headless run. MapA: a step to the switch, the door opened, closed and
-// opened again; then through the doorway to the exit's cell and on against the wall there. MapB:
-// a short wait, then the end.
+// The fixed input of a headless run. MapA: up to the closed door and a lean on it; a step to the
+// switch, the door opened, closed and opened again; then through the doorway to the exit's cell
+// and on against the wall there. MapB: a short wait, then north against the wall behind its exit,
+// which leads back to MapA. Back in MapA: a short wait, then the end.
 void MapProbe::runScript() {
     auto va = player.lock();
     if (!va) return;
@@ -481,15 +504,33 @@ void MapProbe::runScript() {
         TRACE(P + "step " + std::to_string(steps) + ": script phase " + std::to_string(phase) + " at " +
               point(va->gx, va->gy, va->gz));
     };
+    auto done = [this, &va] {
+        TRACE(P + "step " + std::to_string(steps) + ": the script is done in map " + map->name + " at " +
+              point(va->gx, va->gy, va->gz));
+        Script::exitGame();
+    };
     auto press = [](const char* c) { Script::simulateKeyPress(c); };
     auto release = [](const char* c) { Script::simulateKeyRelease(c); };
     const double ts = map->tileSize;
-    if (map->name != "MapA") {
-        if (phase == 0 && in >= 60) {
-            TRACE(P + "step " + std::to_string(steps) + ": the script is done in map " + map->name + " at " +
-                  point(va->gx, va->gy, va->gz));
-            Script::exitGame();
+    auto& st = state();
+    if (map->name == "MapB") {
+        if (phase == 0 && in >= 30) {
+            pushToward(0, -1);
+            TRACE(P + "step " + std::to_string(steps) + ": north against the wall behind exit " +
+                  (map->mapExits.empty() || !map->mapExits.front() ? std::string("none")
+                                                                    : map->mapExits.front()->referenceName) +
+                  " at " + point(va->gx, va->gy, va->gz));
+            st.backInA = true;
+            next();
+        } else if (phase == 1 && in >= 200) {
+            pushing = false;
+            TRACE(P + "step " + std::to_string(steps) + ": the exit did not lead away");
+            done();
         }
+        return;
+    }
+    if (map->name != "MapA" || (st.backInA && arrived)) {
+        if (phase == 0 && in >= 60) done();
         return;
     }
     const bool gateIdle = door && door->gateControl && !door->gateControl->opening && !door->gateControl->closing;
@@ -497,30 +538,46 @@ void MapProbe::runScript() {
     case 0:
         if (in >= 30) next();
         break;
-    case 1:  // to the switch's side
-        if (steerTo(lever ? lever->gx + ts : va->gx, lever ? lever->gy + ts * 0.5 : va->gy) || in >= 200) next();
-        break;
-    case 2:
-    case 4:
-    case 6:  // the switch, three times: open, close, open
-        if (in >= 20 && gateIdle) press("action1"), next();
-        break;
-    case 3:
-    case 5:
-        if (in >= 2) release("action1");
-        if (in >= 10 && gateIdle) next();
-        break;
-    case 7:
-        if (in >= 2) release("action1");
-        if (in >= 10 && gateIdle) next();
-        break;
-    case 8:  // before the doorway, on its row
+    case 1:  // before the doorway, on its row, the door closed
         if (steerTo(door ? door->gx - ts * 0.5 : va->gx, door ? door->gy + ts * 0.5 : va->gy) || in >= 300) next();
         break;
-    case 9:  // through it, on into the east room clear of its west wall
+    case 2:  // a lean east on the closed door: it holds the player in the west room
+        if (!pushing) pushToward(1, 0);
+        if (in >= LEAN_STEPS) {
+            pushing = false;
+            TRACE(P + "step " + std::to_string(steps) + ": the closed door holds the player at " +
+                  point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(va->sector ? va->sector->id : -1));
+            next();
+        }
+        break;
+    case 3: {  // to the switch's side: down the doorway's column clear of the quarter pillar, then west
+        const double tx = lever ? lever->gx + ts : va->gx, ty = lever ? lever->gy + ts * 0.5 : va->gy;
+        if (std::abs(va->gy - ty) >= 2) {
+            steerTo(door ? door->gx - ts * 0.5 : va->gx, ty);
+        } else if (steerTo(tx, ty)) {
+            next();
+        }
+        if (in >= 400) next();
+        break;
+    }
+    case 4:
+    case 6:
+    case 8:  // the switch, three times: open, close, open
+        if (in >= 20 && gateIdle) press("action1"), next();
+        break;
+    case 5:
+    case 7:
+    case 9:
+        if (in >= 2) release("action1");
+        if (in >= 10 && gateIdle) next();
+        break;
+    case 10:  // before the doorway, on its row
+        if (steerTo(door ? door->gx - ts * 0.5 : va->gx, door ? door->gy + ts * 0.5 : va->gy) || in >= 300) next();
+        break;
+    case 11:  // through it, on into the east room clear of its west wall
         if (steerTo(door ? door->gx + ts * 2.5 : va->gx, door ? door->gy + ts * 0.5 : va->gy) || in >= 300) next();
         break;
-    case 10: {  // down the room's west side to the exit's row, then along it to the exit's cell
+    case 12: {  // down the room's west side to the exit's row, then along it to the exit's cell
         const auto& x = map->mapExits.empty() ? nullptr : map->mapExits.front();
         if (!x) break;
         const double ex = (x->min_col + 0.5) * ts, ey = (x->min_row + 0.5) * ts;
@@ -532,7 +589,7 @@ void MapProbe::runScript() {
         if (in >= 600) next();
         break;
     }
-    case 11: {  // on against the wall beside it
+    case 13: {  // on against the wall beside it
         const auto& x = map->mapExits.front();
         const bool eastWall = x->max_col + 1 >= map->width ||
                               !map->nodeAtGrid(x->min_row, x->max_col + 1, x->min_lvl) ||
@@ -544,7 +601,7 @@ void MapProbe::runScript() {
         next();
         break;
     }
-    case 12:
+    case 14:
         if (in >= 200) {
             pushing = false;
             TRACE(P + "step " + std::to_string(steps) + ": the exit did not lead away");

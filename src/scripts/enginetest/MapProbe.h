@@ -4,8 +4,10 @@
 // under a progress bar; then each logic step walks the player's isometric actor and runs the
 // world's update (the door's gate steps there). The player works the switch beside it, which
 // raises the door; through the doorway the exit leads into MapB, where a change of map reloads
-// the scene and this probe loads the new map the same way. Everything is drawn as a wireframe on
-// the "UI" layer: sectors, walls, doorways, automatic and placed lights, actors and the door.
+// the scene and this probe loads the new map the same way. The game road draws the player's
+// sector (the camera set to it, the map draw stack updated each frame), and a wireframe on the
+// "UI" layer lies over it in the same projection: sectors, walls, doorways, automatic and placed
+// lights, actors and the door.
 // Headless, a fixed input script plays; in a window the arrow keys walk and "action1" works the
 // switch in reach.
 #pragma once
@@ -44,9 +46,8 @@ public:
     static constexpr double WALK_ACCELERATION = 1.25;
     // How near (grid pixels, centre to centre) the player must stand to work a switch.
     static constexpr double SWITCH_REACH = 28;
-    // Where the wireframe's grid origin lies on screen.
-    static constexpr double ORIGIN_X = 320;
-    static constexpr double ORIGIN_Y = 100;
+    // How long the player leans on the closed door before going to the switch.
+    static constexpr int LEAN_STEPS = 150;
 
     // What outlives a scene: a change of map reloads it and a new probe goes on.
     struct State {
@@ -54,15 +55,16 @@ public:
         bool mapsProcessed = false;
         bool gameBegun = false;
         bool processingStarted = false;
-        bool arrivedInB = false;
+        bool backInA = false;  // MapB's exit led back: the script's last leg
         std::size_t errorsSeen = 0;
     };
     static State& state();
     static void resetStatics();
 
-    // The screen point of a grid point in the wireframe's projection.
-    static double screenX(double gx, double gy);
-    static double screenY(double gx, double gy, double gz);
+    // The screen point of a grid point: the map's scene projection, which the game road draws
+    // its walls and actors in, less the engine's camera; with no map the grid origin.
+    double screenX(double gx, double gy) const;
+    double screenY(double gx, double gy, double gz) const;
 
 private:
     enum class Stage { Read, Process, Begin, Load, Play, Done };
@@ -100,6 +102,7 @@ private:
     int frames = 0;
     std::shared_ptr<MapNode> map;
     std::weak_ptr<VActor> player;
+    bool arrived = false;  // the player came through an exit, not from the map's placement
     std::shared_ptr<VObject> door;
     std::shared_ptr<VObject> lever;
     double doorClosedZ = 0;

@@ -12,6 +12,7 @@
 #include "isometric/nav/GAStep.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
+#include "isometric/geom/IsometricUtils.h"
 #include "isometric/render/MapDrawStack.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
@@ -80,7 +81,7 @@ struct Cue {
 };
 constexpr Cue SCRIPT[] = {
     {20, Cue::Target, 9, 1, 0, "the west room's south-west corner, past the fraction pillars"},
-    {40, Cue::Target, 2, 5, 1, "the balcony, up the stairs"},
+    {40, Cue::Target, 2, 6, 1, "the balcony, up the stairs"},
     {60, Cue::Target, 3, 13, 0, "the east room, through the doorway"},
     {80, Cue::Target, 12, 12, 0, "the sealed room"},
     {100, Cue::Partition, 0, 0, 0, "the floor's rectangles"},
@@ -215,19 +216,19 @@ void NavProbe::runScript() {
 }
 
 void NavProbe::readKeys() {
-    // Where a click finds a cell of the west room, for whoever drives the window, once the camera
+    // Where a click finds cells of the west room, for whoever drives the window, once the camera
     // has settled on the sector.
-    if (steps - readyAt == SETTLED_STEPS) {
-        const auto [x, y] = stageOf(CLICK_ROW, CLICK_COLUMN, 0);
-        TRACE(P + "cell " + cell(CLICK_ROW, CLICK_COLUMN) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
-              std::to_string(int(std::lround(y))));
-    }
+    if (steps - readyAt == SETTLED_STEPS)
+        for (const auto& [row, column] : CLICK_CELLS) {
+            const auto [x, y] = stageOf(row, column, 0);
+            TRACE(P + "cell " + cell(row, column) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
+                  std::to_string(int(std::lround(y))));
+        }
     if (Script::isKeyPressed("partition")) partition();
     if (!Script::isMousePressed()) return;
     // The level-0 cell under the click, in the shown scene's terms.
     const double sx = Script::getMouseWorldX(), sy = Script::getMouseWorldY();
-    const double dx = sx - map->origin_x(), dy = sy - map->origin_y(), ts = map->tileSize;
-    const auto r = std::int32_t(std::floor((dy - 0.5 * dx) / ts)), c = std::int32_t(std::floor((dy + 0.5 * dx) / ts));
+    const auto r = IsometricUtils::rowAtSceneXY(sx, sy, 0), c = IsometricUtils::columnAtSceneXY(sx, sy, 0);
     TRACE(P + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c) + " (scene " +
           std::to_string(int(std::lround(sx))) + "," + std::to_string(int(std::lround(sy))) + ")");
     if (r < 0 || c < 0 || r >= map->height || c >= map->width) return;
@@ -345,12 +346,16 @@ void NavProbe::walkIn(const std::shared_ptr<Sector>& sector, const std::shared_p
     const auto walk = GAStar::findPath(sector->inSectorGraph, from->inSectorGraphNode, to->inSectorGraphNode, &GAStar::cfMap);
     const bool none = !walk || walk->empty();
     if (none) noPath = "no path";
+    std::string stairs;
     if (!none)
         for (const auto& s : *walk)
-            if (const auto n = s && s->node ? s->node->vgNode.lock() : nullptr)
+            if (const auto n = s && s->node ? s->node->vgNode.lock() : nullptr) {
                 dots.push_back({n->gridr, n->gridc, n->gridl, WALKER_COLOUR});
+                if (n->nodeType == N::NODE_TYPE_STAIRS) stairs += " " + cell(*n);
+            }
     TRACE(P + "walk in sector " + std::to_string(sector->id) + " " + cell(*from) + " -> " + cell(*to) + ": " +
-          (none ? std::string("no path") : std::to_string(walk->size()) + " steps") + ", arrayCost " +
+          (none ? std::string("no path") : std::to_string(walk->size()) + " steps") +
+          (stairs.empty() ? std::string() : ", by the stairs" + stairs) + ", arrayCost " +
           Dynamic(GAStep::arrayCost(walk)).toString() + ", safety " + std::to_string(GAStar::state().safety));
 }
 

@@ -39,9 +39,9 @@ public:
     // Where the non-player character stands: the west room's north-east corner.
     static constexpr std::int32_t FROM_ROW = 4;
     static constexpr std::int32_t FROM_COLUMN = 6;
-    // The cell a window's driver is told to click: the west room's south-west corner.
-    static constexpr std::int32_t CLICK_ROW = 9;
-    static constexpr std::int32_t CLICK_COLUMN = 1;
+    // The cells a window's driver is told to click, by row and column on level 0: the west room's
+    // south-west corner first, then three more of its floor.
+    static constexpr std::int32_t CLICK_CELLS[4][2] = {{9, 1}, {3, 2}, {13, 5}, {6, 4}};
     static constexpr int SETTLED_STEPS = 30;
 
     // A point drawn over the hall: a cell's centre on its level, in one colour.

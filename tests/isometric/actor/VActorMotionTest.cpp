@@ -56,13 +56,17 @@ TEST(VActorMotion, NoCellAtTheActorIsReportedAndNothingMoves) {
     EXPECT_EQ(IsoErrors::state().errorStrings[0], "VA13: Null node (1,-1,0)");
 }
 
+// Door cells are among them: a door cell is a wall that looks like a door, whatever the graphs
+// count it as; a door that opens is an object on a floor cell.
 TEST(VActorMotion, BlockedCellsStopTheMoveWhole) {
     IsoMapFixture f;
     f.cell(1, 2, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
     f.cell(2, 1, 0)->tile->noEnterFlag = true;
     f.cell(0, 1, 0)->tile = nullptr;
+    f.cell(1, 0, 0)->nodeType = VGraphNode::NODE_TYPE_DOORXZ;
+    f.cell(2, 2, 0)->nodeType = VGraphNode::NODE_TYPE_DOORYZ;
     auto va = f.spawn(48, 48, 0);
-    for (auto [dx, dy] : {std::pair{20.0, 0.0}, {0.0, 20.0}, {0.0, -20.0}}) {
+    for (auto [dx, dy] : {std::pair{20.0, 0.0}, {0.0, 20.0}, {0.0, -20.0}, {-20.0, 0.0}, {20.0, 20.0}}) {
         va->xy_move_by(dx, dy, true);
         EXPECT_EQ(va->gx, 48);
         EXPECT_EQ(va->gy, 48);
@@ -429,6 +433,49 @@ TEST(VActorMotion, ABlockedPlayerOutsideAnyExitOrAtAnExitWithoutTargetStays) {
     EXPECT_FALSE(Player::state().save_state_transition);
     EXPECT_EQ(World::currentWorld()->map, a);
     EXPECT_EQ(trace.count("VActor.xy_move_by: map exit without a target"), 1);
+}
+
+// An exit box inside the map, closed by a wall cell: the wall holds the player's centre a radius
+// short of that cell, so the exit is taken once the circle's leading point walks into it.
+TEST(VActorMotion, AnExitBoxBeforeAWallIsTakenWhenThePlayersCircleReachesTheWall) {
+    struct Case {
+        const char* what;
+        bool exit;
+        double dx;
+        bool leaves;
+    };
+    // The player (radius 8) at x 50 in the box's cell (column 1, x 32..64), the wall at x 64.
+    const Case cases[] = {
+        {"the circle reaches the wall", true, 6, true},
+        {"the circle stays clear of the wall", true, 2, false},
+        {"walking away from the wall", true, -6, false},
+        {"a wall with no exit box before it", false, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player::resetStatics();
+        auto a = IsoTestMap::build("A", {{".1 .1 #1 .1"}});
+        auto b = IsoTestMap::build("B", {{".1 .1"}});
+        if (c.exit) IsoTestMap::link(IsoTestMap::addExit(a, "in", 0, 1, 0, 0, 1, 0), IsoTestMap::addExit(b, "west", 0, 0, 0, 0, 0, 0));
+        IsoMapFixture f(a);
+        World::initialize();
+        World::currentWorld()->map = a;
+        auto va = f.spawn(50, 16, 0);
+        ASSERT_NE(va, nullptr);
+        va->isPlayer = true;
+        Player::state().vactor = va;
+        va->xy_move_by(c.dx, 0, true);
+        EXPECT_EQ(Player::state().save_state_transition, c.leaves);
+        EXPECT_EQ(World::currentWorld()->map, c.leaves ? b : a);
+        if (c.leaves) {
+            // X = 50 - 3 * 16 + 1 * 16; Y = 16 - 16 + 16, then 15.5 back from the row beyond.
+            EXPECT_DOUBLE_EQ(Player::state().save_gx, 18);
+            EXPECT_DOUBLE_EQ(Player::state().save_gy, 0.5);
+        } else {
+            EXPECT_DOUBLE_EQ(va->gx, 50 + c.dx) << "a plain move";
+        }
+        IsoTestMap::release(b);
+    }
 }
 
 }  // namespace

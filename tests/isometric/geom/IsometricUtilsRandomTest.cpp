@@ -8,6 +8,7 @@
 #include "isometric/light/Wall.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Random.h"
+#include "scripts/enginetest/IsoTestMap.h"
 #include "../../support/StateReset.h"
 #include "../../support/TraceRecorder.h"
 
@@ -167,6 +168,39 @@ TEST(IsometricUtilsSectors, SameSectorReadsTheSectorMapUpToTheLoadedMaximum) {
     // Over a sector map nothing filled, no two cells share a sector.
     testsupport::resetAllStates();
     EXPECT_FALSE(U::sameSector(1, 2, 0, 1, 2, 0));
+}
+
+// Nothing in the game marks the sector map: the current map's own sectors answer, and marks
+// made by name add to them.
+TEST(IsometricUtilsSectors, SameSectorAnswersFromTheCurrentMapsSectors) {
+    // Two levels of a sector 0 to the west and a sector 1 to the east; one cell of no sector.
+    auto map = scripts::enginetest::IsoTestMap::build("Sectors", {{".0 .0 .1 .-", ".0 .1 .1 .1"},
+                                                                   {"_0 _0 _1 _1", "_0 _1 _1 _1"}});
+    auto& ds = DrawStack::state();
+    ds.currentMap = map;
+    ds.MAX_SECTOR_LOADED = 1;
+    const struct {
+        const char* what;
+        std::int32_t a[3], b[3];
+        bool same;
+    } cases[] = {
+        {"neighbours in the west room", {0, 0, 0}, {1, 0, 0}, true},
+        {"across the rooms' border", {0, 1, 0}, {0, 2, 0}, false},
+        {"the east room on two levels", {1, 1, 0}, {0, 3, 1}, true},
+        {"a cell of no sector", {0, 3, 0}, {0, 3, 0}, false},
+        {"a cell outside the map", {0, 0, 0}, {0, 9, 0}, false},
+        {"a negative row", {-1, 0, 0}, {0, 0, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U::sameSector(c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2]), c.same) << c.what;
+    // A mark joins a cell of no sector to the east room.
+    DrawStack::setSectorArray(0, 3, 0, {1});
+    EXPECT_TRUE(U::sameSector(0, 3, 0, 1, 3, 0));
+    EXPECT_FALSE(U::sameSector(0, 3, 0, 0, 0, 0));
+    // Sectors above the loaded maximum are not looked at.
+    ds.MAX_SECTOR_LOADED = 0;
+    EXPECT_FALSE(U::sameSector(1, 1, 0, 0, 3, 1));
+    EXPECT_TRUE(U::sameSector(0, 0, 0, 1, 0, 0));
 }
 
 TEST(IsometricUtilsSectors, SameSectorAsComparesTheSectorLists) {

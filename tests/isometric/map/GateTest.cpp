@@ -10,6 +10,9 @@
 #include "isometric/map/PMotor.h"
 #include "isometric/map/PSwitch.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
+#include "isometric/geom/VCircle.h"
+#include "isometric/geom/VCylinder.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
 
@@ -318,21 +321,40 @@ TEST(MapDevices, LookupsByUidAndTheGoat) {
     EXPECT_EQ(f.map->getGoat(), goatR);
 }
 
-TEST(PGate, TheActorFollowsAndBecomesASensorOnlyWhileOpen) {
-    isotest::IsoMapFixture f;
-    Door d(2, 2);
-    d.object->vactor = f.spawn(64, 32, 0);
-    ASSERT_NE(d.object->vactor, nullptr);
-    ASSERT_TRUE(d.gate->do_open());
-    d.updates(2);
-    EXPECT_DOUBLE_EQ(d.object->vactor->gx, 96);
-    EXPECT_FALSE(d.object->vactor->vaSensor);
-    d.updates(1);
-    EXPECT_TRUE(d.object->vactor->vaSensor);
-    ASSERT_TRUE(d.gate->do_close());
-    d.updates(1);  // blocks again from the first step of the closing
-    EXPECT_FALSE(d.object->vactor->vaSensor);
-    EXPECT_DOUBLE_EQ(d.object->vactor->gx, 80);
+// The actor stands at the door's point plus its type's grid origin, and its footprint, which is
+// what blocks a walker, slides with it.
+TEST(PGate, TheActorAndItsFootprintFollowAndBecomeASensorOnlyWhileOpen) {
+    struct Case {
+        const char* what;
+        double originX, originY;  // in tile widths and tile depths
+    };
+    const Case cases[] = {{"no origin", 0, 0}, {"an origin mid-cell", 0.5, 0.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        isotest::IsoMapFixture f;
+        auto type = isotest::IsoMapFixture::type();
+        type->originX = c.originX;
+        type->originY = c.originY;
+        const double ox = c.originX * isotest::IsoMapFixture::TS, oy = c.originY * isotest::IsoMapFixture::TD;
+        Door d(2, 2);
+        d.object->vactor = f.spawn(64 + ox, 32 + oy, 0, type);
+        ASSERT_NE(d.object->vactor, nullptr);
+        const auto& va = *d.object->vactor;
+        ASSERT_TRUE(d.gate->do_open());
+        d.updates(2);
+        EXPECT_DOUBLE_EQ(va.gx, 96 + ox);
+        EXPECT_DOUBLE_EQ(va.gy, 32 + oy);
+        EXPECT_DOUBLE_EQ(va.bounding_cyl->base->x, 96 + ox) << "the footprint went along";
+        EXPECT_DOUBLE_EQ(va.bounding_cyl->base->y, 32 + oy);
+        EXPECT_FALSE(va.vaSensor);
+        d.updates(1);
+        EXPECT_TRUE(va.vaSensor);
+        ASSERT_TRUE(d.gate->do_close());
+        d.updates(1);  // blocks again from the first step of the closing
+        EXPECT_FALSE(va.vaSensor);
+        EXPECT_DOUBLE_EQ(va.gx, 80 + ox);
+        EXPECT_DOUBLE_EQ(va.bounding_cyl->base->x, 80 + ox);
+    }
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 // dead links, duplicate cells and cells outside the graph.
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/map/MapNode.h"
 #include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphStep.h"
 #include "isometric/map/VGraphTools.h"
 #include "platform/core/ClassRegistry.h"
+#include "scripts/enginetest/IsoTestMap.h"
 #include "../../support/DynamicText.h"
 #include "../../support/TraceRecorder.h"
 #include "../../support/VAStarOracle.h"
@@ -22,9 +24,11 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <queue>
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using platform::core::Dynamic;
@@ -471,6 +475,89 @@ TEST(VAStarOracle, TheHeapSearchMatchesTheListSearchOnSeededGraphs) {
             }
         }
     }
+}
+
+// ---- against an exact search on a map of several levels ----
+
+// Exact costs from one cell to every cell it reaches over the same connections (Dijkstra).
+std::unordered_map<const VGraphNode*, double> exactCosts(const VGraphNode* start) {
+    std::unordered_map<const VGraphNode*, double> cost{{start, 0}};
+    using Entry = std::pair<double, const VGraphNode*>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    open.push({0, start});
+    while (!open.empty()) {
+        const auto [d, n] = open.top();
+        open.pop();
+        if (d > cost[n]) continue;
+        for (const auto& k : n->connections) {
+            const VGraphNode* to = k ? VGraph::targetOf(*k) : nullptr;
+            if (!to) continue;
+            const auto at = cost.find(to);
+            if (at != cost.end() && at->second <= d + k->cost) continue;
+            cost[to] = d + k->cost;
+            open.push({d + k->cost, to});
+        }
+    }
+    return cost;
+}
+
+double costOf(const std::vector<std::shared_ptr<VGraphStep>>& steps) {
+    double sum = 0;
+    for (const auto& s : steps) sum += s->cost;
+    return sum;
+}
+
+// The map's cell graph files a cell of level l at its column plus l map widths, so one level step
+// of cost 1 moves the estimate's column by the map's width: the default estimate overestimates
+// across levels, and its search, which never reopens a closed cell, then misses cheaper paths.
+// Without an estimate the same search is exact; with one it is never cheaper than exact and finds
+// every reachable goal.
+TEST(VAStarExact, OnAMapOfThreeLevelsTheSearchIsExactWithoutAnEstimateAndNeverBeatsIt) {
+    const auto map = scripts::enginetest::IsoTestMap::build(
+        "Levels", {{".0 .0 .0 #0 .0 .0 .0 .0", ".0 #0 .0 #0 .0 #0 #0 .0", ".0 #0 .0 .0 >0 .0 #0 .0",
+                    ".0 #0 #0 #0 #0 .0 #0 .0", ".0 .0 .0 .0 .0 .0 .0 .0"},
+                   {"_0 _0 _0 #0 _0 _0 _0 _0", "_0 #0 _0 _0 _0 _0 _0 _0", "_0 _0 _0 _0 _0 .0 _0 _0",
+                    "_0 #0 #0 _0 _0 _0 _0 _0", "_0 _0 _0 _0 _0 _0 _0 _0"},
+                   {"_0 _0 _0 _0 _0 _0 _0 _0", "_0 _0 _0 _0 _0 _0 _0 _0", "_0 _0 _0 _0 _0 _0 _0 _0",
+                    "_0 _0 _0 _0 _0 _0 _0 _0", "_0 _0 _0 _0 _0 _0 _0 _0"}});
+    const auto graph = map->mapGraph;
+    ASSERT_NE(graph, nullptr);
+    std::vector<const VGraphNode*> cells;
+    for (const auto& n : graph->nodes)
+        if (n && !n->connections.empty()) cells.push_back(n.get());
+    ASSERT_GT(cells.size(), 80u);
+    int dearer = 0;
+    // Every second cell as a start, every cell as a goal.
+    for (std::size_t i = 0; i < cells.size(); i += 2) {
+        const auto* from = cells[i];
+        const auto exact = exactCosts(from);
+        for (const auto* to : cells) {
+            SCOPED_TRACE("(" + std::to_string(from->gridr) + "," + std::to_string(from->gridc) + "," +
+                         std::to_string(from->gridl) + ") -> (" + std::to_string(to->gridr) + "," +
+                         std::to_string(to->gridc) + "," + std::to_string(to->gridl) + ")");
+            const auto want = exact.find(to);
+            graph->norm = 0;
+            const auto plain = VAStar::bestPathSteps(graph, from->r, from->c, to->r, to->c);
+            graph->norm = 2;
+            const auto guided = VAStar::bestPathSteps(graph, from->r, from->c, to->r, to->c);
+            if (want == exact.end()) {
+                EXPECT_TRUE(plain.empty() && guided.empty());
+                continue;
+            }
+            ASSERT_FALSE(plain.empty());
+            ASSERT_FALSE(guided.empty());
+            EXPECT_NEAR(costOf(plain), want->second, 1e-9);
+            EXPECT_GE(costOf(guided), want->second - 1e-9);
+            dearer += costOf(guided) > want->second + 1e-9;
+        }
+    }
+    EXPECT_GT(dearer, 0) << "the default estimate is exact here: the comment above no longer holds";
+    // Along the south row on level 1: the air's steps cost the square root of 2 each, the floor's 1,
+    // so the cheapest way drops to the floor and climbs back (9); the estimate keeps the search in
+    // the air.
+    const auto air = VAStar::bestPathSteps(graph, 4, 0 + 8, 4, 7 + 8);
+    EXPECT_NEAR(costOf(air), 7 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(exactCosts(graph->cellAt(4, 8)).at(graph->cellAt(4, 15)), 9, 1e-9);
 }
 
 }  // namespace

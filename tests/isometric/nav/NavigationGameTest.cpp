@@ -8,6 +8,10 @@
 #include "isometric/map/Doorway.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/nav/GAStar.h"
+#include "isometric/nav/GAStep.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
 #include "isometric/map/MapSpecial.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/Sector.h"
@@ -107,12 +111,48 @@ TEST_F(NavigationGame, EachStructureTypeBuildsItsFacesAndCollisionPlanes) {
     EXPECT_EQ(topOf(9, 6), 24);
     EXPECT_EQ(topOf(9, 7), 32);
     // The flight rises a quarter level a step, up to the balcony's floor.
-    for (int c = 1; c <= 4; ++c) {
+    for (int c = 2; c <= 5; ++c) {
         const auto& top = m->nodeAtGrid(2, c, 0)->wallPlanes[0]->vertices;
-        EXPECT_EQ(top[0].z, 8 * (c - 1)) << c;
-        EXPECT_EQ(top[1].z, 8 * c) << c;
+        EXPECT_EQ(top[0].z, 8 * (c - 2)) << c;
+        EXPECT_EQ(top[1].z, 8 * (c - 1)) << c;
     }
-    EXPECT_EQ(m->nodeAtGrid(2, 5, 1)->nodeType, N::NODE_TYPE_FLOOR);
+    EXPECT_EQ(m->nodeAtGrid(2, 6, 1)->nodeType, N::NODE_TYPE_FLOOR);
+}
+
+// A walker's road from the west room's floor to the balcony runs up the flight: in from the floor
+// cell at its foot, one segment a step, out onto the balcony from its top.
+TEST_F(NavigationGame, TheInSectorGraphClimbsToTheBalconyByTheStairs) {
+    ASSERT_NO_FATAL_FAILURE(readAll());
+    auto m = ResourceHandler::getMapData("NavHall");
+    ASSERT_NE(m, nullptr);
+    m->makeDrawData();
+    m->buildInSectorGraph();
+    EXPECT_TRUE(IsoErrors::state().errorCodes.empty()) << allErrors();
+    const auto& graph = m->sectors.at(0)->inSectorGraph;
+    ASSERT_NE(graph, nullptr);
+    auto node = [&](int r, int c, int l) { return m->nodeAtGrid(r, c, l)->inSectorGraphNode; };
+    const auto walk = GAStar::findPath(graph, node(4, 6, 0), node(2, 6, 1), &GAStar::cfMap);
+    ASSERT_TRUE(walk && !walk->empty());
+    using Cell = std::tuple<int, int, int>;
+    std::vector<Cell> cells;
+    for (const auto& s : *walk) {
+        const auto cell = s->node->vgNode.lock();
+        cells.emplace_back(cell->gridr, cell->gridc, cell->gridl);
+    }
+    // Every level change is a stairs step, and the flight is climbed from its foot to its top.
+    const std::vector<Cell> flight{{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 1}};
+    const auto foot = std::find(cells.begin(), cells.end(), flight.front());
+    ASSERT_NE(foot, cells.end());
+    EXPECT_EQ(std::vector<Cell>(foot, cells.end()), flight);
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        if (std::get<2>(cells[i]) == std::get<2>(cells[i - 1])) continue;
+        const auto& [r, c, l] = cells[i - 1];
+        EXPECT_EQ(m->nodeAtGrid(r, c, l)->nodeType, N::NODE_TYPE_STAIRS) << "a climb from " << r << "," << c << "," << l;
+    }
+    // From the balcony the flight leads back down.
+    const auto down = GAStar::findPath(graph, node(2, 6, 1), node(2, 1, 0), &GAStar::cfMap);
+    ASSERT_TRUE(down && !down->empty());
+    EXPECT_EQ(down->size(), flight.size());
 }
 
 TEST_F(NavigationGame, TheDoorwayJoinsTheRoomsThroughItsFourCells) {
