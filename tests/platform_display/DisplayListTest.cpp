@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace platform::display;
@@ -60,6 +61,37 @@ TEST(DisplayObjectContainerTest, ChildOperations) {
     parent->removeChildren();
     EXPECT_EQ(parent->getNumChildren(), 0);
     EXPECT_EQ(a->getParent(), nullptr);
+}
+
+// placeFirst against what it replaces: each listed child moved to index 0, the last first. In the
+// lists, 0..4 name the five children, -1 a stranger and -2 a null.
+TEST(DisplayObjectContainerTest, PlaceFirstOrdersAsMovesToTheBottomWould) {
+    const std::vector<std::vector<int>> cases = {
+        {}, {2}, {4, 3, 2, 1, 0}, {3, 0}, {1, 3, 1}, {0, 1, 2, 3, 4}, {-1, 4, -2, 2}, {2, 2, 2}, {-1, -2},
+    };
+    for (const auto& listed : cases) {
+        std::vector<DisplayObjectPtr> mine, theirs;
+        auto placed = std::make_shared<Sprite>(), moved = std::make_shared<Sprite>();
+        for (int k = 0; k < 5; ++k) {
+            mine.push_back(placed->addChild(std::make_shared<Shape>()));
+            theirs.push_back(moved->addChild(std::make_shared<Shape>()));
+        }
+        auto stranger = std::make_shared<Shape>();
+        std::vector<DisplayObjectPtr> list;
+        for (int k : listed) list.push_back(k >= 0 ? mine[std::size_t(k)] : (k == -1 ? stranger : nullptr));
+        placed->placeFirst(list);
+        for (std::size_t k = listed.size(); k-- > 0;) {
+            if (listed[k] >= 0) moved->setChildIndex(theirs[std::size_t(listed[k])], 0);
+        }
+        std::vector<int> got, want;
+        for (const auto& c : placed->getChildren()) got.push_back(int(std::find(mine.begin(), mine.end(), c) - mine.begin()));
+        for (const auto& c : moved->getChildren()) want.push_back(int(std::find(theirs.begin(), theirs.end(), c) - theirs.begin()));
+        EXPECT_EQ(got, want) << "listed " << ::testing::PrintToString(listed);
+        placed->placeFirst(list);  // the marks were cleared: the same list again changes nothing
+        got.clear();
+        for (const auto& c : placed->getChildren()) got.push_back(int(std::find(mine.begin(), mine.end(), c) - mine.begin()));
+        EXPECT_EQ(got, want) << "again, listed " << ::testing::PrintToString(listed);
+    }
 }
 
 TEST(DisplayObjectContainerTest, AddingTakesTheChildFromItsPreviousParent) {

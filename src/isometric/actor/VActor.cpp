@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using com::quorbel::behavior::Script;
 using com::quorbel::models::Actor;
@@ -273,15 +274,46 @@ void VActor::makeLight(double radius, double fRadius, double power, double secto
     light->sectorAmbient = sectorAmbient;
 }
 
+namespace {
+
+std::array<double, 15> castFields(const VLight& l) {
+    return {l.x, l.y, l.z, l.radius, l.sectorAmbient, l.mapAmbient, l.fRadius, l.power, l.redMultiplier,
+            l.greenMultiplier, l.blueMultiplier, l.spot, l.dirx, l.diry, l.dirz};
+}
+
+// Bit for bit, so a NaN field that stays NaN counts as unchanged.
+bool sameFields(const std::array<double, 15>& a, const std::array<double, 15>& b) {
+    return std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+}
+
+void flagLights(const std::shared_ptr<Sector>& s) {
+    if (auto ds = drawStackOf(s)) ds->updateLightsFlag();
+}
+
+}  // namespace
+
 void VActor::updateLight() {
     if (!light) return;
     light->x = gx;
     light->y = gy;
     light->z = gz + vactor_detail::cylinderDepth(*this);
-    if (auto ds = drawStackOf(sector)) ds->updateLightsFlag();
+    auto fields = castFields(*light);
+    auto castIn = lightAsCast.sector.lock();
+    if (lightAsCast.light.lock() == light && castIn == sector && sameFields(lightAsCast.fields, fields)) return;
+    // The sector it left still shows the light until it is recast there.
+    if (castIn && castIn != sector) flagLights(castIn);
+    flagLights(sector);
+    lightAsCast = {light, sector, fields};
 }
 
-void VActor::removeLight() { light = nullptr; }
+void VActor::removeLight() {
+    if (light) {
+        auto castIn = lightAsCast.sector.lock();
+        flagLights(castIn ? castIn : sector);
+    }
+    light = nullptr;
+    lightAsCast = {};
+}
 
 ORVINT_STATIC_STATE(VActor, "VActor");
 

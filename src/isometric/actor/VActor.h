@@ -124,6 +124,15 @@ public:
     platform::core::Dynamic xyCollisionHandlerNPC;
     bool recastMe = false;
     std::shared_ptr<VLight> light;
+    // The own light as it last raised its sector's lights flag: the light, the sector it was
+    // flagged in and every field a wall's copy takes. A recast calls updateLight, so a light
+    // that did not change must not flag the sector again, or it is recast every frame.
+    struct LightAsCast {
+        std::weak_ptr<VLight> light;  // weak: a new light made where a freed one was is not it
+        std::weak_ptr<Sector> sector;
+        std::array<double, 15> fields{};
+    };
+    LightAsCast lightAsCast;
 
     // ---- data, creation, setters, leaving the world, lights (VActor.cpp) ----
     using VActorPtr = std::shared_ptr<VActor>;
@@ -162,9 +171,11 @@ public:
 
     // The own light at the top of the cylinder; a second call keeps the first light.
     void makeLight(double radius, double fRadius, double power, double sectorAmbient);
-    // Moves the own light to the top of the cylinder and flags the sector's lights; nothing
-    // without a light.
+    // Moves the own light to the top of the cylinder and, when the light or the sector changed
+    // since it last did, flags the sector's lights (and the sector it left); nothing without a
+    // light.
     void updateLight();
+    // Drops the own light; the sector it lit is flagged so its walls lose it.
     void removeLight();
 
     // ---- planar and vertical movement, map exits (VActorMotion.cpp) ----

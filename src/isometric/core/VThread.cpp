@@ -2,17 +2,23 @@
 
 #include "platform/core/ClassBuilder.h"
 
+#include <chrono>
 #include <utility>
 
 bool VThread::spinUntil(const std::atomic<bool>& ready, bool value) {
-    constexpr int SPINS = 2000;
-    for (int k = 0; k < SPINS; ++k) {
-        if (ready.load(std::memory_order_acquire) == value) return true;
+    // By the clock, not by a count of pauses: a pause lasts from a few to over a hundred cycles
+    // depending on the processor.
+    constexpr auto SPIN = std::chrono::microseconds(4);
+    const auto until = std::chrono::steady_clock::now() + SPIN;
+    for (;;) {
+        for (int k = 0; k < 16; ++k) {
+            if (ready.load(std::memory_order_acquire) == value) return true;
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
+        }
+        if (std::chrono::steady_clock::now() >= until) return ready.load(std::memory_order_acquire) == value;
     }
-    return false;
 }
 
 VThread::~VThread() {

@@ -36,9 +36,9 @@ public:
 
 private:
     void loop();
-    // Looks at `ready` for a short while (some tens of microseconds) before the caller sleeps on
-    // the condition: a run hands its next task, or ends its task, well within that, and a sleep
-    // and wake-up costs more than the wait. True when it held.
+    // Looks at `ready` for a few microseconds by the clock (SPIN) before the caller sleeps on the
+    // condition: a hand-over that close is cheaper caught awake. Longer waits sleep, since on a
+    // busy machine a spinning worker takes the core the work needs. True when it held.
     static bool spinUntil(const std::atomic<bool>& ready, bool value);
 
     std::mutex mutex;

@@ -12,10 +12,12 @@
 #include "isometric/light/Wall.h"
 #include "isometric/map/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 
+#include <algorithm>
 #include <string>
 
 using platform::display::BitmapData;
@@ -45,11 +47,13 @@ bool WallFace::sizeAllowed() {
     return false;
 }
 
-WallFace::BitmapPtr WallFace::drawTPImage(std::int32_t index) {
-    if (!sizeAllowed()) return nullptr;
-    auto out = std::make_shared<BitmapData>(std::max(0, width), std::max(0, height), true, 0);
-    if (index < 0) return out;
-    for (const auto& plane : memberWallPlanes) {
+namespace {
+
+// Each member plane's tile image `index` and where its corner lands in the face, in plane order:
+// what a composed image is made of.
+template <class Fn>
+void forEachPlaced(const WallFace& f, std::int32_t index, Fn&& fn) {
+    for (const auto& plane : f.memberWallPlanes) {
         if (!plane || !plane->tilePlane) continue;
         const auto& instance = *plane->tilePlane;
         auto tp = instance.index;
@@ -58,12 +62,42 @@ WallFace::BitmapPtr WallFace::drawTPImage(std::int32_t index) {
         const auto& v = plane->vertices[0];
         const auto& resource = tp->images[static_cast<std::size_t>(index)];
         if (!resource || !resource->image) continue;
-        const std::int64_t bx = std::int64_t(SectorRenderer::bitmapX(origin_x, v.x, v.y, v.z)) + instance.normalXOffset;
-        const std::int64_t by = std::int64_t(SectorRenderer::bitmapY(origin_y, v.x, v.y, v.z)) + instance.normalYOffset;
-        const BitmapData& src = *resource->image;
-        // Unscaled: the face bitmap is in scene pixels whatever the engine's scale.
-        out->copyPixels(src, src.getRect(), {double(bx - x), double(by - y)}, nullptr, nullptr, true);
+        const std::int64_t bx = std::int64_t(SectorRenderer::bitmapX(f.origin_x, v.x, v.y, v.z)) + instance.normalXOffset;
+        const std::int64_t by = std::int64_t(SectorRenderer::bitmapY(f.origin_y, v.x, v.y, v.z)) + instance.normalYOffset;
+        fn(*resource->image, bx - f.x, by - f.y);
     }
+}
+
+template <class T>
+void append(std::string& key, const T& v) {
+    key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+}  // namespace
+
+WallFace::State& WallFace::state() {
+    static State s;
+    return s;
+}
+
+void WallFace::resetStatics() { state() = State{}; }
+
+void WallFace::beginSharing() { ++state().sharing; }
+
+void WallFace::endSharing() {
+    auto& s = state();
+    // The last scope lets the images go: only the faces hold them afterwards.
+    if (s.sharing > 0 && --s.sharing == 0) s.composed.clear();
+}
+
+WallFace::BitmapPtr WallFace::drawTPImage(std::int32_t index) {
+    if (!sizeAllowed()) return nullptr;
+    auto out = std::make_shared<BitmapData>(std::max(0, width), std::max(0, height), true, 0);
+    if (index < 0) return out;
+    forEachPlaced(*this, index, [&](const BitmapData& src, std::int64_t dx, std::int64_t dy) {
+        // Unscaled: the face bitmap is in scene pixels whatever the engine's scale.
+        out->copyPixels(src, src.getRect(), {double(dx), double(dy)}, nullptr, nullptr, true);
+    });
     return out;
 }
 
@@ -74,7 +108,29 @@ void WallFace::drawGeneralTP() {
     if (!tp) return;
     const std::size_t n = tp->images.size();
     const std::size_t first = image_source_pixels.size();
-    for (std::size_t i = 0; i < n; ++i) image_source_pixels.push_back(drawTPImage(static_cast<std::int32_t>(i)));
+    auto& shared = state();
+    std::string key;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        if (shared.sharing == 0 || !sizeAllowed()) {
+            image_source_pixels.push_back(drawTPImage(index));
+            continue;
+        }
+        // The same size and the same images (at the same version) at the same places: the same
+        // pixels.
+        key.clear();
+        append(key, width);
+        append(key, height);
+        forEachPlaced(*this, index, [&](const BitmapData& src, std::int64_t dx, std::int64_t dy) {
+            append(key, &src);
+            append(key, src.getVersion());
+            append(key, dx);
+            append(key, dy);
+        });
+        auto& image = shared.composed[key];
+        if (!image) image = drawTPImage(index);
+        image_source_pixels.push_back(image);
+    }
     // Nothing else fills image_0: a plain-image face shows its composed first image.
     if (tp->lightModel == TilePlane::MODEL_0 && n > 0) image_0 = image_source_pixels[first];
 }
@@ -105,6 +161,8 @@ double WallFace::reverse_s2(double sx, double sy, double q1, double b1x, double 
 double WallFace::reverse_t2(double sx, double sy, double q2, double b0x, double b0y, double d) {
     return (b0y * sx + q2 - b0x * sy) / d;
 }
+
+ORVINT_STATIC_STATE(WallFace, "WallFace");
 
 ORVINT_REGISTER_CLASS(WallFace, "WallFace", platform::core::Object) {
     using platform::core::Dynamic;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::display {
@@ -75,6 +77,19 @@ public:
     // The buffer over image_light: the same bitmap.
     BitmapPtr image_light_pixels;
     double ds = 0, dt = 0;
+
+    // While a sharing scope lives (WallFaceSharing, the map load's), faces whose images are
+    // composed of the same tile images at the same places share the composed bitmaps: a map
+    // repeats its walls, and each copy costs a face-sized bitmap per image. The lights only read
+    // them; a script that draws into one draws into every face that shares it.
+    struct State {
+        std::int32_t sharing = 0;
+        std::unordered_map<std::string, BitmapPtr> composed;  // by what went into the image
+    };
+    static State& state();
+    static void resetStatics();
+    static void beginSharing();
+    static void endSharing();
 
     // ---- composition and dispatch (WallFace.cpp) ----
     // A new width x height bitmap with image `index` of every member plane's tile plane copied in

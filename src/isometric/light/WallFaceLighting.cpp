@@ -116,6 +116,8 @@ struct LightRec {
     double spot = 0, oneMinusSpot = 1, spotC = 0;
     std::vector<ShadowRec> shadows;
     std::vector<ShadowRec> temp;
+    // Its casters' sprite images among the draw's bitmaps: [darkFirst, darkEnd).
+    std::size_t darkFirst = 0, darkEnd = 0;
 };
 
 void cross(const double a[3], const double b[3], double out[3]) {
@@ -258,6 +260,12 @@ struct Draw {
     // Every bitmap the draw reads or writes (the sources, the lit image, the casters' sprite
     // images, in that order; null where a source is missing) at the version it had.
     std::vector<std::pair<WallFace::BitmapPtr, std::uint64_t>> bitmaps;
+    // The colour model's kept levels (WallFace::LitInputs), at (column, row) by the face's width:
+    // with `levelsIn` the walk starts from the levels after the first `levelsAt` lights; else,
+    // where `levels` is set, it keeps them there after that many lights.
+    double* levels = nullptr;  // R, G, B of each pixel side by side
+    std::size_t levelsAt = 0;
+    bool levelsIn = false;
 
     std::uint32_t src(std::size_t index, int i, int j) const {
         return index < sources.size() ? sources[index].at(std::size_t(i), std::size_t(j)) : 0u;
@@ -279,6 +287,9 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     dr.outW = dr.outH = 0;
     dr.window = dr.spots = false;
     dr.actors.clear();
+    dr.levels = nullptr;
+    dr.levelsAt = 0;
+    dr.levelsIn = false;
     if (needOutput) {
         if (!f.image_light) {
             f.image_light = std::make_shared<platform::display::BitmapData>(f.width, f.height, true, 0);
@@ -349,6 +360,7 @@ void addLights(Draw& dr, const std::vector<std::shared_ptr<VLight>>& lights, boo
             to.push_back(shadowRec(sh, dark));
             if (dark) dr.bitmaps.emplace_back(dark, dark->getVersion());
         };
+        r.darkFirst = dr.bitmaps.size();
         for (const auto& sh : l->shadows) {
             if (sh) add(r.shadows, *sh);
         }
@@ -357,6 +369,7 @@ void addLights(Draw& dr, const std::vector<std::shared_ptr<VLight>>& lights, boo
                 if (sh) add(r.temp, *sh);
             }
         }
+        r.darkEnd = dr.bitmaps.size();
     }
 }
 
@@ -438,13 +451,53 @@ bool same(const Draw& a, const Draw& b) {
     return true;
 }
 
+// What the levels after a draw's first lights depend on: every field but the lit image's place
+// and version and the lights themselves (the same pixels join the runs, from the same sources,
+// at the same points).
+bool sameBase(const Draw& a, const Draw& b) {
+    const bool scalars =
+        a.W == b.W && a.H == b.H && a.fx == b.fx && a.fy == b.fy && a.b0x == b.b0x && a.b0y == b.b0y &&
+        a.b1x == b.b1x && a.b1y == b.b1y && same(a.q1, b.q1) && same(a.q2, b.q2) && same(a.d, b.d) &&
+        same(a.v0x, b.v0x) && same(a.v0y, b.v0y) && same(a.v0z, b.v0z) && same(a.g1x, b.g1x) && same(a.g1y, b.g1y) &&
+        same(a.g1z, b.g1z) && same(a.g2x, b.g2x) && same(a.g2y, b.g2y) && same(a.g2z, b.g2z) && same(a.px0, b.px0) &&
+        same(a.py0, b.py0) && same(a.pb1x, b.pb1x) && same(a.pb1y, b.pb1y) && same(a.pb2x, b.pb2x) &&
+        same(a.pb2y, b.pb2y) && same(a.ds, b.ds) && same(a.dt, b.dt) && same(a.ambient, b.ambient) &&
+        same(a.nx, b.nx) && same(a.ny, b.ny) && same(a.nz, b.nz) && same(a.lnx, b.lnx) && same(a.lny, b.lny) &&
+        same(a.lnz, b.lnz) && a.outW == b.outW && a.outH == b.outH && a.window == b.window &&
+        a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
+    if (!scalars || a.sources.size() != b.sources.size() || a.bitmaps.size() < a.sources.size() ||
+        b.bitmaps.size() < b.sources.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.sources.size(); ++k) {
+        if (!same(a.sources[k], b.sources[k]) || a.bitmaps[k] != b.bitmaps[k]) return false;
+    }
+    return true;
+}
+
+// Light k of both draws, its casters' sprite images at the same versions.
+bool sameLight(const Draw& a, const Draw& b, std::size_t k) {
+    const LightRec &x = a.lights[k], &y = b.lights[k];
+    if (!same(x, y) || x.darkEnd - x.darkFirst != y.darkEnd - y.darkFirst) return false;
+    for (std::size_t n = 0; n < x.darkEnd - x.darkFirst; ++n) {
+        if (a.bitmaps[x.darkFirst + n] != b.bitmaps[y.darkFirst + n]) return false;
+    }
+    return true;
+}
+
 }  // namespace wall_lighting
 
 // The tables of the face's last lit draw, the lit image's version as that draw left it. It holds
-// every bitmap the draw read, so none can be freed and another made at its address.
+// every bitmap the draw read, so none can be freed and another made at its address. A colour
+// face also keeps, while some of its lights change from draw to draw and the others stay (a
+// carried lantern among the room's lamps), the levels after the lights that stayed: the next
+// draw redoes only the lights after them. Each pixel's levels come from the same operations in
+// the same order either way, so the bytes are the same.
 struct WallFace::LitInputs {
     wall_lighting::Draw draw;
     bool banded = false;
+    std::vector<double> levels;  // R, G, B side by side, by (column, row) over the face
+    std::size_t levelsAt = 0;       // after this many of `draw`'s first lights; 0: none kept
 };
 
 namespace wall_lighting {
@@ -460,6 +513,35 @@ void keepImage(WallFace& f) {
     for (auto& [bitmap, version] : f.litInputs->draw.bitmaps) {
         if (bitmap == f.image_light_pixels) version = bitmap->getVersion();
     }
+}
+
+// Whether the draw starts from the face's kept levels, or keeps them for the next draw: they
+// hold while everything but the later lights is as the last draw had it.
+void planLevels(WallFace& f, Draw& dr, bool banded) {
+    if (!f.litInputs) return;
+    auto& m = *f.litInputs;
+    const Draw& last = m.draw;
+    if (banded || m.banded || !WallFaceLighting::state().keepUnchanged || dr.lightCount < 2 || !dr.out ||
+        !sameBase(last, dr)) {
+        m.levelsAt = 0;
+        return;
+    }
+    std::size_t lead = 0;
+    while (lead < dr.lightCount && lead < last.lightCount && sameLight(dr, last, lead)) ++lead;
+    const std::size_t cells = 3 * std::size_t(dr.W) * std::size_t(dr.H);
+    if (m.levelsAt > 0 && m.levelsAt <= lead && m.levelsAt < dr.lightCount && m.levels.size() == cells) {
+        dr.levelsIn = true;
+    } else if (lead > 0 && lead < dr.lightCount) {
+        // The lights that stayed since the last draw are likely to stay for the next.
+        m.levels.resize(cells);
+        m.levelsAt = lead;
+        dr.levelsIn = false;
+    } else {
+        m.levelsAt = 0;
+        return;
+    }
+    dr.levelsAt = m.levelsAt;
+    dr.levels = m.levels.data();
 }
 
 // After the draw's image was written back.
@@ -927,26 +1009,47 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
     }
 }
 
+// The levels of the run's pixels from (`in`) or into the face's kept levels.
+void keptLevels(const Draw& dr, Run& r, bool in) {
+    const std::size_t W = std::size_t(dr.W);
+    double* __restrict kept = dr.levels;
+    for (std::size_t m = 0; m < r.n; ++m) {
+        double* at = kept + 3 * (std::size_t(r.j[m]) * W + std::size_t(r.i[m]));
+        if (in) {
+            r.R[m] = at[0], r.G[m] = at[1], r.B[m] = at[2];
+        } else {
+            at[0] = r.R[m], at[1] = r.G[m], at[2] = r.B[m];
+        }
+    }
+}
+
 std::int64_t flush17(const Draw& dr, Run& r) {
     if (r.n == 0) return 0;
     points<true>(dr, r);
-    std::fill(r.R, r.R + r.n, dr.ambient);
-    std::fill(r.G, r.G + r.n, dr.ambient);
-    std::fill(r.B, r.B + r.n, dr.ambient);
-    for (std::size_t li = 0; li < dr.lightCount; ++li) {
+    std::size_t first = 0;
+    if (dr.levelsIn) {
+        keptLevels(dr, r, true);
+        first = dr.levelsAt;
+    } else {
+        std::fill(r.R, r.R + r.n, dr.ambient);
+        std::fill(r.G, r.G + r.n, dr.ambient);
+        std::fill(r.B, r.B + r.n, dr.ambient);
+    }
+    for (std::size_t li = first; li < dr.lightCount; ++li) {
         const LightRec& l = dr.lights[li];
         if (l.shadows.empty()) {
             std::fill(r.state, r.state + r.n, std::uint8_t(1));
-        } else if (!reachRun(l, r)) {
-            continue;  // shadowed all along the run: it changes no level
-        }
-        light17(dr, l, r);
+            light17(dr, l, r);
+        } else if (reachRun(l, r)) {
+            light17(dr, l, r);
+        }  // else shadowed all along the run: it changes no level
+        if (!dr.levelsIn && dr.levels && li + 1 == dr.levelsAt) keptLevels(dr, r, false);
     }
     pack17(r);
     // Only pixels inside the lit image join a run.
     const std::size_t W = dr.outW;
     for (std::size_t m = 0; m < r.n; ++m) dr.out[std::size_t(r.j[m]) * W + std::size_t(r.i[m])] = r.a[m];
-    const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount);
+    const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount - first);
     r.n = 0;
     return evaluations;
 }
@@ -1239,6 +1342,7 @@ void queue(WallFace& face, bool banded) {
     b.held[b.count] = face.weak_from_this().lock();
     b.banded[b.count] = banded;
     b.kept[b.count] = unchanged(face, dr, banded);
+    if (!b.kept[b.count]) planLevels(face, dr, banded);
     ++b.count;
 }
 
@@ -1276,6 +1380,7 @@ void WallFaceLighting::render(WallFace& face, bool banded) {
     auto w = face.wall.lock();
     addLights(dr, w->illuminatedBy, banded);
     if (unchanged(face, dr, banded)) return keepImage(face);
+    planLevels(face, dr, banded);
     auto& jobs = runLists().jobs;
     jobs.assign(1, jobOf(dr, banded));
     runJobs(jobs);

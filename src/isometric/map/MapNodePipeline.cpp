@@ -20,6 +20,7 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/actor/VPhysics.h"
+#include "isometric/light/WallFaceSharing.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Process.h"
 #include "platform/core/Trace.h"
@@ -358,7 +359,9 @@ void MapNode::makeDrawData() {
             s->addToBucket(cell, cell->r - s->cameraY, cell->c % width - s->cameraX, cell->c / width - s->cameraZ);
         }
     }
-    // Phase 2: the seventeen steps of each sector, each between two memory readings.
+    // Phase 2: the seventeen steps of each sector, each between two memory readings. Faces alike
+    // anywhere on the map share their composed images.
+    const WallFaceSharing sharing;
     std::int32_t stored = 0;
     for (const auto& s : sectors) {
         if (!s) continue;

@@ -11,6 +11,7 @@
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/render/VCamera.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
 #include "isometric/light/WallFaceBatch.h"
@@ -186,9 +187,46 @@ void SectorDrawStack::sortWallWrappers() {
     sortScratch.clear();
 }
 
+// The listed images first in each parent, in list order, and the parent's other children above
+// them in their order: what moving each image to the bottom, the last first, gives, rebuilt once
+// per parent (a move each costs a search of the children, quadratic in the walls).
+void SectorDrawStack::orderWallImages() {
+    auto imageOf = [](const std::shared_ptr<DrawStackWrapper>& e) -> std::shared_ptr<platform::display::DisplayObject> {
+        auto face = e ? e->wall.lock() : nullptr;
+        return face && face->instance && face->instance->getParent() ? face->instance : nullptr;
+    };
+    orderParents.clear();
+    for (const auto& e : wallWrappers) {
+        auto image = imageOf(e);
+        if (!image) continue;
+        auto* parent = image->getParent();
+        // The walls of a sector sit on a few layers: the list of parents stays short.
+        if (std::find(orderParents.begin(), orderParents.end(), parent) == orderParents.end()) {
+            orderParents.push_back(parent);
+        }
+    }
+    for (auto* parent : orderParents) {
+        orderImages.clear();
+        for (const auto& e : wallWrappers) {
+            auto image = imageOf(e);
+            if (image && image->getParent() == parent) orderImages.push_back(std::move(image));
+        }
+        parent->placeFirst(orderImages);
+    }
+    orderImages.clear();
+    orderParents.clear();
+}
+
 void SectorDrawStack::update() {
     auto sector = rendering.lock();
     if (!sector || sector != VCamera::state().currentSector) return;
+    // A carried light that moved or changed since it was last cast raises the lights flag; one
+    // that did not leaves the walls as they are, where recasting every frame would find the
+    // same shadows and light the same pixels.
+    for (std::size_t i = 0; i < sector->population.size(); ++i) {
+        const auto& actor = sector->population[i];
+        if (actor && actor->light) actor->updateLight();
+    }
     // Each flag is cleared before its work: a light moved during the recast raises it again for
     // the next frame.
     if (lights_need_updating) {
@@ -212,14 +250,7 @@ void SectorDrawStack::update() {
     if (walls_need_sorting) {
         sortWallWrappers();
         walls_need_sorting = false;
-        // Each image to the bottom of its parent, the last first: the listed images end up first,
-        // in list order, and the parent's other children keep their order above them.
-        for (std::size_t k = wallWrappers.size(); k-- > 0;) {
-            const auto& e = wallWrappers[k];
-            auto face = e ? e->wall.lock() : nullptr;
-            if (!face || !face->instance) continue;
-            if (auto* parent = face->instance->getParent()) parent->setChildIndex(face->instance, 0);
-        }
+        orderWallImages();
     }
     if (actors_need_sorting) {
         actors_need_sorting = false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "platform/display/DisplayObjectContainer.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,8 +76,9 @@ public:
     // entry on no layer only leaves the lists.
     void pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry);
 
-    // Once per frame, only while the sector is VCamera.currentSector, in this order: lights
-    // (recast, then the actor shadows too), actor shadows, redraws of the visible walls that are
+    // Once per frame, only while the sector is VCamera.currentSector, in this order: the carried
+    // lights (VActor.updateLight: one moved or changed raises the lights flag), lights (recast,
+    // then the actor shadows too), actor shadows, redraws of the visible walls that are
     // not current, the wall images' order (a stable sort by rank: equal ranks keep list order),
     // the actors' order on every layer. A steady frame allocates nothing.
     void update();
@@ -90,4 +92,8 @@ private:
     std::vector<std::pair<std::int32_t, std::uint32_t>> sortKeys;
     std::vector<std::shared_ptr<DrawStackWrapper>> sortScratch;
     void sortWallWrappers();
+    // Reused by the image re-order: the parents met, and one parent's listed images in order.
+    std::vector<platform::display::DisplayObjectContainer*> orderParents;
+    std::vector<std::shared_ptr<platform::display::DisplayObject>> orderImages;
+    void orderWallImages();
 };

@@ -34,6 +34,31 @@ inline uint32_t over(uint32_t s, uint32_t d) {
     return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
 }
 
+// premultiply over a row, four pixels at a time. Without its two shortcuts: alpha 255 keeps
+// every byte (x·255/255 is x) and alpha 0 gives 0 all the same, so the lanes need no branch
+// and the bytes are premultiply's.
+// Cloned for the processors that multiply 32-bit lanes in one instruction; the baseline builds
+// each product from two.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void premultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
+    using U4 = uint32_t __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        U4 p;
+        std::memcpy(&p, src + x, sizeof p);
+        const U4 a = p >> 24;
+        auto mul = [&a](U4 c) {
+            const U4 t = c * a + 128;
+            return (t + (t >> 8)) >> 8;
+        };
+        const U4 out = a << 24 | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
+        std::memcpy(dst + x, &out, sizeof out);
+    }
+    for (; x < n; ++x) dst[x] = premultiply(src[x]);
+}
+
 Renderer& offscreenRenderer() {
     static Renderer renderer;
     return renderer;
@@ -300,9 +325,7 @@ const Surface* BitmapData::getSurface() const {
     if (surfaceVersion != version) {
         surface->flush();
         for (int y = 0; y < height; ++y) {
-            const uint32_t* src = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
-            uint32_t* dst = surface->row(y);
-            for (int x = 0; x < width; ++x) dst[x] = premultiply(src[x]);
+            premultiplyRow(pixels.data() + static_cast<std::ptrdiff_t>(y) * width, surface->row(y), width);
         }
         surface->markDirty();
         surface->opaque = isOpaque();

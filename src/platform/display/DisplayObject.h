@@ -11,6 +11,7 @@
 #include "platform/geom/Matrix.h"
 #include "platform/geom/Rectangle.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,6 +126,8 @@ private:
     bool cacheAsBitmap = false;
     std::string name;
     DisplayObjectContainer* parent = nullptr;
+    // DisplayObjectContainer::placeFirst's mark while it runs; 0 at every other time.
+    std::uint8_t placeMark = 0;
     geom::ColorTransform colorTransform;
     BlendMode blendMode = BlendMode::NORMAL;
     std::vector<BitmapFilterPtr> filters;

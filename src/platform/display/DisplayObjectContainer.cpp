@@ -146,6 +146,31 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
     children.insert(children.begin() + index, keep);
 }
 
+void DisplayObjectContainer::placeFirst(const std::vector<DisplayObjectPtr>& listed) {
+    // Marks: 1 a listed child not yet placed, 2 placed; every mark is back to 0 at the end.
+    std::size_t first = 0;
+    for (const auto& c : listed) {
+        if (c && c->parent == this && c->placeMark == 0) {
+            c->placeMark = 1;
+            ++first;
+        }
+    }
+    if (first == 0) return;
+    // The others to the back, in their order (the listed ones are held by `listed` meanwhile).
+    std::size_t to = children.size();
+    for (std::size_t from = children.size(); from-- > 0;) {
+        if (children[from]->placeMark == 0) children[--to] = std::move(children[from]);
+    }
+    std::size_t at = 0;
+    for (const auto& c : listed) {
+        if (c && c->parent == this && c->placeMark == 1) {
+            c->placeMark = 2;
+            children[at++] = c;
+        }
+    }
+    for (std::size_t k = 0; k < first; ++k) children[k]->placeMark = 0;
+}
+
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
     const int i = getChildIndex(a.get()), j = getChildIndex(b.get());
     if (i < 0 || j < 0) return;

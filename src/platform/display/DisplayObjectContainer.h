@@ -39,6 +39,10 @@ public:
     int getChildIndex(const DisplayObjectPtr& child) const { return getChildIndex(child.get()); }
     // Moves a child to the index (clamped to the list); nothing for a non-child.
     void setChildIndex(const DisplayObjectPtr& child, int index);
+    // The listed children first, in list order, and the other children after them in their
+    // own order; a repeat keeps its first place, a non-child (or null) is skipped. One pass over
+    // both lists, where a setChildIndex(child, 0) each, last first, costs a search each.
+    void placeFirst(const std::vector<DisplayObjectPtr>& listed);
     // Nothing unless both are children.
     void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
     void swapChildrenAt(int i, int j);

@@ -557,6 +557,54 @@ TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
     }
 }
 
+// Lights that move from draw to draw while the others stay, as a carried lantern among a room's
+// lamps: a face keeps the levels after the lights that stayed and redoes only the others. Every
+// draw still equals the transcription, whichever light moved, and the kept levels save work.
+TEST(WallFaceLightingFastPath, OnlyTheLightsThatMovedAreRedoneAndTheBytesStayTheTranscriptions) {
+    struct Step {
+        const char* what;
+        std::size_t fromEnd;  // the light that moves, counted from the end of each wall's list; 0 none
+    };
+    const Step steps[] = {{"the first draw", 0},         {"the last light moved", 1}, {"again, from kept levels", 1},
+                          {"and again", 1},              {"an earlier light moved", 2}, {"the last light again", 1},
+                          {"nothing moved, a new image", 0}};
+    for (unsigned seed : {4u, 5u}) {
+        for (int threads : {1, 4}) {
+            Scene scene(seed);
+            scene.model->lightModel = 17;
+            WallFaceLighting::setThreads(threads);
+            std::int64_t firstMove = 0, again = 0;
+            for (const auto& step : steps) {
+                for (const auto& wl : scene.walls) {
+                    auto& ls = wl->illuminatedBy;
+                    if (step.fromEnd > 0 && ls.size() >= step.fromEnd) ls[ls.size() - step.fromEnd]->x += 3;
+                }
+                const std::int64_t before = WallFaceLighting::state().lightPixelEvaluations;
+                drawEachWall(scene.walls, true);
+                const std::int64_t evaluations = WallFaceLighting::state().lightPixelEvaluations - before;
+                if (step.what == steps[1].what) firstMove = evaluations;
+                if (step.what == steps[2].what) again = evaluations;
+                for (const auto& wl : scene.walls) {
+                    for (const auto& f : *wl->wallFaces) {
+                        if (!f->image_light) continue;
+                        auto expected = WallWorld::bitmap(f->width, f->height, 0);
+                        isotest::transcription::render17(*f, *expected);
+                        const auto* got = f->image_light->getPixelBuffer();
+                        const auto* want = expected->getPixelBuffer();
+                        const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
+                        std::size_t bad = 0;
+                        for (std::size_t k = 0; k < n; ++k) bad += got[k] != want[k];
+                        EXPECT_EQ(bad, 0u) << "seed " << seed << " threads " << threads << " " << step.what << " wall "
+                                           << wl->id;
+                    }
+                }
+            }
+            EXPECT_LT(again, firstMove) << "seed " << seed << " threads " << threads;
+        }
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+}
+
 // A wide floor face lit by seeded lights whose shadows are placed by hand where the runs the light
 // models gather cross them: one missing the face, one whose edge runs exactly through a column of
 // lookup points (edge value 0: outside) and one along the face's first column, one over the whole face that is not solid and has no

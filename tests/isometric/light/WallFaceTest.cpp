@@ -5,6 +5,7 @@
 #include "IsoWallFixture.h"
 
 #include "com/quorbel/Engine.h"
+#include "isometric/light/WallFaceSharing.h"
 #include "isometric/map/SpritePlane.h"
 #include "isometric/render/SpritePlaneInstance.h"
 
@@ -235,6 +236,39 @@ TEST_F(SmallFace, ImagesGoToTheNormalOffsetUnscaledAtEveryEngineScale) {
         EXPECT_EQ(img->getPixel32(0, 1), 0u) << scale;
     }
     com::quorbel::Engine::state().SCALE = 1.0;
+}
+
+// Inside the load's scope, faces made of the same images at the same places and of the same size
+// take one composed bitmap; a different place, size or image makes its own, and so does
+// everything outside the scope.
+TEST_F(SmallFace, FacesComposedAlikeShareTheirImagesOnlyInsideTheScope) {
+    auto t = WallWorld::tilePlane(17, {WallWorld::bitmap(1, 1, 0xFF123456u), WallWorld::bitmap(1, 1, 0xFF654321u)});
+    auto other = WallWorld::tilePlane(17, {WallWorld::bitmap(1, 1, 0xFF123456u), WallWorld::bitmap(1, 1, 0xFF654321u)});
+    std::shared_ptr<WallFace> first, alike, moved, wider, otherImage, outside;
+    {
+        const WallFaceSharing sharing;
+        first = face({planeAt(0, 0, t)});
+        first->drawGeneralTP();
+        alike = face({planeAt(0, 0, t)});
+        alike->drawGeneralTP();
+        moved = face({planeAt(2, 0, t)});
+        moved->drawGeneralTP();
+        wider = face({planeAt(0, 0, t)}, 5, 4);
+        wider->drawGeneralTP();
+        otherImage = face({planeAt(0, 0, other)});
+        otherImage->drawGeneralTP();
+    }
+    EXPECT_TRUE(WallFace::state().composed.empty());  // the scope let the images go
+    outside = face({planeAt(0, 0, t)});
+    outside->drawGeneralTP();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(alike->image_source_pixels[i], first->image_source_pixels[i]) << i;
+        for (const auto& f : {moved, wider, otherImage, outside}) {
+            EXPECT_NE(f->image_source_pixels[i], first->image_source_pixels[i]) << i;
+        }
+        EXPECT_EQ(first->image_source_pixels[i]->getPixel32(0, 0), i == 0 ? 0xFF123456u : 0xFF654321u);
+        EXPECT_EQ(moved->image_source_pixels[i]->getPixel32(2, 0), i == 0 ? 0xFF123456u : 0xFF654321u);
+    }
 }
 
 TEST_F(SmallFace, DispatchByTheFirstPlanesLightModel) {

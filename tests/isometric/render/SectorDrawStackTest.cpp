@@ -1,7 +1,7 @@
 // The sector draw stack: its frame update as the walls meet it (nothing unless the camera shows
 // its sector, the lights flag recasting and the actor shadows in the same frame, a carried light
-// asking again, redraws of the walls that are not current); its own operations, one table row per
-// case (layers made from the sector depth, the pushes, pulls and their reports, the stable wall
+// asking again only when it moved or changed, redraws of the walls that are not current); its own
+// operations, one table row per case (layers made from the sector depth, the pushes, pulls and their reports, the stable wall
 // sort and the image order it leaves, showing and hiding); the pixels of two overlapping wall
 // images and an actor on a layer, before and after an update; and a steady update allocating
 // nothing.
@@ -83,16 +83,18 @@ TEST_F(Frame, LightsFlagRecastsCastsTheActorShadowsAndRedraws) {
     EXPECT_EQ(img->getVersion(), version);
 }
 
-TEST_F(Frame, ACarriedLightAsksForTheNextRecast) {
+// Cast where its actor stands in the frame it first appears; it asks again only once it moves
+// (the table below).
+TEST_F(Frame, ACarriedLightIsCastInTheFrameItAppears) {
     auto actor = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
     actor->gx = 40, actor->gy = 40, actor->gz = 20;
     actor->sector = w.sector;
     actor->light = std::make_shared<VLight>();
     w.sector->population.push_back(actor);
-    stack->updateLightsFlag();
     stack->update();
     EXPECT_EQ(floor->illuminatedBy.size(), 2u);
-    EXPECT_TRUE(stack->lights_need_updating);
+    EXPECT_EQ(floor->illuminatedBy.back()->x, 40);
+    EXPECT_FALSE(stack->lights_need_updating);
 }
 
 TEST_F(Frame, ShownWhileTheCameraIsThere) {
@@ -210,7 +212,7 @@ const Case CASES[] = {
          w.sector->population.clear();
      },
      {}},
-    {"an actor carrying a light raises the lights flag again at each recast", 1,
+    {"a carried light recasts the sector when it moves or changes, and only then", 1,
      [](DrawStackWorld& w) {
          DrawStackWorld::plane(w.face(0, 0), 0, 0, 1, 0, 0, 0);
          auto a = DrawStackWorld::vactorOf(w.actor(0, 0, 0));
@@ -218,11 +220,24 @@ const Case CASES[] = {
          a->light = std::make_shared<VLight>();
          w.sector->population.push_back(a);
          VCamera::state().currentSector = w.sector;
-         for (int frame = 0; frame < 3; ++frame) {
-             w.stack->updateLightsFlag();
+         // The actor-shadow pass, which follows every recast, clears recastMe.
+         auto recasts = [&] {
+             a->recastMe = true;
              w.stack->update();
-             EXPECT_TRUE(w.stack->lights_need_updating) << frame;
-         }
+             EXPECT_FALSE(w.stack->lights_need_updating);
+             return !a->recastMe;
+         };
+         EXPECT_TRUE(recasts());   // a light never cast
+         EXPECT_FALSE(recasts());  // standing still
+         EXPECT_FALSE(recasts());
+         a->gx += 4;
+         EXPECT_TRUE(recasts());
+         EXPECT_EQ(a->light->x, a->gx);
+         a->light->power = 0.5;  // as a lamp switch does
+         EXPECT_TRUE(recasts());
+         EXPECT_FALSE(recasts());
+         a->removeLight();
+         EXPECT_TRUE(w.stack->lights_need_updating);  // its glow leaves the walls at the next recast
          w.sector->population.clear();
      },
      {}},
