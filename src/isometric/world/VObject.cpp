@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "isometric/core/ByNameCall.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/world/Game.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MetaActor.h"
@@ -87,11 +89,9 @@ void VObject::update() {
 }
 
 namespace {
-// A game message of the running game (Game.showMessage); traced until the messages land.
+// A named message of the running game; nothing before a game has begun.
 void showGameMessage(const std::string& name, DynamicArray args) {
-    if (!isometric_fields::callStaticByName("Game", "showMessage", {Dynamic(name), Dynamic::array(std::move(args))})) {
-        isometric_fields::notBuiltYet("Game.showMessage");
-    }
+    if (auto game = OrvintIsometric::state().game) game->showMessage(name, Dynamic::array(std::move(args)));
 }
 
 // Whether the player carries an object of that name; nothing is carried until the inventory lands.
