@@ -78,7 +78,8 @@ ORVINT_STATIC_STATE(Player, "Player");
 
 ORVINT_REGISTER_STATICS(Player, "Player") {
     auto& s = Player::state();
-    c.staticField("vactor", &s.vactor)
+    c.staticField("inventory", &s.inventory)
+        .staticField("vactor", &s.vactor)
         .staticField("charData", &s.charData)
         .staticField("shield", &s.shield)
         .staticField("nearObject_temp", &s.nearObject_temp)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class VActor;
 class VObject;
@@ -19,6 +20,8 @@ class Mobile;
 class Player {
 public:
     struct State {
+        // The carried objects, in the order they were added.
+        std::vector<std::shared_ptr<VObject>> inventory;
         std::shared_ptr<VActor> vactor;
         std::shared_ptr<CharacterData> charData;
         std::shared_ptr<VObject> shield;
