@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "isometric/core/ByNameCall.h"
+#include "isometric/character/Player.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/world/Game.h"
 #include "isometric/core/IsoFields.h"
@@ -94,15 +95,6 @@ void showGameMessage(const std::string& name, DynamicArray args) {
     if (auto game = OrvintIsometric::state().game) game->showMessage(name, Dynamic::array(std::move(args)));
 }
 
-// Whether the player carries an object of that name; nothing is carried until the inventory lands.
-bool playerCarries(const std::string& name) {
-    Dynamic found;
-    if (!isometric_fields::callStaticByName("Player", "hasInventoryByName", {Dynamic(name)}, &found)) {
-        isometric_fields::notBuiltYet("Player.hasInventoryByName");
-        return false;
-    }
-    return found.asBoolean();
-}
 
 // The map the switch works on: the one being played.
 std::shared_ptr<MapNode> playedMap() {
@@ -117,7 +109,7 @@ void VObject::useSwitch() {
     const PSwitch& sw = *switchControl;
     const std::string type = sw.type.value_or("null");
     if (sw.type && *sw.type == "gate") {
-        if (sw.key_name && !sw.key_name->empty() && !playerCarries(*sw.key_name)) {
+        if (sw.key_name && !sw.key_name->empty() && !Player::hasInventoryByName(*sw.key_name)) {
             showGameMessage("nokey", {Dynamic(*sw.key_name)});
             return;
         }
