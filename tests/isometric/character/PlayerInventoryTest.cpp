@@ -9,6 +9,9 @@
 #include "isometric/character/Mobile.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/world/Game.h"
 #include "isometric/geom/IsometricUtils.h"
 #include "isometric/world/Statistic.h"
 #include "isometric/world/VObject.h"
@@ -229,6 +232,24 @@ TEST(PlayerInventory, ARestoredShieldBlocksAndArmourCounts) {
     // Equipping by name leaves the shield in use as it is.
     Player::equip("Buckler");
     EXPECT_EQ(Player::state().shield, nullptr);
+}
+
+TEST(PlayerInventory, AGamesStartShieldBlocksAndItsArmourCounts) {
+    Kit k;
+    auto game = std::make_shared<Game>("G");
+    game->startMap = "Arena";
+    game->initialInventory = "Buckler,Jerkin,Axe,Sword";
+    game->initialEquip = "Buckler,Jerkin";
+    ResourceHandler::state().games.push_back(game);
+    ResourceHandler::state().maps.push_back(std::make_shared<MapNode>("Arena"));
+    ASSERT_TRUE(OrvintIsometric::beginGame("G"));
+    EXPECT_EQ(names(), (Strings{"Buckler*", "Jerkin*", "Sword"}));
+    EXPECT_EQ(IsoErrors::state().errorCodes, Strings{"PL02"});
+    EXPECT_EQ(Player::state().shield, Player::getObjectFromInventory("Buckler"));
+    const auto& pc = *Player::state().charData;
+    EXPECT_EQ(pc.armor, -5);
+    EXPECT_EQ(pc.shd_en, 7);
+    EXPECT_EQ(pc.en, 13);
 }
 
 // The same draws again: the seeded source and no kept deviate.
