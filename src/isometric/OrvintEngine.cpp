@@ -59,5 +59,27 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
         .staticMethod("player_hp", &OrvintEngine::player_hp)
         .staticMethod("player_mv", &OrvintEngine::player_mv)
         .staticMethod("playerSkillLevel", &OrvintEngine::playerSkillLevel)
-        .staticMethod("object_heal", &OrvintEngine::object_heal);
+        .staticMethod("object_heal", &OrvintEngine::object_heal)
+        .staticMethod("initializePlayer", &Player::initialize);
+    // The inventory's forwarders for the scripts: the player's operations of the same names.
+    c.staticMethod("equip", &Player::equip)
+        .staticMethod("unequip", &Player::unequip)
+        .staticMethod("typeIsEquipped", &Player::typeIsEquipped)
+        .staticMethod("firstTypeEquipped", &Player::firstTypeEquipped)
+        .staticMethod("addInventory", &Player::addInventory)
+        .staticMethod("addInventoryByName", &Player::addInventoryByName)
+        .staticMethod("removeInventory", &Player::removeInventory)
+        .staticMethod("removeInventoryByName", &Player::removeInventoryByName)
+        .staticMethod("hasInventory", &Player::hasInventory)
+        .staticMethod("hasInventoryByName", &Player::hasInventoryByName)
+        .staticMethod("countInventory", &Player::countInventory)
+        .staticMethod("countInventoryByName", &Player::countInventoryByName)
+        .staticMethod("getInventoryDisplayList", &Player::getInventoryDisplayList, {platform::core::Dynamic()})
+        .staticMethod("getInventoryDisplayListFilteredByType", &Player::getInventoryDisplayListFilteredByType)
+        .staticMethod("inventoryAsList", &Player::inventoryAsList)
+        .staticMethod("savableInventoryAsList", &Player::savableInventoryAsList)
+        .staticMethod("setInventoryFromList", &Player::setInventoryFromList)
+        .staticMethod("zapInventory", &Player::zapInventory)
+        .staticMethod("getStatFromInventory", &Player::getStatFromInventory)
+        .staticMethod("setStatFromInventory", &Player::setStatFromInventory);
 }

@@ -1,6 +1,7 @@
 // The isometric engine's scripting facade: static members that scenes, behaviours and the boot
 // console call by name. This file holds the memory figure, the player's use of the object in
-// reach and the player's points and bars; the rest of the facade comes with the scripting work.
+// reach, the player's points and bars, and (by name only) the inventory's forwarders and
+// `initializePlayer`; the rest of the facade comes with the scripting work.
 #pragma once
 
 #include <cstdint>

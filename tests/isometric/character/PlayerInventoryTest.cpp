@@ -16,6 +16,7 @@
 #include "isometric/world/Statistic.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Random.h"
 #include "../map/IsoMapFixture.h"
 
@@ -349,6 +350,26 @@ TEST(DamageToHitChar, AParryNeedsTheAttackStateAndASkill) {
     EXPECT_GT(compareFrontAndBack(g, "attack", [](int back, int front) { return front == back || front == 0; }), 0);
     // The player as attacker never meets the guard: its data has no mobile.
     EXPECT_EQ(g.pc->damage_to_hit_char(g.pc, 5, 0, 0), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerInventory, TheFacadeForwardsByName) {
+    Kit k;
+    const auto* facade = platform::core::ClassRegistry::find("OrvintEngine");
+    ASSERT_NE(facade, nullptr);
+    platform::core::DynamicArray add{Dynamic("Sword")};
+    facade->callStatic("addInventoryByName", add);
+    platform::core::DynamicArray name{Dynamic("Sword")};
+    EXPECT_EQ(facade->callStatic("equip", name).numberOrZero(), 1);
+    EXPECT_EQ(facade->callStatic("countInventoryByName", name).numberOrZero(), 1);
+    platform::core::DynamicArray none;
+    EXPECT_EQ(facade->callStatic("inventoryAsList", none).toString(), Player::inventoryAsList().toString());
+    EXPECT_EQ(facade->callStatic("getInventoryDisplayList", none).size(), 1u);
+    facade->callStatic("initializePlayer", none);
+    EXPECT_TRUE(Player::state().inventory.empty());
 }
 
 }  // namespace
