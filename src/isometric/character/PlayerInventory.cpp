@@ -74,6 +74,14 @@ std::int32_t product(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(a) * b, INT32_MIN, INT32_MAX));
 }
 
+// A null object where one is needed: one line naming the operation; the caller gives its neutral
+// result.
+bool nullObject(const std::shared_ptr<VObject>& obj, const char* operation) {
+    if (obj) return false;
+    TRACE_CLASS("Player", std::string(operation) + ": needs a VObject; nothing done");
+    return true;
+}
+
 Dynamic savedForm(bool savableOnly) {
     DynamicArray out;
     for (const auto& o : carried()) {
@@ -87,10 +95,7 @@ Dynamic savedForm(bool savableOnly) {
 // --- carrying ---
 
 void Player::addInventory(const std::shared_ptr<VObject>& obj) {
-    if (!obj) {
-        TRACE_CLASS("Player", "addInventory: needs a VObject; nothing added");
-        return;
-    }
+    if (nullObject(obj, "addInventory")) return;
     obj->equipped = false;
     carried().push_back(obj);
 }
@@ -115,9 +120,10 @@ std::shared_ptr<VObject> Player::addInventoryByData(const std::shared_ptr<VObjec
 }
 
 void Player::removeInventory(const std::shared_ptr<VObject>& obj) {
+    if (nullObject(obj, "removeInventory")) return;
     auto& list = carried();
     auto it = std::find(list.begin(), list.end(), obj);
-    if (obj && it != list.end()) list.erase(it);
+    if (it != list.end()) list.erase(it);
 }
 
 void Player::removeInventoryByName(const std::string& name) {
@@ -128,12 +134,14 @@ void Player::removeInventoryByName(const std::string& name) {
 
 void Player::zapInventory() { carried() = {}; }
 
-bool Player::hasInventory(const std::shared_ptr<VObject>& obj) { return obj && hasInventoryByName(nameOf(*obj)); }
+bool Player::hasInventory(const std::shared_ptr<VObject>& obj) {
+    return !nullObject(obj, "hasInventory") && hasInventoryByName(nameOf(*obj));
+}
 
 bool Player::hasInventoryByName(const std::string& name) { return getObjectFromInventory(name) != nullptr; }
 
 std::int32_t Player::countInventory(const std::shared_ptr<VObject>& obj) {
-    return obj ? countInventoryByName(nameOf(*obj)) : 0;
+    return nullObject(obj, "countInventory") ? 0 : countInventoryByName(nameOf(*obj));
 }
 
 std::int32_t Player::countInventoryByName(const std::string& name) {
@@ -184,7 +192,7 @@ std::int32_t Player::unequip(const std::string& name) {
 }
 
 std::int32_t Player::equipObject(const std::shared_ptr<VObject>& obj, bool exclusive) {
-    if (!obj) return 0;
+    if (nullObject(obj, "equipObject")) return 0;
     bool unequipped = false;
     if (exclusive) {
         unequipped = unequipType(typeOf(*obj));
@@ -194,7 +202,7 @@ std::int32_t Player::equipObject(const std::shared_ptr<VObject>& obj, bool exclu
 }
 
 std::int32_t Player::unequipObject(const std::shared_ptr<VObject>& obj) {
-    if (!obj) return 0;
+    if (nullObject(obj, "unequipObject")) return 0;
     if (!obj->equipped) return 1;
     obj->equipped = false;
     return 2;

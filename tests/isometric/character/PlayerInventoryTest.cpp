@@ -18,6 +18,7 @@
 #include "isometric/world/VObjectData.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Random.h"
+#include "../../support/TraceRecorder.h"
 #include "../map/IsoMapFixture.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,28 @@ TEST(PlayerInventory, TheFacadeForwardsByName) {
     EXPECT_EQ(facade->callStatic("inventoryAsList", none).toString(), Player::inventoryAsList().toString());
     EXPECT_EQ(facade->callStatic("getInventoryDisplayList", none).size(), 1u);
     facade->callStatic("initializePlayer", none);
+    EXPECT_TRUE(Player::state().inventory.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerInventory, ANullObjectIsTracedOnceAndGivesTheNeutralResult) {
+    Kit k;
+    testsupport::TraceRecorder trace;
+    Player::addInventory(nullptr);
+    Player::removeInventory(nullptr);
+    EXPECT_FALSE(Player::hasInventory(nullptr));
+    EXPECT_EQ(Player::countInventory(nullptr), 0);
+    EXPECT_EQ(Player::equipObject(nullptr, true), 0);
+    EXPECT_EQ(Player::unequipObject(nullptr), 0);
+    EXPECT_EQ(trace.lines, (Strings{"addInventory: needs a VObject; nothing done",
+                                    "removeInventory: needs a VObject; nothing done",
+                                    "hasInventory: needs a VObject; nothing done",
+                                    "countInventory: needs a VObject; nothing done",
+                                    "equipObject: needs a VObject; nothing done",
+                                    "unequipObject: needs a VObject; nothing done"}));
     EXPECT_TRUE(Player::state().inventory.empty());
 }
 
