@@ -135,6 +135,8 @@ bool OrvintIsometric::beginGame(const std::string& name) {
     // An empty text names no item (not one item named "").
     for (const auto& item : splitNames(game->initialInventory)) Player::addInventoryByName(item);
     for (const auto& item : splitNames(game->initialEquip)) Player::equip(item);
+    // A start shield blocks and start armour counts from the first step.
+    Player::takeUpEquipment();
     for (const auto& flag : game->chestflags) {
         if (flag) Script::setGameAttribute(flag->name, Dynamic(std::string("0")));
     }

@@ -54,7 +54,7 @@ std::string playerState() {
 // parry while attacking. `blockSkill` and `blockValue` are the shield's values for this kind of
 // hit; `clampBlock` keeps a block from turning the damage negative.
 std::int32_t guard(std::int32_t damage, const VActor::VActorPtr& source, double mean, double above, double below,
-                   double shift, double (*blockSkill)(), double (*blockValue)(), bool clampBlock) {
+                   double shift, std::int32_t (*blockSkill)(), std::int32_t (*blockValue)(), bool clampBlock) {
     const auto& player = Player::state().vactor;
     if (!player || !source || turnTo(*player, source) > 60) return damage;
     const std::string st = playerState();

@@ -94,7 +94,23 @@ void VActor::update() {
             // A handler may take actors out of the sector: the walk goes over a copy and skips
             // those that left it.
             const auto walked = sector;
-            const auto population = walked->population;
+            // The copy goes into a kept buffer, so a warm step allocates nothing; a handler that
+            // steps the player again meanwhile copies into a buffer of its own.
+            static std::vector<std::shared_ptr<VActor>> kept;
+            static bool keptInUse = false;
+            std::vector<std::shared_ptr<VActor>> own;
+            auto& population = keptInUse ? own : kept;
+            const bool usesKept = !keptInUse;
+            keptInUse = true;
+            struct Release {
+                std::vector<std::shared_ptr<VActor>>& list;
+                bool release;
+                ~Release() {
+                    list.clear();
+                    if (release) keptInUse = false;
+                }
+            } release{population, usesKept};
+            population.assign(walked->population.begin(), walked->population.end());
             const double td = OrvintIsometric::state().tileDepth;
             const double depth = vactor_detail::typeOf(*this).gridDepth();
             auto self = std::static_pointer_cast<VActor>(shared_from_this());

@@ -128,7 +128,7 @@ void ResourceHandler::readNPC(const std::string& file, const std::string&, const
     if (!name) return report(file, "RHCJ", "name not specified for NPC");
     const auto templateName = AssetXml::text(e, "template");
     if (!templateName) return report(file, "RHCM", "no template set for NPC " + *name);
-    // A kind refused by its construction (MD00, MD01) is still read, then dropped.
+    // A kind refused by its construction (MD01) is still read, then dropped.
     auto kind = MobileIndexData::create(*name, *templateName);
     if (auto v = AssetXml::text(e, "displayname")) kind->displayName = *v;
     const auto vatname = AssetXml::text(e, "vatname");

@@ -9,10 +9,7 @@
 
 std::shared_ptr<MobileIndexData> MobileIndexData::create(const std::string& kindName, const std::string& templateName) {
     auto kind = std::make_shared<MobileIndexData>();
-    if (getMobileIndexData(kindName)) {
-        IsoErrors::report("MD00", "Already a MobIndexData called " + kindName);
-        return kind;
-    }
+    // A second kind of a known name joins the registry too; the lookup keeps finding the first.
     kind->template_ = com::quorbel::behavior::Script::getActorTypeByName(templateName);
     if (!kind->template_) {
         IsoErrors::report("MD01",

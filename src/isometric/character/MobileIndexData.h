@@ -22,9 +22,9 @@ public:
     // A record with the defaults, registered nowhere.
     MobileIndexData() = default;
     // The construction of a kind (by name: `new MobileIndexData(name, template)`): the defaults;
-    // then MD00 when a kind of that name is registered already, else MD01 when no engine actor
-    // type is named template: either way it is not registered and keeps no name. Otherwise the
-    // actor type becomes `template`, the kind joins the registry and takes the name. Never null.
+    // then MD01 when no engine actor type is named template: it is not registered and keeps no
+    // name. Otherwise the actor type becomes `template`, the kind joins the end of the registry
+    // (a name registered already too) and takes the name. Never null.
     static std::shared_ptr<MobileIndexData> create(const std::string& name, const std::string& templateName);
     std::string toString() const override { return "[MobileIndexData " + name + "]"; }
 

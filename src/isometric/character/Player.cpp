@@ -1,17 +1,35 @@
 #include "isometric/character/Player.h"
 
-#include "isometric/character/CharacterData.h"
-#include "isometric/core/IsoFields.h"
-#include "isometric/character/Mobile.h"
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VAStateLibrary.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/character/CharacterData.h"
+#include "isometric/character/Mobile.h"
+#include "isometric/core/ByNameCall.h"
+#include "isometric/core/Consts.h"
+#include "isometric/core/IsoFields.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/VCamera.h"
+#include "isometric/ui/VLabel.h"
+#include "isometric/ui/VPrompt.h"
+#include "isometric/ui/VStringUtils.h"
 #include "isometric/world/VObject.h"
+#include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
+
 using isometric_fields::notBuiltYet;
+
+// The inventory's members by name, from its own part file.
+void registerInventory(platform::core::ClassBuilder<Player>& c);
+using platform::core::Dynamic;
+using platform::core::truncTo;
 
 Player::State& Player::state() {
     static State s;
@@ -19,6 +37,146 @@ Player::State& Player::state() {
 }
 
 void Player::resetStatics() { state() = State{}; }
+
+namespace {
+std::int32_t saturated(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The experience and gold lines need the player's actor on the map.
+bool onMap() {
+    const auto& va = Player::state().vactor;
+    return va && va->owner.lock();
+}
+
+// The brain forgets its target; brains are reached by name (Mobile.brain, AIHandler.forget).
+void forgetTarget(Mobile& mobile) {
+    const auto* info = platform::core::ClassRegistry::findByType(typeid(mobile));
+    if (!info || !info->hasField("brain")) return;
+    auto brain = info->getMember(mobile, "brain").getObjectAs<platform::core::Object>();
+    if (brain) isometric_fields::callMethodByName(*brain, "forget", {Dynamic("targetVA")});
+}
+}  // namespace
+
+// --- life ---
+
+void Player::initialize() {
+    TRACE_CLASS("Player", "Initializing player data.");
+    auto& s = state();
+    s.vactor.reset();
+    s.save_state_transition = false;
+    s.inventory.clear();
+    auto pc = std::make_shared<CharacterData>();
+    pc->is_player = true;
+    pc->hp = s.curr_hp;
+    pc->en = s.curr_en;
+    pc->max_hp = s.start_hp;
+    pc->max_en = s.start_en;
+    pc->experience = s.curr_exp;
+    pc->earned_exp = s.perm_exp;
+    s.charData = pc;
+}
+
+void Player::update() {
+    auto& s = state();
+    const auto va = s.vactor;
+    if (!va) return;
+    ++s.ticks;
+    if (const auto pc = s.charData) {
+        // A refresh interval below 1 would divide by zero: no refresh then.
+        std::int32_t interval = pc->en_refresh;
+        if (s.strength_boost_time > 0 && s.strength_boost_mult > 1) {
+            interval = truncTo<std::int32_t>(std::max(1.0, pc->en_refresh / s.strength_boost_mult));
+        }
+        if (interval > 0 && s.ticks % interval == 0 && pc->en < pc->max_en) {
+            pc->increase_mv(truncTo<std::int32_t>(std::max(1.0, pc->max_en / 15.0)));
+        }
+    }
+    s.in_moving_state = s.in_moving_state_temp;
+    s.in_moving_state_temp = false;
+    if (!s.in_moving_state) va->XYDecelerate(va->velocity() < Consts::STOP_SPEED ? 0 : Consts::SLOWING_FACTOR);
+    if (light_equipped() && !light_burn_fuel()) put_light_out();
+    if (s.strength_boost_time > 0 && --s.strength_boost_time == 0) {
+        VPrompt::send_to_char_gb("You feel normal");
+        s.strength_boost_mult = 0;
+        s.strength_boost_zmod = 0;
+    }
+    va->update();
+    s.nearObject = std::move(s.nearObject_temp);
+    s.nearObject_temp = nullptr;
+}
+
+std::shared_ptr<MapNode> Player::in_map() { return MapNode::state().currentMap; }
+
+std::shared_ptr<Sector> Player::in_sector() { return VCamera::state().currentSector; }
+
+void Player::clear() {
+    state().vactor.reset();
+    if (const auto& map = MapNode::state().currentMap) map->player.reset();
+    auto world = World::currentWorld();
+    if (!world) return;
+    // A copy: a brain's forgetting may change nothing here, but the list is the world's.
+    const auto mobiles = world->mob_registry;
+    for (const auto& m : mobiles) {
+        if (m) forgetTarget(*m);
+    }
+}
+
+// --- experience and gold ---
+
+void Player::gainExperience(std::int32_t amount) {
+    const auto& pc = state().charData;
+    if (!pc) return;
+    pc->experience = saturated(std::int64_t(pc->experience) + amount);
+    pc->earned_exp = saturated(std::int64_t(pc->earned_exp) + amount);
+    if (!onMap()) return;
+    VLabel::exp_message(state().vactor->owner.lock(), amount);
+    VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(pc->experience) + " EXP ]");
+}
+
+void Player::gainExperienceFromMobile(const std::shared_ptr<Mobile>& mobile) {
+    if (!mobile) {
+        TRACE_CLASS("Player", "gainExperienceFromMobile: needs a Mobile; no experience");
+        return;
+    }
+    const std::int32_t level = mobile->charData ? mobile->charData->level : 0;
+    const std::int32_t index = std::clamp(level, 0, Consts::NPC_MAX_LEVEL);
+    const std::int32_t difficulty = mobile->index ? mobile->index->difficulty : -1;
+    const double base = index < std::int32_t(Consts::npcExpTable.size()) ? Consts::npcExpTable[std::size_t(index)] : 0;
+    const double mult = difficulty >= 0 && difficulty < std::int32_t(Consts::npcExpMultiplier.size())
+                            ? Consts::npcExpMultiplier[std::size_t(difficulty)]
+                            : 0;
+    const std::int32_t exp = std::max(0, truncTo<std::int32_t>(base * mult));
+    const std::string& name = Consts::state().CHAR_NAME;
+    VPrompt::send_to_char(exp == 0   ? name + " doesn't gain any experience points."
+                          : exp == 1 ? name + " gains one experience point."
+                                     : name + " gains " + std::to_string(exp) + " experience points.");
+    gainExperience(exp);
+}
+
+void Player::loseExperience(std::int32_t amount) {
+    const auto& pc = state().charData;
+    if (!pc) return;
+    pc->experience = saturated(std::int64_t(pc->experience) - amount);
+    if (onMap()) VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(pc->experience) + " EXP ]");
+}
+
+void Player::addGold(std::int32_t amount) {
+    auto& s = state();
+    s.gold = saturated(std::int64_t(s.gold) + amount);
+    if (onMap()) VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(s.gold) + " Au ]");
+}
+
+void Player::strengthBoost(double mult, double duration, double zmod) {
+    auto& s = state();
+    s.strength_boost_mult = std::max(s.strength_boost_mult, mult);
+    // NaN, infinite and huge durations saturate instead of wrapping.
+    s.strength_boost_time = truncTo<std::int32_t>(std::max(duration * 100, double(s.strength_boost_time)));
+    s.strength_boost_zmod = std::max(s.strength_boost_zmod, zmod);
+    VPrompt::send_to_char_gb("You feel strong!");
+}
+
+// --- states and actions ---
 
 void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
     if (!vactor) {
@@ -35,60 +193,42 @@ void Player::do_walk() { notBuiltYet("Player.do_walk"); }
 void Player::do_jump1() { notBuiltYet("Player.do_jump1"); }
 void Player::start_attack() { notBuiltYet("Player.start_attack"); }
 void Player::start_damage() { notBuiltYet("Player.start_damage"); }
-void Player::clear() { notBuiltYet("Player.clear"); }
+
+// --- lantern ---
+
+bool Player::light_equipped() {
+    const auto& va = state().vactor;
+    return va && va->light;
+}
+
+bool Player::light_burn_fuel(std::int32_t) {
+    // Every step while a light burns: the name is made once, not per call.
+    static const std::string name = "Player.light_burn_fuel";
+    notBuiltYet(name);
+    return true;
+}
+
 void Player::put_light_out() {
-    // The lantern object, the HUD icon and the message belong to the inventory.
+    // The lantern object, the HUD icon and the message belong to the lantern.
     notBuiltYet("Player.put_light_out: lantern, HUD and message");
     if (state().vactor) state().vactor->removeLight();
 }
 void Player::turn_first_light_on() { notBuiltYet("Player.turn_first_light_on"); }
-double Player::shieldBlockSkill() {
-    notBuiltYet("Player.shieldBlockSkill");
-    return 0;
-}
-double Player::shieldBlockStrike() {
-    notBuiltYet("Player.shieldBlockStrike");
-    return 0;
-}
-double Player::projectileShieldBlockSkill() {
-    notBuiltYet("Player.projectileShieldBlockSkill");
-    return 0;
-}
-double Player::shieldBlockProjectile() {
-    notBuiltYet("Player.shieldBlockProjectile");
-    return 0;
-}
-double Player::parrySkill() {
-    notBuiltYet("Player.parrySkill");
-    return 0;
-}
-void Player::gainExperienceFromMobile(const std::shared_ptr<Mobile>&) { notBuiltYet("Player.gainExperienceFromMobile"); }
-void Player::initialize() { notBuiltYet("Player.initialize"); }
-void Player::update() { notBuiltYet("Player.update"); }
-std::shared_ptr<VObject> Player::addInventoryByName(const std::string&) {
-    notBuiltYet("Player.addInventoryByName");
-    return nullptr;
-}
-std::int32_t Player::equip(const std::string&) {
-    notBuiltYet("Player.equip");
-    return 0;
-}
 
 ORVINT_STATIC_STATE(Player, "Player");
 
 ORVINT_REGISTER_STATICS(Player, "Player") {
     auto& s = Player::state();
-    c.staticField("vactor", &s.vactor)
+    c.staticField("inventory", &s.inventory)
+        .staticField("vactor", &s.vactor)
         .staticField("charData", &s.charData)
-        .staticField("shield", &s.shield)
+        .staticField("in_moving_state", &s.in_moving_state)
+        .staticField("in_moving_state_temp", &s.in_moving_state_temp)
+        .staticField("ticks", &s.ticks)
+        .staticField("animdir", &s.animdir)
+        .staticField("animations", &s.animations)
+        .staticField("nearObject", &s.nearObject)
         .staticField("nearObject_temp", &s.nearObject_temp)
-        .staticField("save_gx", &s.save_gx)
-        .staticField("save_gy", &s.save_gy)
-        .staticField("save_gz", &s.save_gz)
-        .staticField("save_state", &s.save_state)
-        .staticField("save_dir", &s.save_dir)
-        .staticField("save_state_transition", &s.save_state_transition)
-        .staticField("soundMap", &s.soundMap)
         .staticField("curr_hp", &s.curr_hp)
         .staticField("curr_en", &s.curr_en)
         .staticField("start_hp", &s.start_hp)
@@ -98,25 +238,37 @@ ORVINT_REGISTER_STATICS(Player, "Player") {
         .staticField("jump_vz", &s.jump_vz)
         .staticField("WALK_SPEED", &s.WALK_SPEED)
         .staticField("gold", &s.gold)
-        .staticField("animdir", &s.animdir)
-        .staticField("animations", &s.animations)
+        .staticField("lightObjectEquipped", &s.lightObjectEquipped)
+        .staticField("shield", &s.shield)
+        .staticField("save_gx", &s.save_gx)
+        .staticField("save_gy", &s.save_gy)
+        .staticField("save_gz", &s.save_gz)
+        .staticField("save_state", &s.save_state)
+        .staticField("save_dir", &s.save_dir)
+        .staticField("save_state_transition", &s.save_state_transition)
+        .staticField("strength_boost_mult", &s.strength_boost_mult)
+        .staticField("strength_boost_time", &s.strength_boost_time)
+        .staticField("strength_boost_zmod", &s.strength_boost_zmod)
+        .staticField("soundMap", &s.soundMap)
         .staticMethod("initialize", &Player::initialize)
         .staticMethod("update", &Player::update)
-        .staticMethod("addInventoryByName", &Player::addInventoryByName)
-        .staticMethod("equip", &Player::equip)
+        .staticMethod("in_map", &Player::in_map)
+        .staticMethod("in_sector", &Player::in_sector)
+        .staticMethod("clear", &Player::clear)
+        .staticMethod("gainExperience", &Player::gainExperience)
+        .staticMethod("gainExperienceFromMobile", &Player::gainExperienceFromMobile)
+        .staticMethod("loseExperience", &Player::loseExperience)
+        .staticMethod("addGold", &Player::addGold)
+        .staticMethod("strengthBoost", &Player::strengthBoost)
         .staticMethod("makeStates", &Player::makeStates)
         .staticMethod("start_walk", &Player::start_walk)
         .staticMethod("do_walk", &Player::do_walk)
         .staticMethod("do_jump1", &Player::do_jump1)
         .staticMethod("start_attack", &Player::start_attack)
         .staticMethod("start_damage", &Player::start_damage)
-        .staticMethod("clear", &Player::clear)
+        .staticMethod("light_equipped", &Player::light_equipped)
+        .staticMethod("light_burn_fuel", &Player::light_burn_fuel, {-1})
         .staticMethod("put_light_out", &Player::put_light_out)
-        .staticMethod("turn_first_light_on", &Player::turn_first_light_on)
-        .staticMethod("shieldBlockSkill", &Player::shieldBlockSkill)
-        .staticMethod("shieldBlockStrike", &Player::shieldBlockStrike)
-        .staticMethod("projectileShieldBlockSkill", &Player::projectileShieldBlockSkill)
-        .staticMethod("shieldBlockProjectile", &Player::shieldBlockProjectile)
-        .staticMethod("parrySkill", &Player::parrySkill)
-        .staticMethod("gainExperienceFromMobile", &Player::gainExperienceFromMobile);
+        .staticMethod("turn_first_light_on", &Player::turn_first_light_on);
+    registerInventory(c);
 }

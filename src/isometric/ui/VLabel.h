@@ -1,5 +1,5 @@
 // Floating labels over the isometric view (damage numbers, hit points). This file holds the list
-// and the damage label the actors show; drawing them comes with the on-screen text work.
+// and the damage and experience labels the characters show; drawing them comes with the on-screen text work.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -24,6 +24,7 @@ public:
     double vx = 0;
     double vy = 0;
     std::int32_t steps = 0;
+    std::int32_t type = 0;  // a MSG_TYPE: the font it is drawn in
 
     struct State {
         std::vector<std::shared_ptr<VLabel>> messages;
@@ -34,6 +35,9 @@ public:
     // A label at (the actor's screen x + half its width, its screen y - 8) drifting up (0, -5)
     // for 75 steps: "-" + amount, or "0" for an amount of 0 or less.
     static void damage_message(const std::shared_ptr<com::quorbel::models::Actor>& actor, std::int32_t amount);
+    // "+" + amount + " exp" at (the actor's middle, its screen y - 2), cut toward zero, drifting
+    // up (0, -4) for 90 steps.
+    static void exp_message(const std::shared_ptr<com::quorbel::models::Actor>& actor, std::int32_t amount);
 
     // ---- message types ----
     static constexpr std::int32_t MSG_TYPE_NORMAL = 0;

@@ -1,10 +1,39 @@
-// The game's prompt line. `send_to_char` is an empty stub in the game itself: it shows nothing.
+// The game's prompt: a short running log of text lines at the bottom of the game screen, each
+// living LINE_EXPIRY_TIME steps, at most MAX_LINES kept. A VPrompt is one line; the list is
+// static. The characters, objects and named game messages send to it; the HUD draws it.
+// `send_to_char` is the character channel, an empty stub: what is sent there is never seen.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "platform/core/Object.h"
 
-class VPrompt {
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VPrompt : public platform::core::Object {
 public:
-    static void send_to_char(const std::string& text, std::int32_t kind = 0);
+    static constexpr std::int32_t MAX_LINES = 20;
+    static constexpr std::int32_t LINE_EXPIRY_TIME = 400;
+
+    // A line with that text and type, LINE_EXPIRY_TIME steps to live; not in the list yet.
+    explicit VPrompt(std::string text = {}, std::int32_t type = 0)
+        : text(std::move(text)), type(type), expiry(LINE_EXPIRY_TIME) {}
+
+    std::string text;
+    std::int32_t type = 0;  // a VLabel message type; kept, never read here
+    std::int32_t expiry = LINE_EXPIRY_TIME;
+
+    struct State {
+        // Oldest first.
+        std::vector<std::shared_ptr<VPrompt>> prompt;
+    };
+    static State& state();
+    static void resetStatics();
+
+    // Appends a new line, then drops the oldest while more than MAX_LINES remain.
+    static void send_to_char_gb(const std::string& text, std::int32_t type = 0);
+    static void send_to_char(const std::string& text, std::int32_t type = 0);
+    // The list itself, oldest line first.
+    static const std::vector<std::shared_ptr<VPrompt>>& get_prompt();
 };

@@ -3,6 +3,7 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/ui/PromptMessage.h"
 #include "isometric/ui/VLabel.h"
+#include "isometric/ui/VPrompt.h"
 #include "isometric/world/ChestFlag.h"
 #include "isometric/world/GeneralFlag.h"
 #include "platform/core/ClassBuilder.h"
@@ -22,10 +23,32 @@ void Game::addMessage(const std::string& messageName, const std::string& message
     const auto& types = VLabel::typeConversion();
     const auto found = types.find(type);
     if (found == types.end()) {
-        IsoErrors::report("GA00", "No VLabel typename \"" + type + "\".");
+        IsoErrors::report("GA00", "No VLabel typename \"" + type + "\"");
         return;
     }
     messages.set(messageName, Dynamic(std::make_shared<PromptMessage>(messageName, message, found->second, position)));
+}
+
+void Game::showMessage(const std::string& messageName, const Dynamic& args) const {
+    auto pm = messages.get(messageName).getObjectAs<PromptMessage>();
+    if (!pm) return;
+    if (pm->position != 0) {
+        IsoErrors::report("GA01", "Message position \"" + std::to_string(pm->position) + "\" not supported.");
+        return;
+    }
+    std::string text = pm->message;
+    if (auto list = args.getArray()) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string placeholder = "%" + std::to_string(i);
+            const std::string value = (*list)[i].toString();
+            // Left to right over the text as it stands, never into what was just put in.
+            for (std::size_t at = text.find(placeholder); at != std::string::npos;
+                 at = text.find(placeholder, at + value.size())) {
+                text.replace(at, placeholder.size(), value);
+            }
+        }
+    }
+    VPrompt::send_to_char_gb(text, pm->type);
 }
 
 ORVINT_REGISTER_CLASS(Game, "Game", platform::core::Object) {
@@ -53,5 +76,6 @@ ORVINT_REGISTER_CLASS(Game, "Game", platform::core::Object) {
         .method("addMap", &Game::addMap)
         .method("addChestflags", &Game::addChestflags)
         .method("addGeneralflags", &Game::addGeneralflags)
-        .method("addMessage", &Game::addMessage);
+        .method("addMessage", &Game::addMessage)
+        .method("showMessage", &Game::showMessage, {"", Dynamic()});
 }

@@ -21,10 +21,10 @@ public:
 
     std::string name;
     std::optional<std::string> fullName;
-    std::string date;
-    std::string author;
-    std::string copyright;
-    std::string url;
+    std::string date = "9 Revovuv 2016";
+    std::string author = "The Orvint makers";
+    std::string copyright = "Copyright 2016 The Orvint makers";
+    std::string url = "about:orvint";
     std::int32_t startLives = -1;
     std::int32_t startTime = 3604;
     std::int32_t startHP = 20;
@@ -52,4 +52,9 @@ public:
     // name is GA00 and stores nothing.
     void addMessage(const std::string& messageName, const std::string& message, const std::string& type,
                     const std::string& position);
+    // Sends the message stored under name to the prompt with its type, after replacing "%i" by
+    // args[i] (their text forms) for i = 0, 1, ... in turn, each step on the result of the one
+    // before; args is a list or null. No message of that name: nothing, silently; a message
+    // placed in a label is GA01 and shows nothing.
+    void showMessage(const std::string& messageName, const platform::core::Dynamic& args = {}) const;
 };

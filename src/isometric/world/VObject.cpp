@@ -6,8 +6,10 @@
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/ByNameCall.h"
+#include "isometric/character/Player.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/render/MapDrawStack.h"
+#include "isometric/world/Game.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MetaActor.h"
@@ -136,22 +138,11 @@ void VObject::update() {
 }
 
 namespace {
-// A game message of the running game (Game.showMessage); traced until the messages land.
+// A named message of the running game; nothing before a game has begun.
 void showGameMessage(const std::string& name, DynamicArray args) {
-    if (!isometric_fields::callStaticByName("Game", "showMessage", {Dynamic(name), Dynamic::array(std::move(args))})) {
-        isometric_fields::notBuiltYet("Game.showMessage");
-    }
+    if (auto game = OrvintIsometric::state().game) game->showMessage(name, Dynamic::array(std::move(args)));
 }
 
-// Whether the player carries an object of that name; nothing is carried until the inventory lands.
-bool playerCarries(const std::string& name) {
-    Dynamic found;
-    if (!isometric_fields::callStaticByName("Player", "hasInventoryByName", {Dynamic(name)}, &found)) {
-        isometric_fields::notBuiltYet("Player.hasInventoryByName");
-        return false;
-    }
-    return found.asBoolean();
-}
 
 // The map the switch works on: the one being played.
 std::shared_ptr<MapNode> playedMap() {
@@ -166,7 +157,7 @@ void VObject::useSwitch() {
     const PSwitch& sw = *switchControl;
     const std::string type = sw.type.value_or("null");
     if (sw.type && *sw.type == "gate") {
-        if (sw.key_name && !sw.key_name->empty() && !playerCarries(*sw.key_name)) {
+        if (sw.key_name && !sw.key_name->empty() && !Player::hasInventoryByName(*sw.key_name)) {
             showGameMessage("nokey", {Dynamic(*sw.key_name)});
             return;
         }

@@ -368,8 +368,10 @@ void MapProbe::play() {
     const auto before = world ? world->map : nullptr;
     // An exit changes the map: the scene reloads and the next probe loads the new one.
     auto left = [&] { return !world || world->map != before || Player::state().vactor != va; };
-    va->update();
-    if (!left()) World::globalUpdate();
+    // The probe walks and brakes the player itself (the player's own walk is not built yet): the
+    // walking mark keeps Player.update from braking it again; the world's update steps its actor.
+    Player::state().in_moving_state_temp = true;
+    World::globalUpdate();
     if (left()) {
         for (const auto& c : held) Script::simulateKeyRelease(c);
         held.clear();

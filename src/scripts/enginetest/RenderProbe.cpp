@@ -204,9 +204,10 @@ void RenderProbe::play() {
     auto va = player.lock();
     if (!va || stage != Stage::Play) return;
     walk();
-    // The world's update runs Player.update, which does not step the player yet; its isometric
-    // actor's own step moves it (and the lantern with it).
-    va->update();
+    // The probe walks and brakes the player itself (the player's own walk is not built yet): the
+    // walking mark keeps Player.update from braking it again. The world's update steps the
+    // player's actor (and the lantern with it).
+    Player::state().in_moving_state_temp = true;
     World::globalUpdate();
     watchPlayer();
 }

@@ -10,6 +10,7 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/world/World.h"
 #include "../map/IsoMapFixture.h"
+#include "../../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -147,17 +148,18 @@ TEST(VActorDamage, SpikesDoNothingWhileIdleOrToAnyoneButThePlayer) {
     auto other = c.f.spawn(120, 120, 0);
     t->spikesInstaKill(other);
     EXPECT_EQ(c.pc->hp, 20);
-    t->spikesInstaKill(c.player);
-    EXPECT_EQ(c.pc->hp, 0);  // the player's data holds at 0
     EXPECT_FALSE(recycled(c.player));
 }
 
-TEST(VActorDamage, SpikesKillThePlayerWhenItsDataReportsDeath) {
+TEST(VActorDamage, SpikesKillThePlayerAndItsPointsReadZero) {
     Combat c;
-    c.pc->is_player = false;  // character data that can report death
+    testsupport::TraceRecorder trace;
     auto t = c.trap("spikeskill");
     t->spikesInstaKill(c.player);
+    EXPECT_EQ(c.pc->hp, 0);  // never below 0
     EXPECT_TRUE(recycled(c.player));
+    EXPECT_TRUE(trace.has("Player killed."));
+    EXPECT_FALSE(trace.has("TEMPORARILY PREVENTING PLAYER DEMISE"));
 }
 
 TEST(VActorDamage, SpikeDamageRollsTheTrapsStrikeAndHalvesItWithoutEnergy) {
@@ -209,13 +211,12 @@ TEST(VActorDamage, AKilledCharacterIsRemovedBeforeTheProjectile) {
     EXPECT_EQ(order[1], "projectile");
 }
 
-TEST(VActorDamage, AProjectileKillsThePlayerWhenItsDataReportsDeath) {
+TEST(VActorDamage, AProjectileBeyondTheHitPointsLeftKillsThePlayer) {
     Combat c;
-    c.pc->is_player = false;
     c.pc->hp = 3;
     auto p = c.projectile(5);
     p->vactor->projectileDamage(c.player);
-    EXPECT_EQ(c.pc->hp, -2);
+    EXPECT_EQ(c.pc->hp, 0);
     EXPECT_TRUE(recycled(c.player));
     EXPECT_TRUE(recycled(p->vactor));
 }

@@ -166,11 +166,12 @@ TEST_F(AssetReaders, NpcReadingOrderFaults) {
     EXPECT_FALSE(k->animdir.has_value());
 }
 
-TEST_F(AssetReaders, NpcNamedTwiceKeepsTheFirstKind) {
+TEST_F(AssetReaders, NpcNamedTwiceIsAppendedAndTheFirstIsFound) {
     read(ResourceHandler::readNPC, npc(R"(level="2")"));
     read(ResourceHandler::readNPC, npc(R"(level="5")"));
-    EXPECT_EQ(errors(), Strings{"MD00: Already a MobIndexData called rat"});
-    ASSERT_EQ(MobileIndexData::state().registry.size(), 1u);
+    EXPECT_TRUE(errors().empty()) << ::testing::PrintToString(errors());
+    ASSERT_EQ(MobileIndexData::state().registry.size(), 2u);
+    EXPECT_EQ(MobileIndexData::state().registry[1]->level, 5);
     EXPECT_EQ(MobileIndexData::getMobileIndexData("rat")->level, 2);
     EXPECT_FALSE(MobileIndexData::getMobileIndexData("Rat")) << "names are case-sensitive";
     EXPECT_FALSE(MobileIndexData::getMobileIndexData(""));

@@ -327,7 +327,8 @@ const Case CASES[] = {
          EXPECT_EQ(a->currentSector, 3);
          EXPECT_EQ(VCamera::state().currentSector, w.sector(3));
      },
-     {}},
+     // The step's Player.update steps the player's actor, which this map gives no physics.
+     {"VA04: VActor no physics"}},
 };
 
 TEST(MapDrawStackTest, EdgeCases) {

@@ -217,8 +217,9 @@ TEST(VObjectAction, UnknownActionsFailAndNullObjectsDoNothing) {
     EXPECT_EQ(IsoErrors::state().errorStrings[0], "OA00: Undefined object action handler fly");
     EXPECT_EQ(VObjectAction::objectAction(nullptr, "drink"), "FAIL");
     EXPECT_EQ(VObjectAction::objectAction(lamp, "drink"), "OK");
-    // The inventory's actions are not done yet: no success claimed.
-    EXPECT_EQ(VObjectAction::objectAction(lamp, "equip"), "");
+    // A light goes on as any other object that is neither armour, shield nor weapon.
+    EXPECT_EQ(VObjectAction::objectAction(lamp, "equip"), "OK");
+    EXPECT_TRUE(lamp->equipped);
 
     const auto* info = platform::core::ClassRegistry::find("VObjectAction");
     DynamicArray args{Dynamic(7), Dynamic()};

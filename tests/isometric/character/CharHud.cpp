@@ -1,0 +1,41 @@
+#include "CharHud.h"
+
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/SceneScript.h"
+#include "isometric/OrvintEngine.h"
+#include "platform/core/ClassBuilder.h"
+
+namespace chartest {
+
+class Hud : public com::quorbel::behavior::SceneScript {};
+
+std::vector<std::string>& heard() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void attachHud(const std::shared_ptr<com::quorbel::Engine>& engine) {
+    using com::quorbel::behavior::Behavior;
+    if (!engine->behaviors) engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+    auto b = std::make_shared<Behavior>(platform::core::Dynamic(engine), engine.get(), 1, "HUD Behavior",
+                                        "tests.char.Hud", true, false, Behavior::Attributes{}, "scene", false);
+    engine->behaviors->add(b);
+    b->initScript(false);
+    heard().clear();
+}
+
+}  // namespace chartest
+
+ORVINT_REGISTER_CLASS(chartest::Hud, "tests.char.Hud", com::quorbel::behavior::SceneScript) {
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<chartest::Hud>(); })
+        .rawMethod("_customEvent_UpdateHPBar",
+                   [](chartest::Hud&, platform::core::DynamicArray&) {
+                       chartest::heard().push_back("hp " + std::to_string(OrvintEngine::player_hp()));
+                       return platform::core::Dynamic();
+                   })
+        .rawMethod("_customEvent_UpdateMVBar", [](chartest::Hud&, platform::core::DynamicArray&) {
+            chartest::heard().push_back("mv " + std::to_string(OrvintEngine::player_mv()));
+            return platform::core::Dynamic();
+        });
+}

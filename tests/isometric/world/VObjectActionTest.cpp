@@ -1,0 +1,221 @@
+// The object actions on the player's inventory: equipping one to a slot and one of a type with the
+// load checked first, removing and disarming, pouring fuel into the lamp, learning from a text,
+// opening and taking from a container, the inventory manager's two words, and what the HUD hears.
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/SceneScript.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/character/CharacterData.h"
+#include "isometric/character/Player.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/ui/VPrompt.h"
+#include "isometric/world/Game.h"
+#include "isometric/world/Statistic.h"
+#include "isometric/world/VObject.h"
+#include "isometric/world/VObjectAction.h"
+#include "isometric/world/VObjectData.h"
+#include "platform/core/ClassBuilder.h"
+#include "../../support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using platform::core::Dynamic;
+using Strings = std::vector<std::string>;
+
+namespace actiontest {
+
+Strings& heard() {
+    static Strings lines;
+    return lines;
+}
+
+// Records the events said to it, under the HUD's or the inventory manager's name.
+class Listener : public com::quorbel::behavior::SceneScript {
+public:
+    platform::core::Dynamic _Inventory;
+    void forwardMessage(const std::string& message) override { heard().push_back(wrapperName() + " " + message); }
+};
+
+}  // namespace actiontest
+
+ORVINT_REGISTER_CLASS(actiontest::Listener, "tests.actions.Listener", com::quorbel::behavior::SceneScript) {
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<actiontest::Listener>(); })
+        .field("_Inventory", &actiontest::Listener::_Inventory);
+}
+
+namespace {
+
+using actiontest::heard;
+
+struct Actions {
+    testsupport::BareEngine bare;
+    std::shared_ptr<actiontest::Listener> hud;
+
+    Actions() {
+        bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+        hud = listen("HUD Behavior");
+        listen("Inventory Manager");
+        auto game = std::make_shared<Game>("G");
+        for (const char* m : {"tooweak", "nolamp", "lampfull", "emptycan", "lampfill", "noprereq", "lowexp", "learn"}) {
+            game->addMessage(m, m, "normal", "prompt");
+        }
+        OrvintIsometric::state().game = game;
+        Player::initialize();
+        heard().clear();
+    }
+    std::shared_ptr<actiontest::Listener> listen(const char* name) {
+        using com::quorbel::behavior::Behavior;
+        auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 1, name, "tests.actions.Listener",
+                                            true, false, Behavior::Attributes{}, "scene", false);
+        bare.engine->behaviors->add(b);
+        b->initScript(false);
+        return std::dynamic_pointer_cast<actiontest::Listener>(b->script);
+    }
+    static std::shared_ptr<VObject> carry(const char* name, const char* type,
+                                          std::vector<std::pair<const char*, Dynamic>> stats = {}) {
+        auto d = std::make_shared<VObjectData>(name);
+        d->displayName = name;
+        d->typename_ = type;
+        for (auto& [n, v] : stats) d->statistics.push_back(std::make_shared<Statistic>(n, v));
+        return Player::addInventoryByData(d);
+    }
+    static std::string lastLine() {
+        const auto& p = VPrompt::get_prompt();
+        return p.empty() ? "<none>" : p.back()->text;
+    }
+};
+
+TEST(VObjectActions, EquipTakesOffTheSlotAndTheTypeAndChecksTheLoadFirst) {
+    Actions a;
+    auto& pc = *Player::state().charData;
+    auto jerkin = a.carry("Jerkin", "armor", {{"Wear Slot", Dynamic("body")}, {"AC", Dynamic(-2)}, {"Encumbrance", Dynamic(4)}});
+    auto mail = a.carry("Mail", "armor", {{"Wear Slot", Dynamic("body")}, {"AC", Dynamic(-6)}, {"Encumbrance", Dynamic(18)}});
+    auto plate = a.carry("Plate", "armor", {{"Wear Slot", Dynamic("body")}, {"Encumbrance", Dynamic(21)}});
+    auto buckler = a.carry("Buckler", "shield", {{"Wear Slot", Dynamic("arm")}, {"Encumbrance", Dynamic(2)}});
+
+    EXPECT_EQ(VObjectAction::objectAction(jerkin, "equip"), "OK");
+    EXPECT_EQ(heard(), (Strings{"HUD Behavior _customEvent_CloseCard", "HUD Behavior _customEvent_CloseInventory",
+                                "HUD Behavior _customEvent_UpdateMVBar", "HUD Behavior _customEvent_UpdateA2Icon"}));
+    EXPECT_EQ(pc.armor, -2);
+    EXPECT_EQ(VObjectAction::objectAction(buckler, "equip"), "OK");
+    EXPECT_EQ(Player::state().shield, buckler);
+    // 18 in place of the jerkin's 4, with the buckler's 2: 20 is not above 20.
+    EXPECT_EQ(VObjectAction::objectAction(mail, "equip"), "OK");
+    EXPECT_FALSE(jerkin->equipped);
+    EXPECT_EQ(pc.armor, -6);
+    EXPECT_EQ(pc.shd_en, 20);
+    // 21 + 2 is too much: refused, and everything stays on.
+    EXPECT_EQ(VObjectAction::objectAction(plate, "equip"), "FAIL");
+    EXPECT_EQ(Actions::lastLine(), "tooweak");
+    EXPECT_TRUE(mail->equipped);
+    EXPECT_FALSE(plate->equipped);
+
+    heard().clear();
+    EXPECT_EQ(VObjectAction::objectAction(buckler, "remove"), "OK");
+    EXPECT_EQ(Player::state().shield, nullptr);
+    EXPECT_EQ(pc.shd_en, 18);
+    EXPECT_EQ(heard(), (Strings{"HUD Behavior _customEvent_UpdateMVBar", "HUD Behavior _customEvent_UpdateA2Icon"}));
+}
+
+TEST(VObjectActions, DisarmPutsTheNextCarriedWeaponOn) {
+    Actions a;
+    auto sword = a.carry("Sword", "weapon");
+    auto bow = a.carry("Bow", "weapon");
+    auto club = a.carry("Club", "weapon");
+    EXPECT_EQ(VObjectAction::objectAction(sword, "equip"), "OK");
+    EXPECT_EQ(VObjectAction::objectAction(bow, "equip"), "OK");
+    EXPECT_FALSE(sword->equipped) << "one weapon at a time";
+    EXPECT_EQ(VObjectAction::objectAction(bow, "disarm"), "OK");
+    EXPECT_FALSE(bow->equipped);
+    EXPECT_TRUE(sword->equipped);
+    EXPECT_FALSE(club->equipped);
+    Player::removeInventory(sword);
+    Player::removeInventory(club);
+    EXPECT_EQ(VObjectAction::objectAction(bow, "equip"), "OK");
+    EXPECT_EQ(VObjectAction::objectAction(bow, "disarm"), "OK");
+    EXPECT_FALSE(bow->equipped) << "no other weapon: none";
+}
+
+TEST(VObjectActions, OilPoursIntoTheLampUpToFull) {
+    Actions a;
+    auto oil = a.carry("Oil", "fuel", {{"Fuel", Dynamic(300)}});
+    EXPECT_EQ(VObjectAction::objectAction(oil, "use"), "FAIL");
+    EXPECT_EQ(Actions::lastLine(), "nolamp");
+    auto lamp = a.carry("Lamp", "light", {{"Fuel", Dynamic(800)}, {"Max Fuel", Dynamic("1000")}});
+    EXPECT_EQ(VObjectAction::objectAction(oil, "use"), "OK");
+    EXPECT_EQ(Actions::lastLine(), "lampfill");
+    EXPECT_EQ(lamp->getStatisticValue("Fuel"), Dynamic(1000));
+    EXPECT_EQ(oil->getStatisticValue("Fuel"), Dynamic(100));
+    EXPECT_EQ(VObjectAction::objectAction(oil, "use"), "FAIL");
+    EXPECT_EQ(Actions::lastLine(), "lampfull");
+    lamp->setStatistic("Fuel", Dynamic(0));
+    oil->setStatistic("Fuel", Dynamic(0));
+    EXPECT_EQ(VObjectAction::objectAction(oil, "use"), "FAIL");
+    EXPECT_EQ(Actions::lastLine(), "emptycan");
+    EXPECT_EQ(VObjectAction::objectAction(a.carry("Stone", "junk"), "use"), "FAIL");
+}
+
+TEST(VObjectActions, ReadingTeachesASkillForExperience) {
+    Actions a;
+    auto& pc = *Player::state().charData;
+    auto primer = a.carry("Primer", "book",
+                          {{"Skill", Dynamic("Parry")}, {"SkillLevel", Dynamic(2)}, {"Prereq Level", Dynamic(1)},
+                           {"Exp Cost", Dynamic(50)}, {"Exp Gain", Dynamic(5)}});
+    EXPECT_EQ(VObjectAction::objectAction(primer, "read"), "FAIL");
+    EXPECT_EQ(Actions::lastLine(), "noprereq");
+    pc.setSkill("Parry", 1);
+    pc.experience = 40;
+    EXPECT_EQ(VObjectAction::objectAction(primer, "read"), "FAIL");
+    EXPECT_EQ(Actions::lastLine(), "lowexp");
+    pc.experience = 60;
+    EXPECT_EQ(VObjectAction::objectAction(primer, "read"), "OK");
+    EXPECT_EQ(Actions::lastLine(), "learn");
+    EXPECT_EQ(pc.skillLevel("Parry"), 2);
+    EXPECT_EQ(pc.experience, 15);
+    pc.setSkill("Parry", 4);
+    EXPECT_EQ(VObjectAction::objectAction(primer, "read"), "FAIL");  // 15 < 50
+    pc.experience = 100;
+    EXPECT_EQ(VObjectAction::objectAction(primer, "read"), "OK");
+    EXPECT_EQ(pc.skillLevel("Parry"), 4) << "raised only";
+}
+
+TEST(VObjectActions, ContainersOpenAndAreEmptiedIntoGoldAndTheInventory) {
+    Actions a;
+    auto make = [](const char* name, const char* type, int gold = 0, bool pseudo = false) {
+        auto d = std::make_shared<VObjectData>(name);
+        d->typename_ = type;
+        d->gold = gold;
+        d->psuedo = pseudo;
+        return std::make_shared<VObject>(d);
+    };
+    auto chest = make("Chest", "container");
+    auto coins = make("Coins", "gold", 25);
+    auto tonic = make("Tonic", "potion");
+    auto lock = make("Lock", "utility", 0, true);
+    auto arrow = make("Arrow", "ammo");
+    for (const auto& o : {coins, tonic, lock, arrow}) o->putInObject(chest);
+
+    EXPECT_EQ(VObjectAction::objectAction(chest, "open"), "OK");
+    EXPECT_EQ(a.hud->_Inventory.size(), 4u);
+    EXPECT_EQ(heard().back(), "HUD Behavior _customEvent_OpenInventory");
+
+    EXPECT_EQ(VObjectAction::objectAction(arrow, "take"), "OK");
+    EXPECT_EQ(chest->contents.size(), 3u);
+    VObjectAction::takeAllFrom(chest);
+    EXPECT_EQ(Player::state().gold, 25);
+    ASSERT_EQ(Player::state().inventory.size(), 2u);
+    EXPECT_EQ(Player::state().inventory[0], arrow);
+    EXPECT_EQ(Player::state().inventory[1], tonic);
+    EXPECT_EQ(chest->contents, std::vector<std::shared_ptr<VObject>>{lock}) << "pseudo objects stay";
+    VObjectAction::consumeObject(tonic);
+    EXPECT_EQ(Player::state().inventory.size(), 1u);
+
+    heard().clear();
+    EXPECT_EQ(VObjectAction::objectAction(chest, "skills"), "OK");
+    EXPECT_EQ(VObjectAction::objectAction(chest, "stats"), "OK");
+    EXPECT_EQ(heard(), (Strings{"Inventory Manager _customEvent_skills", "Inventory Manager _customEvent_stats"}));
+    EXPECT_TRUE(IsoErrors::state().errorStrings.empty());
+}
+
+}  // namespace
