@@ -1,5 +1,6 @@
 #include "isometric/character/Mobile.h"
 
+#include "isometric/character/AIHandler.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
@@ -47,6 +48,14 @@ void Mobile::makeStates(const std::shared_ptr<VActor>& vactor) {
         vactor->states.push_back(make(vactor));
     }
 }
+std::string Mobile::uniqueName() {
+    if (vnum < 0) {
+        IsoErrors::report("MB07", "Mobile " + name + " call to uniqueName( ) but Mobile not initialized");
+        return name + ".ERR";
+    }
+    return name + "." + std::to_string(vnum);
+}
+
 void Mobile::do_walk() { notBuiltYet("Mobile.do_walk"); }
 void Mobile::scan_on_frame_while_walking() { notBuiltYet("Mobile.scan_on_frame_while_walking"); }
 void Mobile::start_damage(std::int32_t) { notBuiltYet("Mobile.start_damage"); }
@@ -165,7 +174,9 @@ ORVINT_REGISTER_CLASS(Mobile, "Mobile", platform::core::Object) {
         .field("angle_hfov", &Mobile::angle_hfov)
         .field("angle_vfov", &Mobile::angle_vfov)
         .field("walk_speed", &Mobile::walk_speed)
-        .method("putInMap", &Mobile::putInMap);
+        .method("putInMap", &Mobile::putInMap)
+        .field("brain", &Mobile::brain)
+        .method("uniqueName", &Mobile::uniqueName);
     isometric_fields::weakField(c, "map", &Mobile::map);
     isometric_fields::weakField(c, "node", &Mobile::node);
     isometric_fields::weakField(c, "sector", &Mobile::sector);

@@ -19,6 +19,7 @@ class MapNode;
 class VGraphNode;
 class Sector;
 class MapSpecial;
+class AIHandler;
 
 class Mobile : public platform::core::Object {
 public:
@@ -47,6 +48,10 @@ public:
     double walk_speed = 0.375;
     // Specials that belong to the mobile; filled through field access by name only.
     std::vector<std::shared_ptr<MapSpecial>> mapSpecials;
+    std::shared_ptr<AIHandler> brain;  // made at the first update as an enabled mobile
+
+    // `name` + "." + `vnum`; MB07 and `name` + ".ERR" without a number.
+    std::string uniqueName();
 
     // A mobile of the kind: its name, display name, senses, speed, sounds (the same sound objects
     // under the same names) and a new character data from the kind's values. Registered with the
