@@ -4,6 +4,11 @@
 #include "isometric/character/AITask.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
+#include "isometric/character/Player.h"
+#include "isometric/core/Consts.h"
+#include "isometric/geom/IsometricUtils.h"
+#include "isometric/ui/VLabel.h"
+#include "platform/core/Trace.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/geom/VCircle.h"
@@ -51,6 +56,43 @@ template <class Data>
 void stunAtLeast(Data& cd, double steps) {
     if constexpr (requires { cd.stunTimer; }) {
         cd.stunTimer = platform::core::truncTo<std::int32_t>(std::max(steps, double(cd.stunTimer)));
+    }
+}
+
+template <class Data>
+void decreaseMoves(Data& cd, std::int32_t n) {
+    if constexpr (requires { cd.decrease_mv(n); }) {
+        cd.decrease_mv(n);
+    } else {
+        // A character may act on credit down to -20 move points.
+        cd.en = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(cd.en) - n, -20));
+    }
+}
+
+// The strike roll of the attacker's data against the target's; until the data has it, the
+// roll without the player's block and parry.
+template <class Data>
+std::int32_t strikeRoll(Data& attacker, Data* target) {
+    if constexpr (requires { attacker.damage_to_hit_char(target, 0.0, 0.0, 0.0, 0, 0); }) {
+        return attacker.damage_to_hit_char(target, attacker.strikeMean, attacker.strikeMissStd,
+                                           attacker.strikeCriticalStd, attacker.strikeDmgVsArmor, 0);
+    } else {
+        double a = target ? double(target->armor) + attacker.strikeDmgVsArmor : double(attacker.strikeDmgVsArmor);
+        if (target && a > 0) a = 0;
+        auto d = platform::core::truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(
+            attacker.strikeMean, attacker.strikeCriticalStd, attacker.strikeMissStd, 0.25 * a));
+        if (attacker.en <= 0) d = d / 2;
+        return std::max(d, 0);
+    }
+}
+
+// A prompt line; traced until the prompt keeps lines.
+template <class Prompt = VPrompt>
+void promptLine(const std::string& text) {
+    if constexpr (requires { Prompt::send_to_char_gb(text, 0); }) {
+        Prompt::send_to_char_gb(text, 0);
+    } else {
+        TRACE(text);
     }
 }
 
@@ -169,8 +211,62 @@ void Mobile::do_stand_and_strike() {
 
 void Mobile::do_strike() {
     // A blow due after `disable` has no actor to strike with: nothing (not an error).
-    if (!vactor) return;
-    isometric_fields::notBuiltYet("Mobile.do_strike");
+    auto me = vactor;
+    if (!me || !charData) return;
+    // Damaged or turned to another state during the warm-up: no blow, no cost.
+    if (!me->idleState || me->getStateName() != "attack") return;
+    me->doLater(strikeTimeOf(*charData, index.get()) * 1000, later(&Mobile::end_strike));
+    auto& player = Player::state();
+    // After the player's death its actor is gone and the blow falls on no one.
+    auto pva = player.vactor;
+    auto pcd = player.charData;
+    if (!pva || !pcd || pcd->hp < 0) return;
+    const std::int32_t moves = strikeMovesOf(*charData, index.get());
+    auto hits = [&] {
+        if (!inReach(*me, *pva)) return false;
+        const double dx = pva->gx - me->gx, dy = pva->gy - me->gy;
+        double b = std::atan2(dy, dx) * 180 / M_PI;
+        if (b < 0) {
+            b += 360;
+        } else if (b >= 360) {
+            b -= 360;
+        }
+        const auto& codes = VActor::state().rev_dirLookupCodes;
+        const double f = me->direction >= 0 && std::size_t(me->direction) < codes.size() ? codes[std::size_t(me->direction)] : 0;
+        const double delta = f - b;
+        if (std::abs(delta - 360 * std::floor((delta + 180) / 360)) > 60) return false;
+        const double h = (me->map ? me->map->tileDepth : 0) * 0.5 + pva->gz - me->gz;
+        const double len = std::sqrt(dx * dx + dy * dy + h * h);
+        return len == 0 || std::asin(std::abs(h) / len) * 180 / M_PI <= 60;
+    };
+    if (hits()) {
+        std::int32_t damage = strikeRoll(*charData, pcd.get());
+        if (charData->en < moves) damage /= 2;
+        auto playerActor = pva->owner.lock();
+        const auto& charName = Consts::state().CHAR_NAME;
+        if (damage > 0) {
+            VPrompt::send_to_char(charName + " takes " + std::to_string(damage) + ".", 2);
+            VLabel::damage_message(playerActor, damage);
+            VJukebox::playToPlayer(player.soundMap.get(damage > charData->strikeMean * 1.5 ? "struck_crit" : "struck_norm"),
+                                   me->gx, me->gy, me->gz, 50, 1);
+            if (pcd->decrease_hp(damage, false)) {
+                const double len = std::hypot(pva->gx - me->gx, pva->gy - me->gy);
+                const double ux = len > 0 ? (pva->gx - me->gx) / len : 0, uy = len > 0 ? (pva->gy - me->gy) / len : 0;
+                Player::start_damage();
+                const double k = 3 * std::sqrt(double(damage)) + 10;
+                pva->vx += ux * k;
+                pva->vy += uy * k;
+            } else {
+                promptLine(charName + " has been KILLED by " + name);
+                pva->killMe();
+            }
+        } else {
+            VLabel::damage_message(playerActor, 0);
+            VPrompt::send_to_char(displayName + " fails to damage " + charName + ".", 2);
+            VJukebox::playToPlayer(player.soundMap.get("struck_zero"), me->gx, me->gy, me->gz, 50, 1);
+        }
+    }
+    decreaseMoves(*charData, moves);
 }
 
 void Mobile::end_strike() {

@@ -13,12 +13,14 @@
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/character/MobileIndexData.h"
+#include "isometric/character/Player.h"
 #include "isometric/character/ProjectileType.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/VCircle.h"
 #include "isometric/geom/VCylinder.h"
 #include "isometric/world/World.h"
 #include "../map/IsoMapFixture.h"
+#include "../../support/TraceRecorder.h"
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
@@ -200,6 +202,76 @@ TEST_F(MobileActions, TimedStepsAfterDisableDoNothing) {
     mob->do_strike();
     EXPECT_EQ(IsoErrors::state().errorStrings,
               (std::vector<std::string>{"MB11: Cannot startWalkingTo no vactor  Rat", "MB10: setDirectionToPoint no vactor Rat"}));
+}
+
+// The blow: a player in front within reach takes the strike roll (spreads 0: the mean), halved when
+// the mobile is exhausted and again when it lacks the moves; every blow that reached the tests
+// costs the moves.
+struct Blow : MobileActions {
+    Blow() {
+        mob->vactor->direction = 3;  // facing 0 degrees, along grid x
+        mob->charData->strikeMean = 7;
+        player.vactor = fix.spawn(90, 80, 0);
+        player.charData = std::make_shared<CharacterData>();
+        player.charData->is_player = true;
+        player.charData->hp = 20;
+        player.charData->armor = 0;
+    }
+    void strikeNow() {
+        mob->vactor->forceState("attack", 0, true);
+        mob->do_strike();
+    }
+    Player::State& player = Player::state();
+};
+
+TEST_F(Blow, DamageHalvedForExhaustionAndLackOfMoves) {
+    struct Case {
+        std::int32_t en, moves, hpAfter, enAfter;
+    };
+    // 7 at en 5; 7 → 3 → 1 at en 0 with moves 2 (en after: -2).
+    const Case cases[] = {{5, 3, 13, 2}, {0, 2, 19, 0 - 2}, {1, 2, 17, -1}};
+    for (const auto& c : cases) {
+        player.charData->hp = 20;
+        mob->charData->en = c.en;
+        kind->strikeMoves = c.moves;
+        player.vactor->vx = 0;
+        strikeNow();
+        EXPECT_EQ(player.charData->hp, c.hpAfter) << c.en << "/" << c.moves;
+        EXPECT_EQ(mob->charData->en, c.enAfter) << c.en << "/" << c.moves;
+        EXPECT_GT(player.vactor->vx, 0);  // knocked back along +x
+    }
+}
+
+TEST_F(Blow, APlayerBehindIsNeverHitButTheBlowCosts) {
+    player.vactor->gx = 70;
+    mob->charData->en = 5;
+    strikeNow();
+    EXPECT_EQ(player.charData->hp, 20);
+    EXPECT_EQ(mob->charData->en, 2);
+}
+
+TEST_F(Blow, AStateChangedDuringTheWarmUpVoidsTheBlow) {
+    mob->charData->en = 5;
+    brain->remember("targetVA", Dynamic(player.vactor));
+    mob->do_walk_and_strike();
+    EXPECT_EQ(stateName(), "attack");
+    mob->start_damage();
+    steps(410);
+    EXPECT_EQ(player.charData->hp, 20);
+    EXPECT_EQ(mob->charData->en, 5);
+}
+
+TEST_F(Blow, ABlowBeyondTheHitPointsLeftKills) {
+    testsupport::TraceRecorder trace;
+    // Data that answers as a mobile's: the blow's answer is "killed".
+    player.charData->is_player = false;
+    player.charData->hp = 3;
+    mob->charData->en = 5;
+    auto engineActor = player.vactor->owner.lock();
+    ASSERT_TRUE(engineActor && engineActor->orvintData);
+    strikeNow();
+    EXPECT_TRUE(trace.has("Tobren has been KILLED by Rat"));
+    EXPECT_FALSE(engineActor->orvintData);  // the actor was killed: its isometric actor let go
 }
 
 }  // namespace
