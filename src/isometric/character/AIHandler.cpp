@@ -290,6 +290,21 @@ ORVINT_REGISTER_CLASS(AIHandler, "AIHandler", platform::core::Object) {
         .method("checkRecord", &AIHandler::checkRecord)
         .method("clearRecord", &AIHandler::clearRecord)
         .method("do_say", &AIHandler::do_say)
+        .rawMethod("findPlayer",
+                   [](AIHandler& self, DynamicArray& a) {
+                       auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : Dynamic(); };
+                       return Dynamic(self.findPlayer(arg(0).getObjectAs<AITask>(), arg(1).getObjectAs<AITask>(),
+                                                      arg(2).getObjectAs<AITask>(), AITask::flag(arg(3), false)));
+                   })
+        .method("lookAround", &AIHandler::lookAround)
+        .method("shoutToMap", &AIHandler::shoutToMap, {Dynamic(), Dynamic(), 1})
+        .staticMethod("bsCoverTest", &AIHandler::bsCoverTest, {0, 0, 0, 0, false})
+        .staticMethod("bsCoverTestGrid2D", &AIHandler::bsCoverTestGrid2D, {0, 0, 0, 0, 0, 0, false})
+        .staticMethod("bsCoverTestGrid", &AIHandler::bsCoverTestGrid, {0, 0, 0, 0, 0, 0, false})
+        .staticMethod("soundDistance", &AIHandler::soundDistance)
+        .staticMethod("broadcastSound", &AIHandler::broadcastSound)
+        .staticMethod("huntScore", &AIHandler::huntScore)
+        .staticMethod("whileHuntingScore", &AIHandler::whileHuntingScore)
         .staticMethod("forceDone_fn", &AIHandler::forceDone_fn)
         .staticMethod("bootup", &AIHandler::bootup)
         .staticMethod("priority_low", &AIHandler::priority_low)

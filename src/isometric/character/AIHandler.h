@@ -93,6 +93,31 @@ public:
     // Seconds of logic time of this brain: its owner's world steps × 10 ms.
     double logicTime() const;
 
+    // ---- senses (AIHandlerSenses.cpp) ----
+    // Contact or sight of the current map's player: remembers it as "targetVA" and thinks the
+    // close or seen task; otherwise the lost task. True when in contact or seen.
+    bool findPlayer(const std::shared_ptr<AITask>& closeTask, const std::shared_ptr<AITask>& seenTask,
+                    const std::shared_ptr<AITask>& lostTask, bool clearFirst);
+    // Turns the owner 45 degrees one way or the other in 15 % of the calls each.
+    void lookAround();
+    // Whether the straight line between two cells of the sight grid (row, wide column) is clear;
+    // the first blocking cell goes into `rayTileR`, `rayTileC`. A wide column outside the level
+    // of a line that stays on one level is no cell (void).
+    static bool bsCoverTest(std::int32_t row0, std::int32_t col0, std::int32_t row1, std::int32_t col1,
+                            bool blockVoid = false);
+    static bool bsCoverTestGrid2D(double x1, double y1, double z1, double x2, double y2, double z2,
+                                  bool blockVoid = false);
+    static bool bsCoverTestGrid(double x1, double y1, double z1, double x2, double y2, double z2,
+                                bool blockVoid = false);
+    // How far a sound carries between two points of the current map, in units of 12 cells.
+    static double soundDistance(double x1, double y1, double z1, double x2, double y2, double z2);
+    // Every brain of the current map's mobiles hears the message.
+    static void broadcastSound(const std::string& message, double distance, const platform::core::Dynamic& data);
+    // The brains in hearing range of the owner's map, then the map's active actions, hear it.
+    void shoutToMap(const std::string& message, const platform::core::Dynamic& data, double factor = 1);
+    static std::int32_t huntScore() { return 200; }
+    static std::int32_t whileHuntingScore() { return 201; }
+
     static bool bootup();
     void do_say(const std::string& word, const platform::core::Dynamic& arguments, const platform::core::Dynamic& data);
     // The owner's unique name ("" without owner).
