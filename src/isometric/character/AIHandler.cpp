@@ -3,6 +3,7 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/character/AITask.h"
 #include "isometric/character/Mobile.h"
+#include "isometric/nav/GenNode.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
 #include "platform/core/ClassBuilder.h"
@@ -297,6 +298,16 @@ ORVINT_REGISTER_CLASS(AIHandler, "AIHandler", platform::core::Object) {
                                                       arg(2).getObjectAs<AITask>(), AITask::flag(arg(3), false)));
                    })
         .method("lookAround", &AIHandler::lookAround)
+        .method("setPathTo", &AIHandler::setPathTo)
+        .method("setPathToInSector", &AIHandler::setPathToInSector)
+        .method("setPathToSectorSector", &AIHandler::setPathToSectorSector)
+        .method("huntCheck", &AIHandler::huntCheck)
+        .method("walkTo", &AIHandler::walkTo)
+        .method("isAtTargetCoords", &AIHandler::isAtTargetCoords)
+        .method("isAtTaskCoords", &AIHandler::isAtTaskCoords)
+        .method("setVelocityToTarget", &AIHandler::setVelocityToTarget)
+        .method("strikePlayer", &AIHandler::strikePlayer)
+        .method("goToOneEleven", &AIHandler::goToOneEleven)
         .method("shoutToMap", &AIHandler::shoutToMap, {Dynamic(), Dynamic(), 1})
         .staticMethod("bsCoverTest", &AIHandler::bsCoverTest, {0, 0, 0, 0, false})
         .staticMethod("bsCoverTestGrid2D", &AIHandler::bsCoverTestGrid2D, {0, 0, 0, 0, 0, 0, false})

@@ -14,7 +14,9 @@
 #include <vector>
 
 class AITask;
+class GenNode;
 class Mobile;
+class Sector;
 
 class AIHandler : public platform::core::Object {
 public:
@@ -118,6 +120,22 @@ public:
     static std::int32_t huntScore() { return 200; }
     static std::int32_t whileHuntingScore() { return 201; }
 
+    // ---- movement (AIHandlerMovement.cpp): a path lives in the memory ("stepPath", "sectorPath",
+    // "inSectorGoalnode") and `huntCheck`, the done test of a moving task, follows it ----
+    // A path from the owner's cell to the cell at the point; walking starts. A new path forgets
+    // the sector steps and goal of any earlier one first.
+    bool setPathTo(double x, double y, double z, const std::shared_ptr<AITask>& task);
+    bool setPathToInSector(const std::shared_ptr<GenNode>& goal, const std::shared_ptr<AITask>& task);
+    bool setPathToSectorSector(const std::shared_ptr<GenNode>& goal, const std::shared_ptr<AITask>& task);
+    bool huntCheck();
+    bool walkTo(double x, double y);
+    bool isAtTargetCoords();
+    bool isAtTaskCoords(const std::shared_ptr<AITask>& task);
+    bool setVelocityToTarget();
+    bool strikePlayer();
+    // The developer's test order: a "goto" task to (72, 72, 32), 100 thoughts away, urgent.
+    bool goToOneEleven();
+
     static bool bootup();
     void do_say(const std::string& word, const platform::core::Dynamic& arguments, const platform::core::Dynamic& data);
     // The owner's unique name ("" without owner).
@@ -136,6 +154,10 @@ public:
     static std::int32_t eventId(const std::string& event);
 
 private:
+    enum class Crossing { Done, NoConnection, NoCell, NoPath };
+    // Sets the in-sector path to the doorway into `next` and one step beyond it.
+    Crossing crossDoorway(const std::shared_ptr<Sector>& next, const char* noConnection, const char* noCell,
+                          bool talk);
     // The owner's name without the report of `uniqueName` (for text forms).
     std::string progName() const;
     void notOverridden(const char* code);
