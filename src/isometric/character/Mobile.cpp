@@ -9,6 +9,7 @@
 #include "isometric/character/AIHandler.h"
 #include "isometric/character/AINull.h"
 #include "isometric/character/AIPawn.h"
+#include "isometric/character/AISpikeTrap.h"
 #include "isometric/character/AITask.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/map/PlaceNode.h"
@@ -107,14 +108,16 @@ std::shared_ptr<AIHandler> makeBrain(const std::shared_ptr<Mobile>& owner) {
 }  // namespace
 
 void Mobile::initBrain() {
-    static const std::pair<const char*, BrainMaker> brains[] = {{"AIPawn", &makeBrain<AIPawn>}, {"none", &makeBrain<AINull>}};
+    static const std::pair<const char*, BrainMaker> brains[] = {{"AIPawn", &makeBrain<AIPawn>},
+                                                                 {"AISpikeTrap", &makeBrain<AISpikeTrap>},
+                                                                 {"none", &makeBrain<AINull>}};
     const auto* kindBrain = index && index->AIHandler ? &*index->AIHandler : nullptr;
     BrainMaker make = nullptr;
     for (const auto& [n, f] : brains) {
         if (kindBrain && *kindBrain == n) make = f;
     }
     // Brains still to come are traced, not reported: a map that names one still plays.
-    static const char* const comingBrains[] = {"AICamera", "AISensor", "AISpikeTrap"};
+    static const char* const comingBrains[] = {"AICamera", "AISensor"};
     for (const char* n : comingBrains) {
         if (!make && kindBrain && *kindBrain == n) {
             notBuiltYet(n);
