@@ -7,6 +7,7 @@
 #include "isometric/actor/VActorType.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/AIHandler.h"
+#include "isometric/character/AICamera.h"
 #include "isometric/character/AINull.h"
 #include "isometric/character/AIPawn.h"
 #include "isometric/character/AISpikeTrap.h"
@@ -108,22 +109,15 @@ std::shared_ptr<AIHandler> makeBrain(const std::shared_ptr<Mobile>& owner) {
 }  // namespace
 
 void Mobile::initBrain() {
-    static const std::pair<const char*, BrainMaker> brains[] = {{"AIPawn", &makeBrain<AIPawn>},
+    static const std::pair<const char*, BrainMaker> brains[] = {{"AICamera", &makeBrain<AICamera>},
+                                                                 {"AIPawn", &makeBrain<AIPawn>},
+                                                                 {"AISensor", &makeBrain<AISensor>},
                                                                  {"AISpikeTrap", &makeBrain<AISpikeTrap>},
                                                                  {"none", &makeBrain<AINull>}};
     const auto* kindBrain = index && index->AIHandler ? &*index->AIHandler : nullptr;
     BrainMaker make = nullptr;
     for (const auto& [n, f] : brains) {
         if (kindBrain && *kindBrain == n) make = f;
-    }
-    // Brains still to come are traced, not reported: a map that names one still plays.
-    static const char* const comingBrains[] = {"AICamera", "AISensor"};
-    for (const char* n : comingBrains) {
-        if (!make && kindBrain && *kindBrain == n) {
-            notBuiltYet(n);
-            brainFaultReported = true;
-            return;
-        }
     }
     if (!make) {
         if (!brainFaultReported) {
