@@ -1,6 +1,6 @@
-// A non-player character on a map: its isometric actor, character data, cell and sector, sounds
-// and type. This file holds the members the isometric actors and the world call; the brains and
-// the character rules come with the characters work.
+// A non-player character on a map: its type, character data, cell and sector, sounds, its engine
+// and isometric actors while its map is current, and the brain its type names. The world updates
+// it every step; its brain orders its actions (MobileActions.cpp).
 #pragma once
 
 #include "isometric/character/MobileIndexData.h"
