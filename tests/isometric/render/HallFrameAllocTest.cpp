@@ -7,6 +7,7 @@
 #include "../../support/HallFrameScene.h"
 
 #include "isometric/character/Mobile.h"
+#include "isometric/character/MobileIndexData.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/world/World.h"
 
@@ -37,8 +38,11 @@ std::string isoErrors() {
 void worldOverTheWalkers(HallFrameScene& hall) {
     World::initialize();
     World::currentWorld()->map = hall.map;
+    // Brains that do nothing: the frames measure the world's step, not a brain's choices.
+    auto kind = std::make_shared<MobileIndexData>();
+    kind->AIHandler = "none";
     for (std::size_t k = 1; k < hall.figures.size(); ++k) {
-        auto m = Mobile::create(nullptr);
+        auto m = Mobile::create(kind);
         m->name = "walker " + std::to_string(k);
         m->vactor = hall.figures[k];
         const auto& [column, row] = HallFrameScene::WALKER_CELLS[k - 1];

@@ -1,0 +1,321 @@
+// `Mobile`: its actions (walking, closing in to strike, shooting, damage and stun).
+#include "isometric/actor/VActor.h"
+#include "isometric/character/AIHandler.h"
+#include "isometric/character/AITask.h"
+#include "isometric/character/CharacterData.h"
+#include "isometric/character/Mobile.h"
+#include "isometric/character/Player.h"
+#include "isometric/core/Consts.h"
+#include "isometric/geom/IsometricUtils.h"
+#include "isometric/ui/VLabel.h"
+#include "platform/core/Trace.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/core/IsoFields.h"
+#include "isometric/geom/VCircle.h"
+#include "isometric/geom/VCylinder.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/sound/VJukebox.h"
+#include "isometric/ui/VPrompt.h"
+#include "platform/core/DynamicConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+namespace {
+
+// The strike and stun values live in the character data, copied from the type; until the data
+// carries them they are read from the type, which holds the same values.
+template <class Data>
+std::int32_t strikeMovesOf(const Data& cd, const MobileIndexData* kind) {
+    if constexpr (requires { cd.strikeMoves; }) {
+        return cd.strikeMoves;
+    } else {
+        return kind ? kind->strikeMoves : 0;
+    }
+}
+template <class Data>
+double strikeWarmupOf(const Data& cd, const MobileIndexData* kind) {
+    if constexpr (requires { cd.strikeWarmup; }) {
+        return cd.strikeWarmup;
+    } else {
+        return kind ? kind->strikeWarmup : 0;
+    }
+}
+template <class Data>
+double strikeTimeOf(const Data& cd, const MobileIndexData* kind) {
+    if constexpr (requires { cd.strikeTime; }) {
+        return cd.strikeTime;
+    } else {
+        return kind ? kind->strikeTime : 0;
+    }
+}
+template <class Data>
+void stunAtLeast(Data& cd, double steps) {
+    if constexpr (requires { cd.stunTimer; }) {
+        cd.stunTimer = platform::core::truncTo<std::int32_t>(std::max(steps, double(cd.stunTimer)));
+    }
+}
+
+template <class Data>
+void decreaseMoves(Data& cd, std::int32_t n) {
+    if constexpr (requires { cd.decrease_mv(n); }) {
+        cd.decrease_mv(n);
+    } else {
+        // A character may act on credit down to -20 move points.
+        cd.en = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(cd.en) - n, -20));
+    }
+}
+
+// The strike roll of the attacker's data against the target's; until the data has it, the
+// roll without the player's block and parry.
+template <class Data>
+std::int32_t strikeRoll(Data& attacker, Data* target) {
+    if constexpr (requires { attacker.damage_to_hit_char(target, 0.0, 0.0, 0.0, 0, 0); }) {
+        return attacker.damage_to_hit_char(target, attacker.strikeMean, attacker.strikeMissStd,
+                                           attacker.strikeCriticalStd, attacker.strikeDmgVsArmor, 0);
+    } else {
+        double a = target ? double(target->armor) + attacker.strikeDmgVsArmor : double(attacker.strikeDmgVsArmor);
+        if (target && a > 0) a = 0;
+        auto d = platform::core::truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(
+            attacker.strikeMean, attacker.strikeCriticalStd, attacker.strikeMissStd, 0.25 * a));
+        if (attacker.en <= 0) d = d / 2;
+        return std::max(d, 0);
+    }
+}
+
+// A prompt line; traced until the prompt keeps lines.
+template <class Prompt = VPrompt>
+void promptLine(const std::string& text) {
+    if constexpr (requires { Prompt::send_to_char_gb(text, 0); }) {
+        Prompt::send_to_char_gb(text, 0);
+    } else {
+        TRACE(text);
+    }
+}
+
+double currentTileSize() {
+    auto m = MapNode::state().currentMap;
+    return m ? m->tileSize : 0;
+}
+double currentTileDepth() {
+    auto m = MapNode::state().currentMap;
+    return m ? m->tileDepth : 0;
+}
+double radiusOf(const VActor& a) { return a.bounding_cyl && a.bounding_cyl->base ? a.bounding_cyl->base->radius : 0; }
+
+}  // namespace
+
+// --- helpers ---
+
+Dynamic Mobile::later(void (Mobile::*step)()) {
+    std::weak_ptr<Mobile> self = std::static_pointer_cast<Mobile>(shared_from_this());
+    return Dynamic::function([self, step](DynamicArray&) {
+        if (auto m = self.lock()) ((*m).*step)();
+        return Dynamic();
+    });
+}
+
+void Mobile::thinkEvent(const std::string& event) {
+    auto b = brain;
+    if (!b) return;
+    b->think(std::make_shared<AITask>(b, event, 0, AIHandler::priorityFunction(AIHandler::PRIORITY_NORMAL), Dynamic(),
+                                      Dynamic(), Dynamic()));
+}
+
+bool Mobile::inReach(const VActor& m, const VActor& t) {
+    const double d =
+        std::max(0.0, std::hypot(m.gx - t.gx, m.gy - t.gy) - (0.6 * radiusOf(t) + 0.6 * radiusOf(m)));
+    return currentTileSize() * 0.375 > d && currentTileDepth() * 0.375 >= std::abs(m.gz - t.gz);
+}
+
+// --- walking ---
+
+void Mobile::startWalkingTo(double x, double y) {
+    if (!vactor) {
+        IsoErrors::report("MB11", "Cannot startWalkingTo no vactor  " + name);
+        return;
+    }
+    if (brain) {
+        brain->remember("target_gx", Dynamic(x));
+        brain->remember("target_gy", Dynamic(y));
+    }
+    vactor->forceState("walk", 0, true);
+    do_walk();
+}
+
+void Mobile::do_walk() {
+    auto va = vactor;
+    if (!va) return;
+    const double tx = brain ? brain->memory.get("target_gx").numberOrZero() : 0;
+    const double ty = brain ? brain->memory.get("target_gy").numberOrZero() : 0;
+    const double dx = tx - va->gx, dy = ty - va->gy;
+    in_moving_state = true;
+    in_moving_state_temp = true;
+    if (std::hypot(dx, dy) < 1.0) {
+        va->jump_to(tx, ty);
+        thinkEvent("arrived");
+        return;
+    }
+    setDirectionToPoint(tx, ty);
+    const double s = currentTileSize() * walk_speed;
+    va->XYAccelerate(dx, dy, s, s, 1.25);
+    VJukebox::playToPlayer(soundMap.get("step"), va->gx, va->gy, va->gz, 50, 1);
+}
+
+void Mobile::scan_on_frame_while_walking() {
+    if (brain && brain->knows("targetVA")) thinkEvent("walkscan");
+}
+
+void Mobile::stop_walk(bool toIdle) {
+    if (!vactor) return;
+    vactor->XYDecelerate(0);
+    if (toIdle) vactor->forceState("idle", 0, true);
+}
+
+void Mobile::setDirectionToPoint(double x, double y) {
+    if (!vactor) {
+        IsoErrors::report("MB10", "setDirectionToPoint no vactor " + name);
+        return;
+    }
+    vactor->setDirectionToPoint(x, y);
+}
+
+// --- closing in to strike ---
+
+void Mobile::do_walk_and_strike() {
+    if (!vactor || !charData || !brain) return;
+    if (charData->en < strikeMovesOf(*charData, index.get())) return;
+    auto target = brain->recall("targetVA").getObjectAs<VActor>();
+    if (!target || !inReach(*vactor, *target)) return;
+    setDirectionToPoint(target->gx, target->gy);
+    stop_walk(false);
+    vactor->forceState("attack", 0, true);
+    vactor->doLater(400, later(&Mobile::do_strike));
+}
+
+void Mobile::do_stand_and_strike() {
+    if (!vactor || !charData || !brain) return;
+    if (charData->en < strikeMovesOf(*charData, index.get())) return;
+    if (!brain->knows("targetVA")) return;
+    auto target = brain->recall("targetVA").getObjectAs<VActor>();
+    if (!target || !inReach(*vactor, *target)) return;
+    setDirectionToPoint(target->gx, target->gy);
+    stop_walk(false);
+    vactor->forceState("attack", 0, true);
+    brain->do_say("gotcha", Dynamic(), Dynamic());
+    vactor->doLater(strikeWarmupOf(*charData, index.get()) * 1000, later(&Mobile::do_strike));
+}
+
+void Mobile::do_strike() {
+    // A blow due after `disable` has no actor to strike with: nothing (not an error).
+    auto me = vactor;
+    if (!me || !charData) return;
+    // Damaged or turned to another state during the warm-up: no blow, no cost.
+    if (!me->idleState || me->getStateName() != "attack") return;
+    me->doLater(strikeTimeOf(*charData, index.get()) * 1000, later(&Mobile::end_strike));
+    auto& player = Player::state();
+    // After the player's death its actor is gone and the blow falls on no one.
+    auto pva = player.vactor;
+    auto pcd = player.charData;
+    if (!pva || !pcd || pcd->hp < 0) return;
+    const std::int32_t moves = strikeMovesOf(*charData, index.get());
+    auto hits = [&] {
+        if (!inReach(*me, *pva)) return false;
+        const double dx = pva->gx - me->gx, dy = pva->gy - me->gy;
+        double b = std::atan2(dy, dx) * 180 / M_PI;
+        if (b < 0) {
+            b += 360;
+        } else if (b >= 360) {
+            b -= 360;
+        }
+        const auto& codes = VActor::state().rev_dirLookupCodes;
+        const double f = me->direction >= 0 && std::size_t(me->direction) < codes.size() ? codes[std::size_t(me->direction)] : 0;
+        const double delta = f - b;
+        if (std::abs(delta - 360 * std::floor((delta + 180) / 360)) > 60) return false;
+        const double h = (me->map ? me->map->tileDepth : 0) * 0.5 + pva->gz - me->gz;
+        const double len = std::sqrt(dx * dx + dy * dy + h * h);
+        return len == 0 || std::asin(std::abs(h) / len) * 180 / M_PI <= 60;
+    };
+    if (hits()) {
+        std::int32_t damage = strikeRoll(*charData, pcd.get());
+        if (charData->en < moves) damage /= 2;
+        auto playerActor = pva->owner.lock();
+        const auto& charName = Consts::state().CHAR_NAME;
+        if (damage > 0) {
+            VPrompt::send_to_char(charName + " takes " + std::to_string(damage) + ".", 2);
+            VLabel::damage_message(playerActor, damage);
+            VJukebox::playToPlayer(player.soundMap.get(damage > charData->strikeMean * 1.5 ? "struck_crit" : "struck_norm"),
+                                   me->gx, me->gy, me->gz, 50, 1);
+            if (pcd->decrease_hp(damage, false)) {
+                const double len = std::hypot(pva->gx - me->gx, pva->gy - me->gy);
+                const double ux = len > 0 ? (pva->gx - me->gx) / len : 0, uy = len > 0 ? (pva->gy - me->gy) / len : 0;
+                Player::start_damage();
+                const double k = 3 * std::sqrt(double(damage)) + 10;
+                pva->vx += ux * k;
+                pva->vy += uy * k;
+            } else {
+                promptLine(charName + " has been KILLED by " + name);
+                pva->killMe();
+            }
+        } else {
+            VLabel::damage_message(playerActor, 0);
+            VPrompt::send_to_char(displayName + " fails to damage " + charName + ".", 2);
+            VJukebox::playToPlayer(player.soundMap.get("struck_zero"), me->gx, me->gy, me->gz, 50, 1);
+        }
+    }
+    decreaseMoves(*charData, moves);
+}
+
+void Mobile::end_strike() {
+    if (vactor) vactor->forceState("idle", 0, true);
+}
+
+// --- shooting ---
+
+void Mobile::shootToward(double x, double y, double z) {
+    if (!vactor) return;
+    if (brain) brain->remember("no_shoot", Dynamic(true));
+    vactor->doLater((index ? index->shootDelay : 0) * 1000, later(&Mobile::resume_shoot));
+    setDirectionToPoint(x, y);
+    stop_walk(false);
+    vactor->forceState("shoot", 0, true);
+    if (brain) {
+        brain->remember("shoot_gx", Dynamic(x));
+        brain->remember("shoot_gy", Dynamic(y));
+        brain->remember("shoot_gz", Dynamic(z));
+    }
+    vactor->doLater(400, later(&Mobile::do_shoot));
+}
+
+void Mobile::do_shoot() {
+    if (!vactor) return;
+    if (!index || !index->shootProjectile) {
+        IsoErrors::report("MB15", "null ProjectileType " + (index ? index->name : std::string("null")));
+        return;
+    }
+    isometric_fields::notBuiltYet("Mobile.do_shoot");
+}
+
+void Mobile::resume_shoot() {
+    if (brain) brain->forget("no_shoot");
+}
+
+// --- damage ---
+
+void Mobile::start_damage(double stun) {
+    if (!vactor) return;
+    if (stun > 0) VPrompt::send_to_char(displayName + " is STUNNED.", 0);
+    stop_walk(false);
+    vactor->forceState("dmg", 0, true);
+    // One number counts world steps of stun and milliseconds of the damage state.
+    const double s = std::isnan(stun) || stun < 65 ? 65 : stun;
+    if (charData) stunAtLeast(*charData, s);
+    vactor->doLater(s, later(&Mobile::end_damage));
+}
+
+void Mobile::end_damage() {
+    if (vactor) vactor->forceState("idle", 0, true);
+}
