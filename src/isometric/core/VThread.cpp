@@ -71,6 +71,16 @@ void VThread::loop() {
     }
 }
 
+void VThread::prepare() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (thread.joinable() || stopping) return;
+    try {
+        thread = std::thread([this] { loop(); });
+    } catch (...) {
+        // No system thread now: start tries again and reports it with its task.
+    }
+}
+
 void VThread::start(std::function<void()> t, std::function<void()> f) {
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -27,6 +27,9 @@ public:
     // on that thread after the flags are set (the pool's wake-up). The caller joins the previous
     // task first.
     void start(std::function<void()> task, std::function<void()> finished = {});
+    // Starts the system thread with nothing to do, so a later start makes no thread (and
+    // allocates nothing).
+    void prepare();
     // Waits until the task handed last has finished.
     void join();
     bool isRunning();

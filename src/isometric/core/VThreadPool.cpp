@@ -115,7 +115,12 @@ void VThreadPool::runAllTasks(const std::function<void()>& alongside) {
 
 void VThreadPool::runShared(const std::function<void()>& work, std::int32_t helpers) {
     if (!work) return;
-    if (!gate) gate = std::make_unique<Gate>();
+    if (!gate) {
+        gate = std::make_unique<Gate>();
+        // Every worker's thread now: which ones are free to help differs from run to run on a
+        // busy machine, and a worker first used in a later run would make its thread then.
+        for (const auto& t : threads) t->prepare();
+    }
     const std::uint64_t run = ++sharedRuns;
     gate->work = &work;
     gate->open.store(run);
