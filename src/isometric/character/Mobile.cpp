@@ -81,25 +81,6 @@ void Mobile::clear() {
 
 namespace {
 
-// The move-point refresh and the stun timer live in the character data; until it carries them a
-// mobile neither refreshes nor is stunned.
-template <class Data>
-void refreshMoves(Data& cd, std::int32_t ticks) {
-    if constexpr (requires { cd.en_refresh; cd.max_en; cd.increase_mv(1); }) {
-        if (cd.en_refresh > 0 && ticks % cd.en_refresh == 0 && cd.en < cd.max_en) cd.increase_mv(1);
-    }
-}
-template <class Data>
-bool stunStep(Data& cd) {
-    if constexpr (requires { cd.stunTimer; }) {
-        if (cd.stunTimer > 0) {
-            --cd.stunTimer;
-            return true;
-        }
-    }
-    return false;
-}
-
 using BrainMaker = std::shared_ptr<AIHandler> (*)(const std::shared_ptr<Mobile>&);
 template <class Brain>
 std::shared_ptr<AIHandler> makeBrain(const std::shared_ptr<Mobile>& owner) {
@@ -141,7 +122,10 @@ void Mobile::update() {
     // The mobile may lose its last owner inside the step (its death unregisters it).
     auto self = shared_from_this();
     if (ticks < INT32_MAX) ++ticks;
-    if (charData) refreshMoves(*charData, ticks);
+    // An interval of 0 or below (never set by the game) gives no refresh.
+    if (charData && charData->en_refresh > 0 && ticks % charData->en_refresh == 0 && charData->en < charData->max_en) {
+        charData->increase_mv(1);
+    }
     if (!vactor) return;
     in_moving_state = in_moving_state_temp;
     in_moving_state_temp = false;
@@ -149,7 +133,10 @@ void Mobile::update() {
     auto va = vactor;
     va->update();
     if (!vactor) return;
-    if (charData && stunStep(*charData)) return;
+    if (charData && charData->stunTimer > 0) {
+        --charData->stunTimer;
+        return;
+    }
     if (auto b = brain) {
         b->think();
         return;
@@ -263,13 +250,21 @@ std::shared_ptr<Mobile> Mobile::create(const std::shared_ptr<MobileIndexData>& k
     m->gravity = kind->gravity;
     m->movable = kind->movable;
     auto& cd = *m->charData;
-    cd.hp = kind->maxHP;
-    cd.en = kind->maxEN;
+    cd.level = kind->level;
+    cd.stat_str = cd.stat_int = cd.stat_wis = cd.stat_dex = cd.stat_con = kind->level;
+    cd.hp = cd.max_hp = kind->maxHP;
+    cd.en = cd.max_en = kind->maxEN;
     cd.armor = kind->armor;
     cd.strikeMean = kind->strikeMean;
     cd.strikeCriticalStd = kind->strikeCriticalStd;
     cd.strikeMissStd = kind->strikeMissStd;
     cd.strikeDmgVsArmor = kind->strikeDmgVsArmor;
+    cd.strikeTime = kind->strikeTime;
+    cd.strikeAnimationTime = kind->strikeAnimationTime;
+    cd.strikeDelay = kind->strikeDelay;
+    cd.strikeWarmup = kind->strikeWarmup;
+    cd.strikeMoves = kind->strikeMoves;
+    cd.stunResist = kind->stunResist;
     m->angle_hfov = kind->angle_hfov;
     m->angle_vfov = kind->angle_vfov;
     m->soundDelay = kind->soundDelay;

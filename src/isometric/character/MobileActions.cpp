@@ -6,9 +6,7 @@
 #include "isometric/character/Mobile.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/Consts.h"
-#include "isometric/geom/IsometricUtils.h"
 #include "isometric/ui/VLabel.h"
-#include "platform/core/Trace.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/geom/VCircle.h"
@@ -25,76 +23,6 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
 namespace {
-
-// The strike and stun values live in the character data, copied from the type; until the data
-// carries them they are read from the type, which holds the same values.
-template <class Data>
-std::int32_t strikeMovesOf(const Data& cd, const MobileIndexData* kind) {
-    if constexpr (requires { cd.strikeMoves; }) {
-        return cd.strikeMoves;
-    } else {
-        return kind ? kind->strikeMoves : 0;
-    }
-}
-template <class Data>
-double strikeWarmupOf(const Data& cd, const MobileIndexData* kind) {
-    if constexpr (requires { cd.strikeWarmup; }) {
-        return cd.strikeWarmup;
-    } else {
-        return kind ? kind->strikeWarmup : 0;
-    }
-}
-template <class Data>
-double strikeTimeOf(const Data& cd, const MobileIndexData* kind) {
-    if constexpr (requires { cd.strikeTime; }) {
-        return cd.strikeTime;
-    } else {
-        return kind ? kind->strikeTime : 0;
-    }
-}
-template <class Data>
-void stunAtLeast(Data& cd, double steps) {
-    if constexpr (requires { cd.stunTimer; }) {
-        cd.stunTimer = platform::core::truncTo<std::int32_t>(std::max(steps, double(cd.stunTimer)));
-    }
-}
-
-template <class Data>
-void decreaseMoves(Data& cd, std::int32_t n) {
-    if constexpr (requires { cd.decrease_mv(n); }) {
-        cd.decrease_mv(n);
-    } else {
-        // A character may act on credit down to -20 move points.
-        cd.en = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t(cd.en) - n, -20));
-    }
-}
-
-// The strike roll of the attacker's data against the target's; until the data has it, the
-// roll without the player's block and parry.
-template <class Data>
-std::int32_t strikeRoll(Data& attacker, Data* target) {
-    if constexpr (requires { attacker.damage_to_hit_char(target, 0.0, 0.0, 0.0, 0, 0); }) {
-        return attacker.damage_to_hit_char(target, attacker.strikeMean, attacker.strikeMissStd,
-                                           attacker.strikeCriticalStd, attacker.strikeDmgVsArmor, 0);
-    } else {
-        double a = target ? double(target->armor) + attacker.strikeDmgVsArmor : double(attacker.strikeDmgVsArmor);
-        if (target && a > 0) a = 0;
-        auto d = platform::core::truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(
-            attacker.strikeMean, attacker.strikeCriticalStd, attacker.strikeMissStd, 0.25 * a));
-        if (attacker.en <= 0) d = d / 2;
-        return std::max(d, 0);
-    }
-}
-
-// A prompt line; traced until the prompt keeps lines.
-template <class Prompt = VPrompt>
-void promptLine(const std::string& text) {
-    if constexpr (requires { Prompt::send_to_char_gb(text, 0); }) {
-        Prompt::send_to_char_gb(text, 0);
-    } else {
-        TRACE(text);
-    }
-}
 
 double currentTileSize() {
     auto m = MapNode::state().currentMap;
@@ -187,7 +115,7 @@ void Mobile::setDirectionToPoint(double x, double y) {
 
 void Mobile::do_walk_and_strike() {
     if (!vactor || !charData || !brain) return;
-    if (charData->en < strikeMovesOf(*charData, index.get())) return;
+    if (charData->en < charData->strikeMoves) return;
     auto target = brain->recall("targetVA").getObjectAs<VActor>();
     if (!target || !inReach(*vactor, *target)) return;
     setDirectionToPoint(target->gx, target->gy);
@@ -198,7 +126,7 @@ void Mobile::do_walk_and_strike() {
 
 void Mobile::do_stand_and_strike() {
     if (!vactor || !charData || !brain) return;
-    if (charData->en < strikeMovesOf(*charData, index.get())) return;
+    if (charData->en < charData->strikeMoves) return;
     if (!brain->knows("targetVA")) return;
     auto target = brain->recall("targetVA").getObjectAs<VActor>();
     if (!target || !inReach(*vactor, *target)) return;
@@ -206,7 +134,7 @@ void Mobile::do_stand_and_strike() {
     stop_walk(false);
     vactor->forceState("attack", 0, true);
     brain->do_say("gotcha", Dynamic(), Dynamic());
-    vactor->doLater(strikeWarmupOf(*charData, index.get()) * 1000, later(&Mobile::do_strike));
+    vactor->doLater(charData->strikeWarmup * 1000, later(&Mobile::do_strike));
 }
 
 void Mobile::do_strike() {
@@ -215,13 +143,13 @@ void Mobile::do_strike() {
     if (!me || !charData) return;
     // Damaged or turned to another state during the warm-up: no blow, no cost.
     if (!me->idleState || me->getStateName() != "attack") return;
-    me->doLater(strikeTimeOf(*charData, index.get()) * 1000, later(&Mobile::end_strike));
+    me->doLater(charData->strikeTime * 1000, later(&Mobile::end_strike));
     auto& player = Player::state();
     // After the player's death its actor is gone and the blow falls on no one.
     auto pva = player.vactor;
     auto pcd = player.charData;
     if (!pva || !pcd || pcd->hp < 0) return;
-    const std::int32_t moves = strikeMovesOf(*charData, index.get());
+    const std::int32_t moves = charData->strikeMoves;
     auto hits = [&] {
         if (!inReach(*me, *pva)) return false;
         const double dx = pva->gx - me->gx, dy = pva->gy - me->gy;
@@ -240,7 +168,8 @@ void Mobile::do_strike() {
         return len == 0 || std::asin(std::abs(h) / len) * 180 / M_PI <= 60;
     };
     if (hits()) {
-        std::int32_t damage = strikeRoll(*charData, pcd.get());
+        std::int32_t damage = charData->damage_to_hit_char(pcd, charData->strikeMean, charData->strikeMissStd,
+                                                           charData->strikeCriticalStd, charData->strikeDmgVsArmor, 0);
         if (charData->en < moves) damage /= 2;
         auto playerActor = pva->owner.lock();
         const auto& charName = Consts::state().CHAR_NAME;
@@ -257,7 +186,7 @@ void Mobile::do_strike() {
                 pva->vx += ux * k;
                 pva->vy += uy * k;
             } else {
-                promptLine(charName + " has been KILLED by " + name);
+                VPrompt::send_to_char_gb(charName + " has been KILLED by " + name);
                 pva->killMe();
             }
         } else {
@@ -266,7 +195,7 @@ void Mobile::do_strike() {
             VJukebox::playToPlayer(player.soundMap.get("struck_zero"), me->gx, me->gy, me->gz, 50, 1);
         }
     }
-    decreaseMoves(*charData, moves);
+    charData->decrease_mv(moves);
 }
 
 void Mobile::end_strike() {
@@ -312,7 +241,7 @@ void Mobile::start_damage(double stun) {
     vactor->forceState("dmg", 0, true);
     // One number counts world steps of stun and milliseconds of the damage state.
     const double s = std::isnan(stun) || stun < 65 ? 65 : stun;
-    if (charData) stunAtLeast(*charData, s);
+    if (charData) charData->stunTimer = platform::core::truncTo<std::int32_t>(std::max(s, double(charData->stunTimer)));
     vactor->doLater(s, later(&Mobile::end_damage));
 }
 

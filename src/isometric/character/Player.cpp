@@ -3,9 +3,9 @@
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VAStateLibrary.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/character/AIHandler.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
-#include "isometric/core/ByNameCall.h"
 #include "isometric/core/Consts.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
@@ -17,7 +17,6 @@
 #include "isometric/world/VObject.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
-#include "platform/core/ClassRegistry.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -49,13 +48,6 @@ bool onMap() {
     return va && va->owner.lock();
 }
 
-// The brain forgets its target; brains are reached by name (Mobile.brain, AIHandler.forget).
-void forgetTarget(Mobile& mobile) {
-    const auto* info = platform::core::ClassRegistry::findByType(typeid(mobile));
-    if (!info || !info->hasField("brain")) return;
-    auto brain = info->getMember(mobile, "brain").getObjectAs<platform::core::Object>();
-    if (brain) isometric_fields::callMethodByName(*brain, "forget", {Dynamic("targetVA")});
-}
 }  // namespace
 
 // --- life ---
@@ -118,7 +110,7 @@ void Player::clear() {
     // A copy: a brain's forgetting may change nothing here, but the list is the world's.
     const auto mobiles = world->mob_registry;
     for (const auto& m : mobiles) {
-        if (m) forgetTarget(*m);
+        if (m && m->brain) m->brain->forget("targetVA");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/VCircle.h"
 #include "isometric/geom/VCylinder.h"
+#include "isometric/ui/VPrompt.h"
 #include "isometric/world/World.h"
 #include "../map/IsoMapFixture.h"
 #include "../../support/TraceRecorder.h"
@@ -154,15 +155,24 @@ TEST_F(MobileActions, ClosingInNeedsMovePointsATargetAndReach) {
     EXPECT_EQ(stateName(), "idle");
 }
 
+// One number, at least 65, counts the world steps of the stun and the milliseconds of "dmg"; a
+// running stun is never shortened.
 TEST_F(MobileActions, DamageShowsForMaxOfStunAnd65Milliseconds) {
     struct Case {
         double stun;
+        std::int32_t runningStun;
         int stillAt, idleAt;
+        std::int32_t stunAfter;
     };
-    const Case cases[] = {{0, 60, 70}, {200, 190, 210}, {std::nan(""), 60, 70}};
+    const Case cases[] = {{0, 0, 60, 70, 65},
+                          {200, 0, 190, 210, 200},
+                          {std::nan(""), 0, 60, 70, 65},
+                          {100, 300, 90, 110, 300}};
     for (const auto& c : cases) {
+        mob->charData->stunTimer = c.runningStun;
         mob->start_damage(c.stun);
         EXPECT_EQ(stateName(), "dmg");
+        EXPECT_EQ(mob->charData->stunTimer, c.stunAfter) << c.stun;
         steps(c.stillAt);
         EXPECT_EQ(stateName(), "dmg") << c.stun;
         steps(c.idleAt - c.stillAt);
@@ -233,7 +243,7 @@ TEST_F(Blow, DamageHalvedForExhaustionAndLackOfMoves) {
     for (const auto& c : cases) {
         player.charData->hp = 20;
         mob->charData->en = c.en;
-        kind->strikeMoves = c.moves;
+        mob->charData->strikeMoves = c.moves;
         player.vactor->vx = 0;
         strikeNow();
         EXPECT_EQ(player.charData->hp, c.hpAfter) << c.en << "/" << c.moves;
@@ -261,17 +271,32 @@ TEST_F(Blow, AStateChangedDuringTheWarmUpVoidsTheBlow) {
     EXPECT_EQ(mob->charData->en, 5);
 }
 
-TEST_F(Blow, ABlowBeyondTheHitPointsLeftKills) {
+// A blow beyond the hit points left holds the player at 0; the next one kills: the prompt names the
+// mobile, the player's actor is killed and the brains forget their target.
+TEST_F(Blow, ABlowAtNoHitPointsLeftKills) {
     testsupport::TraceRecorder trace;
-    // Data that answers as a mobile's: the blow's answer is "killed".
-    player.charData->is_player = false;
+    player.vactor->isPlayer = true;  // its killing clears the player
     player.charData->hp = 3;
     mob->charData->en = 5;
+    brain->remember("targetVA", Dynamic(player.vactor));
     auto engineActor = player.vactor->owner.lock();
     ASSERT_TRUE(engineActor && engineActor->orvintData);
     strikeNow();
-    EXPECT_TRUE(trace.has("Tobren has been KILLED by Rat"));
+    EXPECT_EQ(player.charData->hp, 0);
+    EXPECT_GT(player.vactor->vx, 0);  // survived: knocked back
+    EXPECT_FALSE(trace.has("Player killed."));
+    EXPECT_TRUE(brain->knows("targetVA"));
+
+    mob->charData->en = 5;
+    strikeNow();
+    EXPECT_EQ(player.charData->hp, 0);
+    EXPECT_EQ(trace.count("Player killed."), 1);
+    ASSERT_FALSE(VPrompt::get_prompt().empty());
+    EXPECT_EQ(VPrompt::get_prompt().back()->text, "Tobren has been KILLED by Rat");
     EXPECT_FALSE(engineActor->orvintData);  // the actor was killed: its isometric actor let go
+    EXPECT_FALSE(player.vactor);
+    EXPECT_FALSE(brain->knows("targetVA"));
+    EXPECT_EQ(mob->charData->en, 2);  // the killing blow costs its moves too
 }
 
 }  // namespace

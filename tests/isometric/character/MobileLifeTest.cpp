@@ -1,6 +1,7 @@
 // A mobile's life on a map: its unique name, enabling on the current map with each fault that
 // stops it, the brain made at its first update (MB12 and MB09 said once), braking when it did not
-// walk, disabling that keeps brain and ticks, and its specials by name.
+// walk, disabling that keeps brain and ticks, its specials by name, the type's values in its
+// character data, and the move-point refresh and the stun in its step.
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
@@ -9,6 +10,7 @@
 #include "isometric/actor/VActorType.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/AIHandler.h"
+#include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/character/MobileIndexData.h"
 #include "isometric/core/IsoErrors.h"
@@ -194,6 +196,82 @@ TEST_F(MobileLife, SpecialsByName) {
     m->mapSpecials = {a, b, b2};
     EXPECT_EQ(m->getSpecialByName("spikes"), b);
     EXPECT_EQ(m->getSpecialByName("fbwall"), nullptr);
+}
+
+// The character data is filled from the type: every strike and stun value, the level in all five
+// attributes, and the type's points as both current and maximum.
+TEST_F(MobileLife, TheTypesValuesFillTheCharacterData) {
+    kind->level = 4;
+    kind->maxHP = 30;
+    kind->maxEN = 12;
+    kind->armor = -3;
+    kind->strikeMean = 5;
+    kind->strikeCriticalStd = 2;
+    kind->strikeMissStd = 1;
+    kind->strikeDmgVsArmor = -2;
+    kind->strikeTime = 0.75;
+    kind->strikeAnimationTime = 0.5;
+    kind->strikeDelay = 0.25;
+    kind->strikeWarmup = 1.5;
+    kind->strikeMoves = 3;
+    kind->stunResist = 6.5;
+    const auto& cd = *Mobile::create(kind, false)->charData;
+    EXPECT_EQ(cd.level, 4);
+    for (auto stat : {cd.stat_str, cd.stat_int, cd.stat_wis, cd.stat_dex, cd.stat_con}) EXPECT_EQ(stat, 4);
+    EXPECT_EQ(cd.hp, 30);
+    EXPECT_EQ(cd.max_hp, 30);
+    EXPECT_EQ(cd.en, 12);
+    EXPECT_EQ(cd.max_en, 12);
+    EXPECT_EQ(cd.armor, -3);
+    EXPECT_EQ(cd.strikeMean, 5);
+    EXPECT_EQ(cd.strikeCriticalStd, 2);
+    EXPECT_EQ(cd.strikeMissStd, 1);
+    EXPECT_EQ(cd.strikeDmgVsArmor, -2);
+    EXPECT_EQ(cd.strikeTime, 0.75);
+    EXPECT_EQ(cd.strikeAnimationTime, 0.5);
+    EXPECT_EQ(cd.strikeDelay, 0.25);
+    EXPECT_EQ(cd.strikeWarmup, 1.5);
+    EXPECT_EQ(cd.strikeMoves, 3);
+    EXPECT_EQ(cd.stunResist, 6.5);
+    EXPECT_EQ(cd.en_refresh, 25);
+    EXPECT_EQ(cd.stunTimer, 0);
+}
+
+// Every 25th step a mobile below its maximum gains one move point, whether enabled or not.
+TEST_F(MobileLife, MovePointsComeBackEveryRefreshInterval) {
+    auto m = placed();
+    auto& cd = *m->charData;
+    cd.en = 18;
+    std::vector<std::int32_t> gainedAt;
+    for (int step = 1; step <= 80; ++step) {
+        const auto before = cd.en;
+        m->update();
+        if (cd.en != before) gainedAt.push_back(m->ticks);
+    }
+    EXPECT_EQ(gainedAt, (std::vector<std::int32_t>{25, 50}));  // the second reaches the maximum
+    EXPECT_EQ(cd.en, cd.max_en);
+}
+
+// A brain that counts its thoughts.
+class CountingBrain : public AIHandler {
+public:
+    using AIHandler::AIHandler;
+    int thoughts = 0;
+    void do_thought(std::shared_ptr<AITask>) override { ++thoughts; }
+    void initialize() override {}
+};
+
+TEST_F(MobileLife, AStunnedMobilesBrainRestsOneStepPerCount) {
+    auto m = placed();
+    m->enable();
+    auto brain = std::make_shared<CountingBrain>(m);
+    m->brain = brain;
+    m->charData->stunTimer = 3;
+    for (int i = 0; i < 3; ++i) m->update();
+    EXPECT_EQ(brain->thoughts, 0);
+    EXPECT_EQ(m->charData->stunTimer, 0);
+    m->update();
+    EXPECT_EQ(brain->thoughts, 1);
 }
 
 }  // namespace
