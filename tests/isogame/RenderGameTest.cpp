@@ -53,7 +53,7 @@ struct HeadlessCase {
 TEST(RenderGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
     const std::string ds06 = "OrvintEngine Error DS06: Invalid sector in showSector. 100/100";
     const HeadlessCase cases[] = {
-        {"80", "2000", "RenderProbe: step 1482: the script is done", {}},
+        {"80", "2000", "RenderProbe: step 1460: the script is done", {}},
         {"81", "1000", "BucketProbe: frame 247: the script is done; 3 errors reported on purpose", {ds06, ds06, ds06}},
         {"82", "500", "DepthProbe: engine order right in 6 of 6 cases, naive order in 1, the stage's pixel in 6", {}},
     };

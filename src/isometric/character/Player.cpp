@@ -25,8 +25,9 @@
 
 using isometric_fields::notBuiltYet;
 
-// The inventory's members by name, from its own part file.
+// The inventory's and the states' members by name, from their own part files.
 void registerInventory(platform::core::ClassBuilder<Player>& c);
+void registerStates(platform::core::ClassBuilder<Player>& c);
 using platform::core::Dynamic;
 using platform::core::truncTo;
 
@@ -180,11 +181,17 @@ void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
     vactor->states.push_back(VAStateLibrary::make_player_attack(vactor));
     vactor->states.push_back(VAStateLibrary::make_player_damage(vactor));
 }
-void Player::start_walk() { notBuiltYet("Player.start_walk"); }
-void Player::do_walk() { notBuiltYet("Player.do_walk"); }
-void Player::do_jump1() { notBuiltYet("Player.do_jump1"); }
-void Player::start_attack() { notBuiltYet("Player.start_attack"); }
-void Player::start_damage() { notBuiltYet("Player.start_damage"); }
+// The walk, jump, attack and damage states are in PlayerStates.cpp. Until the blow and the shot
+// land, the attack ends at once, as theirs does without a suitable weapon, so the player is not
+// held in "attack".
+void Player::do_strike() {
+    notBuiltYet("Player.do_strike");
+    end_strike();
+}
+void Player::do_shoot() {
+    notBuiltYet("Player.do_shoot");
+    end_shoot();
+}
 
 // --- lantern ---
 
@@ -253,14 +260,12 @@ ORVINT_REGISTER_STATICS(Player, "Player") {
         .staticMethod("addGold", &Player::addGold)
         .staticMethod("strengthBoost", &Player::strengthBoost)
         .staticMethod("makeStates", &Player::makeStates)
-        .staticMethod("start_walk", &Player::start_walk)
-        .staticMethod("do_walk", &Player::do_walk)
-        .staticMethod("do_jump1", &Player::do_jump1)
-        .staticMethod("start_attack", &Player::start_attack)
-        .staticMethod("start_damage", &Player::start_damage)
+        .staticMethod("do_strike", &Player::do_strike)
+        .staticMethod("do_shoot", &Player::do_shoot)
         .staticMethod("light_equipped", &Player::light_equipped)
         .staticMethod("light_burn_fuel", &Player::light_burn_fuel, {-1})
         .staticMethod("put_light_out", &Player::put_light_out)
         .staticMethod("turn_first_light_on", &Player::turn_first_light_on);
     registerInventory(c);
+    registerStates(c);
 }

@@ -1,8 +1,8 @@
 // The player character (static): its isometric actor bound to its character data, the inventory
 // and equipment (PlayerInventory.cpp), gold, experience, a strength boost for a while, and the
 // values that carry it across a change of map. The world step calls update; the facade, the
-// object actions and the actor code call the rest. The walk, jump, attacks, shot and lantern
-// trace "not built yet" until they land.
+// object actions and the actor code call the rest. The blow, the shot and the lantern trace
+// "not built yet" until they land.
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -86,13 +86,31 @@ public:
     // Each part of an active boost only grows; duration counts hundreds of world steps.
     static void strengthBoost(double mult, double duration, double zmod);
 
-    // ---- states and actions (not built yet) ----
+    // ---- states and actions (PlayerStates.cpp) ----
+    // The actor's idle state, then "walk", "attack" and "dmg".
     static void makeStates(const std::shared_ptr<VActor>& vactor);
+    // "idle"'s step: a held direction starts the walk at once.
     static void start_walk();
+    // "walk"'s step: speeds up toward the held direction, turns, steps audibly; with no direction
+    // held the player stops once slower than Consts::STOP_SPEED.
     static void do_walk();
+    static void stop_walk();
+    // Without the "Jump" skill the game's "nojump" message; airborne nothing.
     static void do_jump1();
+    // By the equipped weapon's subtype: a strike, a shot, PL09 ("generic") or PL10; no weapon:
+    // "idle". A reported weapon leaves the state as it was.
     static void start_attack();
+    // "attack", then the blow (shot) after the weapon's "Attack Warmup" seconds.
+    static void start_strike(const std::shared_ptr<VObject>& weapon);
+    static void start_shoot(const std::shared_ptr<VObject>& weapon);
+    static void end_strike();
+    static void end_shoot();
+    // Stops the player, shows "dmg" and is "idle" again 650 ms later.
     static void start_damage();
+    static void end_damage();
+    // Not built yet: each ends the attack at once.
+    static void do_strike();
+    static void do_shoot();
 
     // ---- lantern ----
     // The player's actor carries its own light.

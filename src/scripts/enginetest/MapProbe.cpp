@@ -368,7 +368,7 @@ void MapProbe::play() {
     const auto before = world ? world->map : nullptr;
     // An exit changes the map: the scene reloads and the next probe loads the new one.
     auto left = [&] { return !world || world->map != before || Player::state().vactor != va; };
-    // The probe walks and brakes the player itself (the player's own walk is not built yet): the
+    // The probe walks and brakes the player itself, on top of the player's own walk: the
     // walking mark keeps Player.update from braking it again; the world's update steps its actor.
     Player::state().in_moving_state_temp = true;
     World::globalUpdate();

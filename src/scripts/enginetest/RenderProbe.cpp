@@ -204,7 +204,7 @@ void RenderProbe::play() {
     auto va = player.lock();
     if (!va || stage != Stage::Play) return;
     walk();
-    // The probe walks and brakes the player itself (the player's own walk is not built yet): the
+    // The probe walks and brakes the player itself, on top of the player's own walk: the
     // walking mark keeps Player.update from braking it again. The world's update steps the
     // player's actor (and the lantern with it).
     Player::state().in_moving_state_temp = true;
