@@ -183,14 +183,21 @@ void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
 }
 // The walk, jump, attack and damage states are in PlayerStates.cpp. Until the blow and the shot
 // land, the attack ends at once, as theirs does without a suitable weapon, so the player is not
-// held in "attack".
+// held in "attack"; a player no longer in "attack" (hit during the warm-up) is left alone.
+namespace {
+bool stillAttacking() {
+    const auto& va = Player::state().vactor;
+    return va && va->getStateName() == "attack";
+}
+}  // namespace
+
 void Player::do_strike() {
     notBuiltYet("Player.do_strike");
-    end_strike();
+    if (stillAttacking()) end_strike();
 }
 void Player::do_shoot() {
     notBuiltYet("Player.do_shoot");
-    end_shoot();
+    if (stillAttacking()) end_shoot();
 }
 
 // --- lantern ---
