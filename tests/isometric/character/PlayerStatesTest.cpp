@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -233,6 +234,8 @@ TEST_F(PlayerStates, TheStrikeComesAfterTheWarmup) {
         {0.4, 390, {}},
         // No warm-up: still a delayed call, never at once.
         {std::nullopt, 0, {"OB82: getStatisticValue: Object \"Sword\" has no statistic: Attack Warmup"}},
+        {std::nan(""), 0, {}},
+        {-2, 0, {}},
     };
     for (const auto& c : cases) {
         Player::zapInventory();
