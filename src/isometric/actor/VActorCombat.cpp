@@ -50,20 +50,18 @@ std::string playerState() {
     return p ? p->getStateName() : std::string("idle");
 }
 
-// The player's guard against a hit coming from `source`: a shield block while standing idle, a
-// parry while attacking. `blockSkill` and `blockValue` are the shield's values for this kind of
-// hit; `clampBlock` keeps a block from turning the damage negative.
+// The player's guard against the spikes of `source`: a shield block while standing idle, a parry
+// while attacking. A block may leave the damage below 0; the caller clamps it after halving.
 std::int32_t guard(std::int32_t damage, const VActor::VActorPtr& source, double mean, double above, double below,
-                   double shift, std::int32_t (*blockSkill)(), std::int32_t (*blockValue)(), bool clampBlock) {
+                   double shift) {
     const auto& player = Player::state().vactor;
     if (!player || !source || turnTo(*player, source) > 60) return damage;
     const std::string st = playerState();
     if (Player::state().shield && st == "idle") {
-        const double s = blockSkill();
-        const double blk = blockValue();
+        const double s = Player::shieldBlockSkill();
+        const double blk = Player::shieldBlockStrike();
         if (IsometricUtils::pnSkewRandomNormal(mean, above, below, 0.25 * (shift - s)) <= 0) {
-            const double reduced = double(damage) - blk;
-            damage = truncTo<std::int32_t>(clampBlock ? std::max(0.0, reduced) : reduced);
+            damage = truncTo<std::int32_t>(double(damage) - blk);
         }
     } else if (st == "attack") {
         const double s = Player::parrySkill();
@@ -166,8 +164,7 @@ void VActor::spikeDamage(const VActorPtr& va) {
     std::int32_t damage = truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(mean, above, below, 0.25 * shift));
     if (damage > 0 && pc->is_player) {
         if (auto m = c->owning_mobile.lock()) {
-            damage = guard(damage, m->vactor, mean, above, below, shift, &Player::shieldBlockSkill,
-                           &Player::shieldBlockStrike, false);
+            damage = guard(damage, m->vactor, mean, above, below, shift);
         }
     }
     if (c->en <= 0) damage = truncTo<std::int32_t>(damage * 0.5);
@@ -184,16 +181,7 @@ void VActor::projectileDamage(const VActorPtr& va) {
     auto mob = va->mob.lock();
     std::shared_ptr<CharacterData> c = mob ? mob->charData : va->isPlayer ? Player::state().charData : nullptr;
     if (!c) return;
-    const double mean = p->mean, above = p->criticalStd, below = p->missStd;
-    double shift = double(c->armor) + p->dmgVsArmor;
-    if (shift > 0) shift = 0;
-    std::int32_t damage = truncTo<std::int32_t>(IsometricUtils::pnSkewRandomNormal(mean, above, below, shift));
-    if (damage <= 0) {
-        damage = 0;
-    } else if (c->is_player) {
-        damage = guard(damage, p->vactor, mean, above, below, shift, &Player::projectileShieldBlockSkill,
-                       &Player::shieldBlockProjectile, true);
-    }
+    const std::int32_t damage = p->damage_to_hit_char(c, p->mean, p->missStd, p->criticalStd, p->dmgVsArmor);
     const bool toPlayer = !mob && va->isPlayer;
     if (toPlayer) {
         VPrompt::send_to_char(charName() + " is struck by " + p->displayName + " and takes " + std::to_string(damage) + ".", 2);

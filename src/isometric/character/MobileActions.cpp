@@ -1,10 +1,14 @@
 // `Mobile`: its actions (walking, closing in to strike, shooting, damage and stun).
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/AIHandler.h"
 #include "isometric/character/AITask.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/character/Player.h"
+#include "isometric/character/Projectile.h"
+#include "isometric/character/ProjectileType.h"
 #include "isometric/core/Consts.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/core/IsoErrors.h"
@@ -225,7 +229,30 @@ void Mobile::do_shoot() {
         IsoErrors::report("MB15", "null ProjectileType " + (index ? index->name : std::string("null")));
         return;
     }
-    isometric_fields::notBuiltYet("Mobile.do_shoot");
+    const auto& type = index->shootProjectile;
+    // Without the isometric actor type the start is not moved off the shooter; the projectile
+    // itself then reports the missing type.
+    auto vat = type->vatname ? ResourceHandler::getVActorTypeByName(*type->vatname) : nullptr;
+    const double width = vat ? vat->gridWidth() : 0;
+    const Dynamic memory = brain ? brain->memory : Dynamic();
+    const double dx = memory.get("shoot_gx").numberOrZero() - vactor->gx;
+    const double dy = memory.get("shoot_gy").numberOrZero() - vactor->gy;
+    const double dz = memory.get("shoot_gz").numberOrZero() - vactor->gz;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // A shot at the shooter's own point has no direction: nothing flies, and the shot still ends.
+    if (length > 0 && std::isfinite(length)) {
+        const double ux = dx / length, uy = dy / length, uz = dz / length;
+        auto shot = Projectile::makeProjectile(type, vactor->gx + ux * width, vactor->gy + uy * width,
+                                               vactor->gz + uz * width);
+        if (!shot) return;
+        const auto p = shot->projectile.lock();
+        const double v = p ? p->velocity : 0;
+        shot->vx = ux * v;
+        shot->vy = uy * v;
+        shot->vz = uz * v;
+        VJukebox::playToPlayer(soundMap.get("shoots"), vactor->gx, vactor->gy, vactor->gz, 50, 1);
+    }
+    vactor->doLater((charData ? charData->strikeTime : 0) * 1000, later(&Mobile::end_strike));
 }
 
 void Mobile::resume_shoot() {
