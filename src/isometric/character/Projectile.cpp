@@ -78,6 +78,9 @@ std::shared_ptr<VActor> Projectile::makeProjectile(const std::shared_ptr<Project
     auto made = Script::createRecycledActorOnLayer(type->template_, x, y,
                                                    engine->getLayerById(MapDrawStack::state().renderingLayerID, true));
     if (!made) return nullptr;
+    // A new actor of a type without sprite is not placed by its creation, and makeVActor reads
+    // the start from where the engine actor stands.
+    if (made->getX(true) != x || made->getY(true) != y) made->setXY(x, y, false, true);
     auto va = VActor::makeVActor(made, x0, y0, gz, vat);
     if (!va) {
         Script::recycleActor(made);
@@ -97,6 +100,9 @@ std::shared_ptr<VActor> Projectile::makeProjectile(const std::shared_ptr<Project
 
 void Projectile::kill() {
     if (!vactor) return;
+    // Ended already: its engine actor may fly again for another projectile by now.
+    const auto owner = vactor->owner.lock();
+    if (!owner || owner->orvintData.get() != vactor.get()) return;
     if (explodeSound) VJukebox::playToPlayer(Dynamic(explodeSound), vactor->gx, vactor->gy, vactor->gz, 50, 2);
     vactor->killMe();
 }

@@ -45,7 +45,7 @@ public:
     static std::shared_ptr<VActor> makeProjectile(const std::shared_ptr<ProjectileType>& type, double gx, double gy,
                                                   double gz);
     // Plays the explosion to the player and kills the actor, whose listener unregisters the
-    // projectile; nothing without an actor.
+    // projectile; nothing without an actor or once ended.
     void kill();
     // One world step: the actor's update; PR01 without an actor.
     void update();

@@ -1,6 +1,6 @@
 // A mobile's actions: walking to a point and arriving, the moving flags that keep it from being
 // braked, the reach of a blow, closing in, the shot's wind-up, damage and its timed return to
-// "idle", and timed steps that come due after the mobile was disabled.
+// "idle", the shot's launch, and timed steps that come due after the mobile was disabled.
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
@@ -14,6 +14,7 @@
 #include "isometric/character/Mobile.h"
 #include "isometric/character/MobileIndexData.h"
 #include "isometric/character/Player.h"
+#include "isometric/character/Projectile.h"
 #include "isometric/character/ProjectileType.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/VCircle.h"
@@ -191,6 +192,79 @@ TEST_F(MobileActions, AShotWindsUpAndMayShootAgainAfterItsDelay) {
     EXPECT_EQ(stateName(), "shoot");
     steps(100);
     EXPECT_FALSE(brain->knows("no_shoot"));
+}
+
+// The pebble's footprint is half a tile (16 pixels) wide with its origin at its centre, so a
+// shot starts 16 pixels along the line of fire, and its speed is 3 tiles.
+struct Pebbles : MobileActions {
+    Pebbles() {
+        World::currentWorld()->map = fix.map;
+        auto vat = isotest::IsoMapFixture::type(0.1, 0.5, "PebbleVat");
+        vat->width = 0.5;
+        vat->originX = 0.25;
+        vat->projectile = true;
+        ResourceHandler::state().vActorTypes.push_back(vat);
+        pebble->template_ = std::make_shared<ActorType>(31, 0, "PebbleActor", 0, -1, ActorType::BehaviorValues{},
+                                                        b2BodyDef{}, 1, false, true, false);
+        pebble->vatname = "PebbleVat";
+        kind->shootProjectile = pebble;
+        mob->charData->strikeTime = 0.2;
+    }
+    ~Pebbles() override {
+        for (auto p : std::vector(fix.map->projectiles)) p->kill();
+    }
+    std::shared_ptr<ProjectileType> pebble = std::make_shared<ProjectileType>("Pebble");
+};
+
+TEST_F(Pebbles, AShotLaunchesAlongTheLineOfFireAndTheMobileReturnsToIdle) {
+    struct Case {
+        const char* what;
+        double tx, ty, tz;
+        double sx, sy, sz;
+        double vx, vy, vz;
+    };
+    const Case cases[] = {
+        {"along x", 180, 80, 0, 96, 80, 0, 96, 0, 0},
+        {"along y", 80, 180, 0, 80, 96, 0, 0, 96, 0},
+        {"straight above: one width up, the floor of level 1", 80, 80, 48, 80, 80, 16, 0, 0, 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = fix.map->projectiles.size();
+        mob->shootToward(c.tx, c.ty, c.tz);
+        steps(400);
+        ASSERT_EQ(fix.map->projectiles.size(), before + 1);
+        const auto& shot = fix.map->projectiles.back()->vactor;
+        EXPECT_EQ(shot->gx, c.sx);
+        EXPECT_EQ(shot->gy, c.sy);
+        EXPECT_EQ(shot->gz, c.sz);
+        EXPECT_DOUBLE_EQ(shot->vx, c.vx);
+        EXPECT_DOUBLE_EQ(shot->vy, c.vy);
+        EXPECT_DOUBLE_EQ(shot->vz, c.vz);
+        EXPECT_EQ(stateName(), "shoot");
+        steps(200);
+        EXPECT_EQ(stateName(), "idle");
+        steps(500);  // the shot's delay runs out
+    }
+    EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
+}
+
+TEST_F(Pebbles, AShotWithoutDirectionLaunchesNothingButEnds) {
+    mob->shootToward(80, 80, 0);
+    steps(400);
+    EXPECT_TRUE(fix.map->projectiles.empty());
+    EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
+    steps(200);
+    EXPECT_EQ(stateName(), "idle");
+}
+
+TEST_F(Pebbles, AProjectileTypeWithoutItsActorTypeReportsAndTheMobileStaysInShoot) {
+    pebble->vatname = "Nope";
+    mob->shootToward(180, 80, 0);
+    steps(1000);
+    EXPECT_TRUE(fix.map->projectiles.empty());
+    EXPECT_EQ(IsoErrors::state().errorStrings, (std::vector<std::string>{"PR00: Could not makeVActor (null,Nope) vat not found."}));
+    EXPECT_EQ(stateName(), "shoot");
 }
 
 TEST_F(MobileActions, TimedStepsAfterDisableDoNothing) {
