@@ -104,6 +104,9 @@ public:
     void end_strike();
     // Turns, enters "shoot", shoots 400 ms later and may shoot again after the type's delay.
     void shootToward(double x, double y, double z);
+    // The type's projectile, from one projectile width along the line to the remembered point,
+    // at the projectile's speed; back to "idle" after the strike time. A point without direction
+    // (the mobile's own) launches nothing and still ends; no projectile made: stays in "shoot".
     void do_shoot();
     void resume_shoot();
     // "dmg" for max(stun, 65) ms and as many world steps of stun (never shortening one running).

@@ -27,6 +27,7 @@
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,12 +251,16 @@ TEST_F(Pebbles, AShotLaunchesAlongTheLineOfFireAndTheMobileReturnsToIdle) {
 }
 
 TEST_F(Pebbles, AShotWithoutDirectionLaunchesNothingButEnds) {
-    mob->shootToward(80, 80, 0);
-    steps(400);
-    EXPECT_TRUE(fix.map->projectiles.empty());
-    EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
-    steps(200);
-    EXPECT_EQ(stateName(), "idle");
+    for (const double x : {80.0, std::nan(""), double(INFINITY)}) {
+        SCOPED_TRACE(x);
+        mob->shootToward(x, 80, 0);
+        steps(400);
+        EXPECT_TRUE(fix.map->projectiles.empty());
+        EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
+        steps(200);
+        EXPECT_EQ(stateName(), "idle");
+        steps(500);
+    }
 }
 
 TEST_F(Pebbles, AProjectileTypeWithoutItsActorTypeReportsAndTheMobileStaysInShoot) {
