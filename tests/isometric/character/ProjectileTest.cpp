@@ -1,5 +1,7 @@
 // Projectiles: what they copy of their type, where makeProjectile starts them and when it makes
-// none, their end through their actor, and the damage roll with the player's guard.
+// none, their end through their actor with its explosion, and the damage roll with the player's
+// guard.
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
@@ -13,12 +15,17 @@
 #include "isometric/character/ProjectileType.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/IsometricUtils.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/resource/VSound.h"
+#include "isometric/sound/VJukebox.h"
+#include "isometric/sound/VSoundContainer.h"
 #include "isometric/world/Statistic.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
 #include "platform/core/Random.h"
 #include "../map/IsoMapFixture.h"
+#include "../../scenes/SoundFixture.h"
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
@@ -274,6 +281,48 @@ TEST(ProjectileDamage, ThePlayerFacingItBlocksWhileIdleAndParriesWhileAttacking)
         Player::state().inventory.clear();
         Player::state().shield = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The jukebox with a player at the origin of a map of tile size 32, as the sound tests have it.
+class ProjectileSound : public soundtest::SoundFixture {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        com::quorbel::Engine::state().STEP_SIZE = 10;
+        bare.engine->whenUpdatedListeners = Dynamic::array();
+        VJukebox::initialize();
+        auto map = std::make_shared<MapNode>();
+        map->tileSize = 32;
+        MapNode::state().currentMap = map;
+        player = VActor::create(nullptr, nullptr, nullptr, nullptr);
+        map->player = player;  // the map holds it weakly
+    }
+    std::shared_ptr<VActor> player;
+};
+
+TEST_F(ProjectileSound, KillPlaysTheExplosionWhereTheProjectileEnds) {
+    auto sound = std::make_shared<VSound>("boom");
+    sound->addTrack(effect(1, 500), "a");
+    auto owner = std::make_shared<com::quorbel::models::Actor>();
+    Projectile p;
+    p.explodeSound = sound;
+    p.vactor = VActor::create(owner, nullptr, nullptr, nullptr);
+    p.vactor->gx = 448;  // 448 - 256 over a reach of 384: half volume
+    p.kill();
+    ASSERT_EQ(VJukebox::channelsAvailable(), 29);
+    const auto played = VJukebox::state().channels.back();
+    EXPECT_DOUBLE_EQ(channel(played->channel).volume, 0.5);
+    // The same sound played to the player by hand with expiry 50 and 2 repeats.
+    VJukebox::playToPlayer(Dynamic(sound), 448, 0, 0, 50, 2);
+    ASSERT_EQ(VJukebox::channelsAvailable(), 28);
+    const auto byHand = VJukebox::state().channels.back();
+    EXPECT_EQ(played->expiry, byHand->expiry);
+    EXPECT_EQ(played->maxRepeats, byHand->maxRepeats);
+    EXPECT_EQ(played->maxRepeats, 2);
 }
 
 }  // namespace
