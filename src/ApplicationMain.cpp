@@ -47,6 +47,16 @@ namespace {
 
 constexpr const char* CLASS = "ApplicationMain";
 
+// The stage as it stands, to the file --screenshot names.
+void writeScreenshot() {
+    const auto& shot = ProgramOptions::current().screenshot;
+    auto& st = ApplicationMain::state();
+    if (!st.stage) return;
+    st.stage->render();
+    st.stage->writePng(shot);
+    TRACE_CLASS(CLASS, "screenshot written to " + shot);
+}
+
 bool dummyVideoRequested() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     return driver && std::strcmp(driver, "dummy") == 0;
@@ -214,14 +224,7 @@ int ApplicationMain::create() {
     // A game that ends itself (a probe's exitGame) leaves without returning here: the asked-for
     // screenshot is taken on the way out all the same.
     if (!options.screenshot.empty()) {
-        platform::core::Process::setExitHook([](int) {
-            const auto& shot = platform::app::ProgramOptions::current().screenshot;
-            if (State& st = state(); st.stage) {
-                st.stage->render();
-                st.stage->writePng(shot);
-                TRACE_CLASS(CLASS, "screenshot written to " + shot);
-            }
-        });
+        platform::core::Process::setExitHook([](int) { writeScreenshot(); });
     }
 
     platform::app::Window& window = *s.app->getWindow();
@@ -236,11 +239,7 @@ int ApplicationMain::create() {
     });
     TRACE_CLASS(CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) + " frames, exit status " +
                            std::to_string(status));
-    if (!options.screenshot.empty()) {
-        s.stage->render();
-        s.stage->writePng(options.screenshot);
-        TRACE_CLASS(CLASS, "screenshot written to " + options.screenshot);
-    }
+    if (!options.screenshot.empty()) writeScreenshot();
     platform::core::Process::setExitHook(nullptr);
     closeDown();
     return status;

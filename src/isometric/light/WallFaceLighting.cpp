@@ -420,18 +420,23 @@ bool same(const LightRec& a, const LightRec& b) {
            same(a.temp, b.temp);
 }
 
-// Every field of Draw but the spare light records past `lightCount`.
-bool same(const Draw& a, const Draw& b) {
-    const bool scalars =
-        a.W == b.W && a.H == b.H && a.fx == b.fx && a.fy == b.fy && a.b0x == b.b0x && a.b0y == b.b0y &&
+// The face's geometry, model and lit image's size: the scalar fields of Draw but the lit image's
+// place and the light count.
+bool sameScalars(const Draw& a, const Draw& b) {
+    return a.W == b.W && a.H == b.H && a.fx == b.fx && a.fy == b.fy && a.b0x == b.b0x && a.b0y == b.b0y &&
         a.b1x == b.b1x && a.b1y == b.b1y && same(a.q1, b.q1) && same(a.q2, b.q2) && same(a.d, b.d) &&
         same(a.v0x, b.v0x) && same(a.v0y, b.v0y) && same(a.v0z, b.v0z) && same(a.g1x, b.g1x) && same(a.g1y, b.g1y) &&
         same(a.g1z, b.g1z) && same(a.g2x, b.g2x) && same(a.g2y, b.g2y) && same(a.g2z, b.g2z) && same(a.px0, b.px0) &&
         same(a.py0, b.py0) && same(a.pb1x, b.pb1x) && same(a.pb1y, b.pb1y) && same(a.pb2x, b.pb2x) &&
         same(a.pb2y, b.pb2y) && same(a.ds, b.ds) && same(a.dt, b.dt) && same(a.ambient, b.ambient) &&
         same(a.nx, b.nx) && same(a.ny, b.ny) && same(a.nz, b.nz) && same(a.lnx, b.lnx) && same(a.lny, b.lny) &&
-        same(a.lnz, b.lnz) && a.out == b.out && a.outW == b.outW && a.outH == b.outH && a.lightCount == b.lightCount &&
-        a.window == b.window && a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
+        same(a.lnz, b.lnz) && a.outW == b.outW && a.outH == b.outH && a.window == b.window &&
+        a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
+}
+
+// Every field of Draw but the spare light records past `lightCount`.
+bool same(const Draw& a, const Draw& b) {
+    const bool scalars = sameScalars(a, b) && a.out == b.out && a.lightCount == b.lightCount;
     if (!scalars || a.sources.size() != b.sources.size() || a.actors.size() != b.actors.size() ||
         a.bitmaps.size() != b.bitmaps.size()) {
         return false;
@@ -455,17 +460,7 @@ bool same(const Draw& a, const Draw& b) {
 // and version and the lights themselves (the same pixels join the runs, from the same sources,
 // at the same points).
 bool sameBase(const Draw& a, const Draw& b) {
-    const bool scalars =
-        a.W == b.W && a.H == b.H && a.fx == b.fx && a.fy == b.fy && a.b0x == b.b0x && a.b0y == b.b0y &&
-        a.b1x == b.b1x && a.b1y == b.b1y && same(a.q1, b.q1) && same(a.q2, b.q2) && same(a.d, b.d) &&
-        same(a.v0x, b.v0x) && same(a.v0y, b.v0y) && same(a.v0z, b.v0z) && same(a.g1x, b.g1x) && same(a.g1y, b.g1y) &&
-        same(a.g1z, b.g1z) && same(a.g2x, b.g2x) && same(a.g2y, b.g2y) && same(a.g2z, b.g2z) && same(a.px0, b.px0) &&
-        same(a.py0, b.py0) && same(a.pb1x, b.pb1x) && same(a.pb1y, b.pb1y) && same(a.pb2x, b.pb2x) &&
-        same(a.pb2y, b.pb2y) && same(a.ds, b.ds) && same(a.dt, b.dt) && same(a.ambient, b.ambient) &&
-        same(a.nx, b.nx) && same(a.ny, b.ny) && same(a.nz, b.nz) && same(a.lnx, b.lnx) && same(a.lny, b.lny) &&
-        same(a.lnz, b.lnz) && a.outW == b.outW && a.outH == b.outH && a.window == b.window &&
-        a.shadowBlocker == b.shadowBlocker && a.spots == b.spots;
-    if (!scalars || a.sources.size() != b.sources.size() || a.bitmaps.size() < a.sources.size() ||
+    if (!sameScalars(a, b) || a.sources.size() != b.sources.size() || a.bitmaps.size() < a.sources.size() ||
         b.bitmaps.size() < b.sources.size()) {
         return false;
     }
