@@ -181,24 +181,8 @@ void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
     vactor->states.push_back(VAStateLibrary::make_player_attack(vactor));
     vactor->states.push_back(VAStateLibrary::make_player_damage(vactor));
 }
-// The walk, jump, attack and damage states are in PlayerStates.cpp. Until the blow and the shot
-// land, the attack ends at once, as theirs does without a suitable weapon, so the player is not
-// held in "attack"; a player no longer in "attack" (hit during the warm-up) is left alone.
-namespace {
-bool stillAttacking() {
-    const auto& va = Player::state().vactor;
-    return va && va->getStateName() == "attack";
-}
-}  // namespace
-
-void Player::do_strike() {
-    notBuiltYet("Player.do_strike");
-    if (stillAttacking()) end_strike();
-}
-void Player::do_shoot() {
-    notBuiltYet("Player.do_shoot");
-    if (stillAttacking()) end_shoot();
-}
+// The walk, jump, attack and damage states are in PlayerStates.cpp; the blow in PlayerStrike.cpp,
+// the shot in PlayerShot.cpp.
 
 // --- lantern ---
 
