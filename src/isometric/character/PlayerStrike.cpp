@@ -17,6 +17,8 @@
 #include "platform/core/Trace.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
@@ -140,15 +142,23 @@ void Player::do_strike() {
         return;
     }
     if (const auto map = MapNode::state().currentMap) {
-        // A copy: a death pulls its mobile from the map's list; the ones gone meanwhile are skipped.
-        const auto mobiles = map->mobiles;
-        for (const auto& m : mobiles) {
-            if (!m || m->map.lock() != map || !m->charData) continue;
-            const auto mva = m->vactor;
+        // The targets first, then the blows: a death pulls its mobile from the map's list, so the
+        // blows walk a copy, and only of the few in reach (copying every mobile's pointer cost a
+        // third of the blow). The tests only read, so the rolls come in the list's order either way.
+        std::vector<std::shared_ptr<Mobile>> targets;
+        for (const auto& m : map->mobiles) {
+            if (!m || !m->vactor || !m->charData || m->charData->hp < 0) continue;
             // Cheapest first: most mobiles stop at the distance.
-            if (!mva || m->charData->hp < 0) continue;
+            const auto& mva = m->vactor;
             if (!pva->is_close_to(mva, STRIKE_REACH)) continue;
             if (!pva->is_facing_h(mva, STRIKE_CONE) || !pva->is_facing_v(mva, STRIKE_ELEVATION)) continue;
+            targets.push_back(m);
+        }
+        for (const auto& m : targets) {
+            // Killed or pulled from this map meanwhile by an earlier kill's listeners.
+            if (!m->vactor || m->map.lock() != map || m->charData->hp < 0) continue;
+            // Held: the kill lets the mobile drop its actor.
+            const auto mva = m->vactor;
             strikeMobile(m, mva, *pva, *pc, w, zmod);
         }
     }

@@ -13,6 +13,11 @@
 #include "isometric/core/Consts.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/IsometricUtils.h"
+#include "isometric/geom/VCircle.h"
+#include "isometric/geom/VCylinder.h"
+#include "isometric/resource/VSound.h"
+#include "isometric/sound/VJukebox.h"
+#include "isometric/sound/VSoundContainer.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/Statistic.h"
@@ -22,6 +27,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Random.h"
 #include "../map/IsoMapFixture.h"
+#include "../../scenes/SoundFixture.h"
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
@@ -434,6 +440,109 @@ TEST_F(PlayerStrike, TheHitPointLabelIsRenewedNotStacked) {
     // A killed enemy takes its label with it.
     m->vactor->killMe();
     EXPECT_TRUE(VLabel::state().messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The sounds of a blow come from the struck mobile's sound map, chosen by the damage: above half
+// its max_hp "struck_crit", else "struck_norm", "struck_zero" for no damage, "die" for a kill.
+// The jukebox plays on the mixer here, and actors are bare records on a map of 32-pixel tiles.
+class PlayerStrikeSound : public soundtest::SoundFixture {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        com::quorbel::Engine::state().STEP_SIZE = 10;
+        bare.engine->whenUpdatedListeners = Dynamic::array();
+        VJukebox::initialize();
+        map->tileSize = 32;
+        map->tileDepth = 16;
+        MapNode::state().currentMap = map;
+        Player::initialize();
+        pva = actorAt(96);
+        pva->isPlayer = true;
+        pva->direction = 3;
+        Player::state().vactor = pva;
+        map->player = pva;
+        Player::makeStates(pva);
+        pva->forceState("attack", 0, true);
+        auto d = std::make_shared<VObjectData>("Club");
+        d->typename_ = "weapon";
+        d->subtypename = "strike";
+        for (const char* n : {"Damage Low STD", "Damage High STD", "Damage vs Armor", "Attack Time", "Move Points",
+                              "Stunning Damage"}) {
+            d->statistics.push_back(std::make_shared<Statistic>(n, Dynamic(0)));
+        }
+        d->statistics.push_back(std::make_shared<Statistic>("Stunning Z", Dynamic(1e9)));
+        d->statistics.push_back(std::make_shared<Statistic>("Damage Mean", Dynamic(0)));
+        club = Player::addInventoryByData(d);
+        Player::equipObject(club, true);
+
+        mob = std::make_shared<Mobile>();
+        mob->vactor = actorAt(116);
+        mob->vactor->mob = mob;
+        mob->charData = std::make_shared<CharacterData>();
+        mob->charData->max_hp = 20;
+        mob->map = map;
+        map->mobiles.push_back(mob);
+        int id = 1;
+        for (const char* n : {"struck_norm", "struck_crit", "struck_zero", "die"}) {
+            auto s = std::make_shared<VSound>(n);
+            s->addTrack(effect(id++, 500), n);
+            mob->soundMap.set(n, Dynamic(s));
+            sounds.push_back(s);
+        }
+    }
+    void TearDown() override {
+        // The map holds its mobiles, whose actors hold the map.
+        map->mobiles.clear();
+        for (auto& va : {pva, mob->vactor}) {
+            if (va) va->map = nullptr;
+        }
+        SoundFixture::TearDown();
+    }
+    std::shared_ptr<VActor> actorAt(double gx) {
+        auto va = VActor::create(nullptr, nullptr, std::make_shared<VCylinder>(std::make_shared<VCircle>(gx, 96, 8), 16),
+                                 nullptr);
+        va->map = map;
+        va->gx = gx;
+        va->gy = 96;
+        return va;
+    }
+    // The name of the sound the newest channel plays.
+    std::string lastSound() const {
+        const auto& channels = VJukebox::state().channels;
+        if (channels.empty()) return "none";
+        for (const auto& s : sounds) {
+            if (s->tracks[0] == channels.back()->track) return s->name;
+        }
+        return "other";
+    }
+
+    std::shared_ptr<MapNode> map = std::make_shared<MapNode>();
+    std::shared_ptr<VActor> pva;
+    std::shared_ptr<VObject> club;
+    std::shared_ptr<Mobile> mob;
+    std::vector<std::shared_ptr<VSound>> sounds;
+};
+
+TEST_F(PlayerStrikeSound, TheDamageChoosesTheSound) {
+    struct Case {
+        double mean;
+        std::int32_t hp;
+        const char* sound;
+    };
+    const Case cases[] = {{11, 50, "struck_crit"}, {10, 50, "struck_norm"}, {0, 50, "struck_zero"}, {5, 2, "die"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        club->setStatistic("Damage Mean", Dynamic(c.mean));
+        mob->charData->hp = c.hp;
+        pva->forceState("attack", 0, true);
+        Player::do_strike();
+        EXPECT_EQ(lastSound(), c.sound);
+        EXPECT_EQ(VJukebox::state().channels.back()->maxRepeats, 1);
+    }
 }
 
 }  // namespace
