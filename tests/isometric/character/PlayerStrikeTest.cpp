@@ -297,6 +297,20 @@ TEST_F(PlayerStrike, OneBlowKillsTwoMobiles) {
     EXPECT_EQ(pc->en, 17);
 }
 
+// A death's listeners may take another target away before its turn: it is skipped, not struck.
+TEST_F(PlayerStrike, ATargetTakenAwayByAnEarlierDeathIsSkipped) {
+    club(5);
+    auto first = mobile(20, 0, 0, 0), second = mobile(18, 4);
+    IsometricUtils::addWhenKilledListener(first->actor, Dynamic::function([second](platform::core::DynamicArray&) {
+                                              second->pullFromMap();
+                                              return Dynamic();
+                                          }));
+    strike();
+    EXPECT_FALSE(first->vactor);
+    EXPECT_EQ(second->charData->hp, 50);
+    EXPECT_TRUE(fix.map->mobiles.empty());
+}
+
 // The stun needs a roll z at or above "Stunning Z" and a normal draw beating the stun resistance;
 // its length is a tenth of "Stunning Damage" (as world steps; 65 is the damage state's floor).
 TEST_F(PlayerStrike, StunNeedsTheRollsZAndBeatsTheResistance) {
