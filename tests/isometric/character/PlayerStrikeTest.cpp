@@ -391,7 +391,9 @@ TEST_F(PlayerStrike, RefusalsAndReports) {
 
     // A shooting weapon through the facade while attacking: idle and the prompt line.
     weapon({}, "shoot");
-    strike();
+    pva->forceState("attack", 0, true);
+    platform::core::DynamicArray none;
+    platform::core::ClassRegistry::find("OrvintEngine")->callStatic("do_strike", none);
     EXPECT_EQ(pva->getStateName(), "idle");
     ASSERT_EQ(VPrompt::get_prompt().size(), 1u);
     EXPECT_EQ(VPrompt::get_prompt().back()->text, "Can't strike with this!");
