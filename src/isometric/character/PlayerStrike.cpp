@@ -156,7 +156,7 @@ void Player::do_strike() {
         }
         for (const auto& m : targets) {
             // Killed or pulled from this map meanwhile by an earlier kill's listeners.
-            if (!m->vactor || m->map.lock() != map || m->charData->hp < 0) continue;
+            if (!m->vactor || !m->charData || m->charData->hp < 0 || m->map.lock() != map) continue;
             // Held: the kill lets the mobile drop its actor.
             const auto mva = m->vactor;
             strikeMobile(m, mva, *pva, *pc, w, zmod);
