@@ -125,7 +125,9 @@ void ActiveAction::fbwall() {
     // Off the map or in a cell a projectile may not enter: nothing flies, nothing is said.
     const auto shot = made.getObjectAs<VActor>();
     if (!shot) return;
-    const double theta = numberParameter(d, 9) * std::numbers::pi / 180;
+    double theta = numberParameter(d, 9) * std::numbers::pi / 180;
+    // A fire-ball with a NaN or infinite velocity would carry it into the physics: straight on.
+    if (!std::isfinite(theta)) theta = 0;
     const Dynamic projectile = IsoLink<Projectile>::up(shot->projectile.lock());
     const double speed = projectile.isNull() ? 0 : platform::core::getMember(projectile, "velocity").numberOrZero();
     shot->vx = std::cos(theta) * speed;

@@ -10,6 +10,7 @@
 #include "isometric/map/ActiveAction.h"
 #include "isometric/map/MapSpecial.h"
 #include "isometric/render/DrawStack.h"
+#include "isometric/resource/VSound.h"
 #include "isometric/world/World.h"
 #include "IsoMapFixture.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,7 +210,9 @@ TEST(FireWall, TheLaunchPointIsTheCellOffsetByRowColumnAndLevelAndTheAngleAims) 
         double angle;
         double vx, vy;
     };
-    for (const Case c : {Case{90, 0, 64}, Case{0, 64, 0}, Case{180, -64, 0}}) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case c : {Case{90, 0, 64}, Case{0, 64, 0}, Case{180, -64, 0}, Case{nan, 64, 0}, Case{inf, 64, 0}}) {
         SCOPED_TRACE(c.angle);
         FireWallRig rig;
         auto p = FireWallRig::params(-1, 10, 0, c.angle);
@@ -271,6 +275,16 @@ TEST(FireWall, MissingTypeSoundOrParametersAreReportedAndABlockedPointIsSilent) 
         EXPECT_EQ(IsoErrors::state().errorStrings, c.errors);
         EXPECT_EQ(rig.shots(), c.shots);
         EXPECT_TRUE(a->active);
+    }
+    // A sound the registry knows is played, with nothing to report.
+    {
+        FireWallRig rig;
+        ResourceHandler::state().sounds.push_back(std::make_shared<VSound>("whoosh"));
+        auto a = rig.wall(4, 7, 0, with(4, Dynamic("whoosh")));
+        a->hearMessage("go");
+        a->do_action();
+        EXPECT_EQ(rig.shots(), 1u);
+        EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
     }
     // A blocked point still counts the delay: D = 1 tries on runs 1 and 3 only.
     FireWallRig rig;
