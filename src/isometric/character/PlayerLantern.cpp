@@ -75,7 +75,7 @@ bool Player::light_burn_fuel(std::int32_t amount) {
     const std::int64_t f = truncTo<std::int32_t>(number(*lantern, "Fuel"));
     const std::int64_t left = std::max<std::int64_t>(0, f - burn);
     lantern->setStatistic("Fuel", Dynamic(truncTo<std::int32_t>(double(left))));
-    // Floor, not truncation: a negative rate that fills the lantern still crosses at each hundred.
+    // Floor, not truncation: fuel set below 0 crosses a hundred on its way up to 0.
     const auto hundreds = [](std::int64_t v) { return v >= 0 ? v / 100 : -((-v + 99) / 100); };
     if (hundreds(f) != hundreds(left)) tellHud();
     return f - burn > 0;

@@ -220,6 +220,7 @@ TEST(PlayerLantern, BurningAGivenAmount) {
         {"more than is left", 30, 45, false, 0, {}},
         {"across a hundred", 130, 45, true, 85, {"light 85"}},
         {"the rate", 130, -1, true, 128, {}},
+        {"from below 0 up to 0", -50, 1, false, 0, {"light 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
