@@ -7,7 +7,6 @@
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/core/Consts.h"
-#include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/VCamera.h"
@@ -23,11 +22,11 @@
 
 #include <algorithm>
 
-using isometric_fields::notBuiltYet;
 
 // The inventory's and the states' members by name, from their own part files.
 void registerInventory(platform::core::ClassBuilder<Player>& c);
 void registerStates(platform::core::ClassBuilder<Player>& c);
+void registerLantern(platform::core::ClassBuilder<Player>& c);
 using platform::core::Dynamic;
 using platform::core::truncTo;
 
@@ -88,7 +87,8 @@ void Player::update() {
     s.in_moving_state = s.in_moving_state_temp;
     s.in_moving_state_temp = false;
     if (!s.in_moving_state) va->XYDecelerate(va->velocity() < Consts::STOP_SPEED ? 0 : Consts::SLOWING_FACTOR);
-    if (light_equipped() && !light_burn_fuel()) put_light_out();
+    // Only a lantern burns; a light the actor was given without one stays as it is.
+    if (light_equipped() && s.lightObjectEquipped && !light_burn_fuel()) put_light_out();
     if (s.strength_boost_time > 0 && --s.strength_boost_time == 0) {
         VPrompt::send_to_char_gb("You feel normal");
         s.strength_boost_mult = 0;
@@ -184,27 +184,6 @@ void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
 // The walk, jump, attack and damage states are in PlayerStates.cpp; the blow in PlayerStrike.cpp,
 // the shot in PlayerShot.cpp.
 
-// --- lantern ---
-
-bool Player::light_equipped() {
-    const auto& va = state().vactor;
-    return va && va->light;
-}
-
-bool Player::light_burn_fuel(std::int32_t) {
-    // Every step while a light burns: the name is made once, not per call.
-    static const std::string name = "Player.light_burn_fuel";
-    notBuiltYet(name);
-    return true;
-}
-
-void Player::put_light_out() {
-    // The lantern object, the HUD icon and the message belong to the lantern.
-    notBuiltYet("Player.put_light_out: lantern, HUD and message");
-    if (state().vactor) state().vactor->removeLight();
-}
-void Player::turn_first_light_on() { notBuiltYet("Player.turn_first_light_on"); }
-
 ORVINT_STATIC_STATE(Player, "Player");
 
 ORVINT_REGISTER_STATICS(Player, "Player") {
@@ -258,5 +237,6 @@ ORVINT_REGISTER_STATICS(Player, "Player") {
         .staticMethod("put_light_out", &Player::put_light_out)
         .staticMethod("turn_first_light_on", &Player::turn_first_light_on);
     registerInventory(c);
+    registerLantern(c);
     registerStates(c);
 }
