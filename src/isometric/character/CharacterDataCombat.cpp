@@ -14,28 +14,6 @@
 #include "platform/core/Trace.h"
 
 #include <cmath>
-#include <numbers>
-
-namespace {
-// The current state's name: the head of the queue, else the idle state.
-std::string stateNameOf(const VActor& va) {
-    const auto& s = !va.stateQueue.empty() ? va.stateQueue.front() : va.idleState;
-    return s ? s->name : std::string();
-}
-
-// The grid bearing from the player to the attacker lies within 60 degrees of the player's facing.
-bool facesAttacker(const VActor& player, const VActor& attacker) {
-    double b = std::atan2(attacker.gy - player.gy, attacker.gx - player.gx) * 180 / std::numbers::pi;
-    if (b < 0) b += 360;
-    else if (b >= 360) b -= 360;
-    const auto& codes = VActor::state().rev_dirLookupCodes;
-    const double f = player.direction >= 0 && static_cast<std::size_t>(player.direction) < codes.size()
-                         ? codes[static_cast<std::size_t>(player.direction)]
-                         : 0;
-    const double d = f - b;
-    return std::abs(d - 360 * std::floor((d + 180) / 360)) <= 60;
-}
-}  // namespace
 
 bool CharacterData::decrease_hp(std::int32_t n, bool force) {
     if (n < 0) {
@@ -84,8 +62,8 @@ std::int32_t CharacterData::damage_to_hit_char(const std::shared_ptr<CharacterDa
     auto attacker = owning_mobile.lock();
     const auto& player = Player::state().vactor;
     const auto attackerActor = attacker ? attacker->vactor : nullptr;
-    if (d > 0 && target && target->is_player && attackerActor && player && facesAttacker(*player, *attackerActor)) {
-        const std::string state = stateNameOf(*player);
+    if (d > 0 && target && target->is_player && attackerActor && player && player->is_facing_h(attackerActor)) {
+        const std::string state = player->getStateName();
         if (Player::state().shield && (!player->idleState || state == "idle")) {
             const double k = Player::shieldBlockSkill();
             const double h = Player::shieldBlockStrike();

@@ -154,24 +154,9 @@ void Mobile::do_strike() {
     auto pcd = player.charData;
     if (!pva || !pcd || pcd->hp < 0) return;
     const std::int32_t moves = charData->strikeMoves;
-    auto hits = [&] {
-        if (!inReach(*me, *pva)) return false;
-        const double dx = pva->gx - me->gx, dy = pva->gy - me->gy;
-        double b = std::atan2(dy, dx) * 180 / M_PI;
-        if (b < 0) {
-            b += 360;
-        } else if (b >= 360) {
-            b -= 360;
-        }
-        const auto& codes = VActor::state().rev_dirLookupCodes;
-        const double f = me->direction >= 0 && std::size_t(me->direction) < codes.size() ? codes[std::size_t(me->direction)] : 0;
-        const double delta = f - b;
-        if (std::abs(delta - 360 * std::floor((delta + 180) / 360)) > 60) return false;
-        const double h = (me->map ? me->map->tileDepth : 0) * 0.5 + pva->gz - me->gz;
-        const double len = std::sqrt(dx * dx + dy * dy + h * h);
-        return len == 0 || std::asin(std::abs(h) / len) * 180 / M_PI <= 60;
-    };
-    if (hits()) {
+    // In reach, in front and not too steep above or below: the player's blow's rules.
+    const bool hits = inReach(*me, *pva) && me->is_facing_h(pva) && me->is_facing_v(pva);
+    if (hits) {
         std::int32_t damage = charData->damage_to_hit_char(pcd, charData->strikeMean, charData->strikeMissStd,
                                                            charData->strikeCriticalStd, charData->strikeDmgVsArmor, 0);
         if (charData->en < moves) damage /= 2;
