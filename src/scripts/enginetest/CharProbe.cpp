@@ -32,6 +32,7 @@
 #include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Random.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -175,6 +176,9 @@ void CharProbe::init() {
         return;
     }
     errorsSeen = IsoErrors::state().errorStrings.size();
+    // Every roll of the arena (blows, shots, looks around) draws from one seeded sequence, so a
+    // run plays the same each time.
+    platform::core::Random::seed(SEED);
     TRACE(P + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"" +
           (headless ? " (input script)" : ""));
 }

@@ -49,6 +49,7 @@ public:
     static constexpr const char* PLAYER_VACTOR = "WrenV";
     // The name a loaded save carries that no object definition has.
     static constexpr const char* UNKNOWN_ITEM = "Goblet";
+    static constexpr std::uint64_t SEED = 37;
 
 private:
     enum class Stage { Read, Process, Begin, Load, Play, Fallen, Done };
