@@ -57,8 +57,9 @@ const std::string P = "CharProbe: ";
 constexpr const char* KEYS[] = {"1", "2", "3", "4", "5", "6", "7", "I", "S", "L", "action3"};
 
 // One leg of the input script: walk to a point (grid pixels, at most `steps` steps), wait `steps`
-// steps, press a key for one step, or hold a control for `steps` steps.
-enum class Do { Walk, Wait, Press, Hold };
+// steps, press a key for one step, hold a control for `steps` steps, or turn toward the mobile
+// of the kind `key` names (the arrows toward it held for `steps` steps).
+enum class Do { Walk, Wait, Press, Hold, Face };
 struct Leg {
     Do kind;
     double x, y;
@@ -68,20 +69,25 @@ struct Leg {
 };
 constexpr Leg LEGS[] = {
     {Do::Wait, 0, 0, 20, nullptr, "settle"},
+    {Do::Press, 0, 0, 0, "action1", "try to jump before the primer is read"},
     {Do::Press, 0, 0, 0, "I", "list the inventory"},
     {Do::Press, 0, 0, 0, "7", "the inventory's rows"},
     {Do::Press, 0, 0, 0, "action3", "open the chest beside the start"},
     {Do::Press, 0, 0, 0, "I", "list the inventory again"},
     {Do::Walk, 40, 88, 300, nullptr, "north toward the grunt"},
     {Do::Wait, 0, 0, 60, nullptr, "let the grunt come"},
+    {Do::Face, 0, 0, 2, "Grunt", "turn to the grunt"},
     {Do::Press, 0, 0, 0, "action2", "strike"},
     {Do::Wait, 0, 0, 50, nullptr, "trade blows"},
+    {Do::Face, 0, 0, 2, "Grunt", "turn to the grunt"},
     {Do::Press, 0, 0, 0, "action2", "strike"},
     {Do::Wait, 0, 0, 50, nullptr, "trade blows"},
+    {Do::Face, 0, 0, 2, "Grunt", "turn to the grunt"},
     {Do::Press, 0, 0, 0, "action2", "strike"},
     {Do::Wait, 0, 0, 50, nullptr, "trade blows"},
     {Do::Press, 0, 0, 0, "1", "swap the sword for the bow"},
     {Do::Walk, 100, 60, 200, nullptr, "toward the slinger"},
+    {Do::Face, 0, 0, 2, "Slinger", "turn to the slinger"},
     {Do::Press, 0, 0, 0, "action2", "shoot at the slinger"},
     {Do::Wait, 0, 0, 60, nullptr, "the shot flies"},
     {Do::Press, 0, 0, 0, "1", "the sword again"},
@@ -119,6 +125,15 @@ constexpr int FALLEN_STEPS_HEADLESS = 30;
 constexpr int FALLEN_STEPS_WINDOW = 400;
 
 std::string nameOf(const Mobile& m) { return m.name + "." + std::to_string(m.vnum); }
+
+// The first mobile of the world of that kind, or null.
+std::shared_ptr<Mobile> mobileOfKind(const std::string& kind) {
+    auto world = World::currentWorld();
+    if (!world) return nullptr;
+    for (const auto& m : world->mob_registry)
+        if (m && m->name == kind) return m;
+    return nullptr;
+}
 
 std::string itemName(const VObject& o) { return o.index ? o.index->name : std::string("?"); }
 
@@ -702,6 +717,20 @@ void CharProbe::runScript() {
             Script::simulateKeyRelease(l.key);
             next();
             return;
+        case Do::Face: {
+            const auto target = mobileOfKind(l.key);
+            if (in < l.steps && target && target->vactor) {
+                steerTo(target->vactor->gx, target->vactor->gy);
+                return;
+            }
+            holdControls(held, {});
+            TRACE(P + stepText() + l.what + (target && target->vactor ? " at " + point(target->vactor->gx, target->vactor->gy,
+                                                                                      target->vactor->gz)
+                                                                         : std::string(": none on the map")) +
+                  ", facing " + std::to_string(va->direction));
+            next();
+            return;
+        }
         case Do::Walk: {
             const bool arrived = steerTo(l.x, l.y);
             if (!arrived && in < l.steps) return;
