@@ -57,9 +57,9 @@ const std::string P = "CharProbe: ";
 constexpr const char* KEYS[] = {"1", "2", "3", "4", "5", "6", "7", "I", "S", "L", "action3"};
 
 // One leg of the input script: walk to a point (grid pixels, at most `steps` steps), wait `steps`
-// steps, press a key for one step, hold a control for `steps` steps, or turn toward the mobile
-// of the kind `key` names (the arrows toward it held for `steps` steps).
-enum class Do { Walk, Wait, Press, Hold, Face };
+// steps, press a key for one step, or turn toward the mobile of the kind `key` names (the arrows
+// toward it held for `steps` steps).
+enum class Do { Walk, Wait, Press, Face };
 struct Leg {
     Do kind;
     double x, y;
@@ -493,14 +493,8 @@ void CharProbe::watchPlayer() {
         lastHp = pc->hp;
         lastMv = pc->en;
     }
-    if (!va || !Player::state().vactor) {
-        if (va || !player.expired()) return;
-        if (stage == Stage::Play) {
-            TRACE(P + stepText() + "the player's actor is gone");
-            stage = Stage::Done;
-        }
-        return;
-    }
+    // Killed, the player has no actor; its death hook takes the run on to scene 101.
+    if (!va || !Player::state().vactor) return;
     const std::int32_t sector = va->sector ? va->sector->id : -1;
     if (sector != lastSector) {
         TRACE(P + stepText() + "sector " + std::to_string(lastSector) + " -> " + std::to_string(sector) + " at " +
@@ -612,7 +606,6 @@ void CharProbe::watchTexts() {
     for (auto& l : lines)
         if (l) --l->expiry;
     std::erase_if(lines, [](const auto& l) { return !l || l->expiry <= 0; });
-    if (!lines.empty() && lines.back() != newestLine) newestLine = lines.empty() ? nullptr : lines.back();
 
     auto& labels = VLabel::state().messages;
     for (std::size_t i = std::min(labelsSeen, labels.size()); i < labels.size(); ++i)
@@ -709,12 +702,6 @@ void CharProbe::runScript() {
             TRACE(P + stepText() + l.what + " (" + l.key + ")");
             Script::simulateKeyPress(l.key);
             tapped.emplace_back(l.key);
-            next();
-            return;
-        case Do::Hold:
-            if (in == 0) Script::simulateKeyPress(l.key);
-            if (in < l.steps) return;
-            Script::simulateKeyRelease(l.key);
             next();
             return;
         case Do::Face: {
