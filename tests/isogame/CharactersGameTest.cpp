@@ -36,12 +36,9 @@ std::vector<std::string> matches(const std::string& output, const std::regex& pa
     return out;
 }
 
-// The bridges the run still crosses: the player's blow and shot, the lantern's lighting, the
-// fire-ball wall and the drink's effects. Each name leaves this list when its code lands.
-const std::vector<std::string> PENDING = {
-    "Player.do_strike", "Player.do_shoot", "Player.turn_first_light_on", "ActiveAction.fbwall",
-    "VObjectAction.drink: the drink's effects on the player",
-};
+// The bridges the run still crosses: the player's blow and shot. Each name leaves this list when
+// its code lands.
+const std::vector<std::string> PENDING = {"Player.do_strike", "Player.do_shoot"};
 
 }  // namespace
 

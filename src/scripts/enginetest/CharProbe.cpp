@@ -269,6 +269,11 @@ void CharProbe::loadChunk() {
           std::to_string(s.chunksToLoad) + " units): " + std::to_string(map->sectors.size()) + " sectors, " +
           std::to_string(map->placements.size()) + " placements, " + std::to_string(map->objects.size()) + " objects, " +
           std::to_string(map->myLights.size()) + " lights");
+    // What lights each sector: a dark sector without lights of its own lights the lantern.
+    for (const auto& sec : map->sectors)
+        if (sec)
+            TRACE(P + "sector " + std::to_string(sec->id) + ": base ambient " + num(sec->baseAmbient) + ", " +
+                  std::to_string(sec->myLights.size()) + " lights");
     makePlayer();
 }
 
