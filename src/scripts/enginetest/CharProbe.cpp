@@ -57,9 +57,10 @@ const std::string P = "CharProbe: ";
 constexpr const char* KEYS[] = {"1", "2", "3", "4", "5", "6", "7", "I", "S", "L", "action3"};
 
 // One leg of the input script: walk to a point (grid pixels, at most `steps` steps), wait `steps`
-// steps, press a key for one step, or turn toward the mobile of the kind `key` names (the arrows
-// toward it held for `steps` steps).
-enum class Do { Walk, Wait, Press, Face };
+// steps, press a key for one step, turn toward the mobile of the kind `key` names (the arrows
+// toward it held for `steps` steps), or wait until that mobile comes within NEAR grid pixels (at
+// most `steps` steps).
+enum class Do { Walk, Wait, Press, Face, Near };
 struct Leg {
     Do kind;
     double x, y;
@@ -75,7 +76,7 @@ constexpr Leg LEGS[] = {
     {Do::Press, 0, 0, 0, "action3", "open the chest beside the start"},
     {Do::Press, 0, 0, 0, "I", "list the inventory again"},
     {Do::Walk, 40, 88, 300, nullptr, "north toward the grunt"},
-    {Do::Wait, 0, 0, 60, nullptr, "let the grunt come"},
+    {Do::Near, 0, 0, 300, "Grunt", "let the grunt come"},
     {Do::Face, 0, 0, 2, "Grunt", "turn to the grunt"},
     {Do::Press, 0, 0, 0, "action2", "strike"},
     {Do::Wait, 0, 0, 50, nullptr, "trade blows"},
@@ -120,6 +121,8 @@ constexpr std::size_t LEG_COUNT = sizeof LEGS / sizeof LEGS[0];
 // Within this many grid pixels a walk has arrived, and the chest is in reach.
 constexpr double ARRIVED = 2;
 constexpr double CHEST_REACH = 28;
+// A mobile this close stands within a blow's reach.
+constexpr double NEAR = 16;
 // Scene 101 ends the run after this many steps: headless at once, in a window after a while.
 constexpr int FALLEN_STEPS_HEADLESS = 30;
 constexpr int FALLEN_STEPS_WINDOW = 400;
@@ -720,6 +723,15 @@ void CharProbe::runScript() {
                                                                                       target->vactor->gz)
                                                                          : std::string(": none on the map")) +
                   ", facing " + std::to_string(va->direction));
+            next();
+            return;
+        }
+        case Do::Near: {
+            const auto target = mobileOfKind(l.key);
+            const double d = target && target->vactor ? std::hypot(target->vactor->gx - va->gx, target->vactor->gy - va->gy)
+                                                      : 0;
+            if (target && target->vactor && d > NEAR && in < l.steps) return;
+            TRACE(P + stepText() + l.what + (target ? ": " + num(d) + " grid pixels away" : std::string(": none on the map")));
             next();
             return;
         }
