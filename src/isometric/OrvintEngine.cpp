@@ -61,6 +61,8 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
         .staticMethod("playerSkillLevel", &OrvintEngine::playerSkillLevel)
         .staticMethod("object_heal", &OrvintEngine::object_heal)
         .staticMethod("initializePlayer", &Player::initialize);
+    // The player's blow; it lands only while the player is in "attack".
+    c.staticMethod("do_strike", &Player::do_strike);
     // The inventory's forwarders for the scripts: the player's operations of the same names.
     c.staticMethod("equip", &Player::equip)
         .staticMethod("unequip", &Player::unequip)

@@ -213,6 +213,9 @@ public:
     void turn_by(double degrees);
     // The bearing of va from this actor, in degrees from 0 up to 360.
     double angle_to(const VActorPtr& va) const;
+    // The turn from the facing to va's bearing, 0 to 180 degrees (is_facing_h holds it against a
+    // half-width; the player's shot aims by it).
+    double turn_to(const VActorPtr& va) const;
     // Within hfov (60 below 1) degrees to each side of the facing.
     bool is_facing_h(const VActorPtr& va, double hfov = 0) const;
     // The elevation of va's mid-height (half a tile depth above its gz) is within vfov (60 below 1).

@@ -87,6 +87,11 @@ double VActor::facing_angle() const {
     return direction >= 0 && std::size_t(direction) < table.size() && direction <= 9 ? table[std::size_t(direction)] : 0;
 }
 
+double VActor::turn_to(const VActorPtr& va) const {
+    if (nullArgument(va, "turn_to")) return 0;
+    return turnTo(*this, va);
+}
+
 void VActor::turn_by(double degrees) { setDirectionToAngle(degrees + facing_angle()); }
 
 double VActor::angle_to(const VActorPtr& va) const {

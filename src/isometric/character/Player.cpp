@@ -7,7 +7,6 @@
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/core/Consts.h"
-#include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/VCamera.h"
@@ -23,7 +22,6 @@
 
 #include <algorithm>
 
-using isometric_fields::notBuiltYet;
 
 // The inventory's and the states' members by name, from their own part files.
 void registerInventory(platform::core::ClassBuilder<Player>& c);
@@ -183,24 +181,8 @@ void Player::makeStates(const std::shared_ptr<VActor>& vactor) {
     vactor->states.push_back(VAStateLibrary::make_player_attack(vactor));
     vactor->states.push_back(VAStateLibrary::make_player_damage(vactor));
 }
-// The walk, jump, attack and damage states are in PlayerStates.cpp. Until the blow and the shot
-// land, the attack ends at once, as theirs does without a suitable weapon, so the player is not
-// held in "attack"; a player no longer in "attack" (hit during the warm-up) is left alone.
-namespace {
-bool stillAttacking() {
-    const auto& va = Player::state().vactor;
-    return va && va->getStateName() == "attack";
-}
-}  // namespace
-
-void Player::do_strike() {
-    notBuiltYet("Player.do_strike");
-    if (stillAttacking()) end_strike();
-}
-void Player::do_shoot() {
-    notBuiltYet("Player.do_shoot");
-    if (stillAttacking()) end_shoot();
-}
+// The walk, jump, attack and damage states are in PlayerStates.cpp; the blow in PlayerStrike.cpp,
+// the shot in PlayerShot.cpp.
 
 ORVINT_STATIC_STATE(Player, "Player");
 

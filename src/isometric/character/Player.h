@@ -1,8 +1,7 @@
 // The player character (static): its isometric actor bound to its character data, the inventory
 // and equipment (PlayerInventory.cpp), the lantern (PlayerLantern.cpp), gold, experience, a
 // strength boost for a while, and the values that carry it across a change of map. The world step
-// calls update; the facade, the object actions and the actor code call the rest. The blow and the
-// shot trace "not built yet" until they land.
+// calls update; the facade, the object actions and the actor code call the rest.
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -109,8 +108,21 @@ public:
     // Stops the player, shows "dmg" and is "idle" again 650 ms later.
     static void start_damage();
     static void end_damage();
-    // Not built yet: each ends the attack at once.
+    // A weapon's time in seconds as the whole milliseconds of a timed step: NaN, infinite,
+    // negative and huge values give a whole, bounded delay.
+    static double weaponMs(const VObject& weapon, const std::string& statistic);
+
+    // ---- blow and shot (PlayerStrike.cpp, PlayerShot.cpp); each acts only in "attack" ----
+    // The equipped striking weapon's blow on every mobile of the current map in reach, in front
+    // and not too steep, each with its own roll: damage, stun and knock-back, or death and
+    // experience. Costs the weapon's move points, hit or miss; "idle" after its "Attack Time".
+    // PL04 without an actor.
     static void do_strike();
+    // The equipped shooting weapon's projectile at the mobile of the shown sector nearest the
+    // facing (within 23 degrees), else along the facing, from just in front of the player; one
+    // ammunition and the move points spent. Refused ("idle" at once, nothing spent) without the
+    // skill, ammunition, move points or a free cell to start in. PL11 without an actor; PL12 for
+    // an unknown projectile type, then "idle".
     static void do_shoot();
 
     // ---- lantern (PlayerLantern.cpp) ----

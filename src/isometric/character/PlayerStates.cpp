@@ -11,6 +11,7 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/sound/VJukebox.h"
 #include "isometric/world/Game.h"
+#include "isometric/world/Statistic.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
 #include "platform/core/ClassBuilder.h"
@@ -41,12 +42,6 @@ Dynamic later(void (*fn)()) {
     });
 }
 
-// A warm-up in milliseconds: NaN, infinite, negative and huge values give a whole, bounded delay.
-double warmupMs(const VObject& weapon) {
-    const double seconds = weapon.getStatisticValue("Attack Warmup").numberOrZero();
-    return std::max(0, platform::core::truncTo<std::int32_t>(seconds * 1000));
-}
-
 void startAttackState(const char* op, const std::shared_ptr<VObject>& weapon, void (*blow)()) {
     if (!weapon) {
         TRACE(std::string("Player.") + op + ": no weapon; nothing done");
@@ -55,7 +50,7 @@ void startAttackState(const char* op, const std::shared_ptr<VObject>& weapon, vo
     auto va = actorFor(op);
     if (!va) return;
     va->forceState("attack", 0, true);
-    va->doLater(warmupMs(*weapon), later(blow));
+    va->doLater(Player::weaponMs(*weapon, "Attack Warmup"), later(blow));
 }
 
 void backToIdle(const char* op) {
@@ -63,6 +58,11 @@ void backToIdle(const char* op) {
 }
 
 }  // namespace
+
+double Player::weaponMs(const VObject& weapon, const std::string& statistic) {
+    const double seconds = Statistic::numberOf(weapon.getStatisticValue(statistic));
+    return std::max(0, platform::core::truncTo<std::int32_t>(seconds * 1000));
+}
 
 void Player::start_walk() {
     if (Consts::directionCode(Consts::motionCode()) == 0) return;

@@ -61,12 +61,17 @@ struct PlayerStates : ::testing::Test {
     std::string stateName() const { return va->getStateName(); }
     std::string animation() const { return va->owner.lock()->getAnimation(); }
 
-    // An equipped weapon of that subtype, with the warm-up when one is given.
+    // An equipped weapon of that subtype, with the warm-up when one is given; the blow's numbers
+    // are all 0, so a blow that lands ends the attack at once and reports nothing.
     static std::shared_ptr<VObject> weapon(const std::string& subtype, std::optional<double> warmup = 0.0) {
         auto d = std::make_shared<VObjectData>("Sword");
         d->typename_ = "weapon";
         d->subtypename = subtype;
         if (warmup) d->statistics.push_back(std::make_shared<Statistic>("Attack Warmup", Dynamic(*warmup)));
+        for (const char* n : {"Damage Mean", "Damage Low STD", "Damage High STD", "Damage vs Armor", "Attack Time",
+                              "Move Points", "Stunning Z", "Stunning Damage"}) {
+            d->statistics.push_back(std::make_shared<Statistic>(n, Dynamic(0)));
+        }
         auto w = Player::addInventoryByData(d);
         Player::equipObject(w, true);
         return w;
