@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -36,10 +35,6 @@ std::vector<std::string> matches(const std::string& output, const std::regex& pa
     return out;
 }
 
-// The bridges the run still crosses: the player's blow and shot. Each name leaves this list when
-// its code lands.
-const std::vector<std::string> PENDING = {"Player.do_strike", "Player.do_shoot"};
-
 }  // namespace
 
 TEST(CharactersGameRun, TheArenaPlaysHeadlessUntilTheJawsKillThePlayerAndScene101EndsTheRun) {
@@ -59,8 +54,8 @@ TEST(CharactersGameRun, TheArenaPlaysHeadlessUntilTheJawsKillThePlayerAndScene10
     }
     // The one report is the one the load makes on purpose.
     EXPECT_EQ(matches(output, std::regex(R"(OrvintEngine Error (\w+):)")), std::vector<std::string>{"PL01"}) << output;
-    for (const auto& name : matches(output, std::regex(R"(not built yet: ([^\n]*))")))
-        EXPECT_NE(std::find(PENDING.begin(), PENDING.end(), name), PENDING.end()) << "not built yet: " << name;
+    // Every character operation the run crosses is built.
+    EXPECT_EQ(matches(output, std::regex(R"(not built yet: ([^\n]*))")), std::vector<std::string>{}) << output;
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output), TRANSCRIPT);
 }
 
