@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, DumpRoundTrip,
                                            Source{"ScenesTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/scenes"},
                                            Source{"MapsTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/maps"},
                                            Source{"RenderTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/render"},
-                                           Source{"NavigationTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/navigation"}),
+                                           Source{"NavigationTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/navigation"},
+                                           Source{"CharactersTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/characters"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dump, TheToolPrintsEveryFileToStdoutOrWritesAFolder) {
