@@ -19,6 +19,7 @@
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,18 @@ TEST_F(Senses, CoverTestWalksEveryCellTheLineTouches) {
         {"a void passes", 2, 0, 2, 4, {}, {{2, 2}}, false, true, -1, -1},
         {"a void blocks when asked", 2, 0, 2, 4, {}, {{2, 2}}, true, false, 2, 2},
         {"row-major, steep", 0, 1, 4, 2, {{2, 1}}, {}, false, false, 2, 1},
+        // Far-off ends given by name: the walk over the map is the same, the void around it
+        // costs nothing (it once walked every one of four billion cells).
+        {"far-off ends across a wall", 2, INT32_MIN, 2, INT32_MAX, {{2, 2}}, {}, false, false, 2, 2},
+        {"far-off ends, nothing in the way", 2, INT32_MIN, 2, INT32_MAX, {}, {}, false, true, -1, -1},
+        {"far-off ends block at the first void when asked", 2, INT32_MIN, 2, INT32_MAX, {}, {}, true, false, 2,
+         INT32_MIN + 1},
+        {"a far-off steep line crosses the map in column 2", -1000000000, 0, 1000000000, 4, {{3, 2}}, {}, false, false, 3, 2},
+        {"the same line passes beside column 1", -1000000000, 0, 1000000000, 4, {{3, 1}, {3, 3}}, {}, false, true, -1, -1},
+        {"a far-off flat line crosses the map in row 2", 0, -1000000000, 4, 1000000000, {{2, 4}}, {}, false, false, 2, 4},
+        {"the same line passes beside row 1", 0, -1000000000, 4, 1000000000, {{1, 4}, {3, 4}}, {}, false, true, -1, -1},
+        {"a far-off diagonal meets both side cells of each corner", -1000000000, -1000000000, 1000000000, 1000000000,
+         {{3, 2}}, {}, false, false, 3, 2},
     };
     for (const auto& c : cases) {
         isotest::IsoMapFixture f{6, 6, 3, {3}};
