@@ -261,7 +261,18 @@ bool AIHandler::bsCoverTestGrid(double x1, double y1, double z1, double x2, doub
     const std::int32_t from = std::min(l1, l2), to = std::max(l1, l2);
     const std::int32_t startSector =
         map->sectorAt(truncTo<std::int32_t>(y1 / t), truncTo<std::int32_t>(x1 / t), l1);
-    for (std::int32_t i = from; i <= to; ++i) {
+    // Levels beyond the map are void. Where void does not block they change nothing and are not
+    // walked (a point given by name may lie billions of levels away); where it blocks, the levels
+    // next to the map are walked and a line reaching further is blocked.
+    std::int64_t first = from, last = to;
+    if (!blockVoid) {
+        first = std::max<std::int64_t>(first, 0);
+        last = std::min<std::int64_t>(last, std::int64_t(map->depth) - 1);
+    } else if (from < -1 || to > std::int64_t(map->depth)) {
+        return false;
+    }
+    for (std::int64_t level = first; level <= last; ++level) {
+        const std::int32_t i = std::int32_t(level);
         const double t0 = std::max(0.0, (depth * i - sz) / dz), t1 = std::min(1.0, (depth * (i + 1) - sz) / dz);
         const double p0x = sx + t0 * dx, p0y = sy + t0 * dy, p1x = sx + t1 * dx, p1y = sy + t1 * dy;
         const std::int32_t r0 = truncTo<std::int32_t>(p0y / t), c0 = truncTo<std::int32_t>(p0x / t);

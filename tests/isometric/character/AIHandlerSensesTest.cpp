@@ -151,6 +151,27 @@ TEST_F(Senses, SightAcrossLevelsStopsAtAFloorOfAnotherSector) {
     EXPECT_FALSE(AIHandler::bsCoverTestGrid(0.5 * T, 0.5 * T, 4, 2.5 * T, 0.5 * T, 1.5 * D));
 }
 
+TEST_F(Senses, SightToAPointFarBeyondTheLevelsWalksOnlyTheMapsLevels) {
+    // Given by name, a point 10^12 pixels up once walked four billion void levels.
+    struct Case {
+        const char* what;
+        double z1, z2;
+        bool blockVoid, clear;
+    };
+    const Case cases[] = {
+        {"far above: the map's levels only", 4, 1e12, false, true},
+        {"far below: the floor of level 0 stops it", -1e12, 4, false, false},
+        {"far above where void blocks", 4, 1e12, true, false},
+        {"one level above the map where void blocks: walked", 4, 3.5 * D, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AIHandler::bsCoverTestGrid(0.5 * T, 0.5 * T, c.z1, 0.5 * T, 0.5 * T, c.z2, c.blockVoid), c.clear) << c.what;
+    }
+    // The map's own levels still count: a floor of the other sector on level 1 above the start.
+    fix.setCell(0, 0, 1, VGraphNode::NODE_TYPE_FLOOR, fix.sector(1));
+    EXPECT_FALSE(AIHandler::bsCoverTestGrid(0.5 * T, 0.5 * T, 4, 0.5 * T, 0.5 * T, 1e12));
+}
+
 TEST_F(Senses, SoundCarriesInTwelveCellsBeyondEight) {
     struct Case {
         double cells, expected;
