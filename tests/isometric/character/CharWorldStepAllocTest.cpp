@@ -36,8 +36,10 @@ std::int64_t allocationsOfSteps(chartest::CharWorldScene& scene, bool thinking) 
     return total;
 }
 
-// Off until the brains reuse what they allocate: a thinking step of this map makes about 50 blocks
-// (1028 in 20 steps against 48 with every brain stopped).
+// Off until a brain that hears a shout reuses its tasks: a thinking step of this map makes about 50
+// blocks (1028 in 20 steps against 48 with every brain stopped), nearly all of them the "goto"
+// task, its scoring callable and its point that each of the 30 pawns makes on hearing a camera's
+// "playerAt" (AIPawn.hear, newTask, contemplate).
 TEST(CharWorldStepAlloc, DISABLED_AWarmStepOfThinkingMobilesAllocatesNoMoreThanOneWithoutThinking) {
     std::int64_t baseline = 0;
     {
