@@ -82,4 +82,8 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
         .staticMethod("zapInventory", &Player::zapInventory)
         .staticMethod("getStatFromInventory", &Player::getStatFromInventory)
         .staticMethod("setStatFromInventory", &Player::setStatFromInventory);
+    // The lantern, as the HUD reads it.
+    c.staticMethod("player_light_equipped", &Player::light_equipped)
+        .staticMethod("player_max_light", &Player::max_light)
+        .staticMethod("player_light", &Player::current_light);
 }

@@ -1,7 +1,7 @@
 // The isometric engine's scripting facade: static members that scenes, behaviours and the boot
 // console call by name. This file holds the memory figure, the player's use of the object in
-// reach, the player's points and bars, and (by name only) the inventory's forwarders and
-// `initializePlayer`; the rest of the facade comes with the scripting work.
+// reach, the player's points and bars, and (by name only) the inventory's and the lantern's
+// forwarders and `initializePlayer`; the rest of the facade comes with the scripting work.
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,7 @@ using isometric_fields::notBuiltYet;
 // The inventory's and the states' members by name, from their own part files.
 void registerInventory(platform::core::ClassBuilder<Player>& c);
 void registerStates(platform::core::ClassBuilder<Player>& c);
+void registerLantern(platform::core::ClassBuilder<Player>& c);
 using platform::core::Dynamic;
 using platform::core::truncTo;
 
@@ -88,7 +89,8 @@ void Player::update() {
     s.in_moving_state = s.in_moving_state_temp;
     s.in_moving_state_temp = false;
     if (!s.in_moving_state) va->XYDecelerate(va->velocity() < Consts::STOP_SPEED ? 0 : Consts::SLOWING_FACTOR);
-    if (light_equipped() && !light_burn_fuel()) put_light_out();
+    // Only a lantern burns; a light the actor was given without one stays as it is.
+    if (light_equipped() && s.lightObjectEquipped && !light_burn_fuel()) put_light_out();
     if (s.strength_boost_time > 0 && --s.strength_boost_time == 0) {
         VPrompt::send_to_char_gb("You feel normal");
         s.strength_boost_mult = 0;
@@ -200,27 +202,6 @@ void Player::do_shoot() {
     if (stillAttacking()) end_shoot();
 }
 
-// --- lantern ---
-
-bool Player::light_equipped() {
-    const auto& va = state().vactor;
-    return va && va->light;
-}
-
-bool Player::light_burn_fuel(std::int32_t) {
-    // Every step while a light burns: the name is made once, not per call.
-    static const std::string name = "Player.light_burn_fuel";
-    notBuiltYet(name);
-    return true;
-}
-
-void Player::put_light_out() {
-    // The lantern object, the HUD icon and the message belong to the lantern.
-    notBuiltYet("Player.put_light_out: lantern, HUD and message");
-    if (state().vactor) state().vactor->removeLight();
-}
-void Player::turn_first_light_on() { notBuiltYet("Player.turn_first_light_on"); }
-
 ORVINT_STATIC_STATE(Player, "Player");
 
 ORVINT_REGISTER_STATICS(Player, "Player") {
@@ -274,5 +255,6 @@ ORVINT_REGISTER_STATICS(Player, "Player") {
         .staticMethod("put_light_out", &Player::put_light_out)
         .staticMethod("turn_first_light_on", &Player::turn_first_light_on);
     registerInventory(c);
+    registerLantern(c);
     registerStates(c);
 }

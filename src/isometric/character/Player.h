@@ -1,8 +1,8 @@
 // The player character (static): its isometric actor bound to its character data, the inventory
-// and equipment (PlayerInventory.cpp), gold, experience, a strength boost for a while, and the
-// values that carry it across a change of map. The world step calls update; the facade, the
-// object actions and the actor code call the rest. The blow, the shot and the lantern trace
-// "not built yet" until they land.
+// and equipment (PlayerInventory.cpp), the lantern (PlayerLantern.cpp), gold, experience, a
+// strength boost for a while, and the values that carry it across a change of map. The world step
+// calls update; the facade, the object actions and the actor code call the rest. The blow and the
+// shot trace "not built yet" until they land.
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -49,6 +49,7 @@ public:
         double WALK_SPEED = 0.375;  // tile sizes per step
         std::int32_t gold = 0;
         std::shared_ptr<VObject> lightObjectEquipped;
+        bool burnRateReported = false;  // since the lantern was lit
         std::shared_ptr<VObject> shield;
         // Carried across a change of map (World.changeMap) to the new map's player actor.
         double save_gx = 0;
@@ -112,12 +113,22 @@ public:
     static void do_strike();
     static void do_shoot();
 
-    // ---- lantern ----
+    // ---- lantern (PlayerLantern.cpp) ----
     // The player's actor carries its own light.
     static bool light_equipped();
+    // The burning lantern's "Max Fuel" ("Fuel"); -1 when no lantern burns: no actor, no own
+    // light, or no lantern object behind it.
+    static std::int32_t max_light();
+    static std::int32_t current_light();
+    // Burns amount of fuel, or the lantern's "Burn Rate" when amount is negative (0 without one,
+    // reported once per lighting); true while fuel is left, false when no lantern burns.
     static bool light_burn_fuel(std::int32_t amount = -1);
+    // Without fuel "nofuel" and false. Else it becomes the lantern that burns and the actor gets
+    // its light; an actor already lit keeps its light as it is.
+    static bool turn_light_on(const std::shared_ptr<VObject>& lantern);
+    // The first carried "light", equipped or not; false without one.
+    static bool turn_first_light_on();
     static void put_light_out();
-    static void turn_first_light_on();
 
     // ---- inventory and equipment (PlayerInventory.cpp) ----
     // Appends obj unequipped.

@@ -1,13 +1,21 @@
 #include "isometric/map/ActiveAction.h"
 
+#include "isometric/actor/VActor.h"
+#include "isometric/core/ByNameCall.h"
+#include "isometric/core/IsoErrors.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MapSpecial.h"
-#include "isometric/core/IsoErrors.h"
 #include "isometric/map/Sector.h"
-#include "isometric/actor/VActor.h"
 #include "isometric/map/VGraphNode.h"
+#include "isometric/sound/VJukebox.h"
 #include "platform/core/ClassBuilder.h"
+
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+using platform::core::Dynamic;
 
 namespace {
 
@@ -22,6 +30,27 @@ void tellSector(const std::shared_ptr<VActor>& va, const std::string& message) {
             if (a) a->hearMessage(message);
         }
     }
+}
+
+std::string cellText(const std::shared_ptr<VGraphNode>& cell) {
+    return cell ? std::to_string(cell->gridr) + "," + std::to_string(cell->gridc) + "," + std::to_string(cell->gridl)
+                : std::string("?,?,?");
+}
+
+// An integer parameter: a number cut toward zero, a missing entry 0.
+std::int32_t intParameter(const MapSpecial* d, std::size_t i) {
+    return d && i < d->parameters.size() ? d->parameters[i].asInt() : 0;
+}
+double numberParameter(const MapSpecial* d, std::size_t i) { return d ? d->numberParameter(i) : 0; }
+std::optional<std::string> textParameter(const MapSpecial* d, std::size_t i) {
+    return d ? d->textParameter(i) : std::nullopt;
+}
+
+// A registry's lookup by name; null when nothing has that name.
+Dynamic lookUp(const char* member, const std::optional<std::string>& name) {
+    Dynamic found;
+    if (name) isometric_fields::callStaticByName("ResourceHandler", member, {Dynamic(*name)}, &found);
+    return found;
 }
 
 }  // namespace
@@ -43,18 +72,76 @@ void ActiveAction::hearMessage(const std::string& message) {
 void ActiveAction::do_action() {
     if (!active) return;
     if (!action.getFunction()) {
-        auto cell = owner.lock();
-        IsoErrors::report("AA00", "null action in ActiveAction at " +
-                                                 (cell ? std::to_string(cell->gridr) + "," + std::to_string(cell->gridc) +
-                                                             "," + std::to_string(cell->gridl)
-                                                       : std::string("?,?,?")));
+        IsoErrors::report("AA00", "null action in ActiveAction at " + cellText(owner.lock()));
         return;
     }
     platform::core::DynamicArray none;
     action.call(none);
 }
 
-void ActiveAction::fbwall() { isometric_fields::notBuiltYet("ActiveAction.fbwall"); }
+void ActiveAction::fbwall() {
+    const MapSpecial* d = data.get();
+    // Each activation reads the wait again and shoots as soon as it is over.
+    if (checkWaitDelay) {
+        checkWaitDelay = false;
+        if (!d || d->parameters.size() < 11) {
+            IsoErrors::report("AA04", "Parameters array length exceeded. Probably an outdated Ketmur5 map.");
+            return;
+        }
+        waitDelay = intParameter(d, 10);
+        delay = 0;
+    }
+    if (waitDelay > 0) {
+        --waitDelay;
+        return;
+    }
+    // The last step of the firing phase still shoots: the switch-off comes before the shot.
+    if (max_life > 0) {
+        if (life > INT_MIN) --life;
+        if (life <= 0) active = false;
+    }
+    if (delay > 0) {
+        --delay;
+        return;
+    }
+    delay = intParameter(d, 8);
+
+    const auto cell = owner.lock();
+    const auto map = cell ? cell->map.lock() : nullptr;
+    if (!map) return;
+    const double gx = map->tileSize * (numberParameter(d, 1) + cell->gridc);
+    const double gy = map->tileSize * (numberParameter(d, 0) + cell->gridr);
+    const double gz = map->tileDepth * (numberParameter(d, 2) + cell->gridl);
+    const auto typeName = textParameter(d, 3);
+    const Dynamic type = lookUp("getProjectileTypeByName", typeName);
+    if (type.isNull()) {
+        IsoErrors::report("AA01", "Did not make projectile at " + cellText(cell) + " no type \"" +
+                                      typeName.value_or("null") + "\"");
+        return;
+    }
+    Dynamic made;
+    isometric_fields::callStaticByName("Projectile", "makeProjectile", {type, Dynamic(gx), Dynamic(gy), Dynamic(gz)},
+                                       &made);
+    // Off the map or in a cell a projectile may not enter: nothing flies, nothing is said.
+    const auto shot = made.getObjectAs<VActor>();
+    if (!shot) return;
+    double theta = numberParameter(d, 9) * std::numbers::pi / 180;
+    // A fire-ball with a NaN or infinite velocity would carry it into the physics: straight on.
+    if (!std::isfinite(theta)) theta = 0;
+    const Dynamic projectile = IsoLink<Projectile>::up(shot->projectile.lock());
+    const double speed = projectile.isNull() ? 0 : platform::core::getMember(projectile, "velocity").numberOrZero();
+    shot->vx = std::cos(theta) * speed;
+    shot->vy = std::sin(theta) * speed;
+    shot->vz = 0;
+    const auto soundName = textParameter(d, 4);
+    if (!soundName || soundName->empty()) return;
+    const Dynamic sound = lookUp("getSound", soundName);
+    if (sound.isNull()) {
+        IsoErrors::report("AA03", "Did not make projectile at " + cellText(cell) + " no sound " + *soundName);
+        return;
+    }
+    VJukebox::playToPlayer(sound, gx, gy, gz, 100, 2);
+}
 
 void ActiveAction::useFireWall() {
     std::weak_ptr<ActiveAction> self = std::static_pointer_cast<ActiveAction>(shared_from_this());

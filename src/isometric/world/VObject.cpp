@@ -17,6 +17,7 @@
 #include "isometric/map/PGate.h"
 #include "isometric/map/PSwitch.h"
 #include "isometric/map/Sector.h"
+#include "isometric/ui/VPrompt.h"
 #include "isometric/world/Statistic.h"
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VAStateLibrary.h"
@@ -173,8 +174,21 @@ void VObject::useSwitch() {
         if (!started) showGameMessage("swnone", {});
         return;
     }
+    // A goat statue takes the key object (its "trash") for a gold piece.
     if (sw.type && *sw.type == "goat") {
-        isometric_fields::notBuiltYet("VObject.useSwitch (goat)");
+        const bool needsKey = sw.key_name && !sw.key_name->empty();
+        if (needsKey && !Player::hasInventoryByName(*sw.key_name)) {
+            VPrompt::send_to_char_gb("Need trash");
+            return;
+        }
+        const auto map = playedMap();
+        if (!map || !map->getGoat()) {
+            showGameMessage("swnone", {});
+            return;
+        }
+        VPrompt::send_to_char_gb("You feed the statue");
+        if (sw.key_name) Player::removeInventoryByName(*sw.key_name);
+        Player::addGold(1);
         return;
     }
     IsoErrors::report("OB87", "Could not useSwitch( ) (" + type + ") not a valid switchType.");

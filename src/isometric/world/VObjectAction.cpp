@@ -6,7 +6,6 @@
 #include "isometric/character/Player.h"
 #include "isometric/core/Consts.h"
 #include "isometric/core/IsoErrors.h"
-#include "isometric/core/IsoFields.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/sound/VJukebox.h"
 #include "isometric/ui/VPrompt.h"
@@ -41,6 +40,11 @@ std::string nameOf(const VObject& o) { return o.displayName(); }
 // A statistic read as a whole number; 0 (and no report) when the object lacks it.
 std::int32_t whole(const VObject& o, const char* statistic) {
     return o.hasStatistic(statistic) ? Statistic::wholeOf(o.getStatisticValue(statistic)) : 0;
+}
+
+// A statistic read as a number; 0 (and no report) when the object lacks it.
+double number(const VObject& o, const char* statistic) {
+    return o.hasStatistic(statistic) ? Statistic::numberOf(o.getStatisticValue(statistic)) : 0;
 }
 
 // Taking the shield in use off leaves the player without one.
@@ -100,7 +104,18 @@ std::string VObjectAction::drink(const std::shared_ptr<VObject>& object) {
             VJukebox::playToPlayer(vsound, x, y, z);
         }
     }
-    isometric_fields::notBuiltYet("VObjectAction.drink: the drink's effects on the player");
+    const auto pc = Player::state().charData;
+    if (!pc) return FAIL;
+    VPrompt::send_to_char(Consts::state().CHAR_NAME + " drinks " + nameOf(*object) + ".");
+    // Each effect the drink has a statistic for, and no other: a missing one is no fault here.
+    if (object->hasStatistic("Heal")) pc->increase_hp(whole(*object, "Heal"));
+    if (object->hasStatistic("Max HP Gain")) pc->increase_max_hp(whole(*object, "Max HP Gain"));
+    if (object->hasStatistic("Refresh")) pc->increase_mv(whole(*object, "Refresh"));
+    if (object->hasStatistic("Max MV Gain")) pc->increase_max_mv(whole(*object, "Max MV Gain"));
+    if (object->hasStatistic("Strength")) {
+        Player::strengthBoost(number(*object, "Strength"), number(*object, "Strength Time"),
+                              number(*object, "Strength Jump"));
+    }
     return OK;
 }
 

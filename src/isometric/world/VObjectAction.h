@@ -17,7 +17,11 @@ public:
     // object gives "FAIL" too.
     static std::string objectAction(const std::shared_ptr<VObject>& object, const std::string& action);
     // Plays the sound of Player.soundMap named by the object's "DrinkSound" statistic, when it has
-    // one, and applies the drink to the player.
+    // one, then gives the player what the drink's statistics say, each only when present: "Heal"
+    // hit points, "Max HP Gain" to the maximum and the points, "Refresh" move points, "Max MV
+    // Gain" likewise, and "Strength" a strength boost of that multiplier for "Strength Time"
+    // hundred steps, jumping "Strength Jump" higher. The drink stays carried (consumeObject
+    // takes it). "FAIL" without the player's data.
     static std::string drink(const std::shared_ptr<VObject>& object);
     static std::string equip(const std::shared_ptr<VObject>& object);
     static std::string remove(const std::shared_ptr<VObject>& object);

@@ -244,8 +244,8 @@ void RenderProbe::watchPlayer() {
         TRACE(P + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
               std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
         lastSector = sector;
-        // A change of sector puts the lantern out (Player.put_light_out) and nothing lights it
-        // again yet (the inventory's lantern is not built): the probe does, so that the dark
+        // A change of sector puts the lantern out (Player.put_light_out), and this player carries
+        // no lantern object for the actor code to light again: the probe does, so that the dark
         // cellar shows by its light.
         if (!va->light) {
             lightLantern();

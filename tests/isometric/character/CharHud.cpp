@@ -4,6 +4,7 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/SceneScript.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/character/Player.h"
 #include "platform/core/ClassBuilder.h"
 
 namespace chartest {
@@ -34,8 +35,13 @@ ORVINT_REGISTER_CLASS(chartest::Hud, "tests.char.Hud", com::quorbel::behavior::S
                        chartest::heard().push_back("hp " + std::to_string(OrvintEngine::player_hp()));
                        return platform::core::Dynamic();
                    })
-        .rawMethod("_customEvent_UpdateMVBar", [](chartest::Hud&, platform::core::DynamicArray&) {
-            chartest::heard().push_back("mv " + std::to_string(OrvintEngine::player_mv()));
+        .rawMethod("_customEvent_UpdateMVBar",
+                   [](chartest::Hud&, platform::core::DynamicArray&) {
+                       chartest::heard().push_back("mv " + std::to_string(OrvintEngine::player_mv()));
+                       return platform::core::Dynamic();
+                   })
+        .rawMethod("_customEvent_UpdateLightIcon", [](chartest::Hud&, platform::core::DynamicArray&) {
+            chartest::heard().push_back("light " + std::to_string(Player::current_light()));
             return platform::core::Dynamic();
         });
 }

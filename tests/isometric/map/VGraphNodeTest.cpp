@@ -392,16 +392,16 @@ TEST(VGraphNodeSpecials, TheWallRunsOnlyWhileActiveAndItsCellAndActionMakeNoCycl
         watch = a;
         watchCell = cell;
         DrawStack::resetErrors();
-        testsupport::TraceRecorder trace;
         cell->update();  // inactive: nothing runs
+        EXPECT_TRUE(errorCodes().empty());
         a->hearMessage("on");
         EXPECT_TRUE(a->active);
         EXPECT_EQ(a->life, 12);
         cell->update();
         cell->update();
-        // The firing is not built yet: traced once in a run (nothing else here fires a wall).
-        EXPECT_EQ(trace.count("not built yet: ActiveAction.fbwall"), 1);
-        EXPECT_TRUE(errorCodes().empty());  // an action is installed: no AA00
+        // The installed callable is the wall's own step (no AA00): its 8 parameters are short of
+        // 11, and without a type name its first shot finds no projectile.
+        EXPECT_EQ(errorCodes(), (std::vector<std::string>{"AA04", "AA01"}));
     }
     // The map's active list holds the cell, the cell its action, the action its callable.
     EXPECT_TRUE(watch.expired());

@@ -9,6 +9,8 @@
 #include "isometric/character/Player.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/PSwitch.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/Game.h"
 #include "isometric/world/Statistic.h"
@@ -57,7 +59,8 @@ struct Actions {
         hud = listen("HUD Behavior");
         listen("Inventory Manager");
         auto game = std::make_shared<Game>("G");
-        for (const char* m : {"tooweak", "nolamp", "lampfull", "emptycan", "lampfill", "noprereq", "lowexp", "learn"}) {
+        for (const char* m :
+             {"tooweak", "nolamp", "lampfull", "emptycan", "lampfill", "noprereq", "lowexp", "learn", "swnone"}) {
             game->addMessage(m, m, "normal", "prompt");
         }
         OrvintIsometric::state().game = game;
@@ -154,6 +157,97 @@ TEST(VObjectActions, OilPoursIntoTheLampUpToFull) {
     EXPECT_EQ(VObjectAction::objectAction(oil, "use"), "FAIL");
     EXPECT_EQ(Actions::lastLine(), "emptycan");
     EXPECT_EQ(VObjectAction::objectAction(a.carry("Stone", "junk"), "use"), "FAIL");
+}
+
+// Each effect a drink has a statistic for, on a player at 10 of 20 hit points and 5 of 20 move
+// points; the drink itself stays carried.
+TEST(VObjectActions, ADrinkGivesWhatItsStatisticsSay) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, Dynamic>> stats;
+        std::int32_t hp, maxHp, en, maxEn;
+        double boost;
+        std::int32_t boostSteps;
+        double zmod;
+        Strings hud;
+    };
+    const Case cases[] = {
+        {"water", {}, 10, 20, 5, 20, 0, 0, 0, {}},
+        {"heal", {{"Heal", Dynamic(4)}}, 14, 20, 5, 20, 0, 0, 0, {"HUD Behavior _customEvent_UpdateHPBar"}},
+        {"heal past full", {{"Heal", Dynamic("50")}}, 20, 20, 5, 20, 0, 0, 0, {"HUD Behavior _customEvent_UpdateHPBar"}},
+        {"poison", {{"Heal", Dynamic(-3)}}, 7, 20, 5, 20, 0, 0, 0, {"HUD Behavior _customEvent_UpdateHPBar"}},
+        {"more life", {{"Max HP Gain", Dynamic(5)}}, 15, 25, 5, 20, 0, 0, 0, {"HUD Behavior _customEvent_UpdateHPBar"}},
+        {"refresh", {{"Refresh", Dynamic(6)}}, 10, 20, 11, 20, 0, 0, 0, {"HUD Behavior _customEvent_UpdateMVBar"}},
+        {"more breath", {{"Max MV Gain", Dynamic(3)}}, 10, 20, 8, 23, 0, 0, 0, {"HUD Behavior _customEvent_UpdateMVBar"}},
+        {"strength",
+         {{"Strength", Dynamic(1.5)}, {"Strength Time", Dynamic(3)}, {"Strength Jump", Dynamic(2)}},
+         10, 20, 5, 20, 1.5, 300, 2, {}},
+        {"strength alone", {{"Strength", Dynamic(2)}}, 10, 20, 5, 20, 2, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actions a;
+        auto& pc = *Player::state().charData;
+        pc.hp = 10;
+        pc.en = 5;
+        // A new game keeps the last case's boost.
+        Player::state().strength_boost_mult = Player::state().strength_boost_zmod = 0;
+        Player::state().strength_boost_time = 0;
+        auto drink = a.carry("Tonic", "drink", c.stats);
+        heard().clear();
+        EXPECT_EQ(VObjectAction::objectAction(drink, "drink"), "OK");
+        EXPECT_EQ(pc.hp, c.hp);
+        EXPECT_EQ(pc.max_hp, c.maxHp);
+        EXPECT_EQ(pc.en, c.en);
+        EXPECT_EQ(pc.max_en, c.maxEn);
+        EXPECT_EQ(Player::state().strength_boost_mult, c.boost);
+        EXPECT_EQ(Player::state().strength_boost_time, c.boostSteps);
+        EXPECT_EQ(Player::state().strength_boost_zmod, c.zmod);
+        EXPECT_EQ(heard(), c.hud);
+        EXPECT_TRUE(Player::hasInventory(drink));
+        EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
+    }
+    Player::state().charData = nullptr;
+    auto drink = Actions::carry("Tonic", "drink", {{"Heal", Dynamic(4)}});
+    EXPECT_EQ(VObjectAction::objectAction(drink, "drink"), "FAIL") << "no player data";
+}
+
+// A goat statue on the played map takes the switch's key object for a gold piece.
+TEST(VObjectActions, TheGoatSwitchTradesItsKeyForGold) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> key;
+        bool carried, goat;
+        const char* line;
+        std::int32_t gold;
+        bool keptKey;
+    };
+    const Case cases[] = {
+        {"fed", std::string("Trash"), true, true, "You feed the statue", 1, false},
+        {"nothing to feed", std::string("Trash"), false, true, "Need trash", 0, false},
+        {"no statue", std::string("Trash"), true, false, "swnone", 0, true},
+        {"no key asked", std::string(""), false, true, "You feed the statue", 1, false},
+        {"no key at all", std::nullopt, false, true, "You feed the statue", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actions a;
+        auto map = std::make_shared<MapNode>("M");
+        MapNode::state().currentMap = map;
+        auto lever = std::make_shared<VObject>(std::make_shared<VObjectData>("Goat Lever"));
+        lever->switchControl = std::make_shared<PSwitch>(lever, std::string("g1"), std::string("goat"));
+        lever->switchControl->key_name = c.key;
+        map->objects = {lever};
+        if (c.goat) map->objects.push_back(std::make_shared<VObject>(std::make_shared<VObjectData>("Goat L")));
+        if (c.carried) a.carry("Trash", "junk");
+        const std::int32_t goldBefore = Player::state().gold;
+        lever->useSwitch();
+        EXPECT_EQ(Actions::lastLine(), c.line);
+        EXPECT_EQ(Player::state().gold - goldBefore, c.gold);
+        EXPECT_EQ(Player::hasInventoryByName("Trash"), c.keptKey);
+        EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
+        MapNode::state().currentMap = nullptr;
+    }
 }
 
 TEST(VObjectActions, ReadingTeachesASkillForExperience) {

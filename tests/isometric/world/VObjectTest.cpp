@@ -216,7 +216,7 @@ TEST(VObjectAction, UnknownActionsFailAndNullObjectsDoNothing) {
     ASSERT_EQ(IsoErrors::state().errorStrings.size(), 1u);
     EXPECT_EQ(IsoErrors::state().errorStrings[0], "OA00: Undefined object action handler fly");
     EXPECT_EQ(VObjectAction::objectAction(nullptr, "drink"), "FAIL");
-    EXPECT_EQ(VObjectAction::objectAction(lamp, "drink"), "OK");
+    EXPECT_EQ(VObjectAction::objectAction(lamp, "drink"), "FAIL") << "no player data to drink";
     // A light goes on as any other object that is neither armour, shield nor weapon.
     EXPECT_EQ(VObjectAction::objectAction(lamp, "equip"), "OK");
     EXPECT_TRUE(lamp->equipped);
