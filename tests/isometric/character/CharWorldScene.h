@@ -1,7 +1,7 @@
 // A busy world for the world-step benchmark and its allocation case: a 32 x 32 x 2 map of two
 // sectors made as the actor tests make theirs, the player in the middle (too many hit points to
 // die), 50 mobiles (30 pawns that chase it, 10 cameras, 10 spike traps that rise when it comes
-// near), projectiles kept at 20 and 4 fire-ball walls switched by the player's sector. `step` is
+// near), projectiles kept at 20 or more and 4 fire-ball walls firing west. `step` is
 // one world step with the engine's timers; `thinking(false)` stops every brain, the baseline.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "isometric/character/Player.h"
 #include "isometric/character/Projectile.h"
 #include "isometric/character/ProjectileType.h"
+#include "isometric/map/ActiveAction.h"
 #include "isometric/map/MapSpecial.h"
 #include "isometric/world/World.h"
 
@@ -70,16 +71,19 @@ public:
             place(jaws, cell(), cell(), "spikes",
                   {platform::core::Dynamic("playernear"), platform::core::Dynamic("lower"), platform::core::Dynamic(2)});
         }
-        // The walls of the second sector fire while the player is in it.
+        // Walls on the east edge fire pebbles west every 20 steps, for ever once switched on.
+        ResourceHandler::state().projectileTypes.push_back(pebble);
         for (int i = 0; i < 4; ++i) {
             auto wall = MapSpecial::make(fix.map, "fbwall", 2 + 8 * i, SIZE - 2, 0);
             if (!wall) continue;
             wall->tileSpecial = true;
-            wall->parameters = {platform::core::Dynamic(1), platform::core::Dynamic(0), platform::core::Dynamic(0),
-                                platform::core::Dynamic(0), platform::core::Dynamic(50),
-                                platform::core::Dynamic("enter-sector"), platform::core::Dynamic("exit-sector"),
-                                platform::core::Dynamic(0)};
-            if (auto n = fix.cell(wall->row, wall->col, 0)) n->addSpecial(wall);
+            using platform::core::Dynamic;
+            wall->parameters = {Dynamic(0),  Dynamic(-1), Dynamic(0),   Dynamic("Pebble"), Dynamic(""), Dynamic("walls-on"),
+                                Dynamic("walls-off"), Dynamic(0), Dynamic(19), Dynamic(180), Dynamic(0)};
+            auto n = fix.cell(wall->row, wall->col, 0);
+            if (!n) continue;
+            n->addSpecial(wall);
+            for (const auto& a : n->activeActions) a->hearMessage("walls-on");
         }
         topUpProjectiles();
     }
