@@ -1,7 +1,7 @@
 // A warm world step of a busy map (50 mobiles thinking, 20 projectiles, 4 fire-ball walls firing)
 // allocates no more than the same step with every brain stopped, and reports nothing: the brains'
-// scans, sorts and sight lines run out of what they kept. Each side is counted over steady steps after a warm-up,
-// the projectiles topped up outside the count (a new projectile is a new actor).
+// scans, sorts and sight lines run out of what they kept. Each side is counted over steady steps
+// after a warm-up, the projectiles topped up outside the count (a new projectile is a new actor).
 #include "../../support/AllocCounter.h"
 #include "CharWorldScene.h"
 
