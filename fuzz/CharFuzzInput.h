@@ -32,7 +32,7 @@ struct Bytes {
 inline const char* const TEXTS[] = {"",        "Sword",  "Buckler", "Jerkin", "Lamp",    "Arrow",  "Note",
                                     "true",    "false",  "null",    "1",      "-1",      "1e300",  "nan",
                                     "3abc",    "idle",   "raised",  "alert",  "playerAt", "up",    "down",
-                                    "playernear", "lower", "enter-sector", "exit-sector", "fireball1", "x y"};
+                                    "playernear", "lower", "enter-sector", "exit-sector", "Pebble", "x y"};
 
 // A fuzzed value; lists and maps nest up to `depth` deep with up to 7 entries.
 inline platform::core::Dynamic value(Bytes& in, int depth = 2) {
@@ -59,7 +59,11 @@ inline platform::core::Dynamic value(Bytes& in, int depth = 2) {
     default: {
         if (depth <= 0) return Dynamic();
         Dynamic m = Dynamic::map();
-        for (int i = 0; i < b % 4; ++i) m.set(TEXTS[in.next() % std::size(TEXTS)], value(in, depth - 1));
+        for (int i = 0; i < b % 4; ++i) {
+            // The key first: the order a call's arguments are evaluated in is the compiler's.
+            const char* key = TEXTS[in.next() % std::size(TEXTS)];
+            m.set(key, value(in, depth - 1));
+        }
         return m;
     }
     }

@@ -28,6 +28,7 @@
 
 #include <box2d/b2_body.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,7 +52,7 @@ std::shared_ptr<MapSpecial> special(charfuzz::Bytes& in) {
     auto s = std::make_shared<MapSpecial>();
     const std::uint8_t b = in.next();
     s->name = b < 200 ? SPECIALS[b % std::size(SPECIALS)] : charfuzz::TEXTS[b % std::size(charfuzz::TEXTS)];
-    const int count = in.next() % 10;
+    const int count = in.next() % 12;  // a fire-ball wall reads 11
     for (int i = 0; i < count; ++i) s->parameters.push_back(charfuzz::value(in, 1));
     return s;
 }
@@ -114,10 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pebble->template_ = std::make_shared<ActorType>(31, 0, "PebbleActor", 0, -1, ActorType::BehaviorValues{},
                                                         b2BodyDef{}, 1, false, true, false);
         pebble->vatname = "PebbleVat";
+        ResourceHandler::state().projectileTypes.push_back(pebble);  // what the walls fire
 
         charfuzz::Bytes in{data, size};
-        auto player = fix.spawn(16 + in.next() % (W * 32 - 32), 16 + in.next() % (H * 32 - 32), 0,
-                                isotest::IsoMapFixture::type(0.25, 1, "P"));
+        // Read one after the other: the order a call's arguments are evaluated in is the compiler's.
+        const double px = 16 + in.next() % (W * 32 - 32);
+        const double py = 16 + in.next() % (H * 32 - 32);
+        auto player = fix.spawn(px, py, 0, isotest::IsoMapFixture::type(0.25, 1, "P"));
         fix.map->player = player;
         Player::state().vactor = player;
 
@@ -145,13 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mobiles.push_back(m);
         }
 
-        // The rest of the input pushes the player: a byte per ten steps.
+        // The rest of the input moves the player, a byte per ten steps, up to 8 pixels each way
+        // and within the map, across the sectors' border and back.
         for (int t = 0; t < STEPS; ++t) {
             if (t % 10 == 0 && !in.empty() && Player::state().vactor) {
                 const std::uint8_t b = in.next();
                 auto& p = *Player::state().vactor;
-                p.vx = double(int(b % 16) - 8);
-                p.vy = double(int(b / 16) - 8);
+                p.gx = std::clamp(p.gx + double(int(b % 16) - 8), 8.0, W * 32 - 8.0);
+                p.gy = std::clamp(p.gy + double(int(b / 16) - 8), 8.0, H * 32 - 8.0);
+                p.positionUpdate();
             }
             step(fix);
         }
