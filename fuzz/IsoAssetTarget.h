@@ -118,6 +118,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // The engine whose timers a world step runs.
+    com::quorbel::Engine& engine() { return *bare.engine; }
+
 private:
     static bool prepare() {
         platform::core::StaticStates::resetAll();

@@ -507,6 +507,34 @@ void checkAsset(const std::string& type, Element& e, IsoContext& ctx) {
         for (auto& c : e.children)
             if (c.name == "map" && *c.get("name") == *e.get("startMap")) listed = true;
         if (!listed) fail(e.whereOf("startMap"), "the start map is one of the game's maps");
+        // The start inventory and equipment, each a list of object names joined by ",": an
+        // unknown one is lost at the start, and equipping what is not carried equips nothing.
+        std::set<std::string> carried;
+        for (const char* part : {"inventory", "equip"})
+            for (auto& c : e.children) {
+                if (c.name != part) continue;
+                std::stringstream in(c.text);
+                for (std::string item; std::getline(in, item, ',');) {
+                    if (item.empty()) continue;
+                    if (!ctx.has("object", item)) fail(c.whereOf("text"), "\"" + item + "\" names no object read before the game");
+                    if (std::string(part) == "inventory") carried.insert(item);
+                    else if (!carried.count(item)) fail(c.whereOf("text"), "\"" + item + "\" is no object of the game's inventory");
+                }
+            }
+    }
+    if (type == "object") {
+        const std::string* kind = e.get("typename");
+        const std::string* sub = e.get("subtypename");
+        // The player's attack knows a blow and a shot; any other weapon is reported at each attack.
+        if (kind && *kind == "weapon" && (!sub || (*sub != "strike" && *sub != "shoot")))
+            fail(sub ? e.whereOf("subtypename") : e.where, "a weapon's subtypename is \"strike\" or \"shoot\"");
+        // A lantern burns its fuel at its burn rate; without one it is reported at every lighting.
+        if (kind && *kind == "light") {
+            bool burns = false;
+            for (auto& c : e.children)
+                if (c.name == "statistic" && *c.get("name") == "Burn Rate") burns = true;
+            if (!burns) fail(e.where, "a light has a statistic \"Burn Rate\" ([[asset.statistic]])");
+        }
     }
     if (type == "text") {
         const std::string& file = *e.get("filename");

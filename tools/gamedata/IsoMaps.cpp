@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -79,6 +80,27 @@ std::vector<float> numbers(Fields& f, const std::string& key, size_t n) {
 }
 
 std::string rcl(int r, int c, int l) { return "(" + std::to_string(r) + ", " + std::to_string(c) + ", " + std::to_string(l) + ")"; }
+
+// The specials the characters read by position: each parameter a number ('n') or a text ('t'), a
+// sound name checked against the sounds read before the map. A parameter of the other kind reads
+// as 0 or no text in the engine, silently.
+struct CharacterSpecial {
+    const char* name;
+    const char* kinds;
+    const char* parameters;  // what each is, for the message
+    const char* kind;        // "sprite" (a mobile's special) or "tile" (a cell's action)
+    int sound;               // the index of a sound name, -1 for none
+    bool soundMayBeEmpty;
+};
+
+constexpr CharacterSpecial kCharacterSpecials[] = {
+    {"sensor", "nnntt", "horizontal view, vertical view, alarm cool-down, report message, alarm sound", "sprite", 4, false},
+    {"spikes", "ttn", "raise message, lower message, automatic lower time", "sprite", -1, false},
+    {"fbwall", "nnnttttnnnn",
+     "row, column and level offsets, projectile, launch sound, activate message, deactivate message, life, "
+     "steps between shots, angle, first wait",
+     "tile", 4, true},
+};
 
 void needInside(const Grid& g, int r, int c, int l, const Where& w) {
     if (!g.inside(r, c, l)) fail(w, "cell " + rcl(r, c, l) + " lies outside the map's " + std::to_string(g.h) + " rows, " +
@@ -602,6 +624,23 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
             std::stringstream in(params[0].s);
             for (std::string item; std::getline(in, item, ',');)
                 if (!ctx.has("object", item)) fail(sp.where("params"), "\"" + item + "\" names no object read before the map");
+        }
+        for (const CharacterSpecial& cs : kCharacterSpecials) {
+            if (sname != cs.name) continue;
+            const std::string count = std::to_string(std::strlen(cs.kinds));
+            if (kind != cs.kind) fail(sp.where("kind"), "a \"" + sname + "\" special is a " + cs.kind + " special");
+            if (params.size() != std::strlen(cs.kinds))
+                fail(sp.where("params"), "a \"" + sname + "\" special has " + count + " parameters (" + cs.parameters + "), not " +
+                                             std::to_string(params.size()));
+            for (size_t k = 0; k < params.size(); ++k) {
+                const bool isText = params[k].kind == Value::Kind::String;
+                if (isText != (cs.kinds[k] == 't'))
+                    fail(sp.where("params"), "parameter " + std::to_string(k) + " of a \"" + sname + "\" special is " +
+                                                 (cs.kinds[k] == 't' ? "a text" : "a number") + " (" + cs.parameters + ")");
+            }
+            if (cs.sound >= 0 && !(cs.soundMayBeEmpty && text(size_t(cs.sound)).empty()) &&
+                !ctx.has("sound", text(size_t(cs.sound))))
+                fail(sp.where("params"), "\"" + text(size_t(cs.sound)) + "\" names no sound read before the map");
         }
         sp.finish();
         pugi::xml_node n = map.append_child("special");

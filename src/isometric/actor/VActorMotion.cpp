@@ -389,7 +389,7 @@ double ceilingHeight(const MapNode& m, const VActor& va, const std::shared_ptr<V
             return wallsTouch(above, base) ? double(nl) * td : top;
         }
     }
-    return double(level + 1) * td + depth - 1;
+    return (double(level) + 1) * td + depth - 1;
 }
 
 }  // namespace
@@ -414,7 +414,8 @@ void VActor::z_move_by(double dz, bool perStep) {
             const std::int32_t level = truncTo<std::int32_t>(z / td);
             auto from = m.nodeAtGrid(here.row, here.column, level);
             const std::int32_t nl = truncTo<std::int32_t>(target / td);
-            const std::int32_t stepLevel = std::max(nl, level - 1);
+            // In 64 bits: an actor put far below the map by name stands on the lowest level there is.
+            const auto stepLevel = std::int32_t(std::max<std::int64_t>(nl, std::int64_t(level) - 1));
             auto below = m.nodeAtGrid(here.row, here.column, stepLevel);
             const double f = floorHeight(m, *this, from, here.row, here.column, level, below, stepLevel, base);
             if (target < f) {
@@ -423,7 +424,7 @@ void VActor::z_move_by(double dz, bool perStep) {
                 onGround_temp = true;
                 return;
             }
-            if (nl >= level - 1) break;
+            if (std::int64_t(nl) >= std::int64_t(level) - 1) break;
             z = std::nextafter(double(level) * td, -std::numeric_limits<double>::infinity());
         }
         if (std::abs(dz) < ZERO) {
@@ -438,9 +439,11 @@ void VActor::z_move_by(double dz, bool perStep) {
     const double depth = vactor_detail::cylinderDepth(*this);
     const std::int32_t topLevel = truncTo<std::int32_t>((gz + depth) / td);
     const std::int32_t nl = truncTo<std::int32_t>((gz + depth + dz) / td);
-    for (std::int32_t k = nl > topLevel + 1 ? topLevel + 1 : nl; k <= nl; ++k) {
-        auto above = m.nodeAtGrid(here.row, here.column, k);
-        const double c = ceilingHeight(m, *this, cell, here.row, here.column, here.level, above, k, depth, base);
+    // In 64 bits: a top at the highest level there is has no level above it to count to.
+    for (std::int64_t k = std::min<std::int64_t>(std::int64_t(topLevel) + 1, nl); k <= nl; ++k) {
+        auto above = m.nodeAtGrid(here.row, here.column, std::int32_t(k));
+        const double c =
+            ceilingHeight(m, *this, cell, here.row, here.column, here.level, above, std::int32_t(k), depth, base);
         if (gz + depth + dz > c) {
             // Never below the floor of its own level.
             set_gz(std::max(c - depth, double(here.level) * td));

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 using platform::core::Dynamic;
 using platform::core::truncTo;
@@ -127,11 +129,30 @@ void AIHandler::lookAround() {
 
 // --- lines of sight ---
 
+// The steps [first, last) of a walk of `count` steps along one axis, from `start` by `step` (the
+// coordinate after step i is start + (i + 1) x step), whose coordinate lies within lo..hi.
+static std::pair<std::int64_t, std::int64_t> stepsWithin(std::int64_t start, std::int64_t step, std::int64_t lo,
+                                                         std::int64_t hi, std::int64_t count) {
+    std::int64_t a = step > 0 ? lo - start - 1 : start - hi - 1;
+    std::int64_t b = step > 0 ? hi - start - 1 : start - lo - 1;
+    a = std::max<std::int64_t>(a, 0);
+    b = std::min<std::int64_t>(b + 1, count);
+    return {a, std::max(a, b)};
+}
+
 // The supercover walk of `bsCoverTest`, on a known level or (-1) on the wide columns.
 static bool coverLine(std::int32_t row0, std::int32_t col0, std::int32_t row1, std::int32_t col1, bool blockVoid,
                       std::int32_t level) {
     if (row0 == row1 && col0 == col1) return true;
     auto map = MapNode::state().currentMap;
+    // Where void does not block, only the steps whose cells (or the side cells beside them) can lie
+    // on the map matter: a line between far-off cells given by name would otherwise walk billions
+    // of void cells. The walk jumps to the first such step with the state it would have there.
+    // Where void blocks, the walk ends at the first void cell anyway.
+    const bool clip = !blockVoid && map && map->width > 0;
+    const std::int64_t width = map ? map->width : 0;
+    const std::int64_t wideLo = level >= 0 ? level * width : 0;
+    const std::int64_t wideHi = level >= 0 ? wideLo + width : width * (map ? map->depth : 0);
     bool blocked = false;
     auto examine = [&](std::int64_t r, std::int64_t c) {
         if (blocked || (r == row0 && c == col0) || (r == row1 && c == col1)) return;
@@ -148,7 +169,18 @@ static bool coverLine(std::int32_t row0, std::int32_t col0, std::int32_t row1, s
     std::int64_t row = row0, col = col0;
     if (Dr > Dc) {
         std::int64_t error = adr, previous = adr;
-        for (std::int64_t i = 0; i < adr && !blocked; ++i) {
+        std::int64_t first = 0, last = adr;
+        if (clip) std::tie(first, last) = stepsWithin(row0, rowStep, -1, map->height, adr);
+        if (first > 0) {
+            // After `first` steps the error has grown by first x Dc and dropped by Dr at each
+            // column step, of which there were as many as keep it within 1..Dr.
+            const __int128 total = __int128(adr) + __int128(first) * Dc;
+            const __int128 columnSteps = (total - 1) / Dr;
+            row += first * rowStep;
+            col += std::int64_t(columnSteps) * colStep;
+            error = previous = std::int64_t(total - columnSteps * Dr);
+        }
+        for (std::int64_t i = first; i < last && !blocked; ++i) {
             row += rowStep;
             error += Dc;
             if (error > Dr) {
@@ -169,7 +201,16 @@ static bool coverLine(std::int32_t row0, std::int32_t col0, std::int32_t row1, s
         }
     } else {
         std::int64_t error = adc, previous = adc;
-        for (std::int64_t i = 0; i < adc && !blocked; ++i) {
+        std::int64_t first = 0, last = adc;
+        if (clip) std::tie(first, last) = stepsWithin(col0, colStep, wideLo - 1, wideHi, adc);
+        if (first > 0) {
+            const __int128 total = __int128(adc) + __int128(first) * Dr;
+            const __int128 rowSteps = (total - 1) / Dc;
+            col += first * colStep;
+            row += std::int64_t(rowSteps) * rowStep;
+            error = previous = std::int64_t(total - rowSteps * Dc);
+        }
+        for (std::int64_t i = first; i < last && !blocked; ++i) {
             col += colStep;
             error += Dr;
             if (error > Dc) {
@@ -220,7 +261,18 @@ bool AIHandler::bsCoverTestGrid(double x1, double y1, double z1, double x2, doub
     const std::int32_t from = std::min(l1, l2), to = std::max(l1, l2);
     const std::int32_t startSector =
         map->sectorAt(truncTo<std::int32_t>(y1 / t), truncTo<std::int32_t>(x1 / t), l1);
-    for (std::int32_t i = from; i <= to; ++i) {
+    // Levels beyond the map are void. Where void does not block they change nothing and are not
+    // walked (a point given by name may lie billions of levels away); where it blocks, the levels
+    // next to the map are walked and a line reaching further is blocked.
+    std::int64_t first = from, last = to;
+    if (!blockVoid) {
+        first = std::max<std::int64_t>(first, 0);
+        last = std::min<std::int64_t>(last, std::int64_t(map->depth) - 1);
+    } else if (from < -1 || to > std::int64_t(map->depth)) {
+        return false;
+    }
+    for (std::int64_t level = first; level <= last; ++level) {
+        const std::int32_t i = std::int32_t(level);
         const double t0 = std::max(0.0, (depth * i - sz) / dz), t1 = std::min(1.0, (depth * (i + 1) - sz) / dz);
         const double p0x = sx + t0 * dx, p0y = sy + t0 * dy, p1x = sx + t1 * dx, p1y = sy + t1 * dy;
         const std::int32_t r0 = truncTo<std::int32_t>(p0y / t), c0 = truncTo<std::int32_t>(p0x / t);

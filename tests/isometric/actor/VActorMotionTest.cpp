@@ -337,6 +337,26 @@ TEST(VActorMotion, FallsLandOnTheFloorsTheRulesGive) {
     EXPECT_EQ(slow->gz, TD + 4);
 }
 
+TEST(VActorMotion, AnActorAtTheLevelLimitsMovesWithoutOverflow) {
+    // Put there by name; the levels saturate at the 32-bit limits and each step stays finite.
+    struct Case {
+        const char* name;
+        double z, dz;
+    };
+    const Case cases[] = {
+        {"falling at the lowest level", -1e300, -5},
+        {"rising at the highest level", 1e300, 5},
+        {"rising toward the highest level", 0, 1e300},
+    };
+    for (const auto& c : cases) {
+        IsoMapFixture f;
+        auto va = f.spawn(80, 80, 0);
+        va->gz = c.z;
+        va->z_move_by(c.dz, true);
+        EXPECT_TRUE(std::isfinite(va->gz)) << c.name;
+    }
+}
+
 TEST(VActorMotion, AFallLandsOnStairsAndAFastFallOnTheFirstFloorCrossed) {
     IsoMapFixture f;
     auto stairs = f.cell(2, 2, 0);

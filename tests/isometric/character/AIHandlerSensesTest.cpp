@@ -19,6 +19,7 @@
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,18 @@ TEST_F(Senses, CoverTestWalksEveryCellTheLineTouches) {
         {"a void passes", 2, 0, 2, 4, {}, {{2, 2}}, false, true, -1, -1},
         {"a void blocks when asked", 2, 0, 2, 4, {}, {{2, 2}}, true, false, 2, 2},
         {"row-major, steep", 0, 1, 4, 2, {{2, 1}}, {}, false, false, 2, 1},
+        // Far-off ends given by name: the walk over the map is the same, the void around it
+        // costs nothing (it once walked every one of four billion cells).
+        {"far-off ends across a wall", 2, INT32_MIN, 2, INT32_MAX, {{2, 2}}, {}, false, false, 2, 2},
+        {"far-off ends, nothing in the way", 2, INT32_MIN, 2, INT32_MAX, {}, {}, false, true, -1, -1},
+        {"far-off ends block at the first void when asked", 2, INT32_MIN, 2, INT32_MAX, {}, {}, true, false, 2,
+         INT32_MIN + 1},
+        {"a far-off steep line crosses the map in column 2", -1000000000, 0, 1000000000, 4, {{3, 2}}, {}, false, false, 3, 2},
+        {"the same line passes beside column 1", -1000000000, 0, 1000000000, 4, {{3, 1}, {3, 3}}, {}, false, true, -1, -1},
+        {"a far-off flat line crosses the map in row 2", 0, -1000000000, 4, 1000000000, {{2, 4}}, {}, false, false, 2, 4},
+        {"the same line passes beside row 1", 0, -1000000000, 4, 1000000000, {{1, 4}, {3, 4}}, {}, false, true, -1, -1},
+        {"a far-off diagonal meets both side cells of each corner", -1000000000, -1000000000, 1000000000, 1000000000,
+         {{3, 2}}, {}, false, false, 3, 2},
     };
     for (const auto& c : cases) {
         isotest::IsoMapFixture f{6, 6, 3, {3}};
@@ -136,6 +149,27 @@ TEST_F(Senses, SightAcrossLevelsStopsAtAFloorOfAnotherSector) {
     // The line enters level 1 at x = 16 + 0.6 × 64 = 54.4: column 1.
     fix.setCell(0, 1, 1, VGraphNode::NODE_TYPE_FLOOR, fix.sector(1));
     EXPECT_FALSE(AIHandler::bsCoverTestGrid(0.5 * T, 0.5 * T, 4, 2.5 * T, 0.5 * T, 1.5 * D));
+}
+
+TEST_F(Senses, SightToAPointFarBeyondTheLevelsWalksOnlyTheMapsLevels) {
+    // Given by name, a point 10^12 pixels up once walked four billion void levels.
+    struct Case {
+        const char* what;
+        double z1, z2;
+        bool blockVoid, clear;
+    };
+    const Case cases[] = {
+        {"far above: the map's levels only", 4, 1e12, false, true},
+        {"far below: the floor of level 0 stops it", -1e12, 4, false, false},
+        {"far above where void blocks", 4, 1e12, true, false},
+        {"one level above the map where void blocks: walked", 4, 3.5 * D, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AIHandler::bsCoverTestGrid(0.5 * T, 0.5 * T, c.z1, 0.5 * T, 0.5 * T, c.z2, c.blockVoid), c.clear) << c.what;
+    }
+    // The map's own levels still count: a floor of the other sector on level 1 above the start.
+    fix.setCell(0, 0, 1, VGraphNode::NODE_TYPE_FLOOR, fix.sector(1));
+    EXPECT_FALSE(AIHandler::bsCoverTestGrid(0.5 * T, 0.5 * T, 4, 0.5 * T, 0.5 * T, 1e12));
 }
 
 TEST_F(Senses, SoundCarriesInTwelveCellsBeyondEight) {
