@@ -5,6 +5,7 @@
 //   entry points renderStage (the stage buffer, the overlay split), drawInto (BitmapData::draw)
 //   tree walk    renderObject: transform, opacity, colour, blend mode; whether to draw in a group
 //   leaves       bitmaps (pixman first, Cairo otherwise) and tile maps
+//   base layer   the stage's first tile map, kept over the stage colour and copied while unchanged
 //   groups       pixel loops for filters and colour transforms, compositing a group back
 #include "platform/display/Renderer.h"
 
@@ -86,6 +87,13 @@ bool opaqueCover(const DisplayObjectContainer& stage, int w, int h) {
         return m.tx < 0.5 && m.ty < 0.5 && m.tx + bd->getWidth() > w - 0.5 && m.ty + bd->getHeight() > h - 0.5;
     }
     return false;
+}
+
+bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+bool sameTile(const Tile& a, const Tile& b) {
+    const double da[] = {a.x, a.y, a.scaleX, a.scaleY, a.alpha}, db[] = {b.x, b.y, b.scaleX, b.scaleY, b.alpha};
+    return a.id == b.id && a.visible == b.visible && sameBits(da, db, 5);
 }
 
 }  // namespace
@@ -203,7 +211,11 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     if (target.empty()) return;
     target.flush();
     const uint32_t bg = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
-    if (!opaqueCover(stage, target.width, target.height)) pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
+    findBase(stage);
+    // With a base tile map the stage colour goes in when the map is drawn, or comes with its copy.
+    if (!base.candidate && !opaqueCover(stage, target.width, target.height)) {
+        pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
+    }
     target.markDirty();
     if (overlay && !overlay->empty()) {
         overlay->flush();
@@ -233,6 +245,7 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     }
     customsOut = nullptr;
     overlaySurface = nullptr;
+    base.candidate = nullptr;
 }
 
 void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap,
@@ -579,6 +592,14 @@ void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom
 }
 
 void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
+    if (&t == base.candidate) {
+        drawBase(t, s);
+        return;
+    }
+    drawTiles(t, s, mode);
+}
+
+void Renderer::drawTiles(const Tilemap& t, const State& s, BlendMode mode) {
     const Tileset* ts = t.getTileset().get();
     if (!ts || !ts->getBitmapData() || t.getTiles().empty()) return;
     const Surface* src = ts->getBitmapData()->getSurface();
@@ -587,12 +608,41 @@ void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
     const bool smooth = t.getSmoothing() || s.smooth;
     const bool translated = s.m.isTranslation();
     const IRect sheet{0, 0, src->width, src->height};
+    // What fastBlit asks of every tile and is the same for all of them, asked once: the road
+    // below draws an unscaled tile at whole pixels exactly as fastBlit would.
+    const bool plainRoad = mode == BlendMode::NORMAL && translated && clip().axis;
+    const IRect box = clip().box, inner = clip().inner;
+    Surface& out = *current.surface;
+    IRect written{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
     for (const Tile& tile : t.getTiles()) {
         if (!tile.visible || tile.alpha <= 0) continue;
         const Tileset::PixelRect* r = ts->getPixelRect(tile.id);
         if (!r) continue;
         const IRect ir = IRect{r->x0, r->y0, r->x1, r->y1}.intersect(sheet);
         if (ir.empty()) continue;
+        if (plainRoad && tile.scaleX == 1 && tile.scaleY == 1) {
+            const double x = tile.x + s.m.tx, y = tile.y + s.m.ty;
+            const double rx = roundPixel(x), ry = roundPixel(y);
+            if (std::abs(x - rx) < 1e-9 && std::abs(y - ry) < 1e-9 && std::abs(rx) < 1e9 && std::abs(ry) < 1e9) {
+                const double alpha = s.alpha * tile.alpha;
+                if (alpha <= 0) continue;
+                const int tx = static_cast<int>(rx), ty = static_cast<int>(ry);
+                const IRect vis = IRect{tx, ty, tx + ir.x1 - ir.x0, ty + ir.y1 - ir.y0}.intersect(box);
+                if (vis.empty()) continue;
+                const IRect in = vis.intersect(inner);
+                if (in.x0 == vis.x0 && in.y0 == vis.y0 && in.x1 == vis.x1 && in.y1 == vis.y1) {
+                    pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);
+                    const pixman_op_t op = !msk && src->opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+                    pixman_image_composite32(op, src->pixman, msk, out.pixman, ir.x0 + vis.x0 - tx, ir.y0 + vis.y0 - ty, 0, 0,
+                                             vis.x0, vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+                    written = {std::min(written.x0, vis.x0), std::min(written.y0, vis.y0), std::max(written.x1, vis.x1),
+                               std::max(written.y1, vis.y1)};
+                    continue;
+                }
+            }
+        }
+        // Cairo is about to read the target: what pixman wrote so far must be told first.
+        if (!written.empty()) out.noteWrite(written.x0, written.y0, written.x1, written.y1);
         geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
         if (translated && tile.scaleX == 1 && tile.scaleY == 1) {
             // What concat gives for two translations, without the multiplications.
@@ -603,7 +653,101 @@ void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
         }
         blit(*src, ir.x0, ir.y0, ir.x1 - ir.x0, ir.y1 - ir.y0, tm, s.alpha * tile.alpha, mode, smooth);
     }
+    if (!written.empty()) out.noteWrite(written.x0, written.y0, written.x1, written.y1);
     popClip();
+}
+
+// ---- base layer -----------------------------------------------------------------------------
+
+void Renderer::findBase(const Stage& stage) {
+    base.candidate = nullptr;
+    // The first leaf drawn, reached through objects that change nothing the map's pixels show
+    // but its place, the same way renderObject reaches it: so nothing is drawn before it.
+    const DisplayObjectContainer* parent = &stage;
+    geom::Matrix m;
+    double alpha = 1;
+    for (int level = 0; level < 64; ++level) {
+        std::shared_ptr<const DisplayObject> first;
+        for (const auto& c : parent->getChildren()) {
+            if (c->getVisible()) {
+                first = c;
+                break;
+            }
+        }
+        if (!first || !first->getColorTransform().isIdentity() || first->getBlendMode() != BlendMode::NORMAL ||
+            !first->getFilters().empty() || first->getScrollRect()) {
+            return;
+        }
+        geom::Matrix fm = first->getTransformMatrix();
+        fm.concat(m);
+        m = fm;
+        alpha = alpha * first->getAlpha() * first->getColorTransform().alphaMultiplier;
+        if (alpha <= 0 || !invertible(m)) return;
+        if (first->getKind() == DisplayObject::Kind::CONTAINER) {
+            if (first->getOwnGraphics() && !first->getOwnGraphics()->isEmpty()) return;
+            parent = static_cast<const DisplayObjectContainer*>(first.get());
+            continue;
+        }
+        if (first->getKind() != DisplayObject::Kind::TILEMAP) return;
+        const auto& map = static_cast<const Tilemap&>(*first);
+        base.candidate = &map;
+        base.m = m;
+        base.alpha = alpha;
+        BaseKey& k = base.scratch;
+        k.map = first;
+        k.tileset = map.getTileset();
+        k.sheet = map.getTileset() ? map.getTileset()->getBitmapData() : nullptr;
+        k.sheetVersion = map.getTileset() && map.getTileset()->getBitmapData() ? map.getTileset()->getBitmapData()->getVersion() : 0;
+        k.rects = map.getTileset() ? map.getTileset()->getNumRects() : 0;
+        k.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha, map.getMapWidth(), map.getMapHeight()};
+        k.smooth = map.getSmoothing();
+        k.background = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
+        k.tiles.assign(map.getTiles().begin(), map.getTiles().end());
+        return;
+    }
+}
+
+bool Renderer::sameBase(const BaseKey& a, const BaseKey& b) const {
+    auto same = [](const auto& x, const auto& y) {
+        const auto px = x.lock(), py = y.lock();
+        return px && px == py;
+    };
+    if (!same(a.map, b.map) || !same(a.tileset, b.tileset) || !same(a.sheet, b.sheet) || a.sheetVersion != b.sheetVersion ||
+        a.rects != b.rects || !sameBits(a.numbers.data(), b.numbers.data(), a.numbers.size()) || a.smooth != b.smooth ||
+        a.background != b.background || a.width != b.width || a.height != b.height || a.stride != b.stride ||
+        a.tiles.size() != b.tiles.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.tiles.size(); ++i) {
+        if (!sameTile(a.tiles[i], b.tiles[i])) return false;
+    }
+    return true;
+}
+
+void Renderer::drawBase(const Tilemap& t, const State& s) {
+    Surface& out = *current.surface;
+    BaseKey& k = base.scratch;
+    k.width = out.width;
+    k.height = out.height;
+    k.stride = out.stride;
+    const std::size_t n = static_cast<std::size_t>(out.stride) * out.height;
+    // The walk reaches the map in the state findBase worked out; if it did not, draw and keep nothing.
+    const bool asFound = s.m == base.m && s.alpha == base.alpha && !s.smooth && current.surface == stageTarget.surface;
+    if (asFound && base.valid && base.pixels.size() == n && sameBase(base.key, k)) {
+        std::memcpy(out.data, base.pixels.data(), n * 4);
+        out.noteWrite(0, 0, out.width, out.height);
+        return;
+    }
+    pixman_fill(out.data, out.stride, 32, 0, 0, out.width, out.height, k.background);
+    out.noteWrite(0, 0, out.width, out.height);
+    drawTiles(t, s, BlendMode::NORMAL);
+    base.valid = false;
+    if (!asFound) return;
+    out.settle();
+    cairo_surface_flush(out.cairo);
+    base.pixels.assign(out.data, out.data + n);
+    std::swap(base.key, base.scratch);
+    base.valid = true;
 }
 
 // ---- groups: pixel loops, compositing ------------------------------------------------------

@@ -1,12 +1,14 @@
 // The software renderer: walks a display tree in painter's order and composites it into a
 // premultiplied surface with Cairo, using pixman directly for plain blits (untransformed
-// bitmaps, translated bitmap fills over rectangles, untransformed tiles). Stage::render and
-// BitmapData::draw use it; nothing else should.
+// bitmaps, translated bitmap fills over rectangles, untransformed tiles). A tile map drawn first
+// on the stage is kept composited over the stage colour and copied while nothing it depends on
+// changes. Stage::render and BitmapData::draw use it; nothing else should.
 #pragma once
 
 #include "platform/display/BlendMode.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Surface.h"
+#include "platform/display/Tile.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
@@ -25,6 +27,7 @@ class CustomDisplayObject;
 class Graphics;
 class Stage;
 class Tilemap;
+class Tileset;
 
 class Renderer {
 public:
@@ -83,6 +86,10 @@ private:
     void drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode);
     void drawGraphics(const Graphics& g, const State& s, BlendMode mode);
     void drawTilemap(const Tilemap& t, const State& s, BlendMode mode);
+    void drawTiles(const Tilemap& t, const State& s, BlendMode mode);
+    // The stage's base tile map: its kept pixels copied when its key still holds, else the stage
+    // colour and the map drawn and kept.
+    void drawBase(const Tilemap& t, const State& s);
     void renderCustom(const CustomDisplayObject& o);
     // An object past the depth the walk goes to: traced unless it was the last one refused.
     void refuseDeep(const DisplayObject& o);
@@ -110,6 +117,33 @@ private:
     const Surface* transformedBitmap(const Bitmap& b, const BitmapData& bd, const std::vector<BitmapFilterPtr>& filters,
                                      const geom::ColorTransform& ct);
     pixman_image_t* alphaMask(double alpha);
+
+    // What the pixels of a stage's first tile map over the stage colour depend on. Objects are
+    // held weakly so that one freed and another made at its address is never taken for it;
+    // numbers are compared bit for bit.
+    struct BaseKey {
+        std::weak_ptr<const DisplayObject> map;
+        std::weak_ptr<const Tileset> tileset;
+        std::weak_ptr<const BitmapData> sheet;
+        uint64_t sheetVersion = 0;
+        int rects = 0;
+        std::array<double, 9> numbers{};  // matrix, alpha, map width and height
+        bool smooth = false;
+        uint32_t background = 0;
+        int width = 0, height = 0, stride = 0;
+        std::vector<Tile> tiles;
+    };
+    struct BaseLayer {
+        // Found before the walk; drawBase fills the stage colour in when it is drawn.
+        const Tilemap* candidate = nullptr;
+        geom::Matrix m;
+        double alpha = 1;
+        bool valid = false;
+        BaseKey key, scratch;
+        std::vector<uint32_t> pixels;
+    } base;
+    bool sameBase(const BaseKey& a, const BaseKey& b) const;
+    void findBase(const Stage& stage);
 
     Target current;
     Target stageTarget;
