@@ -362,6 +362,112 @@ TEST(RendererTest, TheKeptBaseTileMapRedrawsAfterEveryChangeThatAltersIt) {
     }
 }
 
+// A frame drawn wholly through pixman is drawn again only where its operations differ from the
+// last frame's, over the pixels the buffer kept: after every change, each frame must equal what
+// a renderer that never saw the scene draws, on each kind of backdrop.
+TEST(RendererTest, AFrameRedrawnWhereItChangedEqualsOneDrawnWhole) {
+    enum class Backdrop { NONE, TILES, PICTURE };
+    struct Scene {
+        std::shared_ptr<Stage> stage = std::make_shared<Stage>(6, 4, 0x0000FF);
+        std::shared_ptr<Bitmap> a, b, c;
+        std::shared_ptr<Shape> panel = std::make_shared<Shape>();
+        std::shared_ptr<Sprite> layer = std::make_shared<Sprite>();
+        std::shared_ptr<Bitmap> turned;
+        explicit Scene(Backdrop backdrop) {
+            if (backdrop == Backdrop::TILES) {
+                auto sheet = std::make_shared<BitmapData>(2, 1, true, 0);
+                sheet->setPixel32(0, 0, 0xFFFF0000);
+                sheet->setPixel32(1, 0, 0x80FFFFFF);
+                auto ts = std::make_shared<Tileset>(sheet, std::vector<Rectangle>{{0, 0, 1, 1}, {1, 0, 1, 1}});
+                auto map = std::make_shared<Tilemap>(6, 4, ts, false);
+                for (int i = 0; i < 24; ++i) map->addTile(Tile(i % 3 == 0 ? 0 : 1, i % 6, i / 6));
+                stage->addChild(map);
+            } else if (backdrop == Backdrop::PICTURE) {
+                auto picture = std::make_shared<BitmapData>(6, 4, false, 0);
+                for (int i = 0; i < 24; ++i) picture->setPixel32(i % 6, i / 6, 0xFF000000u | static_cast<uint32_t>(i * 0x0A0B0C));
+                stage->addChild(std::make_shared<Bitmap>(picture));
+            }
+            auto sprite = [](uint32_t body) {
+                auto bd = std::make_shared<BitmapData>(2, 2, true, body);
+                bd->setPixel32(1, 1, 0x80FFFF00);  // a translucent corner
+                return bd;
+            };
+            a = std::make_shared<Bitmap>(sprite(0xFF00FF00));
+            b = std::make_shared<Bitmap>(sprite(0xFFFF00FF));
+            c = std::make_shared<Bitmap>(sprite(0xFF00FFFF));
+            b->setX(1);
+            b->setY(1);
+            b->setAlpha(0.5);
+            c->setX(5);
+            c->setY(2);
+            c->setScaleX(-1);  // mirrored about x = 5
+            layer->addChild(a);
+            layer->addChild(b);
+            layer->addChild(c);
+            stage->addChild(layer);
+            fillPanel(0x202020);
+            stage->addChild(panel);
+        }
+        void fillPanel(uint32_t rgb) {
+            auto& g = *panel->getGraphics();
+            g.clear();
+            g.beginFill(rgb, 0.7);
+            g.drawRect(2, 0, 3, 2);
+            g.endFill();
+        }
+        std::vector<uint32_t> pixels() const {
+            std::vector<uint32_t> out;
+            for (int y = 0; y < stage->getStageHeight(); ++y) {
+                for (int x = 0; x < stage->getStageWidth(); ++x) out.push_back(stagePixel(*stage, x, y));
+            }
+            return out;
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Step steps[] = {
+        {"nothing", [](Scene&) {}},
+        {"a bitmap moved", [](Scene& s) { s.a->setX(1); }},
+        {"an opacity", [](Scene& s) { s.b->setAlpha(0.25); }},
+        {"a bitmap's pixel", [](Scene& s) { s.a->getBitmapData()->setPixel32(0, 0, 0xFFFFFFFF); }},
+        {"another bitmap", [](Scene& s) { s.b->setBitmapData(std::make_shared<BitmapData>(3, 1, true, 0xC0FF8000)); }},
+        {"a mirror undone", [](Scene& s) { s.c->setScaleX(1); }},
+        {"the panel's colour", [](Scene& s) { s.fillPanel(0x808000); }},
+        {"the panel redrawn the same", [](Scene& s) { s.fillPanel(0x808000); }},
+        {"a bitmap removed", [](Scene& s) { s.layer->removeChild(s.a); }},
+        {"a bitmap added under the rest", [](Scene& s) { s.layer->addChildAt(s.a, 0); }},
+        {"the order changed", [](Scene& s) { s.layer->setChildIndex(s.a, 2); }},
+        {"the stage colour", [](Scene& s) { s.stage->setColor(0x00FF00); }},
+        {"a turned bitmap, drawn by Cairo", [](Scene& s) {
+             s.turned = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2, true, 0xFFFFFFFF));
+             s.turned->setRotation(30);
+             s.layer->addChild(s.turned);
+         }},
+        {"nothing after Cairo", [](Scene&) {}},
+        {"the turned bitmap removed", [](Scene& s) { s.layer->removeChild(s.turned); }},
+        {"nothing again", [](Scene&) {}},
+        {"the layer moved", [](Scene& s) { s.layer->setY(-1); }},
+        {"a bitmap hidden", [](Scene& s) { s.c->setVisible(false); }},
+        {"the stage resized", [](Scene& s) { s.stage->setSize(7, 5); }},
+        {"nothing at the new size", [](Scene&) {}},
+    };
+    for (const Backdrop backdrop : {Backdrop::NONE, Backdrop::TILES, Backdrop::PICTURE}) {
+        Scene kept(backdrop);
+        kept.stage->render();
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(std::string("backdrop ") + std::to_string(static_cast<int>(backdrop)) + ", " + steps[i].name);
+            steps[i].change(kept);
+            kept.stage->render();
+            Scene fresh(backdrop);
+            for (std::size_t j = 0; j <= i; ++j) steps[j].change(fresh);
+            fresh.stage->render();
+            ASSERT_EQ(kept.pixels(), fresh.pixels());
+        }
+    }
+}
+
 TEST(GraphicsTest, FillsAreEvenOddAndStrokesDraw) {
     auto stage = std::make_shared<Stage>(5, 5, 0);
     auto shape = std::make_shared<Shape>();

@@ -2,7 +2,9 @@
 // premultiplied surface with Cairo, using pixman directly for plain blits (untransformed
 // bitmaps, translated bitmap fills over rectangles, untransformed tiles). A tile map drawn first
 // on the stage is kept composited over the stage colour and copied while nothing it depends on
-// changes. Stage::render and BitmapData::draw use it; nothing else should.
+// changes. A stage frame drawn wholly through pixman is gathered as a list of plain operations
+// first; when the previous frame was too and the buffer still holds it, only where the two lists
+// differ is drawn again. Stage::render and BitmapData::draw use it; nothing else should.
 #pragma once
 
 #include "platform/display/BlendMode.h"
@@ -141,9 +143,39 @@ private:
         bool valid = false;
         BaseKey key, scratch;
         std::vector<uint32_t> pixels;
+        uint64_t generation = 0;  // moves each time the pixels are kept anew
     } base;
     bool sameBase(const BaseKey& a, const BaseKey& b) const;
     void findBase(const Stage& stage);
+
+    // One pixman operation of a stage frame, with what its pixels depend on: the source surface
+    // and its stamp, the mask (alpha masks live as long as the renderer), the colour.
+    struct PixelOp {
+        enum Kind : uint8_t { FILL, COPY_BASE, SOLID, BLIT, MIRROR } kind = FILL;
+        pixman_op_t op = PIXMAN_OP_OVER;
+        const Surface* src = nullptr;
+        uint64_t stamp = 0;  // the source's, or the base layer's generation
+        pixman_image_t* mask = nullptr;
+        pixman_color_t colour{};
+        uint32_t fill = 0;
+        int sx = 0, sy = 0;     // BLIT: the source pixel at dst's corner; MIRROR: the transform's offsets
+        bool flipX = false, flipY = false;
+        IRect dst;
+    };
+    static bool sameOp(const PixelOp& a, const PixelOp& b);
+    // Runs op now or adds it to the frame's list.
+    void pixelOp(const PixelOp& op);
+    // Runs op over the part `r` of its rectangle.
+    void runOp(const PixelOp& op, const IRect& r);
+    // Something pixman alone cannot draw comes: what was gathered is drawn, the rest at once.
+    void undefer();
+    void finishFrame(Surface& target, bool reusable);
+    bool deferring = false;
+    bool lastValid = false;  // lastOps drew what the stage buffer holds
+    const Surface* lastTarget = nullptr;
+    uint64_t lastTargetStamp = 0;
+    std::vector<PixelOp> frameOps, lastOps;
+    std::vector<IRect> damageScratch;
 
     Target current;
     Target stageTarget;
