@@ -872,10 +872,30 @@ void Renderer::finishFrame(Surface& target, bool reusable) {
     } else {
         damage.push_back(whole);
     }
+    // Each rectangle is listed in every band of BAND rows it reaches, and met by an operation
+    // only in the first band both reach, so a pair is drawn once.
+    constexpr int BAND = 32;
+    const std::size_t bands = static_cast<std::size_t>((target.height + BAND - 1) / BAND);
+    if (damageBands.size() < bands) damageBands.resize(bands);
+    for (std::size_t b = 0; b < bands; ++b) damageBands[b].clear();
+    auto band = [&](int y) { return static_cast<std::size_t>(std::clamp(y / BAND, 0, static_cast<int>(bands) - 1)); };
+    damageFirstBand.resize(damage.size());
+    for (std::size_t i = 0; i < damage.size(); ++i) {
+        damageFirstBand[i] = band(damage[i].y0);
+        const std::size_t last = band(damage[i].y1 - 1);
+        for (std::size_t b = damageFirstBand[i]; b <= last; ++b) damageBands[b].push_back(static_cast<int>(i));
+    }
     for (const PixelOp& op : frameOps) {
-        for (const IRect& d : damage) {
-            const IRect r = op.dst.intersect(d);
-            if (!r.empty()) runOp(op, r);
+        const IRect dst = op.dst.intersect(whole);
+        if (dst.empty()) continue;
+        const std::size_t first = band(dst.y0), last = band(dst.y1 - 1);
+        for (std::size_t b = first; b <= last; ++b) {
+            for (const int i : damageBands[b]) {
+                const auto k = static_cast<std::size_t>(i);
+                if (std::max(first, damageFirstBand[k]) != b) continue;
+                const IRect r = dst.intersect(damage[k]);
+                if (!r.empty()) runOp(op, r);
+            }
         }
     }
     lastOps.swap(frameOps);

@@ -176,6 +176,8 @@ private:
     uint64_t lastTargetStamp = 0;
     std::vector<PixelOp> frameOps, lastOps;
     std::vector<IRect> damageScratch;
+    std::vector<std::vector<int>> damageBands;
+    std::vector<std::size_t> damageFirstBand;
 
     Target current;
     Target stageTarget;
