@@ -275,6 +275,199 @@ TEST(RendererTest, TilemapDrawsInOrderClippedToItsSize) {
     EXPECT_EQ(stageRow(*stage), (std::vector<uint32_t>(4, 0xFF000000)));
 }
 
+// The stage's first tile map is kept composited over the stage colour and copied on the next
+// frame: every change that could alter those pixels must show in the frame after a kept one,
+// exactly as a renderer that never saw the scene draws it.
+TEST(RendererTest, TheKeptBaseTileMapRedrawsAfterEveryChangeThatAltersIt) {
+    struct Scene {
+        std::shared_ptr<Stage> stage = std::make_shared<Stage>(4, 2, 0x0000FF);
+        std::shared_ptr<BitmapData> sheet = std::make_shared<BitmapData>(2, 1, true, 0);
+        std::shared_ptr<Tileset> tileset;
+        std::shared_ptr<Tilemap> map;
+        std::shared_ptr<Sprite> holder = std::make_shared<Sprite>();
+        int red = 0, clear = 0;
+        Scene() {
+            sheet->setPixel32(0, 0, 0xFFFF0000);
+            sheet->setPixel32(1, 0, 0x80FFFFFF);  // the stage colour shows through
+            tileset = std::make_shared<Tileset>(sheet);
+            red = tileset->addRect({0, 0, 1, 1});
+            clear = tileset->addRect({1, 0, 1, 1});
+            map = std::make_shared<Tilemap>(3, 2, tileset, false);
+            map->addTile(Tile(red, 0, 0));
+            map->addTile(Tile(clear, 1, 0));
+            map->addTile(Tile(red, 2, 1));
+            holder->addChild(map);
+            stage->addChild(holder);
+            stage->addChild(std::make_shared<Bitmap>(solid(1, 1, 0xFF00FF00)));  // drawn over the base
+        }
+        std::vector<uint32_t> pixels() const {
+            std::vector<uint32_t> out;
+            for (int y = 0; y < stage->getStageHeight(); ++y) {
+                for (int x = 0; x < stage->getStageWidth(); ++x) out.push_back(stagePixel(*stage, x, y));
+            }
+            return out;
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}},
+        {"a tile's id", [](Scene& s) { s.map->getTileAt(0)->id = s.clear; }},
+        {"a tile moved", [](Scene& s) { s.map->getTileAt(2)->x = 1; }},
+        {"a tile's opacity", [](Scene& s) { s.map->getTileAt(0)->alpha = 0.5; }},
+        {"a tile hidden", [](Scene& s) { s.map->getTileAt(0)->visible = false; }},
+        {"a tile scaled", [](Scene& s) { s.map->getTileAt(0)->scaleX = 2; }},
+        {"a tile added", [](Scene& s) { s.map->addTile(Tile(s.red, 3, 0)); }},
+        {"the tiles removed", [](Scene& s) { s.map->removeTiles(); }},
+        {"a new rectangle used", [](Scene& s) { s.map->getTileAt(1)->id = s.tileset->addRect({0, 0, 2, 1}); }},
+        {"the sheet's pixels", [](Scene& s) { s.sheet->setPixel32(0, 0, 0xFF00FFFF); }},
+        {"another sheet", [](Scene& s) { s.tileset->setBitmapData(solid(2, 1, 0xFFFFFF00)); }},
+        {"another tileset", [](Scene& s) { s.map->setTileset(std::make_shared<Tileset>(solid(2, 1, 0xFF808080), std::vector<Rectangle>{{0, 0, 1, 1}, {1, 0, 1, 1}})); }},
+        {"the map moved", [](Scene& s) { s.map->setX(1); }},
+        {"the layer moved", [](Scene& s) { s.holder->setY(1); }},
+        {"the layer scrolled", [](Scene& s) { s.holder->setScrollRect(Rectangle{1, 0, 3, 2}); }},
+        {"the layer scaled", [](Scene& s) { s.holder->setScaleX(2); }},
+        {"the map's opacity", [](Scene& s) { s.map->setAlpha(0.5); }},
+        {"the layer's opacity", [](Scene& s) { s.holder->setAlpha(0.25); }},
+        {"the map hidden", [](Scene& s) { s.map->setVisible(false); }},
+        {"the layer hidden", [](Scene& s) { s.holder->setVisible(false); }},
+        {"a child before the map", [](Scene& s) { s.holder->addChildAt(std::make_shared<Bitmap>(solid(1, 1, 0xFF00FF00)), 0); }},
+        {"the map removed", [](Scene& s) { s.holder->removeChild(s.map); }},
+        {"the map's clip", [](Scene& s) { s.map->setWidth(2); }},
+        {"the map smoothed and turned", [](Scene& s) { s.map->setSmoothing(true); s.map->setRotation(10); }},
+        {"a colour transform", [](Scene& s) { s.holder->setColorTransform(ColorTransform(0.5, 1, 1, 1, 0, 0, 0, 0)); }},
+        {"a blend mode", [](Scene& s) { s.map->setBlendMode(BlendMode::MULTIPLY); }},
+        {"a filter", [](Scene& s) { s.map->setFilters({std::make_shared<ColorMatrixFilter>()}); }},
+        {"the stage colour", [](Scene& s) { s.stage->setColor(0x00FF00); }},
+        {"the target resized", [](Scene& s) { s.stage->setSize(5, 3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene kept;
+        kept.stage->render();
+        const auto first = kept.pixels();
+        kept.stage->render();
+        ASSERT_EQ(kept.pixels(), first) << "a kept frame differs from the one it was kept from";
+        c.change(kept);
+        kept.stage->render();
+        Scene fresh;
+        c.change(fresh);
+        fresh.stage->render();
+        EXPECT_EQ(kept.pixels(), fresh.pixels());
+        // And the frame after the redraw, kept again.
+        kept.stage->render();
+        EXPECT_EQ(kept.pixels(), fresh.pixels());
+    }
+}
+
+// A frame drawn wholly through pixman is drawn again only where its operations differ from the
+// last frame's, over the pixels the buffer kept: after every change, each frame must equal what
+// a renderer that never saw the scene draws, on each kind of backdrop.
+TEST(RendererTest, AFrameRedrawnWhereItChangedEqualsOneDrawnWhole) {
+    enum class Backdrop { NONE, TILES, PICTURE };
+    struct Scene {
+        std::shared_ptr<Stage> stage = std::make_shared<Stage>(6, 4, 0x0000FF);
+        std::shared_ptr<Bitmap> a, b, c;
+        std::shared_ptr<Shape> panel = std::make_shared<Shape>();
+        std::shared_ptr<Sprite> layer = std::make_shared<Sprite>();
+        std::shared_ptr<Bitmap> turned;
+        explicit Scene(Backdrop backdrop) {
+            if (backdrop == Backdrop::TILES) {
+                auto sheet = std::make_shared<BitmapData>(2, 1, true, 0);
+                sheet->setPixel32(0, 0, 0xFFFF0000);
+                sheet->setPixel32(1, 0, 0x80FFFFFF);
+                auto ts = std::make_shared<Tileset>(sheet, std::vector<Rectangle>{{0, 0, 1, 1}, {1, 0, 1, 1}});
+                auto map = std::make_shared<Tilemap>(6, 4, ts, false);
+                for (int i = 0; i < 24; ++i) map->addTile(Tile(i % 3 == 0 ? 0 : 1, i % 6, i / 6));
+                stage->addChild(map);
+            } else if (backdrop == Backdrop::PICTURE) {
+                auto picture = std::make_shared<BitmapData>(6, 4, false, 0);
+                for (int i = 0; i < 24; ++i) picture->setPixel32(i % 6, i / 6, 0xFF000000u | static_cast<uint32_t>(i * 0x0A0B0C));
+                stage->addChild(std::make_shared<Bitmap>(picture));
+            }
+            auto sprite = [](uint32_t body) {
+                auto bd = std::make_shared<BitmapData>(2, 2, true, body);
+                bd->setPixel32(1, 1, 0x80FFFF00);  // a translucent corner
+                return bd;
+            };
+            a = std::make_shared<Bitmap>(sprite(0xFF00FF00));
+            b = std::make_shared<Bitmap>(sprite(0xFFFF00FF));
+            c = std::make_shared<Bitmap>(sprite(0xFF00FFFF));
+            b->setX(1);
+            b->setY(1);
+            b->setAlpha(0.5);
+            c->setX(5);
+            c->setY(2);
+            c->setScaleX(-1);  // mirrored about x = 5
+            layer->addChild(a);
+            layer->addChild(b);
+            layer->addChild(c);
+            stage->addChild(layer);
+            fillPanel(0x202020);
+            stage->addChild(panel);
+        }
+        void fillPanel(uint32_t rgb) {
+            auto& g = *panel->getGraphics();
+            g.clear();
+            g.beginFill(rgb, 0.7);
+            g.drawRect(2, 0, 3, 2);
+            g.endFill();
+        }
+        std::vector<uint32_t> pixels() const {
+            std::vector<uint32_t> out;
+            for (int y = 0; y < stage->getStageHeight(); ++y) {
+                for (int x = 0; x < stage->getStageWidth(); ++x) out.push_back(stagePixel(*stage, x, y));
+            }
+            return out;
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Step steps[] = {
+        {"nothing", [](Scene&) {}},
+        {"a bitmap moved", [](Scene& s) { s.a->setX(1); }},
+        {"an opacity", [](Scene& s) { s.b->setAlpha(0.25); }},
+        {"a bitmap's pixel", [](Scene& s) { s.a->getBitmapData()->setPixel32(0, 0, 0xFFFFFFFF); }},
+        {"another bitmap", [](Scene& s) { s.b->setBitmapData(std::make_shared<BitmapData>(3, 1, true, 0xC0FF8000)); }},
+        {"a mirror undone", [](Scene& s) { s.c->setScaleX(1); }},
+        {"the panel's colour", [](Scene& s) { s.fillPanel(0x808000); }},
+        {"the panel redrawn the same", [](Scene& s) { s.fillPanel(0x808000); }},
+        {"a bitmap removed", [](Scene& s) { s.layer->removeChild(s.a); }},
+        {"a bitmap added under the rest", [](Scene& s) { s.layer->addChildAt(s.a, 0); }},
+        {"the order changed", [](Scene& s) { s.layer->setChildIndex(s.a, 2); }},
+        {"the stage colour", [](Scene& s) { s.stage->setColor(0x00FF00); }},
+        {"a turned bitmap, drawn by Cairo", [](Scene& s) {
+             s.turned = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2, true, 0xFFFFFFFF));
+             s.turned->setRotation(30);
+             s.layer->addChild(s.turned);
+         }},
+        {"nothing after Cairo", [](Scene&) {}},
+        {"the turned bitmap removed", [](Scene& s) { s.layer->removeChild(s.turned); }},
+        {"nothing again", [](Scene&) {}},
+        {"the layer moved", [](Scene& s) { s.layer->setY(-1); }},
+        {"a bitmap hidden", [](Scene& s) { s.c->setVisible(false); }},
+        {"the stage resized", [](Scene& s) { s.stage->setSize(7, 5); }},
+        {"nothing at the new size", [](Scene&) {}},
+    };
+    for (const Backdrop backdrop : {Backdrop::NONE, Backdrop::TILES, Backdrop::PICTURE}) {
+        Scene kept(backdrop);
+        kept.stage->render();
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(std::string("backdrop ") + std::to_string(static_cast<int>(backdrop)) + ", " + steps[i].name);
+            steps[i].change(kept);
+            kept.stage->render();
+            Scene fresh(backdrop);
+            for (std::size_t j = 0; j <= i; ++j) steps[j].change(fresh);
+            fresh.stage->render();
+            ASSERT_EQ(kept.pixels(), fresh.pixels());
+        }
+    }
+}
+
 TEST(GraphicsTest, FillsAreEvenOddAndStrokesDraw) {
     auto stage = std::make_shared<Stage>(5, 5, 0);
     auto shape = std::make_shared<Shape>();

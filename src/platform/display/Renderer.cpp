@@ -5,6 +5,8 @@
 //   entry points renderStage (the stage buffer, the overlay split), drawInto (BitmapData::draw)
 //   tree walk    renderObject: transform, opacity, colour, blend mode; whether to draw in a group
 //   leaves       bitmaps (pixman first, Cairo otherwise) and tile maps
+//   base layer   the stage's first tile map, kept over the stage colour and copied while unchanged
+//   pixel list   a frame's pixman operations gathered, and drawn only where they differ from the last frame's
 //   groups       pixel loops for filters and colour transforms, compositing a group back
 #include "platform/display/Renderer.h"
 
@@ -86,6 +88,13 @@ bool opaqueCover(const DisplayObjectContainer& stage, int w, int h) {
         return m.tx < 0.5 && m.ty < 0.5 && m.tx + bd->getWidth() > w - 0.5 && m.ty + bd->getHeight() > h - 0.5;
     }
     return false;
+}
+
+bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+bool sameTile(const Tile& a, const Tile& b) {
+    const double da[] = {a.x, a.y, a.scaleX, a.scaleY, a.alpha}, db[] = {b.x, b.y, b.scaleX, b.scaleY, b.alpha};
+    return a.id == b.id && a.visible == b.visible && sameBits(da, db, 5);
 }
 
 }  // namespace
@@ -201,10 +210,10 @@ void Renderer::applyClips(cairo_t* cr, std::size_t count) const {
 
 void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay, std::vector<CustomDisplayObject*>& customs) {
     if (target.empty()) return;
+    // The buffer still holds the last frame when nothing but this renderer wrote to it since.
+    const bool reusable = lastValid && lastTarget == &target && target.stamp == lastTargetStamp;
+    lastValid = false;
     target.flush();
-    const uint32_t bg = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
-    if (!opaqueCover(stage, target.width, target.height)) pixman_fill(target.data, target.stride, 32, 0, 0, target.width, target.height, bg);
-    target.markDirty();
     if (overlay && !overlay->empty()) {
         overlay->flush();
         std::memset(overlay->data, 0, static_cast<std::size_t>(overlay->stride) * overlay->height * 4);
@@ -214,6 +223,20 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     }
     stageTarget = {&target, contextFor(target, 0)};
     current = stageTarget;
+    // What goes to the overlay is drawn over the GL passes: never gathered.
+    deferring = !overlay;
+    frameOps.clear();
+    const uint32_t bg = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
+    findBase(stage);
+    // With a base tile map the stage colour goes in when the map is drawn, or comes with its copy.
+    if (!base.candidate && !opaqueCover(stage, target.width, target.height)) {
+        PixelOp fill;
+        fill.kind = PixelOp::FILL;
+        fill.fill = bg;
+        fill.dst = {0, 0, target.width, target.height};
+        pixelOp(fill);
+    }
+    target.markDirty();
     overlaySurface = overlay;
     switchedToOverlay = false;
     customsOut = &customs;
@@ -223,16 +246,20 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     State s;
     for (const auto& child : stage.getChildren()) renderObject(*child, s, false, BlendMode::NORMAL);
     while (clips.size() > 1) popClip();
+    if (deferring) finishFrame(target, reusable);
     cairo_restore(current.cr);
     if (switchedToOverlay) cairo_restore(stageTarget.cr);
     target.settle();
     cairo_surface_flush(target.cairo);
+    lastTarget = &target;
+    lastTargetStamp = target.stamp;
     if (overlay) {
         overlay->settle();
         cairo_surface_flush(overlay->cairo);
     }
     customsOut = nullptr;
     overlaySurface = nullptr;
+    base.candidate = nullptr;
 }
 
 void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap,
@@ -381,6 +408,8 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
         // Smoothed edges reach one pixel past the bounds.
         box = IRect{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1}.intersect(clip().box);
         if (!box.empty()) {
+            // The group is drawn back through Cairo, over what the list holds so far.
+            undefer();
             Target saved = current;
             Group& grp = acquireGroup(groupDepth, saved.surface->width, saved.surface->height);
             for (int y = box.y0; y < box.y1; ++y) std::memset(grp.surface.row(y) + box.x0, 0, static_cast<std::size_t>(box.x1 - box.x0) * 4);
@@ -443,6 +472,7 @@ void Renderer::renderContent(const DisplayObject& o, const State& s, BlendMode m
 void Renderer::renderCustom(const CustomDisplayObject& o) {
     if (customsOut) customsOut->push_back(const_cast<CustomDisplayObject*>(&o));
     if (!overlaySurface || switchedToOverlay || groupDepth > 0) return;
+    undefer();
     // From here the tree draws over the GL passes: into the overlay, with the same clips.
     switchedToOverlay = true;
     current = {overlaySurface, contextFor(*overlaySurface, 1)};
@@ -528,28 +558,25 @@ bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const 
     // Pixels on a fractional clip edge are partly covered: Cairo's job.
     const IRect in = vis.intersect(clip().inner);
     if (in.x0 != vis.x0 || in.y0 != vis.y0 || in.x1 != vis.x1 || in.y1 != vis.y1) return false;
-    pixman_image_t* msk = alpha >= 1 ? nullptr : alphaMask(alpha);
-    Surface& out = *current.surface;
+    PixelOp p;
+    p.src = &src;
+    p.stamp = src.stamp;
+    p.mask = alpha >= 1 ? nullptr : alphaMask(alpha);
+    p.dst = vis;
     if (!flipped) {
+        p.kind = PixelOp::BLIT;
         // Over an opaque source is a copy.
-        const pixman_op_t op = !msk && src.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-        pixman_image_composite32(op, src.pixman, msk, out.pixman, sx + vis.x0 - tx, sy + vis.y0 - ty, 0, 0, vis.x0,
-                                 vis.y0, vis.x1 - vis.x0, vis.y1 - vis.y0);
+        p.op = !p.mask && src.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+        p.sx = sx + vis.x0 - tx;
+        p.sy = sy + vis.y0 - ty;
     } else {
-        // Device pixel (x, y) shows source pixel sx + (x - tx), or sx + (tx - 1 - x) mirrored;
-        // the transform maps device coordinates (pixel centres) to source coordinates.
-        pixman_transform_t t;
-        pixman_transform_init_identity(&t);
-        t.matrix[0][0] = pixman_int_to_fixed(flipX ? -1 : 1);
-        t.matrix[0][2] = pixman_int_to_fixed(flipX ? tx + sx : sx - tx);
-        t.matrix[1][1] = pixman_int_to_fixed(flipY ? -1 : 1);
-        t.matrix[1][2] = pixman_int_to_fixed(flipY ? ty + sy : sy - ty);
-        pixman_image_t* sampler = src.sampler();
-        pixman_image_set_transform(sampler, &t);
-        pixman_image_composite32(PIXMAN_OP_OVER, sampler, msk, out.pixman, vis.x0, vis.y0, 0, 0, vis.x0, vis.y0,
-                                 vis.x1 - vis.x0, vis.y1 - vis.y0);
+        p.kind = PixelOp::MIRROR;
+        p.flipX = flipX;
+        p.flipY = flipY;
+        p.sx = flipX ? tx + sx : sx - tx;
+        p.sy = flipY ? ty + sy : sy - ty;
     }
-    out.noteWrite(vis.x0, vis.y0, vis.x1, vis.y1);
+    pixelOp(p);
     return true;
 }
 
@@ -557,6 +584,7 @@ void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom
                     BlendMode mode, bool smooth) {
     if (w <= 0 || h <= 0 || alpha <= 0) return;
     if (mode == BlendMode::NORMAL && fastBlit(src, sx, sy, w, h, m, alpha, smooth)) return;
+    undefer();
     current.surface->settle();
     src.settle();
     cairo_t* cr = current.cr;
@@ -579,6 +607,14 @@ void Renderer::blit(const Surface& src, int sx, int sy, int w, int h, const geom
 }
 
 void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
+    if (&t == base.candidate) {
+        drawBase(t, s);
+        return;
+    }
+    drawTiles(t, s, mode);
+}
+
+void Renderer::drawTiles(const Tilemap& t, const State& s, BlendMode mode) {
     const Tileset* ts = t.getTileset().get();
     if (!ts || !ts->getBitmapData() || t.getTiles().empty()) return;
     const Surface* src = ts->getBitmapData()->getSurface();
@@ -587,12 +623,41 @@ void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
     const bool smooth = t.getSmoothing() || s.smooth;
     const bool translated = s.m.isTranslation();
     const IRect sheet{0, 0, src->width, src->height};
+    // What fastBlit asks of every tile and is the same for all of them, asked once: the road
+    // below draws an unscaled tile at whole pixels exactly as fastBlit would.
+    const bool plainRoad = mode == BlendMode::NORMAL && translated && clip().axis;
+    const IRect box = clip().box, inner = clip().inner;
+    PixelOp p;
+    p.kind = PixelOp::BLIT;
+    p.src = src;
+    p.stamp = src->stamp;
     for (const Tile& tile : t.getTiles()) {
         if (!tile.visible || tile.alpha <= 0) continue;
         const Tileset::PixelRect* r = ts->getPixelRect(tile.id);
         if (!r) continue;
         const IRect ir = IRect{r->x0, r->y0, r->x1, r->y1}.intersect(sheet);
         if (ir.empty()) continue;
+        if (plainRoad && tile.scaleX == 1 && tile.scaleY == 1) {
+            const double x = tile.x + s.m.tx, y = tile.y + s.m.ty;
+            const double rx = roundPixel(x), ry = roundPixel(y);
+            if (std::abs(x - rx) < 1e-9 && std::abs(y - ry) < 1e-9 && std::abs(rx) < 1e9 && std::abs(ry) < 1e9) {
+                const double alpha = s.alpha * tile.alpha;
+                if (alpha <= 0) continue;
+                const int tx = static_cast<int>(rx), ty = static_cast<int>(ry);
+                const IRect vis = IRect{tx, ty, tx + ir.x1 - ir.x0, ty + ir.y1 - ir.y0}.intersect(box);
+                if (vis.empty()) continue;
+                const IRect in = vis.intersect(inner);
+                if (in.x0 == vis.x0 && in.y0 == vis.y0 && in.x1 == vis.x1 && in.y1 == vis.y1) {
+                    p.mask = alpha >= 1 ? nullptr : alphaMask(alpha);
+                    p.op = !p.mask && src->opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+                    p.sx = ir.x0 + vis.x0 - tx;
+                    p.sy = ir.y0 + vis.y0 - ty;
+                    p.dst = vis;
+                    pixelOp(p);
+                    continue;
+                }
+            }
+        }
         geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
         if (translated && tile.scaleX == 1 && tile.scaleY == 1) {
             // What concat gives for two translations, without the multiplications.
@@ -604,6 +669,238 @@ void Renderer::drawTilemap(const Tilemap& t, const State& s, BlendMode mode) {
         blit(*src, ir.x0, ir.y0, ir.x1 - ir.x0, ir.y1 - ir.y0, tm, s.alpha * tile.alpha, mode, smooth);
     }
     popClip();
+}
+
+// ---- base layer -----------------------------------------------------------------------------
+
+void Renderer::findBase(const Stage& stage) {
+    base.candidate = nullptr;
+    // The first leaf drawn, reached through objects that change nothing the map's pixels show
+    // but its place, the same way renderObject reaches it: so nothing is drawn before it.
+    const DisplayObjectContainer* parent = &stage;
+    geom::Matrix m;
+    double alpha = 1;
+    for (int level = 0; level < 64; ++level) {
+        std::shared_ptr<const DisplayObject> first;
+        for (const auto& c : parent->getChildren()) {
+            if (c->getVisible()) {
+                first = c;
+                break;
+            }
+        }
+        if (!first || !first->getColorTransform().isIdentity() || first->getBlendMode() != BlendMode::NORMAL ||
+            !first->getFilters().empty() || first->getScrollRect()) {
+            return;
+        }
+        geom::Matrix fm = first->getTransformMatrix();
+        fm.concat(m);
+        m = fm;
+        alpha = alpha * first->getAlpha() * first->getColorTransform().alphaMultiplier;
+        if (alpha <= 0 || !invertible(m)) return;
+        if (first->getKind() == DisplayObject::Kind::CONTAINER) {
+            if (first->getOwnGraphics() && !first->getOwnGraphics()->isEmpty()) return;
+            parent = static_cast<const DisplayObjectContainer*>(first.get());
+            continue;
+        }
+        if (first->getKind() != DisplayObject::Kind::TILEMAP) return;
+        const auto& map = static_cast<const Tilemap&>(*first);
+        base.candidate = &map;
+        base.m = m;
+        base.alpha = alpha;
+        BaseKey& k = base.scratch;
+        k.map = first;
+        k.tileset = map.getTileset();
+        k.sheet = map.getTileset() ? map.getTileset()->getBitmapData() : nullptr;
+        k.sheetVersion = map.getTileset() && map.getTileset()->getBitmapData() ? map.getTileset()->getBitmapData()->getVersion() : 0;
+        k.rects = map.getTileset() ? map.getTileset()->getNumRects() : 0;
+        k.numbers = {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha, map.getMapWidth(), map.getMapHeight()};
+        k.smooth = map.getSmoothing();
+        k.background = 0xFF000000u | (stage.getColor() & 0xFFFFFF);
+        k.tiles.assign(map.getTiles().begin(), map.getTiles().end());
+        return;
+    }
+}
+
+bool Renderer::sameBase(const BaseKey& a, const BaseKey& b) const {
+    auto same = [](const auto& x, const auto& y) {
+        const auto px = x.lock(), py = y.lock();
+        return px && px == py;
+    };
+    if (!same(a.map, b.map) || !same(a.tileset, b.tileset) || !same(a.sheet, b.sheet) || a.sheetVersion != b.sheetVersion ||
+        a.rects != b.rects || !sameBits(a.numbers.data(), b.numbers.data(), a.numbers.size()) || a.smooth != b.smooth ||
+        a.background != b.background || a.width != b.width || a.height != b.height || a.stride != b.stride ||
+        a.tiles.size() != b.tiles.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.tiles.size(); ++i) {
+        if (!sameTile(a.tiles[i], b.tiles[i])) return false;
+    }
+    return true;
+}
+
+void Renderer::drawBase(const Tilemap& t, const State& s) {
+    Surface& out = *current.surface;
+    BaseKey& k = base.scratch;
+    k.width = out.width;
+    k.height = out.height;
+    k.stride = out.stride;
+    const std::size_t n = static_cast<std::size_t>(out.stride) * out.height;
+    // The walk reaches the map in the state findBase worked out; if it did not, draw and keep nothing.
+    const bool asFound = s.m == base.m && s.alpha == base.alpha && !s.smooth && current.surface == stageTarget.surface;
+    PixelOp copy;
+    copy.kind = PixelOp::COPY_BASE;
+    copy.dst = {0, 0, out.width, out.height};
+    if (asFound && base.valid && base.pixels.size() == n && sameBase(base.key, k)) {
+        copy.stamp = base.generation;
+        pixelOp(copy);
+        return;
+    }
+    // Drawn at once, to be read back; nothing was gathered before the first leaf.
+    undefer();
+    PixelOp fill;
+    fill.kind = PixelOp::FILL;
+    fill.fill = k.background;
+    fill.dst = copy.dst;
+    runOp(fill, fill.dst);
+    drawTiles(t, s, BlendMode::NORMAL);
+    base.valid = false;
+    if (!asFound) return;
+    out.settle();
+    cairo_surface_flush(out.cairo);
+    base.pixels.assign(out.data, out.data + n);
+    std::swap(base.key, base.scratch);
+    base.valid = true;
+    ++base.generation;
+}
+
+// ---- pixel list -----------------------------------------------------------------------------
+
+bool Renderer::sameOp(const PixelOp& a, const PixelOp& b) {
+    return a.kind == b.kind && a.op == b.op && a.src == b.src && a.stamp == b.stamp && a.mask == b.mask &&
+           a.colour.red == b.colour.red && a.colour.green == b.colour.green && a.colour.blue == b.colour.blue &&
+           a.colour.alpha == b.colour.alpha && a.fill == b.fill && a.sx == b.sx && a.sy == b.sy && a.flipX == b.flipX &&
+           a.flipY == b.flipY && a.dst.x0 == b.dst.x0 && a.dst.y0 == b.dst.y0 && a.dst.x1 == b.dst.x1 && a.dst.y1 == b.dst.y1;
+}
+
+void Renderer::pixelOp(const PixelOp& op) {
+    if (deferring && current.surface == stageTarget.surface) {
+        frameOps.push_back(op);
+    } else {
+        runOp(op, op.dst);
+    }
+}
+
+void Renderer::runOp(const PixelOp& op, const IRect& r) {
+    Surface& out = *current.surface;
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    switch (op.kind) {
+        case PixelOp::FILL:
+            pixman_fill(out.data, out.stride, 32, r.x0, r.y0, w, h, op.fill);
+            break;
+        case PixelOp::COPY_BASE:
+            for (int y = r.y0; y < r.y1; ++y) {
+                std::memcpy(out.row(y) + r.x0, base.pixels.data() + static_cast<std::ptrdiff_t>(y) * out.stride + r.x0,
+                            static_cast<std::size_t>(w) * 4);
+            }
+            break;
+        case PixelOp::SOLID:
+            pixman_image_composite32(op.op, solidFill(op.colour), nullptr, out.pixman, 0, 0, 0, 0, r.x0, r.y0, w, h);
+            break;
+        case PixelOp::BLIT:
+            pixman_image_composite32(op.op, op.src->pixman, op.mask, out.pixman, op.sx + r.x0 - op.dst.x0,
+                                     op.sy + r.y0 - op.dst.y0, 0, 0, r.x0, r.y0, w, h);
+            break;
+        case PixelOp::MIRROR: {
+            // Device pixel (x, y) shows source pixel sx + (x - tx), or sx + (tx - 1 - x) mirrored;
+            // the transform maps device coordinates (pixel centres) to source coordinates.
+            pixman_transform_t t;
+            pixman_transform_init_identity(&t);
+            t.matrix[0][0] = pixman_int_to_fixed(op.flipX ? -1 : 1);
+            t.matrix[0][2] = pixman_int_to_fixed(op.sx);
+            t.matrix[1][1] = pixman_int_to_fixed(op.flipY ? -1 : 1);
+            t.matrix[1][2] = pixman_int_to_fixed(op.sy);
+            pixman_image_t* sampler = op.src->sampler();
+            pixman_image_set_transform(sampler, &t);
+            pixman_image_composite32(PIXMAN_OP_OVER, sampler, op.mask, out.pixman, r.x0, r.y0, 0, 0, r.x0, r.y0, w, h);
+            break;
+        }
+    }
+    out.noteWrite(r.x0, r.y0, r.x1, r.y1);
+}
+
+void Renderer::undefer() {
+    if (!deferring) return;
+    deferring = false;
+    for (const PixelOp& op : frameOps) runOp(op, op.dst);
+    frameOps.clear();
+}
+
+void Renderer::finishFrame(Surface& target, bool reusable) {
+    deferring = false;
+    // A pixel outside every rectangle where the two lists differ meets the same operations in
+    // the same order on the same source pixels as last frame, so it already holds its colour.
+    // Overlapping rectangles are merged into the box around both: each pixel is drawn once, and
+    // a few larger rectangles cost fewer composites than the many slivers of an exact region.
+    std::vector<IRect>& damage = damageScratch;
+    damage.clear();
+    auto add = [&](IRect r) {
+        if (r.empty()) return;
+        for (std::size_t i = 0; i < damage.size();) {
+            const IRect& d = damage[i];
+            if (d.x0 < r.x1 && r.x0 < d.x1 && d.y0 < r.y1 && r.y0 < d.y1) {
+                r = {std::min(r.x0, d.x0), std::min(r.y0, d.y0), std::max(r.x1, d.x1), std::max(r.y1, d.y1)};
+                damage[i] = damage.back();
+                damage.pop_back();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        damage.push_back(r);
+    };
+    const IRect whole{0, 0, target.width, target.height};
+    if (reusable) {
+        const std::size_t n = std::max(frameOps.size(), lastOps.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const PixelOp* now = i < frameOps.size() ? &frameOps[i] : nullptr;
+            const PixelOp* was = i < lastOps.size() ? &lastOps[i] : nullptr;
+            if (now && was && sameOp(*now, *was)) continue;
+            if (now) add(now->dst.intersect(whole));
+            if (was) add(was->dst.intersect(whole));
+            if (damage.size() == 1 && damage[0].x0 <= 0 && damage[0].y0 <= 0 && damage[0].x1 >= whole.x1 && damage[0].y1 >= whole.y1) break;
+        }
+    } else {
+        damage.push_back(whole);
+    }
+    // Each rectangle is listed in every band of BAND rows it reaches, and met by an operation
+    // only in the first band both reach, so a pair is drawn once.
+    constexpr int BAND = 32;
+    const std::size_t bands = static_cast<std::size_t>((target.height + BAND - 1) / BAND);
+    if (damageBands.size() < bands) damageBands.resize(bands);
+    for (std::size_t b = 0; b < bands; ++b) damageBands[b].clear();
+    auto band = [&](int y) { return static_cast<std::size_t>(std::clamp(y / BAND, 0, static_cast<int>(bands) - 1)); };
+    damageFirstBand.resize(damage.size());
+    for (std::size_t i = 0; i < damage.size(); ++i) {
+        damageFirstBand[i] = band(damage[i].y0);
+        const std::size_t last = band(damage[i].y1 - 1);
+        for (std::size_t b = damageFirstBand[i]; b <= last; ++b) damageBands[b].push_back(static_cast<int>(i));
+    }
+    for (const PixelOp& op : frameOps) {
+        const IRect dst = op.dst.intersect(whole);
+        if (dst.empty()) continue;
+        const std::size_t first = band(dst.y0), last = band(dst.y1 - 1);
+        for (std::size_t b = first; b <= last; ++b) {
+            for (const int i : damageBands[b]) {
+                const auto k = static_cast<std::size_t>(i);
+                if (std::max(first, damageFirstBand[k]) != b) continue;
+                const IRect r = dst.intersect(damage[k]);
+                if (!r.empty()) runOp(op, r);
+            }
+        }
+    }
+    lastOps.swap(frameOps);
+    frameOps.clear();
+    lastValid = true;
 }
 
 // ---- groups: pixel loops, compositing ------------------------------------------------------

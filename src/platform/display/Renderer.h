@@ -1,12 +1,16 @@
 // The software renderer: walks a display tree in painter's order and composites it into a
 // premultiplied surface with Cairo, using pixman directly for plain blits (untransformed
-// bitmaps, translated bitmap fills over rectangles, untransformed tiles). Stage::render and
-// BitmapData::draw use it; nothing else should.
+// bitmaps, translated bitmap fills over rectangles, untransformed tiles). A tile map drawn first
+// on the stage is kept composited over the stage colour and copied while nothing it depends on
+// changes. A stage frame drawn wholly through pixman is gathered as a list of plain operations
+// first; when the previous frame was too and the buffer still holds it, only where the two lists
+// differ is drawn again. Stage::render and BitmapData::draw use it; nothing else should.
 #pragma once
 
 #include "platform/display/BlendMode.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Surface.h"
+#include "platform/display/Tile.h"
 #include "platform/geom/ColorTransform.h"
 #include "platform/geom/Matrix.h"
 
@@ -25,6 +29,7 @@ class CustomDisplayObject;
 class Graphics;
 class Stage;
 class Tilemap;
+class Tileset;
 
 class Renderer {
 public:
@@ -83,6 +88,10 @@ private:
     void drawBitmapObject(const Bitmap& b, const State& s, BlendMode mode);
     void drawGraphics(const Graphics& g, const State& s, BlendMode mode);
     void drawTilemap(const Tilemap& t, const State& s, BlendMode mode);
+    void drawTiles(const Tilemap& t, const State& s, BlendMode mode);
+    // The stage's base tile map: its kept pixels copied when its key still holds, else the stage
+    // colour and the map drawn and kept.
+    void drawBase(const Tilemap& t, const State& s);
     void renderCustom(const CustomDisplayObject& o);
     // An object past the depth the walk goes to: traced unless it was the last one refused.
     void refuseDeep(const DisplayObject& o);
@@ -110,6 +119,65 @@ private:
     const Surface* transformedBitmap(const Bitmap& b, const BitmapData& bd, const std::vector<BitmapFilterPtr>& filters,
                                      const geom::ColorTransform& ct);
     pixman_image_t* alphaMask(double alpha);
+
+    // What the pixels of a stage's first tile map over the stage colour depend on. Objects are
+    // held weakly so that one freed and another made at its address is never taken for it;
+    // numbers are compared bit for bit.
+    struct BaseKey {
+        std::weak_ptr<const DisplayObject> map;
+        std::weak_ptr<const Tileset> tileset;
+        std::weak_ptr<const BitmapData> sheet;
+        uint64_t sheetVersion = 0;
+        int rects = 0;
+        std::array<double, 9> numbers{};  // matrix, alpha, map width and height
+        bool smooth = false;
+        uint32_t background = 0;
+        int width = 0, height = 0, stride = 0;
+        std::vector<Tile> tiles;
+    };
+    struct BaseLayer {
+        // Found before the walk; drawBase fills the stage colour in when it is drawn.
+        const Tilemap* candidate = nullptr;
+        geom::Matrix m;
+        double alpha = 1;
+        bool valid = false;
+        BaseKey key, scratch;
+        std::vector<uint32_t> pixels;
+        uint64_t generation = 0;  // moves each time the pixels are kept anew
+    } base;
+    bool sameBase(const BaseKey& a, const BaseKey& b) const;
+    void findBase(const Stage& stage);
+
+    // One pixman operation of a stage frame, with what its pixels depend on: the source surface
+    // and its stamp, the mask (alpha masks live as long as the renderer), the colour.
+    struct PixelOp {
+        enum Kind : uint8_t { FILL, COPY_BASE, SOLID, BLIT, MIRROR } kind = FILL;
+        pixman_op_t op = PIXMAN_OP_OVER;
+        const Surface* src = nullptr;
+        uint64_t stamp = 0;  // the source's, or the base layer's generation
+        pixman_image_t* mask = nullptr;
+        pixman_color_t colour{};
+        uint32_t fill = 0;
+        int sx = 0, sy = 0;     // BLIT: the source pixel at dst's corner; MIRROR: the transform's offsets
+        bool flipX = false, flipY = false;
+        IRect dst;
+    };
+    static bool sameOp(const PixelOp& a, const PixelOp& b);
+    // Runs op now or adds it to the frame's list.
+    void pixelOp(const PixelOp& op);
+    // Runs op over the part `r` of its rectangle.
+    void runOp(const PixelOp& op, const IRect& r);
+    // Something pixman alone cannot draw comes: what was gathered is drawn, the rest at once.
+    void undefer();
+    void finishFrame(Surface& target, bool reusable);
+    bool deferring = false;
+    bool lastValid = false;  // lastOps drew what the stage buffer holds
+    const Surface* lastTarget = nullptr;
+    uint64_t lastTargetStamp = 0;
+    std::vector<PixelOp> frameOps, lastOps;
+    std::vector<IRect> damageScratch;
+    std::vector<std::vector<int>> damageBands;
+    std::vector<std::size_t> damageFirstBand;
 
     Target current;
     Target stageTarget;

@@ -45,6 +45,7 @@ void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
     };
     auto flushStroke = [&]() {
         if (line && strokePath.size() > 1) {
+            undefer();
             current.surface->settle();
             emit(strokePath);
             cairo_set_source_rgba(cr, ((lineColor >> 16) & 0xFF) / 255.0, ((lineColor >> 8) & 0xFF) / 255.0,
@@ -89,6 +90,7 @@ void Renderer::drawGraphics(const Graphics& g, const State& s, BlendMode mode) {
                 done = fastFill(singleRect, s.m, fillColor, a);
             }
             if (!done) {
+                undefer();
                 current.surface->settle();
                 emit(fillPath);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -271,9 +273,11 @@ bool Renderer::fastFill(const geom::Rectangle& r, const geom::Matrix& m, uint32_
     auto q = [](double v) { return static_cast<uint16_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); };
     const double al = std::clamp(alpha, 0.0, 1.0);
     const pixman_color_t c{q(((rgb >> 16) & 0xFF) / 255.0 * al), q(((rgb >> 8) & 0xFF) / 255.0 * al), q((rgb & 0xFF) / 255.0 * al), q(al)};
-    pixman_image_composite32(PIXMAN_OP_OVER, solidFill(c), nullptr, current.surface->pixman, 0, 0, 0, 0, vis.x0, vis.y0,
-                             vis.x1 - vis.x0, vis.y1 - vis.y0);
-    current.surface->noteWrite(vis.x0, vis.y0, vis.x1, vis.y1);
+    PixelOp p;
+    p.kind = PixelOp::SOLID;
+    p.colour = c;
+    p.dst = vis;
+    pixelOp(p);
     return true;
 }
 

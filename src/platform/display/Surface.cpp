@@ -2,10 +2,17 @@
 
 #include "platform/core/Error.h"
 
+#include <atomic>
 #include <cairo.h>
 #include <pixman.h>
 
 namespace platform::display {
+
+uint64_t Surface::nextStamp() {
+    // Shared by every surface, so a surface made where a freed one was never repeats its stamp.
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void Surface::create(int w, int h) {
     release();
@@ -23,9 +30,11 @@ void Surface::create(int w, int h) {
     width = w;
     height = h;
     pixman = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data, strideBytes);
+    stamp = nextStamp();
 }
 
 void Surface::release() {
+    stamp = nextStamp();
     pendingX0 = pendingY0 = 1 << 30;
     pendingX1 = pendingY1 = -(1 << 30);
     if (transformed) pixman_image_unref(transformed);
@@ -40,6 +49,7 @@ void Surface::release() {
 }
 
 void Surface::markDirty() const {
+    stamp = nextStamp();
     if (cairo) cairo_surface_mark_dirty(cairo);
     pendingX0 = pendingY0 = 1 << 30;
     pendingX1 = pendingY1 = -(1 << 30);

@@ -18,6 +18,10 @@ struct Surface {
     // Every pixel has alpha 255, as far as the owner knows (a bitmap's copy says so); lets a
     // blit without a mask copy instead of blend.
     bool opaque = false;
+    // Moves, to a value no surface had before, whenever the pixels are made or said to have
+    // changed (create, markDirty, noteWrite): the same stamp on the same surface means the same
+    // pixels, which lets the renderer keep a frame drawn from them.
+    mutable uint64_t stamp = 0;
 
     Surface() = default;
     ~Surface() { release(); }
@@ -36,6 +40,7 @@ struct Surface {
     // Writes through pixman are gathered and told to Cairo once, by settle(), before Cairo
     // next draws on or from the surface: one call per frame instead of one per blit.
     void noteWrite(int x0, int y0, int x1, int y1) const {
+        stamp = nextStamp();
         pendingX0 = x0 < pendingX0 ? x0 : pendingX0;
         pendingY0 = y0 < pendingY0 ? y0 : pendingY0;
         pendingX1 = x1 > pendingX1 ? x1 : pendingX1;
@@ -45,6 +50,8 @@ struct Surface {
     // A second pixman image over the same pixels for sampling through a transform (nearest
     // filter), so the plain image never carries one. Made on first use, kept with the surface.
     pixman_image_t* sampler() const;
+
+    static uint64_t nextStamp();
 
 private:
     mutable pixman_image_t* transformed = nullptr;

@@ -8,6 +8,8 @@
 #include "isometric/nav/AITools.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "platform/display/BitmapData.h"
+#include "platform/display/Shape.h"
 
 #include <cmath>
 
@@ -96,6 +98,7 @@ void TilePathProbe::init() {
 }
 
 void TilePathProbe::build() {
+    graphChanged = true;
     AITools::autoGraph(GRAPH, diagonal);
     const auto [nodes, links] = countOf(AITools::exportGraph(GRAPH));
     TRACE(P + "step " + std::to_string(steps) + ": graph " + GRAPH + " of " + std::to_string(nodes) + " tiles and " +
@@ -186,6 +189,7 @@ void TilePathProbe::chase() {
 }
 
 void TilePathProbe::drawTree() {
+    graphChanged = true;
     if (AITools::graphDefined(TREE)) AITools::deleteGraph(TREE);
     AITools::primCopy(GRAPH, TREE);
     showTree = AITools::graphDefined(TREE);
@@ -210,6 +214,7 @@ void TilePathProbe::drawTree() {
 }
 
 void TilePathProbe::rebuild() {
+    graphChanged = true;
     AITools::deleteGraph(GRAPH);
     deletedAt = steps;
     showTree = false;
@@ -224,8 +229,49 @@ void TilePathProbe::draw() {
     g.strokeSize = 1;
     g.strokeColor = showTree ? 0x40e060 : 0x6080ff;
     g.fillColor = 0xffe040;
-    // Drawn every frame: while "Maze" is deleted the draw traces its absence once.
+    const char* name = showTree ? TREE : GRAPH;
+    const auto graph = AITools::getGraph(name);
+    if (!graph) {
+        // While "Maze" is deleted the draw traces its absence once.
+        AITools::autoDrawGraph(name, true);
+        return;
+    }
+    // Some four thousand strokes a frame cost far more than showing them drawn once.
+    keepPicture(graph);
+    if (!picture) return;
+    const double x = g.x, y = g.y;
+    g.x = pictureX;
+    g.y = pictureY;
+    g.drawImage(picture, 0, 0);
+    g.x = x;
+    g.y = y;
+}
+
+void TilePathProbe::keepPicture(const std::shared_ptr<HashGraph>& graph) {
+    auto& g = *Engine::get()->g;
+    viewScratch.assign({Script::getScreenX(), Script::getScreenY(), double(Script::getTileWidth()), double(Script::getTileHeight()),
+                        g.x, g.y, g.scaleX, g.scaleY, g.alpha, double(g.strokeSize), double(g.strokeColor), double(g.fillColor)});
+    if (!graphChanged && pictureGraph.lock() == graph && viewScratch == pictureView) return;
+    graphChanged = false;
+    pictureGraph = graph;
+    pictureView.swap(viewScratch);
+    // The strokes the draw would make, recorded on a drawing of their own and drawn into the
+    // picture at whole pixels, so that the picture shows through the renderer's plain copy.
+    auto shape = std::make_shared<platform::display::Shape>();
+    auto* const into = g.graphics;
+    g.graphics = shape->getGraphics().get();
     AITools::autoDrawGraph(showTree ? TREE : GRAPH, true);
+    g.graphics = into;
+    const platform::geom::Rectangle bounds = shape->getGraphics()->getBounds();
+    picture = nullptr;
+    if (bounds.isEmpty()) return;
+    // One pixel more on each side for the smoothed edges.
+    pictureX = std::floor(bounds.x) - 1;
+    pictureY = std::floor(bounds.y) - 1;
+    const int w = int(std::ceil(bounds.right()) - pictureX) + 1, h = int(std::ceil(bounds.bottom()) - pictureY) + 1;
+    picture = std::make_shared<platform::display::BitmapData>(w, h, true, 0);
+    const platform::geom::Matrix at(1, 0, 0, 1, -pictureX, -pictureY);
+    picture->draw(*shape, &at);
 }
 
 }  // namespace scripts::enginetest
