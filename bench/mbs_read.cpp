@@ -19,6 +19,14 @@ namespace {
 
 const int ACTORS = 20000;
 
+// Hands the sums to DoNotOptimize through a call: a variable whose address it takes lives in
+// memory for the whole loop wherever the loop holds a call (the views' cold error roads do), and
+// the loop would measure the stack traffic of its accumulators rather than the reads.
+[[gnu::noinline]] void keep(double sum, size_t text) {
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(text);
+}
+
 const std::vector<uint8_t>& sceneFile() {
     static const std::vector<uint8_t> bytes = [] {
         mbs::io::MbsWriter w(Typedefs::get());
@@ -59,8 +67,7 @@ void BM_ReadThroughViews(benchmark::State& state) {
                    a->getScaleY() + a->getX() + a->getY() + a->getZ();
             text += a->getName().size();
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(text);
+        keep(sum, text);
     }
     state.SetItemsProcessed(state.iterations() * ACTORS * 11);
     state.SetBytesProcessed(state.iterations() * ACTORS * 45);
@@ -101,8 +108,7 @@ void BM_RawBigEndianLoads(benchmark::State& state) {
                    int32_t(load(a + 29)) + int32_t(load(a + 33)) + int32_t(load(a + 37));
             text += strings[load(a + 17)].size();
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(text);
+        keep(sum, text);
     }
     state.SetItemsProcessed(state.iterations() * ACTORS * 11);
     state.SetBytesProcessed(state.iterations() * ACTORS * 45);

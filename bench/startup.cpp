@@ -1,8 +1,8 @@
-// Start-up: the game run headless for two frames, beside a program that only starts and stops SDL
-// (startup_bare_sdl, the floor) and the game's own `--version` (the dynamic loader and the static
-// initialisers, with no SDL). Each iteration is one process, started and waited for. Counters:
-// `child_cpu_ms`, the process's own user and system time (steadier than the wall time on a busy
-// machine; most of it is the dynamic loader's), and `libraries`, the shared objects it maps.
+// Start-up: the game run headless for one frame and for two, beside a program that only starts
+// and stops SDL (startup_bare_sdl, the floor) and the game's own `--version` (the dynamic loader
+// and the static initialisers, with no SDL). Each iteration is one process, started and waited
+// for. Counters: `child_cpu_ms`, the process's own user and system time (steadier than the wall
+// time on a busy machine), and `libraries`, the shared objects it maps.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -75,6 +75,9 @@ const std::string BIN = ORVINT_BIN_DIR;
 
 void BM_BareSdl(benchmark::State& state) { measure(state, {BIN + "/startup_bare_sdl"}, nullptr); }
 void BM_OrvintVersion(benchmark::State& state) { measure(state, {BIN + "/orvint", "--version"}, nullptr); }
+void BM_OrvintHeadlessOneFrame(benchmark::State& state) {
+    measure(state, {BIN + "/orvint", "--headless", "--frames", "1"}, ORVINT_GAME_DIR);
+}
 void BM_OrvintHeadlessTwoFrames(benchmark::State& state) {
     measure(state, {BIN + "/orvint", "--headless", "--frames", "2"}, ORVINT_GAME_DIR);
 }
@@ -83,4 +86,5 @@ void BM_OrvintHeadlessTwoFrames(benchmark::State& state) {
 
 BENCHMARK(BM_BareSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrvintVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrvintHeadlessOneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrvintHeadlessTwoFrames)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -44,8 +44,6 @@ function(orvint_link_layers target)
   foreach(lib IN LISTS libs)
     target_link_libraries(${target} PRIVATE ${lib})
   endforeach()
-  # Export the program's symbols so the call stack printed for an escaped error names functions.
-  set_property(TARGET ${target} PROPERTY ENABLE_EXPORTS ON)
   # Layers also reach the link line through each other's dependencies: override them all.
   foreach(lib IN LISTS ORVINT_LAYERS)
     get_target_property(kind ${lib} TYPE)

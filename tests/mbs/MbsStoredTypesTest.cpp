@@ -107,6 +107,47 @@ TEST(MbsStoredTypes, ReaderRebuildsTypesFromTheFile) {
     MbsPoint::y->setAddress(4);
 }
 
+TEST(MbsStoredTypes, ViewsReadTheFieldsWhereALayoutMovedThem) {
+    MbsWriter w(Typedefs::get());
+    auto point = w.create<MbsPoint>();
+    point->setX(1);
+    point->setY(2);
+    w.setRoot(*point);
+    // A writer's view reads the buffer where it is now, after it grew and moved.
+    w.allocate(1 << 16);
+    EXPECT_EQ(point->getY(), 2);
+    const auto bytes = w.getBytes();
+    MbsReader r(Typedefs::get(), false, true);
+    r.readData(bytes);
+    auto placedBefore = r.getRoot().getObjectAs<MbsPoint>();
+    EXPECT_EQ(placedBefore->getX(), 1);
+
+    // A stored layout that swaps the two fields: a view placed after it reads each at its new
+    // offset, one placed before raises. Restored afterwards for the other tests. (A reader's own
+    // header view is placed when it takes its data, hence a reader for each layout.)
+    MbsPoint::x->setAddress(4);
+    MbsPoint::y->setAddress(0);
+    MbsReader afterMove(Typedefs::get(), false, true);
+    afterMove.readData(bytes);
+    auto moved = afterMove.getRoot().getObjectAs<MbsPoint>();
+    EXPECT_EQ(moved->getX(), 2);
+    EXPECT_EQ(moved->getY(), 1);
+    std::string message;
+    try {
+        placedBefore->getX();
+    } catch (const platform::core::Error& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("was placed before a stored layout moved its fields"), std::string::npos) << message;
+    MbsPoint::x->setAddress(0);
+    MbsPoint::y->setAddress(4);
+    MbsReader restored(Typedefs::get(), false, true);
+    restored.readData(bytes);
+    auto back = restored.getRoot().getObjectAs<MbsPoint>();
+    EXPECT_EQ(back->getX(), 1);
+    EXPECT_EQ(back->getY(), 2);
+}
+
 TEST(MbsStoredTypes, CorruptTablesRaise) {
     struct Case {
         std::vector<StoredType> types;

@@ -14,7 +14,7 @@ using platform::core::Process;
 using platform::core::Random;
 
 namespace coreprobe {
-// Named and not inline, so the exported symbol shows in the stack text.
+// Named and not inline, so its symbol shows in the stack text.
 __attribute__((noinline)) std::string StackProbe() { return Process::stackTrace(); }
 __attribute__((noinline)) void ThrowingProbe() { throw platform::core::Error("probe"); }
 }  // namespace coreprobe

@@ -4,9 +4,17 @@
 #include <mutex>
 
 #include "mbs/core/MbsObject.h"
+#include "mbs/core/MbsRecord.h"
 #include "mbs/io/MbsList.h"
+#include "platform/core/Error.h"
 
 namespace mbs::core {
+
+void detail::layoutMismatch(const char* record, const char* field, int built, int constant) {
+    platform::core::fail(std::string("Record ") + record + ": field " + field + " was built at offset " +
+                         std::to_string(built) + " but its class reads it at " + std::to_string(constant) +
+                         "; the field table's sizes disagree with the types'");
+}
 
 std::string MbsField::toString() const {
     return "MbsField [name=" + name + ", type=" + (type ? type->getName() : "null") +
@@ -57,17 +65,20 @@ void ComposedType::setInstantiator(Instantiator function) {
 
 void ComposedType::refreshExtent() {
     int64_t end = 0;
+    bool atPlaces = true;
     // A parent chain that loops (only a damaged stored table makes one, and the reader refuses
     // it) counts as unplaceable rather than hanging here.
     int steps = 0;
     for (const ComposedType* t = this; t != nullptr && end < INT32_MAX; t = t->parent) {
         if (++steps > 4096) end = INT32_MAX;
         for (const MbsField* f : t->fields) {
+            if (f->getAddress() != f->getBuiltInAddress()) atPlaces = false;
             if (f->getAddress() < 0) end = INT32_MAX;
             else end = std::max(end, int64_t(f->getAddress()) + (f->getType() ? f->getType()->getSize() : 0));
         }
     }
     extent = std::min(end, int64_t(INT32_MAX));
+    builtInPlaces = atPlaces;
 }
 
 std::shared_ptr<MbsObject> ComposedType::createInstance(mbs::io::MbsIO* data) const {

@@ -42,7 +42,7 @@ public:
     // True when this type is `other` or extends it.
     bool isA(const ComposedType* other) const;
 
-    // Recomputes the extent from the fields (MbsType::fieldsMoved).
+    // Recomputes the extent and the built-in places from the fields (MbsType::fieldsMoved).
     void refreshExtent();
 
 protected:

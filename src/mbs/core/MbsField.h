@@ -1,5 +1,6 @@
 // One field of a record type: its name, type and byte offset inside the record.
-// Views read the offset through the shared MbsField on every access, so moving it moves them all.
+// A record class reads its fields at the offsets it was built with; once a stored layout moves a
+// field, its views read the moved offset through the copy the field keeps current (mirrorTo).
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace mbs::core {
 class MbsField {
 public:
     MbsField(std::string name, MbsType* type, int address)
-        : name(std::move(name)), type(type), address(address) {}
+        : name(std::move(name)), type(type), address(address), builtIn(address) {}
     virtual ~MbsField() = default;
     MbsField(const MbsField&) = delete;
     MbsField& operator=(const MbsField&) = delete;
@@ -19,6 +20,8 @@ public:
     const std::string& getName() const { return name; }
     MbsType* getType() const { return type; }
     int getAddress() const { return address; }
+    // The offset it was made with; a field no stored layout moved is still there.
+    int getBuiltInAddress() const { return builtIn; }
     // Only the stored-type path moves a field (MbsReader::reconfigureComposition). Every view
     // placed before the move re-checks its record before its next unchecked load.
     void setAddress(int value) {
@@ -39,6 +42,7 @@ protected:
     std::string name;
     MbsType* type;
     int address;
+    int builtIn;
     int* mirror = nullptr;
 };
 

@@ -15,8 +15,11 @@ void MbsObject::allocateNew() { place(data->allocate(getMbsType()->getSize())); 
 
 const std::string& MbsObject::slowString(int at) const { return data->readString(at); }
 
+const uint8_t* MbsObject::slowField(int offset) const { return data->direct().bytes + address + offset; }
+
 void MbsObject::outside() {
     placedEpoch = 0;
+    record = nullptr;
     if (viewType == nullptr)
         throw platform::core::Error("Can't place a view without a record type at " + std::to_string(address) +
                                     "; place record views or list cursors");

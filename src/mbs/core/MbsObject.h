@@ -3,9 +3,13 @@
 //
 // Reading speed: a record view checks its record's extent once, where it is placed (setAddress,
 // place, allocateNew, a list cursor stepping onto it): a record that does not lie inside the
-// buffer raises there. Its field reads are then inline big-endian loads from the buffer the data
-// source lends (MbsIO::Direct), with no branch that returns: a view read after its reader took
-// new data, or after a stored layout moved its fields, raises instead of reading stale offsets.
+// buffer raises there. On a reader's settled bytes, with its type's fields where its record class
+// built them, the view keeps a pointer to its record and a field read is one big-endian load at
+// a constant offset. Otherwise (a writer's moving buffer, a stored layout that moved fields) reads
+// take the slow road, through the buffer as it is now and the offsets as they are now. Either way
+// a view read after its reader took new data, or after a stored layout moved its fields, raises
+// instead of reading stale bytes; the two numbers that tell are compared once per placement
+// wherever the reads follow it, as a list cursor's do.
 #pragma once
 
 #include <cstdint>
@@ -44,26 +48,38 @@ public:
         const mbs::io::MbsIO::Direct& d = data->direct();
         if (value < 0 || viewType == nullptr || int64_t(value) + viewType->getExtent() > d.size) [[unlikely]]
             outside();
-        placedEpoch = d.epoch;
-        placedLayout = MbsType::layoutGeneration;
+        // Written only when they change: a list cursor re-places its element view at every step,
+        // and stores the compiler must assume alias the loads would keep it reloading them.
+        if (placedEpoch != d.epoch) [[unlikely]]
+            placedEpoch = d.epoch;
+        if (placedLayout != MbsType::layoutGeneration) [[unlikely]]
+            placedLayout = MbsType::layoutGeneration;
+        record = d.settled && viewType->atBuiltInPlaces() ? d.bytes + value : nullptr;
     }
 
 protected:
-    // The bytes of the field at `offset`, inside the record checked at placement.
-    const uint8_t* mbsField(int offset) const {
-        const mbs::io::MbsIO::Direct& d = data->direct();
-        if (placedEpoch != d.epoch || placedLayout != MbsType::layoutGeneration) [[unlikely]]
+    // The bytes of a field inside the record checked at placement: `builtIn` is the offset the
+    // record class was built with (a constant), `current` the field's offset now, which a stored
+    // layout may have moved.
+    const uint8_t* mbsField(int builtIn, const int& current) const {
+        if (placedEpoch != data->direct().epoch || placedLayout != MbsType::layoutGeneration) [[unlikely]]
             stale();
-        return d.bytes + address + offset;
+        if (record == nullptr) [[unlikely]]
+            return slowField(current);
+        return record + builtIn;
     }
-    int mbsAddressOf(int offset) const { return int(mbsField(offset) - data->direct().bytes); }
+    int mbsAddressOf(int builtIn, const int& current) const {
+        return int(mbsField(builtIn, current) - data->direct().bytes);
+    }
     // Writes need no placement: the data source checks them (and a reader refuses them).
     int mbsWriteAt(int offset) const { return mbs::io::addressAt(address, offset); }
-    bool mbsBool(int offset) const { return *mbsField(offset) != 0; }
-    int32_t mbsInt(int offset) const { return mbs::io::loadInt(mbsField(offset)); }
-    double mbsFloat(int offset) const { return mbs::io::loadFloat(mbsField(offset)); }
-    const std::string& mbsString(int offset) const {
-        const uint8_t* at = mbsField(offset);
+    bool mbsBool(int builtIn, const int& current) const { return *mbsField(builtIn, current) != 0; }
+    int32_t mbsInt(int builtIn, const int& current) const { return mbs::io::loadInt(mbsField(builtIn, current)); }
+    double mbsFloat(int builtIn, const int& current) const {
+        return mbs::io::loadFloat(mbsField(builtIn, current));
+    }
+    const std::string& mbsString(int builtIn, const int& current) const {
+        const uint8_t* at = mbsField(builtIn, current);
         const mbs::io::MbsIO::Direct& d = data->direct();
         const uint32_t index = mbs::io::loadU32(at);
         if (index < d.stringCount) [[likely]]
@@ -80,11 +96,17 @@ private:
     // Leaves the view unplaced and raises (the bare base, having no record type, raises too).
     [[noreturn]] void outside();
     [[noreturn]] void stale() const;
+    // The slow road's bytes, as the buffer and the offset are now. Pure, so that one placement's
+    // checks still cover every read after it: a call the compiler thought could write memory
+    // would make it check again after each read.
+    [[gnu::pure, gnu::cold, gnu::noinline]] const uint8_t* slowField(int offset) const;
     // Strings decoded on demand, and every bad index, take the data source's checked road.
     [[gnu::cold, gnu::noinline]] const std::string& slowString(int at) const;
 
     uint64_t placedEpoch = 0;
     uint32_t placedLayout = 0;
+    // The record's first byte on the fast road; null sends reads down the slow one.
+    const uint8_t* record = nullptr;
 };
 
 }  // namespace mbs::core

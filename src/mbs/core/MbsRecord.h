@@ -39,12 +39,36 @@ void inheritParent(ComposedType* type) {
     if constexpr (!std::is_same_v<Parent, MbsObject>) type->inherit(Parent::recordType());
 }
 
+// The built-in layout, known while compiling: a record's fields follow its parent's, each at the
+// sum of the sizes before it.
+template <class Parent>
+constexpr int builtInSize() {
+    if constexpr (std::is_same_v<Parent, MbsObject>) return 0;
+    else return Parent::mbs_size_;
+}
+constexpr int builtInOffset(int start, const int* sizes, int index) {
+    for (int i = 0; i < index; ++i) start += sizes[i];
+    return start;
+}
+// Forces a constant expression to be folded where it is written.
+template <int V>
+inline constexpr int constant = V;
+
+// A record class whose sums disagree with the type it built is a fault of the field table's
+// sizes: reads at the constant offsets would land on other fields.
+[[noreturn]] void layoutMismatch(const char* record, const char* field, int built, int constant);
+
 }  // namespace mbs::core::detail
 
 #define MBS_RECORD(Cls, Parent, TYPE_STATIC, FIELDS)                                                 \
 public:                                                                                              \
     static inline ::mbs::core::ComposedType* TYPE_STATIC = nullptr;                                  \
     FIELDS(MBS_DETAIL_FIELD_STATIC)                                                                  \
+    /* The built-in layout: each field's place in the table, its size, the record's size. */        \
+    enum : int { FIELDS(MBS_DETAIL_FIELD_INDEX) mbs_field_count_ };                                  \
+    static constexpr int mbs_sizes_[mbs_field_count_ + 1] = {FIELDS(MBS_DETAIL_FIELD_SIZE) 0};       \
+    static constexpr int mbs_start_ = ::mbs::core::detail::builtInSize<Parent>();                  \
+    static constexpr int mbs_size_ = mbs_start_ + (0 FIELDS(MBS_DETAIL_FIELD_PLUS_SIZE));             \
     explicit Cls(::mbs::io::MbsIO* source) : Parent(source) FIELDS(MBS_DETAIL_FIELD_INIT) {         \
         viewType = recordType();                                                                     \
     }                                                                                                \
@@ -83,9 +107,14 @@ public:
 #define MBS_DETAIL_FIELD_STATIC(K, n, N, C)              \
     static inline ::mbs::core::MbsField* n = nullptr; \
     static inline int mbs_offset_##n = 0;
+#define MBS_DETAIL_FIELD_INDEX(K, n, N, C) mbs_index_##n,
+#define MBS_DETAIL_FIELD_SIZE(K, n, N, C) MBS_DETAIL_SIZE_##K(C),
+#define MBS_DETAIL_FIELD_PLUS_SIZE(K, n, N, C) +MBS_DETAIL_SIZE_##K(C)
 #define MBS_DETAIL_FIELD_INIT(K, n, N, C) MBS_DETAIL_INIT_##K(n)
-#define MBS_DETAIL_FIELD_CREATE(K, n, N, C)                       \
-    n = mbs_type_->createField(#n, MBS_DETAIL_TYPE_##K(C)); \
+#define MBS_DETAIL_FIELD_CREATE(K, n, N, C)                                                  \
+    n = mbs_type_->createField(#n, MBS_DETAIL_TYPE_##K(C));                            \
+    if (n->getAddress() != MBS_DETAIL_AT(n)) [[unlikely]]                              \
+        ::mbs::core::detail::layoutMismatch(mbs_type_->getName().c_str(), #n, n->getAddress(), MBS_DETAIL_AT(n)); \
     n->mirrorTo(&mbs_offset_##n);
 #define MBS_DETAIL_FIELD_ACCESSORS(K, n, N, C) MBS_DETAIL_ACC_##K(n, N, C)
 #define MBS_DETAIL_FIELD_MEMBER(K, n, N, C) MBS_DETAIL_MEM_##K(n, C)
@@ -131,6 +160,20 @@ public:
 #define MBS_DETAIL_MEM_BOOL_LIST(n, C) ::mbs::io::MbsBoolList _##n;
 #define MBS_DETAIL_MEM_DYNAMIC_LIST(n, C) ::mbs::io::MbsDynamicList _##n;
 
+// Field sizes in the built-in layout; an inline record's is its class's.
+#define MBS_DETAIL_SIZE_BOOL(C) ::mbs::core::MbsTypes::BOOLEAN_SIZE
+#define MBS_DETAIL_SIZE_INT(C) ::mbs::core::MbsTypes::INTEGER_SIZE
+#define MBS_DETAIL_SIZE_FLOAT(C) ::mbs::core::MbsTypes::FLOAT_SIZE
+#define MBS_DETAIL_SIZE_STRING(C) ::mbs::core::MbsTypes::STRING_SIZE
+#define MBS_DETAIL_SIZE_DYNAMIC(C) ::mbs::core::MbsTypes::DYNAMIC_SIZE
+#define MBS_DETAIL_SIZE_INLINE(C) C::mbs_size_
+#define MBS_DETAIL_SIZE_LIST(C) ::mbs::core::MbsTypes::LIST_SIZE
+#define MBS_DETAIL_SIZE_INT_LIST(C) ::mbs::core::MbsTypes::LIST_SIZE
+#define MBS_DETAIL_SIZE_FLOAT_LIST(C) ::mbs::core::MbsTypes::LIST_SIZE
+#define MBS_DETAIL_SIZE_STRING_LIST(C) ::mbs::core::MbsTypes::LIST_SIZE
+#define MBS_DETAIL_SIZE_BOOL_LIST(C) ::mbs::core::MbsTypes::LIST_SIZE
+#define MBS_DETAIL_SIZE_DYNAMIC_LIST(C) ::mbs::core::MbsTypes::LIST_SIZE
+
 // Field types. An inline record builds its type if nobody has yet, so its size is known.
 #define MBS_DETAIL_TYPE_BOOL(C) ::mbs::core::MbsTypes::BOOLEAN
 #define MBS_DETAIL_TYPE_INT(C) ::mbs::core::MbsTypes::INTEGER
@@ -145,28 +188,31 @@ public:
 #define MBS_DETAIL_TYPE_BOOL_LIST(C) ::mbs::core::MbsTypes::LIST
 #define MBS_DETAIL_TYPE_DYNAMIC_LIST(C) ::mbs::core::MbsTypes::LIST
 
-// Reads are MbsObject's inline field loads; writes and dynamic slots go through the data source.
-// The offset is read on every call from the static copy the field keeps current, so a stored
-// layout can move it.
+// Reads are MbsObject's inline field loads at the built-in offset (a constant), with the static
+// copy the field keeps current for the slow road of a moved layout; writes go through the data
+// source at the current offset.
 #define MBS_DETAIL_OFF(n) (mbs_offset_##n)
+#define MBS_DETAIL_AT(n) \
+    (::mbs::core::detail::constant<::mbs::core::detail::builtInOffset(mbs_start_, mbs_sizes_, mbs_index_##n)>)
+#define MBS_DETAIL_READ(n) MBS_DETAIL_AT(n), MBS_DETAIL_OFF(n)
 
 #define MBS_DETAIL_ACC_BOOL(n, N, C)                                      \
-    bool get##N() const { return mbsBool(MBS_DETAIL_OFF(n)); }      \
+    bool get##N() const { return mbsBool(MBS_DETAIL_READ(n)); }      \
     void set##N(bool mbs_value_) { data->writeBool(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_); }
 #define MBS_DETAIL_ACC_INT(n, N, C)                                       \
-    int32_t get##N() const { return mbsInt(MBS_DETAIL_OFF(n)); }    \
+    int32_t get##N() const { return mbsInt(MBS_DETAIL_READ(n)); }    \
     void set##N(int32_t mbs_value_) { data->writeInt(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_); }
 #define MBS_DETAIL_ACC_FLOAT(n, N, C)                                     \
-    double get##N() const { return mbsFloat(MBS_DETAIL_OFF(n)); }   \
+    double get##N() const { return mbsFloat(MBS_DETAIL_READ(n)); }   \
     void set##N(double mbs_value_) { data->writeFloat(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_); }
 #define MBS_DETAIL_ACC_STRING(n, N, C)                                                  \
-    const std::string& get##N() const { return mbsString(MBS_DETAIL_OFF(n)); }    \
+    const std::string& get##N() const { return mbsString(MBS_DETAIL_READ(n)); }    \
     void set##N(const std::string& mbs_value_) {                                        \
         data->writeString(mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_);                 \
     }
 #define MBS_DETAIL_ACC_DYNAMIC(n, N, C)                                                                     \
     ::mbs::io::MbsDynamicHelper::Value get##N() const {                                                     \
-        return ::mbs::io::MbsDynamicHelper::readDynamic(data, mbsAddressOf(MBS_DETAIL_OFF(n)));             \
+        return ::mbs::io::MbsDynamicHelper::readDynamic(data, mbsAddressOf(MBS_DETAIL_READ(n)));             \
     }                                                                                                        \
     void set##N(const ::mbs::io::MbsDynamicHelper::Value& mbs_value_) {                                     \
         ::mbs::io::MbsDynamicHelper::writeDynamic(data, mbsWriteAt(MBS_DETAIL_OFF(n)), mbs_value_);       \
@@ -176,12 +222,12 @@ public:
     }
 #define MBS_DETAIL_ACC_INLINE(n, N, C)              \
     C& get##N() {                                   \
-        _##n.place(mbsAddressOf(MBS_DETAIL_OFF(n)));  \
+        _##n.place(mbsAddressOf(MBS_DETAIL_READ(n)));  \
         return _##n;                                \
     }
 #define MBS_DETAIL_ACC_CURSOR(n, N, Cursor)                                 \
     Cursor& get##N() {                                                      \
-        _##n.setAddress(mbsInt(MBS_DETAIL_OFF(n)));                   \
+        _##n.setAddress(mbsInt(MBS_DETAIL_READ(n)));                   \
         return _##n;                                                        \
     }                                                                       \
     Cursor& create##N(int mbs_length_) {                                    \

@@ -32,9 +32,13 @@ public:
     // checks this much once and then reads its fields unchecked. It is the size, unless a stored
     // layout moved fields (reconfigureComposition); a negative offset makes it INT32_MAX.
     int64_t getExtent() const { return extent; }
+    // Every field of the type (its parents' included) is at the offset its record class was built
+    // with: views read them at constant offsets. False once a stored layout moved one of them.
+    bool atBuiltInPlaces() const { return builtInPlaces; }
 
-    // Called when a field offset moved: recomputes the extent of every record type that has
-    // views, and bumps layoutGeneration so that views placed before know their check is stale.
+    // Called when a field offset moved: recomputes the extent and the built-in places of every
+    // record type that has views, and bumps layoutGeneration so that views placed before know
+    // their check is stale.
     static void fieldsMoved();
     static inline uint32_t layoutGeneration = 0;
 
@@ -42,6 +46,7 @@ protected:
     std::string name;
     int size;
     int64_t extent = size;
+    bool builtInPlaces = true;
 };
 
 }  // namespace mbs::core

@@ -5,8 +5,9 @@ namespace mbs::core {
 namespace {
 // Function-local statics: usable from other static initialisers whatever the link order.
 MbsType* primitive(int which) {
-    static MbsType types[] = {{"boolean", 1}, {"integer", 4}, {"float", 4},
-                              {"string", 4},  {"list", 4},    {"dynamic", 8}};
+    static MbsType types[] = {{"boolean", MbsTypes::BOOLEAN_SIZE}, {"integer", MbsTypes::INTEGER_SIZE},
+                              {"float", MbsTypes::FLOAT_SIZE},     {"string", MbsTypes::STRING_SIZE},
+                              {"list", MbsTypes::LIST_SIZE},       {"dynamic", MbsTypes::DYNAMIC_SIZE}};
     return &types[which];
 }
 }  // namespace

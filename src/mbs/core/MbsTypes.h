@@ -15,6 +15,14 @@ public:
     static MbsType* const LIST;
     static MbsType* const DYNAMIC;
 
+    // Their sizes in bytes, known while compiling: record classes lay their fields out with them.
+    static constexpr int BOOLEAN_SIZE = 1;
+    static constexpr int INTEGER_SIZE = 4;
+    static constexpr int FLOAT_SIZE = 4;
+    static constexpr int STRING_SIZE = 4;
+    static constexpr int LIST_SIZE = 4;
+    static constexpr int DYNAMIC_SIZE = 8;
+
     // True for the six types above.
     static bool isPrimitive(const MbsType* type);
 };

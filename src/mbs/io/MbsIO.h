@@ -40,16 +40,18 @@ public:
     // whose elements would run past the end before anyone walks it.
     virtual bool contains(int64_t address, int64_t length) const = 0;
 
-    // The buffer lent to record views for their unchecked loads, and its size. A writer's buffer
-    // moves as it grows, so views look it up here on every read. `epoch` changes whenever a
-    // reader's buffer is replaced or dropped: a view placed under an older one raises rather than
-    // read freed memory. `strings` is the whole decoded string table (null while a reader decodes
-    // strings on demand).
+    // The buffer lent to record views for their unchecked loads, and its size. A reader's bytes
+    // are `settled`: they stay where they are until `epoch` changes, so a view keeps a pointer to
+    // its record. A writer's buffer moves as it grows, so its views look it up here on every
+    // read. `epoch` changes whenever a reader's buffer is replaced or dropped: a view placed
+    // under an older one raises rather than read freed memory. `strings` is the whole decoded
+    // string table (null while a reader decodes strings on demand).
     struct Direct {
         const uint8_t* bytes = nullptr;
         int64_t size = 0;
         const std::string* strings = nullptr;
         uint32_t stringCount = 0;
+        bool settled = false;
         uint64_t epoch = 1;
     };
     const Direct& direct() const { return lent; }

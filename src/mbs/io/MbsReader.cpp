@@ -76,6 +76,7 @@ void MbsReader::readData(std::vector<uint8_t> bytes) {
                           0);
     lent.bytes = data.data();
     lent.size = int64_t(data.size());
+    lent.settled = true;
     header.setAddress(0);
     if (header.getVersion() != 1) throw Error("Can't read mbs. Wrong version.");
     if (header.getTypeTableHash() != typedefSet->getHash()) throw Error("Can't read mbs. Wrong typedef info.");

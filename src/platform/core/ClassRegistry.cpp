@@ -217,8 +217,21 @@ void ClassInfo::addStaticMethod(std::string member, NativeFunction call) {
 // ClassRegistry
 
 ClassRegistry& ClassRegistry::global() {
-    static ClassRegistry registry;
-    return registry;
+    // Never torn down: freeing some thousand members' names and callables one by one was a
+    // sizeable share of every exit, and nothing runs after it that could miss them. Reachable
+    // from this pointer, so the leak checker does not count it. Its tables are sized once for
+    // every class the program registers, so that building it never rehashes.
+    static ClassRegistry* const registry = [] {
+        // About as many classes as the game registers; more only cost a rehash.
+        constexpr std::size_t expected = 512;
+        auto* r = new ClassRegistry;
+        r->classes.reserve(expected);
+        r->names.reserve(expected);
+        r->types.reserve(expected);
+        r->typeObjects.reserve(expected);
+        return r;
+    }();
+    return *registry;
 }
 
 ClassInfo& ClassRegistry::add(std::unique_ptr<ClassInfo> info) {

@@ -1,6 +1,7 @@
 #include "platform/core/Process.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/ProgramSymbols.h"
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -17,8 +18,9 @@ namespace platform::core {
 namespace {
 constexpr int MAX_FRAMES = 64;
 
-// backtrace_symbols gives "binary(mangled+0x1c) [0xaddr]"; make the name readable.
-std::string describeFrame(const char* symbol) {
+// backtrace_symbols gives "binary(mangled+0x1c) [0xaddr]"; make the name readable. It names only
+// exported functions: the program's own (it exports none) come from its symbol table.
+std::string describeFrame(const char* symbol, const void* frame) {
     std::string s = symbol;
     auto open = s.find('(');
     auto plus = s.find('+', open == std::string::npos ? 0 : open);
@@ -27,6 +29,14 @@ std::string describeFrame(const char* symbol) {
     if (open == std::string::npos || close == std::string::npos) return s;
     std::string mangled = s.substr(open + 1, (plus != std::string::npos && plus < close ? plus : close) - open - 1);
     std::string offset = plus != std::string::npos && plus < close ? s.substr(plus, close - plus) : "";
+    if (mangled.empty()) {
+        if (auto own = ProgramSymbols::find(frame)) {
+            mangled = own->name;
+            char hex[24];
+            std::snprintf(hex, sizeof hex, "+0x%zx", static_cast<std::size_t>(own->offset));
+            offset = hex;
+        }
+    }
     std::string name = mangled;
     if (!mangled.empty()) {
         int status = 0;
@@ -65,7 +75,7 @@ std::string Process::formatStack(const std::vector<void*>& frames) {
         out += std::to_string(i);
         out += ' ';
         if (symbols) {
-            out += describeFrame(symbols[i]);
+            out += describeFrame(symbols[i], frames[i]);
         } else {
             char addr[32];
             std::snprintf(addr, sizeof addr, "%p", frames[i]);
