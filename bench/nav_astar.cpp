@@ -124,7 +124,7 @@ Grid openGrid() {
 }
 
 // 512 x 512: rooms on the even rows and columns joined by a seeded depth-first walk, one wall in
-// twenty between rooms knocked through for loops, the last row and column walls; 40 reachable
+// twenty between rooms knocked through for loops, the last row and column walls; 16 reachable
 // pairs, which cross much of the maze.
 Grid maze512() {
     constexpr int SIDE = 512, ROOMS = SIDE / 2;
@@ -162,7 +162,7 @@ Grid maze512() {
             if ((r + c) % 2 == 1 && rng() % 20 == 0) open(r, c);
     g.build();
     const auto main = g.component();
-    while (g.reachable.size() < 40) {
+    while (g.reachable.size() < 16) {
         const int a = main[rng() % main.size()], b = main[rng() % main.size()];
         g.reachable.push_back({a / SIDE, a % SIDE, b / SIDE, b % SIDE});
     }
