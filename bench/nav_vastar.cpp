@@ -4,9 +4,8 @@
 // no cell), which cost one expansion per reachable cell. Beside each: the flat-array textbook A*
 // (NavBaselines.h) over the same cells and connections, the same textbook over a compact copy of
 // the graph, and Boost Graph's astar_search over that copy, all with the same estimate. The set-up
-// checks their costs pair by pair and prints where they differ. The graph's full reset, which the
-// search replaced by clearing only the cells earlier searches left values in, is timed apart.
-// Counters: expansions and path lengths per search.
+// checks their costs pair by pair and prints where they differ. The graph's full reset, which
+// each search starts with, is also timed apart. Counters: expansions and path lengths per search.
 #include "NavBaselines.h"
 #include "NavMaze64.h"
 
@@ -252,7 +251,7 @@ BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the cells/sea
 BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing")->Unit(benchmark::kMicrosecond);
 
-// The graph's full reset of every cell (the by-name operation; the search clears less).
+// The graph's full reset of every cell, which each search begins with.
 void BM_ResetVAStar(benchmark::State& state) {
     const Maze& m = bench().maze;
     for (auto _ : state) m.graph->resetVAStar();
