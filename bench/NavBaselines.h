@@ -206,6 +206,14 @@ public:
 // overshoots, and the summary says on how many pairs.
 class CostCheck {
 public:
+    // Every pair in an optimised build; every eighth in an unoptimised one, whose only run is the
+    // test suite's brief pass, which keeps the set-ups working within its time.
+#ifdef NDEBUG
+    static constexpr std::size_t STRIDE = 1;
+#else
+    static constexpr std::size_t STRIDE = 8;
+#endif
+
     explicit CostCheck(std::string what) : what(std::move(what)) {}
 
     static bool same(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); }
@@ -234,8 +242,8 @@ public:
     }
 
     void print() const {
-        std::fprintf(stderr, "%s: %zu pairs; the flat textbooks give the project's cost on every pair", what.c_str(),
-                     pairs);
+        std::fprintf(stderr, "%s: %zu pairs checked%s; the flat textbooks give the project's cost on every one",
+                     what.c_str(), pairs, STRIDE > 1 ? " (every eighth)" : "");
         if (BoostAStar::available)
             std::fprintf(stderr, "; Boost's astar_search differs on %zu (dearer than exact on %zu)", boostDiffers,
                          boostInexact);

@@ -218,7 +218,7 @@ struct Bench {
         for (const auto& set : sets) {
             if (set.pairs->empty()) continue;
             navbase::CostCheck check("nav_astar " + name + " " + set.set);
-            for (std::size_t i = 0; i < set.pairs->size(); ++i) {
+            for (std::size_t i = 0; i < set.pairs->size(); i += navbase::CostCheck::STRIDE) {
                 const Pair& p = (*set.pairs)[i];
                 check.pair(i, ours(p), {overNodes(p).cost, overCompact(p).cost}, overBoost(p),
                            overCompact(p, true).cost);

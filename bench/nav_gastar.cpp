@@ -188,7 +188,7 @@ struct Bench {
         } sets[] = {{"nav_gastar reachable", &maze.reachable}, {"nav_gastar sealed or missing", &maze.unreachable}};
         for (const auto& set : sets) {
             navbase::CostCheck check(set.name);
-            for (std::size_t i = 0; i < set.pairs->size(); ++i) {
+            for (std::size_t i = 0; i < set.pairs->size(); i += navbase::CostCheck::STRIDE) {
                 const Pair& p = (*set.pairs)[i];
                 check.pair(i, ours(p), {overNodes(p).cost, overCompact(p).cost}, overBoost(p),
                            overCompact(p, true).cost);

@@ -175,7 +175,7 @@ struct Bench {
         } sets[] = {{"nav_vastar reachable", &maze.reachable}, {"nav_vastar sealed or missing", &maze.unreachable}};
         for (const auto& set : sets) {
             navbase::CostCheck check(set.name);
-            for (std::size_t i = 0; i < set.pairs->size(); ++i) {
+            for (std::size_t i = 0; i < set.pairs->size(); i += navbase::CostCheck::STRIDE) {
                 const Pair& p = (*set.pairs)[i];
                 check.pair(i, ours(maze, p), {overCells(p).cost, overCompact(p).cost}, overBoost(p),
                            overCompact(p, true).cost);
