@@ -1,10 +1,13 @@
 // The non-player brains' in-sector search: GAStar.findPath with cfMap on the in-sector graph of
-// the navigation game's "Maze64" (one sector, 64 x 64 x 4 = 16,384 nodes, a sealed room), over 1,000 seeded reachable pairs and over 100 goals that are sealed off or have no
-// links, beside a textbook A* (std::priority_queue with lazy deletion, g and the closed set in
-// std::unordered_map / std::unordered_set keyed by node, the same estimate) over the same nodes and
-// connections. The per-search reset (GenGraph.resetVAStar) is timed apart. A second pair times
-// GenGraph.nodeAt over the graph's 23 buckets against a std::unordered_map of the coordinates.
-// Counter: searches (or look-ups) per second.
+// the navigation game's "Maze64" (one sector, 64 x 64 x 4 = 16,384 nodes, a sealed room), over
+// 1,000 seeded reachable pairs and over 100 goals that are sealed off or have no links. Beside it:
+// the flat-array textbook A* (NavBaselines.h) over the same nodes and connections, the same
+// textbook over a compact copy of the graph, and Boost Graph's astar_search over that copy, all
+// with cfMap's estimate. The set-up checks their costs pair by pair and prints where they differ.
+// The per-search reset (GenGraph.resetVAStar) is timed apart. A second pair times GenGraph.nodeAt
+// over the graph's 23 buckets against a std::unordered_map of the coordinates. Counter: searches
+// (or look-ups) per second.
+#include "NavBaselines.h"
 #include "NavMaze64.h"
 
 #include "isometric/nav/GAStar.h"
@@ -17,10 +20,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <queue>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,59 +95,160 @@ Maze& maze() {
 
 std::shared_ptr<GenNode> shared(GenNode* n) { return std::static_pointer_cast<GenNode>(n->shared_from_this()); }
 
-// The textbook A*: what a search costs with the standard containers.
-double textbookAStar(GenNode* start, GenNode* goal) {
-    using Entry = std::pair<double, GenNode*>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    std::unordered_map<GenNode*, double> g;
-    std::unordered_map<GenNode*, GenNode*> from;
-    std::unordered_set<GenNode*> closed;
-    g[start] = 0;
-    open.push({GAStar::cfMap(*start, *goal), start});
-    while (!open.empty()) {
-        GenNode* n = open.top().second;
-        open.pop();
-        if (!closed.insert(n).second) continue;
-        if (n == goal) return g[n];
-        const double gn = g[n];
-        for (const auto& con : n->connections) {
-            GenNode* t = con->to.get();
-            if (!t || closed.count(t)) continue;
-            const double cost = gn + con->cost;
-            auto it = g.find(t);
-            if (it != g.end() && cost >= it->second) continue;
-            g[t] = cost;
-            from[t] = n;
-            open.push({cost + GAStar::cfMap(*t, *goal), t});
+// The nodes numbered row-major over the box of their coordinates, with the cells' grid
+// positions cfMap reads, and the compact copy of their connections.
+struct Numbered {
+    std::int32_t minR = INT_MAX, minC = INT_MAX, width = 0, rows = 0;
+    std::vector<GenNode*> nodes;  // by number; null where there is none
+    std::vector<std::array<std::int32_t, 3>> grid;  // row, column, level of each node's cell
+    std::vector<char> hasCell;
+    navbase::CompactGraph compact;
+
+    explicit Numbered(const std::vector<std::shared_ptr<GenNode>>& all) {
+        std::int32_t maxR = INT_MIN, maxC = INT_MIN;
+        for (const auto& n : all) {
+            minR = std::min(minR, n->r), maxR = std::max(maxR, n->r);
+            minC = std::min(minC, n->c), maxC = std::max(maxC, n->c);
+        }
+        width = maxC - minC + 1, rows = maxR - minR + 1;
+        const std::size_t size = std::size_t(width) * std::size_t(rows);
+        nodes.assign(size, nullptr);
+        grid.assign(size, {0, 0, 0});
+        hasCell.assign(size, 0);
+        for (const auto& n : all) {
+            const auto i = std::size_t(number(*n));
+            if (nodes[i]) navbench::stop("two nodes of Maze64's in-sector graph share their coordinates");
+            nodes[i] = n.get();
+            if (const VGraphNode* cell = n->vgNode.get()) {
+                grid[i] = {cell->gridr, cell->gridc, cell->gridl};
+                hasCell[i] = 1;
+            }
+        }
+        for (GenNode* n : nodes) {
+            if (n)
+                for (const auto& con : n->connections) {
+                    const GenNode* t = con ? con->to.get() : nullptr;
+                    compact.addEdge(t ? number(*t) : -1, con ? con->cost : 0);
+                }
+            compact.endNode();
         }
     }
-    return -1;
+    std::int32_t number(const GenNode& n) const { return (n.r - minR) * width + (n.c - minC); }
+    // cfMap from node number n to node number goal, from the copied grid positions.
+    double estimate(std::int32_t n, std::int32_t goal) const {
+        const auto i = std::size_t(n), j = std::size_t(goal);
+        if (!hasCell[i] || !hasCell[j]) return 0;
+        return GAStar::rootOfSquares({GAStar::span(grid[i][0], grid[j][0]), GAStar::span(grid[i][1], grid[j][1]),
+                                      GAStar::span(grid[i][2], grid[j][2])});
+    }
+};
+
+struct Bench {
+    Maze& maze;
+    Numbered numbered{maze.nodes};
+    navbase::FlatAStar flat{numbered.nodes.size()};
+    navbase::BoostAStar boost{numbered.compact};
+
+    using Pair = std::pair<GenNode*, GenNode*>;
+    navbase::SearchResult overNodes(const Pair& p) {
+        const std::int32_t goal = numbered.number(*p.second);
+        return flat.run(
+            numbered.number(*p.first), goal,
+            [this](std::int32_t n, auto&& f) {
+                for (const auto& con : numbered.nodes[std::size_t(n)]->connections) {
+                    const GenNode* t = con ? con->to.get() : nullptr;
+                    f(t ? numbered.number(*t) : -1, con ? con->cost : 0);
+                }
+            },
+            [&](std::int32_t n) { return numbered.estimate(n, goal); });
+    }
+    navbase::SearchResult overCompact(const Pair& p, bool exact = false) {
+        const std::int32_t goal = numbered.number(*p.second);
+        return flat.run(
+            numbered.number(*p.first), goal, [this](std::int32_t n, auto&& f) { numbered.compact.edges(n, f); },
+            [&](std::int32_t n) { return exact ? 0.0 : numbered.estimate(n, goal); });
+    }
+    double overBoost(const Pair& p) {
+        const std::int32_t goal = numbered.number(*p.second);
+        return boost.run(numbered.number(*p.first), goal, [&](std::int32_t n) { return numbered.estimate(n, goal); });
+    }
+    double ours(const Pair& p) {
+        const auto path = GAStar::findPath(maze.graph, shared(p.first), shared(p.second), &GAStar::cfMap);
+        if (!path) navbench::stop("GAStar.findPath gave no result");
+        if (path->empty()) return -1;
+        double cost = 0;
+        for (const auto& step : *path) cost += step->cost;
+        return cost;
+    }
+
+    explicit Bench(Maze& m) : maze(m) {
+        const struct {
+            const char* name;
+            const std::vector<Pair>* pairs;
+        } sets[] = {{"nav_gastar reachable", &maze.reachable}, {"nav_gastar sealed or missing", &maze.unreachable}};
+        for (const auto& set : sets) {
+            navbase::CostCheck check(set.name);
+            for (std::size_t i = 0; i < set.pairs->size(); i += navbase::CostCheck::STRIDE) {
+                const Pair& p = (*set.pairs)[i];
+                check.pair(i, ours(p), {overNodes(p).cost, overCompact(p).cost}, overBoost(p),
+                           overCompact(p, true).cost);
+            }
+            check.print();
+        }
+    }
+};
+
+Bench& bench() {
+    static Bench b(maze());
+    return b;
 }
 
-void runOurs(benchmark::State& state, const std::vector<std::pair<GenNode*, GenNode*>>& pairs) {
-    auto& m = maze();
+void searchesPerSecond(benchmark::State& state) {
+    state.counters["searches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+template <bool Reachable>
+const std::vector<std::pair<GenNode*, GenNode*>>& pairsOf() {
+    return Reachable ? bench().maze.reachable : bench().maze.unreachable;
+}
+
+template <bool Reachable>
+void BM_GAStar(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    const auto& graph = bench().maze.graph;
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& [a, b] = pairs[i++ % pairs.size()];
-        auto path = GAStar::findPath(m.graph, shared(a), shared(b), &GAStar::cfMap);
+        auto path = GAStar::findPath(graph, shared(a), shared(b), &GAStar::cfMap);
         benchmark::DoNotOptimize(path);
     }
-    state.counters["searches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    searchesPerSecond(state);
 }
 
-void runTextbook(benchmark::State& state, const std::vector<std::pair<GenNode*, GenNode*>>& pairs) {
+template <bool Reachable, bool Compact>
+void BM_FlatTextbook(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    Bench& b = bench();
     std::size_t i = 0;
     for (auto _ : state) {
-        const auto& [a, b] = pairs[i++ % pairs.size()];
-        benchmark::DoNotOptimize(textbookAStar(a, b));
+        const auto& p = pairs[i++ % pairs.size()];
+        benchmark::DoNotOptimize(Compact ? b.overCompact(p) : b.overNodes(p));
     }
-    state.counters["searches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    searchesPerSecond(state);
 }
 
-void BM_GAStarReachable(benchmark::State& s) { runOurs(s, maze().reachable); }
-void BM_TextbookReachable(benchmark::State& s) { runTextbook(s, maze().reachable); }
-void BM_GAStarSealedOrMissing(benchmark::State& s) { runOurs(s, maze().unreachable); }
-void BM_TextbookSealedOrMissing(benchmark::State& s) { runTextbook(s, maze().unreachable); }
+template <bool Reachable>
+void BM_Boost(benchmark::State& state) {
+    if (!navbase::BoostAStar::available) {
+        state.SkipWithError("Boost Graph's headers were not found");
+        return;
+    }
+    const auto& pairs = pairsOf<Reachable>();
+    Bench& b = bench();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(b.overBoost(pairs[i++ % pairs.size()]));
+    searchesPerSecond(state);
+}
 
 // The reset each search starts with, over all 16,384 nodes.
 void BM_ResetVAStar(benchmark::State& state) {
@@ -188,10 +293,14 @@ void BM_UnorderedMapAt(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GAStarReachable);
-BENCHMARK(BM_TextbookReachable);
-BENCHMARK(BM_GAStarSealedOrMissing);
-BENCHMARK(BM_TextbookSealedOrMissing);
+BENCHMARK(BM_GAStar<true>)->Name("GAStar.findPath/reachable");
+BENCHMARK(BM_FlatTextbook<true, false>)->Name("flat textbook over the nodes/reachable");
+BENCHMARK(BM_FlatTextbook<true, true>)->Name("flat textbook over a compact copy/reachable");
+BENCHMARK(BM_Boost<true>)->Name("Boost astar_search/reachable");
+BENCHMARK(BM_GAStar<false>)->Name("GAStar.findPath/sealed-or-missing");
+BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the nodes/sealed-or-missing");
+BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing");
+BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing");
 BENCHMARK(BM_ResetVAStar);
 BENCHMARK(BM_NodeAt);
 BENCHMARK(BM_UnorderedMapAt);

@@ -1,11 +1,12 @@
 // The cell-graph search VAStar.bestPath on the cell graph of the navigation game's "Maze64"
 // (64 x 64 cells on 4 levels in one graph, as the map's reader leaves it), over 1,000 seeded
 // reachable pairs, and over 100 goals that no search reaches (in the sealed room or where there is
-// no cell), which cost one expansion per reachable cell. Beside each, the textbook binary-heap A*
-// (std::priority_queue with lazy deletion, g and the closed set in std::unordered_map /
-// std::unordered_set keyed by cell, the same estimate) over the same cells and connections. The
-// graph's full reset, which each search starts with, is also timed apart. Counters: expansions
-// and path lengths per search.
+// no cell), which cost one expansion per reachable cell. Beside each: the flat-array textbook A*
+// (NavBaselines.h) over the same cells and connections, the same textbook over a compact copy of
+// the graph, and Boost Graph's astar_search over that copy, all with the same estimate. The set-up
+// checks their costs pair by pair and prints where they differ. The graph's full reset, which
+// each search starts with, is also timed apart. Counters: expansions and path lengths per search.
+#include "NavBaselines.h"
 #include "NavMaze64.h"
 
 #include "isometric/map/MapNode.h"
@@ -16,14 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <queue>
 #include <random>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -94,58 +93,117 @@ Maze buildMaze(std::uint32_t seed) {
     return m;
 }
 
-const Maze& maze() {
-    static const Maze m = buildMaze(20261217u);
-    return m;
-}
+// The cells numbered by coordinates, row-major over the box of the graph's cells, and the compact
+// copy of their connections.
+struct Numbered {
+    std::int32_t minR = INT_MAX, minC = INT_MAX, width = 0, rows = 0;
+    std::vector<VGraphNode*> cells;  // by number; null where there is no cell
+    navbase::CompactGraph compact;
 
-double estimate(const VGraphNode& n, int r2, int c2) {
-    const double dr = double(std::int64_t(n.r) - r2), dc = double(std::int64_t(n.c) - c2);
-    return std::sqrt(dr * dr + dc * dc);
-}
-
-// The textbook A*: the path length in cells (0 when none) and the expansions.
-struct Textbook {
-    std::size_t length = 0;
-    std::size_t expansions = 0;
-};
-Textbook textbook(const VGraph& g, const Pair& p) {
-    Textbook out;
-    VGraphNode* start = g.cellAt(p.r1, p.c1);
-    if (!start) return out;
-    using Entry = std::pair<double, VGraphNode*>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    std::unordered_map<VGraphNode*, double> cost;
-    std::unordered_map<VGraphNode*, VGraphNode*> parent;
-    std::unordered_set<VGraphNode*> closed;
-    cost[start] = 0;
-    open.push({estimate(*start, p.r2, p.c2), start});
-    while (!open.empty()) {
-        VGraphNode* cur = open.top().second;
-        open.pop();
-        if (!closed.insert(cur).second) continue;
-        if (cur->r == p.r2 && cur->c == p.c2) {
-            for (VGraphNode* n = cur; n; n = n == start ? nullptr : parent[n]) ++out.length;
-            return out;
+    explicit Numbered(const VGraph& g) {
+        std::int32_t maxR = INT_MIN, maxC = INT_MIN;
+        for (const auto& n : g.nodes) {
+            minR = std::min(minR, n->r), maxR = std::max(maxR, n->r);
+            minC = std::min(minC, n->c), maxC = std::max(maxC, n->c);
         }
-        ++out.expansions;
-        const double gc = cost[cur];
-        for (const auto& k : cur->connections) {
-            VGraphNode* nb = VGraph::targetOf(*k);
-            if (!nb || closed.count(nb)) continue;
-            const double t = gc + k->cost;
-            auto it = cost.find(nb);
-            if (it != cost.end() && t >= it->second) continue;
-            cost[nb] = t;
-            parent[nb] = cur;
-            open.push({t + estimate(*nb, p.r2, p.c2), nb});
+        width = maxC - minC + 1, rows = maxR - minR + 1;
+        cells.assign(std::size_t(width) * std::size_t(rows), nullptr);
+        for (const auto& n : g.nodes) {
+            auto& at = cells[std::size_t(number(*n))];
+            if (at) navbench::stop("two cells of Maze64 share their coordinates");
+            at = n.get();
+        }
+        for (VGraphNode* n : cells) {
+            if (n)
+                for (const auto& k : n->connections) {
+                    const VGraphNode* t = k ? VGraph::targetOf(*k) : nullptr;
+                    compact.addEdge(t ? number(*t) : -1, k ? k->cost : 0);
+                }
+            compact.endNode();
         }
     }
-    return out;
+    std::int32_t number(const VGraphNode& n) const { return (n.r - minR) * width + (n.c - minC); }
+    // The number of the cell at (r, c), or -1 where the graph has none.
+    std::int32_t at(std::int32_t r, std::int32_t c) const {
+        if (r < minR || c < minC || r - minR >= rows || c - minC >= width) return -1;
+        const std::int32_t n = (r - minR) * width + (c - minC);
+        return cells[std::size_t(n)] ? n : -1;
+    }
+    // The search's estimate (norm 2) from cell number n to (r2, c2).
+    double estimate(std::int32_t n, std::int32_t r2, std::int32_t c2) const {
+        const std::int64_t dr = std::int64_t(n / width + minR) - r2, dc = std::int64_t(n % width + minC) - c2;
+        return std::sqrt(double(dr * dr) + double(dc * dc));
+    }
+};
+
+struct Bench {
+    Maze maze = buildMaze(20261217u);
+    Numbered numbered{*maze.graph};
+    navbase::FlatAStar flat{numbered.cells.size()};
+    navbase::BoostAStar boost{numbered.compact};
+
+    navbase::SearchResult overCells(const Pair& p) {
+        return flat.run(
+            numbered.at(p.r1, p.c1), numbered.at(p.r2, p.c2),
+            [this](std::int32_t n, auto&& f) {
+                for (const auto& k : numbered.cells[std::size_t(n)]->connections) {
+                    const VGraphNode* t = k ? VGraph::targetOf(*k) : nullptr;
+                    f(t ? numbered.number(*t) : -1, k ? k->cost : 0);
+                }
+            },
+            [&](std::int32_t n) { return numbered.estimate(n, p.r2, p.c2); });
+    }
+    navbase::SearchResult overCompact(const Pair& p, bool exact = false) {
+        return flat.run(
+            numbered.at(p.r1, p.c1), numbered.at(p.r2, p.c2),
+            [this](std::int32_t n, auto&& f) { numbered.compact.edges(n, f); },
+            [&](std::int32_t n) { return exact ? 0.0 : numbered.estimate(n, p.r2, p.c2); });
+    }
+    double overBoost(const Pair& p) {
+        return boost.run(numbered.at(p.r1, p.c1), numbered.at(p.r2, p.c2),
+                         [&](std::int32_t n) { return numbered.estimate(n, p.r2, p.c2); });
+    }
+    static double ours(const Maze& m, const Pair& p) {
+        const auto path = VAStar::bestPath(m.graph, p.r1, p.c1, p.r2, p.c2, false);
+        return path.size() ? VGraphTools::pathCost(path) : -1;
+    }
+
+    Bench() {
+        const struct {
+            const char* name;
+            const std::vector<Pair>* pairs;
+        } sets[] = {{"nav_vastar reachable", &maze.reachable}, {"nav_vastar sealed or missing", &maze.unreachable}};
+        for (const auto& set : sets) {
+            navbase::CostCheck check(set.name);
+            for (std::size_t i = 0; i < set.pairs->size(); i += navbase::CostCheck::STRIDE) {
+                const Pair& p = (*set.pairs)[i];
+                check.pair(i, ours(maze, p), {overCells(p).cost, overCompact(p).cost}, overBoost(p),
+                           overCompact(p, true).cost);
+            }
+            check.print();
+        }
+    }
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
 }
 
-void runOurs(benchmark::State& state, const std::vector<Pair>& pairs) {
-    const Maze& m = maze();
+void count(benchmark::State& state, std::size_t cells, std::size_t expansions) {
+    state.counters["path_cells"] = benchmark::Counter(double(cells), benchmark::Counter::kAvgIterations);
+    state.counters["expansions"] = benchmark::Counter(double(expansions), benchmark::Counter::kAvgIterations);
+}
+
+template <bool Reachable>
+const std::vector<Pair>& pairsOf() {
+    return Reachable ? bench().maze.reachable : bench().maze.unreachable;
+}
+
+template <bool Reachable>
+void BM_VAStar(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    const Maze& m = bench().maze;
     std::size_t i = 0, cells = 0, expansions = 0;
     for (auto _ : state) {
         const Pair& p = pairs[i++ % pairs.size()];
@@ -154,38 +212,48 @@ void runOurs(benchmark::State& state, const std::vector<Pair>& pairs) {
         expansions += VGraphTools::state().expansions;
         benchmark::DoNotOptimize(path);
     }
-    state.counters["path_cells"] = benchmark::Counter(double(cells), benchmark::Counter::kAvgIterations);
-    state.counters["expansions"] = benchmark::Counter(double(expansions), benchmark::Counter::kAvgIterations);
+    count(state, cells, expansions);
 }
 
-void runTextbook(benchmark::State& state, const std::vector<Pair>& pairs) {
-    const Maze& m = maze();
+template <bool Reachable, bool Compact>
+void BM_FlatTextbook(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    Bench& b = bench();
     std::size_t i = 0, cells = 0, expansions = 0;
     for (auto _ : state) {
-        const Textbook t = textbook(*m.graph, pairs[i++ % pairs.size()]);
-        cells += t.length;
+        const Pair& p = pairs[i++ % pairs.size()];
+        const auto t = Compact ? b.overCompact(p) : b.overCells(p);
+        cells += t.cells;
         expansions += t.expansions;
         benchmark::DoNotOptimize(t);
     }
-    state.counters["path_cells"] = benchmark::Counter(double(cells), benchmark::Counter::kAvgIterations);
-    state.counters["expansions"] = benchmark::Counter(double(expansions), benchmark::Counter::kAvgIterations);
+    count(state, cells, expansions);
 }
 
-void BM_VAStarReachable(benchmark::State& state) { runOurs(state, maze().reachable); }
-BENCHMARK(BM_VAStarReachable)->Unit(benchmark::kMicrosecond);
+template <bool Reachable>
+void BM_Boost(benchmark::State& state) {
+    if (!navbase::BoostAStar::available) {
+        state.SkipWithError("Boost Graph's headers were not found");
+        return;
+    }
+    const auto& pairs = pairsOf<Reachable>();
+    Bench& b = bench();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(b.overBoost(pairs[i++ % pairs.size()]));
+}
 
-void BM_TextbookReachable(benchmark::State& state) { runTextbook(state, maze().reachable); }
-BENCHMARK(BM_TextbookReachable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VAStar<true>)->Name("VAStar.bestPath/reachable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatTextbook<true, false>)->Name("flat textbook over the cells/reachable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatTextbook<true, true>)->Name("flat textbook over a compact copy/reachable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost<true>)->Name("Boost astar_search/reachable")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VAStar<false>)->Name("VAStar.bestPath/sealed-or-missing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the cells/sealed-or-missing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing")->Unit(benchmark::kMicrosecond);
 
-void BM_VAStarUnreachable(benchmark::State& state) { runOurs(state, maze().unreachable); }
-BENCHMARK(BM_VAStarUnreachable)->Unit(benchmark::kMicrosecond);
-
-void BM_TextbookUnreachable(benchmark::State& state) { runTextbook(state, maze().unreachable); }
-BENCHMARK(BM_TextbookUnreachable)->Unit(benchmark::kMicrosecond);
-
-// The graph's full reset of every cell, which the search no longer runs.
+// The graph's full reset of every cell, which each search begins with.
 void BM_ResetVAStar(benchmark::State& state) {
-    const Maze& m = maze();
+    const Maze& m = bench().maze;
     for (auto _ : state) m.graph->resetVAStar();
 }
 BENCHMARK(BM_ResetVAStar)->Unit(benchmark::kMicrosecond);

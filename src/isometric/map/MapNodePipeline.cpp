@@ -292,6 +292,7 @@ void MapNode::deleteVGraphNode(std::int32_t row, std::int32_t column, std::int32
         if (con) con->destroy();
     }
     cell->connections.clear();
+    VGraph::linksChanged();
 }
 
 void MapNode::setTileset(const std::string& tilesetName) {

@@ -3,7 +3,9 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/VGraphConnection.h"
+#include "isometric/map/VGraphIndex.h"
 #include "isometric/map/VGraphNode.h"
+#include "isometric/map/VGraphTools.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -48,6 +50,7 @@ void VGraph::add(const std::shared_ptr<VGraphNode>& cell) {
     }
     bucket[static_cast<std::size_t>(getKey(cell))].push_back(cell);
     nodes.push_back(cell);
+    linksChanged();  // a new cell of the graph has no number in the copy
     if (cell->home_ == nullptr && !cell->manyHomes_) {
         cell->home_ = this;
     } else if (cell->home_ != this) {
@@ -177,6 +180,10 @@ void VGraph::clearCell(VGraphNode& cell) {
     cell.parent.reset();
     cell.activeConnection.reset();
 }
+
+void VGraph::linksChanged() { ++VGraphTools::state().linkGeneration; }
+
+std::uint64_t VGraph::linkGeneration() { return VGraphTools::state().linkGeneration; }
 
 void VGraph::resetVAStar() {
     for (auto& list : bucket) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class MapNode;
+class VGraphIndex;
 class VGraphNode;
 
 class VGraph : public platform::core::Object {
@@ -72,6 +73,10 @@ public:
 
     // A connection's live target without touching reference counts (the graph holds it), or null.
     static VGraphNode* targetOf(const VGraphConnection& k) { return k.to.get(); }
+    // Every change of a cell's links, coordinates or life calls this: the searches' compact
+    // copies of the graphs are then built again before their next use.
+    static void linksChanged();
+    static std::uint64_t linkGeneration();
     // The export entry of one cell; `withType` adds the connection type to each connection.
     static platform::core::Dynamic cellEntry(const VGraphNode& cell, bool withType);
 
@@ -79,6 +84,8 @@ private:
     friend class VAStar;
     // The in-graph cells the last search left values in.
     std::vector<VGraphNode*> searched_;
+    // The search's compact copy, built by its first search.
+    std::unique_ptr<VGraphIndex> index_;
     void forget(VGraphNode& cell);
     static void clearCell(VGraphNode& cell);
 };

@@ -31,5 +31,5 @@ public:
     std::int32_t connectType = 0;
 
     // The target goes; cost, name and kind stay. The lookups skip a connection without target.
-    void destroy() { to.reset(); }
+    void destroy();
 };

@@ -15,10 +15,14 @@
 #include "isometric/map/WallPlane.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/map/VGraphConnection.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/render/SpritePlaneInstance.h"
 #include "platform/core/ClassBuilder.h"
 
 VGraphNode::VGraphNode(std::int32_t r, std::int32_t c, const std::shared_ptr<MapNode>& map) : r(r), c(c), map(map) {}
+
+// Links to a freed cell read as none: the searches' copies must not follow them.
+VGraphNode::~VGraphNode() { VGraph::linksChanged(); }
 
 bool VGraphNode::isOccupiableType(std::int32_t type) {
     return type == NODE_TYPE_FLOOR || type == NODE_TYPE_AIR || type == NODE_TYPE_STAIRS;
@@ -42,6 +46,25 @@ void VGraphNode::update() {
         if (a) a->do_action();
     }
 }
+
+namespace {
+
+void linksChanged(VGraphNode&) { VGraph::linksChanged(); }
+
+// A field reached by name whose write also tells the cell graph: `after` runs on the cell.
+template <class F>
+void notedField(platform::core::ClassBuilder<VGraphNode>& c, const char* name, F VGraphNode::*member,
+                void (*after)(VGraphNode&)) {
+    c.classInfo().addField(
+        name, [member](platform::core::Object& o) { return platform::core::toDynamic(static_cast<VGraphNode&>(o).*member); },
+        [member, after](platform::core::Object& o, const platform::core::Dynamic& v) {
+            auto& cell = static_cast<VGraphNode&>(o);
+            cell.*member = platform::core::fromDynamic<F>(v);
+            after(cell);
+        });
+}
+
+}  // namespace
 
 ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     static const std::int32_t types[] = {VGraphNode::NODE_TYPE_NONE,     VGraphNode::NODE_TYPE_WALL,
@@ -74,10 +97,10 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
                                             "WP_WINDOWYZ_EAST", "WP_WINDOWYZ_SOUTH", "WP_WINDOWYZ_WEST",
                                             "WP_WINDOWYZ_UP"};
     for (std::size_t i = 0; i < std::size(slots); ++i) c.staticReadOnly(slotNames[i], &slots[i]);
-    c.constructor<std::int32_t, std::int32_t, std::shared_ptr<MapNode>>()
-        .field("r", &VGraphNode::r)
-        .field("c", &VGraphNode::c)
-        .field("gridr", &VGraphNode::gridr)
+    c.constructor<std::int32_t, std::int32_t, std::shared_ptr<MapNode>>();
+    notedField(c, "r", &VGraphNode::r, linksChanged);
+    notedField(c, "c", &VGraphNode::c, linksChanged);
+    c.field("gridr", &VGraphNode::gridr)
         .field("gridc", &VGraphNode::gridc)
         .field("gridl", &VGraphNode::gridl)
         .field("drawX", &VGraphNode::drawX)
@@ -125,8 +148,9 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .method("makeFractionPillar", &VGraphNode::makeFractionPillar)
         .method("makeWater2", &VGraphNode::makeWater2)
         .method("makeWater", &VGraphNode::makeWater)
-        .field("connections", &VGraphNode::connections)
-        .field("dconnections", &VGraphNode::dconnections)
+;
+    notedField(c, "connections", &VGraphNode::connections, linksChanged);
+    c.field("dconnections", &VGraphNode::dconnections)
         .field("floorDoorway", &VGraphNode::floorDoorway)
         .field("airDoorway", &VGraphNode::airDoorway)
         .field("inSectorGraphNode", &VGraphNode::inSectorGraphNode)
@@ -135,7 +159,8 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .method("isOccupiable", &VGraphNode::isOccupiable)
         .method("noEnter", &VGraphNode::noEnter)
         .method("psuedoFloor", &VGraphNode::psuedoFloor)
-        .field("g", &VGraphNode::g)
+;
+    c.field("g", &VGraphNode::g)
         .field("f", &VGraphNode::f)
         .field("activeConnection", &VGraphNode::activeConnection)
         .method("connectTo", &VGraphNode::connectTo)

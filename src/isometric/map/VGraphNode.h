@@ -65,6 +65,7 @@ public:
     static constexpr std::int32_t WP_WINDOWYZ_UP = 4;
 
     VGraphNode(std::int32_t r = 0, std::int32_t c = 0, const std::shared_ptr<MapNode>& map = nullptr);
+    ~VGraphNode() override;
 
     std::int32_t r = 0;
     std::int32_t c = 0;
@@ -168,6 +169,18 @@ public:
     std::weak_ptr<VGraphNode> parent;  // weak: a search's parent links may run in a loop
     std::shared_ptr<VGraphConnection> activeConnection;  // held by the parent, not by this cell
 
+private:
+    // Beside the working values, which a search writes together with them. The graph holding
+    // the cell (null: none), so that whichever search leaves values in the cell has that graph's
+    // next search clear them, as its full reset would; a cell held by several graphs goes on a
+    // shared list that every search checks.
+    class VGraph* home_ = nullptr;
+    bool manyHomes_ = false;
+    bool listed_ = false;        // on its home graph's list of cells to clear
+    bool sharedListed_ = false;  // on the shared list
+
+public:
+
     bool nodeIsWalkable() const { return isFloorType(nodeType); }
     bool nodeIsFlyable() const { return isOccupiableType(nodeType); }
     bool isOccupiable() const { return isOccupiableType(nodeType); }
@@ -210,17 +223,5 @@ public:
 private:
     friend class VAStar;
     friend class VGraph;
-    std::uint64_t searchStamp_ = 0;  // the search that last reached the cell
-    std::uint64_t searchOrder_ = 0;  // when that search first found it: the tie order of its heap
-    bool searchClosed_ = false;
-    VGraphNode* searchParent_ = nullptr;
-    const std::shared_ptr<VGraphConnection>* searchStep_ = nullptr;  // an entry of the parent's list
     std::uint64_t walkStamp_ = 0;  // path walks mark the cells they pass, to stop at a loop
-    // The graph holding the cell (null: none), so that whichever search leaves values in the cell
-    // has that graph's next search clear them, as its full reset would; a cell held by several
-    // graphs goes on a shared list that every search checks.
-    class VGraph* home_ = nullptr;
-    bool manyHomes_ = false;
-    bool listed_ = false;        // on its home graph's list of cells to clear
-    bool sharedListed_ = false;  // on the shared list
 };

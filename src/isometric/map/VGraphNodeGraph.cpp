@@ -4,6 +4,7 @@
 
 #include "isometric/map/Doorway.h"
 #include "isometric/nav/GenNode.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphConnection.h"
 #include "platform/core/Trace.h"
 
@@ -26,6 +27,7 @@ void VGraphNode::connectTo(const std::shared_ptr<VGraphNode>&, const std::shared
         return;
     }
     connections.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
+    VGraph::linksChanged();
 }
 
 std::shared_ptr<VGraphConnection> VGraphNode::getConnectionTo(std::int32_t row, std::int32_t column) const {
@@ -43,6 +45,7 @@ void VGraphNode::metaConnectTo(std::vector<std::shared_ptr<VGraphConnection>>& l
         return;
     }
     list.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
+    VGraph::linksChanged();
 }
 
 namespace {
@@ -76,6 +79,7 @@ void VGraphNode::metaDeleteConnectionTo(std::vector<std::shared_ptr<VGraphConnec
 }
 
 void VGraphNode::destroy() {
+    VGraph::linksChanged();
     parent.reset();
     activeConnection = nullptr;
     // Copies: a target's delete may reach back into this cell's lists when it links to itself.

@@ -4,6 +4,7 @@
 #include "isometric/geom/RectanglePartition.h"
 #include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphConnection.h"
+#include "isometric/map/VGraphIndex.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphStep.h"
 #include "platform/core/ClassBuilder.h"
@@ -43,34 +44,41 @@ bool later(const VGraphTools::HeapEntry& a, const VGraphTools::HeapEntry& b) {
     return a.f > b.f || (a.f == b.f && a.order > b.order);
 }
 
-// Holds the search's scratch for one run; a search started inside another gets its own.
+// Holds the search's heap for one run; a search started inside another gets its own.
 class Scratch {
 public:
     Scratch() : st_(VGraphTools::state()), nested_(st_.searching) {
         st_.searching = true;
         heap = nested_ ? &ownHeap_ : &st_.heap;
-        reached = nested_ ? &ownReached_ : &st_.reached;
         heap->clear();
-        reached->clear();
     }
     ~Scratch() {
         if (!nested_) {
             st_.searching = false;
             heap->clear();
-            reached->clear();
         }
     }
     bool nested() const { return nested_; }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     std::vector<VGraphTools::HeapEntry>* heap;
-    std::vector<VGraphNode*>* reached;
 
 private:
     VGraphTools::State& st_;
     bool nested_;
     std::vector<VGraphTools::HeapEntry> ownHeap_;
-    std::vector<VGraphNode*> ownReached_;
+};
+
+// Marks a compact copy as read by a running search for the length of the search.
+class IndexLease {
+public:
+    explicit IndexLease(VGraphIndex& index) : index_(index) { index_.busy = true; }
+    ~IndexLease() { index_.busy = false; }
+    IndexLease(const IndexLease&) = delete;
+    IndexLease& operator=(const IndexLease&) = delete;
+
+private:
+    VGraphIndex& index_;
 };
 
 }  // namespace
@@ -110,10 +118,12 @@ std::shared_ptr<VGraphNode> VAStar::getLowestF(const std::vector<std::shared_ptr
 }
 
 VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
-    // The graph's full reset: clearing only the last search's cells would leave fields written by
-    // name since then (or by a search of another graph holding the cell) on unreached cells.
+    auto& st = VGraphTools::state();
+    // The graph's full reset: clearing only the last search's cells would leave fields written
+    // directly or by name since then (or by a search of another graph holding the cell) on
+    // unreached cells.
     graph.resetVAStar();
-    auto& many = VGraphTools::state().sharedReached;
+    auto& many = st.sharedReached;
     for (std::size_t i = 0; i < many.size();) {
         auto cell = many[i].lock();
         if (cell && !graph.contains(cell)) {
@@ -129,87 +139,104 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     }
     VGraphNode* start = graph.cellAt(r1, c1);
     if (!start) {
-        if (!VGraphTools::state().searching) VGraphTools::state().expansions = 0;
+        if (!st.searching) st.expansions = 0;
         return nullptr;
     }
-
+    // A search started inside another (from a report's listener) must neither rebuild nor
+    // overwrite the copy the outer one is reading: it takes one of its own.
+    std::unique_ptr<VGraphIndex> own;
+    VGraphIndex* ix = graph.index_.get();
+    if (ix && ix->busy) {
+        own = std::make_unique<VGraphIndex>(graph);
+        ix = own.get();
+    } else if (!ix || ix->links != VGraph::linkGeneration() || ix->numberOf(start) < 0) {
+        graph.index_ = std::make_unique<VGraphIndex>(graph);
+        ix = graph.index_.get();
+    }
+    IndexLease lease(*ix);
     Scratch scratch;
     auto& heap = *scratch.heap;
-    auto& reached = *scratch.reached;
-    auto& st = VGraphTools::state();
-    const std::uint64_t stamp = ++st.searchStamp;
+    auto& reached = ix->reached;
+    reached.clear();
+    const std::uint32_t stamp = ix->nextStamp();
     const std::int32_t norm = graph.norm;
-    std::uint64_t order = 0;
-    auto enter = [&](VGraphNode* cell) {
-        cell->searchStamp_ = stamp;
-        cell->searchOrder_ = order++;
-        cell->searchClosed_ = false;
-        cell->searchParent_ = nullptr;
-        cell->searchStep_ = nullptr;
-        reached.push_back(cell);
+    std::uint32_t order = 0;
+    auto enter = [&](std::int32_t n) {
+        const auto i = std::size_t(n);
+        ix->stamp[i] = stamp;
+        ix->order[i] = order++;
+        ix->closed[i] = 0;
+        ix->parent[i] = -1;
+        reached.push_back(n);
     };
 
-    enter(start);
-    start->g = 0;
-    start->f = costEstimate(r1, c1, r2, c2, norm);
-    heap.push_back({start->f, start->searchOrder_, start});
-    VGraphNode* goal = nullptr;
+    const std::int32_t s = ix->numberOf(start);
+    enter(s);
+    ix->g[std::size_t(s)] = 0;
+    ix->f[std::size_t(s)] = costEstimate(r1, c1, r2, c2, norm);
+    heap.push_back({ix->f[std::size_t(s)], 0, s});
+    std::int32_t goal = -1;
     std::uint64_t expanded = 0;
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const VGraphTools::HeapEntry top = heap.back();
         heap.pop_back();
-        VGraphNode* cur = top.cell;
+        const std::int32_t cur = top.cell;
+        const auto ci = std::size_t(cur);
         // An entry left behind by a later improvement, or a cell already expanded.
-        if (cur->searchClosed_ || top.f != cur->f) continue;
-        if (cur->r == r2 && cur->c == c2) {
+        if (ix->closed[ci] || top.f != ix->f[ci]) continue;
+        if (ix->r[ci] == r2 && ix->c[ci] == c2) {
             goal = cur;
             break;
         }
-        cur->searchClosed_ = true;
+        ix->closed[ci] = 1;
         ++expanded;
-        for (const auto& link : cur->connections) {
-            if (!link) continue;
-            VGraphNode* nb = VGraph::targetOf(*link);
-            if (!nb) continue;
-            const bool seen = nb->searchStamp_ == stamp;
-            if (seen && nb->searchClosed_) continue;
-            const double t = cur->g + link->cost;
+        const double base = ix->g[ci];
+        for (std::uint32_t e = ix->first[ci], end = ix->first[ci + 1]; e < end; ++e) {
+            const std::int32_t nb = ix->target[e];
+            const auto ni = std::size_t(nb);
+            const bool seen = ix->stamp[ni] == stamp;
+            if (seen && ix->closed[ni]) continue;
+            const double t = base + ix->cost[e];
             if (std::isnan(t)) continue;  // a NaN cost leads nowhere, as a connection without target
             if (seen) {
-                if (t >= nb->g) continue;
+                if (t >= ix->g[ni]) continue;
             } else {
                 enter(nb);
             }
-            nb->searchParent_ = cur;
-            nb->searchStep_ = &link;
-            nb->g = t;
-            nb->f = t + costEstimate(nb->r, nb->c, r2, c2, norm);
-            heap.push_back({nb->f, nb->searchOrder_, nb});
+            ix->parent[ni] = cur;
+            ix->via[ni] = e;
+            ix->g[ni] = t;
+            ix->f[ni] = t + costEstimate(ix->r[ni], ix->c[ni], r2, c2, norm);
+            heap.push_back({ix->f[ni], ix->order[ni], nb});
             std::push_heap(heap.begin(), heap.end(), later);
         }
     }
 
     if (!scratch.nested()) st.expansions = expanded;
-    // The search's links become the cells' fields.
-    for (VGraphNode* cell : reached) {
-        if (cell->searchParent_) {
-            cell->parent = shared(cell->searchParent_);
-            cell->activeConnection = *cell->searchStep_;
+    // The search's values become the reached cells' fields.
+    for (const std::int32_t n : reached) {
+        const auto i = std::size_t(n);
+        VGraphNode& cell = *ix->cells[i];
+        cell.g = ix->g[i];
+        cell.f = ix->f[i];
+        if (ix->parent[i] >= 0) {
+            cell.parent = ix->weak[std::size_t(ix->parent[i])];
+            cell.activeConnection = *ix->link[ix->via[i]];
         } else {
-            cell->parent.reset();
-            cell->activeConnection.reset();
+            cell.parent.reset();
+            cell.activeConnection.reset();
         }
         // Whichever graph holds the cell clears it in its next search, as its reset would.
-        if (cell->home_ && !cell->listed_) {
-            cell->home_->searched_.push_back(cell);
-            cell->listed_ = true;
-        } else if (cell->manyHomes_ && !cell->sharedListed_) {
-            st.sharedReached.push_back(shared(cell));
-            cell->sharedListed_ = true;
+        if (cell.home_ && !cell.listed_) {
+            cell.home_->searched_.push_back(&cell);
+            cell.listed_ = true;
+        } else if (cell.manyHomes_ && !cell.sharedListed_) {
+            st.sharedReached.push_back(shared(&cell));
+            cell.sharedListed_ = true;
         }
     }
-    return goal;
+    return goal < 0 ? nullptr : ix->cells[std::size_t(goal)];
 }
 
 bool VAStar::route(VGraphNode& cell, std::vector<VGraphNode*>& out, const char* op) {
@@ -317,7 +344,7 @@ VGraphTools::State& VGraphTools::state() {
 }
 
 void VGraphTools::resetStatics() {
-    platform::core::resetKeeping(state(), &State::searchStamp, &State::walkStamp);
+    platform::core::resetKeeping(state(), &State::walkStamp, &State::linkGeneration);
 }
 
 std::shared_ptr<VGraphContainer> VGraphTools::getVGraphContainer(const std::string& name) {
@@ -533,6 +560,7 @@ void VGraphTools::setConnectionCost(const std::string& name, std::int32_t row, s
                                     std::int32_t column2, double cost) {
     if (VGraphConnection* k = linkOr(name, row, column, row2, column2, {"VG30", "VG31", "VG32", "VG33"})) {
         k->cost = cost;
+        VGraph::linksChanged();
     }
 }
 

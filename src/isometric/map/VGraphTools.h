@@ -30,10 +30,10 @@ public:
 };
 
 // The A* search of a cell graph between two cells given by coordinates. Its working values stay
-// in the cells (g, f, parent, activeConnection) until the graph's next search. The open set is a
-// binary heap keyed by (f, order of first entry), which picks the very cell the first-lowest-f
-// scan of a plain list would; a cell's membership is its search stamp, so a search touches only
-// the cells it reaches (the cells the graph's last search reached are cleared first).
+// in the cells (g, f, parent, activeConnection) until the graph's next search, which starts from
+// the graph's full reset. It runs over the graph's compact copy (`VGraphIndex`), rebuilt after
+// any change of links, and writes the fields of the cells it reached once it ends. The open set is a binary heap keyed by (f,
+// order of first entry), which picks the very cell the first-lowest-f scan of a plain list would.
 // A closed cell is never reopened, so the path is the cheapest only where the estimate never
 // exceeds the cost left. A map's cell graph files a cell of level l at its column plus l map
 // widths: one level step of cost 1 moves the estimate by a map width, and between levels (or by
@@ -68,22 +68,22 @@ class VGraphTools {
 public:
     struct HeapEntry {
         double f;
-        std::uint64_t order;
-        VGraphNode* cell;
+        std::uint32_t order;
+        std::int32_t cell;  // its number in the graph's compact copy
     };
     struct State {
         // In registration order; names are unique.
         std::vector<std::shared_ptr<VGraphContainer>> graphs;
-        // The cell search's scratch, reused between searches.
+        // The cell search's heap, reused between searches.
         std::vector<HeapEntry> heap;
-        std::vector<VGraphNode*> reached;
         // Cells held by more than one graph that a search left values in.
         std::vector<std::weak_ptr<VGraphNode>> sharedReached;
         bool searching = false;
         std::uint64_t expansions = 0;  // cells the last search expanded (benchmarks read it)
-        // Counters that mark cells: they survive every reset, so a cell never meets an old mark.
-        std::uint64_t searchStamp = 0;
+        // Counters that survive every reset, so a cell or a copy never meets an old mark: the
+        // path walks' mark, and the count of link changes the compact copies are built at.
         std::uint64_t walkStamp = 0;
+        std::uint64_t linkGeneration = 1;
     };
     static State& state();
     static void resetStatics();
