@@ -363,10 +363,10 @@ namespace {
 double alphaFromPart(std::string_view text) {
     double part = 0;
     whole(text, part);
-    double a = part / 255;
-    for (double step : {0.0, 1.0, -1.0, 2.0, -2.0}) {
+    const double a = part / 255;
+    for (int ulps : {0, 1, -1, 2, -2}) {
         double b = a;
-        for (int k = 0; k < std::abs(static_cast<int>(step)); ++k) b = std::nextafter(b, step > 0 ? 2.0 : -1.0);
+        for (int k = 0; k < std::abs(ulps); ++k) b = std::nextafter(b, ulps > 0 ? 2.0 : -1.0);
         if (b >= 0 && b <= 1 && alphaPart(b) == text) return b;
     }
     return a;
