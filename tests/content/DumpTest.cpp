@@ -74,6 +74,7 @@ TEST_P(DumpRoundTrip, BuildDumpBuildGivesIdenticalBytesAndTheNormalisedSources) 
     EXPECT_EQ(original.sounds, back.sounds);
     EXPECT_EQ(original.files, back.files);
     EXPECT_EQ(original.iso, back.iso);
+    EXPECT_EQ(original.ui, back.ui);
     ASSERT_EQ(original.scenes.size(), back.scenes.size());
     for (size_t k = 0; k < original.scenes.size(); ++k) EXPECT_EQ(original.scenes[k], back.scenes[k]) << k;
 

@@ -3,6 +3,7 @@
 #include "Fields.h"
 #include "FreeFiles.h"
 #include "IsoContent.h"
+#include "UiLibraries.h"
 #include "Painter.h"
 #include "PixelFont.h"
 #include "Recipe.h"
@@ -335,6 +336,8 @@ Content loadContent(const std::string& contentDir) {
     resolve(c);
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
+    // Last: interface libraries name fonts and may not take a name the others write.
+    readUiSources(contentDir, c);
     // Drawing, image-size and synth faults surface now, before anything is written.
     checkImageSizes(c);
     for (auto& s : c.sprites) for (auto& a : s.animations) checkDraw(a.draw);
@@ -359,6 +362,7 @@ void writeGame(const Content& c, const std::string& dir) {
     writeFonts(c, dir, scales);
     writeSounds(c, dir);
     writeIsoGame(c, dir);
+    writeUiGame(c, dir);
     // Last, so a name the build wrote above is found taken rather than overwritten.
     writeFreeFiles(c, dir);
     // Cairo keeps caches until told; dropping them keeps leak checkers quiet.

@@ -573,6 +573,15 @@ struct IsoContent {
     bool operator==(const IsoContent&) const = default;
 };
 
+// An interface library (ui/<name>.toml): entries of element settings under a root element,
+// compiled to assets/data/<name>.xml. It keeps its XML text, from which the dump gives its
+// source back.
+struct UiLibrary {
+    std::string name;                   // "interface": ui/interface.toml, assets/data/interface.xml
+    std::string xml;                    // the compiled file
+    bool operator==(const UiLibrary&) const = default;
+};
+
 struct Content {
     // The engine configuration as JSON text members, kept in the order the source gives them.
     std::vector<std::pair<std::string, Value>> config;
@@ -589,6 +598,7 @@ struct Content {
     std::vector<FreeFile> files;
     DefaultFont defaultFont;
     IsoContent iso;
+    std::vector<UiLibrary> ui;          // by name
     // Source lines of the configuration members, for messages; not part of the content itself.
     struct Lines {
         std::map<std::string, int> line;

@@ -42,6 +42,10 @@ void checkTheBuildTakes(const std::map<std::string, std::string>& files, const s
             if (k >= again.iso.libraries.size() || again.iso.libraries[k].xml != original.iso.libraries[k].xml)
                 throw std::runtime_error(gameDir + ": damaged: assets/data/" + original.iso.libraries[k].name +
                                          ".xml is not what its source compiles to");
+        for (size_t k = 0; k < original.ui.size(); ++k)
+            if (k >= again.ui.size() || again.ui[k].xml != original.ui[k].xml)
+                throw std::runtime_error(gameDir + ": damaged: assets/data/" + original.ui[k].name +
+                                         ".xml is not what its source compiles to");
     } catch (const SourceError& e) {
         fs::remove_all(scratch);
         throw std::runtime_error(gameDir + ": damaged: its sources would not build (" + e.what() + ")");

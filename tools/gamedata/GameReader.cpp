@@ -5,6 +5,7 @@
 // readGame.
 #include "GameReader.h"
 #include "IsoContent.h"
+#include "UiLibraries.h"
 
 #include "FreeFiles.h"
 
@@ -537,6 +538,7 @@ Content readGame(const std::string& gameDir) {
     readList<MbsSnippetDef, Behavior>(data + "/behaviors.mbs", "behaviour definitions", c.behaviors);
     for (auto& s : c.scenes) readScene(data, s);
     readIsoGame(gameDir, c);
+    readUiGame(gameDir, c);
     // Free-standing files: drawn ones come back from their recipe, copied ones from the file
     // itself. A game directory without the list has none.
     std::string files = gameDir + "/" + kFilesRecipe;

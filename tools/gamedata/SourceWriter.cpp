@@ -4,6 +4,7 @@
 // regions, joints, terrain) · writeSources.
 #include "SourceWriter.h"
 #include "IsoContent.h"
+#include "UiLibraries.h"
 
 #include "Autotiles.h"
 
@@ -713,6 +714,7 @@ std::map<std::string, std::string> writeSources(const Content& c) {
     for (auto& f : c.files)
         if (!f.copy.empty()) files[f.copy] = f.text;
     writeIsoSources(c, files);
+    writeUiSources(c, files);
     return files;
 }
 
