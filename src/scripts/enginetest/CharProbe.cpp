@@ -617,14 +617,14 @@ void CharProbe::watchTexts() {
 
     auto& labels = VLabel::state().messages;
     for (std::size_t i = std::min(labelsSeen, labels.size()); i < labels.size(); ++i)
-        if (labels[i]) TRACE(P + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->x) + "," + num(labels[i]->y));
+        if (labels[i]) TRACE(P + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," + num(labels[i]->sy));
     for (auto& l : labels) {
         if (!l) continue;
-        l->x += l->vx;
-        l->y += l->vy;
-        --l->steps;
+        l->sx += l->v_sx;
+        l->sy += l->v_sy;
+        --l->expiry;
     }
-    std::erase_if(labels, [](const auto& l) { return !l || l->steps <= 0; });
+    std::erase_if(labels, [](const auto& l) { return !l || l->expiry <= 0; });
     labelsSeen = labels.size();
 }
 
@@ -644,7 +644,7 @@ void CharProbe::draw(G& g) const {
     g.alpha = 1;
     // The labels stand where the characters were on the scene.
     for (const auto& l : VLabel::state().messages)
-        if (l) g.drawString(l->text, l->x, l->y);
+        if (l) g.drawString(l->text, l->sx, l->sy);
     g.translateToScreen();
     const auto& lines = VPrompt::state().prompt;
     if (!lines.empty() && lines.back()) g.drawString(lines.back()->text, 8, 412);
