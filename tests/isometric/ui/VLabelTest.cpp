@@ -206,6 +206,23 @@ TEST_F(Labels, ByNameTheConstructorShowsALabelAndAbsentArgumentsAreZero) {
     EXPECT_EQ(list()[1]->expiry, 9);
 }
 
+TEST_F(Labels, TheFacadeStepsReadsAndClearsTheSameList) {
+    auto* facade = platform::core::ClassRegistry::find("OrvintEngine");
+    ASSERT_TRUE(facade);
+    auto call = [&](const char* name) {
+        DynamicArray none;
+        return facade->callStatic(name, none);
+    };
+    hp(30);
+    VLabel::damage_message(actor, 2);
+    call("updateMessages");
+    EXPECT_EQ(list()[1]->expiry, 74);
+    EXPECT_EQ(call("getMessages").size(), 2u);
+    call("clearMessages");
+    EXPECT_TRUE(list().empty());
+    EXPECT_EQ(enemy->hpmsg, nullptr);
+}
+
 TEST(LabelTypes, NamesMapToTheSevenCodes) {
     const auto& t = VLabel::typeConversion();
     const std::pair<const char*, std::int32_t> cases[] = {{"normal", 0},   {"warning", 1},  {"danger", 2}, {"endamage", 3},

@@ -79,4 +79,19 @@ TEST(VPrompt, ClearingStartsANewListAndAnEarlierCopyKeepsItsLines) {
     EXPECT_EQ(byName.size(), 2u);
 }
 
+TEST(VPrompt, TheFacadeSendsTypeZeroAndStepsAndClearsTheSameList) {
+    auto* facade = platform::core::ClassRegistry::find("OrvintEngine");
+    ASSERT_TRUE(facade);
+    auto call = [&](const char* name, platform::core::DynamicArray args) { return facade->callStatic(name, args); };
+    call("send_to_char_gb", {platform::core::Dynamic("seen"), platform::core::Dynamic(4)});
+    call("send_to_char", {platform::core::Dynamic("unseen")});
+    ASSERT_EQ(VPrompt::get_prompt().size(), 1u);
+    EXPECT_EQ(VPrompt::get_prompt()[0]->type, 0);
+    call("updatePrompt", {});
+    EXPECT_EQ(VPrompt::get_prompt()[0]->expiry, 399);
+    EXPECT_EQ(call("getPrompt", {}).size(), 1u);
+    call("clearPrompt", {});
+    EXPECT_TRUE(VPrompt::get_prompt().empty());
+}
+
 }  // namespace
