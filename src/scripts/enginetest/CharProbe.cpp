@@ -599,8 +599,8 @@ void CharProbe::watchMobiles() {
     }
 }
 
-// The prompt's new lines and the new labels are traced; the labels drift and expire, the prompt's
-// lines expire, as the game's HUD would let them.
+// The prompt's new lines and the new labels are traced; both lists then take the step the game's
+// message handler gives them.
 void CharProbe::watchTexts() {
     auto& lines = VPrompt::state().prompt;
     const auto newest = lines.empty() ? nullptr : lines.back();
@@ -611,20 +611,12 @@ void CharProbe::watchTexts() {
             if (*l) TRACE(P + stepText() + "prompt: " + (*l)->text);
     }
     newestLine = newest;
-    for (auto& l : lines)
-        if (l) --l->expiry;
-    std::erase_if(lines, [](const auto& l) { return !l || l->expiry <= 0; });
+    VPrompt::update_prompt();
 
     auto& labels = VLabel::state().messages;
     for (std::size_t i = std::min(labelsSeen, labels.size()); i < labels.size(); ++i)
         if (labels[i]) TRACE(P + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," + num(labels[i]->sy));
-    for (auto& l : labels) {
-        if (!l) continue;
-        l->sx += l->v_sx;
-        l->sy += l->v_sy;
-        --l->expiry;
-    }
-    std::erase_if(labels, [](const auto& l) { return !l || l->expiry <= 0; });
+    VLabel::update_messages();
     labelsSeen = labels.size();
 }
 
