@@ -4,6 +4,8 @@
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/Consts.h"
+#include "isometric/ui/VLabel.h"
+#include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
@@ -88,4 +90,18 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     c.staticMethod("player_light_equipped", &Player::light_equipped)
         .staticMethod("player_max_light", &Player::max_light)
         .staticMethod("player_light", &Player::current_light);
+    // The prompt and the labels, as the HUD's message handler steps and reads them; the facade's
+    // senders always send type 0.
+    c.rawStaticMethod("send_to_char_gb",
+                      [](platform::core::DynamicArray& args) {
+                          VPrompt::send_to_char_gb(args.empty() || args[0].isNull() ? "" : args[0].toString());
+                          return platform::core::Dynamic();
+                      })
+        .rawStaticMethod("send_to_char", [](platform::core::DynamicArray&) { return platform::core::Dynamic(); })
+        .staticMethod("getPrompt", &VPrompt::get_prompt)
+        .staticMethod("updatePrompt", &VPrompt::update_prompt)
+        .staticMethod("clearPrompt", &VPrompt::clear_prompt)
+        .staticMethod("getMessages", &VLabel::get_messages)
+        .staticMethod("updateMessages", &VLabel::update_messages)
+        .staticMethod("clearMessages", &VLabel::clear_messages);
 }

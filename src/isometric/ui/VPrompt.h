@@ -33,7 +33,14 @@ public:
 
     // Appends a new line, then drops the oldest while more than MAX_LINES remain.
     static void send_to_char_gb(const std::string& text, std::int32_t type = 0);
+    // Drops what it is given: a sender that uses this channel is never seen.
     static void send_to_char(const std::string& text, std::int32_t type = 0);
-    // The list itself, oldest line first.
+    // One logic step: each line listed when the step begins is visited once, front to back; one
+    // whose expiry is spent leaves, the rest count down. A new line is still listed, at 0, after
+    // LINE_EXPIRY_TIME steps and leaves in the next.
+    static void update_prompt();
+    // The list itself, oldest line first (by name a new array of the same lines).
     static const std::vector<std::shared_ptr<VPrompt>>& get_prompt();
+    // Starts a new empty list.
+    static void clear_prompt();
 };

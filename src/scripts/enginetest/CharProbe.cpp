@@ -599,8 +599,8 @@ void CharProbe::watchMobiles() {
     }
 }
 
-// The prompt's new lines and the new labels are traced; the labels drift and expire, the prompt's
-// lines expire, as the game's HUD would let them.
+// The prompt's new lines and the new labels are traced; both lists then take the step the game's
+// message handler gives them.
 void CharProbe::watchTexts() {
     auto& lines = VPrompt::state().prompt;
     const auto newest = lines.empty() ? nullptr : lines.back();
@@ -611,20 +611,12 @@ void CharProbe::watchTexts() {
             if (*l) TRACE(P + stepText() + "prompt: " + (*l)->text);
     }
     newestLine = newest;
-    for (auto& l : lines)
-        if (l) --l->expiry;
-    std::erase_if(lines, [](const auto& l) { return !l || l->expiry <= 0; });
+    VPrompt::update_prompt();
 
     auto& labels = VLabel::state().messages;
     for (std::size_t i = std::min(labelsSeen, labels.size()); i < labels.size(); ++i)
-        if (labels[i]) TRACE(P + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->x) + "," + num(labels[i]->y));
-    for (auto& l : labels) {
-        if (!l) continue;
-        l->x += l->vx;
-        l->y += l->vy;
-        --l->steps;
-    }
-    std::erase_if(labels, [](const auto& l) { return !l || l->steps <= 0; });
+        if (labels[i]) TRACE(P + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," + num(labels[i]->sy));
+    VLabel::update_messages();
     labelsSeen = labels.size();
 }
 
@@ -644,7 +636,7 @@ void CharProbe::draw(G& g) const {
     g.alpha = 1;
     // The labels stand where the characters were on the scene.
     for (const auto& l : VLabel::state().messages)
-        if (l) g.drawString(l->text, l->x, l->y);
+        if (l) g.drawString(l->text, l->sx, l->sy);
     g.translateToScreen();
     const auto& lines = VPrompt::state().prompt;
     if (!lines.empty() && lines.back()) g.drawString(lines.back()->text, 8, 412);

@@ -257,6 +257,7 @@ TEST(AssetTexts, LineEndsFollowTheirThreeReplacementsInOrder) {
     const std::pair<const char*, const char*> cases[] = {
         {"a\r\nb", "a\nb"}, {"a\n\rb", "a\nb"}, {"a\rb", "a\nb"}, {"a\n\r\nb", "a\n\nb"},
         {"a\r\r\nb", "a\n\nb"}, {"\r\n\r\n", "\n\n"}, {"plain", "plain"},
+        {"a\r\nb\rc\n\rd\ne", "a\nb\nc\nd\ne"}, {"\n\r\n", "\n\n"}, {"\r", "\n"}, {"\n", "\n"}, {"", ""},
     };
     for (auto [in, out] : cases) EXPECT_EQ(TextResource::uniformLineEnds(in), out) << in;
 }

@@ -426,18 +426,18 @@ TEST_F(PlayerStrike, TheHitPointLabelIsRenewedNotStacked) {
     auto first = VLabel::mob_hp_message(-3, m->actor, m->vactor, nullptr);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->text, "[0]");
-    EXPECT_EQ(first->type, VLabel::MSG_TYPE_ENHEALTH);
-    EXPECT_EQ(first->steps, 125);
+    EXPECT_EQ(first->type, VLabel::MSG_TYPE_ENHPS);
+    EXPECT_EQ(first->expiry, 125);
     EXPECT_EQ(first->vactor.lock(), m->vactor);
-    EXPECT_EQ(first->vx, 0);
-    EXPECT_EQ(first->vy, 0);
-    EXPECT_EQ(first->x, std::trunc(m->actor->getScreenX() + m->actor->getWidth() / 2));
-    EXPECT_EQ(first->y, std::trunc(m->actor->getScreenY() - 4));
-    first->steps = 3;
+    EXPECT_EQ(first->v_sx, 0);
+    EXPECT_EQ(first->v_sy, 0);
+    EXPECT_EQ(first->sx, std::trunc(m->actor->getScreenX() + m->actor->getWidth() / 2));
+    EXPECT_EQ(first->sy, std::trunc(m->actor->getScreenY() - 4));
+    first->expiry = 3;
     auto second = VLabel::mob_hp_message(12, m->actor, m->vactor, first);
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->text, "[12]");
-    EXPECT_EQ(second->steps, 125);
+    EXPECT_EQ(second->expiry, 125);
     EXPECT_EQ(VLabel::state().messages.size(), 1u);
 
     // By name the call takes the mobile and keeps the label in its actor's hpmsg.

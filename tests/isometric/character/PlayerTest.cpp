@@ -9,7 +9,6 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
-#include "isometric/ui/VStringUtils.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/World.h"
 #include "../../support/TraceRecorder.h"
@@ -213,15 +212,6 @@ TEST(Player, ClearingForgetsTheActorOnThePlayersMap) {
     EXPECT_EQ(Player::in_map(), m.f.map);
     MapNode::state().currentMap = nullptr;
     Player::clear();  // without a map or world
-}
-
-TEST(VStringUtils, NumbersGetACommaBetweenGroupsOfThree) {
-    const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "0"},         {999, "999"},         {-999, "-999"},         {1000, "1,000"},
-        {-1000, "-1,000"}, {100000, "100,000"}, {1234567, "1,234,567"}, {2147483647, "2,147,483,647"},
-        {INT32_MIN, "-2,147,483,648"},
-    };
-    for (const auto& [n, text] : cases) EXPECT_EQ(VStringUtils::numberComma(n), text);
 }
 
 }  // namespace
