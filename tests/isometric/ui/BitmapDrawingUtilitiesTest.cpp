@@ -160,6 +160,44 @@ TEST(BitmapDrawingUtilities, EveryShapePaintsTheRightPixels) {
     }
 }
 
+TEST(BitmapDrawingUtilities, OutlinesAndErasuresTakeTheSameShapes) {
+    // Outlines 2 wide in red over a clear bitmap, erasures of an opaque blue one: a covered
+    // pixel is red, or blue with alpha 0; a missed one is untouched.
+    struct Case {
+        const char* name;
+        bool erase;
+        std::function<void(const B::BitmapPtr&)> draw;
+        std::vector<std::pair<int, int>> covered, missed;
+    };
+    const std::vector<Case> cases = {
+        {"outlined rect", false, [](auto t) { B::drawRect(10, 10, 20, 10, t, true, false, false, 0, 0); },
+         {{9, 15}, {10, 15}, {20, 9}, {20, 10}, {29, 15}, {30, 15}}, {{20, 15}, {12, 15}, {7, 15}}},
+        {"outlined circle", false, [](auto t) { B::drawCircle(20, 20, 8, t, true, false, false); },
+         {{27, 20}, {20, 27}, {12, 20}, {20, 12}}, {{20, 20}, {24, 20}, {31, 20}}},
+        {"outlined polygon", false, [](auto t) { B::drawPolygon(20, 20, 4, 10, t, true, false, false, 45); },
+         {{12, 20}, {27, 20}, {20, 12}, {20, 27}}, {{20, 20}, {16, 20}, {9, 20}}},
+        {"erased rect", true, [](auto t) { B::drawRect(10, 10, 20, 10, t, false, true, true, 0, 0); },
+         {{10, 10}, {29, 19}}, {{9, 10}, {30, 19}}},
+        {"erased wedge", true, [](auto t) { B::drawWedge(true, 5, 5, 0, 90, 15, t, false, true, true); },
+         {{10, 10}, {8, 8}}, {{3, 10}, {10, 3}, {18, 18}}},
+        {"erased star", true, [](auto t) { B::drawStar(20, 20, 5, 4, 10, t, false, true, true, -90); },
+         {{20, 20}, {20, 14}}, {{20, 8}, {26, 12}}},
+        {"erased line", true, [](auto t) { B::lineTo(5, 20, 35, 20, t, true); }, {{20, 19}, {20, 20}}, {{20, 17}}},
+        {"erased arc", true, [](auto t) { B::drawArc(20, 20, 0, 90, 10, t, true); }, {{29, 22}, {22, 29}},
+         {{20, 20}, {10, 20}}},
+    };
+    for (const auto& c : cases) {
+        redFill();
+        B::strokeOptions(2, 0xFF0000, 1);
+        const std::uint32_t before = c.erase ? BLUE : CLEAR;
+        const std::uint32_t after = c.erase ? (BLUE & 0xFFFFFFu) : RED;
+        auto target = bitmap(40, 40, before);
+        c.draw(target);
+        for (auto [x, y] : c.covered) EXPECT_EQ(target->getPixel32(x, y), after) << c.name << " at " << x << "," << y;
+        for (auto [x, y] : c.missed) EXPECT_EQ(target->getPixel32(x, y), before) << c.name << " at " << x << "," << y;
+    }
+}
+
 TEST(BitmapDrawingUtilities, ShapesThatDrawNothingLeaveTheTargetAlone) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
