@@ -1,6 +1,8 @@
 // Shapes painted into and erased from small bitmaps, checked on pixels the shape covers whole or
 // misses whole (edge pixels are the rasteriser's), the arc and polygon points the shapes are
 // made of, whole-bitmap recolouring and the rotated image.
+// Sections: helpers · painted shapes · outlines and erasures · shapes that draw nothing · arguments
+// in either order, erase strength · arcs and polygon points · refusals · whole bitmaps and rotation
 #include "isometric/ui/BitmapDrawingUtilities.h"
 #include "../../support/TraceRecorder.h"
 
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+// --- helpers ---
 
 using B = BitmapDrawingUtilities;
 using platform::core::Dynamic;
@@ -79,6 +83,8 @@ struct PixelCase {
     std::vector<std::pair<int, int>> covered;  // whole pixels under the shape: exactly red
     std::vector<std::pair<int, int>> missed;   // whole pixels away from it: still clear
 };
+
+// --- painted shapes ---
 
 TEST(BitmapDrawingUtilities, EveryShapePaintsTheRightPixels) {
     auto pointsOfSquare = Dynamic::function([](platform::core::DynamicArray&) {
@@ -160,6 +166,8 @@ TEST(BitmapDrawingUtilities, EveryShapePaintsTheRightPixels) {
     }
 }
 
+// --- outlines and erasures ---
+
 TEST(BitmapDrawingUtilities, OutlinesAndErasuresTakeTheSameShapes) {
     // Outlines 2 wide in red over a clear bitmap, erasures of an opaque blue one: a covered
     // pixel is red, or blue with alpha 0; a missed one is untouched.
@@ -198,6 +206,8 @@ TEST(BitmapDrawingUtilities, OutlinesAndErasuresTakeTheSameShapes) {
     }
 }
 
+// --- shapes that draw nothing ---
+
 TEST(BitmapDrawingUtilities, ShapesThatDrawNothingLeaveTheTargetAlone) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
@@ -235,6 +245,8 @@ TEST(BitmapDrawingUtilities, TheStartingOptionsDrawNothingVisible) {
     B::drawCircle(10, 10, 5, target, true, true, true);
     EXPECT_TRUE(untouched(*target, BLUE));
 }
+
+// --- arguments in either order, erase strength ---
 
 TEST(BitmapDrawingUtilities, OrderOfAnglesAndRadiiDoesNotChangeTheShape) {
     redFill();
@@ -296,6 +308,8 @@ TEST(BitmapDrawingUtilities, AnErasedFullRingLeavesItsHole) {
     EXPECT_EQ(target->getPixel32(2, 2), BLUE);
     EXPECT_EQ(B::state().bStrokeSize, 1);
 }
+
+// --- arcs and polygon points ---
 
 TEST(BitmapDrawingUtilities, ArcPointsFollowWholeDegreesWithTheFractionalEnds) {
     struct Case {
@@ -428,6 +442,8 @@ TEST(BitmapDrawingUtilities, PolygonCallsFollowTheOpenPolygon) {
     EXPECT_EQ(B::state().pShape->getGraphics()->getCommands().back().op, Graphics::Op::CURVE_TO);
 }
 
+// --- refusals ---
+
 TEST(BitmapDrawingUtilities, RefusedInputNamesTheCall) {
     auto target = bitmap(4, 4);
     try {
@@ -459,6 +475,8 @@ TEST(BitmapDrawingUtilities, RefusedInputNamesTheCall) {
                                "WARNING: BitmapDrawingUtilities.drawRotatedImage: no source bitmap; nothing drawn.",
                            }));
 }
+
+// --- whole bitmaps and rotation ---
 
 TEST(BitmapDrawingUtilities, WholeBitmapsAreRecolouredKeepingTheirAlpha) {
     auto image = bitmap(3, 1);
