@@ -1,3 +1,4 @@
+// `BitmapDrawingUtilities`: its shapes, free polygons and whole-bitmap changes.
 // Sections: statics · finishing a shape · options · boxed shapes and lines · free polygons · arc
 // shapes · polygon shapes · whole bitmaps · registration
 #include "isometric/ui/BitmapDrawingUtilities.h"
