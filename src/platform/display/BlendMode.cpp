@@ -1,6 +1,11 @@
 #include "platform/display/BlendMode.h"
+#include "platform/display/BlendModeValue.h"
+
+#include "platform/core/Dynamic.h"
+#include "platform/core/DynamicConvert.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace platform::display {
@@ -40,6 +45,16 @@ const char* blendModeName(BlendMode mode) {
 std::optional<BlendMode> blendModeFromCode(int code) {
     if (code < 0 || code > 14) return std::nullopt;
     return static_cast<BlendMode>(code);
+}
+
+std::optional<BlendMode> blendModeFromValue(const core::Dynamic& mode) {
+    if (mode.isNumber() || mode.isBool()) return blendModeFromCode(core::truncTo<int>(mode.asNumber()));
+    if (mode.isString()) {
+        if (auto named = blendModeFromName(mode.getString())) return named;
+        const double code = mode.asNumber();
+        if (!std::isnan(code)) return blendModeFromCode(core::truncTo<int>(code));
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform::display

@@ -9,6 +9,7 @@
 #include "platform/core/ScriptError.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/BitmapFilter.h"
+#include "platform/display/BlendModeValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,17 +53,6 @@ platform::geom::Point& scratchPoint(double x, double y) {
     p.x = x;
     p.y = y;
     return p;
-}
-
-// A blend mode given as its code or its name; nothing (the default, normal) otherwise.
-std::optional<platform::display::BlendMode> blendModeOf(const Script::Dyn& mode) {
-    if (mode.isNumber() || mode.isBool()) return platform::display::blendModeFromCode(truncTo<int>(mode.asNumber()));
-    if (mode.isString()) {
-        if (auto named = platform::display::blendModeFromName(mode.getString())) return named;
-        const double code = mode.asNumber();
-        if (!std::isnan(code)) return platform::display::blendModeFromCode(truncTo<int>(code));
-    }
-    return std::nullopt;
 }
 
 std::shared_ptr<platform::display::BitmapData> whitePixel() {
@@ -115,7 +105,7 @@ void Script::drawImageOnImage(const std::shared_ptr<platform::display::BitmapDat
     }
     platform::geom::Matrix m;
     m.translate(x, y);
-    dest->draw(*source, &m, nullptr, blendModeOf(blendMode), nullptr, false);
+    dest->draw(*source, &m, nullptr, platform::display::blendModeFromValue(blendMode), nullptr, false);
 }
 
 void Script::drawTextOnImage(const std::shared_ptr<platform::display::BitmapData>& img, const std::string& text,
