@@ -1,6 +1,7 @@
 // The interface toolkit's test bench: a bare engine (HUD layer, actor layer 0) on a 480 x 432
-// screen at scale 1, a bitmap font whose every glyph (A-Z, a-z, 0-9, blank, "é") is 6 pixels
-// wide and 8 high, a stand-in text field that records its resets, and the trace recorder.
+// screen at scale 1, a bitmap font whose every glyph (A-Z, a-z, 0-9, blank, "é") advances 6
+// pixels and draws a white 6 x 8 block (the blank draws nothing; the font reports height 9), a
+// stand-in text field that records its resets, and the trace recorder.
 #pragma once
 
 #include "../../support/EngineTestSupport.h"
