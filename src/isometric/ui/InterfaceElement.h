@@ -171,7 +171,7 @@ public:
     Dyn bdata;
 
 private:
-    // The display container a new wrapper goes into; null after tracing why there is none.
+    // Adds a new wrapper to the parent's wrapper or the layer's container, or traces why not.
     void attachWrapper();
     std::vector<std::shared_ptr<InterfaceElement>> listItems() const;
     std::vector<std::shared_ptr<InterfaceElement>> gridItems() const;

@@ -11,17 +11,6 @@ Cursor::State& Cursor::state() {
     return s;
 }
 
-namespace {
-// SDL's system cursors, made on first use and kept for the process: SDL frees them at quit.
-SDL_Cursor* systemCursor(Cursor::Shape shape) {
-    static SDL_Cursor* arrow = nullptr;
-    static SDL_Cursor* hand = nullptr;
-    SDL_Cursor*& slot = shape == Cursor::Shape::HAND ? hand : arrow;
-    if (!slot) slot = SDL_CreateSystemCursor(shape == Cursor::Shape::HAND ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
-    return slot;
-}
-}  // namespace
-
 void Cursor::show() {
     state().visible = true;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
@@ -38,7 +27,13 @@ void Cursor::setShape(Shape shape) {
     if (state().shape == shape) return;
     state().shape = shape;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (SDL_Cursor* cursor = systemCursor(shape)) SDL_SetCursor(cursor);
+    SDL_Cursor* next =
+        SDL_CreateSystemCursor(shape == Shape::HAND ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
+    if (!next) return;  // a driver without system cursors keeps its own
+    SDL_SetCursor(next);
+    // SDL frees only cursors it still knows, so one left from an earlier video start is harmless.
+    if (state().sdlCursor) SDL_FreeCursor(static_cast<SDL_Cursor*>(state().sdlCursor));
+    state().sdlCursor = next;
 }
 
 Cursor::Shape Cursor::getShape() { return state().shape; }

@@ -22,6 +22,7 @@ private:
     struct State {
         bool visible = true;
         Shape shape = Shape::ARROW;
+        void* sdlCursor = nullptr;  // the SDL_Cursor made for the shape; SDL owns it after a quit
     };
     static State& state();
 };
