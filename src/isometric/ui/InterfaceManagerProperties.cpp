@@ -6,7 +6,6 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -64,15 +63,19 @@ void InterfaceManager::setBodyJustifyV(const std::string& name, std::int32_t cod
 void InterfaceManager::setSizeWidth(const std::string& name, std::int32_t width) {
     with(name, [&](InterfaceElement& e) { e.width = width; });
 }
+namespace {
+// The negation of the lowest integer does not fit: it saturates.
+std::int32_t negated(std::int32_t v) { return v == INT32_MIN ? INT32_MAX : -v; }
+}  // namespace
+
 void InterfaceManager::setSizeWidthP(const std::string& name, std::int32_t percent) {
-    // In 64 bits: the negation of the lowest integer does not fit.
-    with(name, [&](InterfaceElement& e) { e.width = static_cast<std::int32_t>(std::max<std::int64_t>(-std::int64_t(percent), INT32_MIN)); });
+    with(name, [&](InterfaceElement& e) { e.width = negated(percent); });
 }
 void InterfaceManager::setSizeHeight(const std::string& name, std::int32_t height) {
     with(name, [&](InterfaceElement& e) { e.height = height; });
 }
 void InterfaceManager::setSizeHeightP(const std::string& name, std::int32_t percent) {
-    with(name, [&](InterfaceElement& e) { e.height = static_cast<std::int32_t>(std::max<std::int64_t>(-std::int64_t(percent), INT32_MIN)); });
+    with(name, [&](InterfaceElement& e) { e.height = negated(percent); });
 }
 std::int32_t InterfaceManager::getSizeWidth(const std::string& name) {
     return readOr(name, [](const InterfaceElement& e) { return e.width; });

@@ -37,7 +37,10 @@ TEST_F(InterfacePropertiesTest, SettersStoreTheirField) {
         {"width", [] { M::setSizeWidth("e", 70); }, [](auto& x) { return x.width == 70; }},
         {"width %", [] { M::setSizeWidthP("e", 50); }, [](auto& x) { return x.width == -50; }},
         {"height", [] { M::setSizeHeight("e", 9); }, [](auto& x) { return x.height == 9; }},
-        {"height %", [] { M::setSizeHeightP("e", INT32_MIN); }, [](auto& x) { return x.height == INT32_MIN; }},
+        {"height %", [] { M::setSizeHeightP("e", 25); }, [](auto& x) { return x.height == -25; }},
+        // −(−2^31) does not fit: it saturates.
+        {"width % of the lowest", [] { M::setSizeWidthP("e", INT32_MIN); }, [](auto& x) { return x.width == INT32_MAX; }},
+        {"width % again", [] { M::setSizeWidthP("e", 50); }, [](auto& x) { return x.width == -50; }},
         {"bdata", [] { M::setbdata("e", Dynamic("d")); }, [](auto& x) { return x.bdata.toString() == "d"; }},
         {"picture", [&] { M::setBackgroundImage("e", picture); }, [&](auto& x) { return x.background_image == picture; }},
         {"background", [] { M::setColorBackground("e", 1); }, [](auto& x) { return x.background_color == 1; }},
@@ -57,7 +60,7 @@ TEST_F(InterfacePropertiesTest, SettersStoreTheirField) {
         EXPECT_TRUE(c.stored(*e)) << c.what;
     }
     EXPECT_EQ(M::getSizeWidth("e"), -50);
-    EXPECT_EQ(M::getSizeHeight("e"), INT32_MIN);
+    EXPECT_EQ(M::getSizeHeight("e"), -25);
     EXPECT_EQ(M::getbdata("e").toString(), "d");
     EXPECT_TRUE(trace.lines.empty());
 }
