@@ -3,6 +3,7 @@
 
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Font.h"
+#include "isometric/ui/InterfaceMGraph.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
@@ -328,4 +329,6 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
         .staticMethod("setAlphaMousedown", &M::setAlphaMousedown)
         .staticMethod("setAlphaInputActive", &M::setAlphaInputActive)
         .staticMethod("setParameter", &M::setParameter);
+    // The sound-library editor plots through the manager.
+    InterfaceMGraph::addPlotOperations(c.classInfo());
 }

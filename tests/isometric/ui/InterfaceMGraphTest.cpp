@@ -262,4 +262,13 @@ TEST(InterfaceMGraph, TheManagersPlotOperationsSetTheSharedParameters) {
     EXPECT_EQ(platform::core::ClassRegistry::find("InterfaceMGraph")->getStatic("img_width").getInt(), 32);
 }
 
+TEST(InterfaceMGraph, TheRegisteredManagerCarriesThePlotOperations) {
+    const auto* manager = platform::core::ClassRegistry::find("InterfaceManager");
+    ASSERT_NE(manager, nullptr);
+    platform::core::DynamicArray height{12}, none;
+    manager->callStatic("set_img_height", height);
+    EXPECT_EQ(InterfaceMGraph::state().img_height, 12);
+    EXPECT_NE(manager->callStatic("renderMGraph", none).getObjectAs<platform::display::BitmapData>(), nullptr);
+}
+
 }  // namespace
