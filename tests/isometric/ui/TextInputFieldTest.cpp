@@ -325,6 +325,22 @@ TEST_F(TextInputFieldTest, AClickPutsTheCursorBeforeTheCharacterWhoseRunningWidt
     }
 }
 
+TEST_F(TextInputFieldTest, WidthsAreTheFontsOwnPixels) {
+    // Neither the engine scale nor the font's own scale and spacing change the cursor's column.
+    com::quorbel::Engine::state().SCALE = 2;
+    font->fontScale = 2;
+    font->letterSpacing = 3;
+    auto e = top("f", 0, 0);
+    e->body_font = font;
+    e->makeTextInputField("abc", Dynamic(0));
+    auto f = std::dynamic_pointer_cast<TextInputField>(e->tif);
+    f->updateCursorPXPosition();
+    EXPECT_EQ(f->cursorPXPosition, 4 + 18);
+    f->updateCursorPositionOnClick(7);
+    EXPECT_EQ(f->cursorPosition, 1);
+    EXPECT_EQ(f->cursorPXPosition, 4 + 6);
+}
+
 TEST_F(TextInputFieldTest, AReleaseActivatesOnlyTheFieldUnderIt) {
     auto a = makeField("a", "one", Dynamic(0), 0);
     auto b = makeField("b", "two", Dynamic(0), 100);
