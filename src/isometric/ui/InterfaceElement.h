@@ -88,6 +88,16 @@ public:
     void tifReset();
     void tifProcessKeyboard(const Dyn& event);
 
+    // ---- text input field ----
+    // A new field (TextInputField's types); the click callables become activateTIF and
+    // deactivateTIF, holding this element weakly.
+    void makeTextInputField(const std::string& initcontent, const Dyn& tiftype = Dyn());
+    // A new start text, shown with the cursor at its end; nothing without a field.
+    void updateTIFStart(const std::string& text);
+    // Activates the field with the cursor at the mouse, then draws and shows this element.
+    void activateTIF();
+    void deactivateTIF();
+
     // ---- mouse and keyboard focus ----
     void setMouseHover(bool flag);
     void setMouseDown(bool flag);

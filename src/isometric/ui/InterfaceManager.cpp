@@ -291,6 +291,9 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
         .staticMethod("setKBParameter", &M::setKBParameter)
         .staticMethod("focusElement", &M::focusElement)
         .staticMethod("getLastClicked", &M::getLastClicked)
+        // ---- text input fields ----
+        .staticMethod("makeTextInputField", &M::makeTextInputField)
+        .staticMethod("updateTIFStart", &M::updateTIFStart)
         // ---- properties ----
         .staticMethod("setTitleFont", &M::setTitleFont)
         .staticMethod("setBodyFont", &M::setBodyFont)

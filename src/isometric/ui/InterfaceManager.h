@@ -92,6 +92,12 @@ public:
     static void focusElement(const std::string& name);
     static std::string getLastClicked() { return state().last_ie_clicked; }
 
+    // ---- text input fields ----
+    // An element that has a field keeps it (one warning).
+    static void makeTextInputField(const std::string& name, const std::string& initcontent,
+                                   const Dyn& tiftype = Dyn());
+    static void updateTIFStart(const std::string& name, const std::string& text);
+
     // ---- properties by name ----
     static void setTitleFont(const std::string& name, const FontPtr& font);
     static void setBodyFont(const std::string& name, const FontPtr& font);
