@@ -32,28 +32,13 @@ constexpr std::array<CharacterSet, 6> CHARACTER_SETS{{
     {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ._-0123456789", false},
 }};
 
-// The byte length of the code point at pos; a byte that starts no valid sequence counts one.
-std::size_t codePointBytes(std::string_view text, std::size_t pos) {
-    std::size_t next = pos;
-    if (!platform::core::Utf8::decodeAt(text, next) || next == pos) return 1;
-    return next - pos;
-}
-
 // The byte offset where code point n begins (the text's size for n at or past its length).
 std::size_t byteOffset(std::string_view text, std::int32_t n) {
     std::size_t pos = 0;
-    for (std::int32_t i = 0; i < n && pos < text.size(); ++i) pos += codePointBytes(text, pos);
-    return pos;
-}
-
-std::vector<std::string> characters(std::string_view text) {
-    std::vector<std::string> out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t n = codePointBytes(text, pos);
-        out.emplace_back(text.substr(pos, n));
-        pos += n;
+    for (std::int32_t i = 0; i < n && pos < text.size(); ++i) {
+        pos += platform::core::Utf8::characterLength(text, pos);
     }
-    return out;
+    return pos;
 }
 
 }  // namespace
@@ -75,11 +60,13 @@ TextInputField::TextInputField(const std::shared_ptr<InterfaceElement>& owner, s
 
 std::int32_t TextInputField::lengthOf(const std::string& text) {
     std::int32_t n = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += codePointBytes(text, pos)) ++n;
+    for (std::size_t pos = 0; pos < text.size(); pos += platform::core::Utf8::characterLength(text, pos)) ++n;
     return n;
 }
 
-void TextInputField::setAcceptableCharacters(const std::string& text) { acceptableCharacters = characters(text); }
+void TextInputField::setAcceptableCharacters(const std::string& text) {
+    acceptableCharacters = platform::core::Utf8::characters(text);
+}
 
 std::int32_t TextInputField::cursor() const { return std::clamp(cursorPosition, 0, lengthOf(content)); }
 
@@ -133,7 +120,7 @@ void TextInputField::delCharacter(const Dyn& direction) {
     if (removed < 0) return;
     if (length > 0) {
         const std::size_t from = byteOffset(content, removed);
-        content.erase(from, codePointBytes(content, from));
+        content.erase(from, platform::core::Utf8::characterLength(content, from));
     }
     cursorPosition = d == 0.0 ? at - 1 : at;
     updateCursorPXPosition();
@@ -157,14 +144,14 @@ void TextInputField::updateCursorPXPosition() {
     const auto element = owner.lock();
     double px = element ? element->margin_left : 0;
     const std::int32_t n = cursor();
-    const auto chars = characters(content);
+    const auto chars = platform::core::Utf8::characters(content);
     for (std::int32_t i = 0; i < n; ++i) px += charWidth(chars[static_cast<std::size_t>(i)]);
     cursorPXPosition = platform::core::truncTo<std::int32_t>(px);
     redrawOwner();
 }
 
 void TextInputField::updateCursorPositionOnClick(double px) {
-    const auto chars = characters(content);
+    const auto chars = platform::core::Utf8::characters(content);
     cursorPosition = 0;
     double sum = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
