@@ -1,15 +1,8 @@
-// `InterfaceElement`: the places its menu and its text field fill in.
-// The menu and the text field reach the element through these members only; until their classes
-// exist an element with a menu draws its plain background and a field draws nothing of its own.
+// `InterfaceElement`: the places its text field fills in.
+// The text field reaches the element through these members only; until its class exists a field
+// draws nothing of its own.
 #include "isometric/ui/InterfaceElement.h"
 #include "platform/core/ClassRegistry.h"
-
-void InterfaceElement::renderMenu() {
-    renderInit();
-    renderBackground();
-}
-
-void InterfaceElement::renderMenuChildren() {}
 
 void InterfaceElement::renderTIF() {}
 
