@@ -177,6 +177,31 @@ TEST_F(MenuTest, ItemMeasures) {
     }
 }
 
+TEST_F(MenuTest, ItemHeightsInABarAndAList) {
+    struct Case {
+        int fontHeight, barHeight;
+        int barItem, listItem;  // the bar's own height; vspacing + font + 2 × vspacing
+    } cases[] = {
+        {9, 12, 12, 12},
+        {10, 12, 12, 13},
+        {10, 20, 20, 13},
+    };
+    for (const auto& c : cases) {
+        M::clearElements();
+        auto f = blockFont(1305);
+        f->font->_maxHeight = c.fontHeight;
+        auto b = bar("B");
+        b->height = c.barHeight;
+        b->title_font = f;
+        M::addSubmenuToMenu("B", "F", "File");
+        M::addItemToMenu2("B", "F.Q", "Quit");
+        M::renderElement("B");
+        EXPECT_EQ(M::getInterfaceByName("B.F")->height, c.barItem) << c.fontHeight << " " << c.barHeight;
+        EXPECT_EQ(M::getInterfaceByName("B.F.submenu.Q")->height, c.listItem) << c.fontHeight << " " << c.barHeight;
+        EXPECT_EQ(M::getInterfaceByName("B.F.submenu")->height, c.listItem) << c.fontHeight << " " << c.barHeight;
+    }
+}
+
 TEST_F(MenuTest, MeasuresWithoutMenuOrFontTraceAndGiveMinusOne) {
     auto plain = top("plain");
     plain->title_font = font;
