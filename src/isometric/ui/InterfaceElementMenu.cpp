@@ -57,7 +57,9 @@ std::shared_ptr<Menu> menuOfPath(const InterfaceElement& e, const std::string& p
 // The widest item of menu as element measures it (its spacing and title font); 0 for none.
 std::int32_t widestItem(const InterfaceElement& element, const Menu& menu) {
     std::int32_t widest = 0;
-    for (const auto& item : menu.items) widest = std::max(widest, laidOut(element.menuItemWidth(item->text)));
+    for (const auto& item : menu.items) {
+        if (item) widest = std::max(widest, laidOut(element.menuItemWidth(item->text)));
+    }
     return widest;
 }
 
@@ -182,11 +184,9 @@ void InterfaceElement::buildMenu(std::vector<const Menu*>& building) {
     // A second build would find every name taken: what the first made goes first.
     deleteBuild(*this);
     building.push_back(menu.get());
-    // A copy: the records may be changed by name while the elements are made.
-    const auto items = menu->items;
     const std::int32_t hspacing = menu->hspacing;
     const std::int32_t vspacing = menu->vspacing;
-    for (const auto& item : items) {
+    for (const auto& item : menu->items) {
         if (!item) continue;
         // A taken name (two items of one id) gives no element after the manager's warning.
         auto c = InterfaceManager::createChildInterfaceElementWithName(x, y, id + "." + item->id, id,
