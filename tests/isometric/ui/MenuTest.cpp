@@ -607,4 +607,15 @@ TEST_F(MenuTest, ByName) {
     EXPECT_EQ(built.getArray()->size(), 2u);  // the item and its list
 }
 
+TEST_F(MenuTest, NullItemsSetByNameArePassedOver) {
+    auto b = bar("B");
+    M::addSubmenuToMenu("B", "F", "File");
+    const Dynamic item(std::make_shared<MenuItem>("Q", "Quit"));
+    platform::core::setMember(Dynamic(b->menu->getItem("F")->menu), "items",
+                              Dynamic::array({Dynamic(), item}));
+    M::renderElement("B");
+    EXPECT_EQ(registered(), (std::vector<std::string>{"B", "B.F", "B.F.submenu", "B.F.submenu.Q"}));
+    EXPECT_EQ(M::getInterfaceByName("B.F.submenu")->width, 8 + 24);
+}
+
 }  // namespace
