@@ -1,18 +1,10 @@
-// `InterfaceElement`: the places its menu and its text field fill in.
-// The menu and the text field reach the element through these members only; until the menu's
-// class exists an element with a menu draws its plain background.
+// `InterfaceElement`: the place its text field fills in.
+// The text field reaches the element through these members only.
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/ui/InterfaceElement.h"
 #include "isometric/ui/TextInputField.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
-
-void InterfaceElement::renderMenu() {
-    renderInit();
-    renderBackground();
-}
-
-void InterfaceElement::renderMenuChildren() {}
 
 void InterfaceElement::renderTIF() {
     const auto field = std::dynamic_pointer_cast<TextInputField>(tif);
