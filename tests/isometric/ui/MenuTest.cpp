@@ -18,7 +18,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
+constexpr std::uint32_t MENU_WHITE = 0xFFFFFFFFu;
 
 class MenuTest : public UiTest {
 protected:
@@ -289,7 +289,7 @@ TEST_F(MenuTest, TheSoundEditorsBar) {
         {quit, 34, 1, false},  // where a centred "Quit" would start
     };
     for (const auto& p : pixels) {
-        EXPECT_EQ(p.e->image->getPixel32(p.x, p.y) == WHITE, p.white) << p.e->id << " " << p.x << "," << p.y;
+        EXPECT_EQ(p.e->image->getPixel32(p.x, p.y) == MENU_WHITE, p.white) << p.e->id << " " << p.x << "," << p.y;
     }
 }
 
