@@ -37,7 +37,12 @@ std::int32_t AIHandler::eventId(const std::string& event) {
 }
 
 Dynamic AIHandler::priorityFunction(std::int32_t priority) {
-    return Dynamic::function([priority](DynamicArray&) { return Dynamic(priority); });
+    auto& fns = state().priorityFunctions;
+    for (const auto& [p, fn] : fns) {
+        if (p == priority) return fn;
+    }
+    fns.emplace_back(priority, Dynamic::function([priority](DynamicArray&) { return Dynamic(priority); }));
+    return fns.back().second;
 }
 
 bool AIHandler::bootup() {
@@ -83,12 +88,27 @@ void AIHandler::initialize() { notOverridden("AI-9"); }
 // --- the think loop ---
 
 void AIHandler::think(std::shared_ptr<AITask> task, bool sortQueue, bool executeNow, bool allowDuplicate) {
-    if (stop) return;
+    if (!task) {
+        thinkStep({}, nullptr, sortQueue, executeNow, allowDuplicate);
+        return;
+    }
+    auto given = [&task] { return task; };
+    const TaskMaker make(given);
+    thinkStep(task->event, &make, sortQueue, executeNow, allowDuplicate);
+}
+
+std::shared_ptr<AITask> AIHandler::thinkOf(std::string_view event, TaskMaker make) {
+    return thinkStep(event, &make, true, true, false);
+}
+
+std::shared_ptr<AITask> AIHandler::thinkStep(std::string_view event, const TaskMaker* make, bool sortQueue,
+                                             bool executeNow, bool allowDuplicate) {
+    if (stop) return nullptr;
     if (thinkDepth >= MAX_THINK_DEPTH) {
         IsoErrors::report("AI00", "Thought loop nested deeper than " + std::to_string(MAX_THINK_DEPTH) + " (" +
                                       ownerName() + ")");
         stop = true;
-        return;
+        return nullptr;
     }
     // The brain may be dropped by what it runs (its mobile killed): keep it alive to the end.
     auto self = std::static_pointer_cast<AIHandler>(shared_from_this());
@@ -100,13 +120,51 @@ void AIHandler::think(std::shared_ptr<AITask> task, bool sortQueue, bool execute
 
     if (waitState > 0) --waitState;
     checkDone();
-    if (task) {
-        const bool queued = std::any_of(queue.begin(), queue.end(), [&](const auto& t) { return t->event == task->event; });
-        if (allowDuplicate || !queued) queue.push_back(std::move(task));
+    std::shared_ptr<AITask> made;
+    if (make) {
+        const bool queued = std::any_of(queue.begin(), queue.end(), [&](const auto& t) { return t->event == event; });
+        if (allowDuplicate || !queued) {
+            made = (*make)();
+            queue.push_back(made);
+        }
     }
     if (sortQueue) AITask::sortByPriority(queue);
     if (executeNow) do_thought(nullptr);
     if (auto current = currentTask) current->contemplate(nullptr, false, true, true, false);
+    return made;
+}
+
+// --- tasks and callables kept for reuse ---
+
+std::shared_ptr<AITask> AIHandler::reuseTask(std::shared_ptr<AITask>& slot, std::string_view event, std::int32_t delay,
+                                             const Dynamic& scoring, const Dynamic& isDone, Dynamic parameters) {
+    auto self = std::static_pointer_cast<AIHandler>(shared_from_this());
+    if (!slot || slot.use_count() > 1) {
+        slot = std::make_shared<AITask>(self, std::string(event), delay, scoring, isDone, Dynamic(), std::move(parameters));
+        return slot;
+    }
+    AITask& t = *slot;
+    t.owner = self;
+    t.event.assign(event);
+    t.delay = t.original_delay = delay;
+    t.scoringFunction = scoring;
+    t.isDoneFunction = isDone;
+    t.actFunction = Dynamic();
+    t.parameters = std::move(parameters);
+    t.queue.clear();
+    t.permanent = false;
+    return slot;
+}
+
+const Dynamic& AIHandler::huntDone() {
+    if (!huntDoneFunction.isFunction()) {
+        std::weak_ptr<AIHandler> weak = std::static_pointer_cast<AIHandler>(shared_from_this());
+        huntDoneFunction = Dynamic::function([weak](DynamicArray&) {
+            auto b = weak.lock();
+            return Dynamic(!b || b->huntCheck());
+        });
+    }
+    return huntDoneFunction;
 }
 
 void AIHandler::checkDone() {

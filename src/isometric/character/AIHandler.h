@@ -7,16 +7,23 @@
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+class ActiveAction;
 class AITask;
 class GenNode;
 class Mobile;
 class Sector;
+class VGraphNode;
 
 class AIHandler : public platform::core::Object {
 public:
@@ -62,6 +69,22 @@ public:
     // ---- the think loop ----
     void think(std::shared_ptr<AITask> task = nullptr, bool sortQueue = true, bool executeNow = true,
                bool allowDuplicate = false);
+    // A task made on demand. It borrows the callable it is made from, for the length of one call.
+    class TaskMaker {
+    public:
+        template <class F>
+            requires(!std::same_as<F, TaskMaker>)
+        TaskMaker(F& make) : context(&make), call([](void* c) { return (*static_cast<F*>(c))(); }) {}
+        std::shared_ptr<AITask> operator()() const { return call(context); }
+
+    private:
+        void* context;
+        std::shared_ptr<AITask> (*call)(void*);
+    };
+    // `think` with the default flags and a task of `event` that `make` makes only when the step
+    // queues it, that is when the queue holds no task of that event after the done tests: a brain
+    // that hears the same shout while its answer still waits makes nothing. The task made, or null.
+    std::shared_ptr<AITask> thinkOf(std::string_view event, TaskMaker make);
     void checkDone();
     std::shared_ptr<AITask> nextTaskFromQueue();
     // Drops the current task; with an event only when it is the current task's.
@@ -86,7 +109,8 @@ public:
     static std::int32_t priority_important() { return PRIORITY_IMPORTANT; }
     static std::int32_t priority_urgent() { return PRIORITY_URGENT; }
     static std::int32_t priority_immediate() { return PRIORITY_IMMEDIATE; }
-    // The same as callables, for the tasks' scoring functions.
+    // The same as callables, for the tasks' scoring functions: one callable per priority, made
+    // once and shared by every task scored so.
     static platform::core::Dynamic priorityFunction(std::int32_t priority);
 
     // ---- the loop detector ----
@@ -141,6 +165,14 @@ public:
     // The owner's unique name ("" without owner).
     std::string ownerName() const;
 
+    // Copies of lists walked while the walk calls out, one per depth of nesting (a brain that
+    // hears may shout in turn); each is emptied after its walk and keeps its capacity.
+    template <class T>
+    struct WalkCopies {
+        std::deque<std::vector<std::shared_ptr<T>>> lists;
+        std::size_t depth = 0;
+    };
+
     struct State {
         // Row and wide column of the cell that last blocked a sight line.
         std::int32_t rayTileR = 0;
@@ -148,12 +180,33 @@ public:
         // Interned event names: the loop detector compares ids, not texts.
         std::unordered_map<std::string, std::int32_t> eventIds;
         std::vector<std::string> eventNames;
+        // The scoring callables of `priorityFunction`, by priority.
+        std::vector<std::pair<std::int32_t, platform::core::Dynamic>> priorityFunctions;
+        WalkCopies<Mobile> hearers;
+        WalkCopies<VGraphNode> soundCells;
+        WalkCopies<ActiveAction> soundActions;
     };
     static State& state();
     static void resetStatics();
     static std::int32_t eventId(const std::string& event);
 
+protected:
+    // The task kept in `slot`, set up as if made anew, when nothing but the slot holds it (no
+    // queue, no current task, no caller): tasks made at every scan then cost nothing. Otherwise a
+    // new task, which the slot keeps from then on.
+    std::shared_ptr<AITask> reuseTask(std::shared_ptr<AITask>& slot, std::string_view event, std::int32_t delay,
+                                      const platform::core::Dynamic& scoring,
+                                      const platform::core::Dynamic& isDone = platform::core::Dynamic(),
+                                      platform::core::Dynamic parameters = platform::core::Dynamic());
+    // The done test `huntCheck` of this brain as a callable, made once.
+    const platform::core::Dynamic& huntDone();
+
 private:
+    // The think step; `make` (null for no task) makes the task of `event` when it is queued.
+    std::shared_ptr<AITask> thinkStep(std::string_view event, const TaskMaker* make, bool sortQueue, bool executeNow,
+                                      bool allowDuplicate);
+    platform::core::Dynamic huntDoneFunction;
+
     enum class Crossing { Done, NoConnection, NoCell, NoPath };
     // Sets the in-sector path to the doorway into `next` and one step beyond it.
     Crossing crossDoorway(const std::shared_ptr<Sector>& next, const char* noConnection, const char* noCell,

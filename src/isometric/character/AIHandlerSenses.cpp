@@ -52,6 +52,29 @@ std::shared_ptr<VGraphNode> sightCell(const MapNode& map, std::int64_t row, std:
     return map.nodeAtGrid(std::int32_t(row), std::int32_t(c), std::int32_t(l));
 }
 
+// A copy of `list` from the walk copies of `copies`, for one walk; given back emptied.
+template <class T>
+class WalkCopy {
+public:
+    WalkCopy(AIHandler::WalkCopies<T>& copies, const std::vector<std::shared_ptr<T>>& list) : copies(copies) {
+        if (copies.lists.size() <= copies.depth) copies.lists.emplace_back();
+        items = &copies.lists[copies.depth++];
+        items->assign(list.begin(), list.end());
+    }
+    ~WalkCopy() {
+        items->clear();
+        --copies.depth;
+    }
+    WalkCopy(const WalkCopy&) = delete;
+    WalkCopy& operator=(const WalkCopy&) = delete;
+    auto begin() const { return items->cbegin(); }
+    auto end() const { return items->cend(); }
+
+private:
+    AIHandler::WalkCopies<T>& copies;
+    std::vector<std::shared_ptr<T>>* items;
+};
+
 }  // namespace
 
 // --- the player ---
@@ -308,7 +331,7 @@ void AIHandler::broadcastSound(const std::string& message, double distance, cons
     if (!map) return;
     // A brain that hears may change the list (a death pulls its mobile from the map): walk a copy
     // and skip the mobiles gone meanwhile.
-    const auto mobiles = map->mobiles;
+    const WalkCopy mobiles(AIHandler::state().hearers, map->mobiles);
     for (const auto& m : mobiles) {
         if (!m || m->map.lock() != map) continue;
         if (auto b = m->brain) b->hear(message, distance, data);
@@ -320,7 +343,7 @@ void AIHandler::shoutToMap(const std::string& message, const Dynamic& data, doub
     if (!owning || !owning->vactor) return;
     auto map = owning->map.lock();
     if (!map) return;
-    const auto mobiles = map->mobiles;
+    const WalkCopy mobiles(state().hearers, map->mobiles);
     for (const auto& m : mobiles) {
         if (!m || m->map.lock() != map || !m->vactor || !owning->vactor) continue;
         const auto& a = *owning->vactor;
@@ -329,10 +352,10 @@ void AIHandler::shoutToMap(const std::string& message, const Dynamic& data, doub
         if (!m->index || !(m->index->hearingRange >= v)) continue;
         if (auto brain = m->brain) brain->hear(message, v, data);
     }
-    const auto tiles = map->activeTiles;
+    const WalkCopy tiles(state().soundCells, map->activeTiles);
     for (const auto& cell : tiles) {
         if (!cell) continue;
-        const auto actions = cell->activeActions;
+        const WalkCopy actions(state().soundActions, cell->activeActions);
         for (const auto& action : actions) {
             if (action) action->hearMessage(message);
         }

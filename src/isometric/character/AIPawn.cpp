@@ -34,20 +34,13 @@ Dynamic words(std::initializer_list<std::string> items) {
 std::shared_ptr<AITask> AIPawn::newTask(const std::string& event, std::int32_t delay, Dynamic scoring, bool huntDone,
                                         Dynamic parameters) {
     auto self = std::static_pointer_cast<AIHandler>(shared_from_this());
-    Dynamic done;
-    if (huntDone) {
-        std::weak_ptr<AIHandler> weak = self;
-        done = Dynamic::function([weak](DynamicArray&) {
-            auto b = weak.lock();
-            return Dynamic(!b || b->huntCheck());
-        });
-    }
-    return std::make_shared<AITask>(self, event, delay, std::move(scoring), done, Dynamic(), std::move(parameters));
+    return std::make_shared<AITask>(self, event, delay, std::move(scoring), huntDone ? this->huntDone() : Dynamic(),
+                                    Dynamic(), std::move(parameters));
 }
 
 void AIPawn::standardInternal() {
     if (!queue.empty()) return;
-    queue.push_back(newTask("scan", Script::randomInt(25, 35), priorityFunction(PRIORITY_NORMAL)));
+    queue.push_back(reuseTask(spare.scan, "scan", Script::randomInt(25, 35), priorityFunction(PRIORITY_NORMAL)));
 }
 
 void AIPawn::do_thought(std::shared_ptr<AITask> task) {
@@ -80,19 +73,25 @@ void AIPawn::contemplate(std::shared_ptr<AITask> parent, std::shared_ptr<AITask>
 
 void AIPawn::hear(std::string message, double, Dynamic data) {
     if (message != "playerAt" || data.size() < 3 || !data.isArray()) return;
-    auto point = Dynamic::array({Dynamic(data.get(std::size_t(0)).numberOrZero()),
-                                 Dynamic(data.get(std::size_t(1)).numberOrZero()),
-                                 Dynamic(data.get(std::size_t(2)).numberOrZero())});
-    auto scoring = Dynamic::function([](DynamicArray&) { return Dynamic(priority_playerAt()); });
-    auto go = newTask("goto", 200, scoring, true, point);
-    think(go);
+    const Dynamic scoring = priorityFunction(priority_playerAt());
+    Dynamic point;
+    // A "goto" still queued keeps its own point: the shout is answered only when one is queued.
+    auto make = [&] {
+        point = Dynamic::array({Dynamic(data.get(std::size_t(0)).numberOrZero()),
+                                Dynamic(data.get(std::size_t(1)).numberOrZero()),
+                                Dynamic(data.get(std::size_t(2)).numberOrZero())});
+        return newTask("goto", 200, scoring, true, point);
+    };
+    auto go = thinkOf("goto", make);
+    if (!go) return;
     auto hunt = newTask("hunt-scan", 10, scoring, true, point);
     contemplate(go, hunt, Dynamic(true), Dynamic(), Dynamic(), Dynamic());
 }
 
-bool AIPawn::scanFor(bool withLost, Dynamic scoring) {
-    return findPlayer(newTask("strikePlayer", 0, scoring), newTask("gotoPlayer", 0, scoring),
-                      withLost ? newTask("look-around", 0, scoring) : nullptr, true);
+bool AIPawn::scanFor(bool withLost, const Dynamic& scoring) {
+    return findPlayer(reuseTask(spare.strike, "strikePlayer", 0, scoring),
+                      reuseTask(spare.gotoPlayer, "gotoPlayer", 0, scoring),
+                      withLost ? reuseTask(spare.lookAround, "look-around", 0, scoring) : nullptr, true);
 }
 
 void AIPawn::thoughtHandler(std::shared_ptr<AITask> task) {
@@ -113,7 +112,7 @@ void AIPawn::thoughtHandler(std::shared_ptr<AITask> task) {
     } else if (e == "hunt-evaluate") {
         if (clear(Dynamic("goto"))) {
             do_say("stilllookin", Dynamic(), Dynamic());
-            think(newTask("scan", 1, normal));
+            think(reuseTask(spare.scan, "scan", 1, normal));
         }
     } else if (e == "hunt-scan") {
         success = scanFor(false, priorityFunction(PRIORITY_URGENT));
@@ -198,15 +197,18 @@ void AIPawn::gotoPlayer() {
                                              (0.6 * radiusOf(*target) + 0.6 * radiusOf(*s)));
         auto map = m->map.lock();
         if (map && gap <= map->tileSize * m->index->shootMinimumDistance) {
-            think(newTask("shoot", 0, priorityFunction(PRIORITY_NORMAL)));
+            think(reuseTask(spare.shoot, "shoot", 0, priorityFunction(PRIORITY_NORMAL)));
             return;
         }
     }
-    auto point = Dynamic::array({Dynamic(target->gx), Dynamic(target->gy), Dynamic(target->gz)});
-    auto go = newTask("goto", 0, Dynamic::function([](DynamicArray&) { return Dynamic(huntScore()); }), true, point);
-    think(go);
-    auto eval = newTask("hunt-evaluate", 100, Dynamic::function([](DynamicArray&) { return Dynamic(whileHuntingScore()); }),
-                        true, point);
+    Dynamic point;
+    auto make = [&] {
+        point = Dynamic::array({Dynamic(target->gx), Dynamic(target->gy), Dynamic(target->gz)});
+        return newTask("goto", 0, priorityFunction(huntScore()), true, point);
+    };
+    auto go = thinkOf("goto", make);
+    if (!go) return;
+    auto eval = newTask("hunt-evaluate", 100, priorityFunction(whileHuntingScore()), true, point);
     contemplate(go, eval, Dynamic(), Dynamic(), Dynamic(), Dynamic());
 }
 

@@ -29,7 +29,12 @@ private:
     std::shared_ptr<AITask> newTask(const std::string& event, std::int32_t delay, platform::core::Dynamic scoring,
                                     bool huntDone = false, platform::core::Dynamic parameters = {});
     // Strike, chase and look-around tasks for findPlayer.
-    bool scanFor(bool withLost, platform::core::Dynamic scoring);
+    bool scanFor(bool withLost, const platform::core::Dynamic& scoring);
     void gotoPoint(const std::shared_ptr<AITask>& task);
     void gotoPlayer();
+
+    // The tasks of the idle step, the scans and the shot, reused once nobody holds them.
+    struct Spare {
+        std::shared_ptr<AITask> scan, strike, gotoPlayer, lookAround, shoot;
+    } spare;
 };

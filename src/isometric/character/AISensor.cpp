@@ -91,14 +91,20 @@ void AISensor::reportPlayerPosition(const std::shared_ptr<VActor>& target) {
         m->vactor->forceState("alert", 0, true);
     }
     if (target && reportMessage) {
-        shoutToMap(*reportMessage, Dynamic::array({Dynamic(target->gx), Dynamic(target->gy), Dynamic(target->gz)}), 1);
+        // A hearer that kept the last point keeps it as it was: a new one is made then.
+        if (!sparePoint || sparePoint.use_count() > 1 || sparePoint->size() != 3) {
+            sparePoint = std::make_shared<DynamicArray>(3);
+        }
+        (*sparePoint)[0] = Dynamic(target->gx);
+        (*sparePoint)[1] = Dynamic(target->gy);
+        (*sparePoint)[2] = Dynamic(target->gz);
+        shoutToMap(*reportMessage, Dynamic(sparePoint), 1);
     }
 }
 
 void AISensor::standardInternal() {
     if (!queue.empty()) return;
-    queue.push_back(std::make_shared<AITask>(std::static_pointer_cast<AIHandler>(shared_from_this()), "scan", 20,
-                                             priorityFunction(PRIORITY_NORMAL), Dynamic(), Dynamic(), Dynamic()));
+    queue.push_back(reuseTask(spareScan, "scan", 20, priorityFunction(PRIORITY_NORMAL)));
 }
 
 ORVINT_REGISTER_CLASS(AISensor, "AISensor", AIHandler) {

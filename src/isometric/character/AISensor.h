@@ -40,4 +40,9 @@ public:
 
 protected:
     void makeReportTask();
+
+private:
+    // The idle step's "scan" and the shout's point, reused once nobody holds them.
+    std::shared_ptr<AITask> spareScan;
+    platform::core::ArrayPtr sparePoint;
 };
