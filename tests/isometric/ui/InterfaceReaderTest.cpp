@@ -5,6 +5,7 @@
 
 #include "../../support/GameDir.h"
 #include "isometric/ui/InterfaceReader.h"
+#include "platform/core/ClassRegistry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -245,6 +246,23 @@ TEST_F(InterfaceReaderTest, TheManagerReadsAppliesAndClears) {
     M::configureFromName("nobody", "t");
     EXPECT_TRUE(trace.has("WARNING: No InterfaceElement by name \"nobody\"."));
     M::clearLibrary();
+    EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(InterfaceReaderTest, ByNameCallsReachTheReader) {
+    library("m.xml", "<lib><UI id=\"t\" height=\"12\"/></lib>");
+    auto call = [](const char* cls, const char* op, platform::core::DynamicArray args) {
+        return platform::core::ClassRegistry::find(cls)->callStatic(op, args);
+    };
+    call("InterfaceManager", "readLibrary", {"m.xml"});
+    call("InterfaceManager", "configureFromName", {"e", "t"});
+    EXPECT_EQ(e->height, 12);
+    call("InterfaceReader", "readLibrary", {"m.xml"});
+    EXPECT_EQ(entries(), 2u);
+    call("InterfaceReader", "configureFromName", {platform::core::Dynamic(), "t"});
+    EXPECT_TRUE(trace.has("WARNING: InterfaceReader.configureFromName: no element."));
+    EXPECT_EQ(call("InterfaceReader", "readTextData", {"m.xml"}).toString(), "<lib><UI id=\"t\" height=\"12\"/></lib>");
+    call("InterfaceReader", "clearLibrary", {});
     EXPECT_EQ(entries(), 0u);
 }
 
