@@ -55,4 +55,28 @@ TEST(Utf8, RejectsInvalidSequences) {
     EXPECT_EQ(pos, 1u);
 }
 
+TEST(Utf8, SplitsAnyTextIntoCharacters) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> characters;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"ab", {"a", "b"}},
+        {"\xC3\xA9t\xC3\xA9", {"\xC3\xA9", "t", "\xC3\xA9"}},
+        // A stray continuation byte and a truncated sequence are characters of their own.
+        {"a\x80\xC3", {"a", "\x80", "\xC3"}},
+        {"\xE2\x82\xAC!", {"\xE2\x82\xAC", "!"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8::characters(c.text), c.characters) << c.text;
+        std::size_t bytes = 0;
+        for (const auto& ch : c.characters) {
+            EXPECT_EQ(Utf8::characterLength(c.text, bytes), ch.size()) << c.text;
+            bytes += ch.size();
+        }
+        EXPECT_EQ(Utf8::characterLength(c.text, bytes), 0u) << "at the end of " << c.text;
+    }
+}
+
 }  // namespace

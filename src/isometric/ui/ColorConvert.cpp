@@ -21,19 +21,6 @@ void fault(std::string_view operation, const std::string& what) {
     TRACE_CLASS(CLASS, "ERROR: " + what);
 }
 
-// The text cut into characters (code points, each as its bytes); a byte that starts no valid
-// sequence is a character of its own, so every text splits.
-std::vector<std::string> characters(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        if (!platform::core::Utf8::decodeAt(text, pos)) pos = start + 1;
-        out.push_back(text.substr(start, pos - start));
-    }
-    return out;
-}
-
 double digitValue(const std::string& ch) {
     if (ch.size() == 1) {
         const char c = ch[0];
@@ -61,7 +48,7 @@ double channel(double c) {
 }  // namespace
 
 double ColorConvert::singleHexToDec(const std::string& text) {
-    const auto chars = characters(text);
+    const auto chars = platform::core::Utf8::characters(text);
     if (chars.size() != 1) {
         fault("singleHexToDec", "More than 1 hex digits entered");
         return 0;
@@ -70,7 +57,7 @@ double ColorConvert::singleHexToDec(const std::string& text) {
 }
 
 double ColorConvert::doubleHexToDec(const std::string& text) {
-    const auto chars = characters(text);
+    const auto chars = platform::core::Utf8::characters(text);
     if (chars.size() > 2) {
         fault("doubleHexToDec", "More than 2 hex digits entered");
         return 0;
@@ -80,7 +67,7 @@ double ColorConvert::doubleHexToDec(const std::string& text) {
 }
 
 std::int32_t ColorConvert::HexToColor(const std::string& text) {
-    const auto chars = characters(text);
+    const auto chars = platform::core::Utf8::characters(text);
     const std::size_t n = chars.size();
     const bool hash = n > 0 && chars[0] == "#";
     const bool zeroX = n > 1 && chars[0] == "0" && chars[1] == "x";

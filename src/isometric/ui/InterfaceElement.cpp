@@ -7,6 +7,7 @@
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/core/IsoFields.h"
+#include "isometric/ui/Menu.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/DynamicConvert.h"
@@ -237,8 +238,9 @@ ORVINT_REGISTER_CLASS(InterfaceElement, "InterfaceElement", platform::core::Obje
         .field("horizontal", &InterfaceElement::horizontal)
         .field("x", &InterfaceElement::x)
         .field("y", &InterfaceElement::y)
-        .field("opens_menu", &InterfaceElement::opens_menu)
-        .field("tif", &InterfaceElement::tif)
+        .field("opens_menu", &InterfaceElement::opens_menu);
+    isometric_fields::weakListField(c, "menu_elements", &InterfaceElement::menu_elements);
+    c.field("tif", &InterfaceElement::tif)
         .field("cursorColor", &InterfaceElement::cursorColor)
         .field("bdata", &InterfaceElement::bdata)
         // ---- operations ----
@@ -264,9 +266,25 @@ ORVINT_REGISTER_CLASS(InterfaceElement, "InterfaceElement", platform::core::Obje
         .method("fillRectangle", &InterfaceElement::fillRectangle)
         .method("drawRectangle", &InterfaceElement::drawRectangle)
         .method("drawLine", &InterfaceElement::drawLine)
+        .method("addMenu", &InterfaceElement::addMenu)
+        .method("getMenu", &InterfaceElement::getMenu)
+        .method("addItemToMenu", &InterfaceElement::addItemToMenu)
+        .method("addItemAndFunctionToMenu", &InterfaceElement::addItemAndFunctionToMenu)
+        .method("addSubmenuToMenu", &InterfaceElement::addSubmenuToMenu)
+        .method("menuItemWidth", &InterfaceElement::menuItemWidth)
+        .method("menuItemHeight", &InterfaceElement::menuItemHeight)
         .method("renderMenu", &InterfaceElement::renderMenu)
         .method("renderMenuChildren", &InterfaceElement::renderMenuChildren)
+        .method("openMenu", &InterfaceElement::openMenu)
+        .method("closeSubmenus", &InterfaceElement::closeSubmenus)
+        .method("hideNotClicked", &InterfaceElement::hideNotClicked)
+        .method("deepClose", &InterfaceElement::deepClose)
+        .method("closeChildren", &InterfaceElement::closeChildren)
         .method("renderTIF", &InterfaceElement::renderTIF)
+        .method("makeTextInputField", &InterfaceElement::makeTextInputField)
+        .method("updateTIFStart", &InterfaceElement::updateTIFStart)
+        .method("activateTIF", &InterfaceElement::activateTIF)
+        .method("deactivateTIF", &InterfaceElement::deactivateTIF)
         .method("setMouseHover", &InterfaceElement::setMouseHover)
         .method("setMouseDown", &InterfaceElement::setMouseDown)
         .method("doMouseReleased", &InterfaceElement::doMouseReleased)

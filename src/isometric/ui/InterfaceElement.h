@@ -22,6 +22,7 @@ class Font;
 namespace platform::display {
 class BitmapData;
 }
+class Menu;
 
 class InterfaceElement : public platform::core::Object {
 public:
@@ -80,13 +81,49 @@ public:
     // Width of text in the font's bitmap pixels over the engine scale; 0 without a font.
     static double textWidth(const FontPtr& font, const std::string& text);
 
-    // ---- what the menu and text field parts fill in ----
+    // ---- menu (InterfaceElementMenu.cpp) ----
+    // A new own menu; its parent is the parent element's menu, so it is laid out as a list then.
+    void addMenu();
+    // The menu the item ids lead to from the own menu; the own menu for none; null when they lead
+    // to no submenu.
+    std::shared_ptr<Menu> getMenu(const std::vector<std::string>& path) const;
+    // path: item ids joined by "."; the last is the new item's, the others lead to its menu.
+    void addItemToMenu(const std::string& path, const std::string& text);
+    void addItemAndFunctionToMenu(const std::string& path, const std::string& text, const Dyn& onClick);
+    void addSubmenuToMenu(const std::string& path, const std::string& text);
+    // One item's measures in the title font; -1 after a trace without a menu or a title font.
+    std::int32_t menuItemWidth(const std::string& text) const;
+    std::int32_t menuItemHeight() const;
+    // The own image and layout cursor of a menu element: a bar keeps its size, a list takes the
+    // widest item's width and grows as its items are made.
     void renderMenu();
+    // Deletes what the last call made, then makes, sizes and renders an item element per item
+    // and a hidden top-level list element per submenu, all levels deep.
     void renderMenuChildren();
+    // What built menus store: show the list named after this item, hide the items of every shown
+    // list, hide this list unless the release being handled hit it.
+    void openMenu();
+    void closeSubmenus();
+    void hideNotClicked();
+    // This element with its descendants; only the children, with theirs.
+    void deepClose();
+    void closeChildren();
+
+    // ---- what the text field part fills in ----
     void renderTIF();
     bool tifActive() const;
     void tifReset();
     void tifProcessKeyboard(const Dyn& event);
+
+    // ---- text input field ----
+    // A new field (TextInputField's types); the click callables become activateTIF and
+    // deactivateTIF, holding this element weakly.
+    void makeTextInputField(const std::string& initcontent, const Dyn& tiftype = Dyn());
+    // A new start text, shown with the cursor at its end; nothing without a field.
+    void updateTIFStart(const std::string& text);
+    // Activates the field with the cursor at the mouse, then draws and shows this element.
+    void activateTIF();
+    void deactivateTIF();
 
     // ---- mouse and keyboard focus ----
     void setMouseHover(bool flag);
@@ -124,7 +161,7 @@ public:
     std::int32_t width = 32, height = 32;
     std::int32_t margin_top = 4, margin_bottom = 4, margin_left = 4, margin_right = 4;
     std::int32_t margin_title = 4;
-    std::shared_ptr<platform::core::Object> menu;
+    std::shared_ptr<Menu> menu;
     std::int32_t rwidth = 0, rheight = 0;
     BitmapPtr image;
     std::shared_ptr<com::quorbel::graphics::BitmapWrapper> imageInstance;
@@ -166,6 +203,8 @@ public:
     bool horizontal = false;
     std::int32_t x = 0, y = 0;
     bool opens_menu = false;
+    // The item and list elements the last renderMenuChildren made, so a rebuild can delete them.
+    std::vector<std::weak_ptr<InterfaceElement>> menu_elements;
     std::shared_ptr<platform::core::Object> tif;
     std::int32_t cursorColor = 0xFFFFFF;
     Dyn bdata;
@@ -175,6 +214,8 @@ private:
     void attachWrapper();
     std::vector<std::shared_ptr<InterfaceElement>> listItems() const;
     std::vector<std::shared_ptr<InterfaceElement>> gridItems() const;
+    // renderMenuChildren with the menus being built above this one, which a submenu must not be.
+    void buildMenu(std::vector<const Menu*>& building);
 };
 
 using InterfaceElementPtr = std::shared_ptr<InterfaceElement>;

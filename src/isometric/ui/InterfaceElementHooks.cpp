@@ -1,17 +1,24 @@
-// `InterfaceElement`: the places its menu and its text field fill in.
-// The menu and the text field reach the element through these members only; until their classes
-// exist an element with a menu draws its plain background and a field draws nothing of its own.
+// `InterfaceElement`: the place its text field fills in.
+// The text field reaches the element through these members only.
+#include "com/quorbel/behavior/Script.h"
 #include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/TextInputField.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Trace.h"
 
-void InterfaceElement::renderMenu() {
-    renderInit();
-    renderBackground();
+void InterfaceElement::renderTIF() {
+    const auto field = std::dynamic_pointer_cast<TextInputField>(tif);
+    if (!field) return;
+    if (!body_font) {
+        TRACE("WARNING: Cannot render InterfaceElement \"" + id + "\" null body font.");
+        return;
+    }
+    com::quorbel::behavior::Script::drawTextOnImage(image, field->content, margin_left, margin_top, body_font);
+    if (!field->tifActive) return;
+    // The line ends at the drawn height: a percentage height is negative until resolved.
+    const double x = field->cursorPXPosition;
+    drawLine(x, double(margin_top) - 1, x, static_cast<double>(hitHeight()) - margin_bottom + 1, cursorColor, 1, 1);
 }
-
-void InterfaceElement::renderMenuChildren() {}
-
-void InterfaceElement::renderTIF() {}
 
 // The field is reached by name: its class lives beside this one and registers `tifActive`,
 // `content`, `reset` and `processKeyboard`.

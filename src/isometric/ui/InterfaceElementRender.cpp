@@ -29,18 +29,6 @@ std::int32_t fontHeight(const InterfaceElement::FontPtr& font) { return font ? f
 std::uint32_t rgbOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
 double alphaOf(double alpha) { return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0); }
 
-// Code points, each as its own UTF-8 text; bytes that are no UTF-8 count one each.
-std::vector<std::string> codePoints(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        if (!platform::core::Utf8::decodeAt(text, pos) || pos == start) pos = start + 1;
-        out.push_back(text.substr(start, pos - start));
-    }
-    return out;
-}
-
 std::vector<std::string> splitAtBlanks(const std::string& text) {
     std::vector<std::string> words;
     std::size_t start = 0;
@@ -144,7 +132,7 @@ void InterfaceElement::renderTitle() {
         Script::drawTextOnImage(image, *title, truncTo<std::int32_t>(static_cast<double>(tx)), y32, title_font);
         return;
     }
-    const double n = static_cast<double>(codePoints(*title).size());
+    const double n = static_cast<double>(platform::core::Utf8::characters(*title).size());
     const double gap =
         (double(rwidth) - margin_right - margin_left - static_cast<double>(truncTo<std::int64_t>(t))) / (n - 1);
     spreadText(*title, margin_left, gap, y32, title_font);
@@ -211,7 +199,7 @@ void InterfaceElement::renderBodyText() {
         } else if (body_justify == JUSTIFY_RIGHT) {
             lx64 = std::int64_t(rwidth) - margin_right - truncTo<std::int64_t>(t);
         } else if (body_justify == JUSTIFY_FULL && i + 1 < count) {
-            const double m = static_cast<double>(codePoints(line).size());
+            const double m = static_cast<double>(platform::core::Utf8::characters(line).size());
             if (m > 0) {
                 spreadText(line, margin_left,
                            (static_cast<double>(available) - static_cast<double>(truncTo<std::int64_t>(t))) / m, y32,
@@ -228,7 +216,7 @@ void InterfaceElement::spreadText(const std::string& text, double start, double 
     double total = 0.0;
     std::int64_t shift = 0;
     std::int64_t before = 0;
-    for (const auto& ch : codePoints(text)) {
+    for (const auto& ch : platform::core::Utf8::characters(text)) {
         shift = std::max(shift, truncTo<std::int64_t>(total));
         Script::drawTextOnImage(image, ch, truncTo<std::int32_t>(start + static_cast<double>(before + shift)), y, font);
         before += truncTo<std::int64_t>(textWidth(font, ch));

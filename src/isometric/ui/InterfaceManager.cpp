@@ -5,6 +5,7 @@
 #include "com/quorbel/models/Font.h"
 #include "isometric/ui/InterfaceMGraph.h"
 #include "isometric/ui/InterfaceReader.h"
+#include "isometric/ui/Menu.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
@@ -167,12 +168,10 @@ void InterfaceManager::hideNotClicked(const Element& element, bool withChildren)
 }
 
 void InterfaceManager::closeSubmenus() {
-    // The menu's parent link is the menu's own; asked by name so this area needs no Menu class.
+    // Collected first: hiding changes the active list.
     std::vector<Element> lists;
     for (const auto& e : state().activeInterfaceElements) {
-        if (!e->menu) continue;
-        const Dyn parentMenu = platform::core::getMember(Dyn(e->menu), "parent");
-        if (!parentMenu.isNull()) lists.push_back(e);
+        if (e->menu && !e->menu->parent.expired()) lists.push_back(e);
     }
     for (const auto& list : lists) {
         const auto children = list->children;
@@ -282,6 +281,11 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
         .staticMethod("hideChildren", &M::hideChildren)
         .staticMethod("hideNotClicked", &M::hideNotClicked)
         .staticMethod("closeSubmenus", &M::closeSubmenus)
+        // ---- menus ----
+        .staticMethod("makeMenu", &M::makeMenu)
+        .staticMethod("addItemToMenu2", &M::addItemToMenu2)
+        .staticMethod("addItemToMenu", &M::addItemToMenu)
+        .staticMethod("addSubmenuToMenu", &M::addSubmenuToMenu)
         .staticMethod("removeChildren", &M::removeChildren)
         .staticMethod("deleteInterfaceByName", &M::deleteInterfaceByName)
         .staticMethod("clearElements", &M::clearElements)
@@ -305,6 +309,9 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
         .staticMethod("setKBParameter", &M::setKBParameter)
         .staticMethod("focusElement", &M::focusElement)
         .staticMethod("getLastClicked", &M::getLastClicked)
+        // ---- text input fields ----
+        .staticMethod("makeTextInputField", &M::makeTextInputField)
+        .staticMethod("updateTIFStart", &M::updateTIFStart)
         // ---- properties ----
         .staticMethod("setTitleFont", &M::setTitleFont)
         .staticMethod("setBodyFont", &M::setBodyFont)

@@ -64,6 +64,14 @@ public:
     static void hideNotClicked(const Element& element, bool withChildren);
     static void closeSubmenus();
 
+    // ---- menus (InterfaceManagerMenus.cpp) ----
+    static void makeMenu(const std::string& name);
+    static void addItemToMenu2(const std::string& name, const std::string& path, const std::string& text);
+    // onClick: a callable without arguments, or null.
+    static void addItemToMenu(const std::string& name, const std::string& path, const std::string& text,
+                              const Dyn& onClick);
+    static void addSubmenuToMenu(const std::string& name, const std::string& path, const std::string& text);
+
     // ---- removal ----
     static void removeChildren(const Element& element);
     // Also takes the deleted tree off the active list and the root out of its parent's children.
@@ -97,6 +105,12 @@ public:
     static void setKBParameter(std::int32_t pcode, const std::string& name, double value);
     static void focusElement(const std::string& name);
     static std::string getLastClicked() { return state().last_ie_clicked; }
+
+    // ---- text input fields ----
+    // An element that has a field keeps it (one warning).
+    static void makeTextInputField(const std::string& name, const std::string& initcontent,
+                                   const Dyn& tiftype = Dyn());
+    static void updateTIFStart(const std::string& name, const std::string& text);
 
     // ---- properties by name ----
     static void setTitleFont(const std::string& name, const FontPtr& font);

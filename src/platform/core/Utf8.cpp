@@ -78,4 +78,21 @@ std::optional<std::u32string> Utf8::decode(std::string_view text) {
     return out;
 }
 
+std::size_t Utf8::characterLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    std::size_t next = pos;
+    if (!decodeAt(text, next) || next == pos) return 1;
+    return next - pos;
+}
+
+std::vector<std::string> Utf8::characters(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t n = characterLength(text, pos);
+        out.emplace_back(text.substr(pos, n));
+        pos += n;
+    }
+    return out;
+}
+
 }  // namespace platform::core

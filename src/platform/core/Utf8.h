@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::core {
 
@@ -24,6 +25,12 @@ public:
     // All code points; empty when any sequence is invalid.
     static std::optional<std::u32string> decode(std::string_view text);
     static bool isValid(std::string_view text) { return decode(text).has_value(); }
+
+    // Lenient splitting for counting and editing what a user typed: the byte length of the
+    // character at pos (0 at the end), a byte that starts no valid sequence being one of its own;
+    // and the text cut into such characters, each as its bytes, so every text splits.
+    static std::size_t characterLength(std::string_view text, std::size_t pos);
+    static std::vector<std::string> characters(std::string_view text);
 };
 
 }  // namespace platform::core

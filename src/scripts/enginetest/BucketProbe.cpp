@@ -3,6 +3,7 @@
 
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -163,10 +164,7 @@ void BucketProbe::init() {
     }
     headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<BucketProbe> weak = std::static_pointer_cast<BucketProbe>(shared_from_this());
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &BucketProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->draw();
                                return Dynamic();
@@ -561,7 +559,6 @@ void BucketProbe::traceLights(const std::string& why) const {
     text += "; level piece step " + IsometricActor::imageActorAnimation(levelPiece);
     TRACE(P + "frame " + std::to_string(frames) + ": lights (" + why + "): " + text);
 }
-
 
 // The error screen's colour at two corners, and in the band of each of its first three lines the
 // pixels of the screen's colour and the others (its text's, the first of them named).

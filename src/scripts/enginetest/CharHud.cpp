@@ -1,4 +1,5 @@
 #include "scripts/enginetest/CharHud.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
@@ -43,8 +44,7 @@ void CharHud::init() {
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {
                                auto me = weak.lock();
                                if (!me) return Dynamic();
-                               if (auto* g = args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get()))
-                                   me->draw(*g);
+                               if (auto* g = drawingContext(args)) me->draw(*g);
                                return Dynamic();
                            }));
 }

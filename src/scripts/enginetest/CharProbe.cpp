@@ -3,6 +3,7 @@
 #include "scripts/enginetest/CharProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -175,16 +176,12 @@ void CharProbe::init() {
     }
     headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<CharProbe> weak = std::static_pointer_cast<CharProbe>(shared_from_this());
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &CharProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {
                                auto me = weak.lock();
                                if (!me) return Dynamic();
                                me->frameDue = true;
-                               if (auto* g = args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get()))
-                                   me->draw(*g);
+                               if (auto* g = drawingContext(args)) me->draw(*g);
                                return Dynamic();
                            }));
     if (Script::getCurrentScene() == FALLEN_SCENE) {

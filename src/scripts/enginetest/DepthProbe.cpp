@@ -2,6 +2,7 @@
 
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
@@ -206,10 +207,7 @@ void DepthProbe::init() {
         return;
     }
     const std::weak_ptr<DepthProbe> weak = std::static_pointer_cast<DepthProbe>(shared_from_this());
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &DepthProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->frameDue = true;
                                return Dynamic();

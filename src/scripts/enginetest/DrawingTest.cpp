@@ -1,4 +1,5 @@
 #include "scripts/enginetest/DrawingTest.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
@@ -43,8 +44,6 @@ Dynamic bound(const std::shared_ptr<DrawingTest>& self, F fn) {
         return Dynamic();
     });
 }
-
-G* contextOf(DynamicArray& args) { return args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get()); }
 
 std::shared_ptr<Font> fontOf(const Dynamic& value) { return std::dynamic_pointer_cast<Font>(value.getObject()); }
 
@@ -91,11 +90,11 @@ void DrawingTest::init() {
 
     addWhenUpdatedListener(nullptr, bound(self, [](DrawingTest& me, DynamicArray&) { me.step(); }));
     addWhenDrawingListener(nullptr, bound(self, [](DrawingTest& me, DynamicArray& args) {
-                               if (G* g = contextOf(args)) me.drawScene(*g);
+                               if (G* g = drawingContext(args)) me.drawScene(*g);
                            }));
     if (cursor) {
         addWhenDrawingListener(cursor, bound(self, [](DrawingTest& me, DynamicArray& args) {
-                                   if (G* g = contextOf(args)) me.drawOnCursor(*g);
+                                   if (G* g = drawingContext(args)) me.drawOnCursor(*g);
                                }));
         // A badge on the cursor that turns about its own middle.
         badge = std::make_shared<BitmapWrapper>(std::make_shared<platform::display::Bitmap>(makeImage()));
@@ -106,7 +105,7 @@ void DrawingTest::init() {
     }
     if (marker) {
         addWhenDrawingListener(marker, bound(self, [](DrawingTest& me, DynamicArray& args) {
-                                   if (G* g = contextOf(args)) me.drawOnMarker(*g);
+                                   if (G* g = drawingContext(args)) me.drawOnMarker(*g);
                                }));
     }
     for (const char* name : CONTROLS) {

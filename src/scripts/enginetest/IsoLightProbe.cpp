@@ -2,6 +2,7 @@
 #include "scripts/enginetest/IsoLightProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -186,10 +187,7 @@ void IsoLightProbe::init() {
     showWalls();
     makePlayer(START_X, START_Y, 0);
     const std::weak_ptr<IsoLightProbe> weak = self;
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &IsoLightProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->frameDue = true;
                                return Dynamic();

@@ -2,6 +2,7 @@
 #include "scripts/enginetest/IsoProbe.h"
 
 #include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -275,7 +276,7 @@ void IsoProbe::init() {
 
     addWhenUpdatedListener(nullptr, bound(self, [](IsoProbe& me, DynamicArray&) { me.step(); }));
     addWhenDrawingListener(nullptr, bound(self, [](IsoProbe& me, DynamicArray& args) {
-                               if (auto* g = args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get()))
+                               if (auto* g = drawingContext(args))
                                    me.draw(*g);
                            }));
     addKeyStateListener("enter", bound(self, [](IsoProbe& me, DynamicArray& args) {

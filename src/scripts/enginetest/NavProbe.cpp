@@ -2,6 +2,7 @@
 #include "scripts/enginetest/NavProbe.h"
 
 #include "scripts/enginetest/ProbeMapLoad.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -104,10 +105,7 @@ void NavProbe::init() {
     }
     headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<NavProbe> weak = std::static_pointer_cast<NavProbe>(shared_from_this());
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &NavProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) {
                                    me->frameDue = true;

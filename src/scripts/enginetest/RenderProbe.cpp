@@ -2,6 +2,7 @@
 
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/ProbeMapLoad.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -118,10 +119,7 @@ void RenderProbe::init() {
     }
     headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<RenderProbe> weak = std::static_pointer_cast<RenderProbe>(shared_from_this());
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &RenderProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->frameDue = true;
                                return Dynamic();

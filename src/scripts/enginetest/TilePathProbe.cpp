@@ -1,4 +1,5 @@
 #include "scripts/enginetest/TilePathProbe.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/EngineRoot.h"
@@ -84,10 +85,7 @@ void TilePathProbe::init() {
         return;
     }
     const std::weak_ptr<TilePathProbe> weak = std::static_pointer_cast<TilePathProbe>(shared_from_this());
-    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock()) me->step();
-                               return Dynamic();
-                           }));
+    addWhenUpdatedListener(nullptr, stepListener(weak, &TilePathProbe::step));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                if (auto me = weak.lock()) me->draw();
                                return Dynamic();

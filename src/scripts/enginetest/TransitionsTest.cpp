@@ -1,4 +1,5 @@
 #include "scripts/enginetest/TransitionsTest.h"
+#include "scripts/enginetest/ProbeListeners.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/G.h"
@@ -51,8 +52,6 @@ Dynamic bound(const std::shared_ptr<TransitionsTest>& self, F fn) {
         return Dynamic();
     });
 }
-
-G* contextOf(DynamicArray& args) { return args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get()); }
 
 std::string fixed(double value, int decimals) {
     char text[32];
@@ -150,7 +149,7 @@ void TransitionsTest::init() {
 
     addWhenUpdatedListener(nullptr, bound(self, [](TransitionsTest& me, DynamicArray&) { me.step(); }));
     addWhenDrawingListener(nullptr, bound(self, [](TransitionsTest& me, DynamicArray& args) {
-                               if (G* g = contextOf(args)) me.drawScene(*g);
+                               if (G* g = drawingContext(args)) me.drawScene(*g);
                            }));
     struct Binding {
         const char* control;
