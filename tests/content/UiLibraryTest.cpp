@@ -75,6 +75,17 @@ TEST(UiLibrary, CompilesToTheReadersXmlInItsOrder) {
     EXPECT_EQ(readFile(out / "game/assets/data/probe.xml"), c.ui[0].xml);
 }
 
+// The kept library the interface reader's tests read: what the build writes of its source beside
+// it. A change to the build's output shows here first, and the kept file is then renewed.
+TEST(UiLibrary, WritesTheReadersKeptLibrary) {
+    const std::string kept = std::string(ORVINT_TEST_DATA_DIR) + "/ui_library/";
+    Scratch dir;
+    withLibrary(dir, "ui/probe.toml", readFile(kept + "probe.toml"));
+    Scratch out;
+    gamedata::build(dir.path().string(), (out / "game").string());
+    EXPECT_EQ(readFile(out / "game/assets/data/probe.xml"), readFile(kept + "probe.xml"));
+}
+
 namespace {
 
 struct BadUi {

@@ -1,9 +1,10 @@
-// Sections: statics · creation and look-up · display · removal · registration
+// Sections: statics · creation and look-up · display · removal · interface libraries · registration
 #include "isometric/ui/InterfaceManager.h"
 
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/ui/InterfaceMGraph.h"
+#include "isometric/ui/InterfaceReader.h"
 #include "isometric/ui/Menu.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
@@ -240,6 +241,16 @@ void InterfaceManager::clearElements() {
     state().activeInterfaceElements = {};
 }
 
+// --- interface libraries ---
+
+void InterfaceManager::readLibrary(const std::string& fileName) { InterfaceReader::readLibrary(fileName); }
+
+void InterfaceManager::clearLibrary() { InterfaceReader::clearLibrary(); }
+
+void InterfaceManager::configureFromName(const std::string& name, const std::string& entry) {
+    if (auto e = find(name)) InterfaceReader::configureFromName(e, entry);
+}
+
 // --- registration ---
 
 ORVINT_STATIC_STATE(InterfaceManager, "InterfaceManager");
@@ -278,6 +289,9 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
         .staticMethod("removeChildren", &M::removeChildren)
         .staticMethod("deleteInterfaceByName", &M::deleteInterfaceByName)
         .staticMethod("clearElements", &M::clearElements)
+        .staticMethod("readLibrary", &M::readLibrary)
+        .staticMethod("clearLibrary", &M::clearLibrary)
+        .staticMethod("configureFromName", &M::configureFromName)
         // ---- input routing ----
         .staticMethod("initialize", &M::initialize)
         .staticMethod("processMouseMotion", &M::processMouseMotion)

@@ -78,6 +78,12 @@ public:
     static void deleteInterfaceByName(const std::string& name);
     static void clearElements();
 
+    // ---- interface libraries ----
+    static void readLibrary(const std::string& fileName);
+    static void clearLibrary();
+    // The missing-name warning when no element has that name.
+    static void configureFromName(const std::string& name, const std::string& entry);
+
     // ---- input routing ----
     // A second call while this scene's lists still hold the listeners adds none.
     static void initialize(bool flag);
