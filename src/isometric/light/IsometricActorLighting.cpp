@@ -21,7 +21,6 @@ using Script = com::quorbel::behavior::Script;
 namespace {
 
 constexpr const char* CLASS = "IsometricActor";
-constexpr std::int64_t SLOTS = IsometricLight::NUM_PLANES * IsometricLight::NUM_DIRS;
 // A slot list grows to take a written slot, up to this many entries: a stray plane from a script
 // must not allocate without bound.
 constexpr std::int64_t MAX_SLOT = 1 << 16;
