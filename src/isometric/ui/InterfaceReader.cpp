@@ -3,6 +3,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Font.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/LineEnds.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -35,26 +36,6 @@ std::int32_t number(std::string_view text) {
 }
 
 double decimal(std::string_view text) { return platform::core::parseNumberPrefix(text); }
-
-void replaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t start = 0;
-    for (std::size_t at; (at = s.find(from, start)) != std::string::npos; start = at + from.size()) {
-        out.append(s, start, at - start);
-        out.append(to);
-    }
-    out.append(s, start, std::string::npos);
-    s = std::move(out);
-}
-
-// In this order: "\r\n" turned round first so that "\n\r" then covers both pairs.
-std::string lineFeeds(std::string t) {
-    replaceAll(t, "\r\n", "\n\r");
-    replaceAll(t, "\n\r", "\n");
-    replaceAll(t, "\r", "\n");
-    return t;
-}
 
 bool boolean(std::string_view text) { return text == "true"; }
 
@@ -111,7 +92,7 @@ std::string InterfaceReader::readTextData(const std::string& name) {
         TRACE("Warning. No file " + inQuotes(path) + " found.");
         return "";
     }
-    return lineFeeds(readText(path));
+    return platform::core::uniformLineEnds(readText(path));
 }
 
 InterfaceReader::Entry InterfaceReader::readData(const std::string& name) {
