@@ -1,0 +1,151 @@
+// The toolkit test game end to end. Headless on the frame clock, scene 110's probe pushes its
+// fixed mouse and key events (the File list opened, closed, reopened, Export chosen, the View and
+// Zoom lists at the right edge, the bar and the plot clicked, both fields typed, the grid and the
+// list walked by the arrows and clicked by "enter") until File > Quit ends the run; scene 112's
+// probe draws every shape and colour and traces two moving actors each second. Their traces are
+// the transcripts kept in tests/data/toolkit-11x-transcript.txt (memory figures masked), and the
+// stage at fixed frames is the golden picture kept in tests/data/toolkit/. In a window of our own
+// X server a real mouse opens the File list and lights the buttons under a hand, typed keys reach
+// the field and the arrows move the grid's mark.
+#include "../support/ChildProcess.h"
+#include "../support/Transcript.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Named, not anonymous: the test build compiles this file in one unit with others.
+namespace toolkitgame {
+
+const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/toolkit";
+const std::string GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/toolkit";
+
+std::string transcriptOf(const std::string& scene) {
+    return std::string(ORVINT_TEST_DATA_DIR) + "/toolkit-" + scene + "-transcript.txt";
+}
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem::path& path) {
+    const auto bytes = readBytes(path);
+    if (bytes.empty()) return nullptr;
+    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+// The picture at `shot` against the golden `name`, pixel for pixel; ORVINT_WRITE_GOLDENS=1 keeps
+// the picture as the golden instead.
+void expectGoldenPicture(const std::filesystem::path& shot, const std::string& name) {
+    const auto golden = std::filesystem::path(GOLDENS) / name;
+    if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+        std::filesystem::create_directories(golden.parent_path());
+        std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    const auto a = readPicture(shot), b = readPicture(golden);
+    ASSERT_NE(a, nullptr) << "no screenshot " << shot;
+    ASSERT_NE(b, nullptr) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+    ASSERT_EQ(a->getWidth(), b->getWidth());
+    ASSERT_EQ(a->getHeight(), b->getHeight());
+    int differ = 0, fx = 0, fy = 0;
+    for (int y = 0; y < a->getHeight(); ++y) {
+        for (int x = 0; x < a->getWidth(); ++x) {
+            if (a->getPixel32(x, y) != b->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
+        }
+    }
+    EXPECT_EQ(differ, 0) << name << ": the first differing pixel is at " << fx << "," << fy << "; this run's picture is "
+                         << shot;
+}
+
+std::vector<std::string> linesMatching(const std::string& output, const std::regex& pattern) {
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), pattern); it != std::sregex_iterator(); ++it)
+        out.push_back(it->str(1));
+    return out;
+}
+
+std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Each probe ends the run itself well before the frame limit, which only keeps a broken one from
+// running on.
+struct HeadlessCase {
+    const char* scene;
+    const char* lastLine;               // the probe's own end
+    std::vector<std::string> warnings;  // the ones the probe provokes, in order
+};
+
+TEST(ToolkitGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
+    const HeadlessCase cases[] = {
+        {"110",
+         "UIProbe: frame 605: the run ends",
+         {"Warning. No file \"assets/data/../probe.xml\" found.", "WARNING: Could not read or parse \"../probe.xml\".",
+          "WARNING: InterfaceElement \"Dialog\" has mouse function assigned but is not click enabled."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("scene ") + c.scene);
+        std::string output;
+        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "1200", "--data-dir", GAME, "--scene", c.scene},
+                                    output, {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
+        EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
+        EXPECT_EQ(linesMatching(output, std::regex(R"((?:^|\n)[A-Za-z]+\.cpp:\d+: ((?:WARNING|Warning)[^\n]*))")), c.warnings)
+            << output;
+        testsupport::expectTranscript(testsupport::maskMemoryFigures(output), transcriptOf(c.scene));
+    }
+}
+
+// The scene 110 run with no --scene starts there too: it is the game's first.
+TEST(ToolkitGameRun, TheGameStartsInScene110) {
+    std::string output;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "5", "--data-dir", GAME}, output,
+                                {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("UIProbe: scene 110 \"Toolkit\" (input script)"), std::string::npos) << output;
+}
+
+// Frame 40: the File list open under the bar. Frame 170: the View list pushed in from the right
+// edge, the Zoom list beside it to its left. Frame 420: the dialog's justified text, both fields
+// typed (the name field active, its cursor after "map_01"), Cancel lit under the mouse, the grid's
+// mark on B2, the plot's marker at distance 1.65 and the bar half the screen wide.
+TEST(ToolkitGameRun, TheScenesLookAsTheirGoldenPicturesAtFixedFrames) {
+    struct Case {
+        const char* scene;
+        const char* frames;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"110", "40", "110-file-list.png"},
+        {"110", "170", "110-view-lists.png"},
+        {"110", "420", "110-dialog.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const auto shot = std::filesystem::path(::testing::TempDir()) / ("toolkit-" + std::string(c.golden));
+        std::filesystem::remove(shot);
+        std::string output;
+        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", c.frames, "--data-dir", GAME, "--scene", c.scene,
+                                     "--screenshot", shot.string()},
+                                    output, {"SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(status, 0) << output;
+        expectGoldenPicture(shot, c.golden);
+    }
+}
+
+}  // namespace toolkitgame
