@@ -87,7 +87,7 @@ void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 struct HeadlessCase {
     const char* scene;
     const char* lastLine;               // the probe's own end
-    std::vector<std::string> warnings;  // the ones the probe provokes, in order
+    std::vector<std::string> warnings;  // the warnings and errors the probe provokes, in order
 };
 
 TEST(ToolkitGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
@@ -96,6 +96,8 @@ TEST(ToolkitGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
          "UIProbe: frame 605: the run ends",
          {"Warning. No file \"assets/data/../probe.xml\" found.", "WARNING: Could not read or parse \"../probe.xml\".",
           "WARNING: InterfaceElement \"Dialog\" has mouse function assigned but is not click enabled."}},
+        {"112", "ShapeProbe: second 6: the run ends",
+         {"ERROR: ColorUtils.singleHexToDec", "ERROR: Invalid hexadecimal digit: #"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("scene ") + c.scene);
@@ -105,7 +107,7 @@ TEST(ToolkitGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
         EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
-        EXPECT_EQ(linesMatching(output, std::regex(R"((?:^|\n)[A-Za-z]+\.cpp:\d+: ((?:WARNING|Warning)[^\n]*))")), c.warnings)
+        EXPECT_EQ(linesMatching(output, std::regex(R"((?:^|\n)[A-Za-z]+\.cpp:\d+: ((?:WARNING|Warning|ERROR)[^\n]*))")), c.warnings)
             << output;
         testsupport::expectTranscript(testsupport::maskMemoryFigures(output), transcriptOf(c.scene));
     }
@@ -123,7 +125,9 @@ TEST(ToolkitGameRun, TheGameStartsInScene110) {
 // Frame 40: the File list open under the bar. Frame 170: the View list pushed in from the right
 // edge, the Zoom list beside it to its left. Frame 420: the dialog's justified text, both fields
 // typed (the name field active, its cursor after "map_01"), Cancel lit under the mouse, the grid's
-// mark on B2, the plot's marker at distance 1.65 and the bar half the screen wide.
+// mark on B2, the plot's marker at distance 1.65 and the bar half the screen wide. Scene 112 at
+// frame 200: every shape filled, outlined and erased from a block, the lines and arcs, the
+// images, the hues, the lightness ramp and the colour texts' swatches, the two movers on their way.
 TEST(ToolkitGameRun, TheScenesLookAsTheirGoldenPicturesAtFixedFrames) {
     struct Case {
         const char* scene;
@@ -134,6 +138,7 @@ TEST(ToolkitGameRun, TheScenesLookAsTheirGoldenPicturesAtFixedFrames) {
         {"110", "40", "110-file-list.png"},
         {"110", "170", "110-view-lists.png"},
         {"110", "420", "110-dialog.png"},
+        {"112", "200", "112-shapes.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
