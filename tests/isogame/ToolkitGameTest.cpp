@@ -153,4 +153,102 @@ TEST(ToolkitGameRun, TheScenesLookAsTheirGoldenPicturesAtFixedFrames) {
     }
 }
 
+// ---- the window ----
+
+// Points of scene 110 in window pixels (the window is the stage's size, at the server's origin).
+struct Point {
+    int x, y;
+};
+constexpr Point FILE_ITEM = {432, 7}, EMPTY = {470, 424}, SCALE_FIELD = {106, 168}, FIRST_CELL = {340, 40},
+                OK_BUTTON = {176, 229};
+
+// The real mouse over File turns the cursor into a hand (the probe traces the shape the game set)
+// and its click opens the list; a click in the field and typed keys make it read "1.5"; the
+// mouse marks the grid's first cell and the arrows move the mark to B2; the mouse over OK lights
+// it under a hand again. The last frame shows OK lit, B2 marked and the field's text.
+TEST(ToolkitWindow, ARealMouseOpensTheFileListLightsButtonsAndTheKeysReachTheFieldAndTheGrid) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto shot = std::filesystem::path(::testing::TempDir()) / "toolkit-110-window.png";
+    std::filesystem::remove(shot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    std::string output;
+    auto moveTo = [&display](Point p) {
+        display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", std::to_string(p.x), std::to_string(p.y)});
+    };
+    auto click = [&display, &moveTo](Point p) {
+        moveTo(p);
+        pause(150);
+        display.xdo({"click", "1"});
+    };
+    struct Seen {
+        const char* what;
+        bool seen = false;
+    };
+    std::vector<Seen> road = {{"the cursor is the hand"},
+                              {"Menu.File.submenu open"},
+                              {"Menu.File.submenu closed"},
+                              {"Dialog.Scale reads \"1.5\""},
+                              {"the grid's mark: row 0, column 0"},
+                              {"the grid's mark: row 0, column 1"},
+                              {"the grid's mark: row 1, column 1"},
+                              {"the cursor is the arrow"},
+                              {"the cursor is the hand"}};
+    std::size_t from = 0;
+    auto expect = [&](std::size_t i) {
+        // Each line after the one before it: the same text may come again later.
+        road[i].seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(20),
+                                      [&](const std::string& text) { return text.find(road[i].what, from) != std::string::npos; });
+        if (road[i].seen) from = output.find(road[i].what, from) + 1;
+    };
+    const bool mapped = display.waitForWindow();
+    if (mapped) {
+        display.focusWindow();
+        if (e2e::waitForOutput(game, output, "UIProbe: ready")) {
+            from = output.size();
+            pause(300);
+            moveTo(FILE_ITEM);
+            expect(0);
+            display.xdo({"click", "1"});
+            expect(1);
+            click(EMPTY);
+            expect(2);
+            click(SCALE_FIELD);
+            pause(200);
+            display.xdo({"type", "--delay", "80", "1.5"});
+            expect(3);
+            moveTo(FIRST_CELL);
+            expect(4);
+            display.xdo({"key", "Right"});
+            expect(5);
+            display.xdo({"key", "Down"});
+            expect(6);
+            moveTo(EMPTY);
+            expect(7);
+            moveTo(OK_BUTTON);
+            expect(8);
+            pause(500);
+        }
+    }
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+    for (const auto& r : road) EXPECT_TRUE(r.seen) << "\"" << r.what << "\" in order:\n" << output;
+    const auto picture = readPicture(shot);
+    ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
+    ASSERT_EQ(picture->getWidth(), 480);
+    ASSERT_EQ(picture->getHeight(), 432);
+    // OK's left edge inside its border, in the library's mouse-over colour; B2's top left inside
+    // its box, in the grid's.
+    EXPECT_EQ(rgb(picture->getPixel32(146, 222)), 0x5A82C8u) << "OK lit";
+    EXPECT_EQ(rgb(picture->getPixel32(370, 58)), 0x4060A0u) << "B2 marked";
+    // The active field's text: pixels in its text band that are not its fill.
+    int text = 0;
+    for (int y = 164; y < 176; ++y)
+        for (int x = 104; x < 140; ++x) text += rgb(picture->getPixel32(x, y)) != 0x203858u;
+    EXPECT_GT(text, 10) << "the field shows no text";
+}
+
 }  // namespace toolkitgame
