@@ -83,43 +83,38 @@ std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Each probe ends the run itself well before the frame limit, which only keeps a broken one from
-// running on.
+// running on. Scene 110 is the game's first: its run names no scene.
 struct HeadlessCase {
-    const char* scene;
+    std::vector<std::string> scene;     // the --scene switch, or none
     const char* lastLine;               // the probe's own end
+    const char* transcript;
     std::vector<std::string> warnings;  // the warnings and errors the probe provokes, in order
 };
 
 TEST(ToolkitGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
     const HeadlessCase cases[] = {
-        {"110",
+        {{},
          "UIProbe: frame 605: the run ends",
+         "110",
          {"Warning. No file \"assets/data/../probe.xml\" found.", "WARNING: Could not read or parse \"../probe.xml\".",
           "WARNING: InterfaceElement \"Dialog\" has mouse function assigned but is not click enabled."}},
-        {"112", "ShapeProbe: second 6: the run ends",
+        {{"--scene", "112"},
+         "ShapeProbe: second 6: the run ends",
+         "112",
          {"ERROR: ColorUtils.singleHexToDec", "ERROR: Invalid hexadecimal digit: #"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("scene ") + c.scene);
+        SCOPED_TRACE(std::string("scene ") + c.transcript);
+        std::vector<std::string> args = {e2e::ORVINT, "--headless", "--frames", "1200", "--data-dir", GAME};
+        args.insert(args.end(), c.scene.begin(), c.scene.end());
         std::string output;
-        const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "1200", "--data-dir", GAME, "--scene", c.scene},
-                                    output, {"SDL_AUDIODRIVER=dummy"});
-        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
         EXPECT_NE(output.find(c.lastLine), std::string::npos) << output;
         EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
         EXPECT_EQ(linesMatching(output, std::regex(R"((?:^|\n)[A-Za-z]+\.cpp:\d+: ((?:WARNING|Warning|ERROR)[^\n]*))")), c.warnings)
             << output;
-        testsupport::expectTranscript(testsupport::maskMemoryFigures(output), transcriptOf(c.scene));
+        testsupport::expectTranscript(testsupport::maskMemoryFigures(output), transcriptOf(c.transcript));
     }
-}
-
-// The scene 110 run with no --scene starts there too: it is the game's first.
-TEST(ToolkitGameRun, TheGameStartsInScene110) {
-    std::string output;
-    const int status = e2e::run({e2e::ORVINT, "--headless", "--frames", "5", "--data-dir", GAME}, output,
-                                {"SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("UIProbe: scene 110 \"Toolkit\" (input script)"), std::string::npos) << output;
 }
 
 // Frame 40: the File list open under the bar. Frame 170: the View list pushed in from the right

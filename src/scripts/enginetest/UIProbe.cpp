@@ -301,7 +301,8 @@ void UIProbe::buildDialog() {
             M::configureFromName(name, "Button");
             M::setTitleText(name, c.title);
         } else if (c.fieldType == 0) {
-            e->draw_background = false;
+            // Every element's picture is opaque: a label takes the dialog's own fill.
+            e->background_color = M::find("Dialog")->background_color;
             e->draw_border = false;
             e->title = c.title;
             e->title_font = plain;
