@@ -252,11 +252,7 @@ void UIProbe::buildMenu() {
     M::makeMenu("Menu");
     M::addSubmenuToMenu("Menu", "File", "File");
     M::addItemToMenu("Menu", "File.Export", "Export", traced("Export"));
-    M::addItemToMenu("Menu", "File.Quit", "Quit", Dynamic::function([this](DynamicArray&) {
-                         TRACE(P + at() + "Quit ran; getLastClicked " + quoted(M::getLastClicked()));
-                         quitAsked = true;
-                         return Dynamic();
-                     }));
+    M::addItemToMenu("Menu", "File.Quit", "Quit", bound(&UIProbe::onQuit));
     M::addSubmenuToMenu("Menu", "View", "View");
     M::addSubmenuToMenu("Menu", "View.Zoom", "Zoom level");
     M::addItemToMenu("Menu", "View.Zoom.In", "In", traced("Zoom In"));
@@ -317,10 +313,7 @@ void UIProbe::buildDialog() {
         e->width = c.width;
         e->height = 18;
         if (name == "Dialog.OK") {
-            M::setMouseFunction(name, Dynamic::function([this](DynamicArray&) {
-                                    onOk();
-                                    return Dynamic();
-                                }));
+            M::setMouseFunction(name, bound(&UIProbe::onOk));
         } else if (name == "Dialog.Cancel") {
             M::setMouseFunction(name, traced("Cancel"));
         }
@@ -405,10 +398,7 @@ void UIProbe::buildBarAndPlot() {
         bar->draw_mouseover = true;
         bar->mouseover_color = 0x50A050;
         M::setClick("Bar", true);
-        M::setMouseFunction("Bar", Dynamic::function([this](DynamicArray&) {
-                                onBar();
-                                return Dynamic();
-                            }));
+        M::setMouseFunction("Bar", bound(&UIProbe::onBar));
         M::renderElement("Bar");
         M::showElement("Bar", false);
     }
@@ -432,10 +422,7 @@ void UIProbe::buildBarAndPlot() {
     plot->draw_background = false;
     plot->draw_border = false;
     M::setClick("Plot", true);
-    M::setMouseFunction("Plot", Dynamic::function([this](DynamicArray&) {
-                            onPlot();
-                            return Dynamic();
-                        }));
+    M::setMouseFunction("Plot", bound(&UIProbe::onPlot));
     renderPlot();
     M::showElement("Plot", false);
 }
@@ -447,11 +434,27 @@ void UIProbe::renderPlot() {
 
 // --- callables ---
 
-Dynamic UIProbe::traced(const std::string& what) {
-    return Dynamic::function([this, what](DynamicArray&) {
-        TRACE(P + at() + what + " ran; getLastClicked " + quoted(M::getLastClicked()));
+// The elements outlive the scene (the manager's lists are static): their callables hold the probe
+// weakly and do nothing once it is gone.
+Dynamic UIProbe::bound(void (UIProbe::*op)()) {
+    const std::weak_ptr<UIProbe> weak = std::static_pointer_cast<UIProbe>(shared_from_this());
+    return Dynamic::function([weak, op](DynamicArray&) {
+        if (auto me = weak.lock()) ((*me).*op)();
         return Dynamic();
     });
+}
+
+Dynamic UIProbe::traced(const std::string& what) {
+    const std::weak_ptr<UIProbe> weak = std::static_pointer_cast<UIProbe>(shared_from_this());
+    return Dynamic::function([weak, what](DynamicArray&) {
+        if (auto me = weak.lock()) TRACE(P + me->at() + what + " ran; getLastClicked " + quoted(M::getLastClicked()));
+        return Dynamic();
+    });
+}
+
+void UIProbe::onQuit() {
+    TRACE(P + at() + "Quit ran; getLastClicked " + quoted(M::getLastClicked()));
+    quitAsked = true;
 }
 
 void UIProbe::onOk() {
@@ -542,13 +545,13 @@ void UIProbe::frame() {
 
 void UIProbe::runScript() {
     // Presses and releases waiting for their frame.
-    for (auto it = script.begin(); it != script.end();) {
+    for (auto it = pending.begin(); it != pending.end();) {
         if (it->frame > frames) {
             ++it;
             continue;
         }
-        pushMouse(it->kind == Push::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, it->x, it->y);
-        it = script.erase(it);
+        pushMouse(it->down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, it->x, it->y);
+        it = pending.erase(it);
     }
     while (next < std::size(MOVES) && MOVES[next].frame <= frames) {
         const Move& m = MOVES[next++];
@@ -561,8 +564,8 @@ void UIProbe::runScript() {
         }
         switch (m.kind) {
             case Move::Click:
-                script.push_back({frames + PRESS_AFTER, Push::Down, x, y, nullptr});
-                script.push_back({frames + RELEASE_AFTER, Push::Up, x, y, nullptr});
+                pending.push_back({frames + PRESS_AFTER, true, x, y});
+                pending.push_back({frames + RELEASE_AFTER, false, x, y});
                 [[fallthrough]];
             case Move::Hover:
                 TRACE(P + at() + m.what + " (" + std::to_string(x) + "," + std::to_string(y) + ")");

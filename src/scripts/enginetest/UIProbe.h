@@ -33,15 +33,14 @@ public:
     static constexpr double PLOT_X_MIN = -0.1;
     static constexpr double PLOT_X_PER_PIXEL = 0.0125;
 
-    // One event of the input script, pushed into SDL's queue at its frame.
+private:
+    // A click's press or release, pushed into SDL's queue at its frame.
     struct Push {
         int frame;
-        enum Kind { Motion, Down, Up, Key, Focus, End } kind;
-        int x, y;          // Motion, Down, Up: the window point; Key: the SDL key code
-        const char* text;  // Key: the character typed, or null; Focus: the container
+        bool down;
+        int x, y;
     };
 
-private:
     void frame();
     void step();
 
@@ -54,7 +53,9 @@ private:
     void renderPlot();
 
     // The callables the elements run, each tracing what ran and `getLastClicked`.
+    Dyn bound(void (UIProbe::*op)());
     Dyn traced(const std::string& what);
+    void onQuit();
     void onOk();
     void onBar();
     void onPlot();
@@ -67,7 +68,7 @@ private:
     bool quitAsked = false;
     int frames = 0;
     std::size_t next = 0;
-    std::vector<Push> script;
+    std::vector<Push> pending;
     // What the watch saw last, to trace only changes.
     std::string lastCursor;
     std::vector<std::string> lastValues;
