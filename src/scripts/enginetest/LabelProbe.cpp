@@ -181,6 +181,11 @@ void LabelProbe::step() {
         frame();
     }
     if (stage == Stage::Play) play();
+    // In a window the run goes on after its end: the labels left rise and fade as in play.
+    if (stage == Stage::Done && !headless) {
+        VLabel::update_messages();
+        VPrompt::update_prompt();
+    }
     watchErrors();
 }
 
@@ -366,7 +371,10 @@ void LabelProbe::draw(G& g) const {
             case VLabel::MSG_TYPE_ENHPS: font = fontOf(_Health); break;
             case VLabel::MSG_TYPE_BONUS: font = fontOf(_Bonus); break;
             case VLabel::MSG_TYPE_WARNING:
-            case VLabel::MSG_TYPE_DANGER: font = fontOf(_Title), centred = false; break;
+            case VLabel::MSG_TYPE_DANGER:
+                font = fontOf(_Title);
+                centred = false;
+                break;
             default: centred = false; break;
         }
         const double x = centred ? l->sx - widthIn(font, l->text) / 2 : l->sx;

@@ -6,7 +6,8 @@
 // PROMPT_EVERY steps a prompt line is sent, once the labels are cleared. It ages both lists as
 // the HUD's message handler does and draws them as it does: each label in the font of its type
 // over a one-pixel shadow, the newest prompt line centred on a dark band along the bottom.
-// Headless, the run is fixed (no input) and ends itself END_STEP steps into the play.
+// Headless, the run is fixed (no input) and ends itself END_STEP steps into the play; in a
+// window it goes on showing the lists until they are empty.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
