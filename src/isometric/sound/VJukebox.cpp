@@ -10,6 +10,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::core::Dynamic;
@@ -20,9 +21,16 @@ namespace {
 
 constexpr const char* CLASS = "VJukebox";
 
-bool inUse(std::int32_t channel) {
-    const auto& marks = VJukebox::state().channelsInUse;
-    return channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)];
+// The engine has channels 0..31 and no more: a script that widens NUM_CHANNELS reaches no further.
+constexpr std::int32_t ENGINE_CHANNELS = 32;
+
+std::int32_t effectChannels() { return std::clamp(VJukebox::state().NUM_CHANNELS, 0, ENGINE_CHANNELS); }
+
+bool taken(std::int32_t channel) { return VJukebox::jukeboxHolds(channel) || VJukebox::behaviourHolds(channel); }
+
+platform::core::ArrayPtr sceneListeners() {
+    com::quorbel::Engine* e = Script::engine();
+    return e ? e->whenUpdatedListeners.getArray() : nullptr;
 }
 
 std::string textOf(const VJukebox::Track& sound) { return sound ? sound->toString() : std::string("null"); }
@@ -52,12 +60,17 @@ void VJukebox::initialize() {
 }
 
 void VJukebox::enableClock() {
-    com::quorbel::Engine* e = Script::engine();
-    if (!e || !e->whenUpdatedListeners.isArray()) return;
-    e->whenUpdatedListeners.push(Dynamic::function([](DynamicArray&) {
-        VJukebox::update();
-        return Dynamic();
-    }));
+    const auto listeners = sceneListeners();
+    if (!listeners) return;
+    auto& s = state();
+    if (!s.clock.isFunction()) {
+        s.clock = Dynamic::function([](DynamicArray&) {
+            VJukebox::update();
+            return Dynamic();
+        });
+    }
+    if (std::any_of(listeners->begin(), listeners->end(), [&](const Dynamic& d) { return d == s.clock; })) return;
+    listeners->push_back(s.clock);
 }
 
 void VJukebox::reset() {
@@ -68,25 +81,74 @@ void VJukebox::reset() {
 void VJukebox::update() {
     // A release removes its container from the list: walk a copy so that every container of the
     // tick's start is counted down exactly once.
-    const auto snapshot = state().channels;
+    auto& s = state();
+    auto& snapshot = s.tickScratch;
+    snapshot = s.channels;
     for (const auto& c : snapshot) {
         --c->repeatExpiry;
         --c->expiry;
         if (c->expiry < 0) c->done();
     }
+    // The copies go now: a released container should not outlive its tick.
+    snapshot.clear();
 }
 
 std::int32_t VJukebox::nextChannel() {
-    for (std::int32_t i = 0; i < state().NUM_CHANNELS; ++i) {
-        if (!inUse(i)) return i;
+    for (std::int32_t i = 0; i < effectChannels(); ++i) {
+        if (!taken(i)) return i;
     }
     return -1;
 }
 
 std::int32_t VJukebox::channelsAvailable() {
     std::int32_t n = 0;
-    for (std::int32_t i = 0; i < state().NUM_CHANNELS; ++i) n += !inUse(i);
+    for (std::int32_t i = 0; i < effectChannels(); ++i) n += !taken(i);
     return n;
+}
+
+bool VJukebox::jukeboxHolds(std::int32_t channel) {
+    const auto& marks = state().channelsInUse;
+    return channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)];
+}
+
+double VJukebox::channelVolume(double volume) { return volume > 0 ? std::min(volume, 1.0) : 0.0; }
+
+bool VJukebox::sfxMuted() {
+    com::quorbel::Engine* e = Script::engine();
+    return e && e->getGameAttribute("SFX Mute").asBoolean();
+}
+
+// --- the behaviour's channels ---
+
+bool VJukebox::behaviourHolds(std::int32_t channel) {
+    auto& s = state();
+    if (channel < 0 || channel >= ENGINE_CHANNELS || s.behaviourChannels == 0) return false;
+    // Claimed in an earlier scene: that behaviour has gone with its scene.
+    if (s.behaviourScene.lock() != sceneListeners()) {
+        s.behaviourChannels = 0;
+        return false;
+    }
+    return (s.behaviourChannels >> channel) & 1u;
+}
+
+void VJukebox::claimBehaviourChannel(std::int32_t channel) {
+    if (channel < 0 || channel >= ENGINE_CHANNELS) return;
+    auto& s = state();
+    const auto scene = sceneListeners();
+    if (s.behaviourScene.lock() != scene) s.behaviourChannels = 0;
+    s.behaviourScene = scene;
+    s.behaviourChannels |= 1u << channel;
+}
+
+void VJukebox::releaseBehaviourChannel(std::int32_t channel) {
+    if (channel < 0 || channel >= ENGINE_CHANNELS) return;
+    state().behaviourChannels &= ~(1u << channel);
+}
+
+void VJukebox::clearBehaviourChannels() {
+    auto& s = state();
+    s.behaviourChannels = 0;
+    s.behaviourScene.reset();
 }
 
 std::shared_ptr<VSoundContainer> VJukebox::playSFX(const Track& sound, double volume, double expiry,
@@ -96,26 +158,29 @@ std::shared_ptr<VSoundContainer> VJukebox::playSFX(const Track& sound, double vo
         TRACE_CLASS(CLASS, "Could not playSFX( ) sfx " + textOf(sound) + " out of channels.");
         return nullptr;
     }
-    double count = 0;
+    // Repeats count whole: NaN is 0 and infinities saturate, as every number from a script.
+    const std::int32_t limit = platform::core::truncTo<std::int32_t>(maxRepeats);
+    std::int32_t count = 0;
     for (const auto& c : state().channels) {
         if (c->track != sound) continue;
         if (c->repeatExpiry > 0) ++count;
-        if (count > maxRepeats) return nullptr;
+        if (count > limit) return nullptr;
     }
     return VSoundContainer::start(sound, channel, volume, expiry, maxRepeats);
 }
 
-void VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<double>& volumes, double expiry,
+bool VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<double>& volumes, double expiry,
                             double maxRepeats) {
     if (sounds.size() != volumes.size()) {
         IsoErrors::report("JB00", "Bad argument to multiPlaySFX( )");
-        return;
+        return false;
     }
     if (static_cast<std::size_t>(channelsAvailable()) < sounds.size()) {
         TRACE_CLASS(CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < sounds.size(); ++i) playSFX(sounds[i], volumes[i], expiry, maxRepeats);
+    return true;
 }
 
 void VJukebox::playPairSFX(const Track& first, const Track& second, double mix, double expiry, double maxRepeats) {
@@ -124,7 +189,11 @@ void VJukebox::playPairSFX(const Track& first, const Track& second, double mix, 
 
 void VJukebox::setSFXVolume(double volume) {
     state().masterSFXVolume = volume;
-    for (const auto& c : state().channels) Script::setVolumeForChannel(c->volume * volume, c->channel);
+    // Under "SFX Mute" the held effects stay silent: a master change must not unmute them.
+    const bool muted = sfxMuted();
+    for (const auto& c : state().channels) {
+        Script::setVolumeForChannel(muted && !c->isMusic() ? 0.0 : channelVolume(c->volume * volume), c->channel);
+    }
 }
 
 void VJukebox::setMusicVolume(double volume) {
@@ -185,6 +254,13 @@ ORVINT_REGISTER_STATICS(VJukebox, "VJukebox") {
         .staticMethod("channelsAvailable", &VJukebox::channelsAvailable)
         .staticMethod("setSFXVolume", &VJukebox::setSFXVolume)
         .staticMethod("setMusicVolume", &VJukebox::setMusicVolume)
+        .staticMethod("channelVolume", &VJukebox::channelVolume)
+        .staticMethod("sfxMuted", &VJukebox::sfxMuted)
+        .staticMethod("claimBehaviourChannel", &VJukebox::claimBehaviourChannel)
+        .staticMethod("releaseBehaviourChannel", &VJukebox::releaseBehaviourChannel)
+        .staticMethod("clearBehaviourChannels", &VJukebox::clearBehaviourChannels)
+        .staticMethod("behaviourHolds", &VJukebox::behaviourHolds)
+        .staticMethod("jukeboxHolds", &VJukebox::jukeboxHolds)
         .rawStaticMethod("playSFX", nullDefaults(&VJukebox::playSFX, {none, 1.0, -1.0, 0.0}))
         .rawStaticMethod("playPairSFX", nullDefaults(&VJukebox::playPairSFX, {none, none, none, -1.0, 0.0}))
         .rawStaticMethod("playVSound", nullDefaults(&VJukebox::playVSound, {none, none, -1.0, 0.0}))
@@ -195,7 +271,7 @@ ORVINT_REGISTER_STATICS(VJukebox, "VJukebox") {
             // Absent lists are refused like unequal ones.
             if (args.size() < 2 || !args[0].isArray() || !args[1].isArray()) {
                 IsoErrors::report("JB00", "Bad argument to multiPlaySFX( )");
-                return Dynamic();
+                return Dynamic(false);
             }
             return nullDefaults(&VJukebox::multiPlaySFX, {Dynamic(), Dynamic(), -1.0, 0.0})(args);
         });
