@@ -238,9 +238,11 @@ ORVINT_REGISTER_STATICS(VJukebox, "VJukebox") {
         .staticField("channels", &s.channels)
         .staticProperty(
             "channelsInUse",
-            [] {
+            // Absent (null) until initialize makes the marks.
+            []() -> Dynamic {
                 const auto& marks = VJukebox::state().channelsInUse;
-                return std::vector<bool>(marks.begin(), marks.end());
+                if (marks.empty()) return Dynamic();
+                return platform::core::toDynamic(std::vector<bool>(marks.begin(), marks.end()));
             },
             nullptr)
         .staticField("masterSFXVolume", &s.masterSFXVolume)

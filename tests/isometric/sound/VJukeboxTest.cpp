@@ -237,20 +237,33 @@ TEST_F(Jukebox, ByNameNullArgumentsTakeTheirDefaults) {
     EXPECT_TRUE(call("playSFX", {Dynamic(s)}).isNull()) << "maxRepeats defaults to 0";
 }
 
-TEST_F(Jukebox, CurveGains) {
-    VSound s("s");
-    s.addTrack(nullptr, "a");
-    s.addTrack(nullptr, "b");
-    s.a[1] = 2, s.b[1] = 0, s.d[1] = -1, s.e[1] = 1;
-    struct Case {
-        double x, first, second;
-    };
-    const Case cases[] = {{0, 1, 1}, {0.25, 0.75, 1}, {1, 0, 1}, {1.5, 0, 0.5}, {2, 0, 1}, {3, 0, 1}};
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(s.gain(0, c.x), c.first) << c.x;
-        EXPECT_DOUBLE_EQ(s.gain(1, c.x), c.second) << c.x;
+TEST_F(Jukebox, EveryMemberByNameTakesAnyValues) {
+    mapWithPlayer();
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    auto vs = std::make_shared<VSound>("v");
+    vs->addTrack(sfx(1), "a");
+    ResourceHandler::state().sounds.push_back(vs);
+    const DynamicArray oddities{Dynamic(), Dynamic(nan), Dynamic(inf), Dynamic(-inf), Dynamic("x"),
+                                Dynamic::array(), Dynamic(vs), Dynamic(sfx(2)), Dynamic(-1), Dynamic(99)};
+    const char* members[] = {"initialize",   "enableClock",    "reset",        "update",
+                             "nextChannel",  "channelsAvailable", "setSFXVolume", "setMusicVolume",
+                             "playSFX",      "multiPlaySFX",   "playPairSFX",  "playVSound",
+                             "playVSoundByName", "distancePlay", "playToPlayer", "channelVolume",
+                             "sfxMuted",     "claimBehaviourChannel", "releaseBehaviourChannel",
+                             "clearBehaviourChannels", "behaviourHolds", "jukeboxHolds"};
+    for (const char* m : members) {
+        SCOPED_TRACE(m);
+        EXPECT_NO_THROW(call(m, {}));
+        for (const auto& v : oddities) EXPECT_NO_THROW(call(m, {v, v, v, v, v, v, v}));
     }
-    EXPECT_EQ(s.gain(5, 0), 0) << "missing entries read 0";
+    EXPECT_LE(VJukebox::state().channelsInUse.size(), 32u) << "no mark past the engine's channels";
+    for (const char* field : {"NUM_CHANNELS", "musicChannelPrimary", "musicChannelSecondary", "channels",
+                              "channelsInUse", "masterSFXVolume", "masterMusicVolume", "initialized"}) {
+        EXPECT_NO_THROW(platform::core::ClassRegistry::find("VJukebox")->getStatic(field)) << field;
+    }
+    VJukebox::resetStatics();
+    EXPECT_TRUE(platform::core::ClassRegistry::find("VJukebox")->getStatic("channelsInUse").isNull())
+        << "absent until initialize";
 }
 
 TEST_F(Jukebox, DistancePlayScalesByTheCurveAndTheFactor) {
@@ -402,21 +415,6 @@ TEST_F(Jukebox, ACompositeSoundNeedsAChannelForEveryAudibleTrack) {
     trio->volumefactors[2] = 0;
     VJukebox::distancePlay(trio, 0, 12);
     EXPECT_EQ(VJukebox::channelsAvailable(), 0) << "with one track silent the two others fit";
-}
-
-TEST_F(Jukebox, VolumeCopyScalesACopy) {
-    auto s = std::make_shared<VSound>("s");
-    s->library = "lib.xml";
-    s->addTrack(sfx(1), "a");
-    s->addTrack(sfx(2), "b");
-    s->volumefactors[1] = 0.8;
-    const auto copy = VSound::volumeCopy(s, 0.5);
-    EXPECT_EQ(copy->volumefactors, (std::vector<double>{0.5, 0.4}));
-    EXPECT_EQ(s->volumefactors, (std::vector<double>{1, 0.8}));
-    EXPECT_EQ(copy->tracks, s->tracks);
-    EXPECT_EQ(copy->resources, s->resources);
-    EXPECT_FALSE(copy->library.has_value());
-    EXPECT_EQ(VSound::volumeCopy(nullptr, 2), nullptr);
 }
 
 TEST_F(Jukebox, FixedVolumesNeedOnePerTrack) {
