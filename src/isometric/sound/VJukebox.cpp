@@ -26,11 +26,25 @@ constexpr std::int32_t ENGINE_CHANNELS = 32;
 
 std::int32_t effectChannels() { return std::clamp(VJukebox::state().NUM_CHANNELS, 0, ENGINE_CHANNELS); }
 
-bool taken(std::int32_t channel) { return VJukebox::jukeboxHolds(channel) || VJukebox::behaviourHolds(channel); }
-
 platform::core::ArrayPtr sceneListeners() {
     com::quorbel::Engine* e = Script::engine();
     return e ? e->whenUpdatedListeners.getArray() : nullptr;
+}
+
+// The behaviour's channels, empty once its scene has gone (then the record is dropped too).
+std::uint32_t behaviourMask(VJukebox::State& s) {
+    if (s.behaviourChannels != 0 && s.behaviourScene.lock() != sceneListeners()) s.behaviourChannels = 0;
+    return s.behaviourChannels;
+}
+
+// One bit per effect channel either jukebox holds: the channel scans read the state once, as
+// every play asks them.
+std::uint32_t takenMask() {
+    auto& s = VJukebox::state();
+    std::uint32_t mask = behaviourMask(s);
+    const std::size_t n = std::min<std::size_t>(s.channelsInUse.size(), ENGINE_CHANNELS);
+    for (std::size_t i = 0; i < n; ++i) mask |= std::uint32_t(s.channelsInUse[i]) << i;
+    return mask;
 }
 
 std::string textOf(const VJukebox::Track& sound) { return sound ? sound->toString() : std::string("null"); }
@@ -94,16 +108,20 @@ void VJukebox::update() {
 }
 
 std::int32_t VJukebox::nextChannel() {
-    for (std::int32_t i = 0; i < effectChannels(); ++i) {
-        if (!taken(i)) return i;
+    const std::uint32_t taken = takenMask();
+    const std::int32_t n = effectChannels();
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!((taken >> i) & 1u)) return i;
     }
     return -1;
 }
 
 std::int32_t VJukebox::channelsAvailable() {
-    std::int32_t n = 0;
-    for (std::int32_t i = 0; i < effectChannels(); ++i) n += !taken(i);
-    return n;
+    const std::uint32_t taken = takenMask();
+    const std::int32_t n = effectChannels();
+    std::int32_t free = 0;
+    for (std::int32_t i = 0; i < n; ++i) free += !((taken >> i) & 1u);
+    return free;
 }
 
 bool VJukebox::jukeboxHolds(std::int32_t channel) {
@@ -121,14 +139,8 @@ bool VJukebox::sfxMuted() {
 // --- the behaviour's channels ---
 
 bool VJukebox::behaviourHolds(std::int32_t channel) {
-    auto& s = state();
-    if (channel < 0 || channel >= ENGINE_CHANNELS || s.behaviourChannels == 0) return false;
-    // Claimed in an earlier scene: that behaviour has gone with its scene.
-    if (s.behaviourScene.lock() != sceneListeners()) {
-        s.behaviourChannels = 0;
-        return false;
-    }
-    return (s.behaviourChannels >> channel) & 1u;
+    if (channel < 0 || channel >= ENGINE_CHANNELS) return false;
+    return (behaviourMask(state()) >> channel) & 1u;
 }
 
 void VJukebox::claimBehaviourChannel(std::int32_t channel) {
