@@ -45,8 +45,15 @@ struct Point {
     double x, y, z;
 };
 
+// Traces off before the engine is made (it says what GL it found), back on at the end.
+struct Quiet {
+    Quiet() { platform::core::Trace::silence(); }
+    ~Quiet() { platform::core::Trace::restoreDefault(); }
+};
+
 // The hall, its player, the sound and the seeded sources, on a bare engine.
 struct Room {
+    Quiet quiet;
     testsupport::BareEngine bare;
     std::unique_ptr<isotest::CellMap> hall;
     std::shared_ptr<VActor> player;
@@ -55,7 +62,6 @@ struct Room {
     std::vector<Point> sources;
 
     explicit Room(int freeChannels) {
-        platform::core::Trace::silence();
         std::vector<std::string> floor(ROWS, std::string(COLUMNS, '.'));
         std::vector<std::string> sectors(ROWS, std::string(COLUMNS / 2, '0') + std::string(COLUMNS / 2, '1'));
         hall = std::make_unique<isotest::CellMap>(std::vector<isotest::CellMap::Picture>{floor},
@@ -98,10 +104,7 @@ struct Room {
         VJukebox::reset();
         return n;
     }
-    ~Room() {
-        platform::core::StaticStates::resetAll();
-        platform::core::Trace::restoreDefault();
-    }
+    ~Room() { platform::core::StaticStates::resetAll(); }
 
     void step() {
         for (const auto& p : sources) VJukebox::playToPlayer(soundArg, p.x, p.y, p.z);
