@@ -68,7 +68,8 @@ void VJukebox::initialize() {
     auto& s = state();
     if (s.initialized) return;
     TRACE_CLASS(CLASS, "Jukebox Initialized");
-    s.channelsInUse.assign(static_cast<std::size_t>(s.NUM_CHANNELS), false);
+    // A bank widened by a script still has no mark past the engine's channels.
+    s.channelsInUse.assign(static_cast<std::size_t>(effectChannels()), false);
     enableClock();
     s.initialized = true;
 }
@@ -211,8 +212,10 @@ void VJukebox::setSFXVolume(double volume) {
 void VJukebox::setMusicVolume(double volume) {
     auto& s = state();
     s.masterMusicVolume = volume;
-    Script::setVolumeForChannel(volume, s.musicChannelPrimary);
-    Script::setVolumeForChannel(volume, s.musicChannelSecondary);
+    // Unclamped, as the music channels always were; only NaN, which would reach the mix, is 0.
+    const double v = std::isnan(volume) ? 0.0 : volume;
+    Script::setVolumeForChannel(v, s.musicChannelPrimary);
+    Script::setVolumeForChannel(v, s.musicChannelSecondary);
 }
 
 void VJukebox::playVSound(const std::shared_ptr<VSound>& sound, const std::vector<double>& volumes, double expiry,

@@ -565,6 +565,10 @@ TEST_F(Jukebox, ScriptNumbersAreCutToWholeStepsAndChannels) {
     VJukebox::state().NUM_CHANNELS = 1000;
     EXPECT_LE(VJukebox::channelsAvailable(), 32);
     EXPECT_LE(VJukebox::nextChannel(), 31);
+    VJukebox::reset();
+    EXPECT_EQ(VJukebox::state().channelsInUse.size(), 32u) << "no marks past the engine's channels";
+    VJukebox::setMusicVolume(nan);
+    EXPECT_EQ(volumeOf(30), 0) << "no NaN reaches a channel";
 }
 
 }  // namespace
