@@ -11,6 +11,7 @@
 #include "../support/TempDir.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -58,6 +59,16 @@ TEST(EndToEnd, AHeadlessRunWritesWhatItPlayedAsFloatStereo) {
               2)
         << out;
     EXPECT_NE(out.find("cannot write the audio capture"), std::string::npos) << out;
+
+    // In a window the device plays: the switch says so and writes nothing.
+    WindowedRun r;
+    const std::string windowed = (dir / "windowed.wav").string();
+    ASSERT_NO_FATAL_FAILURE(runWindowed({ORVINT, "--data-dir", ORVINT_GAME_DIR, "--audio-out", windowed}, r));
+    EXPECT_NE(r.output.find("--audio-out is for headless runs; the sound device plays and " + windowed +
+                            " is not written"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(windowed));
 }
 
 TEST(EndToEnd, SwitchesWithoutAGame) {
