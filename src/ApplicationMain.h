@@ -20,6 +20,9 @@ class Application;
 namespace platform::assets {
 class AssetLibrary;
 }
+namespace platform::audio {
+class WavCapture;
+}
 namespace platform::display {
 class Stage;
 }
@@ -76,6 +79,8 @@ public:
         std::unique_ptr<platform::app::Application> app;
         std::shared_ptr<platform::display::Stage> stage;
         std::unique_ptr<platform::gl::GLPresenter> presenter;
+        // --audio-out, headless: the frame pumps pull the mixer into it.
+        std::unique_ptr<platform::audio::WavCapture> capture;
         std::shared_ptr<Universal> universal;
         std::vector<std::function<void()>> reloadListeners;
         // reloadGame was called inside a frame; the next frame's pumps reload first.
@@ -94,6 +99,9 @@ private:
     struct Libraries;
     static void openWindow(bool headless);
     static void openStageAndSound(bool headless);
+    // The --audio-out file of a headless run; false (said on standard error) when it cannot be
+    // made.
+    static bool startCapture(bool headless);
     static void installFramePumps();
     static void startPreloading(const Libraries& libraries);
     static void closeDown();
