@@ -22,7 +22,8 @@ constexpr const char* CLASS = "VJukebox";
 
 bool inUse(std::int32_t channel) {
     const auto& marks = VJukebox::state().channelsInUse;
-    return channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)];
+    return (channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)]) ||
+           VJukebox::sceneHolds(channel);
 }
 
 std::string textOf(const VJukebox::Track& sound) { return sound ? sound->toString() : std::string("null"); }
@@ -138,6 +139,34 @@ void VJukebox::playVSound(const std::shared_ptr<VSound>& sound, const std::vecto
                           double maxRepeats) {
     if (!sound) return;
     multiPlaySFX(sound->tracks, volumes, expiry, maxRepeats);
+}
+
+// ---- the channel record shared with the scene's "Jukebox" behaviour ----
+
+void VJukebox::claimSceneChannels(const void* owner) {
+    auto& s = state();
+    s.sceneOwner = owner;
+    s.sceneChannels.assign(32, false);
+}
+
+void VJukebox::markSceneChannel(const void* owner, std::int32_t channel, bool busy) {
+    auto& s = state();
+    if (!owner || owner != s.sceneOwner || channel < 0 || static_cast<std::size_t>(channel) >= s.sceneChannels.size()) {
+        return;
+    }
+    s.sceneChannels[static_cast<std::size_t>(channel)] = busy;
+}
+
+void VJukebox::releaseSceneChannels(const void* owner) {
+    auto& s = state();
+    if (!owner || owner != s.sceneOwner) return;
+    s.sceneOwner = nullptr;
+    s.sceneChannels.clear();
+}
+
+bool VJukebox::sceneHolds(std::int32_t channel) {
+    const auto& marks = state().sceneChannels;
+    return channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)];
 }
 
 namespace {

@@ -33,6 +33,10 @@ public:
         double masterSFXVolume = 1;
         double masterMusicVolume = 1;
         bool initialized = false;
+        // The "Jukebox" behaviour's busy channels, so neither jukebox cuts the other's effects;
+        // kept for the behaviour instance of `sceneOwner` (its scene) alone.
+        std::vector<bool> sceneChannels;
+        const void* sceneOwner = nullptr;
     };
     static State& state();
     static void resetStatics();
@@ -78,4 +82,13 @@ public:
     // without a sound or a player.
     static void playToPlayer(const platform::core::Dynamic& vsound, double x, double y, double z, double expiry = -1,
                              double maxRepeats = 0);
+
+    // ---- the channel record shared with the scene's "Jukebox" behaviour ----
+    // nextChannel and channelsAvailable skip the channels the behaviour holds; the behaviour skips
+    // those marked in channelsInUse. A behaviour's init claims the record (all free); marks and
+    // releases of an instance that no longer owns it (the previous scene's) change nothing.
+    static void claimSceneChannels(const void* owner);
+    static void markSceneChannel(const void* owner, std::int32_t channel, bool busy);
+    static void releaseSceneChannels(const void* owner);
+    static bool sceneHolds(std::int32_t channel);
 };
