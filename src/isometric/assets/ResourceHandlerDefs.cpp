@@ -9,6 +9,7 @@
 #include "isometric/actor/VActorType.h"
 #include "isometric/sound/VJukebox.h"
 #include "isometric/resource/VSound.h"
+#include "platform/core/Dynamic.h"
 #include "platform/core/Trace.h"
 
 #include <pugixml.hpp>
@@ -112,11 +113,11 @@ void ResourceHandler::readSound(const std::string& file, const std::string&, con
                 return report(file, "RHD9",
                               "filename \"" + *fileName + "\" coeff incorrect string in sound \"" + *name + "\".");
             }
-            // A piece that is no number keeps that coefficient's default.
+            // Each piece as strtod reads it: the longest number at its start, NaN when there is
+            // none. The export writes a NaN back as "NaN", which reads as NaN again; a NaN gain
+            // plays silent.
             std::vector<double>* curve[6] = {&sound->a, &sound->b, &sound->c, &sound->d, &sound->e, &sound->f};
-            for (std::size_t i = 0; i < 6; ++i) {
-                if (auto v = AssetXml::numberIn(file, child, "coeff entry", pieces[i])) curve[i]->back() = *v;
-            }
+            for (std::size_t i = 0; i < 6; ++i) curve[i]->back() = platform::core::parseNumberPrefix(pieces[i]);
         }
         // A volume factor scales a gain of 0 to 1: below 0 it is no volume.
         sound->volumefactors.back() =

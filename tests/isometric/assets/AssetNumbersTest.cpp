@@ -110,12 +110,6 @@ TEST(AssetNumbers, EachReaderTracesWhatItCannotTakeAndGoesOnWithTheDefault) {
         {"volume factor empty", R"(<asset type="sound" name="s"><track filename="missing" volumefactor=""/></asset>)",
          "<track> volumefactor=\"\" is not a number; 1 is used.",
          [] { EXPECT_EQ(RH::getSound("s")->volumefactors, std::vector<double>{1}); }},
-        {"curve coefficient", R"(<asset type="sound" name="s"><track filename="missing" coeff="2,x,0,0,0,0"/></asset>)",
-         "<track> coeff entry \"x\" is not a number; it is left out.",
-         [] {
-             EXPECT_EQ(RH::getSound("s")->a, std::vector<double>{2});
-             EXPECT_EQ(RH::getSound("s")->b, std::vector<double>{-1}) << "the default stays";
-         }},
         {"stairs slope past any map",
          R"(<asset type="tileset" name="set"><tile id="1" type="tile" structuretype="stairs" yslope="4294967296" xslope="0.5"/></asset>)",
          "<tile> yslope=\"4294967296\" is outside -1048576..1048576; 0 is used.",

@@ -235,6 +235,26 @@ TEST_F(VSEditTest, NumbersAsFifteenSignificantDigits) {
     EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(VSEditTest, CoefficientsReadAsStrtodAndNaNGoesRoundTheExport) {
+    library("lib.xml", R"(<library><asset type="sound" name="n">
+        <track filename="x" coeff="2x, 1e3,NaN,abc,-Infinity,0x10"/></asset></library>)");
+    edit("lib.xml", "n");
+    const auto& s = *RH::getSound("n");
+    EXPECT_EQ(s.a[0], 2) << "the longest number at the start";
+    EXPECT_EQ(s.b[0], 1000) << "leading blanks skipped";
+    EXPECT_TRUE(std::isnan(s.c[0]));
+    EXPECT_TRUE(std::isnan(s.d[0])) << "no number at all";
+    EXPECT_EQ(s.e[0], -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(s.f[0], 16);
+    EXPECT_TRUE(errors().empty());
+    VSEdit::exportLibrary("lib.xml");
+    EXPECT_NE(fileText("lib.xml").find("coeff=\"2,1000,NaN,NaN,-Infinity,16\""), std::string::npos) << fileText("lib.xml");
+    reread("lib.xml");
+    ASSERT_TRUE(RH::getSound("n"));
+    EXPECT_TRUE(std::isnan(RH::getSound("n")->c[0]) && std::isnan(RH::getSound("n")->d[0]));
+    EXPECT_EQ(RH::getSound("n")->e[0], -std::numeric_limits<double>::infinity());
+}
+
 TEST_F(VSEditTest, AVolumeFactorIsWrittenAfterTheFileNameWhenNotOne) {
     library("lib.xml", R"(<library><asset type="sound" name="v">
         <track filename="x" volumefactor="0.5"/><track filename="y" volumefactor="1"/></asset></library>)");
