@@ -220,6 +220,18 @@ TEST_F(JukeboxBehavior, AFootstepLeavesAtTheThirdTickAndChannelsAreReused) {
     EXPECT_EQ(entries(*j), 2u) << "only playerwalk is answered";
 }
 
+TEST_F(JukeboxBehavior, AMissingSoundHoldsItsChannelUntilTheNextTick) {
+    auto j = attach();
+    Script::playSoundOnChannel(effect(7, 2000), 0);
+    say("_customBlock_jb2_playsfx", {Dynamic("not a sound")});
+    ASSERT_EQ(entries(*j), 1u) << "a value that is no sound is a missing sound, which takes a channel";
+    EXPECT_EQ(j->_ch, 0);
+    EXPECT_EQ(level(run(50), 0, 50), 0) << "what the channel played is stopped";
+    ms(50);
+    EXPECT_EQ(entries(*j), 0u) << "its play time is 0: the first tick frees the channel";
+    EXPECT_FALSE(marked(*j, 0));
+}
+
 TEST_F(JukeboxBehavior, DistanceVolume) {
     auto j = attach();
     struct Case {
