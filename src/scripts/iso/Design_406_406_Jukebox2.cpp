@@ -1,3 +1,5 @@
+// Sections: helpers · construction and init · channels and the playlist · effects · music · muting ·
+// registration
 #include "scripts/iso/Design_406_406_Jukebox2.h"
 
 #include "com/quorbel/behavior/Behavior.h"
@@ -20,6 +22,8 @@ using com::quorbel::models::Actor;
 using com::quorbel::models::Sound;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
+
+// --- helpers ---
 
 namespace {
 
@@ -71,6 +75,8 @@ Dynamic bound(const std::shared_ptr<Design_406_406_Jukebox2>& self, F fn) {
 }
 
 }  // namespace
+
+// --- construction and init ---
 
 Design_406_406_Jukebox2::Design_406_406_Jukebox2(std::int32_t unused, com::quorbel::Engine* engine)
     : SceneScript(unused, engine) {
@@ -362,6 +368,8 @@ void Design_406_406_Jukebox2::_customEvent_JukeboxReset() {
 }
 
 }  // namespace scripts
+
+// --- registration ---
 
 using scripts::Design_406_406_Jukebox2;
 
