@@ -114,4 +114,5 @@ public:
     // without a sound or a player. A point off the map has no sector (looked up without a report).
     static void playToPlayer(const platform::core::Dynamic& vsound, double x, double y, double z, double expiry = -1,
                              double maxRepeats = 0);
+
 };
