@@ -3,6 +3,9 @@
 #include "isometric/OrvintEngine.h"
 
 #include "isometric/character/Player.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "com/quorbel/models/actor/Group.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
@@ -162,6 +165,57 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     // ---- assets, map processing and scene loading (later) ----
 
     // ---- isometric actors ----
+    add(c, "isIsometric", &E::isIsometric);
+    add(c, "makeActorIsometric", &E::makeActorIsometric);
+    add(c, "makeActorIsometric2", &E::makeActorIsometric2);
+    add(c, "setWallBit", &E::setWallBit);
+    add(c, "getDiffuse", &E::getDiffuse);
+    add(c, "setDiffuse", &E::setDiffuse);
+    add(c, "setImageActor", &E::setImageActor);
+    add(c, "getImageActor", &E::getImageActor);
+    add(c, "setImageActor2", &E::setImageActor2);
+    add(c, "getImageActor2", &E::getImageActor2);
+    add(c, "setImageActorAnimation", &E::setImageActorAnimation);
+    add(c, "getImageActorAnimation", &E::getImageActorAnimation);
+    add(c, "gridActorPosition", &E::gridActorPosition);
+    add(c, "setActorPosition", &E::setActorPosition);
+    add(c, "gridActorVelocity", &E::gridActorVelocity);
+    add(c, "setActorVelocity", &E::setActorVelocity);
+    add(c, "getIsometricGravity", &E::getIsometricGravity);
+    add(c, "setIsometricGravity", &E::setIsometricGravity);
+    add(c, "zzCollision", &E::zzCollision);
+    add(c, "newZCollisionListenerAC", &E::newZCollisionListenerAC);
+    add(c, "newZCollisionListenerAT", &E::newZCollisionListenerAT);
+    add(c, "newZCollisionListenerAG", &E::newZCollisionListenerAG);
+    add(c, "zMinBound", &E::zMinBound);
+    add(c, "zMaxBound", &E::zMaxBound);
+    add(c, "setZMinBound", &E::setZMinBound);
+    add(c, "setZMaxBound", &E::setZMaxBound);
+    add(c, "isOnFloor", &E::isOnFloor);
+    add(c, "zGravity", &E::zGravity);
+    add(c, "setZGravity", &E::setZGravity);
+    add(c, "zFloor", &E::zFloor);
+    add(c, "setZFloor", &E::setZFloor);
+    add(c, "setVisibility", &E::setVisibility);
+    add(c, "setLightBlocker", &E::setLightBlocker);
+    add(c, "isLightBlocker", &E::isLightBlocker);
+    add(c, "getOffset", &E::getOffset);
+    add(c, "setOffset", &E::setOffset);
+    add(c, "setDrawStackOffset", &E::setDrawStackOffset);
+    add(c, "getDrawStackOffset", &E::getDrawStackOffset);
+    add(c, "getOriginX", &E::getOriginX);
+    add(c, "getOriginY", &E::getOriginY);
+    add(c, "setOriginX", &E::setOriginX);
+    add(c, "setOriginY", &E::setOriginY);
+    add(c, "setFloor", &E::setFloor);
+    add(c, "getFloor", &E::getFloor);
+    add(c, "setSloped", &E::setSloped);
+    add(c, "setSlopeX", &E::setSlopeX);
+    add(c, "setSlopeY", &E::setSlopeY);
+    add(c, "setIntX", &E::setIntX);
+    add(c, "setIntY", &E::setIntY);
+    add(c, "firstFloorBelow", &E::firstFloorBelow);
+    add(c, "layerToFloor", &E::layerToFloor);
 
     // ---- actor lighting (later) ----
 

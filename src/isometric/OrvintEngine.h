@@ -150,6 +150,73 @@ public:
     // ---- assets, map processing and scene loading (later) ----
 
     // ---- isometric actors (OrvintEngineActors.cpp) ----
+    // Axes: 0 x, 1 y, 2 z (positions, velocities, gravity) and 1 x, 2 y (image offsets); another
+    // axis reads 0 and writes nothing. A null image type is FD01, FD02 or FD04 and changes nothing.
+    static bool isIsometric(const ActorPtr& actor);
+    // The flag is accepted and has no effect.
+    static void makeActorIsometric(const ActorPtr& actor, std::int32_t isometricType, const ActorTypePtr& imageType,
+                                   bool flag);
+    static void makeActorIsometric2(const ActorPtr& actor, std::int32_t isometricType, const std::string& imageName);
+    static void setWallBit(const ActorPtr& actor, bool flag);
+    static BitmapPtr getDiffuse(const ActorPtr& actor);
+    static void setDiffuse(const ActorPtr& actor, const std::string& imageName);
+    static void setImageActor(const ActorPtr& actor, const ActorTypePtr& type);
+    static ActorPtr getImageActor(const ActorPtr& actor);
+    static void setImageActor2(const ActorPtr& actor, const ActorTypePtr& type);
+    static ActorPtr getImageActor2(const ActorPtr& actor);
+    static void setImageActorAnimation(const ActorPtr& actor, const std::string& animation);
+    static std::string getImageActorAnimation(const ActorPtr& actor);
+    // Grid x takes off the level strip of the engine x (whole pixels) before adding the origin.
+    static double gridActorPosition(std::int32_t axis, const ActorPtr& actor);
+    static void setActorPosition(std::int32_t axis, const ActorPtr& actor, double value);
+    static double gridActorVelocity(std::int32_t axis, const ActorPtr& actor);
+    static void setActorVelocity(std::int32_t axis, const ActorPtr& actor, double value);
+    static double getIsometricGravity(std::int32_t axis);
+    static void setIsometricGravity(double x, double y, double z);
+    // The two z extents overlap, touching included.
+    static bool zzCollision(const ActorPtr& a, const ActorPtr& b);
+    // While their z extents overlap, a collision makes the actor say "_customEvent_" + eventName
+    // to its behaviour of that name: with that actor, with actors of that type (or group), or of
+    // that group.
+    static void newZCollisionListenerAC(const ActorPtr& actor, const ActorPtr& other, const std::string& eventName,
+                                        const std::string& behaviorName);
+    static void newZCollisionListenerAT(const ActorPtr& actor, const ActorTypePtr& type, const std::string& eventName,
+                                        const std::string& behaviorName);
+    static void newZCollisionListenerAG(const ActorPtr& actor, const GroupPtr& group, const std::string& eventName,
+                                        const std::string& behaviorName);
+    static double zMinBound(const ActorPtr& actor);
+    static double zMaxBound(const ActorPtr& actor);
+    static void setZMinBound(const ActorPtr& actor, double value);
+    static void setZMaxBound(const ActorPtr& actor, double value);
+    static bool isOnFloor(const ActorPtr& actor);
+    static bool zGravity(const ActorPtr& actor);
+    static void setZGravity(const ActorPtr& actor, bool flag);
+    static bool zFloor(const ActorPtr& actor);
+    static void setZFloor(const ActorPtr& actor, bool flag);
+    static void setVisibility(const ActorPtr& actor, bool flag);
+    static void setLightBlocker(const ActorPtr& actor, bool flag);
+    static bool isLightBlocker(const ActorPtr& actor);
+    static std::int32_t getOffset(std::int32_t axis, const ActorPtr& actor);
+    static void setOffset(std::int32_t axis, std::int32_t offset, const ActorPtr& actor);
+    static void setDrawStackOffset(const ActorPtr& actor, std::int32_t offset);
+    static std::int32_t getDrawStackOffset(const ActorPtr& actor);
+    static double getOriginX(const ActorPtr& actor);
+    static double getOriginY(const ActorPtr& actor);
+    // Wall and floor pieces (and actors never made isometric) move to the bucket of their new
+    // grid position at once; free actors only take the value.
+    static void setOriginX(const ActorPtr& actor, double value);
+    static void setOriginY(const ActorPtr& actor, double value);
+    // Floor cells of the current scene's grid.
+    static void setFloor(std::int32_t row, std::int32_t column, std::int32_t level, bool flag);
+    static bool getFloor(std::int32_t row, std::int32_t column, std::int32_t level);
+    static void setSloped(std::int32_t row, std::int32_t column, std::int32_t level, bool flag);
+    static void setSlopeX(std::int32_t row, std::int32_t column, std::int32_t level, double value);
+    static void setSlopeY(std::int32_t row, std::int32_t column, std::int32_t level, double value);
+    static void setIntX(std::int32_t row, std::int32_t column, std::int32_t level, double value);
+    static void setIntY(std::int32_t row, std::int32_t column, std::int32_t level, double value);
+    static double firstFloorBelow(double x, double y, double z);
+    // The second number is passed on and not used.
+    static void layerToFloor(std::int32_t level, std::int32_t unused, const std::string& layer);
 
     // ---- actor lighting (later) ----
 
