@@ -10,12 +10,12 @@
 // - A null actor, type, map, sector, light or wall where the member needs one does nothing,
 //   traces one line naming the member and gives the member's neutral result (0, false, "", null);
 //   it is not an engine error.
-// - The facade's own faults go through `OrvintIsometric.orvintError` with these codes:
-//     FD01 makeActorIsometric: Null AT            FD05 makeVActor: vat not found
-//     FD02 setImageActor: Null AT                 FD06 AIHandler bootup FAIL
-//     FD03 setLightActor: Null AT                 FD07 playerRebirth without a player VActor
-//     FD04 setImageActor2: Null AT                FD08 buildWalls without a current map
-//                                                 FD09 saveMapAs: bad file name
+// - The facade's own faults go through `OrvintIsometric.orvintError`, "FD01" to "FD09": a null
+//   image type (FD01 makeActorIsometric, FD02 setImageActor, FD04 setImageActor2, FD03
+//   setLightActor), no VActor type of the name (FD05 makeVActor), the brains' start-up failing
+//   (FD06 bootup), no player VActor (FD07 playerRebirth), no edited map (FD08 buildWalls), a map
+//   file name that is not a plain one (FD09 saveMapAs). Each member that reports one holds its
+//   exact text.
 //
 // Sources, one per family: OrvintEngine.cpp (the variables and the registration by name),
 // OrvintEngineFrame.cpp, OrvintEngineMessages.cpp, OrvintEnginePlayer.cpp,

@@ -184,6 +184,27 @@ TEST_F(FacadeActors, ANullOrForeignActorDoesNothingAndTracesTheMemberOnce) {
     EXPECT_TRUE(errorCodes().empty()) << "an untested argument is not an engine error";
 }
 
+TEST_F(FacadeActors, WithoutFloorCollisionAFallingActorPassesTheFloor) {
+    IsometricFloor::initFloors(700);
+    E::setFloor(0, 0, 1, true);
+    E::setIsometricGravity(0, 0, 600);  // a pull of 6 a step
+    auto a = madeIsometric(0);
+    E::setActorPosition(2, a, 16);
+    E::setActorPosition(0, a, 16);
+    E::setActorPosition(1, a, 16);
+    E::setZGravity(a, true);
+    E::setZFloor(a, true);
+    E::gravityIteration();
+    E::velocityIteration();
+    EXPECT_TRUE(E::isOnFloor(a));
+    EXPECT_EQ(E::gridActorPosition(2, a), 16);
+    E::setZFloor(a, false);
+    E::gravityIteration();
+    E::velocityIteration();
+    EXPECT_FALSE(E::isOnFloor(a));
+    EXPECT_LT(E::gridActorPosition(2, a), 16);
+}
+
 TEST_F(FacadeActors, FloorCellsOfTheScenesGrid) {
     IsometricFloor::initFloors(700);
     E::setFloor(1, 2, 0, true);

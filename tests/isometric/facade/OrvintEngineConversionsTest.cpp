@@ -6,6 +6,7 @@
 
 #include "isometric/OrvintEngine.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/geom/IsometricUtils.h"
 #include "platform/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +130,13 @@ TEST_F(Conversions, CellWalksWithoutAShownMap) {
 }
 
 TEST_F(Conversions, NormalDrawsComeInPairs) {
-    const double first = E::randomNormal(0, 1);
-    const double partner = E::randomNormal(10, 2);
-    EXPECT_TRUE(std::isfinite(first));
-    EXPECT_TRUE(std::isfinite(partner));
+    const auto& r = IsometricUtils::state();
+    ASSERT_FALSE(r.generated);
+    EXPECT_TRUE(std::isfinite(E::randomNormal(0, 1)));
+    ASSERT_TRUE(r.generated) << "the first call drew a pair";
+    const double partner = r.z2;
+    EXPECT_DOUBLE_EQ(E::randomNormal(10, 2), 10 + 2 * partner) << "the second draws nothing";
+    EXPECT_FALSE(r.generated);
     EXPECT_EQ(E::randomNormal(5, 0), 5) << "a spread of 0 gives the mean";
 }
 
