@@ -2,6 +2,7 @@
 // axes outside their range, the start values of a new isometric actor by type, the image-type
 // faults FD01, FD02 and FD04, touching z extents, re-bucketing by origin, by-name defaults, and a
 // null or wrong-class actor doing nothing with one line naming the member.
+#include "FacadeCalls.h"
 #include "../actor/IsoActorFixture.h"
 
 #include "../../support/TraceRecorder.h"
@@ -17,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-Dynamic byName(const std::string& name, DynamicArray args) { return callStatic("OrvintEngine", name, std::move(args)); }
+using facadetest::byName;
 
 struct FacadeActors : IsoEngine {
     FacadeActors() { iso.gridWidth = 320; }

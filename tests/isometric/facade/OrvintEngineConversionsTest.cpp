@@ -2,6 +2,7 @@
 // scene points both ways in both layouts, floors below zero, the directions' 57.2958, segment and
 // quadrilateral tests with their shared positions, long calls as one list, the cell walk without
 // a map, and the diagnostics' numbers with separators and quad-cover test.
+#include "FacadeCalls.h"
 #include "../../support/TraceRecorder.h"
 
 #include "isometric/OrvintEngine.h"
@@ -22,9 +23,7 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using E = OrvintEngine;
 
-Dynamic byName(const char* name, DynamicArray args) {
-    return platform::core::ClassRegistry::find("OrvintEngine")->callStatic(name, args);
-}
+using facadetest::byName;
 
 class Conversions : public ::testing::Test {
 protected:

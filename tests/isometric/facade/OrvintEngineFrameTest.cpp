@@ -1,5 +1,6 @@
 // The facade's frame: the error queue and its one-line summary, the thousand kept reports, the
 // world's dimensions, the six variables by name and the lifecycle calls without a game.
+#include "FacadeCalls.h"
 #include "../../support/EngineTestSupport.h"
 #include "../../support/TraceRecorder.h"
 
@@ -25,7 +26,7 @@ using Strings = std::vector<std::string>;
 
 const platform::core::ClassInfo& facade() { return *platform::core::ClassRegistry::find("OrvintEngine"); }
 
-Dynamic byName(const char* name, DynamicArray args = {}) { return facade().callStatic(name, args); }
+using facadetest::byName;
 
 TEST(OrvintEngineErrors, NothingQueuedReadsEmptyAndFalse) {
     OrvintEngine::resetErrors();

@@ -1,6 +1,7 @@
 // The facade's messages, prompt and sound calls: the prompt's twenty lines, the live lists, a
 // composite sound played on all its tracks by name with its defaults, the refused plays, the
 // sound events said to the scene's "Jukebox", and the sound editor's calls and their stand-ins.
+#include "FacadeCalls.h"
 #include "../../scenes/SoundFixture.h"
 #include "../../support/TraceRecorder.h"
 
@@ -48,9 +49,7 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using Strings = std::vector<std::string>;
 
-Dynamic byName(const char* name, DynamicArray args = {}) {
-    return platform::core::ClassRegistry::find("OrvintEngine")->callStatic(name, args);
-}
+using facadetest::byName;
 
 TEST(OrvintEnginePrompt, TwentyLinesTheNewestLastAndTheCharacterChannelSilent) {
     EXPECT_EQ(OrvintEngine::promptSize(), 20);
