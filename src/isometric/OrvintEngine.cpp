@@ -41,7 +41,7 @@ using ArgsOf = typename platform::core::detail::Callable<Fn*>::Args;
 template <class Args>
 constexpr bool takesOneList() {
     if constexpr (std::tuple_size_v<Args> > 5) {
-        return std::is_arithmetic_v<std::tuple_element_t<0, Args>>;
+        return !platform::core::IsVector<std::tuple_element_t<0, Args>>::value;
     } else {
         return false;
     }
@@ -162,7 +162,55 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "player_max_light", &Player::max_light);
     add(c, "player_light", &Player::current_light);
 
-    // ---- assets, map processing and scene loading (later) ----
+    // ---- assets, map processing and scene loading ----
+    add(c, "readIndex", &E::readIndex);
+    add(c, "readAssets", &E::readAssets);
+    add(c, "latestAssets", &E::latestAssets);
+    add(c, "listResources", &E::listResources);
+    add(c, "listMetaActors", &E::listMetaActors);
+    add(c, "listGames", &E::listGames);
+    add(c, "listImages", &E::listImages);
+    add(c, "listMaps", &E::listMaps);
+    add(c, "listNormals", &E::listNormals);
+    add(c, "listNPCs", &E::listNPCs);
+    add(c, "listObjects", &E::listObjects);
+    add(c, "listPalettes", &E::listPalettes);
+    add(c, "listPaletteDescriptions", &E::listPaletteDescriptions);
+    add(c, "listProjectileTypes", &E::listProjectileTypes);
+    add(c, "listSounds", &E::listSounds);
+    add(c, "listSpritePlanes", &E::listSpritePlanes);
+    add(c, "listTexts", &E::listTexts);
+    add(c, "listTilesets", &E::listTilesets);
+    add(c, "listVActorTypes", &E::listVActorTypes);
+    add(c, "getImageFromResource", &E::getImageFromResource);
+    add(c, "startMapProcessing", &E::startMapProcessing);
+    add(c, "processNextMap", &E::processNextMap);
+    add(c, "mapCount", &E::mapCount);
+    add(c, "loadSceneFromMeta", &E::loadSceneFromMeta);
+    add(c, "loadSceneFromMeta1", &E::loadSceneFromMeta1);
+    add(c, "loadSceneFromMeta2", &E::loadSceneFromMeta2);
+    add(c, "loadSceneFromMeta2B", &E::loadSceneFromMeta2B);
+    add(c, "loadSceneFromMeta3", &E::loadSceneFromMeta3);
+    add(c, "loadSceneFromMeta4", &E::loadSceneFromMeta4);
+    add(c, "loadSceneIndex", &E::loadSceneIndex);
+    add(c, "loadSceneMax", &E::loadSceneMax);
+    add(c, "loadSightIndex", &E::loadSightIndex);
+    add(c, "optimizeSectorIndex", &E::optimizeSectorIndex);
+    add(c, "optimizeSectorMax", &E::optimizeSectorMax);
+    add(c, "mapSize", &E::mapSize);
+    add(c, "startLoadingSequence", &E::startLoadingSequence);
+    add(c, "loadNextChunk", &E::loadNextChunk);
+    add(c, "chunksToLoad", &E::chunksToLoad);
+    add(c, "chunksLoaded", &E::chunksLoaded);
+    add(c, "setDataFromMeta", &E::setDataFromMeta);
+    // By name the flag counts when its whole part is not 0, so 0.5 leaves the sectors unused.
+    add(c, "createActorFromMeta",
+        +[](const std::string& templateName, double x, double y, double z, std::int32_t useSectors,
+            const std::vector<std::int32_t>& sectors) {
+            return E::createActorFromMeta(templateName, x, y, z, useSectors != 0, sectors);
+        });
+    add(c, "getLightData", &E::getLightData);
+    add(c, "saveLightData", &E::saveLightData);
 
     // ---- isometric actors ----
     add(c, "isIsometric", &E::isIsometric);

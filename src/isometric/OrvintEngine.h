@@ -19,7 +19,8 @@
 //
 // Sources, one per family: OrvintEngine.cpp (the variables and the registration by name),
 // OrvintEngineFrame.cpp, OrvintEngineMessages.cpp, OrvintEnginePlayer.cpp,
-// OrvintEngineActors.cpp, OrvintEngineConversions.cpp, OrvintEngineDiagnostics.cpp.
+// OrvintEngineAssets.cpp, OrvintEngineActors.cpp, OrvintEngineConversions.cpp,
+// OrvintEngineDiagnostics.cpp.
 #pragma once
 
 #include "isometric/core/VThreadPool.h"
@@ -147,7 +148,69 @@ public:
     // Operates the switch of the object in the player's reach; nothing without one.
     static void nearObjectSwitch();
 
-    // ---- assets, map processing and scene loading (later) ----
+    // ---- assets, map processing and scene loading (OrvintEngineAssets.cpp) ----
+    // Each forwards to the asset loader and hands back its result; what is missing (a file, a map,
+    // a template) the loader reports with its own code.
+    static std::vector<std::string> readIndex(const std::string& fileName);
+    static void readAssets(const std::string& fileName);
+    // The loader's own list of what the latest readAssets read, not a copy.
+    static const std::vector<std::string>& latestAssets();
+    // The listing of one kind word ("actor", "game", "image", "map", "normal", "npc", "object",
+    // "palette", "projectile", "sound", "spriteplane", "text", "tileset", "vactor"), matched
+    // exactly; none for any other word.
+    static std::optional<std::vector<std::string>> listResources(const std::string& kind);
+    static std::vector<std::string> listMetaActors();
+    static std::vector<std::string> listGames();
+    static std::vector<std::string> listImages();
+    static std::vector<std::string> listMaps();
+    static std::vector<std::string> listNormals();
+    static std::vector<std::string> listNPCs();
+    static std::vector<std::string> listObjects();
+    static std::vector<std::string> listPalettes();
+    static std::vector<std::string> listPaletteDescriptions();
+    static std::vector<std::string> listProjectileTypes();
+    static std::vector<std::string> listSounds();
+    static std::vector<std::string> listSpritePlanes();
+    static std::vector<std::string> listTexts();
+    static std::vector<std::string> listTilesets();
+    static std::vector<std::string> listVActorTypes();
+    // Null for a file no image of that name was loaded from; nothing is reported.
+    static BitmapPtr getImageFromResource(const std::string& fileName);
+    // Queues every loaded map (again: a second call counts them twice); processNextMap builds one
+    // per call and answers true once the queue is empty.
+    static void startMapProcessing();
+    static bool processNextMap();
+    static std::int32_t mapCount();
+    // The whole load in one call, or in the five stages 1, 2 (one placement a call), 2B, 3 (one
+    // sector id a call) and 4, with the progress readers after them.
+    static void loadSceneFromMeta(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta1(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2B(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta3(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta4(const std::string& mapName, const std::string& eventName);
+    static std::int32_t loadSceneIndex();
+    static std::int32_t loadSceneMax();
+    // No load advances it: 0 throughout.
+    static std::int32_t loadSightIndex();
+    static std::int32_t optimizeSectorIndex();
+    static std::int32_t optimizeSectorMax();
+    // Cells of the shown map; 0 without one.
+    static std::int32_t mapSize();
+    // The chunked load of the world's map: one sector (20 units) or one placement (3) a call.
+    // The call that makes the last placement counts nothing, so a map with placements ends 3
+    // short of chunksToLoad.
+    static bool startLoadingSequence(std::int32_t layerId);
+    static bool loadNextChunk();
+    static std::int32_t chunksToLoad();
+    static std::int32_t chunksLoaded();
+    static void setDataFromMeta(const ActorPtr& actor, const std::string& templateName, const std::string& eventName);
+    // By name also one list of up to six values; the flag counts when its whole part is not 0.
+    static ActorPtr createActorFromMeta(const std::string& templateName, double x, double y, double z, bool useSectors,
+                                        const std::vector<std::int32_t>& sectors);
+    // The shown map's light data: 0 and nothing stored without a shown map.
+    static std::int32_t getLightData(std::int32_t row, std::int32_t column, std::int32_t level);
+    static void saveLightData(std::int32_t row, std::int32_t column, std::int32_t level, double value);
 
     // ---- isometric actors (OrvintEngineActors.cpp) ----
     // Axes: 0 x, 1 y, 2 z (positions, velocities, gravity) and 1 x, 2 y (image offsets); another
