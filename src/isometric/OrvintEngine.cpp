@@ -128,11 +128,35 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     // ---- navigation graphs (later) ----
 
     // ---- player, inventory and objects ----
+    add(c, "makeVActor", &E::makeVActor);
+    add(c, "makeVActor2", &E::makeVActor2);
+    add(c, "flagPlayer", &E::flagPlayer);
+    add(c, "reloadPlayer", &E::reloadPlayer);
+    add(c, "reloadPlayerX", &E::reloadPlayerX);
+    add(c, "reloadPlayerY", &E::reloadPlayerY);
+    add(c, "playerRebirth", &E::playerRebirth);
     add(c, "player_hp", &E::player_hp);
+    add(c, "player_max_hp", &E::player_max_hp);
     add(c, "player_mv", &E::player_mv);
+    add(c, "player_max_mv", &E::player_max_mv);
+    add(c, "player_armor", &E::player_armor);
+    add(c, "player_experience", &E::player_experience);
+    add(c, "player_earned_exp", &E::player_earned_exp);
+    add(c, "player_gold", &E::player_gold);
     add(c, "playerSkillLevel", &E::playerSkillLevel);
+    add(c, "playerSkillList", &E::playerSkillList);
     add(c, "object_heal", &E::object_heal);
+    add(c, "objectAction", &E::objectAction);
+    add(c, "takeAllFrom", &E::takeAllFrom);
+    add(c, "objectDataAsList", &E::objectDataAsList);
+    add(c, "objectDisplayName", &E::objectDisplayName);
+    add(c, "isNearObject", &E::isNearObject);
+    add(c, "nearObjectType", &E::nearObjectType);
     add(c, "nearObjectSwitch", &E::nearObjectSwitch);
+    add(c, "nearObjectDisplayName", &E::nearObjectDisplayName);
+    add(c, "nearObjectName", &E::nearObjectName);
+    add(c, "nearObjectAsList", &E::nearObjectAsList);
+    add(c, "nearObjectEmpty", &E::nearObjectEmpty);
     add(c, "initializePlayer", &Player::initialize);
     // The player's blow; it lands only while the player is in "attack".
     add(c, "do_strike", &Player::do_strike);
@@ -142,7 +166,8 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "typeIsEquipped", &Player::typeIsEquipped);
     add(c, "firstTypeEquipped", &Player::firstTypeEquipped);
     add(c, "addInventory", &Player::addInventory);
-    add(c, "addInventoryByName", &Player::addInventoryByName);
+    // The scripts add by name and never hold the new object: nothing comes back.
+    add(c, "addInventoryByName", +[](const std::string& name) { Player::addInventoryByName(name); });
     add(c, "removeInventory", &Player::removeInventory);
     add(c, "removeInventoryByName", &Player::removeInventoryByName);
     add(c, "hasInventory", &Player::hasInventory);

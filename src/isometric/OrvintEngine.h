@@ -24,6 +24,7 @@
 #pragma once
 
 #include "isometric/core/VThreadPool.h"
+#include "platform/core/Dynamic.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,7 @@ class BitmapData;
 }
 class MapNode;
 class VLabel;
+class VObject;
 class VPrompt;
 
 class OrvintEngine {
@@ -51,6 +53,7 @@ public:
     using ActorTypePtr = std::shared_ptr<com::quorbel::models::actor::ActorType>;
     using GroupPtr = std::shared_ptr<com::quorbel::models::actor::Group>;
     using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
+    using ObjectPtr = std::shared_ptr<VObject>;
 
     // The six variables, all reachable by name; nothing else of the facade is state.
     struct State {
@@ -137,16 +140,58 @@ public:
 
     // ---- navigation graphs (later) ----
 
-    // ---- player, inventory and objects (OrvintEnginePlayer.cpp; the rest later) ----
-    // hp and en of the player's data; 0 without one.
+    // ---- player, inventory and objects (OrvintEnginePlayer.cpp) ----
+    // The inventory, equipment, lantern, strike and initializePlayer are registered by name
+    // straight onto `Player`.
+    // Wraps the actor in an isometric actor of the named type at grid point (x, y, z) on the
+    // current map; FD05 when no type has that name.
+    static void makeVActor(const ActorPtr& actor, double x, double y, double z, const std::string& typeName);
+    // The same from a scene position, its level strip giving z; an actor already isometric is
+    // left alone.
+    static void makeVActor2(const ActorPtr& actor, double sceneX, double sceneY, const std::string& typeName);
+    // The actor's isometric actor becomes the map's and the game's player; unless a map change
+    // carries the player over, its sector is re-homed and the camera follows.
+    static void flagPlayer(const ActorPtr& actor);
+    static bool reloadPlayer();
+    // The scene position kept across a map change (x with its level strip on the current map).
+    static double reloadPlayerX();
+    static double reloadPlayerY();
+    // Restores the kept direction and state on the player's actor and ends the carry-over; FD07
+    // without a player actor. The argument is not used.
+    static void playerRebirth(const ActorPtr& unused);
+    // The seven statistic readers: 0 until an actor is marked as the player; hit and move points
+    // are never below 0, the maxima never clamped.
     static std::int32_t player_hp();
+    static std::int32_t player_max_hp();
     static std::int32_t player_mv();
+    static std::int32_t player_max_mv();
+    static std::int32_t player_armor();
+    static std::int32_t player_experience();
+    static std::int32_t player_earned_exp();
+    static std::int32_t player_gold();
     static std::int32_t playerSkillLevel(const std::string& name);
+    // The names of the player's skills in order, whatever the argument.
+    static std::vector<std::string> playerSkillList(const std::string& unused);
     // Heals the player n + max_hp x fraction (cut toward zero) and says whether it felt it; ""
     // and nothing changed without the player's actor or data.
     static std::string object_heal(std::int32_t n, double fraction);
-    // Operates the switch of the object in the player's reach; nothing without one.
+    // "" for a null object.
+    static std::string objectAction(const ObjectPtr& object, const std::string& action);
+    // The player takes everything the object's container holds; nothing outside a container.
+    static void takeAllFrom(const ObjectPtr& object);
+    static platform::core::Dynamic objectDataAsList(const std::string& name);
+    // The display name of the first definition of that name, else the name itself (null stays
+    // null).
+    static std::optional<std::string> objectDisplayName(const std::optional<std::string>& name);
+    // The object in the player's reach during the last world step. Without one the readers give
+    // "", "", "", null and false, and the switch does nothing.
+    static bool isNearObject();
+    static std::string nearObjectType();
     static void nearObjectSwitch();
+    static std::string nearObjectDisplayName();
+    static std::string nearObjectName();
+    static platform::core::Dynamic nearObjectAsList();
+    static bool nearObjectEmpty();
 
     // ---- assets, map processing and scene loading (OrvintEngineAssets.cpp) ----
     // Each forwards to the asset loader and hands back its result; what is missing (a file, a map,
