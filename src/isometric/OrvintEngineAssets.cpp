@@ -16,8 +16,6 @@
 #include <limits>
 #include <string_view>
 
-using RH = ResourceHandler;
-
 namespace {
 
 using AssetList = std::vector<std::string> (*)();
@@ -29,20 +27,20 @@ struct ResourceKind {
 
 // The kind words scripts and the console type; matched exactly, case included.
 constexpr std::array<ResourceKind, 14> RESOURCE_KINDS{{
-    {"actor", &RH::listMetaActors},
-    {"game", &RH::listGames},
-    {"image", &RH::listImages},
-    {"map", &RH::listMaps},
-    {"normal", &RH::listNormals},
-    {"npc", &RH::listNPCs},
-    {"object", &RH::listObjects},
-    {"palette", &RH::listPalettes},
-    {"projectile", &RH::listProjectileTypes},
-    {"sound", &RH::listSounds},
-    {"spriteplane", &RH::listSpritePlanes},
-    {"text", &RH::listTexts},
-    {"tileset", &RH::listTilesets},
-    {"vactor", &RH::listVActorTypes},
+    {"actor", &ResourceHandler::listMetaActors},
+    {"game", &ResourceHandler::listGames},
+    {"image", &ResourceHandler::listImages},
+    {"map", &ResourceHandler::listMaps},
+    {"normal", &ResourceHandler::listNormals},
+    {"npc", &ResourceHandler::listNPCs},
+    {"object", &ResourceHandler::listObjects},
+    {"palette", &ResourceHandler::listPalettes},
+    {"projectile", &ResourceHandler::listProjectileTypes},
+    {"sound", &ResourceHandler::listSounds},
+    {"spriteplane", &ResourceHandler::listSpritePlanes},
+    {"text", &ResourceHandler::listTexts},
+    {"tileset", &ResourceHandler::listTilesets},
+    {"vactor", &ResourceHandler::listVActorTypes},
 }};
 
 std::int32_t assetCountAsInt(std::size_t n) {
@@ -61,11 +59,13 @@ const std::shared_ptr<MapNode>& shownMapFor(const char* member) {
 
 // ---- assets and lists ----
 
-std::vector<std::string> OrvintEngine::readIndex(const std::string& fileName) { return RH::readIndex(fileName); }
+std::vector<std::string> OrvintEngine::readIndex(const std::string& fileName) {
+    return ResourceHandler::readIndex(fileName);
+}
 
-void OrvintEngine::readAssets(const std::string& fileName) { RH::readAssets(fileName); }
+void OrvintEngine::readAssets(const std::string& fileName) { ResourceHandler::readAssets(fileName); }
 
-const std::vector<std::string>& OrvintEngine::latestAssets() { return RH::state().latestAssets; }
+const std::vector<std::string>& OrvintEngine::latestAssets() { return ResourceHandler::state().latestAssets; }
 
 std::optional<std::vector<std::string>> OrvintEngine::listResources(const std::string& kind) {
     for (const auto& k : RESOURCE_KINDS) {
@@ -74,68 +74,68 @@ std::optional<std::vector<std::string>> OrvintEngine::listResources(const std::s
     return std::nullopt;
 }
 
-std::vector<std::string> OrvintEngine::listMetaActors() { return RH::listMetaActors(); }
-std::vector<std::string> OrvintEngine::listGames() { return RH::listGames(); }
-std::vector<std::string> OrvintEngine::listImages() { return RH::listImages(); }
-std::vector<std::string> OrvintEngine::listMaps() { return RH::listMaps(); }
-std::vector<std::string> OrvintEngine::listNormals() { return RH::listNormals(); }
-std::vector<std::string> OrvintEngine::listNPCs() { return RH::listNPCs(); }
-std::vector<std::string> OrvintEngine::listObjects() { return RH::listObjects(); }
-std::vector<std::string> OrvintEngine::listPalettes() { return RH::listPalettes(); }
-std::vector<std::string> OrvintEngine::listPaletteDescriptions() { return RH::listPaletteDescriptions(); }
-std::vector<std::string> OrvintEngine::listProjectileTypes() { return RH::listProjectileTypes(); }
-std::vector<std::string> OrvintEngine::listSounds() { return RH::listSounds(); }
-std::vector<std::string> OrvintEngine::listSpritePlanes() { return RH::listSpritePlanes(); }
-std::vector<std::string> OrvintEngine::listTexts() { return RH::listTexts(); }
-std::vector<std::string> OrvintEngine::listTilesets() { return RH::listTilesets(); }
-std::vector<std::string> OrvintEngine::listVActorTypes() { return RH::listVActorTypes(); }
+std::vector<std::string> OrvintEngine::listMetaActors() { return ResourceHandler::listMetaActors(); }
+std::vector<std::string> OrvintEngine::listGames() { return ResourceHandler::listGames(); }
+std::vector<std::string> OrvintEngine::listImages() { return ResourceHandler::listImages(); }
+std::vector<std::string> OrvintEngine::listMaps() { return ResourceHandler::listMaps(); }
+std::vector<std::string> OrvintEngine::listNormals() { return ResourceHandler::listNormals(); }
+std::vector<std::string> OrvintEngine::listNPCs() { return ResourceHandler::listNPCs(); }
+std::vector<std::string> OrvintEngine::listObjects() { return ResourceHandler::listObjects(); }
+std::vector<std::string> OrvintEngine::listPalettes() { return ResourceHandler::listPalettes(); }
+std::vector<std::string> OrvintEngine::listPaletteDescriptions() { return ResourceHandler::listPaletteDescriptions(); }
+std::vector<std::string> OrvintEngine::listProjectileTypes() { return ResourceHandler::listProjectileTypes(); }
+std::vector<std::string> OrvintEngine::listSounds() { return ResourceHandler::listSounds(); }
+std::vector<std::string> OrvintEngine::listSpritePlanes() { return ResourceHandler::listSpritePlanes(); }
+std::vector<std::string> OrvintEngine::listTexts() { return ResourceHandler::listTexts(); }
+std::vector<std::string> OrvintEngine::listTilesets() { return ResourceHandler::listTilesets(); }
+std::vector<std::string> OrvintEngine::listVActorTypes() { return ResourceHandler::listVActorTypes(); }
 
 OrvintEngine::BitmapPtr OrvintEngine::getImageFromResource(const std::string& fileName) {
-    const auto r = RH::getImageResource(fileName);
+    const auto r = ResourceHandler::getImageResource(fileName);
     return r ? r->image : nullptr;
 }
 
 // ---- map processing after loading ----
 
-void OrvintEngine::startMapProcessing() { RH::startMapProcessing(); }
+void OrvintEngine::startMapProcessing() { ResourceHandler::startMapProcessing(); }
 
-bool OrvintEngine::processNextMap() { return RH::processNextMap(); }
+bool OrvintEngine::processNextMap() { return ResourceHandler::processNextMap(); }
 
-std::int32_t OrvintEngine::mapCount() { return RH::state().mapCount; }
+std::int32_t OrvintEngine::mapCount() { return ResourceHandler::state().mapCount; }
 
 // ---- scene loading in one call or in stages ----
 
 void OrvintEngine::loadSceneFromMeta(const std::string& mapName, const std::string& eventName) {
-    RH::loadSceneFromMeta(mapName, eventName);
+    ResourceHandler::loadSceneFromMeta(mapName, eventName);
 }
 
 bool OrvintEngine::loadSceneFromMeta1(const std::string& mapName, const std::string& eventName) {
-    return RH::loadSceneFromMeta1(mapName, eventName);
+    return ResourceHandler::loadSceneFromMeta1(mapName, eventName);
 }
 
 bool OrvintEngine::loadSceneFromMeta2(const std::string& mapName, const std::string& eventName) {
-    return RH::loadSceneFromMeta2(mapName, eventName);
+    return ResourceHandler::loadSceneFromMeta2(mapName, eventName);
 }
 
 bool OrvintEngine::loadSceneFromMeta2B(const std::string& mapName, const std::string& eventName) {
-    return RH::loadSceneFromMeta2B(mapName, eventName);
+    return ResourceHandler::loadSceneFromMeta2B(mapName, eventName);
 }
 
 bool OrvintEngine::loadSceneFromMeta3(const std::string& mapName, const std::string& eventName) {
-    return RH::loadSceneFromMeta3(mapName, eventName);
+    return ResourceHandler::loadSceneFromMeta3(mapName, eventName);
 }
 
 bool OrvintEngine::loadSceneFromMeta4(const std::string& mapName, const std::string& eventName) {
-    return RH::loadSceneFromMeta4(mapName, eventName);
+    return ResourceHandler::loadSceneFromMeta4(mapName, eventName);
 }
 
-std::int32_t OrvintEngine::loadSceneIndex() { return RH::state().cIndex; }
+std::int32_t OrvintEngine::loadSceneIndex() { return ResourceHandler::state().cIndex; }
 
-std::int32_t OrvintEngine::loadSceneMax() { return assetCountAsInt(RH::state().cPlacements.size()); }
+std::int32_t OrvintEngine::loadSceneMax() { return assetCountAsInt(ResourceHandler::state().cPlacements.size()); }
 
-std::int32_t OrvintEngine::loadSightIndex() { return RH::state().dIndex; }
+std::int32_t OrvintEngine::loadSightIndex() { return ResourceHandler::state().dIndex; }
 
-std::int32_t OrvintEngine::optimizeSectorIndex() { return RH::state().sIndex; }
+std::int32_t OrvintEngine::optimizeSectorIndex() { return ResourceHandler::state().sIndex; }
 
 std::int32_t OrvintEngine::optimizeSectorMax() { return DrawStack::state().MAX_SECTOR_LOADED; }
 
@@ -150,13 +150,13 @@ std::int32_t OrvintEngine::mapSize() {
 
 // ---- chunked scene loading ----
 
-bool OrvintEngine::startLoadingSequence(std::int32_t layerId) { return RH::startLoadingSequence(layerId); }
+bool OrvintEngine::startLoadingSequence(std::int32_t layerId) { return ResourceHandler::startLoadingSequence(layerId); }
 
-bool OrvintEngine::loadNextChunk() { return RH::loadNextChunk(); }
+bool OrvintEngine::loadNextChunk() { return ResourceHandler::loadNextChunk(); }
 
-std::int32_t OrvintEngine::chunksToLoad() { return RH::state().chunksToLoad; }
+std::int32_t OrvintEngine::chunksToLoad() { return ResourceHandler::state().chunksToLoad; }
 
-std::int32_t OrvintEngine::chunksLoaded() { return RH::state().chunksLoaded; }
+std::int32_t OrvintEngine::chunksLoaded() { return ResourceHandler::state().chunksLoaded; }
 
 // ---- actors from placement templates, light data ----
 
@@ -171,7 +171,7 @@ void OrvintEngine::setDataFromMeta(const ActorPtr& actor, const std::string& tem
 
 OrvintEngine::ActorPtr OrvintEngine::createActorFromMeta(const std::string& templateName, double x, double y, double z,
                                                          bool useSectors, const std::vector<std::int32_t>& sectors) {
-    return RH::createActorFromMeta(templateName, x, y, z, useSectors, sectors);
+    return ResourceHandler::createActorFromMeta(templateName, x, y, z, useSectors, sectors);
 }
 
 std::int32_t OrvintEngine::getLightData(std::int32_t row, std::int32_t column, std::int32_t level) {
