@@ -217,7 +217,57 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "firstFloorBelow", &E::firstFloorBelow);
     add(c, "layerToFloor", &E::layerToFloor);
 
-    // ---- actor lighting (later) ----
+    // ---- actor lighting ----
+    add(c, "setLightActor", &E::setLightActor);
+    add(c, "setLightImage", &E::setLightImage);
+    add(c, "deleteLightActor", &E::deleteLightActor);
+    add(c, "registerLightF", &E::registerLightF);
+    add(c, "registerLightD", &E::registerLightD);
+    add(c, "removeLight", &E::removeLight);
+    add(c, "registerIlluminable", &E::registerIlluminable);
+    add(c, "registerIlluminableK", &E::registerIlluminableK);
+    add(c, "registerIlluminableT", &E::registerIlluminableT);
+    add(c, "registerIlluminable32", &E::registerIlluminable32);
+    add(c, "registerIlluminable33", &E::registerIlluminable33);
+    add(c, "registerIlluminable34", &E::registerIlluminable34);
+    add(c, "registerIlluminable35", &E::registerIlluminable35);
+    add(c, "removeIlluminable", &E::removeIlluminable);
+    add(c, "isLight", &E::isLight);
+    add(c, "isIlluminable", &E::isIlluminable);
+    add(c, "setShadowMultiplier", &E::setShadowMultiplier);
+    add(c, "getShadowMultiplier", &E::getShadowMultiplier);
+    add(c, "setActorLightReach", &E::setActorLightReach);
+    add(c, "getActorLightReach", &E::getActorLightReach);
+    add(c, "setActorLightSpecularity", &E::setActorLightSpecularity);
+    add(c, "getActorLightSpecularity", &E::getActorLightSpecularity);
+    add(c, "setActorLightPower", &E::setActorLightPower);
+    add(c, "getActorLightPower", &E::getActorLightPower);
+    add(c, "setActorAmbientLight", &E::setActorAmbientLight);
+    add(c, "getActorAmbientLight", &E::getActorAmbientLight);
+    add(c, "setActorLightLevel", &E::setActorLightLevel);
+    add(c, "getActorLightLevel", &E::getActorLightLevel);
+    add(c, "setActorLightDirX", &E::setActorLightDirX);
+    add(c, "getActorLightDirX", &E::getActorLightDirX);
+    add(c, "setActorLightDirY", &E::setActorLightDirY);
+    add(c, "getActorLightDirY", &E::getActorLightDirY);
+    add(c, "setActorLightDirZ", &E::setActorLightDirZ);
+    add(c, "getActorLightDirZ", &E::getActorLightDirZ);
+    add(c, "setActorLightDirA", &E::setActorLightDirA);
+    add(c, "getActorLightDirA", &E::getActorLightDirA);
+    add(c, "setGridLightOffsetX", &E::setGridLightOffsetX);
+    add(c, "gridLightOffsetX", &E::gridLightOffsetX);
+    add(c, "setGridLightOffsetY", &E::setGridLightOffsetY);
+    add(c, "gridLightOffsetY", &E::gridLightOffsetY);
+    add(c, "setGridLightOffsetZ", &E::setGridLightOffsetZ);
+    add(c, "gridLightOffsetZ", &E::gridLightOffsetZ);
+    add(c, "gridActorLX", &E::gridActorLX);
+    add(c, "gridActorLY", &E::gridActorLY);
+    add(c, "gridActorLZ", &E::gridActorLZ);
+    add(c, "setLightReach", &E::setLightReach);
+    add(c, "updateAllLights", &E::updateAllLights);
+    add(c, "updateViewboxLights", &E::updateViewboxLights);
+    add(c, "forceLightUpdate", &E::forceLightUpdate);
+    add(c, "setMinimumAmbient", &E::setMinimumAmbient);
 
     // ---- sectors, camera and line of sight (later) ----
 

@@ -218,7 +218,72 @@ public:
     // The second number is passed on and not used.
     static void layerToFloor(std::int32_t level, std::int32_t unused, const std::string& layer);
 
-    // ---- actor lighting (later) ----
+    // ---- actor lighting (OrvintEngineLighting.cpp) ----
+    // Slots: plane (0 XZ, 1 YZ, 2 XY) x 6 + direction (0 U, 1 R, 2 D, 3 L, 4 K, 5 F). A null type
+    // is FD03 and fills nothing; an actor never made isometric has no slots and gets nothing.
+    static void setLightActor(const ActorPtr& actor, const ActorTypePtr& type, std::int32_t plane,
+                              std::int32_t direction);
+    static void setLightImage(const ActorPtr& actor, const std::string& imageName, std::int32_t plane,
+                              std::int32_t direction);
+    static void deleteLightActor(const ActorPtr& actor, std::int32_t plane, std::int32_t direction);
+    // A light source is listed once; a lit actor once per registration, and a removal takes one
+    // entry away.
+    static void registerLightF(const ActorPtr& actor);
+    // Points straight down, (0, 0, -1), with a cone of 30 degrees.
+    static void registerLightD(const ActorPtr& actor);
+    static void removeLight(const ActorPtr& actor);
+    // Modes 0 to 6; 32 to 35 also set the 32 light steps and the plane flags outright.
+    static void registerIlluminable(const ActorPtr& actor);
+    static void registerIlluminableK(const ActorPtr& actor);
+    static void registerIlluminableT(const ActorPtr& actor);
+    static void registerIlluminable32(const ActorPtr& actor);
+    static void registerIlluminable33(const ActorPtr& actor);
+    static void registerIlluminable34(const ActorPtr& actor);
+    static void registerIlluminable35(const ActorPtr& actor);
+    static void removeIlluminable(const ActorPtr& actor);
+    static bool isLight(const ActorPtr& actor);
+    static bool isIlluminable(const ActorPtr& actor);
+    // The actor's light parameters; each takes effect at its next light computation. The ambient
+    // value is only stored.
+    static double getShadowMultiplier(const ActorPtr& actor);
+    static void setShadowMultiplier(const ActorPtr& actor, double value);
+    static double getActorLightReach(const ActorPtr& actor);
+    static void setActorLightReach(const ActorPtr& actor, double value);
+    static double getActorLightSpecularity(const ActorPtr& actor);
+    static void setActorLightSpecularity(const ActorPtr& actor, double value);
+    static double getActorLightPower(const ActorPtr& actor);
+    static void setActorLightPower(const ActorPtr& actor, double value);
+    static double getActorAmbientLight(const ActorPtr& actor);
+    static void setActorAmbientLight(const ActorPtr& actor, double value);
+    static double getActorLightLevel(const ActorPtr& actor);
+    static void setActorLightLevel(const ActorPtr& actor, double value);
+    static double getActorLightDirX(const ActorPtr& actor);
+    static void setActorLightDirX(const ActorPtr& actor, double value);
+    static double getActorLightDirY(const ActorPtr& actor);
+    static void setActorLightDirY(const ActorPtr& actor, double value);
+    static double getActorLightDirZ(const ActorPtr& actor);
+    static void setActorLightDirZ(const ActorPtr& actor, double value);
+    static double getActorLightDirA(const ActorPtr& actor);
+    static void setActorLightDirA(const ActorPtr& actor, double value);
+    static double gridLightOffsetX(const ActorPtr& actor);
+    static void setGridLightOffsetX(const ActorPtr& actor, double value);
+    static double gridLightOffsetY(const ActorPtr& actor);
+    static void setGridLightOffsetY(const ActorPtr& actor, double value);
+    static double gridLightOffsetZ(const ActorPtr& actor);
+    static void setGridLightOffsetZ(const ActorPtr& actor, double value);
+    // The light point: the actor's grid position plus its light offset.
+    static double gridActorLX(const ActorPtr& actor);
+    static double gridActorLY(const ActorPtr& actor);
+    static double gridActorLZ(const ActorPtr& actor);
+    // The scene-wide cap on every light's reach.
+    static void setLightReach(double reach);
+    // Mark for the next light pass: every lit actor, or those of shown sectors in the view box.
+    static void updateAllLights();
+    static void updateViewboxLights();
+    // Recomputes at once every lit actor with a light slot filled or of mode 3 to 6.
+    static void forceLightUpdate();
+    // One trace line; the value is ignored.
+    static void setMinimumAmbient(double value);
 
     // ---- sectors, camera and line of sight (later) ----
 
