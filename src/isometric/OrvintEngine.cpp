@@ -269,7 +269,59 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "forceLightUpdate", &E::forceLightUpdate);
     add(c, "setMinimumAmbient", &E::setMinimumAmbient);
 
-    // ---- sectors, camera and line of sight (later) ----
+    // ---- sectors, camera and line of sight ----
+    // By name the actor's list comes as a list of its entries, empty for none.
+    c.rawStaticMethod("getSectors", [](DynamicArray& args) -> Dynamic {
+        auto actor = args.empty() ? nullptr : args[0].getObjectAs<com::quorbel::models::Actor>();
+        auto* list = OrvintEngine::getSectors(actor);
+        return list ? platform::core::toDynamic(*list) : Dynamic::array({});
+    });
+    add(c, "addSector", &E::addSector);
+    add(c, "deleteSector", &E::deleteSector);
+    add(c, "isSectorVisible", &E::isSectorVisible);
+    add(c, "sectorFor", &E::sectorFor);
+    add(c, "sectorAt", &E::sectorAt);
+    add(c, "sameSector", &E::sameSector);
+    add(c, "sameSectorAs", &E::sameSectorAs);
+    add(c, "updateSector", &E::updateSector);
+    add(c, "showAllSectors", &E::showAllSectors);
+    add(c, "hideAllSectors", &E::hideAllSectors);
+    add(c, "showSector", &E::showSector);
+    add(c, "hideSector", &E::hideSector);
+    add(c, "showXORSector", &E::showXORSector);
+    add(c, "hideXORSector", &E::hideXORSector);
+    add(c, "aCanSeeb", &E::aCanSeeb);
+    add(c, "xyzCanSeexyz", &E::xyzCanSeexyz);
+    add(c, "getTileSightRadius", &E::getTileSightRadius);
+    add(c, "exportSightMap", &E::exportSightMap);
+    add(c, "forceRegenerate", &E::forceRegenerate);
+    add(c, "isMovingCamera", &E::isMovingCamera);
+    add(c, "getCameraSector", &E::getCameraSector);
+    add(c, "setCameraSector", &E::setCameraSector);
+    add(c, "getCameraSectorX", &E::getCameraSectorX);
+    add(c, "getCameraSectorY", &E::getCameraSectorY);
+    add(c, "getCameraSectorZ", &E::getCameraSectorZ);
+    add(c, "getCameraX", &E::getCameraX);
+    add(c, "getCameraY", &E::getCameraY);
+    add(c, "getCameraZ", &E::getCameraZ);
+    add(c, "setCameraX", &E::setCameraX);
+    add(c, "setCameraY", &E::setCameraY);
+    add(c, "setCameraZ", &E::setCameraZ);
+    add(c, "moveCameraToXYZ", &E::moveCameraToXYZ);
+    add(c, "moveCameraToXYZ2", &E::moveCameraToXYZ2);
+    add(c, "getViewWidth", &E::getViewWidth);
+    add(c, "getViewHeight", &E::getViewHeight);
+    add(c, "getViewDepth", &E::getViewDepth);
+    add(c, "setViewWidth", &E::setViewWidth);
+    add(c, "setViewHeight", &E::setViewHeight);
+    add(c, "setViewDepth", &E::setViewDepth);
+    add(c, "setDrawFrame", &E::setDrawFrame);
+    add(c, "setFrameColor", &E::setFrameColor);
+    add(c, "drawActorX", &E::drawActorX);
+    add(c, "drawActorY", &E::drawActorY);
+    add(c, "updatePlayerPosition", &E::updatePlayerPosition);
+    add(c, "initializePlayerPosition", &E::initializePlayerPosition);
+    add(c, "optimizeWalls", &E::optimizeWalls);
 
     // ---- coordinate conversions and geometry ----
     add(c, "xSceneAtRC", &E::xSceneAtRC);
