@@ -15,8 +15,6 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
-#include <cmath>
-
 namespace {
 
 using SectorActorPtr = OrvintEngine::ActorPtr;
@@ -49,6 +47,7 @@ std::int32_t shownMapSectorAt(std::int32_t row, std::int32_t column, std::int32_
     return map ? map->safeSectorAt(row, column, level) : -1;
 }
 
+// A cell size of 0 (projection statics written by name) must not divide.
 std::int32_t sectorCellOf(double gridValue, std::int32_t size) {
     return size == 0 ? 0 : platform::core::floorTo<std::int32_t>(gridValue / size);
 }
