@@ -133,11 +133,6 @@ std::int32_t InterfaceElement::screenY() const {
     return clampToInt32(total);
 }
 
-InterfaceElement::Dyn InterfaceElement::getValue() const {
-    if (!tif) return {};
-    return platform::core::getMember(Dyn(tif), "content");
-}
-
 // --- callables ---
 
 InterfaceElement::Dyn InterfaceElement::callableOf(const std::shared_ptr<InterfaceElement>& element,
