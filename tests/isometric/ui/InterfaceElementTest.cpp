@@ -291,4 +291,40 @@ TEST_F(InterfaceElementTest, ByNameCallsReachTheManager) {
     EXPECT_TRUE(activeIds().empty());
 }
 
+// The two lists set by name keep their elements only: a null entry crashed the next look-up.
+TEST_F(InterfaceElementTest, ListsSetByNameKeepOnlyElements) {
+    auto* cls = platform::core::ClassRegistry::find("InterfaceManager");
+    ASSERT_TRUE(cls);
+    auto a = top("a");
+    auto b = top("b");
+    struct Case {
+        Dynamic value;
+        std::vector<std::string> kept;
+        std::size_t dropped;
+    } cases[] = {
+        {Dynamic::array({Dynamic(a), Dynamic(), Dynamic(3), Dynamic("b"), Dynamic(b)}), {"a", "b"}, 3},
+        {Dynamic::array({Dynamic(b), Dynamic(a)}), {"b", "a"}, 0},
+        {Dynamic(), {}, 0},
+        {Dynamic("a"), {}, 1},
+    };
+    for (const char* list : {"interfaceElements", "activeInterfaceElements"}) {
+        for (const auto& c : cases) {
+            trace.lines.clear();
+            cls->setStatic(list, c.value);
+            std::vector<std::string> ids;
+            for (const auto& e : list[0] == 'i' ? M::state().interfaceElements : M::state().activeInterfaceElements) {
+                ids.push_back(e->id);
+            }
+            EXPECT_EQ(ids, c.kept) << list;
+            const std::vector<std::string> warned{
+                std::string("WARNING: InterfaceManager.") + list + ": " + std::to_string(c.dropped) +
+                " value(s) that are not InterfaceElements left out; set a list of elements"};
+            EXPECT_EQ(trace.lines, c.dropped ? warned : std::vector<std::string>{}) << list;
+            // Look-ups and passes walk what was kept.
+            M::getInterfaceByName("nobody");
+            M::processMouseMotion();
+        }
+    }
+}
+
 }  // namespace
