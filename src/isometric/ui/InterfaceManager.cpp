@@ -287,8 +287,10 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
     using M = InterfaceManager;
     c.staticReadOnly("TYPEID_NORMAL", &M::TYPEID_NORMAL)
         .staticReadOnly("TYPEID_MENUITEM", &M::TYPEID_MENUITEM)
-        .staticReadOnly("TYPEID_SUBMENU", &M::TYPEID_SUBMENU)
-        .staticField("mouseEnabled", &M::state().mouseEnabled)
+        .staticReadOnly("TYPEID_SUBMENU", &M::TYPEID_SUBMENU);
+    addElementList(c.classInfo(), "interfaceElements", M::state().interfaceElements);
+    addElementList(c.classInfo(), "activeInterfaceElements", M::state().activeInterfaceElements);
+    c.staticField("mouseEnabled", &M::state().mouseEnabled)
         .staticField("last_ie_clicked", &M::state().last_ie_clicked)
         .staticMethod("createInterfaceElement", &M::createInterfaceElement)
         .staticMethod("createChildInterfaceElement", &M::createChildInterfaceElement)
@@ -376,8 +378,6 @@ ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
         .staticMethod("setAlphaMousedown", &M::setAlphaMousedown)
         .staticMethod("setAlphaInputActive", &M::setAlphaInputActive)
         .staticMethod("setParameter", &M::setParameter);
-    addElementList(c.classInfo(), "interfaceElements", M::state().interfaceElements);
-    addElementList(c.classInfo(), "activeInterfaceElements", M::state().activeInterfaceElements);
     // The sound-library editor plots through the manager.
     InterfaceMGraph::addPlotOperations(c.classInfo());
 }
