@@ -8,6 +8,8 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Bitmap.h"
 
+#include <functional>
+
 using namespace uitest;
 using platform::core::Dynamic;
 
@@ -325,6 +327,45 @@ TEST_F(InterfaceElementTest, ListsSetByNameKeepOnlyElements) {
             M::processMouseMotion();
         }
     }
+}
+
+// A link that would make the tree loop is refused, by addChild and by name: showing, hiding and
+// deleting walk the children, positions walk the parents, and a loop never ended.
+TEST_F(InterfaceElementTest, LinksThatWouldLoopTheTreeAreRefused) {
+    auto a = top("a", 10, 0);
+    auto b = child("b", "a", 5, 0);
+    auto c = child("c", "b", 1, 0);
+    auto other = top("other");
+    struct Case {
+        std::function<void()> link;
+        std::string warning;
+    } cases[] = {
+        {[&] { c->addChild(a); }, "WARNING: InterfaceElement \"c\" cannot take \"a\" as its child: the tree would loop; nothing changed."},
+        {[&] { a->addChild(a); }, "WARNING: InterfaceElement \"a\" cannot take \"a\" as its child: the tree would loop; nothing changed."},
+        {[&] { platform::core::setMember(Dynamic(a), "parent", Dynamic(c)); },
+         "WARNING: InterfaceElement \"a\" cannot take \"c\" as its parent: the tree would loop; nothing changed."},
+        {[&] { platform::core::setMember(Dynamic(b), "parent", Dynamic(b)); },
+         "WARNING: InterfaceElement \"b\" cannot take \"b\" as its parent: the tree would loop; nothing changed."},
+        {[&] { platform::core::setMember(Dynamic(c), "children", Dynamic::array({Dynamic(other), Dynamic(), Dynamic(a)})); },
+         "WARNING: InterfaceElement \"c\" cannot take \"a\" as its child: the tree would loop; nothing changed."},
+    };
+    for (const auto& k : cases) {
+        trace.lines.clear();
+        k.link();
+        EXPECT_EQ(trace.lines, std::vector<std::string>{k.warning});
+    }
+    // The last case kept the element and left out the null: c holds "other" only.
+    ASSERT_EQ(c->children.size(), 1u);
+    EXPECT_EQ(c->children[0], other);
+    EXPECT_EQ(a->children, std::vector<InterfaceElementPtr>{b});
+    EXPECT_EQ(b->getParent(), a);
+    EXPECT_EQ(c->screenX(), 16);
+    // A link that makes no loop is taken as before.
+    platform::core::setMember(Dynamic(other), "parent", Dynamic(c));
+    EXPECT_EQ(other->getParent(), c);
+    M::showElement("a", true);
+    M::deleteInterfaceByName("a");
+    EXPECT_TRUE(activeIds().empty());
 }
 
 }  // namespace
