@@ -33,6 +33,7 @@ using M = InterfaceManager;
 
 constexpr double FRAME_MS = 15.4;
 constexpr int PLAIN = 4201, LARGE = 4202;
+constexpr auto US = benchmark::kMicrosecond;
 
 const char* const BODY =
     "The map editor keeps every change you make in this session until you save the map or close it. "
@@ -46,7 +47,9 @@ struct Game : benchgame::HeadlessGame {
     Game() : HeadlessGame(std::string(ORVINT_TESTGAMES_DIR) + "/drawing", "ui_render") {
         plain = Script::getFont(PLAIN);
         large = Script::getFont(LARGE);
-        if (!plain || !plain->font || !large || !large->font) benchgame::stop("ui_render", "the drawing game's fonts are missing");
+        if (!plain || !plain->font || !large || !large->font) {
+            benchgame::stop("ui_render", "the drawing game's fonts are missing");
+        }
         std::istringstream words(BODY);
         int n = 0;
         for (std::string w; words >> w;) ++n;
@@ -198,9 +201,9 @@ void BM_FillAndGlyphsBaseline(benchmark::State& state, InterfaceElementPtr (*mak
     state.counters["draws"] = double(draws.size());
 }
 
-BENCHMARK_CAPTURE(BM_Render, dialog, dialog)->Name("InterfaceElement.render/dialog")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FillAndGlyphsBaseline, dialog, dialog)->Name("baseline/dialog")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Render, button, button)->Name("InterfaceElement.render/button")->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FillAndGlyphsBaseline, button, button)->Name("baseline/button")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Render, dialog, dialog)->Name("InterfaceElement.render/dialog")->UseManualTime()->Unit(US);
+BENCHMARK_CAPTURE(BM_FillAndGlyphsBaseline, dialog, dialog)->Name("baseline/dialog")->UseManualTime()->Unit(US);
+BENCHMARK_CAPTURE(BM_Render, button, button)->Name("InterfaceElement.render/button")->UseManualTime()->Unit(US);
+BENCHMARK_CAPTURE(BM_FillAndGlyphsBaseline, button, button)->Name("baseline/button")->UseManualTime()->Unit(US);
 
 }  // namespace

@@ -112,16 +112,18 @@ struct Screen : benchgame::HeadlessGame {
         for (int r = 0; r < SIDE; ++r) {
             for (int c = 0; c < SIDE; ++c) {
                 const std::string id = "swatch" + std::to_string(r * SIDE + c);
-                auto s = M::createChildInterfaceElementWithName(8 + CELL * c, 14 + CELL * r, id, "d3", M::TYPEID_NORMAL);
+                auto s = M::createChildInterfaceElementWithName(8 + CELL * c, 14 + CELL * r, id, "d3",
+                                                                M::TYPEID_NORMAL);
                 s->width = s->height = CELL - 2;
                 s->background_color = (r * 12) << 16 | (c * 12) << 8 | 0x80;
                 s->mouseover_color = 0xFFFFFF;
                 M::setClick(id, true);
                 const std::int32_t colour = s->background_color;
-                M::setMouseFunction(id, platform::core::Dynamic::function([this, colour](platform::core::DynamicArray&) {
+                const auto pick = [this, colour](platform::core::DynamicArray&) {
                     picked = colour;
                     return platform::core::Dynamic();
-                }));
+                };
+                M::setMouseFunction(id, platform::core::Dynamic::function(pick));
                 M::renderElement(id);
                 swatches.push_back(s);
             }

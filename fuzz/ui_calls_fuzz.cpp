@@ -1,3 +1,4 @@
+// Sections: tables · values · targets and bounds · events and steps · the scene · entry points
 // libFuzzer target for the interface toolkit reached by name, as scripts, the boot console and the
 // editors reach it: the bytes are a sequence of calls and field writes on the toolkit's classes
 // (the manager, elements, menus and their items, text fields, the plot, texts, prompt lines,
@@ -56,10 +57,12 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 
 namespace {
 
-const char* const STATICS[] = {"InterfaceManager", "InterfaceElement", "TextUtils",  "VLabel",
-                               "VPrompt",          "EasyMath",         "MathUtils",  "ColorConvert",
-                               "BitmapDrawingUtilities", "VStringUtils", "InterfaceMGraph", "TextInputField",
-                               "Menu",             "MenuItem"};
+// --- tables ---
+
+// The classes whose statics are called and written.
+const char* const STATICS[] = {
+    "InterfaceManager", "InterfaceElement", "TextUtils",       "VLabel",         "VPrompt", "EasyMath", "MathUtils",
+    "ColorConvert", "BitmapDrawingUtilities", "VStringUtils", "InterfaceMGraph", "TextInputField", "Menu", "MenuItem"};
 // The classes a script may make with `new`; what is made joins the pool of call targets.
 const char* const MADE[] = {"InterfaceElement", "Menu", "MenuItem", "TextInputField", "VLabel", "VPrompt"};
 constexpr std::size_t CALLS = 64;
@@ -67,20 +70,20 @@ constexpr std::size_t POOL = 16;
 
 // Texts a script may pass: the scene's element names, menu keys and captions, number and colour
 // texts, a two-byte character and a body long enough to wrap.
-const char* const TEXTS[] = {"bar",   "dlg",     "ok",     "cancel", "f5",      "f6",       "grid",
-                             "g00",   "g12",     "list",   "i0",     "i2",      "plot",     "",
-                             "nosuch", "file",   "file.export", "view", "view.zoom", "view.zoom.in", "Export",
-                             "1.5",   "-3",      "map_01", "1,234.5", "#F80",   "0xFF8000", "\xC3\xA9",
-                             "a few words to wrap over two lines", "40px", "UI", "x.y.z"};
+const char* const TEXTS[] = {
+    "bar", "dlg", "ok", "cancel", "f5", "f6", "grid", "g00", "g12", "list", "i0", "i2", "plot", "", "nosuch",
+    "file", "file.export", "view", "view.zoom", "view.zoom.in", "Export", "1.5", "-3", "map_01", "1,234.5", "#F80",
+    "0xFF8000", "\xC3\xA9", "a few words to wrap over two lines", "40px", "UI", "x.y.z"};
 
 // Key codes with their characters: the arrows, enter, backspace, delete, a letter, a digit, the
 // point, the minus, "é" and a code beyond the keyboard.
-const std::pair<int, int> KEYS[] = {{37, 0},  {38, 0},  {39, 0},  {40, 0},   {13, 13},  {8, 8},
-                                    {46, 127}, {65, 97}, {49, 49}, {190, 46}, {189, 45}, {0, 0xE9},
-                                    {9999, 65}};
+const std::pair<int, int> KEYS[] = {{37, 0},   {38, 0},   {39, 0},   {40, 0},    {13, 13},   {8, 8},   {46, 127},
+                                    {65, 97},  {49, 49},  {190, 46}, {189, 45}, {0, 0xE9}, {9999, 65}};
 
 // Calls that read the game directory's files are the library target's.
 bool refused(const std::string& name) { return name.rfind("read", 0) == 0; }
+
+// --- values ---
 
 struct Bytes {
     const std::uint8_t* data;
@@ -155,6 +158,8 @@ Dynamic argument(Bytes& in, const Scene& w) {
     }
 }
 
+// --- targets and bounds ---
+
 template <class Names>
 const std::string* pick(const Names& names, std::uint8_t b) {
     return names.empty() ? nullptr : &names[b % names.size()];
@@ -222,6 +227,8 @@ void boundSizes(const Scene& w) {
     plot.img_width = uifuzz::boundSide(plot.img_width);
     plot.img_height = uifuzz::boundSide(plot.img_height);
 }
+
+// --- events and steps ---
 
 void mouseAt(Bytes& in) {
     // Read apart: the order two reads in one expression run in is the compiler's.
@@ -329,6 +336,8 @@ void step(Bytes& in, Scene& w) {
     } catch (const platform::core::Error&) {
     }
 }
+
+// --- the scene ---
 
 Dynamic callable(std::function<void()> body) {
     return Dynamic::function([body = std::move(body)](DynamicArray&) {
@@ -457,6 +466,8 @@ void build(Scene& w) {
 }
 
 }  // namespace
+
+// --- entry points ---
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Bad calls trace; the log is not what is tested.

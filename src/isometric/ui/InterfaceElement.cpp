@@ -191,7 +191,10 @@ ORVINT_REGISTER_CLASS(InterfaceElement, "InterfaceElement", platform::core::Obje
         .staticReadOnly("JUSTIFY_VERTFILL", &InterfaceElement::JUSTIFY_VERTFILL)
         .field("id", &InterfaceElement::id);
     c.classInfo().addField(
-        "parent", [](platform::core::Object& o) { return platform::core::Dynamic(static_cast<InterfaceElement&>(o).parent.lock()); },
+        "parent",
+        [](platform::core::Object& o) {
+            return platform::core::Dynamic(static_cast<InterfaceElement&>(o).parent.lock());
+        },
         [](platform::core::Object& o, const platform::core::Dynamic& v) {
             auto& e = static_cast<InterfaceElement&>(o);
             const auto p = v.getObjectAs<InterfaceElement>();
@@ -199,7 +202,8 @@ ORVINT_REGISTER_CLASS(InterfaceElement, "InterfaceElement", platform::core::Obje
             e.parent = p;
         });
     c.classInfo().addField(
-        "children", [](platform::core::Object& o) { return platform::core::toDynamic(static_cast<InterfaceElement&>(o).children); },
+        "children",
+        [](platform::core::Object& o) { return platform::core::toDynamic(static_cast<InterfaceElement&>(o).children); },
         [](platform::core::Object& o, const platform::core::Dynamic& v) {
             auto& e = static_cast<InterfaceElement&>(o);
             e.children.clear();

@@ -27,8 +27,8 @@ bool reaches(const InterfaceElement& e, const char* member) {
     if (!e.tif) return false;
     const auto* info = platform::core::classOf(platform::core::Dynamic(e.tif));
     if (info && (info->hasField(member) || info->hasMethod(member))) return true;
-    TRACE("WARNING: InterfaceElement \"" + e.id + "\": its tif (" + platform::core::classNameOf(platform::core::Dynamic(e.tif)) +
-          ") has no " + member + "; passed over");
+    const std::string cls = platform::core::classNameOf(platform::core::Dynamic(e.tif));
+    TRACE("WARNING: InterfaceElement \"" + e.id + "\": its tif (" + cls + ") has no " + member + "; passed over");
     return false;
 }
 }  // namespace

@@ -336,18 +336,22 @@ TEST_F(InterfaceElementTest, LinksThatWouldLoopTheTreeAreRefused) {
     auto b = child("b", "a", 5, 0);
     auto c = child("c", "b", 1, 0);
     auto other = top("other");
+    auto loop = [](const char* who, const char* other, const char* link) {
+        return "WARNING: InterfaceElement \"" + std::string(who) + "\" cannot take \"" + other + "\" as its " + link +
+               ": the tree would loop; nothing changed.";
+    };
+    const auto set = [](const InterfaceElementPtr& e, const char* field, const Dynamic& v) {
+        platform::core::setMember(Dynamic(e), field, v);
+    };
     struct Case {
         std::function<void()> link;
         std::string warning;
     } cases[] = {
-        {[&] { c->addChild(a); }, "WARNING: InterfaceElement \"c\" cannot take \"a\" as its child: the tree would loop; nothing changed."},
-        {[&] { a->addChild(a); }, "WARNING: InterfaceElement \"a\" cannot take \"a\" as its child: the tree would loop; nothing changed."},
-        {[&] { platform::core::setMember(Dynamic(a), "parent", Dynamic(c)); },
-         "WARNING: InterfaceElement \"a\" cannot take \"c\" as its parent: the tree would loop; nothing changed."},
-        {[&] { platform::core::setMember(Dynamic(b), "parent", Dynamic(b)); },
-         "WARNING: InterfaceElement \"b\" cannot take \"b\" as its parent: the tree would loop; nothing changed."},
-        {[&] { platform::core::setMember(Dynamic(c), "children", Dynamic::array({Dynamic(other), Dynamic(), Dynamic(a)})); },
-         "WARNING: InterfaceElement \"c\" cannot take \"a\" as its child: the tree would loop; nothing changed."},
+        {[&] { c->addChild(a); }, loop("c", "a", "child")},
+        {[&] { a->addChild(a); }, loop("a", "a", "child")},
+        {[&] { set(a, "parent", Dynamic(c)); }, loop("a", "c", "parent")},
+        {[&] { set(b, "parent", Dynamic(b)); }, loop("b", "b", "parent")},
+        {[&] { set(c, "children", Dynamic::array({Dynamic(other), Dynamic(), Dynamic(a)})); }, loop("c", "a", "child")},
     };
     for (const auto& k : cases) {
         trace.lines.clear();

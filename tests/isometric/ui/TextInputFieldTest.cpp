@@ -551,8 +551,9 @@ TEST_F(TextInputFieldTest, ATifThatIsNoFieldIsPassedOver) {
     ASSERT_EQ(element->tif, other);
     trace.lines.clear();
     EXPECT_TRUE(M::getValue("f").isNull());
-    EXPECT_EQ(trace.lines, std::vector<std::string>{
-                               "WARNING: InterfaceElement \"f\": its tif (InterfaceElement) has no content; passed over"});
+    const std::string warning =
+        "WARNING: InterfaceElement \"f\": its tif (InterfaceElement) has no content; passed over";
+    EXPECT_EQ(trace.lines, std::vector<std::string>{warning});
     M::renderElement("f");
     release(25, 15);
     press(ch('x'));
