@@ -15,6 +15,7 @@
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/assets/ProgressEvent.h"
 #include "platform/audio/Mixer.h"
+#include "platform/audio/WavCapture.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Error.h"
 #include "platform/core/Process.h"
@@ -206,6 +207,10 @@ int ApplicationMain::create() {
         libraries.names.push_back("default");
     }
     openWindow(headless);
+    if (!startCapture(headless)) {
+        state().app.reset();
+        return 2;
+    }
     openStageAndSound(headless);
     installFramePumps();
 
@@ -277,14 +282,37 @@ void ApplicationMain::openStageAndSound(bool headless) {
     // Headless, no sound is heard: the dummy driver, so no device is probed (or complains).
     // Windowed without a usable device the mixer says so in one line and keeps time silently,
     // so sounds still complete.
-    platform::audio::Mixer::shared().open(headless ? platform::audio::Mixer::Device::Dummy
-                                                   : platform::audio::Mixer::Device::System);
+    // A capture pulls the mix itself, a frame's share each frame: a device would take it first.
+    if (!s.capture) {
+        platform::audio::Mixer::shared().open(headless ? platform::audio::Mixer::Device::Dummy
+                                                       : platform::audio::Mixer::Device::System);
+    }
     s.stage = std::make_shared<platform::display::Stage>(window.getDrawableWidth(), window.getDrawableHeight(),
                                                          platform::app::WindowAttributes{}.context.background);
     if (!headless) {
         s.presenter = std::make_unique<platform::gl::GLPresenter>(window.getSDLWindow());
         s.presenter->attach(*s.stage);
     }
+}
+
+bool ApplicationMain::startCapture(bool headless) {
+    const std::string& file = ProgramOptions::current().audioOut;
+    if (file.empty()) return true;
+    if (!headless) {
+        // In a window the device plays, and what it takes cannot be written as well.
+        TRACE_CLASS(CLASS, "--audio-out is for headless runs; the sound device plays and " + file + " is not written");
+        return true;
+    }
+    State& s = state();
+    try {
+        s.capture = std::make_unique<platform::audio::WavCapture>(file, platform::audio::Mixer::shared().rate(),
+                                                                   s.app->getFrameRate());
+    } catch (const platform::core::Error& e) {
+        const auto& arguments = ProgramOptions::current().arguments;
+        std::fprintf(stderr, "%s: %s\n", arguments.empty() ? "orvint" : arguments.front().c_str(), e.what());
+        return false;
+    }
+    return true;
 }
 
 // Each frame, before the engine: results of worker threads, finished sounds, the link; and the
@@ -294,6 +322,8 @@ void ApplicationMain::installFramePumps() {
     auto pumps = platform::events::makeListener([](platform::events::Event&) {
         runQueuedReload();
         platform::io::MainThreadQueue::drain();
+        // The frame's share of the mix first, so that what ended in it completes in this pump.
+        if (auto& capture = state().capture) capture->frame(platform::audio::Mixer::shared());
         platform::audio::Mixer::shared().pump();
         ToolsetInterface::preloadedUpdate();
     });
@@ -338,6 +368,11 @@ void ApplicationMain::closeDown() {
     s.stage->removeAllEventListeners();
     s.stage->removeChildren();
     s.universal.reset();
+    if (s.capture) {
+        TRACE_CLASS(CLASS, "audio written to " + s.capture->path() + " (" + std::to_string(s.capture->framesWritten()) +
+                               " frames)");
+        s.capture.reset();
+    }
     platform::audio::Mixer::shared().close();
     s.presenter.reset();
     s.stage.reset();

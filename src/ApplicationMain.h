@@ -20,6 +20,9 @@ class Application;
 namespace platform::assets {
 class AssetLibrary;
 }
+namespace platform::audio {
+class WavCapture;
+}
 namespace platform::display {
 class Stage;
 }
@@ -41,11 +44,11 @@ public:
     // of classes not built yet stay: the registry skips them until they register state.
     // The scripts' state goes first (the probe's maps hold isometric objects), then the isometric
     // engine's classes: their state holds engine actors, which must go before the engine's own.
-    static constexpr std::array<std::string_view, 64> RELOAD_ORDER = {
+    static constexpr std::array<std::string_view, 65> RELOAD_ORDER = {
         "scripts.enginetest.IsoProbe", "scripts.enginetest.IsoLightProbe", "scripts.enginetest.MapProbe", "World", "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
         "IsometricLight", "VLight",      "Wall", "WallFace",  "DrawStack",   "IsoErrors",   "MapSpecial",  "MapNode",       "VCamera",      "VActor",         "VActorType",
         "VAStateLibrary", "Player",      "Consts",        "InterfaceManager", "InterfaceReader", "VLabel",       "VPrompt",       "TextUtils",       "BitmapDrawingUtilities", "InterfaceMGraph",       "ResourceHandler", "MobileIndexData", "AIHandler", "VThreadPool",
-        "OrvintEngine", "VJukebox",     "StateManager", "ClipManager", "PolyDraw", "GAStar", "VGraphTools", "AITools", "AStar", "PrimCopy", "MapDrawStack", "WallFaceLighting",
+        "OrvintEngine", "VJukebox", "VSEdit",     "StateManager", "ClipManager", "PolyDraw", "GAStar", "VGraphTools", "AITools", "AStar", "PrimCopy", "MapDrawStack", "WallFaceLighting",
         "Script",     "G",         "Actor",         "Font",        "GameModel",        "Joystick",
         "SoundChannel", "Animation", "Collision",   "CollisionPoint", "CollisionInfo", "TileLayer",
         "TweenManager", "Utils",   "ToolsetInterface", "Data",     "Input",            "Engine"};
@@ -76,6 +79,8 @@ public:
         std::unique_ptr<platform::app::Application> app;
         std::shared_ptr<platform::display::Stage> stage;
         std::unique_ptr<platform::gl::GLPresenter> presenter;
+        // --audio-out, headless: the frame pumps pull the mixer into it.
+        std::unique_ptr<platform::audio::WavCapture> capture;
         std::shared_ptr<Universal> universal;
         std::vector<std::function<void()>> reloadListeners;
         // reloadGame was called inside a frame; the next frame's pumps reload first.
@@ -94,6 +99,9 @@ private:
     struct Libraries;
     static void openWindow(bool headless);
     static void openStageAndSound(bool headless);
+    // The --audio-out file of a headless run; false (said on standard error) when it cannot be
+    // made.
+    static bool startCapture(bool headless);
     static void installFramePumps();
     static void startPreloading(const Libraries& libraries);
     static void closeDown();

@@ -1,107 +1,253 @@
+// `OrvintEngine`: its variables and its registration by name, one block with a section per
+// family (the families still to come have their sections ready).
 #include "isometric/OrvintEngine.h"
 
-#include "com/quorbel/behavior/Script.h"
-#include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
-#include "isometric/core/Consts.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "com/quorbel/models/actor/Group.h"
+#include "isometric/map/MapNode.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
 #include "platform/core/ClassBuilder.h"
-#include "platform/core/DynamicConvert.h"
-#include "platform/core/Process.h"
+#include "platform/core/StaticState.h"
+#include "platform/display/BitmapData.h"
 
-#include <algorithm>
+#include <tuple>
+#include <type_traits>
 
-double OrvintEngine::rammb() { return double(platform::core::Process::memoryFigure() / 1024 / 1024); }
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
 
-void OrvintEngine::nearObjectSwitch() {
-    if (const auto& near = Player::state().nearObject) near->useSwitch();
+OrvintEngine::State& OrvintEngine::state() {
+    static State s;
+    return s;
 }
 
-void OrvintEngine::updateBar_hp() {
-    com::quorbel::behavior::Script::sayToScene(Consts::HUD_BEHAVIOR, std::string("_customEvent_") + Consts::HP_BAR_EVENT,
-                                               platform::core::Dynamic());
+void OrvintEngine::resetStatics() { state() = State{}; }
+
+ORVINT_STATIC_STATE(OrvintEngine, "OrvintEngine");
+
+namespace {
+
+using Builder = platform::core::ClassBuilder<OrvintEngine>;
+
+template <class Fn>
+using ArgsOf = typename platform::core::detail::Callable<Fn*>::Args;
+
+// Members with more than five parameters also take them as one list, the way long calls by name
+// arrive from the event sheets; a member whose first parameter is a list keeps the plain road.
+template <class Args>
+constexpr bool takesOneList() {
+    if constexpr (std::tuple_size_v<Args> > 5) {
+        return std::is_arithmetic_v<std::tuple_element_t<0, Args>>;
+    } else {
+        return false;
+    }
 }
 
-void OrvintEngine::updateBar_mv() {
-    com::quorbel::behavior::Script::sayToScene(Consts::HUD_BEHAVIOR, std::string("_customEvent_") + Consts::MV_BAR_EVENT,
-                                               platform::core::Dynamic());
+template <class Fn>
+void add(Builder& c, const char* name, Fn* fn) {
+    using Args = ArgsOf<Fn>;
+    if constexpr (takesOneList<Args>()) {
+        c.rawStaticMethod(name, [fn](DynamicArray& args) {
+            if (args.size() == 1 && args[0].isArray()) {
+                DynamicArray spread = *args[0].getArray();
+                return platform::core::detail::invokeConverted<Args>(fn, spread);
+            }
+            return platform::core::detail::invokeConverted<Args>(fn, args);
+        });
+    } else {
+        c.staticMethod(name, fn);
+    }
 }
 
-std::int32_t OrvintEngine::player_hp() {
-    const auto& pc = Player::state().charData;
-    return pc ? pc->hp : 0;
-}
-
-std::int32_t OrvintEngine::player_mv() {
-    const auto& pc = Player::state().charData;
-    return pc ? pc->en : 0;
-}
-
-std::int32_t OrvintEngine::playerSkillLevel(const std::string& name) {
-    const auto& pc = Player::state().charData;
-    return pc ? pc->skillLevel(name) : 0;
-}
-
-std::string OrvintEngine::object_heal(std::int32_t n, double fraction) {
-    const auto& pc = Player::state().charData;
-    if (!Player::state().vactor || !pc) return {};
-    const std::int32_t before = pc->hp;
-    const std::int64_t amount = std::int64_t(n) + platform::core::truncTo<std::int32_t>(pc->max_hp * fraction);
-    pc->increase_hp(static_cast<std::int32_t>(std::clamp<std::int64_t>(amount, INT32_MIN, INT32_MAX)));
-    return Consts::state().CHAR_NAME + (pc->hp > before ? " feels warm inside." : " doesn't feel any different.");
-}
+}  // namespace
 
 ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
-    c.staticMethod("rammb", &OrvintEngine::rammb)
-        .staticMethod("nearObjectSwitch", &OrvintEngine::nearObjectSwitch)
-        .staticMethod("updateBar_hp", &OrvintEngine::updateBar_hp)
-        .staticMethod("updateBar_mv", &OrvintEngine::updateBar_mv)
-        .staticMethod("player_hp", &OrvintEngine::player_hp)
-        .staticMethod("player_mv", &OrvintEngine::player_mv)
-        .staticMethod("playerSkillLevel", &OrvintEngine::playerSkillLevel)
-        .staticMethod("object_heal", &OrvintEngine::object_heal)
-        .staticMethod("initializePlayer", &Player::initialize);
+    auto& s = OrvintEngine::state();
+    using E = OrvintEngine;
+
+    // ---- variables ----
+    c.staticField("r17calls", &s.r17calls)
+        .staticField("current_wall_id", &s.current_wall_id)
+        .staticField("current_sub_id", &s.current_sub_id)
+        .staticField("tp", &s.tp)
+        .staticField("DLit", &s.DLit)
+        .staticField("memused", &s.memused);
+
+    // ---- frame: lifecycle, errors, world queries ----
+    add(c, "bootup", &E::bootup);
+    add(c, "restart", &E::restart);
+    add(c, "newIsometricScene", &E::newIsometricScene);
+    add(c, "getStartMap", &E::getStartMap);
+    add(c, "beginGame", &E::beginGame);
+    add(c, "worldUpdate", &E::worldUpdate);
+    add(c, "gravityIteration", &E::gravityIteration);
+    add(c, "velocityIteration", &E::velocityIteration);
+    add(c, "MDSUpdate", &E::MDSUpdate);
+    add(c, "renderScene", &E::renderScene);
+    add(c, "errorState", &E::errorState);
+    add(c, "hasErrors", &E::hasErrors);
+    add(c, "errors", &E::errors);
+    add(c, "errorCodes", &E::errorCodes);
+    add(c, "resetErrors", &E::resetErrors);
+    add(c, "userError", &E::userError);
+    add(c, "currentMap", &E::currentMap);
+    add(c, "drawStackPopulation", &E::drawStackPopulation);
+    add(c, "getDimension", &E::getDimension);
+    add(c, "getTileDimension", &E::getTileDimension);
+
+    // ---- messages, prompt and sound ----
+    add(c, "clearMessages", &E::clearMessages);
+    add(c, "updateMessages", &E::updateMessages);
+    add(c, "getMessages", &E::getMessages);
+    add(c, "clearPrompt", &E::clearPrompt);
+    add(c, "updatePrompt", &E::updatePrompt);
+    add(c, "getPrompt", &E::getPrompt);
+    add(c, "send_to_char", &E::send_to_char);
+    add(c, "send_to_char_gb", &E::send_to_char_gb);
+    add(c, "promptSize", &E::promptSize);
+    add(c, "jukebox_enableClock", &E::jukebox_enableClock);
+    add(c, "jukebox_reset", &E::jukebox_reset);
+    add(c, "vjbPlay", &E::vjbPlay);
+    add(c, "soundEvent", &E::soundEvent);
+    add(c, "setCurrentSound", &E::setCurrentSound);
+    add(c, "vsedit_numTracks", &E::vsedit_numTracks);
+    add(c, "vsedit_setCoefficient", &E::vsedit_setCoefficient);
+    add(c, "vsedit_getCoefficient", &E::vsedit_getCoefficient);
+    add(c, "vsedit_getFilename", &E::vsedit_getFilename);
+    add(c, "vsedit_playVS", &E::vsedit_playVS);
+    add(c, "vsedit_export", &E::vsedit_export);
+    add(c, "updateBar_hp", &E::updateBar_hp);
+    add(c, "updateBar_mv", &E::updateBar_mv);
+
+    // ---- map editor (later) ----
+
+    // ---- navigation graphs (later) ----
+
+    // ---- player, inventory and objects ----
+    add(c, "player_hp", &E::player_hp);
+    add(c, "player_mv", &E::player_mv);
+    add(c, "playerSkillLevel", &E::playerSkillLevel);
+    add(c, "object_heal", &E::object_heal);
+    add(c, "nearObjectSwitch", &E::nearObjectSwitch);
+    add(c, "initializePlayer", &Player::initialize);
     // The player's blow; it lands only while the player is in "attack".
-    c.staticMethod("do_strike", &Player::do_strike);
-    // The inventory's forwarders for the scripts: the player's operations of the same names.
-    c.staticMethod("equip", &Player::equip)
-        .staticMethod("unequip", &Player::unequip)
-        .staticMethod("typeIsEquipped", &Player::typeIsEquipped)
-        .staticMethod("firstTypeEquipped", &Player::firstTypeEquipped)
-        .staticMethod("addInventory", &Player::addInventory)
-        .staticMethod("addInventoryByName", &Player::addInventoryByName)
-        .staticMethod("removeInventory", &Player::removeInventory)
-        .staticMethod("removeInventoryByName", &Player::removeInventoryByName)
-        .staticMethod("hasInventory", &Player::hasInventory)
-        .staticMethod("hasInventoryByName", &Player::hasInventoryByName)
-        .staticMethod("countInventory", &Player::countInventory)
-        .staticMethod("countInventoryByName", &Player::countInventoryByName)
-        .staticMethod("getInventoryDisplayList", &Player::getInventoryDisplayList, {platform::core::Dynamic()})
-        .staticMethod("getInventoryDisplayListFilteredByType", &Player::getInventoryDisplayListFilteredByType)
-        .staticMethod("inventoryAsList", &Player::inventoryAsList)
-        .staticMethod("savableInventoryAsList", &Player::savableInventoryAsList)
-        .staticMethod("setInventoryFromList", &Player::setInventoryFromList)
-        .staticMethod("zapInventory", &Player::zapInventory)
-        .staticMethod("getStatFromInventory", &Player::getStatFromInventory)
-        .staticMethod("setStatFromInventory", &Player::setStatFromInventory);
+    add(c, "do_strike", &Player::do_strike);
+    // The inventory's forwarders: the player's operations of the same names.
+    add(c, "equip", &Player::equip);
+    add(c, "unequip", &Player::unequip);
+    add(c, "typeIsEquipped", &Player::typeIsEquipped);
+    add(c, "firstTypeEquipped", &Player::firstTypeEquipped);
+    add(c, "addInventory", &Player::addInventory);
+    add(c, "addInventoryByName", &Player::addInventoryByName);
+    add(c, "removeInventory", &Player::removeInventory);
+    add(c, "removeInventoryByName", &Player::removeInventoryByName);
+    add(c, "hasInventory", &Player::hasInventory);
+    add(c, "hasInventoryByName", &Player::hasInventoryByName);
+    add(c, "countInventory", &Player::countInventory);
+    add(c, "countInventoryByName", &Player::countInventoryByName);
+    c.staticMethod("getInventoryDisplayList", &Player::getInventoryDisplayList, {Dynamic()});
+    add(c, "getInventoryDisplayListFilteredByType", &Player::getInventoryDisplayListFilteredByType);
+    add(c, "inventoryAsList", &Player::inventoryAsList);
+    add(c, "savableInventoryAsList", &Player::savableInventoryAsList);
+    add(c, "setInventoryFromList", &Player::setInventoryFromList);
+    add(c, "zapInventory", &Player::zapInventory);
+    add(c, "getStatFromInventory", &Player::getStatFromInventory);
+    add(c, "setStatFromInventory", &Player::setStatFromInventory);
     // The lantern, as the HUD reads it.
-    c.staticMethod("player_light_equipped", &Player::light_equipped)
-        .staticMethod("player_max_light", &Player::max_light)
-        .staticMethod("player_light", &Player::current_light);
-    // The prompt and the labels, as the HUD's message handler steps and reads them; the facade's
-    // senders always send type 0.
-    c.rawStaticMethod("send_to_char_gb",
-                      [](platform::core::DynamicArray& args) {
-                          VPrompt::send_to_char_gb(args.empty() || args[0].isNull() ? "" : args[0].toString());
-                          return platform::core::Dynamic();
-                      })
-        .rawStaticMethod("send_to_char", [](platform::core::DynamicArray&) { return platform::core::Dynamic(); })
-        .staticMethod("getPrompt", &VPrompt::get_prompt)
-        .staticMethod("updatePrompt", &VPrompt::update_prompt)
-        .staticMethod("clearPrompt", &VPrompt::clear_prompt)
-        .staticMethod("getMessages", &VLabel::get_messages)
-        .staticMethod("updateMessages", &VLabel::update_messages)
-        .staticMethod("clearMessages", &VLabel::clear_messages);
+    add(c, "player_light_equipped", &Player::light_equipped);
+    add(c, "player_max_light", &Player::max_light);
+    add(c, "player_light", &Player::current_light);
+
+    // ---- assets, map processing and scene loading (later) ----
+
+    // ---- isometric actors ----
+    add(c, "isIsometric", &E::isIsometric);
+    add(c, "makeActorIsometric", &E::makeActorIsometric);
+    add(c, "makeActorIsometric2", &E::makeActorIsometric2);
+    add(c, "setWallBit", &E::setWallBit);
+    add(c, "getDiffuse", &E::getDiffuse);
+    add(c, "setDiffuse", &E::setDiffuse);
+    add(c, "setImageActor", &E::setImageActor);
+    add(c, "getImageActor", &E::getImageActor);
+    add(c, "setImageActor2", &E::setImageActor2);
+    add(c, "getImageActor2", &E::getImageActor2);
+    add(c, "setImageActorAnimation", &E::setImageActorAnimation);
+    add(c, "getImageActorAnimation", &E::getImageActorAnimation);
+    add(c, "gridActorPosition", &E::gridActorPosition);
+    add(c, "setActorPosition", &E::setActorPosition);
+    add(c, "gridActorVelocity", &E::gridActorVelocity);
+    add(c, "setActorVelocity", &E::setActorVelocity);
+    add(c, "getIsometricGravity", &E::getIsometricGravity);
+    add(c, "setIsometricGravity", &E::setIsometricGravity);
+    add(c, "zzCollision", &E::zzCollision);
+    add(c, "newZCollisionListenerAC", &E::newZCollisionListenerAC);
+    add(c, "newZCollisionListenerAT", &E::newZCollisionListenerAT);
+    add(c, "newZCollisionListenerAG", &E::newZCollisionListenerAG);
+    add(c, "zMinBound", &E::zMinBound);
+    add(c, "zMaxBound", &E::zMaxBound);
+    add(c, "setZMinBound", &E::setZMinBound);
+    add(c, "setZMaxBound", &E::setZMaxBound);
+    add(c, "isOnFloor", &E::isOnFloor);
+    add(c, "zGravity", &E::zGravity);
+    add(c, "setZGravity", &E::setZGravity);
+    add(c, "zFloor", &E::zFloor);
+    add(c, "setZFloor", &E::setZFloor);
+    add(c, "setVisibility", &E::setVisibility);
+    add(c, "setLightBlocker", &E::setLightBlocker);
+    add(c, "isLightBlocker", &E::isLightBlocker);
+    add(c, "getOffset", &E::getOffset);
+    add(c, "setOffset", &E::setOffset);
+    add(c, "setDrawStackOffset", &E::setDrawStackOffset);
+    add(c, "getDrawStackOffset", &E::getDrawStackOffset);
+    add(c, "getOriginX", &E::getOriginX);
+    add(c, "getOriginY", &E::getOriginY);
+    add(c, "setOriginX", &E::setOriginX);
+    add(c, "setOriginY", &E::setOriginY);
+    add(c, "setFloor", &E::setFloor);
+    add(c, "getFloor", &E::getFloor);
+    add(c, "setSloped", &E::setSloped);
+    add(c, "setSlopeX", &E::setSlopeX);
+    add(c, "setSlopeY", &E::setSlopeY);
+    add(c, "setIntX", &E::setIntX);
+    add(c, "setIntY", &E::setIntY);
+    add(c, "firstFloorBelow", &E::firstFloorBelow);
+    add(c, "layerToFloor", &E::layerToFloor);
+
+    // ---- actor lighting (later) ----
+
+    // ---- sectors, camera and line of sight (later) ----
+
+    // ---- coordinate conversions and geometry ----
+    add(c, "xSceneAtRC", &E::xSceneAtRC);
+    add(c, "ySceneAtRC", &E::ySceneAtRC);
+    add(c, "xSceneAtGridXYZ", &E::xSceneAtGridXYZ);
+    add(c, "ySceneAtGridXYZ", &E::ySceneAtGridXYZ);
+    add(c, "xGridAtSceneXYZ", &E::xGridAtSceneXYZ);
+    add(c, "yGridAtSceneXYZ", &E::yGridAtSceneXYZ);
+    add(c, "columnAtSceneXY", &E::columnAtSceneXY);
+    add(c, "rowAtSceneXY", &E::rowAtSceneXY);
+    add(c, "columnAtGridX", &E::columnAtGridX);
+    add(c, "rowAtGridY", &E::rowAtGridY);
+    add(c, "levelAtGridZ", &E::levelAtGridZ);
+    add(c, "sceneAngleToGrid", &E::sceneAngleToGrid);
+    add(c, "gridAngleToScene", &E::gridAngleToScene);
+    add(c, "linesIntersect", &E::linesIntersect);
+    add(c, "intersect_s", &E::intersect_s);
+    add(c, "intersect_t", &E::intersect_t);
+    add(c, "pointInQuadrilateral", &E::pointInQuadrilateral);
+    add(c, "clipQuadrilateralAsArray", &E::clipQuadrilateralAsArray);
+    add(c, "bsCover", &E::bsCover);
+    add(c, "bsCoverList", &E::bsCoverList);
+    add(c, "randomNormal", &E::randomNormal);
+
+    // ---- map, sector, light and wall inspection (later) ----
+
+    // ---- diagnostics ----
+    add(c, "rammb", &E::rammb);
+    add(c, "ncomma", &E::ncomma);
+    add(c, "quadCoverTest", &E::quadCoverTest);
 }

@@ -186,6 +186,14 @@ struct BadIso {
 };
 
 const BadIso kBad[] = {
+    {"TrackWithoutFilename", "iso/sounds.toml", "filename = \"sfx/door-open\"\n", "",
+     "iso/sounds.toml:6: asset[0].track[0].filename: missing; the loader needs \"filename\""},
+    {"CoeffOfFiveNumbers", "iso/sounds.toml", "coeff = [1, -0.5, 0, 0, 0, 0]", "coeff = [1, -0.5, 0, 0, 0]",
+     "iso/sounds.toml:8: asset[0].track[0].coeff: six numbers: a, b, c, d, e, f"},
+    {"CoeffOfSevenNumbers", "iso/sounds.toml", "coeff = [1, -0.5, 0, 0, 0, 0]", "coeff = [1, -0.5, 0, 0, 0, 0, 0]",
+     "iso/sounds.toml:8: asset[0].track[0].coeff: six numbers: a, b, c, d, e, f"},
+    {"CoeffEntryThatIsNoNumber", "iso/sounds.toml", "coeff = [1, -0.5, 0, 0, 0, 0]", "coeff = [1, \"loud\", 0, 0, 0, 0]",
+     "iso/sounds.toml:8: asset[0].track[0].coeff[1]: expected a number"},
     {"TileDepthNotAMultipleOfTheSize", "iso/maps/MapA.toml", "tile = [16, 32]", "tile = [32, 16]",
      "iso/maps/MapA.toml:9: tile: the tile depth 16 is no whole multiple of the tile size 32"},
     {"LightModelOutsideTheFour", "iso/planes.toml", "lightmodel = 17", "lightmodel = 12",

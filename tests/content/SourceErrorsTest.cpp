@@ -212,6 +212,59 @@ TEST(SourceErrors, AnEffectNeedsAnAtlasAboveZero) {
     }
 }
 
+// The "Jukebox" behaviour's attributes are the class's: declared with another type, or with a
+// "Music Channel" that is none of the 32 channels, as a default or where a scene attaches it, the
+// content is refused with the file, the line and the key.
+TEST(SourceErrors, JukeboxAttributesKeepTheClassesTypesAndChannels) {
+    const std::string jukebox = "\n[[behavior]]\nid = 406\nname = \"Jukebox\"\nclass = \"scripts.Design_406_406_Jukebox2\"\n"
+                                "\n[[behavior.attribute]]\nid = 2\nname = \"_MusicChannel\"\nfullname = \"Music Channel\"\n"
+                                "type = \"number\"\ndefault = 31\n"
+                                "\n[[behavior.attribute]]\nid = 12\nname = \"_LoopMusic\"\nfullname = \"Loop Music\"\n"
+                                "type = \"bool\"\ndefault = false\n";
+    const std::string attach = "[[behavior]]\nbehavior = \"Jukebox\"\nvalues = { ";
+    const auto swapped = [&](const std::string& find, const std::string& replace) {
+        std::string text = jukebox;
+        return text.replace(text.find(find), find.size(), replace);
+    };
+    struct Case {
+        const char* name;
+        std::string behaviors;    // appended to behaviors.toml
+        std::string values;       // "" attaches nothing to the start scene
+        const char* message;      // nullptr: the content is taken
+    };
+    const Case cases[] = {
+        {"AsDeclared", jukebox, "\"Music Channel\" = 4, \"Loop Music\" = true", nullptr},
+        {"ChannelAbove31", jukebox, "\"Music Channel\" = 32",
+         "scenes/start.toml:13: behavior[1].values.Music Channel: \"Music Channel\" 32 is outside 0..31, the engine's sound channels"},
+        {"ChannelBelow0", jukebox, "_MusicChannel = -1", "scenes/start.toml:13: behavior[1].values._MusicChannel: \"Music Channel\" -1"},
+        {"DefaultChannelOutside", swapped("default = 31", "default = 40"), "",
+         "behaviors.toml:71: behavior[3].attribute[0].default: \"Music Channel\" 40 is outside 0..31"},
+        {"ChannelDeclaredAsText", swapped("type = \"number\"\ndefault = 31", "type = \"text\""), "",
+         "behaviors.toml:71: behavior[3].attribute[0].type: \"Music Channel\" of scripts.Design_406_406_Jukebox2 is of type "
+         "\"number\", \"float\", \"int\", not \"text\""},
+        {"LoopMusicDeclaredAsNumber", swapped("type = \"bool\"\ndefault = false", "type = \"int\""), "",
+         "behaviors.toml:78: behavior[3].attribute[1].type: \"Loop Music\" of scripts.Design_406_406_Jukebox2 is of type "
+         "\"bool\", \"boolean\", not \"int\""},
+        {"LoopMusicGivenAsText", jukebox, "\"Loop Music\" = \"yes\"",
+         "scenes/start.toml:13: behavior[1].values.Loop Music: attribute of type \"bool\" needs a boolean"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        copyTree(fixtureDir(), dir.path());
+        ASSERT_TRUE(editFile(dir / "behaviors.toml", "", c.behaviors));
+        if (!c.values.empty()) {
+            ASSERT_TRUE(editFile(dir / "scenes/start.toml", "[[layer]]", attach + c.values + " }\n\n[[layer]]"));
+        }
+        if (c.message) {
+            expectRefused(dir.path(), c.message);
+            continue;
+        }
+        gamedata::Content content = gamedata::loadContent(dir.path().string());
+        EXPECT_EQ(content.behaviors.back().name, "Jukebox");
+    }
+}
+
 // Tile data the isometric floor builder would report (a word with two "=" before the first
 // "actor=" word) is refused with the file, the line and the tile; the builder never reads the
 // words after the actor's, so those pass.

@@ -8,6 +8,12 @@
 #include <vector>
 
 #include "../support/ChildProcess.h"
+#include "../support/TempDir.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -22,6 +28,47 @@ TEST(EndToEnd, HeadlessRunForFiveFrames) {
     if (access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0) {
         EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     }
+}
+
+TEST(EndToEnd, AHeadlessRunWritesWhatItPlayedAsFloatStereo) {
+    const testsupport::TempDir dir("orvint-e2e-audio");
+    const std::string wav = (dir / "run.wav").string();
+    std::string out;
+    ASSERT_EQ(run({ORVINT, "--headless", "--frames", "130", "--data-dir", ORVINT_GAME_DIR, "--audio-out", wav}, out), 0)
+        << out;
+    EXPECT_NE(out.find("audio written to " + wav + " (88200 frames)"), std::string::npos) << out;
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // 130 frames at 65 a second: two seconds at 44100, 8 bytes a frame, after a 58-byte header.
+    ASSERT_EQ(b.size(), 58u + 88200u * 8u);
+    auto u32 = [&](std::size_t at) {
+        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+    };
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(b[20] | (b[21] << 8), 3) << "IEEE float";
+    EXPECT_EQ(b[22] | (b[23] << 8), 2) << "stereo";
+    EXPECT_EQ(u32(24), 44100u);
+    EXPECT_EQ(b[34] | (b[35] << 8), 32) << "bits a sample";
+    EXPECT_EQ(u32(54), 88200u * 8u) << "data size";
+
+    // A file that cannot be made is a usage error, said in one line.
+    EXPECT_EQ(run({ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_GAME_DIR, "--audio-out",
+                   (dir / "no/such/run.wav").string()},
+                  out),
+              2)
+        << out;
+    EXPECT_NE(out.find("cannot write the audio capture"), std::string::npos) << out;
+
+    // In a window the device plays: the switch says so and writes nothing.
+    WindowedRun r;
+    const std::string windowed = (dir / "windowed.wav").string();
+    ASSERT_NO_FATAL_FAILURE(runWindowed({ORVINT, "--data-dir", ORVINT_GAME_DIR, "--audio-out", windowed}, r));
+    EXPECT_NE(r.output.find("--audio-out is for headless runs; the sound device plays and " + windowed +
+                            " is not written"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(windowed));
 }
 
 TEST(EndToEnd, SwitchesWithoutAGame) {

@@ -41,6 +41,11 @@ TEST(ProgramOptions, Switches) {
     EXPECT_EQ(parse({"--scene", "40"}).scene, 40);
     EXPECT_EQ(parse({"--scene=0"}).scene, 0);
     EXPECT_NE(ProgramOptions::usage("orvint").find("--scene ID"), std::string::npos);
+
+    EXPECT_TRUE(o.audioOut.empty()) << "no capture unless asked";
+    EXPECT_EQ(parse({"--audio-out", "run.wav"}).audioOut, "run.wav");
+    EXPECT_EQ(parse({"--audio-out=/tmp/a b.wav"}).audioOut, "/tmp/a b.wav");
+    EXPECT_NE(ProgramOptions::usage("orvint").find("--audio-out FILE"), std::string::npos);
 }
 
 TEST(ProgramOptions, BadSwitchesNameTheProblem) {
@@ -68,6 +73,8 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
         {{"--scene", "-1"}, "not \"-1\""},
         {{"--scene", "40x"}, "not \"40x\""},
         {{"--scene", "99999999999"}, "not \"99999999999\""},
+        {{"--audio-out"}, "--audio-out needs a file name"},
+        {{"--audio-out="}, "--audio-out needs a file name"},
     };
     for (const auto& c : cases) {
         try {

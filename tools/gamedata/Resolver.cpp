@@ -23,6 +23,67 @@ const std::vector<Group>& builtInGroups() {
 
 std::string show(const Ref& r) { return r.byName ? "\"" + r.name + "\"" : std::to_string(r.id); }
 
+// Attributes whose kind a script class fixes: the scripts read them as that kind, and a number
+// outside its range names nothing the engine has. A behaviour of such a class may declare fewer
+// attributes (the class keeps its own defaults), but none of another type.
+struct ScriptAttribute {
+    const char* field;
+    const char* display;
+    std::vector<std::string> types;
+    double low = -1e300, high = 1e300;
+    const char* range = "";  // what the range is, for the message
+};
+
+const std::vector<ScriptAttribute>* scriptAttributes(const std::string& classname) {
+    static const std::vector<std::string> NUMBER = {"number", "float", "int"}, FLAG = {"bool", "boolean"},
+                                          SOUND = {"sound"}, LIST = {"list"}, ACTOR = {"actor"};
+    static const std::map<std::string, std::vector<ScriptAttribute>> classes = {
+        {"scripts.Design_406_406_Jukebox2",
+         {{"_SFXPlaylist", "SFX Playlist", LIST},
+          {"_NoRepeatDelay", "No Repeat Delay", NUMBER},
+          {"_MusicChannel", "Music Channel", NUMBER, 0, 31, "the engine's sound channels"},
+          {"_AutoplayTrack", "Autoplay Track", SOUND},
+          {"_PlayTrackonSceneLoad", "Play Track on Scene Load", FLAG},
+          {"_LastTrack", "Last Track", SOUND},
+          {"_TrackRequested", "Track Requested", FLAG},
+          {"_RefreshTrackRate", "Refresh Track Rate", NUMBER},
+          {"_ForceRestart", "Force Restart", FLAG},
+          {"_UseBackupTrack", "Use Backup Track", FLAG},
+          {"_BackupTrack", "Backup Track", SOUND},
+          {"_UsingBackupTrack", "Using Backup Track", FLAG},
+          {"_LoopMusic", "Loop Music", FLAG},
+          {"_rnd", "rnd", NUMBER},
+          {"_LoopOnce", "Loop Once", FLAG},
+          {"_MasterVolume", "Master Volume", NUMBER},
+          {"_Distance", "Distance", NUMBER},
+          {"_DistanceMultiplier", "Distance Multiplier", NUMBER},
+          {"_Player", "Player", ACTOR},
+          {"_SoundData", "Sound Data", LIST},
+          {"_ch", "ch", NUMBER},
+          {"_Channels", "Channels", LIST},
+          {"_y", "y", NUMBER},
+          {"_x", "x", NUMBER},
+          {"_z", "z", NUMBER},
+          {"_level", "level", NUMBER}}},
+    };
+    auto it = classes.find(classname);
+    return it == classes.end() ? nullptr : &it->second;
+}
+
+const ScriptAttribute* scriptAttribute(const std::string& classname, const std::string& field) {
+    const auto* list = scriptAttributes(classname);
+    if (!list) return nullptr;
+    for (const auto& a : *list)
+        if (a.field == field) return &a;
+    return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "\"" : ", \"") + w + "\"";
+    return out;
+}
+
 struct Resolver {
     explicit Resolver(Content& content) : c(content) {}
     Content& c;
@@ -191,6 +252,12 @@ struct Resolver {
                 if (!ids.insert(a.id).second) fail(Where{w.file, w.line, w.key + ".id"}, "duplicate attribute id " + std::to_string(a.id));
                 if (!names.insert(a.name).second) fail(Where{w.file, w.line, w.key + ".name"}, "duplicate attribute name \"" + a.name + "\"");
                 checkType(a.type, Where{w.file, w.line, w.key + ".type"});
+                if (const ScriptAttribute* fixed = scriptAttribute(b.classname, a.name)) {
+                    if (std::find(fixed->types.begin(), fixed->types.end(), a.type) == fixed->types.end())
+                        fail(Where{w.file, w.line, w.key + ".type"},
+                             "\"" + std::string(fixed->display) + "\" of " + b.classname + " is of type " +
+                                 joined(fixed->types) + ", not \"" + a.type + "\"");
+                }
             }
         }
     }
@@ -294,6 +361,7 @@ struct Resolver {
                 v.attributeId = d->id;
                 v.type = d->type;
                 v.value = typed(d->type, v.value, v.where);
+                checkRange(def.classname, d->name, v.value, v.where);
             }
             std::sort(a.values.begin(), a.values.end(),
                       [](const AttachedValue& x, const AttachedValue& y) { return x.attributeId < y.attributeId; });
@@ -302,8 +370,23 @@ struct Resolver {
 
     void behaviorDefaults() {
         for (auto& b : c.behaviors)
-            for (auto& a : b.attributes)
-                a.defaultValue = typed(a.type, a.defaultValue, Where{a.where.file, a.where.line, a.where.key + ".default"});
+            for (auto& a : b.attributes) {
+                const Where w{a.where.file, a.where.line, a.where.key + ".default"};
+                a.defaultValue = typed(a.type, a.defaultValue, w);
+                checkRange(b.classname, a.name, a.defaultValue, w);
+            }
+    }
+
+    // A number of an attribute that its script class holds to a range.
+    static void checkRange(const std::string& classname, const std::string& field, const Value& v, const Where& w) {
+        const ScriptAttribute* fixed = scriptAttribute(classname, field);
+        if (!fixed || (v.kind != Value::Kind::Int && v.kind != Value::Kind::Float)) return;
+        const double x = v.kind == Value::Kind::Int ? v.i : v.f;
+        if (x >= fixed->low && x <= fixed->high) return;
+        std::ostringstream text;
+        text << "\"" << fixed->display << "\" " << x << " is outside " << fixed->low << ".." << fixed->high
+             << ", " << fixed->range;
+        fail(w, text.str());
     }
 
     void resources() {

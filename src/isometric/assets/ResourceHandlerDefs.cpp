@@ -9,9 +9,14 @@
 #include "isometric/actor/VActorType.h"
 #include "isometric/sound/VJukebox.h"
 #include "isometric/resource/VSound.h"
+#include "platform/core/Error.h"
+#include "platform/core/Dynamic.h"
 #include "platform/core/Trace.h"
 
 #include <pugixml.hpp>
+
+#include <cmath>
+#include <string_view>
 
 using namespace asset_values;
 
@@ -24,6 +29,15 @@ std::vector<std::string> namesOf(const auto& list) {
         if (r) out.push_back(r->name);
     }
     return out;
+}
+
+// "nan" in any case, signed or not, as strtod reads it.
+bool spellsNaN(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    if (t.size() < 3) return false;
+    auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    return lower(t[0]) == 'n' && lower(t[1]) == 'a' && lower(t[2]) == 'n';
 }
 
 // A ".png" value names an image that must have loaded already.
@@ -112,10 +126,17 @@ void ResourceHandler::readSound(const std::string& file, const std::string&, con
                 return report(file, "RHD9",
                               "filename \"" + *fileName + "\" coeff incorrect string in sound \"" + *name + "\".");
             }
-            // A piece that is no number keeps that coefficient's default.
+            // Each piece as strtod reads it: its longest number prefix, NaN without one (a NaN
+            // gain plays silent). Only a piece that does not spell NaN is worth a trace.
             std::vector<double>* curve[6] = {&sound->a, &sound->b, &sound->c, &sound->d, &sound->e, &sound->f};
             for (std::size_t i = 0; i < 6; ++i) {
-                if (auto v = AssetXml::numberIn(file, child, "coeff entry", pieces[i])) curve[i]->back() = *v;
+                const double v = platform::core::parseNumberPrefix(pieces[i]);
+                if (std::isnan(v) && !spellsNaN(pieces[i])) {
+                    platform::core::contentFault("ResourceHandler",
+                                                 "In file \"" + file + "\", <track> coeff entry \"" + pieces[i] +
+                                                     "\" is not a number; NaN is used.");
+                }
+                curve[i]->back() = v;
             }
         }
         // A volume factor scales a gain of 0 to 1: below 0 it is no volume.

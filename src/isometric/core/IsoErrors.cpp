@@ -24,12 +24,14 @@ void IsoErrors::record(const std::string& code, const std::string& text) {
     if (s.errorCodes.size() < MAX_ERRORS) {
         s.errorStrings.push_back(text);
         s.errorCodes.push_back(code);
-        return;
+    } else {
+        ++s.dropped;
     }
-    if (s.dropped++ == 0) {
-        s.errorStrings.push_back(std::string(DROPPED_CODE) + ": further errors dropped");
-        s.errorCodes.push_back(DROPPED_CODE);
-    }
+}
+
+std::size_t IsoErrors::reportCount() {
+    const auto& s = state();
+    return s.errorCodes.size() + s.dropped;
 }
 
 void IsoErrors::reset() {

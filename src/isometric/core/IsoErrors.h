@@ -10,10 +10,9 @@
 
 class IsoErrors {
 public:
-    // A fault repeated every step must not grow memory for ever: past this many entries one
-    // `DROPPED_CODE` entry is kept and the rest are traced only.
+    // A fault repeated every step must not grow memory for ever: past this many entries the
+    // reports are traced and counted, not kept.
     static constexpr std::size_t MAX_ERRORS = 1000;
-    static constexpr const char* DROPPED_CODE = "IE00";
 
     struct State {
         // Set by the first error since the last reset, with that error's text.
@@ -27,6 +26,9 @@ public:
     };
     static State& state();
     static void resetStatics();
+
+    // Every error since the last reset, the kept ones and those past the cap.
+    static std::size_t reportCount();
 
     // Traces "OrvintEngine Error " + code + ": " + message and keeps code + ": " + message. The
     // caller goes on with its own neutral result.

@@ -75,6 +75,13 @@ ORVINT_REGISTER_CLASS(VSound, "VSound", platform::core::Object) {
         .field("f", &VSound::f)
         .method("addTrack", &VSound::addTrack)
         .method("copy", &VSound::copy)
+        .rawMethod("gain",
+                   [](VSound& s, platform::core::DynamicArray& args) {
+                       // A track index from a script: whole, NaN 0; one below 0 reads no entry.
+                       auto arg = [&](std::size_t i) { return i < args.size() ? args[i].numberOrZero() : 0.0; };
+                       const auto i = platform::core::truncTo<std::int64_t>(arg(0));
+                       return platform::core::Dynamic(i < 0 ? 0.0 : s.gain(static_cast<std::size_t>(i), arg(1)));
+                   })
         .staticMethod("readTrack", &VSound::readTrack)
         .staticMethod("volumeCopy", &VSound::volumeCopy);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::core::Dynamic;
@@ -20,9 +21,30 @@ namespace {
 
 constexpr const char* CLASS = "VJukebox";
 
-bool inUse(std::int32_t channel) {
-    const auto& marks = VJukebox::state().channelsInUse;
-    return channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)];
+// The engine has channels 0..31 and no more: a script that widens NUM_CHANNELS reaches no further.
+constexpr std::int32_t ENGINE_CHANNELS = 32;
+
+std::int32_t effectChannels() { return std::clamp(VJukebox::state().NUM_CHANNELS, 0, ENGINE_CHANNELS); }
+
+platform::core::ArrayPtr sceneListeners() {
+    com::quorbel::Engine* e = Script::engine();
+    return e ? e->whenUpdatedListeners.getArray() : nullptr;
+}
+
+// The behaviour's channels, empty once its scene has gone (then the record is dropped too).
+std::uint32_t behaviourMask(VJukebox::State& s) {
+    if (s.behaviourChannels != 0 && s.behaviourScene.lock() != sceneListeners()) s.behaviourChannels = 0;
+    return s.behaviourChannels;
+}
+
+// One bit per effect channel either jukebox holds: the channel scans read the state once, as
+// every play asks them.
+std::uint32_t takenMask() {
+    auto& s = VJukebox::state();
+    std::uint32_t mask = behaviourMask(s);
+    const std::size_t n = std::min<std::size_t>(s.channelsInUse.size(), ENGINE_CHANNELS);
+    for (std::size_t i = 0; i < n; ++i) mask |= std::uint32_t(s.channelsInUse[i]) << i;
+    return mask;
 }
 
 std::string textOf(const VJukebox::Track& sound) { return sound ? sound->toString() : std::string("null"); }
@@ -46,18 +68,24 @@ void VJukebox::initialize() {
     auto& s = state();
     if (s.initialized) return;
     TRACE_CLASS(CLASS, "Jukebox Initialized");
-    s.channelsInUse.assign(static_cast<std::size_t>(s.NUM_CHANNELS), false);
+    // A bank widened by a script still has no mark past the engine's channels.
+    s.channelsInUse.assign(static_cast<std::size_t>(effectChannels()), false);
     enableClock();
     s.initialized = true;
 }
 
 void VJukebox::enableClock() {
-    com::quorbel::Engine* e = Script::engine();
-    if (!e || !e->whenUpdatedListeners.isArray()) return;
-    e->whenUpdatedListeners.push(Dynamic::function([](DynamicArray&) {
-        VJukebox::update();
-        return Dynamic();
-    }));
+    const auto listeners = sceneListeners();
+    if (!listeners) return;
+    auto& s = state();
+    if (!s.clock.isFunction()) {
+        s.clock = Dynamic::function([](DynamicArray&) {
+            VJukebox::update();
+            return Dynamic();
+        });
+    }
+    if (std::any_of(listeners->begin(), listeners->end(), [&](const Dynamic& d) { return d == s.clock; })) return;
+    listeners->push_back(s.clock);
 }
 
 void VJukebox::reset() {
@@ -68,25 +96,72 @@ void VJukebox::reset() {
 void VJukebox::update() {
     // A release removes its container from the list: walk a copy so that every container of the
     // tick's start is counted down exactly once.
-    const auto snapshot = state().channels;
+    auto& s = state();
+    auto& snapshot = s.tickScratch;
+    snapshot = s.channels;
     for (const auto& c : snapshot) {
         --c->repeatExpiry;
         --c->expiry;
         if (c->expiry < 0) c->done();
     }
+    // The copies go now: a released container should not outlive its tick.
+    snapshot.clear();
 }
 
 std::int32_t VJukebox::nextChannel() {
-    for (std::int32_t i = 0; i < state().NUM_CHANNELS; ++i) {
-        if (!inUse(i)) return i;
+    const std::uint32_t taken = takenMask();
+    const std::int32_t n = effectChannels();
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!((taken >> i) & 1u)) return i;
     }
     return -1;
 }
 
 std::int32_t VJukebox::channelsAvailable() {
-    std::int32_t n = 0;
-    for (std::int32_t i = 0; i < state().NUM_CHANNELS; ++i) n += !inUse(i);
-    return n;
+    const std::uint32_t taken = takenMask();
+    const std::int32_t n = effectChannels();
+    std::int32_t free = 0;
+    for (std::int32_t i = 0; i < n; ++i) free += !((taken >> i) & 1u);
+    return free;
+}
+
+bool VJukebox::jukeboxHolds(std::int32_t channel) {
+    const auto& marks = state().channelsInUse;
+    return channel >= 0 && static_cast<std::size_t>(channel) < marks.size() && marks[static_cast<std::size_t>(channel)];
+}
+
+double VJukebox::channelVolume(double volume) { return volume > 0 ? std::min(volume, 1.0) : 0.0; }
+
+bool VJukebox::sfxMuted() {
+    com::quorbel::Engine* e = Script::engine();
+    return e && e->getGameAttribute("SFX Mute").asBoolean();
+}
+
+// --- the behaviour's channels ---
+
+bool VJukebox::behaviourHolds(std::int32_t channel) {
+    if (channel < 0 || channel >= ENGINE_CHANNELS) return false;
+    return (behaviourMask(state()) >> channel) & 1u;
+}
+
+void VJukebox::claimBehaviourChannel(std::int32_t channel) {
+    if (channel < 0 || channel >= ENGINE_CHANNELS) return;
+    auto& s = state();
+    const auto scene = sceneListeners();
+    if (s.behaviourScene.lock() != scene) s.behaviourChannels = 0;
+    s.behaviourScene = scene;
+    s.behaviourChannels |= 1u << channel;
+}
+
+void VJukebox::releaseBehaviourChannel(std::int32_t channel) {
+    if (channel < 0 || channel >= ENGINE_CHANNELS) return;
+    state().behaviourChannels &= ~(1u << channel);
+}
+
+void VJukebox::clearBehaviourChannels() {
+    auto& s = state();
+    s.behaviourChannels = 0;
+    s.behaviourScene.reset();
 }
 
 std::shared_ptr<VSoundContainer> VJukebox::playSFX(const Track& sound, double volume, double expiry,
@@ -96,26 +171,29 @@ std::shared_ptr<VSoundContainer> VJukebox::playSFX(const Track& sound, double vo
         TRACE_CLASS(CLASS, "Could not playSFX( ) sfx " + textOf(sound) + " out of channels.");
         return nullptr;
     }
-    double count = 0;
+    // Repeats count whole: NaN is 0 and infinities saturate, as every number from a script.
+    const std::int32_t limit = platform::core::truncTo<std::int32_t>(maxRepeats);
+    std::int32_t count = 0;
     for (const auto& c : state().channels) {
         if (c->track != sound) continue;
         if (c->repeatExpiry > 0) ++count;
-        if (count > maxRepeats) return nullptr;
+        if (count > limit) return nullptr;
     }
     return VSoundContainer::start(sound, channel, volume, expiry, maxRepeats);
 }
 
-void VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<double>& volumes, double expiry,
+bool VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<double>& volumes, double expiry,
                             double maxRepeats) {
     if (sounds.size() != volumes.size()) {
         IsoErrors::report("JB00", "Bad argument to multiPlaySFX( )");
-        return;
+        return false;
     }
     if (static_cast<std::size_t>(channelsAvailable()) < sounds.size()) {
         TRACE_CLASS(CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < sounds.size(); ++i) playSFX(sounds[i], volumes[i], expiry, maxRepeats);
+    return true;
 }
 
 void VJukebox::playPairSFX(const Track& first, const Track& second, double mix, double expiry, double maxRepeats) {
@@ -124,14 +202,20 @@ void VJukebox::playPairSFX(const Track& first, const Track& second, double mix, 
 
 void VJukebox::setSFXVolume(double volume) {
     state().masterSFXVolume = volume;
-    for (const auto& c : state().channels) Script::setVolumeForChannel(c->volume * volume, c->channel);
+    // Under "SFX Mute" the held effects stay silent: a master change must not unmute them.
+    const bool muted = sfxMuted();
+    for (const auto& c : state().channels) {
+        Script::setVolumeForChannel(muted && !c->isMusic() ? 0.0 : channelVolume(c->volume * volume), c->channel);
+    }
 }
 
 void VJukebox::setMusicVolume(double volume) {
     auto& s = state();
     s.masterMusicVolume = volume;
-    Script::setVolumeForChannel(volume, s.musicChannelPrimary);
-    Script::setVolumeForChannel(volume, s.musicChannelSecondary);
+    // Unclamped, as the music channels always were; only NaN, which would reach the mix, is 0.
+    const double v = std::isnan(volume) ? 0.0 : volume;
+    Script::setVolumeForChannel(v, s.musicChannelPrimary);
+    Script::setVolumeForChannel(v, s.musicChannelSecondary);
 }
 
 void VJukebox::playVSound(const std::shared_ptr<VSound>& sound, const std::vector<double>& volumes, double expiry,
@@ -169,9 +253,11 @@ ORVINT_REGISTER_STATICS(VJukebox, "VJukebox") {
         .staticField("channels", &s.channels)
         .staticProperty(
             "channelsInUse",
-            [] {
+            // Absent (null) until initialize makes the marks.
+            []() -> Dynamic {
                 const auto& marks = VJukebox::state().channelsInUse;
-                return std::vector<bool>(marks.begin(), marks.end());
+                if (marks.empty()) return Dynamic();
+                return platform::core::toDynamic(std::vector<bool>(marks.begin(), marks.end()));
             },
             nullptr)
         .staticField("masterSFXVolume", &s.masterSFXVolume)
@@ -185,6 +271,13 @@ ORVINT_REGISTER_STATICS(VJukebox, "VJukebox") {
         .staticMethod("channelsAvailable", &VJukebox::channelsAvailable)
         .staticMethod("setSFXVolume", &VJukebox::setSFXVolume)
         .staticMethod("setMusicVolume", &VJukebox::setMusicVolume)
+        .staticMethod("channelVolume", &VJukebox::channelVolume)
+        .staticMethod("sfxMuted", &VJukebox::sfxMuted)
+        .staticMethod("claimBehaviourChannel", &VJukebox::claimBehaviourChannel)
+        .staticMethod("releaseBehaviourChannel", &VJukebox::releaseBehaviourChannel)
+        .staticMethod("clearBehaviourChannels", &VJukebox::clearBehaviourChannels)
+        .staticMethod("behaviourHolds", &VJukebox::behaviourHolds)
+        .staticMethod("jukeboxHolds", &VJukebox::jukeboxHolds)
         .rawStaticMethod("playSFX", nullDefaults(&VJukebox::playSFX, {none, 1.0, -1.0, 0.0}))
         .rawStaticMethod("playPairSFX", nullDefaults(&VJukebox::playPairSFX, {none, none, none, -1.0, 0.0}))
         .rawStaticMethod("playVSound", nullDefaults(&VJukebox::playVSound, {none, none, -1.0, 0.0}))
@@ -195,7 +288,7 @@ ORVINT_REGISTER_STATICS(VJukebox, "VJukebox") {
             // Absent lists are refused like unequal ones.
             if (args.size() < 2 || !args[0].isArray() || !args[1].isArray()) {
                 IsoErrors::report("JB00", "Bad argument to multiPlaySFX( )");
-                return Dynamic();
+                return Dynamic(false);
             }
             return nullDefaults(&VJukebox::multiPlaySFX, {Dynamic(), Dynamic(), -1.0, 0.0})(args);
         });

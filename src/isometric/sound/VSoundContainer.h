@@ -19,7 +19,8 @@ public:
     VSoundContainer() = default;
     // Starts the sound on the channel and enters the container in the jukebox's list; use start.
     VSoundContainer(Track track, std::int32_t channel, double volume = 1, double expiry = -1, double maxRepeats = 0);
-    // Makes and starts a container (the list holds it once it is a shared object).
+    // Makes and starts a container (the list holds it once it is a shared object); a channel
+    // outside the engine's 0..31 starts nothing (traced) and gives null.
     static std::shared_ptr<VSoundContainer> start(const Track& track, std::int32_t channel, double volume = 1,
                                                   double expiry = -1, double maxRepeats = 0);
 

@@ -53,6 +53,9 @@ ProgramOptions ProgramOptions::parse(int argc, const char* const* argv) {
         } else if (name == "--screenshot") {
             o.screenshot = takeValue("a file name");
             if (o.screenshot.empty()) throw UsageError("--screenshot needs a file name");
+        } else if (name == "--audio-out") {
+            o.audioOut = takeValue("a file name");
+            if (o.audioOut.empty()) throw UsageError("--audio-out needs a file name");
         } else if (name == "--scene") {
             std::string n = takeValue("a scene ID");
             int id = 0;
@@ -85,6 +88,7 @@ std::string ProgramOptions::usage(const std::string& program) {
            "  --data-dir DIR     run the game in directory DIR (default: the current directory)\n"
            "  --screenshot FILE  save the stage to FILE (PNG)\n"
            "  --scene ID         start in scene ID instead of the configured first scene\n"
+           "  --audio-out FILE   headless: write what the game plays to FILE (WAV, float stereo)\n"
            "  --debug-trace      also print the debug trace lines (the screen set-up's figures,\n"
            "                     what the sound system said while it looked for a device)\n"
            "  --help             show this help and quit\n"

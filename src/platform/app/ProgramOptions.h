@@ -25,6 +25,9 @@ struct ProgramOptions {
     std::string dataDir;
     // --screenshot FILE: where the stage is to be saved (the display code takes it).
     std::string screenshot;
+    // --audio-out FILE: headless, the loop pulls the mixer itself and writes what it played to
+    // FILE (WAV, 32-bit float stereo); a relative name is taken in the game directory.
+    std::string audioOut;
     // --scene ID: the first scene, in place of the configured one (initSceneID).
     std::optional<int> scene;
     // --debug-trace: the debug trace lines are printed too (core::Trace::setDebugShown).

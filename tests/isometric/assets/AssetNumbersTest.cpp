@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -111,10 +112,12 @@ TEST(AssetNumbers, EachReaderTracesWhatItCannotTakeAndGoesOnWithTheDefault) {
          "<track> volumefactor=\"\" is not a number; 1 is used.",
          [] { EXPECT_EQ(RH::getSound("s")->volumefactors, std::vector<double>{1}); }},
         {"curve coefficient", R"(<asset type="sound" name="s"><track filename="missing" coeff="2,x,0,0,0,0"/></asset>)",
-         "<track> coeff entry \"x\" is not a number; it is left out.",
+         "<track> coeff entry \"x\" is not a number; NaN is used.",
          [] {
              EXPECT_EQ(RH::getSound("s")->a, std::vector<double>{2});
-             EXPECT_EQ(RH::getSound("s")->b, std::vector<double>{-1}) << "the default stays";
+             ASSERT_EQ(RH::getSound("s")->b.size(), 1u);
+             EXPECT_TRUE(std::isnan(RH::getSound("s")->b[0])) << "a part without a number is NaN";
+             EXPECT_EQ(RH::getSound("s")->gain(0, 0.5), 0) << "a NaN gain counts 0";
          }},
         {"stairs slope past any map",
          R"(<asset type="tileset" name="set"><tile id="1" type="tile" structuretype="stairs" yslope="4294967296" xslope="0.5"/></asset>)",

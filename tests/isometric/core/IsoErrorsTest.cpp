@@ -9,16 +9,15 @@
 
 namespace {
 
-TEST(IsoErrors, AFaultRepeatedEveryStepKeepsAThousandEntriesAndOneDroppedMarker) {
+TEST(IsoErrors, AFaultRepeatedEveryStepKeepsAThousandEntriesAndCountsTheRest) {
     IsoErrors::reset();
     for (int i = 0; i < 5000; ++i) IsoErrors::report("XX01", "step " + std::to_string(i));
     const auto& s = IsoErrors::state();
-    ASSERT_EQ(s.errorCodes.size(), IsoErrors::MAX_ERRORS + 1);
-    ASSERT_EQ(s.errorStrings.size(), IsoErrors::MAX_ERRORS + 1);
-    EXPECT_EQ(s.errorStrings[IsoErrors::MAX_ERRORS - 1], "XX01: step 999");
-    EXPECT_EQ(s.errorCodes.back(), "IE00");
-    EXPECT_EQ(s.errorStrings.back(), "IE00: further errors dropped");
+    ASSERT_EQ(s.errorCodes.size(), IsoErrors::MAX_ERRORS);
+    ASSERT_EQ(s.errorStrings.size(), IsoErrors::MAX_ERRORS);
+    EXPECT_EQ(s.errorStrings.back(), "XX01: step 999");
     EXPECT_EQ(s.dropped, 4000u);
+    EXPECT_EQ(IsoErrors::reportCount(), 5000u);
     EXPECT_EQ(s.errorString, "XX01: step 0");
 }
 
@@ -28,7 +27,8 @@ TEST(IsoErrors, DroppedErrorsAreStillTraced) {
     testsupport::TraceRecorder trace;
     IsoErrors::report("XX02", "past the cap");
     EXPECT_TRUE(trace.has("OrvintEngine Error XX02: past the cap"));
-    EXPECT_EQ(IsoErrors::state().errorCodes.back(), "IE00");
+    EXPECT_EQ(IsoErrors::state().errorCodes.back(), "XX01");
+    EXPECT_EQ(IsoErrors::reportCount(), IsoErrors::MAX_ERRORS + 1);
 }
 
 TEST(IsoErrors, AResetStartsTheCountAgain) {
@@ -36,6 +36,7 @@ TEST(IsoErrors, AResetStartsTheCountAgain) {
     IsoErrors::reset();
     EXPECT_FALSE(IsoErrors::state().errorState);
     EXPECT_EQ(IsoErrors::state().dropped, 0u);
+    EXPECT_EQ(IsoErrors::reportCount(), 0u);
     OrvintIsometric::orvintError("XX03", "after the reset");
     EXPECT_EQ(IsoErrors::state().errorCodes, (std::vector<std::string>{"XX03"}));
 }

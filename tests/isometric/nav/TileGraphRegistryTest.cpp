@@ -16,7 +16,7 @@
 
 namespace {
 
-using com::quorbel::models::scene::Tile;
+using SceneTile = com::quorbel::models::scene::Tile;  // not `Tile`: the game has its own, a neighbour of this file may see it
 using com::quorbel::models::scene::TileLayer;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
@@ -273,7 +273,7 @@ struct SceneTiles : ::testing::Test {
     }
 
     testsupport::BareEngine bare;
-    std::shared_ptr<Tile> wall = std::make_shared<Tile>(1, 3, "wall", 0, std::vector<std::int32_t>{100}, nullptr,
+    std::shared_ptr<SceneTile> wall = std::make_shared<SceneTile>(1, 3, "wall", 0, std::vector<std::int32_t>{100}, nullptr,
                                                         nullptr, nullptr);
 };
 
