@@ -64,7 +64,7 @@ const std::vector<SoundProbe::Beat>& timetable(std::int32_t scene) {
             t.push_back({ms, A::Rung, tiles});
             ms += RUNG_EVERY;
         }
-        t.push_back({ms, A::BehindWall, 5});
+        t.push_back({ms, A::BehindWall, 39});
         t.push_back({ms + RUNG_EVERY, A::Trio, 0});
         t.push_back({7000, A::Repeat, 1});
         t.push_back({7100, A::Repeat, 2});
@@ -295,7 +295,7 @@ void SoundProbe::act(const Beat& b) {
             break;
         case Act::Fill: fill(); break;
         case Act::Rung: rung(b.arg, 0); break;
-        case Act::BehindWall: rung(0, b.arg); break;
+        case Act::BehindWall: rung(b.arg, 4); break;
         case Act::Trio: {
             VJukebox::playToPlayer(Dynamic(ResourceHandler::getSound("probe-trio")), player->gx, player->gy, player->gz);
             TRACE(PROBE + at() + "probe-trio at the player: " + heldText());
@@ -370,8 +370,7 @@ void SoundProbe::rung(double tiles, double dy) {
     const auto& held = VJukebox::state().channels;
     for (std::size_t i = before; i < held.size(); ++i)
         if (held[i]) taken.push_back(held[i]->channel);
-    std::string where = dy == 0 ? num(tiles) + " tiles along the hall"
-                                : num(dy) + " tiles behind the wall";
+    std::string where = num(tiles) + " tiles along the hall" + (dy == 0 ? "" : " and " + num(dy) + " across, behind the wall");
     if (dy != 0 && map) {
         const auto from = map->sectorAtGridXYZ(x, y, z), to = map->sectorAtGridXYZ(player->gx, player->gy, player->gz);
         where += " (sector " + std::to_string(from ? from->id : -1) + ", cost " + num(map->costMatrixLookup(from, to)) + ")";
