@@ -297,8 +297,9 @@ void SoundProbe::act(const Beat& b) {
         case Act::Rung: rung(b.arg, 0); break;
         case Act::BehindWall: rung(b.arg, 4); break;
         case Act::Trio: {
+            const auto before = VJukebox::state().channels.size();
             VJukebox::playToPlayer(Dynamic(ResourceHandler::getSound("probe-trio")), player->gx, player->gy, player->gz);
-            TRACE(PROBE + at() + "probe-trio at the player: " + heldText());
+            TRACE(PROBE + at() + "probe-trio at the player: " + volumesOf(containersSince(before)));
             break;
         }
         case Act::Repeat: repeat(static_cast<int>(b.arg)); break;
@@ -366,10 +367,7 @@ void SoundProbe::rung(double tiles, double dy) {
     const double x = player->gx + tiles * size, y = player->gy + dy * size, z = player->gz;
     const auto before = VJukebox::state().channels.size();
     VJukebox::playToPlayer(Dynamic(ResourceHandler::getSound("probe-chord")), x, y, z);
-    std::vector<std::int32_t> taken;
-    const auto& held = VJukebox::state().channels;
-    for (std::size_t i = before; i < held.size(); ++i)
-        if (held[i]) taken.push_back(held[i]->channel);
+    const auto taken = containersSince(before);
     std::string where = num(tiles) + " tiles along the hall" + (dy == 0 ? "" : " and " + num(dy) + " across, behind the wall");
     if (dy != 0 && map) {
         const auto from = map->sectorAtGridXYZ(x, y, z), to = map->sectorAtGridXYZ(player->gx, player->gy, player->gz);
@@ -469,6 +467,14 @@ std::string SoundProbe::volumesOf(const std::vector<std::int32_t>& channels) con
     std::string out;
     for (const auto c : channels) out += (out.empty() ? "" : ", ") + ("channel " + std::to_string(c) + " at " + volumeText(channelVolume(c)));
     return out.empty() ? std::string("none") : out;
+}
+
+std::vector<std::int32_t> SoundProbe::containersSince(std::size_t before) const {
+    std::vector<std::int32_t> out;
+    const auto& held = VJukebox::state().channels;
+    for (std::size_t i = before; i < held.size(); ++i)
+        if (held[i]) out.push_back(held[i]->channel);
+    return out;
 }
 
 std::vector<std::int32_t> SoundProbe::playlistChannels() const {

@@ -128,6 +128,8 @@ private:
     // The channels each jukebox holds, and the volumes of those just started.
     std::string heldText() const;
     std::string volumesOf(const std::vector<std::int32_t>& channels) const;
+    // The channels of VJukebox's containers started since it held `before` of them.
+    std::vector<std::int32_t> containersSince(std::size_t before) const;
     // The Jukebox behaviour's playlist entries, and the channels a block just took.
     std::vector<std::int32_t> playlistChannels() const;
     std::vector<std::int32_t> newChannels(const std::vector<std::int32_t>& before) const;

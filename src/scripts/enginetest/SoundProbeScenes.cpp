@@ -144,11 +144,7 @@ void SoundProbe::edit() {
 void SoundProbe::preview(double x) {
     const auto before = VJukebox::state().channels.size();
     OrvintEngine::vsedit_playVS(x);
-    std::vector<std::int32_t> taken;
-    const auto& held = VJukebox::state().channels;
-    for (std::size_t i = before; i < held.size(); ++i)
-        if (held[i]) taken.push_back(held[i]->channel);
-    TRACE(SCENES + at() + "vsedit_playVS " + num(x) + ": " + volumesOf(taken));
+    TRACE(SCENES + at() + "vsedit_playVS " + num(x) + ": " + volumesOf(containersSince(before)));
 }
 
 // The export and the names it refuses, then the assets forgotten and the export read back in
