@@ -7,7 +7,8 @@
 // library kept in tests/data/sound/, and the channel bars at fixed frames the pictures kept there.
 // With --audio-out the capture is measured at the frames the probe traces: its loudness along the
 // ladder follows the tracks' gains, it is silent past 44 tiles, behind the wall and under
-// "SFX Mute", and scene 121's track fades out over 1.5 s.
+// "SFX Mute", and scene 121's track fades out over 1.5 s. In a window of our own X server the
+// mute keys work and the bars show the channels' volumes.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
 
@@ -18,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test build compiles this file in one unit with others.
@@ -256,6 +260,58 @@ TEST(SoundGameBars, TheChannelBarsLookAsTheirGoldenPicturesAtFixedFrames) {
                 if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
         EXPECT_EQ(differ, 0) << "the first differing pixel is at " << fx << "," << fy << "; this run's picture is " << shot;
     }
+}
+
+// ---- the window ----
+
+// Real keys reach the Jukebox's mute controls: M mutes the music, N the effects and N again lifts
+// that mute, setting every effect channel to volume 1; the last frame shows the bars at full
+// height on channels 0 to 30 (lit or dim) and channel 31's empty, its music muted.
+TEST(SoundGameWindow, TheMuteKeysWorkAndTheBarsShowTheChannelsVolumes) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    const auto shot = std::filesystem::path(::testing::TempDir()) / "sound-120-window.png";
+    std::filesystem::remove(shot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(game.pid, 0);
+    std::string output;
+    struct Key {
+        const char* key;
+        const char* line;
+        bool seen = false;
+    };
+    std::vector<Key> keys = {{"m", "by the keyboard: Music Mute true, SFX Mute false"},
+                             {"n", "by the keyboard: Music Mute true, SFX Mute true"},
+                             {"n", "by the keyboard: Music Mute true, SFX Mute false"}};
+    const bool mapped = display.waitForWindow();
+    if (mapped) {
+        display.focusWindow();
+        if (e2e::waitForOutput(game, output, "the Jukebox hears it at")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (auto& k : keys) {
+                display.xdo({"key", k.key});
+                k.seen = e2e::waitForOutput(game, output, k.line, 20);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+    for (const auto& k : keys) EXPECT_TRUE(k.seen) << "\"" << k.line << "\" after the key " << k.key << ":\n" << output;
+    const auto picture = soundPicture(shot);
+    ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
+    // Bars of 10 pixels every 14 from x 16, 80 high down to y 420: the frame is 0x202830, a fill
+    // 0x40D060 (held) or 0x405048.
+    auto bottom = [&](int channel) { return picture->getPixel32(16 + channel * 14 + 5, 419) & 0xFFFFFFu; };
+    auto top = [&](int channel) { return picture->getPixel32(16 + channel * 14 + 5, 341) & 0xFFFFFFu; };
+    for (const int c : {10, 15, 30}) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        EXPECT_NE(bottom(c), 0x202830u) << "the bar is empty";
+        EXPECT_NE(top(c), 0x202830u) << "the bar is not at full height";
+    }
+    EXPECT_EQ(bottom(31), 0x202830u) << "the muted music channel's bar is empty";
 }
 
 }  // namespace soundgame

@@ -284,7 +284,10 @@ void SoundProbe::play() {
     const auto& table = timetable(scene);
     const int ms = (steps - playStart) * Engine::state().STEP_SIZE;
     while (stage == Stage::Play && beat < table.size() && table[beat].ms <= ms) act(table[beat++]);
-    if (stage == Stage::Play) watchHeld();
+    if (stage == Stage::Play) {
+        watchHeld();
+        watchMutes();
+    }
 }
 
 void SoundProbe::act(const Beat& b) {
@@ -418,6 +421,7 @@ void SoundProbe::walk(int n) {
 void SoundProbe::press(const char* control) {
     Script::simulateKeyPress(control);
     tapped.push_back(control);
+    lastMutes = mutesText();
     TRACE(PROBE + at() + "\"" + control + "\" pressed: Music Mute " + flagText("Music Mute") + ", SFX Mute " +
           flagText("SFX Mute") + ", channel 0 at " + volumeText(channelVolume(0)) + ", channel 31 at " +
           volumeText(channelVolume(MUSIC_CHANNEL)));
@@ -440,6 +444,20 @@ void SoundProbe::watchHeld() {
     if (held == lastHeld) return;
     lastHeld = held;
     TRACE(PROBE + at() + "held: " + held);
+}
+
+// A mute the keyboard changed, not the timetable (in a window): the Jukebox's own listeners act on
+// the real keys too.
+void SoundProbe::watchMutes() {
+    const std::string mutes = mutesText();
+    if (lastMutes.empty()) lastMutes = mutes;
+    if (mutes == lastMutes) return;
+    lastMutes = mutes;
+    TRACE(PROBE + at() + "by the keyboard: " + mutes);
+}
+
+std::string SoundProbe::mutesText() const {
+    return "Music Mute " + flagText("Music Mute") + ", SFX Mute " + flagText("SFX Mute");
 }
 
 void SoundProbe::watchErrors() {

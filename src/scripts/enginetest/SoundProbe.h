@@ -101,6 +101,8 @@ private:
     void play();
     void act(const Beat& beat);
     void watchHeld();
+    void watchMutes();
+    std::string mutesText() const;
     void watchErrors();
 
     // ---- scene 120 ----
@@ -146,6 +148,7 @@ private:
     int chunks = 0;
     std::size_t errorsSeen = 0;
     std::string lastHeld;
+    std::string lastMutes;
     std::vector<std::string> tapped;
     std::shared_ptr<MapNode> map;
     std::shared_ptr<VActor> player;
