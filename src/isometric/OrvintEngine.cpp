@@ -217,9 +217,111 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "firstFloorBelow", &E::firstFloorBelow);
     add(c, "layerToFloor", &E::layerToFloor);
 
-    // ---- actor lighting (later) ----
+    // ---- actor lighting ----
+    add(c, "setLightActor", &E::setLightActor);
+    add(c, "setLightImage", &E::setLightImage);
+    add(c, "deleteLightActor", &E::deleteLightActor);
+    add(c, "registerLightF", &E::registerLightF);
+    add(c, "registerLightD", &E::registerLightD);
+    add(c, "removeLight", &E::removeLight);
+    add(c, "registerIlluminable", &E::registerIlluminable);
+    add(c, "registerIlluminableK", &E::registerIlluminableK);
+    add(c, "registerIlluminableT", &E::registerIlluminableT);
+    add(c, "registerIlluminable32", &E::registerIlluminable32);
+    add(c, "registerIlluminable33", &E::registerIlluminable33);
+    add(c, "registerIlluminable34", &E::registerIlluminable34);
+    add(c, "registerIlluminable35", &E::registerIlluminable35);
+    add(c, "removeIlluminable", &E::removeIlluminable);
+    add(c, "isLight", &E::isLight);
+    add(c, "isIlluminable", &E::isIlluminable);
+    add(c, "setShadowMultiplier", &E::setShadowMultiplier);
+    add(c, "getShadowMultiplier", &E::getShadowMultiplier);
+    add(c, "setActorLightReach", &E::setActorLightReach);
+    add(c, "getActorLightReach", &E::getActorLightReach);
+    add(c, "setActorLightSpecularity", &E::setActorLightSpecularity);
+    add(c, "getActorLightSpecularity", &E::getActorLightSpecularity);
+    add(c, "setActorLightPower", &E::setActorLightPower);
+    add(c, "getActorLightPower", &E::getActorLightPower);
+    add(c, "setActorAmbientLight", &E::setActorAmbientLight);
+    add(c, "getActorAmbientLight", &E::getActorAmbientLight);
+    add(c, "setActorLightLevel", &E::setActorLightLevel);
+    add(c, "getActorLightLevel", &E::getActorLightLevel);
+    add(c, "setActorLightDirX", &E::setActorLightDirX);
+    add(c, "getActorLightDirX", &E::getActorLightDirX);
+    add(c, "setActorLightDirY", &E::setActorLightDirY);
+    add(c, "getActorLightDirY", &E::getActorLightDirY);
+    add(c, "setActorLightDirZ", &E::setActorLightDirZ);
+    add(c, "getActorLightDirZ", &E::getActorLightDirZ);
+    add(c, "setActorLightDirA", &E::setActorLightDirA);
+    add(c, "getActorLightDirA", &E::getActorLightDirA);
+    add(c, "setGridLightOffsetX", &E::setGridLightOffsetX);
+    add(c, "gridLightOffsetX", &E::gridLightOffsetX);
+    add(c, "setGridLightOffsetY", &E::setGridLightOffsetY);
+    add(c, "gridLightOffsetY", &E::gridLightOffsetY);
+    add(c, "setGridLightOffsetZ", &E::setGridLightOffsetZ);
+    add(c, "gridLightOffsetZ", &E::gridLightOffsetZ);
+    add(c, "gridActorLX", &E::gridActorLX);
+    add(c, "gridActorLY", &E::gridActorLY);
+    add(c, "gridActorLZ", &E::gridActorLZ);
+    add(c, "setLightReach", &E::setLightReach);
+    add(c, "updateAllLights", &E::updateAllLights);
+    add(c, "updateViewboxLights", &E::updateViewboxLights);
+    add(c, "forceLightUpdate", &E::forceLightUpdate);
+    add(c, "setMinimumAmbient", &E::setMinimumAmbient);
 
-    // ---- sectors, camera and line of sight (later) ----
+    // ---- sectors, camera and line of sight ----
+    // By name the actor's list comes as a list of its entries, empty for none.
+    c.rawStaticMethod("getSectors", [](DynamicArray& args) -> Dynamic {
+        auto actor = args.empty() ? nullptr : args[0].getObjectAs<com::quorbel::models::Actor>();
+        auto* list = OrvintEngine::getSectors(actor);
+        return list ? platform::core::toDynamic(*list) : Dynamic::array({});
+    });
+    add(c, "addSector", &E::addSector);
+    add(c, "deleteSector", &E::deleteSector);
+    add(c, "isSectorVisible", &E::isSectorVisible);
+    add(c, "sectorFor", &E::sectorFor);
+    add(c, "sectorAt", &E::sectorAt);
+    add(c, "sameSector", &E::sameSector);
+    add(c, "sameSectorAs", &E::sameSectorAs);
+    add(c, "updateSector", &E::updateSector);
+    add(c, "showAllSectors", &E::showAllSectors);
+    add(c, "hideAllSectors", &E::hideAllSectors);
+    add(c, "showSector", &E::showSector);
+    add(c, "hideSector", &E::hideSector);
+    add(c, "showXORSector", &E::showXORSector);
+    add(c, "hideXORSector", &E::hideXORSector);
+    add(c, "aCanSeeb", &E::aCanSeeb);
+    add(c, "xyzCanSeexyz", &E::xyzCanSeexyz);
+    add(c, "getTileSightRadius", &E::getTileSightRadius);
+    add(c, "exportSightMap", &E::exportSightMap);
+    add(c, "forceRegenerate", &E::forceRegenerate);
+    add(c, "isMovingCamera", &E::isMovingCamera);
+    add(c, "getCameraSector", &E::getCameraSector);
+    add(c, "setCameraSector", &E::setCameraSector);
+    add(c, "getCameraSectorX", &E::getCameraSectorX);
+    add(c, "getCameraSectorY", &E::getCameraSectorY);
+    add(c, "getCameraSectorZ", &E::getCameraSectorZ);
+    add(c, "getCameraX", &E::getCameraX);
+    add(c, "getCameraY", &E::getCameraY);
+    add(c, "getCameraZ", &E::getCameraZ);
+    add(c, "setCameraX", &E::setCameraX);
+    add(c, "setCameraY", &E::setCameraY);
+    add(c, "setCameraZ", &E::setCameraZ);
+    add(c, "moveCameraToXYZ", &E::moveCameraToXYZ);
+    add(c, "moveCameraToXYZ2", &E::moveCameraToXYZ2);
+    add(c, "getViewWidth", &E::getViewWidth);
+    add(c, "getViewHeight", &E::getViewHeight);
+    add(c, "getViewDepth", &E::getViewDepth);
+    add(c, "setViewWidth", &E::setViewWidth);
+    add(c, "setViewHeight", &E::setViewHeight);
+    add(c, "setViewDepth", &E::setViewDepth);
+    add(c, "setDrawFrame", &E::setDrawFrame);
+    add(c, "setFrameColor", &E::setFrameColor);
+    add(c, "drawActorX", &E::drawActorX);
+    add(c, "drawActorY", &E::drawActorY);
+    add(c, "updatePlayerPosition", &E::updatePlayerPosition);
+    add(c, "initializePlayerPosition", &E::initializePlayerPosition);
+    add(c, "optimizeWalls", &E::optimizeWalls);
 
     // ---- coordinate conversions and geometry ----
     add(c, "xSceneAtRC", &E::xSceneAtRC);

@@ -218,9 +218,151 @@ public:
     // The second number is passed on and not used.
     static void layerToFloor(std::int32_t level, std::int32_t unused, const std::string& layer);
 
-    // ---- actor lighting (later) ----
+    // ---- actor lighting (OrvintEngineLighting.cpp) ----
+    // Slots: plane (0 XZ, 1 YZ, 2 XY) x 6 + direction (0 U, 1 R, 2 D, 3 L, 4 K, 5 F). A null type
+    // is FD03 and fills nothing; an actor never made isometric has no slots and gets nothing.
+    static void setLightActor(const ActorPtr& actor, const ActorTypePtr& type, std::int32_t plane,
+                              std::int32_t direction);
+    static void setLightImage(const ActorPtr& actor, const std::string& imageName, std::int32_t plane,
+                              std::int32_t direction);
+    static void deleteLightActor(const ActorPtr& actor, std::int32_t plane, std::int32_t direction);
+    // A light source is listed once; a lit actor once per registration, and a removal takes one
+    // entry away.
+    static void registerLightF(const ActorPtr& actor);
+    // Points straight down, (0, 0, -1), with a cone of 30 degrees.
+    static void registerLightD(const ActorPtr& actor);
+    static void removeLight(const ActorPtr& actor);
+    // Modes 0 to 6; 32 to 35 also set the 32 light steps and the plane flags outright.
+    static void registerIlluminable(const ActorPtr& actor);
+    static void registerIlluminableK(const ActorPtr& actor);
+    static void registerIlluminableT(const ActorPtr& actor);
+    static void registerIlluminable32(const ActorPtr& actor);
+    static void registerIlluminable33(const ActorPtr& actor);
+    static void registerIlluminable34(const ActorPtr& actor);
+    static void registerIlluminable35(const ActorPtr& actor);
+    static void removeIlluminable(const ActorPtr& actor);
+    static bool isLight(const ActorPtr& actor);
+    static bool isIlluminable(const ActorPtr& actor);
+    // The actor's light parameters; each takes effect at its next light computation. The ambient
+    // value is only stored.
+    static double getShadowMultiplier(const ActorPtr& actor);
+    static void setShadowMultiplier(const ActorPtr& actor, double value);
+    static double getActorLightReach(const ActorPtr& actor);
+    static void setActorLightReach(const ActorPtr& actor, double value);
+    static double getActorLightSpecularity(const ActorPtr& actor);
+    static void setActorLightSpecularity(const ActorPtr& actor, double value);
+    static double getActorLightPower(const ActorPtr& actor);
+    static void setActorLightPower(const ActorPtr& actor, double value);
+    static double getActorAmbientLight(const ActorPtr& actor);
+    static void setActorAmbientLight(const ActorPtr& actor, double value);
+    static double getActorLightLevel(const ActorPtr& actor);
+    static void setActorLightLevel(const ActorPtr& actor, double value);
+    static double getActorLightDirX(const ActorPtr& actor);
+    static void setActorLightDirX(const ActorPtr& actor, double value);
+    static double getActorLightDirY(const ActorPtr& actor);
+    static void setActorLightDirY(const ActorPtr& actor, double value);
+    static double getActorLightDirZ(const ActorPtr& actor);
+    static void setActorLightDirZ(const ActorPtr& actor, double value);
+    static double getActorLightDirA(const ActorPtr& actor);
+    static void setActorLightDirA(const ActorPtr& actor, double value);
+    static double gridLightOffsetX(const ActorPtr& actor);
+    static void setGridLightOffsetX(const ActorPtr& actor, double value);
+    static double gridLightOffsetY(const ActorPtr& actor);
+    static void setGridLightOffsetY(const ActorPtr& actor, double value);
+    static double gridLightOffsetZ(const ActorPtr& actor);
+    static void setGridLightOffsetZ(const ActorPtr& actor, double value);
+    // The light point: the actor's grid position plus its light offset.
+    static double gridActorLX(const ActorPtr& actor);
+    static double gridActorLY(const ActorPtr& actor);
+    static double gridActorLZ(const ActorPtr& actor);
+    // The scene-wide cap on every light's reach.
+    static void setLightReach(double reach);
+    // Mark for the next light pass: every lit actor, or those of shown sectors in the view box.
+    static void updateAllLights();
+    static void updateViewboxLights();
+    // Recomputes at once every lit actor with a light slot filled or of mode 3 to 6.
+    static void forceLightUpdate();
+    // One trace line; the value is ignored.
+    static void setMinimumAmbient(double value);
 
-    // ---- sectors, camera and line of sight (later) ----
+    // ---- sectors, camera and line of sight (OrvintEngineSectors.cpp) ----
+    // Sector numbers given as float are cut toward zero (-0.5 is sector 0). The sector list is
+    // the actor's own, not a copy (by name a list of its entries); an actor never made isometric
+    // has none: null, and the edits do nothing. Edits leave isSectorVisible to the next update.
+    static std::vector<std::int32_t>* getSectors(const ActorPtr& actor);
+    // Appends, duplicates too.
+    static void addSector(const ActorPtr& actor, double n);
+    // The first entry of that number only.
+    static void deleteSector(const ActorPtr& actor, double n);
+    static bool isSectorVisible(const ActorPtr& actor);
+    // The sector of the shown map's cell under the actor's grid point (the strip of the whole-pixel
+    // engine x taken off); -1 for a cell no sector covers, off the map, or with no map shown.
+    static std::int32_t sectorFor(const ActorPtr& actor);
+    static std::int32_t sectorAt(std::int32_t row, std::int32_t column, std::int32_t level);
+    static bool sameSector(std::int32_t row1, std::int32_t column1, std::int32_t level1, std::int32_t row2,
+                           std::int32_t column2, std::int32_t level2);
+    // A sector number of a's list stands in b's.
+    static bool sameSectorAs(const ActorPtr& a, const ActorPtr& b);
+    // Each sets the draw stack's shown flags, then recomputes what is shown; a number outside
+    // 0..99 is DS06..DS09 and changes nothing.
+    static void updateSector();
+    static void showAllSectors();
+    static void hideAllSectors();
+    static void showSector(double n);
+    static void hideSector(double n);
+    // Every sector but n shown.
+    static void showXORSector(double n);
+    // n alone shown.
+    static void hideXORSector(double n);
+    // Sight between the two grid points on the shown map.
+    static bool aCanSeeb(const ActorPtr& a, const ActorPtr& b);
+    static bool xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2);
+    // -1 with no map shown.
+    static std::int32_t getTileSightRadius();
+    // Always MN0X and an empty list.
+    static std::vector<std::int32_t> exportSightMap();
+    // The shown map no longer counts its sight map as taken over from stored data.
+    static void forceRegenerate();
+    static bool isMovingCamera();
+    // The sector of the last setCameraSector that found it; 0 before the first.
+    static std::int32_t getCameraSector();
+    // DS10 with no map shown, DS11 without the sector; then nothing changes.
+    static void setCameraSector(std::int32_t n, double seconds);
+    // The sector's camera cell; 0 after DS12..DS17.
+    static double getCameraSectorX(std::int32_t n);
+    static double getCameraSectorY(std::int32_t n);
+    static double getCameraSectorZ(std::int32_t n);
+    static std::int32_t getCameraX();
+    static std::int32_t getCameraY();
+    static std::int32_t getCameraZ();
+    // Clamped to the room the view box leaves in the grid.
+    static void setCameraX(std::int32_t v);
+    static void setCameraY(std::int32_t v);
+    static void setCameraZ(std::int32_t v);
+    // Under 0.01 s at once, which also ends a glide in progress; otherwise a glide of
+    // int(max(1, 60 x seconds)) drawn frames. The two names are one call.
+    static void moveCameraToXYZ(std::int32_t x, std::int32_t y, std::int32_t z, double seconds);
+    static void moveCameraToXYZ2(std::int32_t x, std::int32_t y, std::int32_t z, double seconds);
+    static std::int32_t getViewWidth();
+    static std::int32_t getViewHeight();
+    static std::int32_t getViewDepth();
+    // Clamped to 1..the grid's extent; the depth also becomes the projection's startY, which moves
+    // every later scene y.
+    static void setViewWidth(std::int32_t v);
+    static void setViewHeight(std::int32_t v);
+    static void setViewDepth(std::int32_t v);
+    // The view box drawn as a wire frame at the end of the bucket pass, in that colour.
+    static void setDrawFrame(bool flag);
+    static void setFrameColor(std::int32_t colour);
+    // A grid point on screen under the current camera; z moves only y.
+    static double drawActorX(double x, double y, double z);
+    static double drawActorY(double x, double y, double z);
+    // The actor's sector re-homed; a new one (or force) takes the camera there, at once with force.
+    static void updatePlayerPosition(const ActorPtr& actor, bool force);
+    // Does nothing.
+    static void initializePlayerPosition(const ActorPtr& actor);
+    // The draw stack's wall pass, then one trace line per isometric actor.
+    static void optimizeWalls();
 
     // ---- coordinate conversions and geometry (OrvintEngineConversions.cpp) ----
     static double xSceneAtRC(std::int32_t row, std::int32_t column, std::int32_t level);

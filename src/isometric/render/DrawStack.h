@@ -141,7 +141,7 @@ public:
     static void updateMargins();
     // Under 0.01 s (or not a finite time) at once; otherwise a move of int(max(1, 60 s)) frames
     // (at most MAX_MOVE_FRAMES), eased by t^0.7 and played one step per drawn frame. A new
-    // planned move replaces one in progress; a move at once leaves one in progress playing.
+    // planned move replaces one in progress; a move at once ends it.
     static void moveCameraToXYZ(std::int32_t x, std::int32_t y, std::int32_t z, double seconds);
     // The same at `speed` grid pixels per second; a speed that is not a positive finite number
     // moves at once.
