@@ -87,7 +87,8 @@ TEST(SoundGameRun, EachRunPlaysItsTimetableToItsEndAndPrintsItsTranscript) {
         std::string output;
         EXPECT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
         EXPECT_NE(output.find(r.lastLine), std::string::npos) << output;
-        EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
+        EXPECT_EQ(output.find("event loop ended after"), std::string::npos)
+            << "the frame limit ended the run:\n" << output;
         EXPECT_EQ(soundMatches(output, std::regex(R"(OrvintEngine Error (\w+):)")), r.errors) << output;
         EXPECT_EQ(soundMatches(output, std::regex(R"(not built yet: ([^\n]*))")), std::vector<std::string>{}) << output;
         testsupport::expectTranscript(testsupport::maskMemoryFigures(output), soundTranscript(r.transcript));
@@ -258,7 +259,8 @@ TEST(SoundGameBars, TheChannelBarsLookAsTheirGoldenPicturesAtFixedFrames) {
         for (int y = 0; y < got->getHeight(); ++y)
             for (int x = 0; x < got->getWidth(); ++x)
                 if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
-        EXPECT_EQ(differ, 0) << "the first differing pixel is at " << fx << "," << fy << "; this run's picture is " << shot;
+        EXPECT_EQ(differ, 0) << "the first differing pixel is at " << fx << "," << fy << "; this run's picture is "
+                             << shot;
     }
 }
 
@@ -272,8 +274,9 @@ TEST(SoundGameWindow, TheMuteKeysWorkAndTheBarsShowTheChannelsVolumes) {
     ASSERT_TRUE(display.ready());
     const auto shot = std::filesystem::path(::testing::TempDir()) / "sound-120-window.png";
     std::filesystem::remove(shot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    e2e::Child game =
+        e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
+                   {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(game.pid, 0);
     std::string output;
     struct Key {

@@ -301,7 +301,8 @@ void SoundProbe::act(const Beat& b) {
         case Act::BehindWall: rung(b.arg, 4); break;
         case Act::Trio: {
             const auto before = VJukebox::state().channels.size();
-            VJukebox::playToPlayer(Dynamic(ResourceHandler::getSound("probe-trio")), player->gx, player->gy, player->gz);
+            VJukebox::playToPlayer(Dynamic(ResourceHandler::getSound("probe-trio")), player->gx, player->gy,
+                                   player->gz);
             TRACE(PROBE + at() + "probe-trio at the player: " + volumesOf(containersSince(before)));
             break;
         }
@@ -371,12 +372,15 @@ void SoundProbe::rung(double tiles, double dy) {
     const auto before = VJukebox::state().channels.size();
     VJukebox::playToPlayer(Dynamic(ResourceHandler::getSound("probe-chord")), x, y, z);
     const auto taken = containersSince(before);
-    std::string where = num(tiles) + " tiles along the hall" + (dy == 0 ? "" : " and " + num(dy) + " across, behind the wall");
+    std::string where = num(tiles) + " tiles along the hall";
+    if (dy != 0) where += " and " + num(dy) + " across, behind the wall";
     if (dy != 0 && map) {
         const auto from = map->sectorAtGridXYZ(x, y, z), to = map->sectorAtGridXYZ(player->gx, player->gy, player->gz);
-        where += " (sector " + std::to_string(from ? from->id : -1) + ", cost " + num(map->costMatrixLookup(from, to)) + ")";
+        where += " (sector " + std::to_string(from ? from->id : -1) + ", cost " + num(map->costMatrixLookup(from, to)) +
+                 ")";
     }
-    TRACE(PROBE + at() + "probe-chord " + where + ": " + (taken.empty() ? std::string("nothing plays") : volumesOf(taken)));
+    TRACE(PROBE + at() + "probe-chord " + where + ": " +
+          (taken.empty() ? std::string("nothing plays") : volumesOf(taken)));
 }
 
 // The same chime said to the Jukebox three times: played, refused inside its 0.25 s window, and
@@ -405,7 +409,8 @@ void SoundProbe::fromActor() {
     const auto before = playlistChannels();
     say("_customBlock_jb_playsfx4", {Dynamic(Script::getSound(BLIP)), Dynamic(0), playerActor});
     const auto taken = newChannels(before);
-    TRACE(PROBE + at() + "jb_playsfx4 from the player: " + (taken.empty() ? std::string("not played") : volumesOf(taken)));
+    TRACE(PROBE + at() + "jb_playsfx4 from the player: " +
+          (taken.empty() ? std::string("not played") : volumesOf(taken)));
 }
 
 // The footstep event every 50 ms: its 100 ms sound leaves the playlist at the third tick, so it
@@ -483,7 +488,8 @@ std::string SoundProbe::heldText() const {
 
 std::string SoundProbe::volumesOf(const std::vector<std::int32_t>& channels) const {
     std::string out;
-    for (const auto c : channels) out += (out.empty() ? "" : ", ") + ("channel " + std::to_string(c) + " at " + volumeText(channelVolume(c)));
+    for (const auto c : channels)
+        out += (out.empty() ? "" : ", ") + ("channel " + std::to_string(c) + " at " + volumeText(channelVolume(c)));
     return out.empty() ? std::string("none") : out;
 }
 

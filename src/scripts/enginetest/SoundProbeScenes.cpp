@@ -98,7 +98,8 @@ void SoundProbe::traceSound(const std::string& what, const std::shared_ptr<VSoun
     std::string text;
     const auto rows = coefficientsOf(*sound);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        text += (text.empty() ? "" : "; ") + (i < sound->resources.size() ? sound->resources[i] : std::string("?")) + " [";
+        const std::string file = i < sound->resources.size() ? sound->resources[i] : std::string("?");
+        text += (text.empty() ? "" : "; ") + file + " [";
         for (std::size_t k = 0; k < 6; ++k) text += (k ? ", " : "") + platform::core::numberToString(rows[i][k]);
         text += "] x " + platform::core::numberToString(rows[i][6]);
     }
@@ -110,13 +111,15 @@ void SoundProbe::edit() {
     const auto libraries = ResourceHandler::readIndex("orvint.xml");
     for (const auto& library : libraries) ResourceHandler::readAssets(library);
     VJukebox::initialize();
-    TRACE(SCENES + at() + "setCurrentSound \"nothing\": " + (OrvintEngine::setCurrentSound("nothing") ? "true" : "false"));
+    const bool unknown = OrvintEngine::setCurrentSound("nothing");
+    TRACE(SCENES + at() + "setCurrentSound \"nothing\": " + (unknown ? "true" : "false"));
     const bool chosen = OrvintEngine::setCurrentSound("probe-chord");
     TRACE(SCENES + at() + "setCurrentSound \"probe-chord\": " + (chosen ? "true" : "false") + ", " +
           std::to_string(OrvintEngine::vsedit_numTracks()) + " tracks");
     traceSound("before", ResourceHandler::getSound("probe-chord"));
     std::string read;
-    for (const char* l : LETTERS) read += std::string(read.empty() ? "" : ", ") + l + " " + num(OrvintEngine::vsedit_getCoefficient(l, 1));
+    for (const char* l : LETTERS)
+        read += std::string(read.empty() ? "" : ", ") + l + " " + num(OrvintEngine::vsedit_getCoefficient(l, 1));
     TRACE(SCENES + at() + "track 1 reads " + read + "; file names \"" + OrvintEngine::vsedit_getFilename(0) + "\", \"" +
           OrvintEngine::vsedit_getFilename(1) + "\", track 2 \"" + OrvintEngine::vsedit_getFilename(2) + "\"");
     struct Edit {
