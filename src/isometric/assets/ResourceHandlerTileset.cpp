@@ -53,7 +53,7 @@ struct TypeRow {
     const char* structureCode;  // null: structuretype required
 };
 
-constexpr TypeRow TYPES[] = {
+constexpr TypeRow TILESET_TYPES[] = {
     {"tile", Tile::TILE_TYPE_TILE, nullptr},       {"vtile", Tile::TILE_TYPE_VTILE, nullptr},
     {"actor", Tile::TILE_TYPE_ACTOR, "RH88"},      {"vactor", Tile::TILE_TYPE_VACTOR, "RHBF"},
     {"mobile", Tile::TILE_TYPE_MOBILE, "RHCI"},    {"object", Tile::TILE_TYPE_OBJECT, "RHE4"},
@@ -113,7 +113,7 @@ struct TileReader {
             return false;
         }
         const TypeRow* typeRow = nullptr;
-        for (const TypeRow& r : TYPES) {
+        for (const TypeRow& r : TILESET_TYPES) {
             if (r.value == *type) typeRow = &r;
         }
         if (!typeRow) {

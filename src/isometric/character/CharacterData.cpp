@@ -17,10 +17,6 @@
 using platform::core::Dynamic;
 
 namespace {
-// Sums in 64 bits and saturates: points and equipment values come from content.
-std::int32_t saturated(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The player's prompt lines about its points need its actor on the map.
 bool playerOnMap() {

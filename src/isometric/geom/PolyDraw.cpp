@@ -19,7 +19,7 @@ using platform::display::Shape;
 
 namespace {
 
-constexpr const char* CLASS = "PolyDraw";
+constexpr const char* POLY_DRAW_CLASS = "PolyDraw";
 
 double unitAlpha(double a) { return a > 1 ? 1.0 : (a > 0 ? a : 0.0); }
 std::uint32_t rgb(std::int32_t colour) { return std::uint32_t(colour) & 0xFFFFFFu; }
@@ -28,7 +28,7 @@ std::uint32_t rgb(std::int32_t colour) { return std::uint32_t(colour) & 0xFFFFFF
 bool finite(const char* op, std::initializer_list<double> values) {
     for (double v : values) {
         if (!std::isfinite(v)) {
-            TRACE_CLASS(CLASS, std::string(op) + ": a coordinate, size or thickness is not a finite number; nothing drawn");
+            TRACE_CLASS(POLY_DRAW_CLASS, std::string(op) + ": a coordinate, size or thickness is not a finite number; nothing drawn");
             return false;
         }
     }
@@ -167,7 +167,7 @@ using platform::core::DynamicArray;
 // Argument 0 of a figure by name: a bitmap, or null (traced) for anything else.
 PolyDraw::BitmapPtr bitmapArg(DynamicArray& args, const char* op) {
     auto b = args.empty() ? nullptr : args[0].getObjectAs<BitmapData>();
-    if (!b) TRACE_CLASS(CLASS, std::string(op) + ": argument 1 is not a bitmap; nothing drawn");
+    if (!b) TRACE_CLASS(POLY_DRAW_CLASS, std::string(op) + ": argument 1 is not a bitmap; nothing drawn");
     return b;
 }
 double num(const DynamicArray& args, std::size_t i) { return i < args.size() ? args[i].numberOrZero() : 0.0; }
@@ -221,7 +221,7 @@ ORVINT_REGISTER_STATICS(PolyDraw, "PolyDraw") {
         // Null is a bitmap the polygon accepts and refuses at its end; another class is not.
         const Dynamic target = a.empty() ? Dynamic() : a[0];
         auto b = target.getObjectAs<BitmapData>();
-        if (!target.isNull() && !b) TRACE_CLASS(CLASS, "beginPolygon: argument 1 is not a bitmap; taken as none");
+        if (!target.isNull() && !b) TRACE_CLASS(POLY_DRAW_CLASS, "beginPolygon: argument 1 is not a bitmap; taken as none");
         PolyDraw::beginPolygon(b, colourArg(a, 1), num(a, 2));
         return Dynamic();
     });

@@ -18,7 +18,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "VJukebox";
+constexpr const char* VJUKEBOX_CLASS = "VJukebox";
 
 bool inUse(std::int32_t channel) {
     const auto& marks = VJukebox::state().channelsInUse;
@@ -45,7 +45,7 @@ void VJukebox::resetStatics() { state() = State{}; }
 void VJukebox::initialize() {
     auto& s = state();
     if (s.initialized) return;
-    TRACE_CLASS(CLASS, "Jukebox Initialized");
+    TRACE_CLASS(VJUKEBOX_CLASS, "Jukebox Initialized");
     s.channelsInUse.assign(static_cast<std::size_t>(s.NUM_CHANNELS), false);
     enableClock();
     s.initialized = true;
@@ -93,7 +93,7 @@ std::shared_ptr<VSoundContainer> VJukebox::playSFX(const Track& sound, double vo
                                                    double maxRepeats) {
     const std::int32_t channel = nextChannel();
     if (channel == -1) {
-        TRACE_CLASS(CLASS, "Could not playSFX( ) sfx " + textOf(sound) + " out of channels.");
+        TRACE_CLASS(VJUKEBOX_CLASS, "Could not playSFX( ) sfx " + textOf(sound) + " out of channels.");
         return nullptr;
     }
     double count = 0;
@@ -112,7 +112,7 @@ void VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<
         return;
     }
     if (static_cast<std::size_t>(channelsAvailable()) < sounds.size()) {
-        TRACE_CLASS(CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
+        TRACE_CLASS(VJUKEBOX_CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
         return;
     }
     for (std::size_t i = 0; i < sounds.size(); ++i) playSFX(sounds[i], volumes[i], expiry, maxRepeats);

@@ -27,7 +27,7 @@ using platform::geom::Matrix;
 
 namespace {
 
-constexpr const char* CLASS = "BitmapDrawingUtilities";
+constexpr const char* BITMAP_DRAWING_UTILITIES_CLASS = "BitmapDrawingUtilities";
 
 double unitAlpha(double a) { return a > 1 ? 1.0 : (a > 0 ? a : 0.0); }
 std::uint32_t rgb(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
@@ -38,7 +38,7 @@ double sind(double degrees) { return std::sin(degrees * BitmapDrawingUtilities::
 
 bool hasTarget(const char* op, const BitmapDrawingUtilities::BitmapPtr& target) {
     if (target) return true;
-    TRACE_CLASS(CLASS, std::string("WARNING: BitmapDrawingUtilities.") + op + ": no target bitmap; nothing drawn.");
+    TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS, std::string("WARNING: BitmapDrawingUtilities.") + op + ": no target bitmap; nothing drawn.");
     return false;
 }
 
@@ -127,7 +127,7 @@ void BitmapDrawingUtilities::stroke(Graphics& graphics, bool flag) {
 
 void BitmapDrawingUtilities::stroke(const std::shared_ptr<Shape>& shape, bool flag) {
     if (!shape) {
-        TRACE_CLASS(CLASS, "WARNING: BitmapDrawingUtilities.stroke: no shape; nothing changed.");
+        TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS, "WARNING: BitmapDrawingUtilities.stroke: no shape; nothing changed.");
         return;
     }
     stroke(*shape->getGraphics(), flag);
@@ -256,7 +256,7 @@ void BitmapDrawingUtilities::beginDrawPolygon(bool stroke, bool fill, bool erase
     begin(stroke, fill);
     if (builder.isNull()) return;
     if (!builder.isFunction()) {
-        TRACE_CLASS(CLASS, "WARNING: BitmapDrawingUtilities.beginDrawPolygon: the builder is not a function; the "
+        TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS, "WARNING: BitmapDrawingUtilities.beginDrawPolygon: the builder is not a function; the "
                            "polygon stays open and is not drawn.");
         return;
     }
@@ -474,7 +474,7 @@ void BitmapDrawingUtilities::drawRotatedImage(const BitmapPtr& source, double x,
                                               const platform::core::Dynamic& blendMode) {
     if (!hasTarget("drawRotatedImage", target)) return;
     if (!source) {
-        TRACE_CLASS(CLASS, "WARNING: BitmapDrawingUtilities.drawRotatedImage: no source bitmap; nothing drawn.");
+        TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS, "WARNING: BitmapDrawingUtilities.drawRotatedImage: no source bitmap; nothing drawn.");
         return;
     }
     Matrix matrix;

@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
+using com::quorbel::Engine;
 using com::quorbel::behavior::Script;
 using platform::core::truncTo;
 
 namespace {
-
-double engineScale() { return com::quorbel::Engine::state().SCALE; }
 
 std::int32_t fontHeight(const InterfaceElement::FontPtr& font) { return font ? font->getHeight() : 0; }
 
@@ -51,7 +50,7 @@ std::int64_t resolveSide(std::int32_t declared, std::int32_t screen) {
 
 double InterfaceElement::textWidth(const FontPtr& font, const std::string& text) {
     if (!font || !font->font) return 0;
-    return font->font->getTextWidth(text) / engineScale();
+    return font->font->getTextWidth(text) / Engine::state().SCALE;
 }
 
 void InterfaceElement::render() {
@@ -117,7 +116,7 @@ void InterfaceElement::renderTitle() {
         return;
     }
     const double t = textWidth(title_font, *title);
-    const double h = fontHeight(title_font) / engineScale();
+    const double h = fontHeight(title_font) / Engine::state().SCALE;
     std::int64_t tx = margin_left;
     if (title_justify == JUSTIFY_CENTER) tx = truncTo<std::int64_t>((rwidth - t) * 0.5);
     else if (title_justify == JUSTIFY_RIGHT) tx = std::int64_t(rwidth) - margin_right - truncTo<std::int64_t>(t);

@@ -19,7 +19,7 @@ using platform::display::Shape;
 
 namespace {
 
-constexpr const char* CLASS = "InterfaceMGraph";
+constexpr const char* INTERFACE_MGRAPH_CLASS = "InterfaceMGraph";
 
 // The parameters by name, written once: the class's own fields and the manager's setters.
 struct IntParameter {
@@ -153,7 +153,7 @@ InterfaceMGraph::BitmapPtr InterfaceMGraph::render() {
     if (p.img_width < 1 || p.img_height < 1) return std::make_shared<BitmapData>(0, 0);
     const std::int32_t width = std::min(p.img_width, MAX_SIDE), height = std::min(p.img_height, MAX_SIDE);
     if (width != p.img_width || height != p.img_height) {
-        TRACE_CLASS(CLASS, "WARNING: Plot \"InterfaceMGraph\" of " + std::to_string(p.img_width) + " x " +
+        TRACE_CLASS(INTERFACE_MGRAPH_CLASS, "WARNING: Plot \"InterfaceMGraph\" of " + std::to_string(p.img_width) + " x " +
                                std::to_string(p.img_height) + " pixels is larger than " + std::to_string(MAX_SIDE) +
                                " a side; drawn at " + std::to_string(width) + " x " + std::to_string(height) +
                                ". Set img_width and img_height to at most " + std::to_string(MAX_SIDE) + ".");

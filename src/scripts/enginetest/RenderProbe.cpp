@@ -35,7 +35,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "RenderProbe: ";
+const std::string RENDER_PROBE_PREFIX = "RenderProbe: ";
 
 // The input script's legs: where to walk (grid pixels), and what to look at on arrival. A leg
 // with a key holds that arrow alone for KEY_STEPS in place of walking to a point.
@@ -114,7 +114,7 @@ RenderProbe::~RenderProbe() = default;
 
 void RenderProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(RENDER_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -124,7 +124,7 @@ void RenderProbe::init() {
                                if (auto me = weak.lock()) me->frameDue = true;
                                return Dynamic();
                            }));
-    load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
+    load = std::make_unique<ProbeMapLoad>(RENDER_PROBE_PREFIX, MAP, RENDERING_LAYER);
     errorsSeen = IsoErrors::state().errorStrings.size();
 }
 
@@ -149,7 +149,7 @@ void RenderProbe::frame() {
             phase = 0;
             phaseStart = steps;
             // The arrows walk from here on.
-            if (stage == Stage::Play) TRACE(P + "ready" + (headless ? " (input script)" : ""));
+            if (stage == Stage::Play) TRACE(RENDER_PROBE_PREFIX + "ready" + (headless ? " (input script)" : ""));
         } else if (load->failed()) {
             stage = Stage::Done;
         }
@@ -168,7 +168,7 @@ void RenderProbe::makePlayer() {
     auto list = type ? Script::getActorsOfType(type) : nullptr;
     auto owner = list && !list->items.empty() ? list->items.front() : nullptr;
     if (!vat || !owner) {
-        TRACE(P + "no " + (vat ? std::string("placement of ") + PLAYER_TYPE : std::string("isometric actor type ") + PLAYER_VACTOR) +
+        TRACE(RENDER_PROBE_PREFIX + "no " + (vat ? std::string("placement of ") + PLAYER_TYPE : std::string("isometric actor type ") + PLAYER_VACTOR) +
               " in map " + MAP + "; no player");
         return;
     }
@@ -183,7 +183,7 @@ void RenderProbe::makePlayer() {
     lastSector = va->sector ? va->sector->id : -1;
     lastLayer = va->layerIndex;
     VCamera::setCameraToSector(va->sector, true);
-    TRACE(P + "player at " + point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
+    TRACE(RENDER_PROBE_PREFIX + "player at " + point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
           std::to_string(lastLayer) + ", lantern lit; camera at sector " +
           std::to_string(VCamera::state().currentSector ? VCamera::state().currentSector->id : -1));
 }
@@ -220,7 +220,7 @@ void RenderProbe::walk() {
         if (arrows) {
             walkFrom[0] = va->gx, walkFrom[1] = va->gy, walkFrom[2] = va->gz;
         } else {
-            TRACE(P + "step " + std::to_string(steps) + ": the arrows walked the player from " +
+            TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the arrows walked the player from " +
                   point(walkFrom[0], walkFrom[1], walkFrom[2]) + " to " + point(va->gx, va->gy, va->gz) + " in sector " +
                   std::to_string(lastSector));
         }
@@ -239,7 +239,7 @@ void RenderProbe::watchPlayer() {
     if (!va) return;
     const std::int32_t sector = va->sector ? va->sector->id : -1;
     if (sector != lastSector) {
-        TRACE(P + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
               std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
         lastSector = sector;
         // A change of sector puts the lantern out (Player.put_light_out), and this player carries
@@ -247,11 +247,11 @@ void RenderProbe::watchPlayer() {
         // cellar shows by its light.
         if (!va->light) {
             lightLantern();
-            TRACE(P + "step " + std::to_string(steps) + ": the lantern was out; lit again");
+            TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the lantern was out; lit again");
         }
     }
     if (va->layerIndex != lastLayer) {
-        TRACE(P + "step " + std::to_string(steps) + ": player's layer " + std::to_string(lastLayer) + " -> " +
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": player's layer " + std::to_string(lastLayer) + " -> " +
               std::to_string(va->layerIndex) + " at " + point(va->gx, va->gy, va->gz));
         lastLayer = va->layerIndex;
     }
@@ -262,7 +262,7 @@ void RenderProbe::watchCamera() {
     if (cam.movingCamera && !gliding) {
         gliding = true;
         glideFrames = 0;
-        TRACE(P + "frame " + std::to_string(frames) + ": the camera glides to sector " +
+        TRACE(RENDER_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera glides to sector " +
               std::to_string(cam.currentSector ? cam.currentSector->id : -1) + " from " +
               std::to_string(cam.camera_xs.empty() ? 0 : cam.camera_xs.front()) + "," +
               std::to_string(cam.camera_ys.empty() ? 0 : cam.camera_ys.front()) + " to " +
@@ -273,7 +273,7 @@ void RenderProbe::watchCamera() {
     ++glideFrames;
     if (cam.movingCamera) return;
     gliding = false;
-    TRACE(P + "frame " + std::to_string(frames) + ": the camera is at " + std::to_string(cam.sx) + "," +
+    TRACE(RENDER_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera is at " + std::to_string(cam.sx) + "," +
           std::to_string(cam.sy) + " after " + std::to_string(glideFrames) + " frames");
 }
 
@@ -281,7 +281,7 @@ void RenderProbe::watchErrors() {
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
     for (; errorsSeen < errors.size(); ++errorsSeen)
-        TRACE(P + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);
 }
 
 void RenderProbe::probePixels(const std::string& where, bool inHall) const {
@@ -293,7 +293,7 @@ void RenderProbe::probePixels(const std::string& where, bool inHall) const {
                 " " + (c ? colour(*c) : "none");
     }
     const auto& shown = VCamera::state().currentSector;
-    TRACE(P + "frame " + std::to_string(frames) + ": pixels (" + where + ", camera at sector " +
+    TRACE(RENDER_PROBE_PREFIX + "frame " + std::to_string(frames) + ": pixels (" + where + ", camera at sector " +
           std::to_string(shown ? shown->id : -1) + "): " + line);
 }
 
@@ -347,7 +347,7 @@ void RenderProbe::runScript() {
     if (leg >= LEG_COUNT) {
         if (in < END_STEPS) return;
         probePixels("the cellar at the end", false);
-        TRACE(P + "step " + std::to_string(steps) + ": the script is done at " + point(va->gx, va->gy, va->gz) +
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the script is done at " + point(va->gx, va->gy, va->gz) +
               " in sector " + std::to_string(lastSector));
         stage = Stage::Done;
         Script::exitGame();
@@ -360,7 +360,7 @@ void RenderProbe::runScript() {
             return;
         }
         holdControls(held, {});
-        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + ", " + l.key + " held " +
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": " + l.what + ", " + l.key + " held " +
               std::to_string(KEY_STEPS) + " steps: from " + point(keyStart[0], keyStart[1], va->gz) + " to " +
               point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
         next();
@@ -370,7 +370,7 @@ void RenderProbe::runScript() {
         const bool arrived = steerTo(l.x, l.y);
         if (!arrived && in < LEG_STEPS) return;
         if (!arrived) holdControls(held, {});
-        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + (arrived ? ", at " : ", stopped short at ") +
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": " + l.what + (arrived ? ", at " : ", stopped short at ") +
               point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
               std::to_string(va->layerIndex));
         next();
@@ -398,7 +398,7 @@ void RenderProbe::runScript() {
                   (shown ? colour(*shown) : std::string("none")) + ", the player's own " + colour(own) + ": " +
                   (playerShows ? "the player" : "something over it") + ", " + (playerShows != behind ? "right" : "wrong");
     }
-    TRACE(P + "step " + std::to_string(steps) + ": " + (behind ? "behind" : "in front of") + " the pillar, " + verdict);
+    TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": " + (behind ? "behind" : "in front of") + " the pillar, " + verdict);
     next();
 }
 
@@ -418,7 +418,7 @@ void RenderProbe::lookAtFeet(const std::shared_ptr<VActor>& va) {
                   (shown ? colour(*shown) : std::string("none")) + ", the lantern's pool " + colour(CELLAR_FLOOR_LIT) +
                   ": " + (shown && *shown == CELLAR_FLOOR_LIT ? "right" : "wrong");
     }
-    TRACE(P + "step " + std::to_string(steps) + ": the player's feet, " + verdict);
+    TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the player's feet, " + verdict);
 }
 
 }  // namespace scripts::enginetest

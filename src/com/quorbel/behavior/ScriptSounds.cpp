@@ -14,7 +14,7 @@ namespace com::quorbel::behavior {
 
 namespace {
 
-constexpr const char* CLASS = "Script";
+constexpr const char* SCRIPT_SOUNDS_CLASS = "Script";
 
 using models::SoundChannel;
 using models::SoundPtr;
@@ -42,7 +42,7 @@ Data* gameData(const char* operation) {
     try {
         return &Data::get();
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": no game data (" + e.what() + "); no sound is found");
+        TRACE_CLASS(SCRIPT_SOUNDS_CLASS, std::string(operation) + ": no game data (" + e.what() + "); no sound is found");
         return nullptr;
     }
 }

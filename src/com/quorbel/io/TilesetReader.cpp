@@ -16,13 +16,13 @@ using models::scene::Tileset;
 
 namespace {
 
-constexpr const char* CLASS = "TilesetReader";
+constexpr const char* TILESET_READER_CLASS = "TilesetReader";
 constexpr const char* FILE = "assets/data/resources.mbs";
 
 // A grid size the sheet is divided by: below 1 it reads as 1.
 std::int32_t atLeastOne(std::int32_t v, const std::string& where, const char* what) {
     if (v >= 1) return v;
-    TRACE_CLASS(CLASS, where + ": " + what + " " + std::to_string(v) + " is read as 1 (expected at least 1)");
+    TRACE_CLASS(TILESET_READER_CLASS, where + ": " + what + " " + std::to_string(v) + " is read as 1 (expected at least 1)");
     return 1;
 }
 
@@ -55,7 +55,7 @@ models::ResourcePtr TilesetReader::read(::mbs::core::MbsObject& record) {
         auto* t = list.getNextObject();
         const std::int32_t tileID = t->getId();
         if (tileID > MAX_TILE_ID) {
-            TRACE_CLASS(CLASS, where + ": tile ID " + std::to_string(tileID) + " is outside 0.." +
+            TRACE_CLASS(TILESET_READER_CLASS, where + ": tile ID " + std::to_string(tileID) + " is outside 0.." +
                                    std::to_string(MAX_TILE_ID) + "; the tile is left out");
             continue;
         }

@@ -21,7 +21,7 @@ using graphics::fonts::BitmapFont;
 
 namespace {
 
-constexpr const char* CLASS = "Font";
+constexpr const char* FONT_CLASS = "Font";
 
 // The media this class reads, in one place: the engine's asset access by path (a replacement the
 // authoring-tool link delivered first).
@@ -72,7 +72,7 @@ std::string Font::imagePath() const {
 }
 
 void Font::fallBack(const std::string& why) {
-    TRACE_CLASS(CLASS, "Font " + sID + ": " + why + "; the default glyphs stand in");
+    TRACE_CLASS(FONT_CLASS, "Font " + sID + ": " + why + "; the default glyphs stand in");
     if (isDefault) return;
     // As unloaded: tried again by the next load.
     letterSpacing = 0;
@@ -142,7 +142,7 @@ bool Font::isBitmapFont(const pugi::xml_node* xml) const {
     try {
         return hasLspace(*platform::io::Xml::parse(*text, description));
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, std::string("isBitmapFont: cannot read ") + description + ": " + e.what());
+        TRACE_CLASS(FONT_CLASS, std::string("isBitmapFont: cannot read ") + description + ": " + e.what());
         return false;
     }
 }

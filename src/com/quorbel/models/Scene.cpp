@@ -35,7 +35,7 @@ using platform::core::Dynamic;
 
 namespace {
 
-constexpr const char* CLASS = "Scene";
+constexpr const char* SCENE_CLASS = "Scene";
 
 bool finite(double v) { return std::isfinite(v); }
 
@@ -137,7 +137,7 @@ void Scene::readFiles() {
         gravityX = record->getGravityX();
         gravityY = record->getGravityY();
         if (tileWidth <= 0 || tileHeight <= 0) {
-            TRACE_CLASS(CLASS, sceneText() + " has the tile size " + std::to_string(tileWidth) + " x " +
+            TRACE_CLASS(SCENE_CLASS, sceneText() + " has the tile size " + std::to_string(tileWidth) + " x " +
                                    std::to_string(tileHeight) + "; its tile layers have " + std::to_string(numCols()) +
                                    " columns and " + std::to_string(numRows()) + " rows");
         }
@@ -247,7 +247,7 @@ ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
     const std::int32_t typeID = record.getId();
     const bool customized = record.getCustomized();
     if (!finite(scaleX) || !finite(scaleY) || !finite(angle) || std::abs(angle) > 2147483647.0) {
-        TRACE_CLASS(CLASS, where("actor", aid) + ": a scale or angle that is not a number (or out of range); "
+        TRACE_CLASS(SCENE_CLASS, where("actor", aid) + ": a scale or angle that is not a number (or out of range); "
                                                  "the placement is skipped");
         return nullptr;
     }
@@ -256,11 +256,11 @@ ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
     if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
     auto resource = Data::get().resources.get(typeID);
     if (!resource) {
-        TRACE_CLASS(CLASS, where("actor", aid) + ": no actor type " + std::to_string(typeID) + "; the placement is skipped");
+        TRACE_CLASS(SCENE_CLASS, where("actor", aid) + ": no actor type " + std::to_string(typeID) + "; the placement is skipped");
         return nullptr;
     }
     if (!std::dynamic_pointer_cast<actor::ActorType>(resource)) {
-        TRACE_CLASS(CLASS, sceneText() + ", placement " + std::to_string(aid) + ": resource " + std::to_string(typeID) +
+        TRACE_CLASS(SCENE_CLASS, sceneText() + ", placement " + std::to_string(aid) + ": resource " + std::to_string(typeID) +
                                " is a " + kindOf(*resource) + ", not an actor type; the placement is skipped");
         return nullptr;
     }

@@ -22,7 +22,7 @@ namespace area {
 namespace {
 
 // The area helpers serve regions and terrain regions alike; their lines name the caller in the text.
-constexpr const char* CLASS = "Region";
+constexpr const char* TERRAIN_CLASS = "Region";
 
 const char* kindName(const b2Shape* shape) {
     if (!shape) return "null";
@@ -116,7 +116,7 @@ void polygonExtent(const ShapeList& shapes, double& width, double& height) {
 
 bool checkSize(std::string_view who, double width, double height, bool circle) {
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
-        return platform::core::contentFault(CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
+        return platform::core::contentFault(TERRAIN_CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
                                                        " x " + platform::core::numberToString(height) +
                                                        " is refused; give a finite size above 0 pixels",
                                             false);
@@ -125,7 +125,7 @@ bool checkSize(std::string_view who, double width, double height, bool circle) {
     const double h = Engine::toPhysicalUnits(height);
     // Below this the library's mass computation asserts on the box's area.
     if (!circle && w * h <= 100 * b2_epsilon) {
-        return platform::core::contentFault(CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
+        return platform::core::contentFault(TERRAIN_CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
                                                        " x " + platform::core::numberToString(height) +
                                                        " is too small for a physics box",
                                             false);
@@ -139,7 +139,7 @@ bool resizeBody(Actor& actor, std::string_view who, double width, double height,
     Engine* engine = actor.engine;
     if (!body || !body->GetFixtureList() || !engine || !engine->physics) return true;
     if (body->GetWorld()->IsLocked()) {
-        return platform::core::contentFault(CLASS, std::string(who) + " of " + actor.toString() + " is refused during the physics step",
+        return platform::core::contentFault(TERRAIN_CLASS, std::string(who) + " of " + actor.toString() + " is refused during the physics step",
                                             false);
     }
     b2CircleShape round;

@@ -32,6 +32,9 @@ public:
 
     static constexpr int INTEGER_MAX = 100000000;
     static constexpr double NUMBER_MAX_VALUE = 1.79769313486231e308;
+    // The system's own degree and radian factors (pi taken as 3.1415926535897).
+    static constexpr double RAD = 0.01745329251994278;
+    static constexpr double DEG = 57.29577951308402;
 
     using Completion = std::function<void(bool success)>;
     using ChildFn = std::function<void(const platform::display::DisplayObjectPtr& child)>;

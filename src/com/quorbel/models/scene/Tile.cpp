@@ -19,7 +19,7 @@ using platform::geom::Rectangle;
 
 namespace {
 
-constexpr const char* CLASS = "Tile";
+constexpr const char* TILE_CLASS = "Tile";
 
 // Toward zero; NaN and values past the int range as 0.
 }  // namespace
@@ -96,7 +96,7 @@ void Tile::loadGraphics() {
     const std::string path = imagePath();
     const BitmapPtr image = Tileset::loadImage(path);
     if (!image) {
-        TRACE_CLASS(CLASS, "Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": no image at " + path +
+        TRACE_CLASS(TILE_CLASS, "Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": no image at " + path +
                                "; the tile is drawn from the tileset's sheet");
         return;
     }
@@ -135,7 +135,7 @@ std::vector<Tile::BitmapPtr> Tile::createAutotileAnimations(const BitmapPtr& ima
     std::vector<BitmapPtr> result;
     const auto n = static_cast<std::int32_t>(durations.size());
     if (!image || n < 1 || format.tilesAcross < 1 || format.tilesDown < 1) {
-        TRACE_CLASS(CLASS, "createAutotileAnimations: tile " + std::to_string(tileID) + " has " + std::to_string(n) +
+        TRACE_CLASS(TILE_CLASS, "createAutotileAnimations: tile " + std::to_string(tileID) + " has " + std::to_string(n) +
                                " frames and format " + std::to_string(format.id) + " is " +
                                std::to_string(format.tilesAcross) + " x " + std::to_string(format.tilesDown) +
                                " tiles (expected an image, 1 frame and 1 x 1 tiles at least); no strips are made");

@@ -14,7 +14,7 @@ namespace com::quorbel::models::scene::layers {
 
 namespace {
 
-constexpr const char* CLASS = "BackgroundLayer";
+constexpr const char* BACKGROUND_LAYER_CLASS = "BackgroundLayer";
 
 using background::ImageBackground;
 using background::ScrollingBackground;
@@ -54,7 +54,7 @@ background::ImageBackgroundPtr BackgroundLayer::lookUpModel(std::int32_t id) con
     if (!image) {
         std::string kind = platform::core::classNameOf(platform::core::Dynamic(resource));
         if (kind.empty()) kind = "resource of another kind";
-        TRACE_CLASS(CLASS, "Layer " + std::to_string(ID) + " (\"" + layerName + "\"): resource " + std::to_string(id) +
+        TRACE_CLASS(BACKGROUND_LAYER_CLASS, "Layer " + std::to_string(ID) + " (\"" + layerName + "\"): resource " + std::to_string(id) +
                                " (" + resource->sID + ") is a " + kind +
                                ", not an image background; the layer shows no background");
         return nullptr;
@@ -66,7 +66,7 @@ ScrollingBitmap* BackgroundLayer::tiles() const { return dynamic_cast<ScrollingB
 
 void BackgroundLayer::load() {
     if (!model || !model->img) {
-        TRACE_CLASS(CLASS, "Warning: Could not load a background. Ignoring...");
+        TRACE_CLASS(BACKGROUND_LAYER_CLASS, "Warning: Could not load a background. Ignoring...");
         return;
     }
     bitmap = std::make_shared<platform::display::Bitmap>(model->img, platform::display::Bitmap::PixelSnapping::AUTO,
@@ -149,7 +149,7 @@ void BackgroundLayer::setScrollSpeed(double x, double y) {
 
 void BackgroundLayer::setImage(const platform::display::BitmapDataPtr& img) {
     if (!bitmap) {
-        TRACE_CLASS(CLASS, "setImage: layer " + std::to_string(ID) + " (\"" + layerName +
+        TRACE_CLASS(BACKGROUND_LAYER_CLASS, "setImage: layer " + std::to_string(ID) + " (\"" + layerName +
                                "\") shows no background (its load found none); the picture is not shown");
         return;
     }
