@@ -107,9 +107,10 @@ void ApplicationMain::waitForToolset(platform::time::Clock& clock) {
         } else {
             if (connectedAt < 0) connectedAt = now;
             if (now - connectedAt > Config::state().toolsetInterfaceSyncTimeout || (tool && tool->isClosed())) {
-                TRACE_CLASS(APPLICATION_MAIN_CLASS, "The authoring tool connected but did not report its assets ready within " +
-                                       platform::core::numberToString(Config::state().toolsetInterfaceSyncTimeout) +
-                                       " s; starting without it.");
+                TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                            "The authoring tool connected but did not report its assets ready within " +
+                                platform::core::numberToString(Config::state().toolsetInterfaceSyncTimeout) +
+                                " s; starting without it.");
                 ToolsetInterface::cancelConnection();
                 if (tool) tool->getSocket()->close();
             }
@@ -136,11 +137,13 @@ void ApplicationMain::markPreloads(const std::string& text, const std::string& i
                 // The line is the id as it stands (a CR before the line feed stays part of it);
                 // one that cannot name an asset of this library is still marked, and said.
                 if (!platform::io::Files::isSafeRelativeId(line)) {
-                    TRACE_CLASS(APPLICATION_MAIN_CLASS, std::string(PRELOAD_LIST) + ": \"" + line +
-                                           "\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.");
+                    TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                                std::string(PRELOAD_LIST) + ": \"" + line +
+                                    "\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.");
                 } else if (!library->exists(line)) {
-                    TRACE_CLASS(APPLICATION_MAIN_CLASS, std::string(PRELOAD_LIST) + ": no asset \"" + line +
-                                           "\" in the library; check the id (a CR line end stays part of it).");
+                    TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                                std::string(PRELOAD_LIST) + ": no asset \"" + line +
+                                    "\" in the library; check the id (a CR line end stays part of it).");
                 }
                 library->setPreload(line, true);
             }
@@ -198,7 +201,8 @@ int ApplicationMain::create() {
     const bool headless = options.headless || dummyVideoRequested();
     waitForToolset(platform::time::Clock::system());
 
-    TRACE_CLASS(APPLICATION_MAIN_CLASS, std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));
+    TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));
     Libraries libraries;
     if (auto library = platform::assets::AssetLibrary::getLibrary("default")) {
         libraries.objects.push_back(library);
@@ -237,8 +241,8 @@ int ApplicationMain::create() {
                                                  window.getDrawableWidth(), window.getDrawableHeight()));
         }
     });
-    TRACE_CLASS(APPLICATION_MAIN_CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) + " frames, exit status " +
-                           std::to_string(status));
+    TRACE_CLASS(APPLICATION_MAIN_CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) +
+                                            " frames, exit status " + std::to_string(status));
     if (!options.screenshot.empty()) writeScreenshot();
     platform::core::Process::setExitHook(nullptr);
     closeDown();

@@ -159,10 +159,11 @@ void Universal::initScreen(bool fullScreen) {
         const int w = windowPixels(Config::state().stageWidth * Config::state().gameScale);
         const int h = windowPixels(Config::state().stageHeight * Config::state().gameScale);
         if (w == 0 || h == 0) {
-            TRACE_CLASS(UNIVERSAL_CLASS, "initScreen: the window size " + platform::core::numberToString(Config::state().stageWidth) + " x " +
-                                   platform::core::numberToString(Config::state().stageHeight) + " times gameScale " +
-                                   platform::core::numberToString(Config::state().gameScale) + " is not 1 to " +
-                                   std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
+            TRACE_CLASS(UNIVERSAL_CLASS,
+                        "initScreen: the window size " + platform::core::numberToString(Config::state().stageWidth) +
+                            " x " + platform::core::numberToString(Config::state().stageHeight) + " times gameScale " +
+                            platform::core::numberToString(Config::state().gameScale) + " is not 1 to " +
+                            std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
         } else if (window) {
             window->resize(w, h);
         }

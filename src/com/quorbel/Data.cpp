@@ -196,8 +196,8 @@ void Data::scanResourceMbs() {
 models::ResourcePtr Data::loadResourceFromMbs(int id) {
     auto it = resourceLookup.find(id);
     if (it == resourceLookup.end()) {
-        return platform::core::contentFault(DATA_CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.",
-                                            models::ResourcePtr());
+        return platform::core::contentFault(
+            DATA_CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.", models::ResourcePtr());
     }
     auto value = mbs::io::MbsDynamicHelper::readDynamicUsingPool(resourceListMbs.get(), it->second, resourceReaderPool);
     auto record = value.getObjectAs<mbs::core::MbsObject>();
@@ -280,8 +280,9 @@ void Data::eachMember(int atlasID, bool load) {
                 resource->unloadGraphics();
             }
         } catch (const std::exception& e) {
-            TRACE_CLASS(DATA_CLASS, std::string(load ? "Load" : "Unload") + " Atlas: " + std::to_string(atlasID) + ": resource " +
-                                   std::to_string(member) + " failed: " + e.what() + "; the other members go on");
+            TRACE_CLASS(DATA_CLASS, std::string(load ? "Load" : "Unload") + " Atlas: " + std::to_string(atlasID) +
+                                        ": resource " + std::to_string(member) + " failed: " + e.what() +
+                                        "; the other members go on");
         }
     }
 }

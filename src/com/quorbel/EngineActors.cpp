@@ -78,9 +78,10 @@ bool fitsInt(double v) {
 
 ActorPtr Engine::createActor(const ActorInstancePtr& placement, bool /*ignored*/) {
     if (!placement || !placement->actorType) {
-        TRACE_CLASS(ENGINE_ACTORS_CLASS, "createActor: the placement has no actor type" +
-                               (placement ? " (element " + std::to_string(placement->elementID) + ")" : std::string()) +
-                               "; no actor made");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS,
+                    "createActor: the placement has no actor type" +
+                        (placement ? " (element " + std::to_string(placement->elementID) + ")" : std::string()) +
+                        "; no actor made");
         return nullptr;
     }
     const ActorTypePtr& type = placement->actorType;
@@ -183,8 +184,9 @@ ActorPtr Engine::createActorOfType(const ActorTypePtr& type, double x, double y,
         return nullptr;
     }
     if (!fitsInt(x) || !fitsInt(y)) {
-        TRACE_CLASS(ENGINE_ACTORS_CLASS, "createActorOfType: position (" + std::to_string(x) + ", " + std::to_string(y) +
-                               ") of a " + type->name + " is not a finite number within the int range; no actor made");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS, "createActorOfType: position (" + std::to_string(x) + ", " +
+                                             std::to_string(y) + ") of a " + type->name +
+                                             " is not a finite number within the int range; no actor made");
         return nullptr;
     }
     auto placement = std::make_shared<models::ActorInstance>();
@@ -329,8 +331,8 @@ ActorPtr Engine::getRecycledActorOfTypeOnLayer(const ActorTypePtr& type, double 
     }
     if (!fitsInt(x) || !fitsInt(y)) {
         TRACE_CLASS(ENGINE_ACTORS_CLASS, "getRecycledActorOfTypeOnLayer: position (" + std::to_string(x) + ", " +
-                               std::to_string(y) + ") of a " + type->name +
-                               " is not a finite number within the int range; no actor made");
+                                             std::to_string(y) + ") of a " + type->name +
+                                             " is not a finite number within the int range; no actor made");
         return nullptr;
     }
     ActorPtr actor;

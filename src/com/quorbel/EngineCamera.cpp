@@ -105,7 +105,7 @@ void Engine::setZoom(double zoom) {
     std::int32_t height = 0;
     if (!viewSize(logicalWidth, 1 / zoom, width) || !viewSize(logicalHeight, 1 / zoom, height)) {
         TRACE_CLASS(ENGINE_CAMERA_CLASS, "setZoom: a zoom of " + std::to_string(zoom) +
-                               " makes the view too large for whole pixels; the zoom is unchanged");
+                                             " makes the view too large for whole pixels; the zoom is unchanged");
         return;
     }
 
@@ -141,7 +141,7 @@ void Engine::shakeScreen(double intensity, double duration) {
     // Either value not a number would put the layers at NaN, or make the timer undefined.
     if (!std::isfinite(intensity) || std::isnan(duration)) {
         TRACE_CLASS(ENGINE_CAMERA_CLASS, "shakeScreen: intensity " + std::to_string(intensity) + " and duration " +
-                               std::to_string(duration) + " s must be numbers; no shake");
+                                             std::to_string(duration) + " s must be numbers; no shake");
         return;
     }
     // A duration past the timer's range shakes as long as the timer can count; the floor leaves

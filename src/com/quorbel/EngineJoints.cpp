@@ -135,8 +135,9 @@ void Engine::destroyJoint(b2Joint* joint) {
     b2Joint* found = world->GetJointList();
     while (found && found != joint) found = found->GetNext();
     if (!found) {
-        TRACE_CLASS(ENGINE_JOINTS_CLASS, "destroyJoint: the joint is not in the world (destroyed already, or with its body); "
-                           "nothing done");
+        TRACE_CLASS(ENGINE_JOINTS_CLASS,
+                    "destroyJoint: the joint is not in the world (destroyed already, or with its body); "
+                    "nothing done");
         return;
     }
     const JointData* data = jointData(joint);
@@ -300,8 +301,9 @@ void Engine::loadJoints() {
     auto bodyOf = [this](const JointDef& def, std::int32_t actorID) -> b2Body* {
         ActorPtr actor = getActor(actorID);
         if (actor && actor->body) return actor->body;
-        TRACE_CLASS(ENGINE_JOINTS_CLASS, "loadJoints: joint " + std::to_string(def.ID) + " names actor " + std::to_string(actorID) +
-                               (actor ? ", which has no body" : ", which does not exist") + "; the joint is skipped");
+        TRACE_CLASS(ENGINE_JOINTS_CLASS,
+                    "loadJoints: joint " + std::to_string(def.ID) + " names actor " + std::to_string(actorID) +
+                        (actor ? ", which has no body" : ", which does not exist") + "; the joint is skipped");
         return nullptr;
     };
     // A hinge or slide without a second actor holds to the ground.
@@ -323,7 +325,7 @@ void Engine::loadJoints() {
         if (!two) continue;
         if (one == two) {
             TRACE_CLASS(ENGINE_JOINTS_CLASS, "loadJoints: joint " + std::to_string(def->ID) +
-                                   " joins a body to itself; the joint is skipped");
+                                                 " joins a body to itself; the joint is skipped");
             continue;
         }
         switch (def->type) {

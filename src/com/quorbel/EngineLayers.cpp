@@ -96,10 +96,11 @@ void Engine::initLayers() {
         if (scene->tileWidth > 0) cols = std::max(0, scene->sceneWidth / scene->tileWidth);
         if (scene->tileHeight > 0) rows = std::max(0, scene->sceneHeight / scene->tileHeight);
         if (scene->tileWidth <= 0 || scene->tileHeight <= 0) {
-            TRACE_CLASS(ENGINE_LAYERS_CLASS, "Scene " + std::to_string(scene->ID) + " (\"" + scene->name + "\") has the tile size " +
-                                   std::to_string(scene->tileWidth) + " x " + std::to_string(scene->tileHeight) +
-                                   " and no layers; its default layer has " + std::to_string(cols) + " columns and " +
-                                   std::to_string(rows) + " rows");
+            TRACE_CLASS(ENGINE_LAYERS_CLASS, "Scene " + std::to_string(scene->ID) + " (\"" + scene->name +
+                                                 "\") has the tile size " + std::to_string(scene->tileWidth) + " x " +
+                                                 std::to_string(scene->tileHeight) +
+                                                 " and no layers; its default layer has " + std::to_string(cols) +
+                                                 " columns and " + std::to_string(rows) + " rows");
         }
         auto tiles = std::make_shared<models::scene::TileLayer>(0, scene.get(), cols, rows);
         auto layer = std::make_shared<Layer>(0, "default", 0, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL,
@@ -176,7 +177,7 @@ void Engine::setColorBackground(const platform::core::ObjectPtr& background) {
     auto* drawable = dynamic_cast<models::Background*>(background.get());
     if (!drawable) {
         TRACE_CLASS(ENGINE_LAYERS_CLASS, "setColorBackground: " + background->toString() +
-                               " is no background (it cannot draw itself); the colour layer stays empty");
+                                             " is no background (it cannot draw itself); the colour layer stays empty");
         return;
     }
     const auto& s = state();
@@ -296,7 +297,8 @@ void Engine::insertLayer(const RegularLayerPtr& layer, std::int32_t order) {
         return;
     }
     if (!layers) {
-        TRACE_CLASS(ENGINE_LAYERS_CLASS, "insertLayer: no scene is loaded; layer \"" + layer->layerName + "\" is not added");
+        TRACE_CLASS(ENGINE_LAYERS_CLASS,
+                    "insertLayer: no scene is loaded; layer \"" + layer->layerName + "\" is not added");
         return;
     }
     const bool alreadyShown = master->getChildIndex(layer) >= 0;

@@ -88,7 +88,8 @@ void Engine::toggleFullScreen() { setFullScreen(!isFullScreen); }
 void Engine::reloadScreen() {
     auto& s = state();
     if (!root) {
-        TRACE_CLASS(ENGINE_WINDOW_CLASS, "reloadScreen: the engine has no root display object; the screen stays as it is");
+        TRACE_CLASS(ENGINE_WINDOW_CLASS,
+                    "reloadScreen: the engine has no root display object; the screen stays as it is");
         return;
     }
     const double oldScale = s.SCALE;
@@ -184,7 +185,8 @@ void Engine::addShader(const PostProcessPtr& pass) {
     std::vector<const graphics::shaders::BasicShader*> seen{basic.get()};
     for (auto parent = basic ? basic->multipassParent : nullptr; parent; parent = parent->multipassParent) {
         if (std::find(seen.begin(), seen.end(), parent.get()) != seen.end()) {
-            TRACE_CLASS(ENGINE_WINDOW_CLASS, "addShader: the chain of passes loops; it is cut where a pass comes again");
+            TRACE_CLASS(ENGINE_WINDOW_CLASS,
+                        "addShader: the chain of passes loops; it is cut where a pass comes again");
             break;
         }
         seen.push_back(parent.get());

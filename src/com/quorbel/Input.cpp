@@ -44,7 +44,7 @@ constexpr int MAX_JOY_INDEX = 1023;
 bool joyIndexOk(const char* operation, int index) {
     if (index >= 0 && index <= MAX_JOY_INDEX) return true;
     TRACE_CLASS(INPUT_CLASS, std::string(operation) + ": index " + std::to_string(index) + " is outside 0.." +
-                           std::to_string(MAX_JOY_INDEX) + "; the event is ignored");
+                                 std::to_string(MAX_JOY_INDEX) + "; the event is ignored");
     return false;
 }
 
@@ -276,21 +276,22 @@ void Input::loadInputConfig() {
         }
         touched.insert(control);
         if (!value.is_array()) {
-            TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": the keys of control \"" + name +
-                                   "\" are " + value.dump() + ", not an array of key names; it gets no keys");
+            TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": the keys of control \"" +
+                                         name + "\" are " + value.dump() +
+                                         ", not an array of key names; it gets no keys");
             continue;
         }
         for (const auto& element : value) {
             const std::string keyName = Config::toText(&element).value_or("");
             if (!element.is_string()) {
                 TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
-                                       "\" names the key " + element.dump() + ", not text; read as \"" + keyName +
-                                       "\"");
+                                             "\" names the key " + element.dump() + ", not text; read as \"" + keyName +
+                                             "\"");
             }
             const int code = Key::keyFromName(keyName);
             if (code == 0) {
                 TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
-                                       "\" names the unknown key \"" + keyName + "\"; it binds key code 0");
+                                             "\" names the unknown key \"" + keyName + "\"; it binds key code 0");
             }
             // A code named twice, under one control or two, ends with the last that names it.
             if (ControlPtr previous = lookup(s.keyControlMap, code); previous && previous != control) {
@@ -327,7 +328,7 @@ void Input::mapKey(int code, const std::string& name) {
     const ControlPtr control = getControl(name);
     if (!control) {
         TRACE_CLASS(INPUT_CLASS, "mapKey: no control is named \"" + name + "\"; define it first (key code " +
-                               std::to_string(code) + " stays where it is)");
+                                     std::to_string(code) + " stays where it is)");
         return;
     }
     bindInput<KeyBinding>(code, control);
@@ -697,7 +698,7 @@ void Input::mapJoystickButton(const std::string& id, const std::string& name) {
     const ControlPtr control = getControl(name);
     if (!control) {
         TRACE_CLASS(INPUT_CLASS, "mapJoystickButton: no control is named \"" + name + "\"; define it first (\"" + id +
-                               "\" stays where it is)");
+                                     "\" stays where it is)");
         return;
     }
     bindInput<JoystickBinding>(id, control);
@@ -756,14 +757,15 @@ void Input::loadJoystickConfig(const std::string& name) {
         if (auto bindings = map.get("_joyControlMap").getMap()) {
             for (const auto& [id, value] : *bindings) {
                 if (!value.isString()) {
-                    TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id + "\" maps to " +
-                                           value.toString() + ", not a control name; skipped");
+                    TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id +
+                                                 "\" maps to " + value.toString() + ", not a control name; skipped");
                     continue;
                 }
                 const ControlPtr control = getControl(value.getString());
                 if (!control) {
                     TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id +
-                                           "\" names the undefined control \"" + value.getString() + "\"; skipped");
+                                                 "\" names the undefined control \"" + value.getString() +
+                                                 "\"; skipped");
                     continue;
                 }
                 if (ControlPtr previous = controlOfJoystickInput(id)) {
@@ -781,7 +783,7 @@ void Input::loadJoystickConfig(const std::string& name) {
         } else {
             if (!sensitivity.isNull()) {
                 TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": _joySensitivity " +
-                                       sensitivity.toString() + " is not a number in [0, 1); 0.12 is used");
+                                             sensitivity.toString() + " is not a number in [0, 1); 0.12 is used");
             }
             s.joySensitivity = DEFAULT_JOY_SENSITIVITY;
         }

@@ -54,9 +54,9 @@ struct TypeRow {
 };
 
 constexpr TypeRow TILESET_TYPES[] = {
-    {"tile", Tile::TILE_TYPE_TILE, nullptr},       {"vtile", Tile::TILE_TYPE_VTILE, nullptr},
-    {"actor", Tile::TILE_TYPE_ACTOR, "RH88"},      {"vactor", Tile::TILE_TYPE_VACTOR, "RHBF"},
-    {"mobile", Tile::TILE_TYPE_MOBILE, "RHCI"},    {"object", Tile::TILE_TYPE_OBJECT, "RHE4"},
+    {"tile", Tile::TILE_TYPE_TILE, nullptr},    {"vtile", Tile::TILE_TYPE_VTILE, nullptr},
+    {"actor", Tile::TILE_TYPE_ACTOR, "RH88"},   {"vactor", Tile::TILE_TYPE_VACTOR, "RHBF"},
+    {"mobile", Tile::TILE_TYPE_MOBILE, "RHCI"}, {"object", Tile::TILE_TYPE_OBJECT, "RHE4"},
 };
 
 // The faces in the order they are set, with their setter and the no-cast flag a window's face sets.

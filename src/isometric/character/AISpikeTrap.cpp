@@ -106,7 +106,8 @@ void AISpikeTrap::standardInternal() {
     auto p = map ? map->player.lock() : nullptr;
     if (!watchForPlayer || !p || !m || !m->vactor) return;
     const auto& t = *m->vactor;
-    const double gap = std::max(0.0, std::hypot(t.gx - p->gx, t.gy - p->gy) - (0.6 * baseRadius(*p) + 0.6 * baseRadius(t)));
+    const double gap =
+        std::max(0.0, std::hypot(t.gx - p->gx, t.gy - p->gy) - (0.6 * baseRadius(*p) + 0.6 * baseRadius(t)));
     const bool over = gap < 0.375 * map->tileSize && std::abs(t.gz - p->gz) <= 0.375 * map->tileDepth;
     if (over && t.getStateName() == "idle") command(raiseTask);
 }

@@ -7,7 +7,6 @@
 
 #include "platform/core/Object.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,11 +53,6 @@ public:
 
     // A character may act on credit down to this many move points.
     static constexpr std::int32_t MIN_EN = -20;
-    // Points, experience and gold are summed in 64 bits and saturate at 32: their amounts come
-    // from content.
-    static constexpr std::int32_t saturated(std::int64_t v) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    }
 
     bool is_npc() const;
     // "PLAYER", or the owning mobile's name.

@@ -59,8 +59,7 @@ void Mobile::thinkEvent(const std::string& event) {
 }
 
 bool Mobile::inReach(const VActor& m, const VActor& t) {
-    const double d =
-        std::max(0.0, std::hypot(m.gx - t.gx, m.gy - t.gy) - (0.6 * baseRadius(t) + 0.6 * baseRadius(m)));
+    const double d = std::max(0.0, std::hypot(m.gx - t.gx, m.gy - t.gy) - (0.6 * baseRadius(t) + 0.6 * baseRadius(m)));
     return currentTileSize() * 0.375 > d && currentTileDepth() * 0.375 >= std::abs(m.gz - t.gz);
 }
 

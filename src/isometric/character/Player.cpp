@@ -1,5 +1,6 @@
 #include "isometric/character/Player.h"
 
+#include "com/quorbel/utils/Utils.h"
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VAStateLibrary.h"
 #include "isometric/actor/VActor.h"
@@ -27,6 +28,7 @@
 void registerInventory(platform::core::ClassBuilder<Player>& c);
 void registerStates(platform::core::ClassBuilder<Player>& c);
 void registerLantern(platform::core::ClassBuilder<Player>& c);
+using com::quorbel::utils::Utils;
 using platform::core::Dynamic;
 using platform::core::truncTo;
 
@@ -117,8 +119,8 @@ void Player::clear() {
 void Player::gainExperience(std::int32_t amount) {
     const auto& pc = state().charData;
     if (!pc) return;
-    pc->experience = CharacterData::saturated(std::int64_t(pc->experience) + amount);
-    pc->earned_exp = CharacterData::saturated(std::int64_t(pc->earned_exp) + amount);
+    pc->experience = Utils::saturate(std::int64_t(pc->experience) + amount);
+    pc->earned_exp = Utils::saturate(std::int64_t(pc->earned_exp) + amount);
     if (!onMap()) return;
     VLabel::exp_message(state().vactor->owner.lock(), amount);
     VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(pc->experience) + " EXP ]");
@@ -147,13 +149,13 @@ void Player::gainExperienceFromMobile(const std::shared_ptr<Mobile>& mobile) {
 void Player::loseExperience(std::int32_t amount) {
     const auto& pc = state().charData;
     if (!pc) return;
-    pc->experience = CharacterData::saturated(std::int64_t(pc->experience) - amount);
+    pc->experience = Utils::saturate(std::int64_t(pc->experience) - amount);
     if (onMap()) VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(pc->experience) + " EXP ]");
 }
 
 void Player::addGold(std::int32_t amount) {
     auto& s = state();
-    s.gold = CharacterData::saturated(std::int64_t(s.gold) + amount);
+    s.gold = Utils::saturate(std::int64_t(s.gold) + amount);
     if (onMap()) VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(s.gold) + " Au ]");
 }
 

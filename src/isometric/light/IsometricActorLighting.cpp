@@ -40,8 +40,9 @@ template <class T>
 bool makeRoom(std::optional<std::vector<T>>& list, std::int64_t slot, const char* operation) {
     if (slot < 0) return false;
     if (slot >= MAX_SLOT) {
-        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS, std::string(operation) + ": slot " + std::to_string(slot) + " is outside 0.." +
-                               std::to_string(MAX_SLOT - 1) + "; nothing is stored");
+        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS, std::string(operation) + ": slot " + std::to_string(slot) +
+                                                        " is outside 0.." + std::to_string(MAX_SLOT - 1) +
+                                                        "; nothing is stored");
         return false;
     }
     if (!list) list.emplace();
@@ -170,7 +171,8 @@ void IsometricActor::setLightOpacityA(const ActorPtr& actor, double value) {
     if (!present(actor, "setLightOpacityA")) return;
     auto owner = actor->owner.lock();
     if (!owner) {
-        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS, "setLightOpacityA: " + actor->toString() + " shows no actor's light; nothing done");
+        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS,
+                    "setLightOpacityA: " + actor->toString() + " shows no actor's light; nothing done");
         return;
     }
     const double levels = owner->lightLevels;
@@ -192,10 +194,12 @@ void IsometricActor::setLightActor(const ActorPtr& actor, const ActorTypePtr& ty
     // Checked before anything is made: an actor made for a slot that cannot hold it would live
     // on, drawn by nobody and recycled by nobody.
     if (!type || slot < 0 || slot >= MAX_SLOT) {
-        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS, "setLightActor: " + std::string(type ? "slot " + std::to_string(slot) + " is outside 0.." +
-                                                                      std::to_string(MAX_SLOT - 1)
-                                                                : "no actor type") +
-                               "; nothing done");
+        TRACE_CLASS(
+            ISOMETRIC_ACTOR_LIGHTING_CLASS,
+            "setLightActor: " +
+                std::string(type ? "slot " + std::to_string(slot) + " is outside 0.." + std::to_string(MAX_SLOT - 1)
+                                 : "no actor type") +
+                "; nothing done");
         return;
     }
     if (auto old = getLightActor2(actor, static_cast<std::int32_t>(slot))) Script::recycleActor(old);

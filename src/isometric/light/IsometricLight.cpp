@@ -91,9 +91,9 @@ namespace {
 
 using LightMode = void (*)(const IsometricLight::ActorPtr&);
 constexpr LightMode LIGHT_MODES[] = {&IsometricLight::illuminateActor0, &IsometricLight::illuminateActor1,
-                          &IsometricLight::illuminateActor2, &IsometricLight::illuminateActor3,
-                          &IsometricLight::illuminateActor4, &IsometricLight::illuminateActor5,
-                          &IsometricLight::illuminateActor6};
+                                     &IsometricLight::illuminateActor2, &IsometricLight::illuminateActor3,
+                                     &IsometricLight::illuminateActor4, &IsometricLight::illuminateActor5,
+                                     &IsometricLight::illuminateActor6};
 
 // The mode's operation, or null after reporting the invalid mode under `code`.
 LightMode modeOf(const Actor& actor, const char* code) {

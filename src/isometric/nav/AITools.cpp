@@ -5,6 +5,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
+#include "isometric/ui/VStringUtils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -22,17 +23,15 @@ namespace {
 
 std::string intText(std::int64_t v) { return std::to_string(v); }
 
-std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
-
-std::string formA(const std::string& graph) { return "No Graph " + quotedName(graph) + " defined."; }
+std::string formA(const std::string& graph) { return "No Graph " + VStringUtils::quoted(graph) + " defined."; }
 
 std::string formB(std::int32_t r, std::int32_t c, const std::string& graph) {
-    return "No node located at " + intText(r) + "," + intText(c) + " in Graph " + quotedName(graph) + ".";
+    return "No node located at " + intText(r) + "," + intText(c) + " in Graph " + VStringUtils::quoted(graph) + ".";
 }
 
 std::string formC(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, const std::string& graph) {
-    return "No connection between nodes " + intText(r1) + "," + intText(c1) + " and  " + intText(r2) + "," + intText(c2) +
-           " in Graph " + quotedName(graph) + ".";
+    return "No connection between nodes " + intText(r1) + "," + intText(c1) + " and  " + intText(r2) + "," +
+           intText(c2) + " in Graph " + VStringUtils::quoted(graph) + ".";
 }
 
 // A heap vector taken from a pool for one search and given back at its end, so that warm searches
@@ -351,11 +350,13 @@ Dynamic AStar::bestPath(const std::shared_ptr<HashGraph>& graph, std::int32_t sr
     graph->resetAStar();
     const auto start = graph->nodeAt(sr, sc);
     if (!start) {
-        TRACE_CLASS("AStar", "Warning: There is no node at (" + intText(sr) + "," + intText(sc) + "). Returning empty array.");
+        TRACE_CLASS("AStar",
+                    "Warning: There is no node at (" + intText(sr) + "," + intText(sc) + "). Returning empty array.");
         return Dynamic::array();
     }
     if (!graph->rawNodeAt(gr, gc)) {
-        TRACE_CLASS("AStar", "Warning: There is no node at (" + intText(gr) + "," + intText(gc) + "). Returning empty array.");
+        TRACE_CLASS("AStar",
+                    "Warning: There is no node at (" + intText(gr) + "," + intText(gc) + "). Returning empty array.");
         return Dynamic::array();
     }
     const std::int32_t norm = graph->norm;
@@ -737,7 +738,7 @@ void AITools::createGraph(const std::string& name, bool force) {
     auto& st = state();
     if (getGraph(name)) {
         if (!force) {
-            TRACE_CLASS("AITools", "AITools.createGraph: Cannot create AI Graph " + quotedName(name) +
+            TRACE_CLASS("AITools", "AITools.createGraph: Cannot create AI Graph " + VStringUtils::quoted(name) +
                                        ". This map is already defined and creation was not forced.");
             return;
         }
@@ -746,7 +747,8 @@ void AITools::createGraph(const std::string& name, bool force) {
         if (at != st.graphs.end()) {
             st.graphs.erase(at);
         } else {
-            TRACE_CLASS("AITools", "AITools.createGraph: Old instance of AI Graph " + quotedName(name) + " not removed.");
+            TRACE_CLASS("AITools", "AITools.createGraph: Old instance of AI Graph " + VStringUtils::quoted(name) +
+                                       " not removed.");
         }
         if (old) old->destroy();
     }
@@ -783,7 +785,8 @@ void AITools::deleteNode(const std::string& name, std::int32_t row, std::int32_t
     }
     auto node = graph->nodeAt(row, column);
     if (!node) {
-        TRACE_CLASS("AITools", "AITools.deleteNode: No node at row: " + intText(row) + " col:" + intText(column) + " defined.");
+        TRACE_CLASS("AITools",
+                    "AITools.deleteNode: No node at row: " + intText(row) + " col:" + intText(column) + " defined.");
         return;
     }
     node->destroy();
@@ -876,7 +879,8 @@ void AITools::primCopy(const std::string& sourceName, const std::string& newName
         return;
     }
     if (taken) {
-        TRACE_CLASS("AITools", "AITools.primCopy: Another graph is using the name " + quotedName(newName) + ".");
+        TRACE_CLASS("AITools",
+                    "AITools.primCopy: Another graph is using the name " + VStringUtils::quoted(newName) + ".");
         return;
     }
     auto& st = state();

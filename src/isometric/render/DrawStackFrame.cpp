@@ -137,7 +137,8 @@ void DrawStack::doDrawStack() {
             if (!e) {
                 IsoErrors::report("DS01", "Null pointers are dull pointers. [" + std::to_string(b) + "," +
                                                          std::to_string(bucket.size()) + "]");
-                for (const auto& entry : bucket) TRACE_CLASS(DRAW_STACK_FRAME_CLASS, ":" + (entry ? entry->toString() : std::string("null")));
+                for (const auto& entry : bucket)
+                    TRACE_CLASS(DRAW_STACK_FRAME_CLASS, ":" + (entry ? entry->toString() : std::string("null")));
                 return;
             }
             const auto o = e->owner.lock();

@@ -37,8 +37,8 @@ bool redrawIn(const Actor& actor, std::int32_t sector) {
 }  // namespace
 
 bool DrawStack::inSector(const Actor& actor, std::int32_t sector) {
-    return actor.sectorData && std::find(actor.sectorData->begin(), actor.sectorData->end(), sector) !=
-                                   actor.sectorData->end();
+    return actor.sectorData &&
+           std::find(actor.sectorData->begin(), actor.sectorData->end(), sector) != actor.sectorData->end();
 }
 
 // ---- showing and hiding sectors ----

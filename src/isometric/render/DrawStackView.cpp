@@ -46,7 +46,7 @@ void DrawStack::initDrawStack(std::int32_t stackSize, std::int32_t rows, std::in
     TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "Draw stack size is " + std::to_string(stackSize) + " buckets.");
     if (rows < 0 || columns < 0) {
         TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "initDrawStack: the triangle grid " + std::to_string(rows) + " x " +
-                               std::to_string(columns) + " has a negative side; nothing prepared");
+                                               std::to_string(columns) + " has a negative side; nothing prepared");
         return;
     }
     const std::int64_t triangles = std::int64_t(rows) * columns;
@@ -55,8 +55,8 @@ void DrawStack::initDrawStack(std::int32_t stackSize, std::int32_t rows, std::in
                                                  std::to_string(triangles) + "/" + std::to_string(MBSL));
         return;
     }
-    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "Draw stack B size is " + std::to_string(triangles) + " triangles. Dim:" + std::to_string(rows) +
-                           "," + std::to_string(columns));
+    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "Draw stack B size is " + std::to_string(triangles) +
+                                           " triangles. Dim:" + std::to_string(rows) + "," + std::to_string(columns));
     auto& s = state();
     s.visibleSectors.assign(std::size_t(MAX_SECTOR), true);
     s.drawRegistry = {};
@@ -76,8 +76,8 @@ void DrawStack::initDrawStack(std::int32_t stackSize, std::int32_t rows, std::in
     s.viewWidth = truncTo<std::int32_t>(screenWidth * 0.5);
     s.viewHeight = truncTo<std::int32_t>(screenWidth * 0.5);
     s.viewDepth = OrvintIsometric::state().gridDepth;
-    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "View box: " + std::to_string(s.viewWidth) + " x " + std::to_string(s.viewHeight) + " x " +
-                           std::to_string(s.viewDepth));
+    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "View box: " + std::to_string(s.viewWidth) + " x " +
+                                           std::to_string(s.viewHeight) + " x " + std::to_string(s.viewDepth));
     s.marginX = s.marginY = 0;
     s.viewBuckets = bucketIndex(s.viewWidth, s.viewHeight, s.viewDepth, 0);
     TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "View buckets: " + std::to_string(s.viewBuckets));

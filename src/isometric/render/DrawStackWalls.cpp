@@ -106,7 +106,7 @@ std::int32_t DrawStack::tBucketCol(double row, double column, [[maybe_unused]] d
 void DrawStack::preOptimizeWalls(std::int32_t sector) {
     if (sector < 0 || sector >= MAX_SECTOR) {
         TRACE_CLASS(DRAW_STACK_WALLS_CLASS, "preOptimizeWalls: sector " + std::to_string(sector) + " is outside 0.." +
-                               std::to_string(MAX_SECTOR - 1) + "; nothing done");
+                                                std::to_string(MAX_SECTOR - 1) + "; nothing done");
         return;
     }
     auto& registry = IsometricActor::state().isometricRegistry;

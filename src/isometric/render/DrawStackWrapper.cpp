@@ -59,7 +59,7 @@ std::int32_t DrawStackWrapper::layerIndex() const {
         const VActor* va = a ? vactorOf(*a) : nullptr;
         if (!va) {
             TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "layerIndex: the actor entry " + name_id.value_or("null") +
-                                   " has no isometric actor; it counts as not placed (-9)");
+                                                      " has no isometric actor; it counts as not placed (-9)");
             return -9;
         }
         return va->layerIndex;
@@ -67,7 +67,8 @@ std::int32_t DrawStackWrapper::layerIndex() const {
     if (type == DS_WALL) {
         auto w = wallOf(wall.lock());
         if (!w) {
-            TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "layerIndex: the wall entry has no wall face; it counts as on no layer (-1)");
+            TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS,
+                        "layerIndex: the wall entry has no wall face; it counts as on no layer (-1)");
             return -1;
         }
         return w->layerIndex;

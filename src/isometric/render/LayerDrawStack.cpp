@@ -46,9 +46,10 @@ LayerDrawStack::LayerDrawStack(const std::shared_ptr<SectorDrawStack>& owner)
 void LayerDrawStack::addMe() {
     auto container = layer.lock();
     if (!container) {
-        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "addMe: layer " + std::to_string(position) +
-                               " has no actor container to go on (no engine layer of the rendering layer id when it "
-                               "was made); it stays out of the display tree");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS,
+                    "addMe: layer " + std::to_string(position) +
+                        " has no actor container to go on (no engine layer of the rendering layer id when it "
+                        "was made); it stays out of the display tree");
         return;
     }
     container->addChild(std::static_pointer_cast<LayerDrawStack>(shared_from_this()));

@@ -45,9 +45,10 @@ std::shared_ptr<SectorDrawStack> SectorDrawStack::make(const std::shared_ptr<Map
     self->owner = owner;
     self->rendering = sector;
     if (!sector || !sector->renderer) {
-        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS, std::string("make: ") +
-                               (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
-                               "; the stack has no layers and is linked to nothing");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS,
+                    std::string("make: ") +
+                        (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
+                        "; the stack has no layers and is linked to nothing");
         return self;
     }
     if (owner) owner->pushSDS(self);
@@ -129,7 +130,8 @@ void SectorDrawStack::pushWallWrapper(const std::shared_ptr<DrawStackWrapper>& e
     stack.push_back(entry);
     auto wall = wallOf(*entry);
     if (!wall) {
-        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS, "pushWallWrapper: the entry holds no face of a wall; it is listed on no layer");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS,
+                    "pushWallWrapper: the entry holds no face of a wall; it is listed on no layer");
         return;
     }
     const std::int32_t i = wall->layerIndex;

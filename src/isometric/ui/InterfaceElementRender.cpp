@@ -4,6 +4,7 @@
 #include "com/quorbel/graphics/fonts/BitmapFont.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/ColorConvert.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Utf8.h"
@@ -24,8 +25,7 @@ namespace {
 
 std::int32_t fontHeight(const InterfaceElement::FontPtr& font) { return font ? font->getHeight() : 0; }
 
-// Drawn colours take the low 24 bits and opacities 0..1 (NaN as 0): the fields keep what was set.
-std::uint32_t rgbOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
+// Drawn opacities are 0..1 (NaN as 0): the fields keep what was set.
 double alphaOf(double alpha) { return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0); }
 
 std::vector<std::string> splitAtBlanks(const std::string& text) {
@@ -229,7 +229,7 @@ void InterfaceElement::fillRectangle(double fx, double fy, double w, double h, s
     if (!image || !(w >= 1) || !(h >= 1)) return;
     platform::display::Shape shape;
     auto& g = *shape.getGraphics();
-    g.beginFill(rgbOf(colour), alphaOf(alpha));
+    g.beginFill(ColorConvert::rgbOf(colour), alphaOf(alpha));
     g.drawRect(fx, fy, w, h);
     g.endFill();
     image->draw(shape);
@@ -240,7 +240,7 @@ void InterfaceElement::drawRectangle(double fx, double fy, double w, double h, s
     if (!image) return;
     platform::display::Shape shape;
     auto& g = *shape.getGraphics();
-    g.lineStyle(stroke, rgbOf(colour), alphaOf(alpha));
+    g.lineStyle(stroke, ColorConvert::rgbOf(colour), alphaOf(alpha));
     g.drawRect(fx, fy, w, h);
     image->draw(shape);
 }
@@ -250,7 +250,7 @@ void InterfaceElement::drawLine(double x1, double y1, double x2, double y2, std:
     if (!image) return;
     platform::display::Shape shape;
     auto& g = *shape.getGraphics();
-    g.lineStyle(stroke, rgbOf(colour), alphaOf(alpha));
+    g.lineStyle(stroke, ColorConvert::rgbOf(colour), alphaOf(alpha));
     g.moveTo(x1, y1);
     g.lineTo(x2, y2);
     image->draw(shape);

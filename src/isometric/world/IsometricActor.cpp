@@ -322,7 +322,8 @@ void IsometricActor::setGridActorZ(const ActorPtr& actor, double z) {
     // As the engine's own setters do: a height that is no number would poison every level and
     // strip computed from it.
     if (!std::isfinite(z)) {
-        TRACE_CLASS(ISOMETRIC_ACTOR_CLASS, "setGridActorZ: " + platform::core::numberToString(z) + " is not a finite height; nothing done");
+        TRACE_CLASS(ISOMETRIC_ACTOR_CLASS,
+                    "setGridActorZ: " + platform::core::numberToString(z) + " is not a finite height; nothing done");
         return;
     }
     const std::int64_t before = levelOf(actor->gridZ);

@@ -56,8 +56,9 @@ bool readFlag(const std::optional<std::vector<bool>>& list, std::int32_t index) 
 void writeFlag(std::optional<std::vector<bool>>& list, std::int32_t index, bool flag, const char* operation) {
     if (index < 0) return;
     if (index >= MAX_SECTOR_INDEX) {
-        TRACE_CLASS(ISOMETRIC_ACTOR_IMAGES_CLASS, std::string(operation) + ": sector " + std::to_string(index) + " is outside 0.." +
-                               std::to_string(MAX_SECTOR_INDEX - 1) + "; nothing is written");
+        TRACE_CLASS(ISOMETRIC_ACTOR_IMAGES_CLASS, std::string(operation) + ": sector " + std::to_string(index) +
+                                                      " is outside 0.." + std::to_string(MAX_SECTOR_INDEX - 1) +
+                                                      "; nothing is written");
         return;
     }
     if (!list) list.emplace();

@@ -56,7 +56,8 @@ template <class V>
 bool write(V& store, std::int64_t index, typename V::value_type value) {
     if (index >= IsometricFloor::MAX_CELLS) {
         TRACE_CLASS(ISOMETRIC_FLOOR_CLASS, "cell index " + std::to_string(index) + " is past the limit of " +
-                               std::to_string(IsometricFloor::MAX_CELLS) + " cells; nothing is written");
+                                               std::to_string(IsometricFloor::MAX_CELLS) +
+                                               " cells; nothing is written");
         return false;
     }
     if (index >= std::int64_t(store.size())) store.resize(std::size_t(index) + 1);
@@ -113,7 +114,8 @@ void IsometricFloor::initFloors(std::int64_t n) {
     const auto size = std::size_t(std::clamp<std::int64_t>(n, 0, MAX_CELLS));
     if (n > MAX_CELLS) {
         TRACE_CLASS(ISOMETRIC_FLOOR_CLASS, "initFloors: " + std::to_string(n) + " cells is past the limit of " +
-                               std::to_string(MAX_CELLS) + "; the grids hold " + std::to_string(MAX_CELLS));
+                                               std::to_string(MAX_CELLS) + "; the grids hold " +
+                                               std::to_string(MAX_CELLS));
     }
     auto& s = st();
     s.floorTiles.assign(size, false);

@@ -286,16 +286,14 @@ public:
 
 // The statics are numbered by __COUNTER__, not __LINE__: two files compiled as one unit may
 // register on the same line. N is expanded once, so a registration's three names agree.
-#define ORVINT_REGISTER_CLASS_N(Type, Name, Base, N)                                                    \
-    static void ORVINT_CLASS_CAT(orvintDescribeClass_, N)(::platform::core::ClassBuilder<Type> & c);    \
-    static const ::platform::core::ClassRegistration<Type, Base> ORVINT_CLASS_CAT(orvintClassRegistration_, \
-                                                                                  N)(                   \
-        Name, &ORVINT_CLASS_CAT(orvintDescribeClass_, N));                                              \
+#define ORVINT_REGISTER_CLASS_N(Type, Name, Base, N)                                                            \
+    static void ORVINT_CLASS_CAT(orvintDescribeClass_, N)(::platform::core::ClassBuilder<Type> & c);            \
+    static const ::platform::core::ClassRegistration<Type, Base> ORVINT_CLASS_CAT(orvintClassRegistration_, N)( \
+        Name, &ORVINT_CLASS_CAT(orvintDescribeClass_, N));                                                      \
     static void ORVINT_CLASS_CAT(orvintDescribeClass_, N)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
 
-#define ORVINT_REGISTER_STATICS_N(Type, Name, N)                                                        \
-    static void ORVINT_CLASS_CAT(orvintDescribeStatics_, N)(::platform::core::ClassBuilder<Type> & c);  \
-    static const ::platform::core::StaticClassRegistration<Type> ORVINT_CLASS_CAT(orvintStaticsRegistration_, \
-                                                                                  N)(                      \
-        Name, &ORVINT_CLASS_CAT(orvintDescribeStatics_, N));                                               \
+#define ORVINT_REGISTER_STATICS_N(Type, Name, N)                                                                  \
+    static void ORVINT_CLASS_CAT(orvintDescribeStatics_, N)(::platform::core::ClassBuilder<Type> & c);            \
+    static const ::platform::core::StaticClassRegistration<Type> ORVINT_CLASS_CAT(orvintStaticsRegistration_, N)( \
+        Name, &ORVINT_CLASS_CAT(orvintDescribeStatics_, N));                                                      \
     static void ORVINT_CLASS_CAT(orvintDescribeStatics_, N)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)

@@ -233,8 +233,8 @@ void BucketProbe::frame() {
     if (stage != Stage::Play) return;
     if (populationDue) {
         populationDue = false;
-        TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": population " + std::to_string(DrawStack::state().population) +
-              " (" + populationWhy + ")");
+        TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": population " +
+              std::to_string(DrawStack::state().population) + " (" + populationWhy + ")");
     }
     watchCamera();
     if (headless) runScript();
@@ -260,8 +260,8 @@ void BucketProbe::build() {
     ds.drawFrame = true;
     ds.frameColor = FRAME_COLOR;
     IsometricLight::setLightReach(LIGHT_REACH);
-    TRACE(BUCKET_PROBE_PREFIX + "view box " + std::to_string(ds.viewWidth) + " x " + std::to_string(ds.viewHeight) + " x " +
-          std::to_string(ds.viewDepth) + " of a grid " + std::to_string(iso.gridWidth) + " x " +
+    TRACE(BUCKET_PROBE_PREFIX + "view box " + std::to_string(ds.viewWidth) + " x " + std::to_string(ds.viewHeight) +
+          " x " + std::to_string(ds.viewDepth) + " of a grid " + std::to_string(iso.gridWidth) + " x " +
           std::to_string(iso.gridHeight) + " x " + std::to_string(iso.gridDepth) + ", buckets " +
           std::to_string(ds.stackSize) + ", triangle grid " + std::to_string(ds.tBucketRows) + " x " +
           std::to_string(ds.tBucketColumns) + ", grid origin on the stage at " + std::to_string(iso.startX) + "," +
@@ -289,11 +289,13 @@ void BucketProbe::build() {
     DrawStack::showAllSectors();
     int filled = 0;
     for (std::int32_t b = 0; b < ds.stackSize; ++b) filled += !ds.buckets[std::size_t(b)].empty();
-    TRACE(BUCKET_PROBE_PREFIX + "built: " + std::to_string(cellPieces) + " pieces of the map's cells, the crate, the lit floor, the level "
-          "piece, 2 lamps and the player; " + std::to_string(IsometricActor::state().isometricRegistry.size()) +
-          " isometric actors in " + std::to_string(filled) + " buckets; lights " +
-          std::to_string(L::state().illuminates.size()) + ", lit " + std::to_string(L::state().illuminable.size()) +
-          ", draw registry " + std::to_string(ds.drawRegistry.size()) + "; shown sectors " + shownSectors());
+    TRACE(BUCKET_PROBE_PREFIX + "built: " + std::to_string(cellPieces) +
+          " pieces of the map's cells, the crate, the lit floor, the level "
+          "piece, 2 lamps and the player; " +
+          std::to_string(IsometricActor::state().isometricRegistry.size()) + " isometric actors in " +
+          std::to_string(filled) + " buckets; lights " + std::to_string(L::state().illuminates.size()) + ", lit " +
+          std::to_string(L::state().illuminable.size()) + ", draw registry " + std::to_string(ds.drawRegistry.size()) +
+          "; shown sectors " + shownSectors());
     built = true;
 }
 
@@ -454,9 +456,10 @@ void BucketProbe::watchCamera() {
     const auto& ds = DrawStack::state();
     if (!gliding || ds.movingCamera) return;
     gliding = false;
-    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera is at " + point(ds.cameraX, ds.cameraY, ds.cameraZ) +
-          " after " + std::to_string(frames - glideFrames) + " frames; buckets " + std::to_string(ds.minBucket) + " to " +
-          std::to_string(ds.maxBucket) + ", population " + std::to_string(ds.population));
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera is at " +
+          point(ds.cameraX, ds.cameraY, ds.cameraZ) + " after " + std::to_string(frames - glideFrames) +
+          " frames; buckets " + std::to_string(ds.minBucket) + " to " + std::to_string(ds.maxBucket) + ", population " +
+          std::to_string(ds.population));
 }
 
 void BucketProbe::watchErrors() {
@@ -514,19 +517,20 @@ void BucketProbe::toggleSector(std::int32_t sector) {
     } else {
         DrawStack::showSector(sector);
     }
-    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": sector " + std::to_string(sector) + (shown ? " hidden" : " shown") +
-          "; shown sectors " + shownSectors());
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": sector " + std::to_string(sector) +
+          (shown ? " hidden" : " shown") + "; shown sectors " + shownSectors());
     populationDue = true;
     populationWhy = std::string("sector ") + std::to_string(sector) + (shown ? " hidden" : " shown");
 }
 
 void BucketProbe::reportError() {
     ++errorsReported;
-    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": E: sector " + std::to_string(DrawStack::MAX_SECTOR) +
-          " to showSector");
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": E: sector " +
+          std::to_string(DrawStack::MAX_SECTOR) + " to showSector");
     DrawStack::showSector(DrawStack::MAX_SECTOR);
-    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": " + std::to_string(IsoErrors::state().errorStrings.size()) +
-          " errors recorded, error state " + (IsoErrors::state().errorState ? "set" : "clear"));
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": " +
+          std::to_string(IsoErrors::state().errorStrings.size()) + " errors recorded, error state " +
+          (IsoErrors::state().errorState ? "set" : "clear"));
 }
 
 void BucketProbe::resetErrors() {
@@ -603,13 +607,21 @@ void BucketProbe::runScript() {
             Script::simulateKeyPress(a.what);
             pressed = a.what;
             break;
-        case BucketAction::Lights: traceLights(a.what); break;
-        case BucketAction::Pixels: probePixels(frames, a.what, PROBES); break;
-        case BucketAction::FarPixels: probePixels(frames, a.what, FAR_PROBES); break;
-        case BucketAction::ErrorScreen: probeErrorScreen(a.what); break;
+        case BucketAction::Lights:
+            traceLights(a.what);
+            break;
+        case BucketAction::Pixels:
+            probePixels(frames, a.what, PROBES);
+            break;
+        case BucketAction::FarPixels:
+            probePixels(frames, a.what, FAR_PROBES);
+            break;
+        case BucketAction::ErrorScreen:
+            probeErrorScreen(a.what);
+            break;
         case BucketAction::End:
-            TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the script is done; " + std::to_string(errorsReported) +
-                  " errors reported on purpose");
+            TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the script is done; " +
+                  std::to_string(errorsReported) + " errors reported on purpose");
             stage = Stage::Done;
             Script::exitGame();
     }

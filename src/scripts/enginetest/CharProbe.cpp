@@ -186,16 +186,16 @@ void CharProbe::init() {
                            }));
     if (Script::getCurrentScene() == FALLEN_SCENE) {
         stage = Stage::Fallen;
-        TRACE(CHAR_PROBE_PREFIX + "scene " + std::to_string(FALLEN_SCENE) + " \"" + Script::getCurrentSceneName() + "\": " +
-              Consts::state().CHAR_NAME + " has fallen");
+        TRACE(CHAR_PROBE_PREFIX + "scene " + std::to_string(FALLEN_SCENE) + " \"" + Script::getCurrentSceneName() +
+              "\": " + Consts::state().CHAR_NAME + " has fallen");
         return;
     }
     errorsSeen = IsoErrors::state().errorStrings.size();
     // Every roll of the arena (blows, shots, looks around) draws from one seeded sequence, so a
     // run plays the same each time.
     platform::core::Random::seed(SEED);
-    TRACE(CHAR_PROBE_PREFIX + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"" +
-          (headless ? " (input script)" : ""));
+    TRACE(CHAR_PROBE_PREFIX + "scene " + std::to_string(Script::getCurrentScene()) + " \"" +
+          Script::getCurrentSceneName() + "\"" + (headless ? " (input script)" : ""));
 }
 
 // --- the arena's set-up ---
@@ -229,24 +229,26 @@ void CharProbe::begin() {
         attributes += (attributes.empty() ? "" : ", ") + std::string(a) + " " + Script::getGameAttribute(a).toString();
     TRACE(CHAR_PROBE_PREFIX + "game " + GAME + " begun: " + attributes);
     if (const auto& pc = Player::state().charData) {
-        TRACE(CHAR_PROBE_PREFIX + Consts::state().CHAR_NAME + ": hp " + std::to_string(pc->hp) + "/" + std::to_string(pc->max_hp) + ", mv " +
-              std::to_string(pc->en) + "/" + std::to_string(pc->max_en) + ", armour " + std::to_string(pc->armor) +
-              ", shield " + (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")));
+        TRACE(CHAR_PROBE_PREFIX + Consts::state().CHAR_NAME + ": hp " + std::to_string(pc->hp) + "/" +
+              std::to_string(pc->max_hp) + ", mv " + std::to_string(pc->en) + "/" + std::to_string(pc->max_en) +
+              ", armour " + std::to_string(pc->armor) + ", shield " +
+              (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")));
     }
     traceInventory("at the start");
     // The game's world holds the mobiles the map's reading queued; the load goes into it (a
     // fresh world here would start without them).
     auto world = World::currentWorld();
     map = world ? world->map : nullptr;
-    TRACE(CHAR_PROBE_PREFIX + "loading map " + (map ? map->name : std::string("none")) + " on layer " + std::to_string(RENDERING_LAYER) + ", " +
-          std::to_string(world ? world->mob_registry.size() : 0) + " mobiles in the world");
+    TRACE(CHAR_PROBE_PREFIX + "loading map " + (map ? map->name : std::string("none")) + " on layer " +
+          std::to_string(RENDERING_LAYER) + ", " + std::to_string(world ? world->mob_registry.size() : 0) +
+          " mobiles in the world");
     if (!map || !ResourceHandler::startLoadingSequence(RENDERING_LAYER)) {
         TRACE(CHAR_PROBE_PREFIX + "the load of map " + MAP + " did not start");
         stage = Stage::Done;
         return;
     }
-    TRACE(CHAR_PROBE_PREFIX + "chunks to load: " + std::to_string(ResourceHandler::state().chunksToLoad) + ", sectors " +
-          std::to_string(MapDrawStack::loadState().totalSectors));
+    TRACE(CHAR_PROBE_PREFIX + "chunks to load: " + std::to_string(ResourceHandler::state().chunksToLoad) +
+          ", sectors " + std::to_string(MapDrawStack::loadState().totalSectors));
     stage = Stage::Load;
 }
 
@@ -258,22 +260,24 @@ void CharProbe::loadChunk() {
     const auto sector = queue.empty() ? nullptr : queue.front();
     const bool done = ResourceHandler::loadNextChunk();
     if (sector) {
-        TRACE(CHAR_PROBE_PREFIX + "chunk " + std::to_string(chunks) + ": sector " + std::to_string(sector->id) + " set up");
+        TRACE(CHAR_PROBE_PREFIX + "chunk " + std::to_string(chunks) + ": sector " + std::to_string(sector->id) +
+              " set up");
     } else if (!placing) {
         placing = true;
         TRACE(CHAR_PROBE_PREFIX + "chunk " + std::to_string(chunks) + ": the placements follow");
     }
     if (!done) return;
     const auto& s = ResourceHandler::state();
-    TRACE(CHAR_PROBE_PREFIX + "map " + map->name + " loaded in " + std::to_string(chunks) + " chunks (" + std::to_string(s.chunksLoaded) + "/" +
-          std::to_string(s.chunksToLoad) + " units): " + std::to_string(map->sectors.size()) + " sectors, " +
-          std::to_string(map->placements.size()) + " placements, " + std::to_string(map->objects.size()) + " objects, " +
-          std::to_string(map->myLights.size()) + " lights");
+    TRACE(CHAR_PROBE_PREFIX + "map " + map->name + " loaded in " + std::to_string(chunks) + " chunks (" +
+          std::to_string(s.chunksLoaded) + "/" + std::to_string(s.chunksToLoad) +
+          " units): " + std::to_string(map->sectors.size()) + " sectors, " + std::to_string(map->placements.size()) +
+          " placements, " + std::to_string(map->objects.size()) + " objects, " + std::to_string(map->myLights.size()) +
+          " lights");
     // What lights each sector: a dark sector without lights of its own lights the lantern.
     for (const auto& sec : map->sectors)
         if (sec)
-            TRACE(CHAR_PROBE_PREFIX + "sector " + std::to_string(sec->id) + ": base ambient " + num(sec->baseAmbient) + ", " +
-                  std::to_string(sec->myLights.size()) + " lights");
+            TRACE(CHAR_PROBE_PREFIX + "sector " + std::to_string(sec->id) + ": base ambient " + num(sec->baseAmbient) +
+                  ", " + std::to_string(sec->myLights.size()) + " lights");
     makePlayer();
 }
 
@@ -300,9 +304,10 @@ void CharProbe::makePlayer() {
     lastPlayerState = va->getStateName();
     if (const auto& pc = Player::state().charData) lastHp = pc->hp, lastMv = pc->en;
     lastLit = Player::light_equipped();
-    TRACE(CHAR_PROBE_PREFIX + "player at " + point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + ", state " +
-          lastPlayerState + "; " + std::to_string(World::currentWorld() ? World::currentWorld()->mob_registry.size() : 0) +
-          " mobiles, " + std::to_string(map->objects.size()) + " objects");
+    TRACE(CHAR_PROBE_PREFIX + "player at " + point(va->gx, va->gy, va->gz) + " in sector " +
+          std::to_string(lastSector) + ", state " + lastPlayerState + "; " +
+          std::to_string(World::currentWorld() ? World::currentWorld()->mob_registry.size() : 0) + " mobiles, " +
+          std::to_string(map->objects.size()) + " objects");
     stage = Stage::Play;
     leg = 0;
     legStart = steps;
@@ -315,7 +320,8 @@ void CharProbe::step() {
     ++steps;
     if (stage == Stage::Fallen) {
         if (steps >= (headless ? FALLEN_STEPS_HEADLESS : FALLEN_STEPS_WINDOW)) {
-            TRACE(CHAR_PROBE_PREFIX + "step " + std::to_string(steps) + " of scene " + std::to_string(FALLEN_SCENE) + ": the run ends");
+            TRACE(CHAR_PROBE_PREFIX + "step " + std::to_string(steps) + " of scene " + std::to_string(FALLEN_SCENE) +
+                  ": the run ends");
             stage = Stage::Done;
             Script::exitGame();
         }
@@ -381,8 +387,8 @@ void CharProbe::act(const std::string& key) {
     if (key == "6") return toggleBuckler();
     if (key == "7") {
         const auto rows = Player::getInventoryDisplayList();
-        TRACE(CHAR_PROBE_PREFIX + stepText() + "the inventory screen's rows: " +
-              std::to_string(rows.isArray() ? rows.getArray()->size() : 0));
+        TRACE(CHAR_PROBE_PREFIX + stepText() +
+              "the inventory screen's rows: " + std::to_string(rows.isArray() ? rows.getArray()->size() : 0));
         return;
     }
     if (key == "I") return traceInventory("listed");
@@ -398,7 +404,8 @@ void CharProbe::swapWeapons() {
     const auto item = carried(next);
     const std::string outcome = item ? VObjectAction::objectAction(item, "equip") : std::string("none carried");
     const auto now = Player::firstObjectOfTypeEquipped("weapon");
-    TRACE(CHAR_PROBE_PREFIX + stepText() + "equip " + next + ": " + outcome + "; in hand " + (now ? itemName(*now) : std::string("nothing")));
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "equip " + next + ": " + outcome + "; in hand " +
+          (now ? itemName(*now) : std::string("nothing")));
 }
 
 void CharProbe::useItem(const char* name, const char* action) {
@@ -449,8 +456,8 @@ void CharProbe::openChest() {
         if (o) held += (held.empty() ? "" : ", ") + itemName(*o);
     const std::string outcome = VObjectAction::objectAction(chest, "open");
     VObjectAction::takeAllFrom(chest);
-    TRACE(CHAR_PROBE_PREFIX + stepText() + "open the chest (" + (held.empty() ? "empty" : held) + "): " + outcome + ", taken; gold " +
-          std::to_string(Player::state().gold));
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "open the chest (" + (held.empty() ? "empty" : held) + "): " + outcome +
+          ", taken; gold " + std::to_string(Player::state().gold));
 }
 
 void CharProbe::traceInventory(const std::string& why) const {
@@ -479,9 +486,9 @@ void CharProbe::loadInventory() {
     TRACE(CHAR_PROBE_PREFIX + stepText() + "loading " + list.toString());
     Player::setInventoryFromList(list);
     const auto& pc = Player::state().charData;
-    TRACE(CHAR_PROBE_PREFIX + stepText() + "loaded: " + std::to_string(Player::state().inventory.size()) + " objects, shield " +
-          (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")) + ", armour " +
-          std::to_string(pc ? pc->armor : 0));
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "loaded: " + std::to_string(Player::state().inventory.size()) +
+          " objects, shield " + (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")) +
+          ", armour " + std::to_string(pc ? pc->armor : 0));
 }
 
 // --- watching ---
@@ -493,8 +500,8 @@ void CharProbe::watchPlayer() {
     const auto& pc = Player::state().charData;
     if (pc && (pc->hp != lastHp || pc->en != lastMv)) {
         if (pc->hp != lastHp)
-            TRACE(CHAR_PROBE_PREFIX + stepText() + Consts::state().CHAR_NAME + "'s hit points " + std::to_string(lastHp) + " -> " +
-                  std::to_string(pc->hp));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + Consts::state().CHAR_NAME + "'s hit points " +
+                  std::to_string(lastHp) + " -> " + std::to_string(pc->hp));
         lastHp = pc->hp;
         lastMv = pc->en;
     }
@@ -502,8 +509,9 @@ void CharProbe::watchPlayer() {
     if (!va || !Player::state().vactor) return;
     const std::int32_t sector = va->sector ? va->sector->id : -1;
     if (sector != lastSector) {
-        TRACE(CHAR_PROBE_PREFIX + stepText() + "sector " + std::to_string(lastSector) + " -> " + std::to_string(sector) + " at " +
-              point(va->gx, va->gy, va->gz) + ", lantern " + (Player::light_equipped() ? "lit" : "out"));
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "sector " + std::to_string(lastSector) + " -> " +
+              std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz) + ", lantern " +
+              (Player::light_equipped() ? "lit" : "out"));
         lastSector = sector;
     }
     const bool lit = Player::light_equipped();
@@ -536,7 +544,8 @@ void CharProbe::watchMobiles() {
         if (fresh) {
             s.state = state;
             s.hp = hp;
-            TRACE(CHAR_PROBE_PREFIX + stepText() + name + " (" + (m->index ? m->index->AIHandler.value_or("none") : std::string("?")) + ") at " +
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + " (" +
+                  (m->index ? m->index->AIHandler.value_or("none") : std::string("?")) + ") at " +
                   (m->vactor ? point(m->vactor->gx, m->vactor->gy, m->vactor->gz) : std::string("nowhere")) + ", hp " +
                   std::to_string(hp) + ", " + state);
         }
@@ -545,7 +554,8 @@ void CharProbe::watchMobiles() {
             s.state = state;
         }
         if (hp != s.hp) {
-            TRACE(CHAR_PROBE_PREFIX + stepText() + name + "'s hit points " + std::to_string(s.hp) + " -> " + std::to_string(hp));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + "'s hit points " + std::to_string(s.hp) + " -> " +
+                  std::to_string(hp));
             s.hp = hp;
         }
         const auto& brain = m->brain;
@@ -569,13 +579,15 @@ void CharProbe::watchMobiles() {
         }
         // A camera's "foundPlayer" is its alarm, which shouts "playerAt" to the map.
         if (m->index && m->index->AIHandler == std::string("AICamera") && run.find("foundPlayer") != std::string::npos)
-            TRACE(CHAR_PROBE_PREFIX + stepText() + name + "'s alarm shouts \"playerAt\" with the player at " + playerAt());
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + "'s alarm shouts \"playerAt\" with the player at " +
+                  playerAt());
         if (!run.empty()) {
             if (run == s.lastTask) {
                 ++s.repeats;
             } else {
                 TRACE(CHAR_PROBE_PREFIX + stepText() + name + " handles " + run +
-                      (s.repeats > 0 ? " (the run before came " + std::to_string(s.repeats + 1) + " times)" : std::string()));
+                      (s.repeats > 0 ? " (the run before came " + std::to_string(s.repeats + 1) + " times)"
+                                     : std::string()));
                 s.lastTask = run;
                 s.repeats = 0;
             }
@@ -586,7 +598,8 @@ void CharProbe::watchMobiles() {
         const bool still = std::any_of(mobiles.begin(), mobiles.end(), [key = key](const auto& m) { return m.get() == key; });
         if (!still) {
             s.present = false;
-            TRACE(CHAR_PROBE_PREFIX + stepText() + "a mobile left the world (last " + s.state + ", hp " + std::to_string(s.hp) + ")");
+            TRACE(CHAR_PROBE_PREFIX + stepText() + "a mobile left the world (last " + s.state + ", hp " +
+                  std::to_string(s.hp) + ")");
         }
     }
     const std::size_t flying = map ? map->projectiles.size() : 0;
@@ -612,7 +625,9 @@ void CharProbe::watchTexts() {
 
     auto& labels = VLabel::state().messages;
     for (std::size_t i = std::min(labelsSeen, labels.size()); i < labels.size(); ++i)
-        if (labels[i]) TRACE(CHAR_PROBE_PREFIX + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," + num(labels[i]->sy));
+        if (labels[i])
+            TRACE(CHAR_PROBE_PREFIX + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," +
+                  num(labels[i]->sy));
     VLabel::update_messages();
     labelsSeen = labels.size();
 }
@@ -620,7 +635,8 @@ void CharProbe::watchTexts() {
 void CharProbe::watchErrors() {
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
-    for (; errorsSeen < errors.size(); ++errorsSeen) TRACE(CHAR_PROBE_PREFIX + stepText() + "error " + errors[errorsSeen]);
+    for (; errorsSeen < errors.size(); ++errorsSeen)
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "error " + errors[errorsSeen]);
 }
 
 // --- drawing ---
@@ -681,7 +697,8 @@ void CharProbe::runScript() {
     auto va = player.lock();
     if (!va) return;
     if (leg >= LEG_COUNT) {
-        TRACE(CHAR_PROBE_PREFIX + stepText() + "the script is done at " + point(va->gx, va->gy, va->gz) + ", the player still alive");
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "the script is done at " + point(va->gx, va->gy, va->gz) +
+              ", the player still alive");
         stage = Stage::Done;
         Script::exitGame();
     }
@@ -708,9 +725,9 @@ void CharProbe::runScript() {
                 return;
             }
             holdControls(held, {});
-            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what + (target && target->vactor ? " at " + point(target->vactor->gx, target->vactor->gy,
-                                                                                      target->vactor->gz)
-                                                                         : std::string(": none on the map")) +
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what +
+                  (target && target->vactor ? " at " + point(target->vactor->gx, target->vactor->gy, target->vactor->gz)
+                                            : std::string(": none on the map")) +
                   ", facing " + std::to_string(va->direction));
             next();
             return;
@@ -720,7 +737,8 @@ void CharProbe::runScript() {
             const double d = target && target->vactor ? std::hypot(target->vactor->gx - va->gx, target->vactor->gy - va->gy)
                                                       : 0;
             if (target && target->vactor && d > NEAR && in < l.steps) return;
-            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what + (target ? ": " + num(d) + " grid pixels away" : std::string(": none on the map")));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what +
+                  (target ? ": " + num(d) + " grid pixels away" : std::string(": none on the map")));
             next();
             return;
         }
@@ -728,8 +746,8 @@ void CharProbe::runScript() {
             const bool arrived = steerTo(l.x, l.y);
             if (!arrived && in < l.steps) return;
             if (!arrived) holdControls(held, {});
-            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what + (arrived ? ", at " : ", stopped short at ") + point(va->gx, va->gy, va->gz) +
-                  " in sector " + std::to_string(lastSector));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what + (arrived ? ", at " : ", stopped short at ") +
+                  point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
             next();
             return;
         }

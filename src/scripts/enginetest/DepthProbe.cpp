@@ -226,7 +226,8 @@ void DepthProbe::step() {
     }
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
-    for (; errorsSeen < errors.size(); ++errorsSeen) TRACE(DEPTH_PROBE_PREFIX + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
+    for (; errorsSeen < errors.size(); ++errorsSeen)
+        TRACE(DEPTH_PROBE_PREFIX + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
 }
 
 // Each drawn frame: a chunk of the load, or the draw stack's update in the case shown and, once
@@ -265,7 +266,8 @@ void DepthProbe::placeWalkers() {
     auto type = Script::getActorTypeByName(WALKER_TYPE);
     auto list = type ? Script::getActorsOfType(type) : nullptr;
     if (!vat || !list) {
-        TRACE(DEPTH_PROBE_PREFIX + "no isometric actor type " + WALKER_VACTOR + " or no placed " + WALKER_TYPE + "; no walkers");
+        TRACE(DEPTH_PROBE_PREFIX + "no isometric actor type " + WALKER_VACTOR + " or no placed " + WALKER_TYPE +
+              "; no walkers");
         return;
     }
     for (const auto& owner : list->items) {
@@ -282,8 +284,8 @@ void DepthProbe::showCase() {
     settled = 0;
     const auto sector = current < map->sectors.size() ? map->sectors[current] : nullptr;
     VCamera::setCameraToSector(sector, true);
-    TRACE(DEPTH_PROBE_PREFIX + "case " + std::to_string(current + 1) + ", " + CASES[current].what + ": camera to sector " +
-          std::to_string(sector ? sector->id : -1));
+    TRACE(DEPTH_PROBE_PREFIX + "case " + std::to_string(current + 1) + ", " + CASES[current].what +
+          ": camera to sector " + std::to_string(sector ? sector->id : -1));
 }
 
 void DepthProbe::judgeCase() {
@@ -374,8 +376,9 @@ void DepthProbe::judgeCase() {
 void DepthProbe::finish() {
     stage = Stage::Done;
     const auto n = std::to_string(CASE_COUNT);
-    TRACE(DEPTH_PROBE_PREFIX + "engine order right in " + std::to_string(engineRight) + " of " + n + " cases, naive order in " +
-          std::to_string(naiveRight) + ", the stage's pixel in " + std::to_string(pixelsRight));
+    TRACE(DEPTH_PROBE_PREFIX + "engine order right in " + std::to_string(engineRight) + " of " + n +
+          " cases, naive order in " + std::to_string(naiveRight) + ", the stage's pixel in " +
+          std::to_string(pixelsRight));
     // A window stays on the last case until it is closed, for a look or a screenshot.
     if (headless) Script::exitGame();
 }

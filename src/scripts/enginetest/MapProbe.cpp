@@ -253,9 +253,12 @@ void MapProbe::findDevices() {
         wasClosed = g.closed;
         atOpenTraced = g.opened;
         atClosedTraced = g.closed;
-        TRACE(MAP_PROBE_PREFIX + "door " + g.uid.value_or("none") + " at " + point(door->gx, door->gy, door->gz) + ", " +
-              (g.closed ? "closed" : g.opened ? "open" : "between") + ", " +
-              std::to_string(g.f_motor ? g.f_motor->steps : 0) + " steps to open to " +
+        TRACE(MAP_PROBE_PREFIX + "door " + g.uid.value_or("none") + " at " + point(door->gx, door->gy, door->gz) +
+              ", " +
+              (g.closed   ? "closed"
+               : g.opened ? "open"
+                          : "between") +
+              ", " + std::to_string(g.f_motor ? g.f_motor->steps : 0) + " steps to open to " +
               point(g.f_motor ? g.f_motor->p1x : 0, g.f_motor ? g.f_motor->p1y : 0, doorOpenZ));
     }
     if (lever) {
@@ -311,8 +314,8 @@ void MapProbe::makePlayer() {
     // The game road shows the player's sector from the start; later ones follow the player.
     MapDrawStack::updatePlayerPosition(va->owner.lock(), true);
     lastSector = va->sector ? va->sector->id : -1;
-    TRACE(MAP_PROBE_PREFIX + (arrivedHere ? "arrived in map " : "player in map ") + map->name + " at " + point(va->gx, va->gy, va->gz) + " in sector " +
-          std::to_string(lastSector));
+    TRACE(MAP_PROBE_PREFIX + (arrivedHere ? "arrived in map " : "player in map ") + map->name + " at " +
+          point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
 }
 
 // Where the tests of the picture look: a wall's edge and middle, a point beyond the map, the
@@ -344,12 +347,14 @@ void MapProbe::reportScreen() const {
         }
     }
     // Half a cell beyond the map's east corner nothing is drawn.
-    TRACE(MAP_PROBE_PREFIX + "screen: beyond the map at " + at(map->gridWidth() + map->tileSize / 2.0, -map->tileSize / 2.0, 0));
+    TRACE(MAP_PROBE_PREFIX + "screen: beyond the map at " +
+          at(map->gridWidth() + map->tileSize / 2.0, -map->tileSize / 2.0, 0));
     if (door) {
         // The door's mark sits in the middle of its box.
         const double x = door->gx + map->tileSize / 2.0, y = door->gy + map->tileSize / 2.0;
         const double h = map->tileDepth / 2.0;
-        TRACE(MAP_PROBE_PREFIX + "screen: door closed at " + at(x, y, doorClosedZ + h) + ", open at " + at(x, y, doorOpenZ + h));
+        TRACE(MAP_PROBE_PREFIX + "screen: door closed at " + at(x, y, doorClosedZ + h) + ", open at " +
+              at(x, y, doorOpenZ + h));
     }
 }
 
@@ -408,7 +413,8 @@ void MapProbe::useSwitchInReach() {
         TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": the switch is out of reach");
         return;
     }
-    TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": switch " + lever->switchControl->uid.value_or("none") + " used");
+    TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": switch " +
+          lever->switchControl->uid.value_or("none") + " used");
     lever->useSwitch();
     gateUpdates = 0;
 }
@@ -416,7 +422,8 @@ void MapProbe::useSwitchInReach() {
 void MapProbe::watchGate() {
     if (!door || !door->gateControl) return;
     const auto& g = *door->gateControl;
-    const std::string at = MAP_PROBE_PREFIX + "update " + std::to_string(gateUpdates) + ": door " + g.uid.value_or("none") + " ";
+    const std::string at =
+        MAP_PROBE_PREFIX + "update " + std::to_string(gateUpdates) + ": door " + g.uid.value_or("none") + " ";
     if (!atOpenTraced && !g.closing && door->gz == doorOpenZ) {
         TRACE(at + "at its open position " + point(door->gx, door->gy, door->gz));
         atOpenTraced = true;
@@ -517,7 +524,7 @@ void MapProbe::runScript() {
             pushToward(0, -1);
             TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": north against the wall behind exit " +
                   (map->mapExits.empty() || !map->mapExits.front() ? std::string("none")
-                                                                    : map->mapExits.front()->referenceName) +
+                                                                   : map->mapExits.front()->referenceName) +
                   " at " + point(va->gx, va->gy, va->gz));
             st.backInA = true;
             next();
@@ -595,8 +602,8 @@ void MapProbe::runScript() {
                               map->nodeAtGrid(x->min_row, x->max_col + 1, x->min_lvl)->nodeType !=
                                   VGraphNode::NODE_TYPE_FLOOR;
         pushToward(eastWall ? 1 : 0, eastWall ? 0 : 1);
-        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": against the wall by exit " + x->referenceName + " at " +
-              point(va->gx, va->gy, va->gz));
+        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": against the wall by exit " + x->referenceName +
+              " at " + point(va->gx, va->gy, va->gz));
         next();
         break;
     }

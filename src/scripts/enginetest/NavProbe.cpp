@@ -158,15 +158,16 @@ void NavProbe::ready() {
         std::size_t links = 0;
         if (g)
             for (const auto& n : g->nodes) links += n ? n->connections.size() : 0;
-        TRACE(NAV_PROBE_PREFIX + "sector " + std::to_string(s->id) + ": in-sector graph of " + std::to_string(g ? g->nodes.size() : 0) +
-              " cells and " + std::to_string(links) + " connections, " + std::to_string(s->doorways.size()) + " doorways");
+        TRACE(NAV_PROBE_PREFIX + "sector " + std::to_string(s->id) + ": in-sector graph of " +
+              std::to_string(g ? g->nodes.size() : 0) + " cells and " + std::to_string(links) + " connections, " +
+              std::to_string(s->doorways.size()) + " doorways");
     }
     if (auto from = map->nodeAtGrid(FROM_ROW, FROM_COLUMN, 0); from && from->sector.lock())
         VCamera::setCameraToSector(from->sector.lock(), true);
     stage = Stage::Play;
     readyAt = steps;
-    TRACE(NAV_PROBE_PREFIX + "ready; the walker stands at " + cell(FROM_ROW, FROM_COLUMN) + (headless ? " (input script)" : ""));
-
+    TRACE(NAV_PROBE_PREFIX + "ready; the walker stands at " + cell(FROM_ROW, FROM_COLUMN) +
+          (headless ? " (input script)" : ""));
 }
 
 // Per structure type: how many cells, and their faces and collision planes.
@@ -188,8 +189,8 @@ void NavProbe::traceStructures() const {
                 }
             }
     for (const auto& [type, k] : byType)
-        TRACE(NAV_PROBE_PREFIX + typeName(type) + ": " + std::to_string(k.cells) + " cells, " + std::to_string(k.faces) + " faces, " +
-              std::to_string(k.colliding) + " collision planes");
+        TRACE(NAV_PROBE_PREFIX + typeName(type) + ": " + std::to_string(k.cells) + " cells, " +
+              std::to_string(k.faces) + " faces, " + std::to_string(k.colliding) + " collision planes");
 }
 
 // --- the input ---
@@ -204,7 +205,9 @@ void NavProbe::runScript() {
                       std::to_string(cue.c) + "," + std::to_string(cue.l) + "), " + cue.why);
                 target(cue.r, cue.c, cue.l);
                 break;
-            case NavCue::Partition: partition(); break;
+            case NavCue::Partition:
+                partition();
+                break;
             case NavCue::End:
                 stage = Stage::Done;
                 TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(at) + ": the script is done");
@@ -219,8 +222,8 @@ void NavProbe::readKeys() {
     if (steps - readyAt == SETTLED_STEPS)
         for (const auto& [row, column] : CLICK_CELLS) {
             const auto [x, y] = stageOf(row, column, 0);
-            TRACE(NAV_PROBE_PREFIX + "cell " + cell(row, column) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
-                  std::to_string(int(std::lround(y))));
+            TRACE(NAV_PROBE_PREFIX + "cell " + cell(row, column) + " is at stage " +
+                  std::to_string(int(std::lround(x))) + "," + std::to_string(int(std::lround(y))));
         }
     if (Script::isKeyPressed("partition")) partition();
     if (!Script::isMousePressed()) return;
@@ -232,9 +235,9 @@ void NavProbe::readKeys() {
     if (r < 0 || c < 0 || r >= map->height || c >= map->width) return;
     target(r, c, 0);
     const auto [x, y] = stageOf(r, c, 0);
-    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": " + std::to_string(dots.size()) + " dots drawn, " +
-          (noPath.empty() ? "the goal's corner" : noPath) + " at stage " + std::to_string(int(std::lround(x))) + "," +
-          std::to_string(int(std::lround(y))));
+    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": " + std::to_string(dots.size()) +
+          " dots drawn, " + (noPath.empty() ? "the goal's corner" : noPath) + " at stage " +
+          std::to_string(int(std::lround(x))) + "," + std::to_string(int(std::lround(y))));
 }
 
 // --- the searches ---
@@ -274,8 +277,8 @@ void NavProbe::cellPath(std::int32_t row, std::int32_t column, std::int32_t leve
         dot(r, c, CORNER_COLOUR);
     }
     TRACE(NAV_PROBE_PREFIX + "cell path " + cell(FROM_ROW, FROM_COLUMN) + " -> " + cell(row, column) + ": " +
-          std::to_string(list->size()) + " cells, cost " + Dynamic(VGraphTools::pathCost(path)).toString() + ", corners " +
-          shown);
+          std::to_string(list->size()) + " cells, cost " + Dynamic(VGraphTools::pathCost(path)).toString() +
+          ", corners " + shown);
 }
 
 // The non-player character's route: sectors by cfSector, the doorway out of the first, and the
@@ -325,8 +328,8 @@ void NavProbe::route(std::int32_t row, std::int32_t column, std::int32_t level) 
             fly += (fly.empty() ? "" : " ") + cell(*n);
             dots.push_back({n->gridr, n->gridc, n->gridl, FLY_COLOUR});
         }
-        TRACE(NAV_PROBE_PREFIX + "doorway " + std::to_string(fromSector->id) + " -> " + std::to_string(next->id) + ": walk " +
-              (walk.empty() ? "none" : walk) + "; fly " + (fly.empty() ? "none" : fly) + "; aicost " +
+        TRACE(NAV_PROBE_PREFIX + "doorway " + std::to_string(fromSector->id) + " -> " + std::to_string(next->id) +
+              ": walk " + (walk.empty() ? "none" : walk) + "; fly " + (fly.empty() ? "none" : fly) + "; aicost " +
               Dynamic(door->aicost).toString());
     }
     walkIn(fromSector, from, goal);
@@ -338,7 +341,8 @@ void NavProbe::walkIn(const std::shared_ptr<Sector>& sector, const std::shared_p
                       const std::shared_ptr<VGraphNode>& to) {
     if (!from || !to || !from->inSectorGraphNode || !to->inSectorGraphNode) {
         noPath = "no path";
-        TRACE(NAV_PROBE_PREFIX + "walk in sector " + std::to_string(sector->id) + ": no in-sector node at one end; no walk");
+        TRACE(NAV_PROBE_PREFIX + "walk in sector " + std::to_string(sector->id) +
+              ": no in-sector node at one end; no walk");
         return;
     }
     const auto walk = GAStar::findPath(sector->inSectorGraph, from->inSectorGraphNode, to->inSectorGraphNode, &GAStar::cfMap);
@@ -351,8 +355,8 @@ void NavProbe::walkIn(const std::shared_ptr<Sector>& sector, const std::shared_p
                 dots.push_back({n->gridr, n->gridc, n->gridl, WALKER_COLOUR});
                 if (n->nodeType == N::NODE_TYPE_STAIRS) stairs += " " + cell(*n);
             }
-    TRACE(NAV_PROBE_PREFIX + "walk in sector " + std::to_string(sector->id) + " " + cell(*from) + " -> " + cell(*to) + ": " +
-          (none ? std::string("no path") : std::to_string(walk->size()) + " steps") +
+    TRACE(NAV_PROBE_PREFIX + "walk in sector " + std::to_string(sector->id) + " " + cell(*from) + " -> " + cell(*to) +
+          ": " + (none ? std::string("no path") : std::to_string(walk->size()) + " steps") +
           (stairs.empty() ? std::string() : ", by the stairs" + stairs) + ", arrayCost " +
           Dynamic(GAStep::arrayCost(walk)).toString() + ", safety " + std::to_string(GAStar::state().safety));
 }
@@ -376,8 +380,8 @@ void NavProbe::partition() {
             const std::uint32_t hue = std::uint32_t(k) * 0x9E3779B9u;
             floorDots.push_back({r, c, 0, (hue >> 8 & 0xFFFFFF) | 0x404040});
         }
-    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": partition of " + std::to_string(floorDots.size()) +
-          " floor cells into " + std::to_string(colours.size()) + " rectangles");
+    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": partition of " +
+          std::to_string(floorDots.size()) + " floor cells into " + std::to_string(colours.size()) + " rectangles");
 }
 
 // The map's own projection, as its actors are placed on the rendering layer, less the camera.

@@ -54,8 +54,9 @@ void PlatformProbe::init() {
             }
         }
         const std::string r = Dynamic(reach).toString();
-        TRACE(PLATFORM_PROBE_PREFIX + "reach " + r + ": " + std::to_string(floors) + " floor tiles, " + std::to_string(walks) + " walks, " +
-              std::to_string(jumps) + " jumps" + (jumpText.empty() ? "" : ": " + jumpText));
+        TRACE(PLATFORM_PROBE_PREFIX + "reach " + r + ": " + std::to_string(floors) + " floor tiles, " +
+              std::to_string(walks) + " walks, " + std::to_string(jumps) + " jumps" +
+              (jumpText.empty() ? "" : ": " + jumpText));
         // From the left platform's left end to the middle platform's right end.
         const Dynamic path = AITools::findPath(GRAPH, 11, 2, 11, 12, false);
         TRACE(PLATFORM_PROBE_PREFIX + "reach " + r + ": (11,2) to (11,12) " +

@@ -38,7 +38,8 @@ Data* gameData(const char* operation) {
     try {
         return &Data::get();
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(SCRIPT_ACTORS_CLASS, std::string(operation) + ": the game data cannot be read (" + e.what() + "); nothing found");
+        TRACE_CLASS(SCRIPT_ACTORS_CLASS,
+                    std::string(operation) + ": the game data cannot be read (" + e.what() + "); nothing found");
         return nullptr;
     }
 }
@@ -57,7 +58,7 @@ bool refuseRegion(const char* operation, std::initializer_list<double> values) {
     }
     if (ok) return false;
     TRACE_CLASS(SCRIPT_ACTORS_CLASS, std::string(operation) + "(" + text +
-                           ") is refused: give finite pixel values within the int range; no region made");
+                                         ") is refused: give finite pixel values within the int range; no region made");
     return true;
 }
 
@@ -93,8 +94,9 @@ ActorPtr Script::createRecycledActorOnLayer(const ActorTypePtr& type, double x, 
     Engine* e = engine();
     if (!e) return nullptr;
     if (!layer) {
-        TRACE_CLASS(SCRIPT_ACTORS_CLASS, "createRecycledActorOnLayer: the layer is null; no actor made (give a layer of the scene, "
-                           "or use createRecycledActor with FRONT, MIDDLE or BACK)");
+        TRACE_CLASS(SCRIPT_ACTORS_CLASS,
+                    "createRecycledActorOnLayer: the layer is null; no actor made (give a layer of the scene, "
+                    "or use createRecycledActor with FRONT, MIDDLE or BACK)");
         state().lastCreatedActor = nullptr;
         return nullptr;
     }
@@ -221,8 +223,8 @@ void Script::setGravity(double x, double y) {
     if (!e) return;
     if (!fitsFloat(x) || !fitsFloat(y)) {
         TRACE_CLASS(SCRIPT_ACTORS_CLASS, "setGravity(" + platform::core::numberToString(x) + ", " +
-                               platform::core::numberToString(y) +
-                               ") is refused: give finite numbers; the gravity is unchanged");
+                                             platform::core::numberToString(y) +
+                                             ") is refused: give finite numbers; the gravity is unchanged");
         return;
     }
     e->gravityX = x;

@@ -132,7 +132,8 @@ void Script::reloadCurrentScene(const TransitionPtr& leave, const TransitionPtr&
     Engine* e = engine();
     if (!e) return;
     if (!e->scene) {
-        TRACE_CLASS(SCRIPT_SCENES_CLASS, "reloadCurrentScene: there is no current scene to reload; use switchScene with a scene ID");
+        TRACE_CLASS(SCRIPT_SCENES_CLASS,
+                    "reloadCurrentScene: there is no current scene to reload; use switchScene with a scene ID");
         return;
     }
     e->switchScene(e->scene->ID, leave, enter);
@@ -158,7 +159,8 @@ TransitionPtr Script::createSlideTransition(double duration, const std::string& 
     Engine* e = engine();
     // A slide moves the engine's layers: with none there is nothing to move.
     if (!e || !e->master || !e->colorLayer) {
-        TRACE_CLASS(SCRIPT_SCENES_CLASS, "createSlideTransition: there is no engine whose scene could slide; no transition");
+        TRACE_CLASS(SCRIPT_SCENES_CLASS,
+                    "createSlideTransition: there is no engine whose scene could slide; no transition");
         return nullptr;
     }
     return makeByName(SLIDE, {Dynamic(e->master), Dynamic(e->colorLayer), Dynamic(duration), Dynamic(direction)});

@@ -102,7 +102,7 @@ void Script::fadeTileLayerTo(const RegularLayerPtr& layer, double alpha, double 
     if (!needLayer(layer, "fadeTileLayerTo")) return;
     if (!std::isfinite(alpha)) {
         TRACE_CLASS(SCRIPT_VIEW_CLASS, "fadeTileLayerTo: alpha " + std::to_string(alpha) +
-                               " is no finite number; give a fraction from 0 to 1");
+                                           " is no finite number; give a fraction from 0 to 1");
         return;
     }
     if (!layer->alphaTween) {

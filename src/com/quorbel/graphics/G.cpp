@@ -396,8 +396,8 @@ void G::drawString(std::string_view text, double px, double py) {
         if (w < 1 || h < 1) return;
         if (w > MAX_TEXT_SIDE || h > MAX_TEXT_SIDE) {
             TRACE_CLASS(G_CLASS, "G.drawString: the text would be " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " pixels, more than " + std::to_string(MAX_TEXT_SIDE) +
-                                   " a side; nothing drawn (a smaller font scale or a shorter text)");
+                                     " pixels, more than " + std::to_string(MAX_TEXT_SIDE) +
+                                     " a side; nothing drawn (a smaller font scale or a shorter text)");
             return;
         }
         image = std::make_shared<BitmapData>(w, h, true, 0);

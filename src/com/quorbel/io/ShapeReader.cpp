@@ -26,7 +26,8 @@ double cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
 }
 
 void refuse(const std::string& where, const std::string& why) {
-    TRACE_CLASS(SHAPE_READER_CLASS, (where.empty() ? std::string("a shape") : where) + ": " + why + "; the shape is skipped");
+    TRACE_CLASS(SHAPE_READER_CLASS,
+                (where.empty() ? std::string("a shape") : where) + ": " + why + "; the shape is skipped");
 }
 
 std::shared_ptr<b2PolygonShape> polygonOf(const b2Vec2* v, int n) {

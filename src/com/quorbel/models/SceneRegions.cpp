@@ -54,7 +54,8 @@ Dynamic Scene::readJoints(::mbs::io::MbsDynamicList& list) {
     for (int i = 0, n = list.length(); i < n; ++i) {
         auto record = list.readObject().getObjectAs<::mbs::core::MbsObject>();
         if (!record) {
-            TRACE_CLASS(SCENE_REGIONS_CLASS, fileId() + ": joint entry " + std::to_string(i) + " is not a record; skipped");
+            TRACE_CLASS(SCENE_REGIONS_CLASS,
+                        fileId() + ": joint entry " + std::to_string(i) + " is not a record; skipped");
             continue;
         }
         if (auto def = readJoint(*record)) out.setKey(def->ID, def);
@@ -134,7 +135,7 @@ void Scene::addPolygonPieces(const std::vector<Point>& points, const std::string
     });
     if (!any) {
         TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a polygon of " + std::to_string(points.size()) +
-                               " points with fewer than 3 distinct corners or no area; it has no shape");
+                                             " points with fewer than 3 distinct corners or no area; it has no shape");
     }
 }
 
@@ -171,8 +172,9 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
         currH = polygon->getHeight();
         if (simple) {
             if (currW < 0 || currH < 0) {
-                TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a size of " + Dynamic(currW).toString() + " x " + Dynamic(currH).toString() +
-                                       " (expected 0 or more); the region is skipped");
+                TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a size of " + Dynamic(currW).toString() + " x " +
+                                                     Dynamic(currH).toString() +
+                                                     " (expected 0 or more); the region is skipped");
                 return nullptr;
             }
             return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y, 0,
@@ -185,7 +187,7 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
         const double radius = circle->getRadius();
         if (!(std::isfinite(radius) && radius > 0)) {
             TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
-                                   " (expected more than 0); the region is skipped");
+                                                 " (expected more than 0); the region is skipped");
             return nullptr;
         }
         if (simple) {
@@ -197,7 +199,8 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
         shapeList->push_back(c);
         return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y);
     }
-    TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": the shape is neither a polygon region nor a circle; the region is skipped");
+    TRACE_CLASS(SCENE_REGIONS_CLASS,
+                at + ": the shape is neither a polygon region nor a circle; the region is skipped");
     return nullptr;
 }
 
@@ -229,7 +232,7 @@ std::shared_ptr<scene::TerrainDef> Scene::readTerrainRegion(io::mbs::MbsTerrainR
         const double radius = circle->getRadius();
         if (!(std::isfinite(radius) && radius > 0)) {
             TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
-                                   " (expected more than 0); the terrain region is skipped");
+                                                 " (expected more than 0); the terrain region is skipped");
             return nullptr;
         }
         auto c = std::make_shared<b2CircleShape>();
@@ -237,7 +240,8 @@ std::shared_ptr<scene::TerrainDef> Scene::readTerrainRegion(io::mbs::MbsTerrainR
         shapeList->push_back(c);
         return std::make_shared<scene::TerrainDef>(shapeList, id, name, x, y, groupID, color);
     }
-    TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": the shape is neither a polygon region nor a circle; the terrain region is skipped");
+    TRACE_CLASS(SCENE_REGIONS_CLASS,
+                at + ": the shape is neither a polygon region nor a circle; the terrain region is skipped");
     return nullptr;
 }
 

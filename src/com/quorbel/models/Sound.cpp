@@ -18,7 +18,7 @@ constexpr const char* SOUND_CLASS = "Sound";
 
 // The media this class reads, in one place: the engine's asset access by path (a replacement the
 // authoring-tool link delivered first).
-struct Media {
+struct SoundMedia {
     // Decoded anew, outside the asset cache; null when missing or not Ogg Vorbis.
     static std::shared_ptr<platform::audio::Sound> effect(const std::string& path) {
         return utils::Assets::getSound(path, false);
@@ -48,9 +48,10 @@ std::string Sound::musicPath() const { return "assets/music/sound-" + std::to_st
 void Sound::loadGraphics() {
     if (streaming) return;
     const std::string path = effectPath();
-    src = Media::effect(path);
+    src = SoundMedia::effect(path);
     if (!src) {
-        TRACE_CLASS(SOUND_CLASS, "Sound " + sID + ": no effect loaded from " + path + "; it stays silent until loaded again");
+        TRACE_CLASS(SOUND_CLASS,
+                    "Sound " + sID + ": no effect loaded from " + path + "; it stays silent until loaded again");
     }
 }
 
@@ -65,7 +66,7 @@ void Sound::unloadGraphics() {
 
 std::shared_ptr<platform::audio::Sound> Sound::getStreamingSource() {
     const std::string id = musicPath();
-    const auto file = Media::file(id);
+    const auto file = SoundMedia::file(id);
     if (!file) {
         TRACE_CLASS(SOUND_CLASS, "Sound " + sID + ": no music file " + id);
         return nullptr;

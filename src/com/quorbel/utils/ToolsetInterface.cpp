@@ -184,8 +184,9 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     if (port.is_null() || (port.is_number() && port.get<double>() == -1)) return off();
     const double p = port.is_number() ? port.get<double>() : -2;
     if (p < 1 || p > 65535 || p != std::trunc(p)) {
-        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
-                          " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "toolsetInterfacePort " + Config::textForm(&port) +
+                        " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
         return off();
     }
     // A number or a flag is no secret anyone chose: the link would run on its text form. Its value
@@ -209,10 +210,12 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     if (link->settings.host && link->settings.host->empty()) link->settings.host.reset();
     const std::string host = link->settings.host.value_or("localhost");
     if (!isLoopbackHost(link->settings.host)) {
-        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "The authoring-tool link to " + host +
-                          " is not encrypted: packets, assets and log lines cross the network in the clear.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "The authoring-tool link to " + host +
+                        " is not encrypted: packets, assets and log lines cross the network in the clear.");
     }
-    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
     link->configureListeners();
     state().instance = link;
     link->socket->connect(link->settings.host, link->settings.port);
@@ -255,7 +258,8 @@ void ToolsetInterface::closeLink() {
 
 void ToolsetInterface::printQueueLocally() {
     auto& s = state();
-    if (s.traceQueueDropped > 0) printLocally(droppedLine(s.traceQueueDropped), PosInfos{TOOLSET_INTERFACE_CLASS, "", "", 0});
+    if (s.traceQueueDropped > 0)
+        printLocally(droppedLine(s.traceQueueDropped), PosInfos{TOOLSET_INTERFACE_CLASS, "", "", 0});
     s.traceQueueDropped = 0;
     if (!s.traceQueue) return;
     auto queued = std::move(*s.traceQueue);
@@ -309,8 +313,8 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
             lastHeard = now;
         } else if (s.paused && now - lastHeard > s.instance->settings.pauseTimeout * 1000) {
             TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "The authoring tool sent nothing for " +
-                                   platform::core::numberToString(s.instance->settings.pauseTimeout) +
-                                   " s; the game runs on.");
+                                                     platform::core::numberToString(s.instance->settings.pauseTimeout) +
+                                                     " s; the game runs on.");
             s.paused = false;
         }
         if (s.paused) clock.sleepUntil(now + 1);
@@ -477,7 +481,8 @@ bool ToolsetInterface::admit(const Header& header) {
     }
     const std::string kind = type.value_or("(none)");
     if (droppedKinds.insert(kind).second) {
-        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
     }
     return false;
 }
@@ -559,19 +564,22 @@ void ToolsetInterface::modifiedAsset(const Header& header, platform::io::ByteArr
         try {
             Config::loadFromString(body.toString(), state().ready, "config/game-config.json (from the authoring tool)");
         } catch (const std::exception& e) {
-            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                        std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
         }
         return;
     }
     if (!startsWith(id, "assets/")) return;
     if (!isSafeAssetId(id)) {
-        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
         return;
     }
     // A record file or a scene the loader refuses would end the game at the next load; it is
     // read whole now, as the loader reads it, and the old one stays instead.
     if (const auto fault = checkGameData(id, body)) {
-        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
         return;
     }
     auto copy = std::make_shared<platform::io::ByteArray>(body.data());
@@ -608,8 +616,8 @@ void ToolsetInterface::assetReplaced(std::string id) {
         // One of the pair may come before the other: the scene restarts only on a pair that
         // reads whole, else it runs on until the other file comes.
         if (const auto fault = checkScene(*sceneId, nullptr, nullptr)) {
-            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Scene " + std::to_string(*sceneId) + " keeps running after \"" + id + "\": " + *fault +
-                                   "; it restarts when its files fit each other.");
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Scene " + std::to_string(*sceneId) + " keeps running after \"" + id +
+                                                     "\": " + *fault + "; it restarts when its files fit each other.");
         } else {
             state().hooks.switchScene(*sceneId);
         }

@@ -80,7 +80,8 @@ PostProcess::PostProcess(const std::shared_ptr<BasicShader>& owner, const std::s
                 fragment = platform::io::Xml::innerText(frag);
                 if (const pugi::xml_node vert = root.child("vertex")) vertex = platform::io::Xml::innerText(vert);
             } catch (const std::exception& e) {
-                TRACE_CLASS(POST_PROCESS_CLASS, "Shader file " + text + ": " + e.what() + "; the pass shows its input unchanged");
+                TRACE_CLASS(POST_PROCESS_CLASS,
+                            "Shader file " + text + ": " + e.what() + "; the pass shows its input unchanged");
                 haveFragment = false;
             }
         } else {

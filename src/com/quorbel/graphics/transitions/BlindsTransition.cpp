@@ -21,8 +21,9 @@ BlindsTransition::BlindsTransition(std::optional<std::string> dir, double durati
     // memory: no more slots than the screen has pixel columns.
     const std::int32_t columns = platform::core::truncTo<std::int32_t>(deviceWidth());
     if (columns > 0 && numBlinds > columns) {
-        TRACE_CLASS(BLINDS_TRANSITION_CLASS, "BlindsTransition: " + std::to_string(numBlinds) + " blinds are more than the screen's " +
-                               std::to_string(columns) + " pixel columns; using " + std::to_string(columns));
+        TRACE_CLASS(BLINDS_TRANSITION_CLASS, "BlindsTransition: " + std::to_string(numBlinds) +
+                                                 " blinds are more than the screen's " + std::to_string(columns) +
+                                                 " pixel columns; using " + std::to_string(columns));
         numBlinds = columns;
     }
     if (direction == IN) {

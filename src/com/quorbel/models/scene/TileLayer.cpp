@@ -55,9 +55,9 @@ std::map<std::int32_t, Point> TileLayer::flagPoints() {
 TileLayer::TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows)
     : layerID(layerID), scene(scene), numRows(std::max(0, numRows)), numCols(std::max(0, numCols)) {
     if (std::int64_t{this->numRows} * this->numCols > MAX_CELLS) {
-        TRACE_CLASS(TILE_LAYER_CLASS, "Layer " + std::to_string(layerID) + ": " + std::to_string(this->numCols) + " x " +
-                               std::to_string(this->numRows) + " cells is more than " + std::to_string(MAX_CELLS) +
-                               "; the layer is made with no cells");
+        TRACE_CLASS(TILE_LAYER_CLASS, "Layer " + std::to_string(layerID) + ": " + std::to_string(this->numCols) +
+                                          " x " + std::to_string(this->numRows) + " cells is more than " +
+                                          std::to_string(MAX_CELLS) + "; the layer is made with no cells");
         this->numRows = 0;
         this->numCols = 0;
     }
@@ -118,7 +118,7 @@ void TileLayer::mountGrid() {
     Engine* engine = Engine::get();
     if (!engine) {
         TRACE_CLASS(TILE_LAYER_CLASS, "mountGrid: layer " + std::to_string(layerID) +
-                               " has a collision grid but there is no engine; the grid is not mounted");
+                                          " has a collision grid but there is no engine; the grid is not mounted");
         return;
     }
     Actor::Args args;
