@@ -304,7 +304,8 @@ bool ApplicationMain::startCapture(bool headless) {
     if (file.empty()) return true;
     if (!headless) {
         // In a window the device plays, and what it takes cannot be written as well.
-        TRACE_CLASS(CLASS, "--audio-out is for headless runs; the sound device plays and " + file + " is not written");
+        TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                    "--audio-out is for headless runs; the sound device plays and " + file + " is not written");
         return true;
     }
     State& s = state();
@@ -373,8 +374,8 @@ void ApplicationMain::closeDown() {
     s.stage->removeChildren();
     s.universal.reset();
     if (s.capture) {
-        TRACE_CLASS(CLASS, "audio written to " + s.capture->path() + " (" + std::to_string(s.capture->framesWritten()) +
-                               " frames)");
+        TRACE_CLASS(APPLICATION_MAIN_CLASS, "audio written to " + s.capture->path() + " (" +
+                                                std::to_string(s.capture->framesWritten()) + " frames)");
         s.capture.reset();
     }
     platform::audio::Mixer::shared().close();
