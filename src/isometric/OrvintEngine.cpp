@@ -6,7 +6,9 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "isometric/light/VLight.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
@@ -41,7 +43,7 @@ using ArgsOf = typename platform::core::detail::Callable<Fn*>::Args;
 template <class Args>
 constexpr bool takesOneList() {
     if constexpr (std::tuple_size_v<Args> > 5) {
-        return std::is_arithmetic_v<std::tuple_element_t<0, Args>>;
+        return !platform::core::IsVector<std::tuple_element_t<0, Args>>::value;
     } else {
         return false;
     }
@@ -346,7 +348,49 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "bsCoverList", &E::bsCoverList);
     add(c, "randomNormal", &E::randomNormal);
 
-    // ---- map, sector, light and wall inspection (later) ----
+    // ---- map, sector, light and wall inspection ----
+    add(c, "getMapNodeByName", &E::getMapNodeByName);
+    add(c, "getSectorByID", &E::getSectorByID);
+    add(c, "getMapWidth", &E::getMapWidth);
+    add(c, "getMapHeight", &E::getMapHeight);
+    add(c, "getMapDepth", &E::getMapDepth);
+    add(c, "addVLight", &E::addVLight);
+    add(c, "addVLightByName", &E::addVLightByName);
+    add(c, "moveVLight", &E::moveVLight);
+    add(c, "doRecast", &E::doRecast);
+    add(c, "castShadows", &E::castShadows);
+    add(c, "doRecastByName", &E::doRecastByName);
+    add(c, "setLightColor", &E::setLightColor);
+    add(c, "setLightRadius", &E::setLightRadius);
+    add(c, "setLightFRadius", &E::setLightFRadius);
+    add(c, "setLightambient", &E::setLightambient);
+    add(c, "setLightSpot", &E::setLightSpot);
+    add(c, "getSectorImage", &E::getSectorImage);
+    add(c, "getOVCount", &E::getOVCount);
+    add(c, "getOVX", &E::getOVX);
+    add(c, "getOVY", &E::getOVY);
+    add(c, "getOVWidth", &E::getOVWidth);
+    add(c, "getOVHeight", &E::getOVHeight);
+    add(c, "getOVFloorID", &E::getOVFloorID);
+    add(c, "getOVImage", &E::getOVImage);
+    add(c, "getWallCount", &E::getWallCount);
+    add(c, "getWallX", &E::getWallX);
+    add(c, "getWallY", &E::getWallY);
+    add(c, "getWallID", &E::getWallID);
+    add(c, "getWallWidth", &E::getWallWidth);
+    add(c, "getWallHeight", &E::getWallHeight);
+    add(c, "getSRLayer", &E::getSRLayer);
+    add(c, "getWallVisible", &E::getWallVisible);
+    add(c, "getCurrentWallId", &E::getCurrentWallId);
+    add(c, "getWallImage", &E::getWallImage);
+    add(c, "getWallImageWithShadow", &E::getWallImageWithShadow);
+    add(c, "getWallFaceCount", &E::getWallFaceCount);
+    add(c, "getWallFaceX", &E::getWallFaceX);
+    add(c, "getWallFaceY", &E::getWallFaceY);
+    add(c, "getWallFaceWidth", &E::getWallFaceWidth);
+    add(c, "getWallFaceHeight", &E::getWallFaceHeight);
+    add(c, "getWallFaceImage", &E::getWallFaceImage);
+    add(c, "getWallFaceShadow", &E::getWallFaceShadow);
 
     // ---- diagnostics ----
     add(c, "rammb", &E::rammb);

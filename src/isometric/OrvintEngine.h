@@ -1,7 +1,7 @@
 // The isometric engine's scripting facade: the one static class through which scenes, behaviours,
 // event sheets and the boot console reach the isometric engine, directly and by name. Nearly
-// every member forwards one call and hands back its result; the facade keeps six variables and no
-// other state. Main thread only.
+// every member forwards one call and hands back its result; the facade keeps six variables, the
+// light it added last, and no other state. Main thread only.
 //
 // Conventions of every family:
 // - Arguments by name cross by the registry's conversions (a null or fractional number to an int
@@ -41,8 +41,13 @@ namespace platform::display {
 class BitmapData;
 }
 class MapNode;
+class Sector;
 class VLabel;
+class VLight;
 class VPrompt;
+namespace platform::core {
+class Dynamic;
+}
 
 class OrvintEngine {
 public:
@@ -50,6 +55,9 @@ public:
     using ActorTypePtr = std::shared_ptr<com::quorbel::models::actor::ActorType>;
     using GroupPtr = std::shared_ptr<com::quorbel::models::actor::Group>;
     using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
+    using MapPtr = std::shared_ptr<MapNode>;
+    using SectorPtr = std::shared_ptr<Sector>;
+    using LightPtr = std::shared_ptr<VLight>;
 
     // The six variables, all reachable by name; nothing else of the facade is state.
     struct State {
@@ -64,6 +72,10 @@ public:
         BitmapPtr DLit;
         // Whole megabytes in use, as updateramusage stored them.
         double memused = 0;
+        // The light addVLight made last, which the five light setters tune: a shadow cast makes
+        // copies of the sector's lights, each of which becomes VLight's lastLightCreated. Not a
+        // variable by name.
+        LightPtr lastLightAdded;
     };
     static State& state();
     static void resetStatics();
@@ -398,7 +410,76 @@ public:
                                                               std::int32_t row1, std::int32_t column1);
     static double randomNormal(double mean, double sd);
 
-    // ---- map, sector, light and wall inspection (later) ----
+    // ---- map, sector, light and wall inspection (OrvintEngineInspection.cpp) ----
+    // Maps by name and sectors by number are looked up afresh on every call. A miss gives the
+    // member's negative code (below), no image, or nothing done; no member reports an error.
+    static MapPtr getMapNodeByName(const std::string& name);
+    static SectorPtr getSectorByID(const MapPtr& map, std::int32_t id);
+    // -1 for no map of that name.
+    static std::int32_t getMapWidth(const std::string& name);
+    static std::int32_t getMapHeight(const std::string& name);
+    static std::int32_t getMapDepth(const std::string& name);
+    // A light of the defaults at the grid point, in the map's lights and then the sector's; it
+    // names no sector and casts nothing until a recast.
+    static LightPtr addVLight(const MapPtr& map, const SectorPtr& sector, double x, double y, double z);
+    static void addVLightByName(const std::string& map, std::int32_t sector, double x, double y, double z);
+    // Moves the light only; the walls keep their lighting until a recast.
+    static void moveVLight(const LightPtr& light, double x, double y, double z);
+    static void doRecast(const SectorPtr& sector);
+    // The two names are one call.
+    static void castShadows(const std::string& map, std::int32_t sector);
+    static void doRecastByName(const std::string& map, std::int32_t sector);
+    // Tune the light addVLight made last (VLight's lastLightCreated before any); "No lights."
+    // traced and nothing changed without either.
+    static void setLightColor(double r, double g, double b);
+    static void setLightRadius(double value);
+    static void setLightFRadius(double value);
+    static void setLightambient(double value);
+    // The light checks the spot itself (VL00 outside 0..1).
+    static void setLightSpot(double spot, double dx, double dy, double dz);
+    // Kinds 0, 3, 4 the diffuse image, 1 the ambient, 2 the dark; the sector's own, not a copy.
+    static BitmapPtr getSectorImage(const std::string& map, std::int32_t sector, std::int32_t kind);
+    // Subsectors: the count is -1 no map, -2 no sector; the accessors -1 no map or no sector, -3
+    // an index outside the list (or a slot without a subsector).
+    static std::int32_t getOVCount(const std::string& map, std::int32_t sector);
+    static std::int32_t getOVX(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVY(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVWidth(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVHeight(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVFloorID(const std::string& map, std::int32_t sector, std::int32_t index);
+    // Walls: the count is -1 no map, -2 no sector; every accessor -1 for any miss.
+    static std::int32_t getWallCount(const std::string& map, std::int32_t sector);
+    static std::int32_t getWallX(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallY(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallID(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallWidth(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallHeight(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getSRLayer(const std::string& map, std::int32_t sector, std::int32_t index);
+    // 0 hidden, 1 visible, 2 visible and never redrawn.
+    static std::int32_t getWallVisible(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getCurrentWallId();
+    // Outlines: a new transparent image of the sector canvas's size with the polygon of the
+    // subsector's six corners (0xF08237 at 0.8) or the wall's four (0.4: 0xB4B400 hidden,
+    // 0x00B4B4 visible with faces, 0xB40000 without). getOVImage records the index, getWallImage
+    // the wall's id; the "with shadow" outline is the same and records nothing.
+    static BitmapPtr getOVImage(const std::string& map, std::int32_t sector, std::int32_t index);
+    static BitmapPtr getWallImage(const std::string& map, std::int32_t sector, std::int32_t index);
+    static BitmapPtr getWallImageWithShadow(const std::string& map, std::int32_t sector, std::int32_t index);
+    // Faces: -1 no map, -2 no sector, -4 no wall at the index, -5 a wall without a face list, -6
+    // (accessors) no face at the index.
+    static std::int32_t getWallFaceCount(const std::string& map, std::int32_t sector, std::int32_t wall);
+    static std::int32_t getWallFaceX(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                     std::int32_t face);
+    static std::int32_t getWallFaceY(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                     std::int32_t face);
+    static std::int32_t getWallFaceWidth(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                         std::int32_t face);
+    static std::int32_t getWallFaceHeight(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                          std::int32_t face);
+    // Always null.
+    static BitmapPtr getWallFaceImage(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                      std::int32_t face);
+    static BitmapPtr getWallFaceShadow(const std::string& map, std::int32_t sector, std::int32_t index);
 
     // ---- diagnostics (OrvintEngineDiagnostics.cpp; the rest later) ----
     // The memory in use in whole megabytes (the figure / 1024 / 1024, truncated).
