@@ -9,6 +9,7 @@
 #include "isometric/light/VLight.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
@@ -127,7 +128,31 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
 
     // ---- map editor (later) ----
 
-    // ---- navigation graphs (later) ----
+    // ---- navigation graphs ----
+    add(c, "createGraph", &E::createGraph);
+    add(c, "deleteGraph", &E::deleteGraph);
+    add(c, "getGraph", &E::getGraph);
+    add(c, "graphDefined", &E::graphDefined);
+    add(c, "graphList", &E::graphList);
+    add(c, "addNode", &E::addNode);
+    add(c, "deleteNode", &E::deleteNode);
+    add(c, "connectNode", &E::connectNode);
+    add(c, "deleteConnection", &E::deleteConnection);
+    add(c, "isConnectionAt", &E::isConnectionAt);
+    add(c, "getConnectionName", &E::getConnectionName);
+    add(c, "setConnectionName", &E::setConnectionName);
+    add(c, "setConnectionCost", &E::setConnectionCost);
+    add(c, "isNodeAt", &E::isNodeAt);
+    add(c, "getNodeName", &E::getNodeName);
+    add(c, "setNodeName", &E::setNodeName);
+    add(c, "findPath", &E::findPath);
+    add(c, "pathCost", &E::pathCost);
+    add(c, "mergePath", &E::mergePath);
+    add(c, "setNorm", &E::setNorm);
+    add(c, "exportGraph", &E::exportGraph);
+    add(c, "exportNode", &E::exportNode);
+    add(c, "growingSquarePartitionTest", &E::growingSquarePartitionTest);
+    add(c, "getNodeColor", &E::getNodeColor);
 
     // ---- player, inventory and objects ----
     add(c, "player_hp", &E::player_hp);

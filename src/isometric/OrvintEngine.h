@@ -42,6 +42,7 @@ class BitmapData;
 }
 class MapNode;
 class Sector;
+class VGraph;
 class VLabel;
 class VLight;
 class VPrompt;
@@ -146,7 +147,55 @@ public:
 
     // ---- map editor (later) ----
 
-    // ---- navigation graphs (later) ----
+    // ---- navigation graphs (OrvintEngineGraphs.cpp) ----
+    // The named graphs of VGraphTools over map cells (row, column), each member the one call of
+    // the same name (findPath: findPath2), its reports and neutral results the graph tools'. A map
+    // registers its own graph as "VG" + its name. By name the four members of six or seven
+    // parameters also take their arguments as one list.
+    static std::shared_ptr<VGraph> createGraph(const std::string& name, bool force);
+    static void deleteGraph(const std::string& name);
+    // Null, unreported, for no graph of that name.
+    static std::shared_ptr<VGraph> getGraph(const std::string& name);
+    static bool graphDefined(const std::string& name);
+    static std::vector<std::string> graphList();
+    static void addNode(const std::string& name, std::int32_t row, std::int32_t column);
+    static void deleteNode(const std::string& name, std::int32_t row, std::int32_t column);
+    // One way: a second call connects back.
+    static void connectNode(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                            std::int32_t column2, double cost, std::int32_t connectType);
+    static void deleteConnection(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                 std::int32_t column2);
+    static bool isConnectionAt(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                               std::int32_t column2);
+    static std::string getConnectionName(const std::string& name, std::int32_t row, std::int32_t column,
+                                         std::int32_t row2, std::int32_t column2);
+    static void setConnectionName(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                  std::int32_t column2, const std::string& connectionName);
+    static void setConnectionCost(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                  std::int32_t column2, double cost);
+    static bool isNodeAt(const std::string& name, std::int32_t row, std::int32_t column);
+    static std::string getNodeName(const std::string& name, std::int32_t row, std::int32_t column);
+    static void setNodeName(const std::string& name, std::int32_t row, std::int32_t column,
+                            const std::string& nodeName);
+    // Steps [row, column, node name, connection name, cost], the first [row, column, name,
+    // "start"]; relative: differences from the step before, no start step. Empty when the goal
+    // cannot be reached, null without the graph.
+    static platform::core::Dynamic findPath(const std::string& name, std::int32_t row, std::int32_t column,
+                                            std::int32_t goalRow, std::int32_t goalColumn, bool relative);
+    // The sum of each step's cost (position 4).
+    static double pathCost(const platform::core::Dynamic& path);
+    // The first step, each step where the direction turns, and the last, as positions 0 to 3.
+    static platform::core::Dynamic mergePath(const platform::core::Dynamic& path);
+    // 2 Euclidean, 1 Manhattan, 0 none, -1 the larger difference; any other reports VG37 at each
+    // estimate, which counts 0.
+    static void setNorm(const std::string& name, std::int32_t norm);
+    static platform::core::Dynamic exportGraph(const std::string& name);
+    static platform::core::Dynamic exportNode(const std::string& name, std::int32_t row, std::int32_t column);
+    // Uncolours the rectangle's nodes, then colours them block by block from 0.
+    static void growingSquarePartitionTest(const std::string& name, std::int32_t firstRow, std::int32_t firstColumn,
+                                           std::int32_t lastRow, std::int32_t lastColumn);
+    // -1 before any partition and on any failure.
+    static std::int32_t getNodeColor(const std::string& name, std::int32_t row, std::int32_t column);
 
     // ---- player, inventory and objects (OrvintEnginePlayer.cpp; the rest later) ----
     // hp and en of the player's data; 0 without one.
