@@ -275,6 +275,11 @@ TEST_F(FacadeInspection, AnAddedLightJoinsBothListsAndCastsNothingUntilARecast) 
     byName("addVLightByName", {"W", 7, 1, 2, 3});
     ASSERT_EQ(sector->myLights.size(), 2u);
     EXPECT_EQ(sector->myLights[1]->z, 3);
+    const Dynamic third = byName("addVLight", {Dynamic(w.map), Dynamic(sector), 4, 5, 6});
+    ASSERT_EQ(sector->myLights.size(), 3u);
+    EXPECT_EQ(third, Dynamic(sector->myLights[2])) << "by name the new light comes back";
+    byName("moveVLight", {third, 7, 8, 9});
+    EXPECT_EQ(sector->myLights[2]->x, 7);
 }
 
 TEST_F(FacadeInspection, SettersAfterACastTuneTheAddedLightNotTheCastsCopy) {
