@@ -19,10 +19,12 @@
 //
 // Sources, one per family: OrvintEngine.cpp (the variables and the registration by name),
 // OrvintEngineFrame.cpp, OrvintEngineMessages.cpp, OrvintEnginePlayer.cpp,
-// OrvintEngineActors.cpp, OrvintEngineConversions.cpp, OrvintEngineDiagnostics.cpp.
+// OrvintEngineAssets.cpp, OrvintEngineActors.cpp, OrvintEngineLighting.cpp,
+// OrvintEngineSectors.cpp, OrvintEngineConversions.cpp, OrvintEngineDiagnostics.cpp.
 #pragma once
 
 #include "isometric/core/VThreadPool.h"
+#include "platform/core/Dynamic.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +47,7 @@ class Sector;
 class VGraph;
 class VLabel;
 class VLight;
+class VObject;
 class VPrompt;
 namespace platform::core {
 class Dynamic;
@@ -56,11 +59,13 @@ public:
     using ActorTypePtr = std::shared_ptr<com::quorbel::models::actor::ActorType>;
     using GroupPtr = std::shared_ptr<com::quorbel::models::actor::Group>;
     using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
+    using ObjectPtr = std::shared_ptr<VObject>;
     using MapPtr = std::shared_ptr<MapNode>;
     using SectorPtr = std::shared_ptr<Sector>;
     using LightPtr = std::shared_ptr<VLight>;
 
-    // The six variables, all reachable by name; nothing else of the facade is state.
+    // The six variables, all reachable by name, and the light the setters tune; nothing else of
+    // the facade is state.
     struct State {
         // Counter of the drawing tests; only drawtest2 writes it.
         std::int32_t r17calls = 0;
@@ -197,18 +202,122 @@ public:
     // -1 before any partition and on any failure.
     static std::int32_t getNodeColor(const std::string& name, std::int32_t row, std::int32_t column);
 
-    // ---- player, inventory and objects (OrvintEnginePlayer.cpp; the rest later) ----
-    // hp and en of the player's data; 0 without one.
+    // ---- player, inventory and objects (OrvintEnginePlayer.cpp) ----
+    // The inventory, equipment, lantern, strike and initializePlayer are registered by name
+    // straight onto `Player`.
+    // Wraps the actor in an isometric actor of the named type at grid point (x, y, z) on the
+    // current map; FD05 when no type has that name.
+    static void makeVActor(const ActorPtr& actor, double x, double y, double z, const std::string& typeName);
+    // The same from a scene position, its level strip giving z; an actor already isometric is
+    // left alone.
+    static void makeVActor2(const ActorPtr& actor, double sceneX, double sceneY, const std::string& typeName);
+    // The actor's isometric actor becomes the map's and the game's player; unless a map change
+    // carries the player over, its sector is re-homed and the camera follows.
+    static void flagPlayer(const ActorPtr& actor);
+    static bool reloadPlayer();
+    // The scene position kept across a map change (x with its level strip on the current map).
+    static double reloadPlayerX();
+    static double reloadPlayerY();
+    // Restores the kept direction and state on the player's actor and ends the carry-over; FD07
+    // without a player actor. The argument is not used.
+    static void playerRebirth(const ActorPtr& unused);
+    // The seven statistic readers: 0 until an actor is marked as the player; hit and move points
+    // are never below 0, the maxima never clamped.
     static std::int32_t player_hp();
+    static std::int32_t player_max_hp();
     static std::int32_t player_mv();
+    static std::int32_t player_max_mv();
+    static std::int32_t player_armor();
+    static std::int32_t player_experience();
+    static std::int32_t player_earned_exp();
+    static std::int32_t player_gold();
     static std::int32_t playerSkillLevel(const std::string& name);
+    // The names of the player's skills in order, whatever the argument.
+    static std::vector<std::string> playerSkillList(const std::string& unused);
     // Heals the player n + max_hp x fraction (cut toward zero) and says whether it felt it; ""
     // and nothing changed without the player's actor or data.
     static std::string object_heal(std::int32_t n, double fraction);
-    // Operates the switch of the object in the player's reach; nothing without one.
+    // "" for a null object.
+    static std::string objectAction(const ObjectPtr& object, const std::string& action);
+    // The player takes everything the object's container holds; nothing outside a container.
+    static void takeAllFrom(const ObjectPtr& object);
+    static platform::core::Dynamic objectDataAsList(const std::string& name);
+    // The display name of the first definition of that name, else the name itself (null stays
+    // null).
+    static std::optional<std::string> objectDisplayName(const std::optional<std::string>& name);
+    // The object in the player's reach during the last world step. Without one the readers give
+    // "", "", "", null and false, and the switch does nothing.
+    static bool isNearObject();
+    static std::string nearObjectType();
     static void nearObjectSwitch();
+    static std::string nearObjectDisplayName();
+    static std::string nearObjectName();
+    static platform::core::Dynamic nearObjectAsList();
+    static bool nearObjectEmpty();
 
-    // ---- assets, map processing and scene loading (later) ----
+    // ---- assets, map processing and scene loading (OrvintEngineAssets.cpp) ----
+    // Each forwards to the asset loader and hands back its result; what is missing (a file, a map,
+    // a template) the loader reports with its own code.
+    static std::vector<std::string> readIndex(const std::string& fileName);
+    static void readAssets(const std::string& fileName);
+    // The loader's own list of what the latest readAssets read, not a copy.
+    static const std::vector<std::string>& latestAssets();
+    // The listing of one kind word ("actor", "game", "image", "map", "normal", "npc", "object",
+    // "palette", "projectile", "sound", "spriteplane", "text", "tileset", "vactor"), matched
+    // exactly; none for any other word.
+    static std::optional<std::vector<std::string>> listResources(const std::string& kind);
+    static std::vector<std::string> listMetaActors();
+    static std::vector<std::string> listGames();
+    static std::vector<std::string> listImages();
+    static std::vector<std::string> listMaps();
+    static std::vector<std::string> listNormals();
+    static std::vector<std::string> listNPCs();
+    static std::vector<std::string> listObjects();
+    static std::vector<std::string> listPalettes();
+    static std::vector<std::string> listPaletteDescriptions();
+    static std::vector<std::string> listProjectileTypes();
+    static std::vector<std::string> listSounds();
+    static std::vector<std::string> listSpritePlanes();
+    static std::vector<std::string> listTexts();
+    static std::vector<std::string> listTilesets();
+    static std::vector<std::string> listVActorTypes();
+    // Null for a file no image of that name was loaded from; nothing is reported.
+    static BitmapPtr getImageFromResource(const std::string& fileName);
+    // Queues every loaded map (again: a second call counts them twice); processNextMap builds one
+    // per call and answers true once the queue is empty.
+    static void startMapProcessing();
+    static bool processNextMap();
+    static std::int32_t mapCount();
+    // The whole load in one call, or in the five stages 1, 2 (one placement a call), 2B, 3 (one
+    // sector id a call) and 4, with the progress readers after them.
+    static void loadSceneFromMeta(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta1(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2B(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta3(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta4(const std::string& mapName, const std::string& eventName);
+    static std::int32_t loadSceneIndex();
+    static std::int32_t loadSceneMax();
+    // No load advances it: 0 throughout.
+    static std::int32_t loadSightIndex();
+    static std::int32_t optimizeSectorIndex();
+    static std::int32_t optimizeSectorMax();
+    // Cells of the shown map; 0 without one.
+    static std::int32_t mapSize();
+    // The chunked load of the world's map: one sector (20 units) or one placement (3) a call.
+    // The call that makes the last placement counts nothing, so a map with placements ends 3
+    // short of chunksToLoad.
+    static bool startLoadingSequence(std::int32_t layerId);
+    static bool loadNextChunk();
+    static std::int32_t chunksToLoad();
+    static std::int32_t chunksLoaded();
+    static void setDataFromMeta(const ActorPtr& actor, const std::string& templateName, const std::string& eventName);
+    // By name also one list of up to six values; the flag counts when its whole part is not 0.
+    static ActorPtr createActorFromMeta(const std::string& templateName, double x, double y, double z, bool useSectors,
+                                        const std::vector<std::int32_t>& sectors);
+    // The shown map's light data: 0 and nothing stored without a shown map.
+    static std::int32_t getLightData(std::int32_t row, std::int32_t column, std::int32_t level);
+    static void saveLightData(std::int32_t row, std::int32_t column, std::int32_t level, double value);
 
     // ---- isometric actors (OrvintEngineActors.cpp) ----
     // Axes: 0 x, 1 y, 2 z (positions, velocities, gravity) and 1 x, 2 y (image offsets); another
