@@ -148,7 +148,8 @@ TEST_F(FacadeGraphs, TheGrowingSquaresColourEachBlockInTheOrderFound) {
     E::growingSquarePartitionTest("Squares", 0, 0, 1, 3);
     const int colours[] = {0, 0, 0, 0, 1};
     for (std::size_t i = 0; i < std::size(cells); ++i) {
-        EXPECT_EQ(E::getNodeColor("Squares", cells[i][0], cells[i][1]), colours[i]) << cells[i][0] << "," << cells[i][1];
+        const int row = cells[i][0], column = cells[i][1];
+        EXPECT_EQ(E::getNodeColor("Squares", row, column), colours[i]) << row << "," << column;
     }
     EXPECT_EQ(E::getNodeColor("Squares", 1, 3), -1);
     EXPECT_EQ(IsoErrors::state().errorCodes, (Strings{"VG39"}));
