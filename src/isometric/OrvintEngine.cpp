@@ -6,7 +6,10 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "isometric/light/VLight.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
@@ -125,7 +128,31 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
 
     // ---- map editor (later) ----
 
-    // ---- navigation graphs (later) ----
+    // ---- navigation graphs ----
+    add(c, "createGraph", &E::createGraph);
+    add(c, "deleteGraph", &E::deleteGraph);
+    add(c, "getGraph", &E::getGraph);
+    add(c, "graphDefined", &E::graphDefined);
+    add(c, "graphList", &E::graphList);
+    add(c, "addNode", &E::addNode);
+    add(c, "deleteNode", &E::deleteNode);
+    add(c, "connectNode", &E::connectNode);
+    add(c, "deleteConnection", &E::deleteConnection);
+    add(c, "isConnectionAt", &E::isConnectionAt);
+    add(c, "getConnectionName", &E::getConnectionName);
+    add(c, "setConnectionName", &E::setConnectionName);
+    add(c, "setConnectionCost", &E::setConnectionCost);
+    add(c, "isNodeAt", &E::isNodeAt);
+    add(c, "getNodeName", &E::getNodeName);
+    add(c, "setNodeName", &E::setNodeName);
+    add(c, "findPath", &E::findPath);
+    add(c, "pathCost", &E::pathCost);
+    add(c, "mergePath", &E::mergePath);
+    add(c, "setNorm", &E::setNorm);
+    add(c, "exportGraph", &E::exportGraph);
+    add(c, "exportNode", &E::exportNode);
+    add(c, "growingSquarePartitionTest", &E::growingSquarePartitionTest);
+    add(c, "getNodeColor", &E::getNodeColor);
 
     // ---- player, inventory and objects ----
     add(c, "makeVActor", &E::makeVActor);
@@ -419,7 +446,49 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "bsCoverList", &E::bsCoverList);
     add(c, "randomNormal", &E::randomNormal);
 
-    // ---- map, sector, light and wall inspection (later) ----
+    // ---- map, sector, light and wall inspection ----
+    add(c, "getMapNodeByName", &E::getMapNodeByName);
+    add(c, "getSectorByID", &E::getSectorByID);
+    add(c, "getMapWidth", &E::getMapWidth);
+    add(c, "getMapHeight", &E::getMapHeight);
+    add(c, "getMapDepth", &E::getMapDepth);
+    add(c, "addVLight", &E::addVLight);
+    add(c, "addVLightByName", &E::addVLightByName);
+    add(c, "moveVLight", &E::moveVLight);
+    add(c, "doRecast", &E::doRecast);
+    add(c, "castShadows", &E::castShadows);
+    add(c, "doRecastByName", &E::doRecastByName);
+    add(c, "setLightColor", &E::setLightColor);
+    add(c, "setLightRadius", &E::setLightRadius);
+    add(c, "setLightFRadius", &E::setLightFRadius);
+    add(c, "setLightambient", &E::setLightambient);
+    add(c, "setLightSpot", &E::setLightSpot);
+    add(c, "getSectorImage", &E::getSectorImage);
+    add(c, "getOVCount", &E::getOVCount);
+    add(c, "getOVX", &E::getOVX);
+    add(c, "getOVY", &E::getOVY);
+    add(c, "getOVWidth", &E::getOVWidth);
+    add(c, "getOVHeight", &E::getOVHeight);
+    add(c, "getOVFloorID", &E::getOVFloorID);
+    add(c, "getOVImage", &E::getOVImage);
+    add(c, "getWallCount", &E::getWallCount);
+    add(c, "getWallX", &E::getWallX);
+    add(c, "getWallY", &E::getWallY);
+    add(c, "getWallID", &E::getWallID);
+    add(c, "getWallWidth", &E::getWallWidth);
+    add(c, "getWallHeight", &E::getWallHeight);
+    add(c, "getSRLayer", &E::getSRLayer);
+    add(c, "getWallVisible", &E::getWallVisible);
+    add(c, "getCurrentWallId", &E::getCurrentWallId);
+    add(c, "getWallImage", &E::getWallImage);
+    add(c, "getWallImageWithShadow", &E::getWallImageWithShadow);
+    add(c, "getWallFaceCount", &E::getWallFaceCount);
+    add(c, "getWallFaceX", &E::getWallFaceX);
+    add(c, "getWallFaceY", &E::getWallFaceY);
+    add(c, "getWallFaceWidth", &E::getWallFaceWidth);
+    add(c, "getWallFaceHeight", &E::getWallFaceHeight);
+    add(c, "getWallFaceImage", &E::getWallFaceImage);
+    add(c, "getWallFaceShadow", &E::getWallFaceShadow);
 
     // ---- diagnostics ----
     add(c, "rammb", &E::rammb);

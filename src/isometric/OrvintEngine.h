@@ -1,7 +1,7 @@
 // The isometric engine's scripting facade: the one static class through which scenes, behaviours,
 // event sheets and the boot console reach the isometric engine, directly and by name. Nearly
-// every member forwards one call and hands back its result; the facade keeps six variables and no
-// other state. Main thread only.
+// every member forwards one call and hands back its result; the facade keeps six variables, the
+// light it added last, and no other state. Main thread only.
 //
 // Conventions of every family:
 // - Arguments by name cross by the registry's conversions (a null or fractional number to an int
@@ -43,9 +43,15 @@ namespace platform::display {
 class BitmapData;
 }
 class MapNode;
+class Sector;
+class VGraph;
 class VLabel;
+class VLight;
 class VObject;
 class VPrompt;
+namespace platform::core {
+class Dynamic;
+}
 
 class OrvintEngine {
 public:
@@ -54,8 +60,12 @@ public:
     using GroupPtr = std::shared_ptr<com::quorbel::models::actor::Group>;
     using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
     using ObjectPtr = std::shared_ptr<VObject>;
+    using MapPtr = std::shared_ptr<MapNode>;
+    using SectorPtr = std::shared_ptr<Sector>;
+    using LightPtr = std::shared_ptr<VLight>;
 
-    // The six variables, all reachable by name; nothing else of the facade is state.
+    // The six variables, all reachable by name, and the light the setters tune; nothing else of
+    // the facade is state.
     struct State {
         // Counter of the drawing tests; only drawtest2 writes it.
         std::int32_t r17calls = 0;
@@ -68,6 +78,10 @@ public:
         BitmapPtr DLit;
         // Whole megabytes in use, as updateramusage stored them.
         double memused = 0;
+        // The light addVLight made last, which the five light setters tune: a shadow cast makes
+        // copies of the sector's lights, each of which becomes VLight's lastLightCreated. Not a
+        // variable by name.
+        LightPtr lastLightAdded;
     };
     static State& state();
     static void resetStatics();
@@ -138,7 +152,55 @@ public:
 
     // ---- map editor (later) ----
 
-    // ---- navigation graphs (later) ----
+    // ---- navigation graphs (OrvintEngineGraphs.cpp) ----
+    // The named graphs of VGraphTools over map cells (row, column), each member the one call of
+    // the same name (findPath: findPath2), its reports and neutral results the graph tools'. A map
+    // registers its own graph as "VG" + its name. By name the four members of six or seven
+    // parameters also take their arguments as one list.
+    static std::shared_ptr<VGraph> createGraph(const std::string& name, bool force);
+    static void deleteGraph(const std::string& name);
+    // Null, unreported, for no graph of that name.
+    static std::shared_ptr<VGraph> getGraph(const std::string& name);
+    static bool graphDefined(const std::string& name);
+    static std::vector<std::string> graphList();
+    static void addNode(const std::string& name, std::int32_t row, std::int32_t column);
+    static void deleteNode(const std::string& name, std::int32_t row, std::int32_t column);
+    // One way: a second call connects back.
+    static void connectNode(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                            std::int32_t column2, double cost, std::int32_t connectType);
+    static void deleteConnection(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                 std::int32_t column2);
+    static bool isConnectionAt(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                               std::int32_t column2);
+    static std::string getConnectionName(const std::string& name, std::int32_t row, std::int32_t column,
+                                         std::int32_t row2, std::int32_t column2);
+    static void setConnectionName(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                  std::int32_t column2, const std::string& connectionName);
+    static void setConnectionCost(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                  std::int32_t column2, double cost);
+    static bool isNodeAt(const std::string& name, std::int32_t row, std::int32_t column);
+    static std::string getNodeName(const std::string& name, std::int32_t row, std::int32_t column);
+    static void setNodeName(const std::string& name, std::int32_t row, std::int32_t column,
+                            const std::string& nodeName);
+    // Steps [row, column, node name, connection name, cost], the first [row, column, name,
+    // "start"]; relative: differences from the step before, no start step. Empty when the goal
+    // cannot be reached, null without the graph.
+    static platform::core::Dynamic findPath(const std::string& name, std::int32_t row, std::int32_t column,
+                                            std::int32_t goalRow, std::int32_t goalColumn, bool relative);
+    // The sum of each step's cost (position 4).
+    static double pathCost(const platform::core::Dynamic& path);
+    // The first step, each step where the direction turns, and the last, as positions 0 to 3.
+    static platform::core::Dynamic mergePath(const platform::core::Dynamic& path);
+    // 2 Euclidean, 1 Manhattan, 0 none, -1 the larger difference; any other reports VG37 at each
+    // estimate, which counts 0.
+    static void setNorm(const std::string& name, std::int32_t norm);
+    static platform::core::Dynamic exportGraph(const std::string& name);
+    static platform::core::Dynamic exportNode(const std::string& name, std::int32_t row, std::int32_t column);
+    // Uncolours the rectangle's nodes, then colours them block by block from 0.
+    static void growingSquarePartitionTest(const std::string& name, std::int32_t firstRow, std::int32_t firstColumn,
+                                           std::int32_t lastRow, std::int32_t lastColumn);
+    // -1 before any partition and on any failure.
+    static std::int32_t getNodeColor(const std::string& name, std::int32_t row, std::int32_t column);
 
     // ---- player, inventory and objects (OrvintEnginePlayer.cpp) ----
     // The inventory, equipment, lantern, strike and initializePlayer are registered by name
@@ -506,7 +568,76 @@ public:
                                                               std::int32_t row1, std::int32_t column1);
     static double randomNormal(double mean, double sd);
 
-    // ---- map, sector, light and wall inspection (later) ----
+    // ---- map, sector, light and wall inspection (OrvintEngineInspection.cpp) ----
+    // Maps by name and sectors by number are looked up afresh on every call. A miss gives the
+    // member's negative code (below), no image, or nothing done; no member reports an error.
+    static MapPtr getMapNodeByName(const std::string& name);
+    static SectorPtr getSectorByID(const MapPtr& map, std::int32_t id);
+    // -1 for no map of that name.
+    static std::int32_t getMapWidth(const std::string& name);
+    static std::int32_t getMapHeight(const std::string& name);
+    static std::int32_t getMapDepth(const std::string& name);
+    // A light of the defaults at the grid point, in the map's lights and then the sector's; it
+    // names no sector and casts nothing until a recast.
+    static LightPtr addVLight(const MapPtr& map, const SectorPtr& sector, double x, double y, double z);
+    static void addVLightByName(const std::string& map, std::int32_t sector, double x, double y, double z);
+    // Moves the light only; the walls keep their lighting until a recast.
+    static void moveVLight(const LightPtr& light, double x, double y, double z);
+    static void doRecast(const SectorPtr& sector);
+    // The two names are one call.
+    static void castShadows(const std::string& map, std::int32_t sector);
+    static void doRecastByName(const std::string& map, std::int32_t sector);
+    // Tune the light addVLight made last (VLight's lastLightCreated before any); "No lights."
+    // traced and nothing changed without either.
+    static void setLightColor(double r, double g, double b);
+    static void setLightRadius(double value);
+    static void setLightFRadius(double value);
+    static void setLightambient(double value);
+    // The light checks the spot itself (VL00 outside 0..1).
+    static void setLightSpot(double spot, double dx, double dy, double dz);
+    // Kinds 0, 3, 4 the diffuse image, 1 the ambient, 2 the dark; the sector's own, not a copy.
+    static BitmapPtr getSectorImage(const std::string& map, std::int32_t sector, std::int32_t kind);
+    // Subsectors: the count is -1 no map, -2 no sector; the accessors -1 no map or no sector, -3
+    // an index outside the list (or a slot without a subsector).
+    static std::int32_t getOVCount(const std::string& map, std::int32_t sector);
+    static std::int32_t getOVX(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVY(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVWidth(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVHeight(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVFloorID(const std::string& map, std::int32_t sector, std::int32_t index);
+    // Walls: the count is -1 no map, -2 no sector; every accessor -1 for any miss.
+    static std::int32_t getWallCount(const std::string& map, std::int32_t sector);
+    static std::int32_t getWallX(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallY(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallID(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallWidth(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallHeight(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getSRLayer(const std::string& map, std::int32_t sector, std::int32_t index);
+    // 0 hidden, 1 visible, 2 visible and never redrawn.
+    static std::int32_t getWallVisible(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getCurrentWallId();
+    // Outlines: a new transparent image of the sector canvas's size with the polygon of the
+    // subsector's six corners (0xF08237 at 0.8) or the wall's four (0.4: 0xB4B400 hidden,
+    // 0x00B4B4 visible with faces, 0xB40000 without). getOVImage records the index, getWallImage
+    // the wall's id; the "with shadow" outline is the same and records nothing.
+    static BitmapPtr getOVImage(const std::string& map, std::int32_t sector, std::int32_t index);
+    static BitmapPtr getWallImage(const std::string& map, std::int32_t sector, std::int32_t index);
+    static BitmapPtr getWallImageWithShadow(const std::string& map, std::int32_t sector, std::int32_t index);
+    // Faces: -1 no map, -2 no sector, -4 no wall at the index, -5 a wall without a face list, -6
+    // (accessors) no face at the index.
+    static std::int32_t getWallFaceCount(const std::string& map, std::int32_t sector, std::int32_t wall);
+    static std::int32_t getWallFaceX(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                     std::int32_t face);
+    static std::int32_t getWallFaceY(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                     std::int32_t face);
+    static std::int32_t getWallFaceWidth(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                         std::int32_t face);
+    static std::int32_t getWallFaceHeight(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                          std::int32_t face);
+    // Always null.
+    static BitmapPtr getWallFaceImage(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                      std::int32_t face);
+    static BitmapPtr getWallFaceShadow(const std::string& map, std::int32_t sector, std::int32_t index);
 
     // ---- diagnostics (OrvintEngineDiagnostics.cpp; the rest later) ----
     // The memory in use in whole megabytes (the figure / 1024 / 1024, truncated).
