@@ -6,6 +6,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "isometric/light/Wall.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
@@ -349,7 +350,22 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     // ---- map, sector, light and wall inspection (later) ----
 
     // ---- diagnostics ----
+    add(c, "updateramusage", &E::updateramusage);
+    add(c, "ramusage", &E::ramusage);
     add(c, "rammb", &E::rammb);
     add(c, "ncomma", &E::ncomma);
+    add(c, "printStuff", &E::printStuff);
+    add(c, "traceSDW", &E::traceSDW);
+    add(c, "traceSectorGraph", &E::traceSectorGraph);
+    add(c, "settempimage", &E::settempimage);
+    add(c, "drawtest", &E::drawtest);
+    add(c, "drawtest2", &E::drawtest2);
+    add(c, "draw_wall", &E::draw_wall);
+    add(c, "polygonFunctionsTest", &E::polygonFunctionsTest);
     add(c, "quadCoverTest", &E::quadCoverTest);
+    add(c, "graphTest", &E::graphTest);
+    add(c, "soundTest", &E::soundTest);
+    add(c, "testAITarget", &E::testAITarget);
+    add(c, "gcmemtest", &E::gcmemtest);
+    add(c, "onFinish", &E::onFinish);
 }

@@ -37,12 +37,16 @@ class ActorType;
 class Group;
 }  // namespace actor
 }  // namespace com::quorbel::models
+namespace platform::core {
+class Dynamic;
+}
 namespace platform::display {
 class BitmapData;
 }
 class MapNode;
 class VLabel;
 class VPrompt;
+class Wall;
 
 class OrvintEngine {
 public:
@@ -400,11 +404,42 @@ public:
 
     // ---- map, sector, light and wall inspection (later) ----
 
-    // ---- diagnostics (OrvintEngineDiagnostics.cpp; the rest later) ----
-    // The memory in use in whole megabytes (the figure / 1024 / 1024, truncated).
+    // ---- diagnostics (OrvintEngineDiagnostics.cpp) ----
+    // Output is trace lines; each member skips what is missing (map, sector, renderer, world).
+    // The memory in use in whole megabytes (the figure / 1024 / 1024, truncated), now or as
+    // updateramusage stored it in memused (0 before the first).
     static double rammb();
+    static void updateramusage();
+    static double ramusage();
+    // A 32-bit byte count in whole megabytes, truncated.
+    static double wholeMegabytes(std::uint32_t bytes);
     static std::string ncomma(std::int32_t n);
+    // The grid positions of the current map's mobiles and objects and of the player, then the
+    // player's sector stack flagged for an actor re-sort.
+    static void printStuff();
+    // The current sector draw stack, a line each.
+    static void traceSDW();
+    // The nodes and adjacency matrix of the sector's depth-order graph, or the first missing link.
+    static void traceSectorGraph(const std::string& mapName, std::int32_t sectorNumber);
+    static void settempimage(const BitmapPtr& image);
+    // Copies the colour of column i, row j into column j, row i of DLit (i < 384, j < 320), in
+    // place; without DLit or under 384 x 384 one trace and nothing drawn.
+    static void drawtest();
+    // r17calls to 0, then every wall of the sector that has faces draws itself.
+    static void drawtest2(const std::string& mapName, std::int32_t sectorNumber);
+    static bool draw_wall(const std::shared_ptr<Wall>& wall);
+    static void polygonFunctionsTest();
     // The cover index of a sub polygon (8 numbers) under quads (8 numbers each), truncated; -1
     // for a list under 16 numbers or not a multiple of 8.
     static std::int32_t quadCoverTest(const std::vector<double>& numbers);
+    // Traces the adjacency list of a fixed six-node graph.
+    static void graphTest();
+    // Every track of the sound at once, the volumes a text of percentages ("100,50"); false for an
+    // unknown sound, a count unlike its tracks', or when the jukebox starts nothing.
+    static bool soundTest(const std::string& soundName, const std::string& volumes);
+    // Each mobile of the world on the current map with a brain goes to its 1-11 task.
+    static void testAITarget();
+    // Both do nothing.
+    static void gcmemtest();
+    static void onFinish(const platform::core::Dynamic& value);
 };
