@@ -136,7 +136,114 @@ public:
     static void updateBar_hp();
     static void updateBar_mv();
 
-    // ---- map editor (later) ----
+    // ---- map editor (OrvintEngineMapEditor.cpp) ----
+    // The editor's script vocabulary: nearly every member forwards to the `MapEditor` operation
+    // of the same meaning (its "ME" errors, alerts and neutral results are its own) or reads its
+    // statics. Rows (sector, light, exit, special) are lists read by position and passed unchanged.
+    using EditorRow = platform::core::Dynamic;
+    // "new" and "NEW" start a new map called "Untitled"; any other name opens that loaded map.
+    static bool setCurrentMap(const std::string& name);
+    static bool closeMap(bool flag);
+    static std::int32_t mapEditorLoadLevel();
+    static std::string mapEditorLastAlert();
+    // The alert list exists and holds a text; clearing replaces only a list that does.
+    static bool mapEditorHasAlerts();
+    static void mapEditorClearAlerts();
+    static void setMapEditorRenderingLayer(std::int32_t id);
+    static void setMapEditorSpriteLayer(std::int32_t id);
+    static void setMapEditorfxLayer(std::int32_t id);
+    static void setMapEditorCursorLayer(std::int32_t id);
+    static void setMapEditorGridLayer(std::int32_t id);
+    static void initMapDrawingLayer();
+    static void toggleGridDisplay();
+    static void cycleSectorGridTypes();
+    static void toggleSectorView();
+    static void toggleFollowSector();
+    static void toggleShowDoors();
+    static bool isGridDisplay();
+    static bool isSectorView();
+    static bool isFollowSector();
+    static bool moveCursorTo(std::int32_t row, std::int32_t column, std::int32_t level);
+    static bool moveCursorBy(std::int32_t rows, std::int32_t columns, std::int32_t levels);
+    static std::int32_t mapCursorRow();
+    static std::int32_t mapCursorCol();
+    static std::int32_t mapCursorLvl();
+    // The sector id of the cursor cell as text, "-" for none (or no edited map).
+    static std::string mapCursorSector();
+    static bool beginHighlight();
+    static bool endHighlight();
+    static bool setPaletteByDescription(const std::string& description);
+    // "" without a palette or tile.
+    static std::string currentPaletteName();
+    static std::string currentPaletteDesc();
+    static bool setTileByName(const std::string& name);
+    static std::string currentTileName();
+    static EditorRow getTileDatas();
+    static bool mapSetTile();
+    static bool mapDeleteTile();
+    static std::string canConfigureTile();
+    static std::string canConfigureSprite();
+    static void makeInvisibleWalls();
+    static void deleteInvisibleWalls();
+    static void makeAirTiles();
+    static void deleteAirTiles();
+    // -1 without an edited map; the selected sector's id, -1 for none.
+    static std::int32_t mapSectorTally();
+    static std::int32_t mapSectorNumber();
+    static std::int32_t getSectorSID();
+    static EditorRow getSectorDatas();
+    static void mapAddSector(const std::string& referenceName, const std::string& displayName);
+    // Without a selected sector: the alert "No sector selected." and true, the model not called.
+    static bool mapAddTileSector();
+    static bool mapDeleteTileSector();
+    static bool moveSectorUp();
+    static bool moveSectorDown();
+    static EditorRow configureSectorData();
+    static bool importConfigureSectorData(const EditorRow& row);
+    static void setSectorAmbient(std::int32_t index, double base, double mult);
+    static double getSectorAmbientBase(std::int32_t index);
+    static double getSectorAmbientMult(std::int32_t index);
+    static EditorRow getSectorLightDatas(std::int32_t index);
+    static EditorRow addSectorLight(std::int32_t index);
+    static bool setSectorLightData(const EditorRow& row);
+    static bool deleteSectorLightData(const EditorRow& row);
+    static std::string lightDataString(const EditorRow& row, bool wholeNumbers);
+    static EditorRow getMapExitDatas(std::int32_t index);
+    static EditorRow addMapExit(std::int32_t index);
+    static bool importConfigureExitData(const EditorRow& row);
+    static std::string mapExitDataString(const EditorRow& row, bool flag);
+    static EditorRow getTileSpecialData(bool create, const std::string& kind);
+    static bool setTileSpecialData(const EditorRow& row);
+    static EditorRow getSpriteSpecialData(bool create, const std::string& kind);
+    static bool setSpriteSpecialData(const EditorRow& row);
+    static void findDoorways();
+    // FD08 without an edited map.
+    static void buildWalls();
+    static bool buildSectorGraph();
+    static bool buildInSectorGraph();
+    static BitmapPtr showSectorGraph();
+    static std::int32_t ssgWidth();
+    static std::int32_t ssgHeight();
+    static BitmapPtr showInSectorGraph();
+    static std::int32_t isssgWidth();
+    static std::int32_t isssgHeight();
+    static bool setMapName(const std::string& name);
+    static std::string getMapName();
+    // The game scene's map (not the edited one): its short description, else its name; "" for none.
+    static std::string getMapDisplayName();
+    static bool setMapDimensions(std::int32_t rows, std::int32_t columns, std::int32_t levels);
+    static bool setMapWidth(std::int32_t columns);
+    static bool setMapHeight(std::int32_t rows);
+    static bool setMapDepth(std::int32_t levels);
+    static bool setTileDimensions(std::int32_t size, std::int32_t depth);
+    static bool setMapInit();
+    static bool setShortDesc(const std::string& text);
+    static bool setDescription(const std::string& text);
+    // Under "./assets/data/"; a name that is not a plain file name is FD09 and writes nothing.
+    static void saveMapAs(const std::string& fileName);
+    // saveMapAs with the edited map's name + ".xml"; nothing without an edited map.
+    static void saveMap();
+
 
     // ---- navigation graphs (later) ----
 
