@@ -168,7 +168,7 @@ public:
     static std::int32_t mapCursorRow();
     static std::int32_t mapCursorCol();
     static std::int32_t mapCursorLvl();
-    // The sector id of the cursor cell as text, "-" for none (or no edited map).
+    // The sector id of the cursor cell as text, "-" for none, off the map or without an edited map.
     static std::string mapCursorSector();
     static bool beginHighlight();
     static bool endHighlight();

@@ -79,7 +79,8 @@ std::int32_t OrvintEngine::mapCursorLvl() { return editorState().cursor_l; }
 
 std::string OrvintEngine::mapCursorSector() {
     const auto& s = editorState();
-    const std::int32_t sector = s.currentMap ? s.currentMap->sectorAt(s.cursor_r, s.cursor_c, s.cursor_l) : -1;
+    // Off the map no sector, where the plain lookup would read sector 0.
+    const std::int32_t sector = s.currentMap ? s.currentMap->safeSectorAt(s.cursor_r, s.cursor_c, s.cursor_l) : -1;
     return sector < 0 ? "-" : std::to_string(sector);
 }
 

@@ -75,8 +75,10 @@ bool MapEditor::setNewMap(const std::string& name) {
 bool MapEditor::setName(const std::string& name) {
     auto& s = state();
     if (!s.currentMap) return editorRefuses("ME23", NO_MAP);
-    // An opened map is the registry's own: the registry finds it under the new name only.
+    // An opened map is the registry's own: the registry must find it under the new name only, and
+    // its index, which knows the old name, cannot see a rename by itself.
     s.currentMap->name = name;
+    ResourceHandler::state().mapIndex.clear();
     if (s.mapLoadLevel == MAP_LOAD_LEVEL_NEW) s.mapLoadLevel = MAP_LOAD_LEVEL_SET_DIM;
     return true;
 }
