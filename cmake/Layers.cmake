@@ -23,6 +23,13 @@ function(orvint_layer name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
+    if(ORVINT_UNITY_LAYERS)
+      # The glob's sorted order keeps a folder's files together, so a unit mostly shares headers.
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # As for the tests: GCC takes each .cpp of a unit for a header and warns that a class there
+      # holds a type of its file's anonymous namespace (OggDecoder's Impl), which is harmless.
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)

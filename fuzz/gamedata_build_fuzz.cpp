@@ -1,6 +1,6 @@
 // libFuzzer harness for the content build (`gamedata build`) on mutated sources: a copy of the
-// maps and the isometric test games' content (TOML, with the isometric sources and free files)
-// with one source file replaced by the input. The first byte picks the file (see kFiles), the rest
+// maps and the isometric test games' content (TOML, with the isometric sources and free files, and
+// an interface library added to the maps game) with one source file replaced by the input. The first byte picks the file (see kFiles), the rest
 // are its bytes; the file is put back after every input. A refusal (SourceError or any other
 // exception, the game directory left as it was) is the expected end for a bad source; a crash, a
 // hang or a sanitizer report is a fault. Kept inputs live in tests/data/fuzz/gamedata_build/.
@@ -28,6 +28,8 @@ const char* const kFiles[] = {
     "maps/iso/index.toml",     "maps/iso/game.toml",     "maps/iso/tiles.toml",   "maps/iso/planes.toml",
     "maps/iso/actors.toml",    "maps/iso/sounds.toml",   "maps/iso/maps/MapA.toml", "isometric/files.toml",
     "isometric/scenes/61-lit.toml",
+    // Added last, so the kept inputs' selectors still pick the files they were made for.
+    "maps/ui/probe.toml",
 };
 constexpr std::size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
@@ -56,6 +58,9 @@ struct Fixture {
         for (const char* game : {"maps", "isometric"}) {
             fs::copy(fs::path(ORVINT_TEST_DATA_DIR) / "content" / game, root / "content" / game, fs::copy_options::recursive);
         }
+        // No test game of these has an interface library; the reader's probe source stands in.
+        fs::create_directories(root / "content/maps/ui");
+        fs::copy_file(fs::path(ORVINT_TEST_DATA_DIR) / "ui_library/probe.toml", root / "content/maps/ui/probe.toml");
         for (const char* f : kFiles) originals.push_back(readAll(root / "content" / f));
     }
     ~Fixture() {

@@ -1,7 +1,8 @@
 // libFuzzer harness for `gamedata dump`'s reader: the game-directory reader and the source writer
 // over a game directory with one file replaced by the input. The first byte picks the file (see
 // kFiles), the rest are its bytes. The directory is built once per process from the content
-// tests' fixture (or from $GAMEDATA_FUZZ_CONTENT) and restored after every input.
+// tests' fixture (or from $GAMEDATA_FUZZ_CONTENT) with an interface library added, and restored
+// after every input.
 #include "Build.h"
 #include "GameReader.h"
 #include "SourceWriter.h"
@@ -26,6 +27,8 @@ const char* const kFiles[] = {
     "assets/data/game.mbs",        "assets/data/scenes.mbs",     "assets/data/resources.mbs",
     "assets/data/behaviors.mbs",   "assets/data/scene-1.mbs",    "assets/data/scene-1.scn",
     "config/game-config.json",     "config/preloadPaths.txt",    "assets/graphics/default-font.fnt",
+    // Added last, so the kept inputs' selectors still pick the files they were made for.
+    "assets/data/probe.xml",       "assets/data/ui-sources.json",
 };
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
@@ -53,10 +56,15 @@ struct Fixture {
         }
         root = dir;
         game = root / "game";
+        // The fixture has no interface library; the reader's probe source is added to a copy.
+        const fs::path copy = root / "content";
+        fs::copy(content, copy, fs::copy_options::recursive);
+        fs::create_directories(copy / "ui");
+        fs::copy_file(fs::path(ORVINT_TEST_DATA_DIR) / "ui_library/probe.toml", copy / "ui/probe.toml");
         try {
-            gamedata::build(content.string(), game.string());
+            gamedata::build(copy.string(), game.string());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "gamedata_dump_fuzz: cannot build the fixture from %s: %s\n", content.c_str(), e.what());
+            std::fprintf(stderr, "gamedata_dump_fuzz: cannot build the fixture from %s: %s\n", copy.c_str(), e.what());
             abort();
         }
         for (const char* f : kFiles) originals.push_back(readAll(game / f));

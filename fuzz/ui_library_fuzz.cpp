@@ -6,19 +6,15 @@
 // Kept inputs live in tests/data/fuzz/ui_library/.
 #include "../tests/support/EngineTestSupport.h"
 #include "../tests/support/TempDir.h"
+#include "UiFuzzKit.h"
 
 #include "com/quorbel/Engine.h"
-#include "com/quorbel/graphics/fonts/BitmapFont.h"
-#include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/GameModel.h"
 #include "isometric/ui/InterfaceManager.h"
 #include "isometric/ui/InterfaceReader.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
-#include "platform/display/BitmapData.h"
 #include "platform/io/Files.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -36,40 +32,9 @@ const std::filesystem::path& gameDirectory() {
     return dir.path;
 }
 
-// Glyphs for the blank, digits and letters, each a 6 x 8 block advancing 6 pixels.
-com::quorbel::models::FontPtr blockFont() {
-    std::string xml = "<font><common lineHeight=\"8\"/><chars>";
-    int x = 0;
-    auto glyph = [&](int code) {
-        xml += "<char id=\"" + std::to_string(code) + "\" x=\"" + std::to_string(x) +
-               "\" y=\"0\" width=\"6\" height=\"8\" xoffset=\"0\" yoffset=\"0\" xadvance=\"6\"/>";
-        x += 6;
-    };
-    glyph(32);
-    for (int c = '0'; c <= '9'; ++c) glyph(c);
-    for (int c = 'A'; c <= 'Z'; ++c) glyph(c);
-    for (int c = 'a'; c <= 'z'; ++c) glyph(c);
-    xml += "</chars></font>";
-    pugi::xml_document doc;
-    doc.load_string(xml.c_str());
-    auto bitmapFont = std::make_shared<com::quorbel::graphics::fonts::BitmapFont>();
-    bitmapFont->loadAngelCode(std::make_shared<platform::display::BitmapData>(x, 8, true, 0xFFFFFFFF), doc);
-    auto font = std::make_shared<com::quorbel::models::Font>(1304, 1, "block", false);
-    font->font = bitmapFont;
-    font->fontScale = 1;
-    return font;
-}
-
-// Sides beyond a few hundred pixels only cost memory here: the renderer cuts them at 16384, and
-// a 16384-pixel square is a gigabyte. Percentages stay percentages, at most the whole screen.
-void boundSides(InterfaceElement& e) {
-    e.width = std::clamp(e.width, -100, 300);
-    e.height = std::clamp(e.height, -100, 300);
-}
-
 void exercise(const InterfaceElementPtr& e, const InterfaceElementPtr& child) {
-    boundSides(*e);
-    boundSides(*child);
+    uifuzz::boundSides(*e);
+    uifuzz::boundSides(*child);
     InterfaceManager::renderElement(child->id);
     InterfaceManager::renderElement(e->id);
     InterfaceManager::showElement(e->id, true);
@@ -98,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine.screenWidth = 480;
         engine.screenHeight = 432;
         engine.SCALE = 1;
-        const auto font = blockFont();
+        const auto font = uifuzz::blockFont();
 
         M::readLibrary("f.xml");
         const auto entries = InterfaceReader::state().library;

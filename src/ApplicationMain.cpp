@@ -46,7 +46,7 @@ using platform::app::ProgramOptions;
 
 namespace {
 
-constexpr const char* CLASS = "ApplicationMain";
+constexpr const char* APPLICATION_MAIN_CLASS = "ApplicationMain";
 
 // The stage as it stands, to the file --screenshot names.
 void writeScreenshot() {
@@ -55,7 +55,7 @@ void writeScreenshot() {
     if (!st.stage) return;
     st.stage->render();
     st.stage->writePng(shot);
-    TRACE_CLASS(CLASS, "screenshot written to " + shot);
+    TRACE_CLASS(APPLICATION_MAIN_CLASS, "screenshot written to " + shot);
 }
 
 bool dummyVideoRequested() {
@@ -108,9 +108,10 @@ void ApplicationMain::waitForToolset(platform::time::Clock& clock) {
         } else {
             if (connectedAt < 0) connectedAt = now;
             if (now - connectedAt > Config::state().toolsetInterfaceSyncTimeout || (tool && tool->isClosed())) {
-                TRACE_CLASS(CLASS, "The authoring tool connected but did not report its assets ready within " +
-                                       platform::core::numberToString(Config::state().toolsetInterfaceSyncTimeout) +
-                                       " s; starting without it.");
+                TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                            "The authoring tool connected but did not report its assets ready within " +
+                                platform::core::numberToString(Config::state().toolsetInterfaceSyncTimeout) +
+                                " s; starting without it.");
                 ToolsetInterface::cancelConnection();
                 if (tool) tool->getSocket()->close();
             }
@@ -137,11 +138,13 @@ void ApplicationMain::markPreloads(const std::string& text, const std::string& i
                 // The line is the id as it stands (a CR before the line feed stays part of it);
                 // one that cannot name an asset of this library is still marked, and said.
                 if (!platform::io::Files::isSafeRelativeId(line)) {
-                    TRACE_CLASS(CLASS, std::string(PRELOAD_LIST) + ": \"" + line +
-                                           "\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.");
+                    TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                                std::string(PRELOAD_LIST) + ": \"" + line +
+                                    "\" is not an asset id (absolute, \"..\" or a backslash); it preloads nothing.");
                 } else if (!library->exists(line)) {
-                    TRACE_CLASS(CLASS, std::string(PRELOAD_LIST) + ": no asset \"" + line +
-                                           "\" in the library; check the id (a CR line end stays part of it).");
+                    TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                                std::string(PRELOAD_LIST) + ": no asset \"" + line +
+                                    "\" in the library; check the id (a CR line end stays part of it).");
                 }
                 library->setPreload(line, true);
             }
@@ -199,7 +202,8 @@ int ApplicationMain::create() {
     const bool headless = options.headless || dummyVideoRequested();
     waitForToolset(platform::time::Clock::system());
 
-    TRACE_CLASS(CLASS, std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));
+    TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));
     Libraries libraries;
     if (auto library = platform::assets::AssetLibrary::getLibrary("default")) {
         libraries.objects.push_back(library);
@@ -242,8 +246,8 @@ int ApplicationMain::create() {
                                                  window.getDrawableWidth(), window.getDrawableHeight()));
         }
     });
-    TRACE_CLASS(CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) + " frames, exit status " +
-                           std::to_string(status));
+    TRACE_CLASS(APPLICATION_MAIN_CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) +
+                                            " frames, exit status " + std::to_string(status));
     if (!options.screenshot.empty()) writeScreenshot();
     platform::core::Process::setExitHook(nullptr);
     closeDown();
@@ -300,7 +304,8 @@ bool ApplicationMain::startCapture(bool headless) {
     if (file.empty()) return true;
     if (!headless) {
         // In a window the device plays, and what it takes cannot be written as well.
-        TRACE_CLASS(CLASS, "--audio-out is for headless runs; the sound device plays and " + file + " is not written");
+        TRACE_CLASS(APPLICATION_MAIN_CLASS,
+                    "--audio-out is for headless runs; the sound device plays and " + file + " is not written");
         return true;
     }
     State& s = state();
@@ -369,8 +374,8 @@ void ApplicationMain::closeDown() {
     s.stage->removeChildren();
     s.universal.reset();
     if (s.capture) {
-        TRACE_CLASS(CLASS, "audio written to " + s.capture->path() + " (" + std::to_string(s.capture->framesWritten()) +
-                               " frames)");
+        TRACE_CLASS(APPLICATION_MAIN_CLASS, "audio written to " + s.capture->path() + " (" +
+                                                std::to_string(s.capture->framesWritten()) + " frames)");
         s.capture.reset();
     }
     platform::audio::Mixer::shared().close();
@@ -404,7 +409,7 @@ void ApplicationMain::reloadNow() {
     const auto listeners = s.reloadListeners;
     for (const auto& fn : listeners) {
         if (!fn) {
-            TRACE_CLASS(CLASS, "reloadGame: skipped a null reload listener");
+            TRACE_CLASS(APPLICATION_MAIN_CLASS, "reloadGame: skipped a null reload listener");
             continue;
         }
         fn();

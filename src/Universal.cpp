@@ -25,7 +25,7 @@ using platform::core::Trace;
 using com::quorbel::utils::ToolsetInterface;
 
 namespace {
-constexpr const char* CLASS = "Universal";
+constexpr const char* UNIVERSAL_CLASS = "Universal";
 }
 
 int Universal::windowPixels(double size) {
@@ -150,7 +150,7 @@ Universal::ScreenLayout Universal::computeScreen(const ScreenInput& in) {
 
 void Universal::initScreen(bool fullScreen) {
     // Its figures are debug lines: printed on every start they would bury what matters.
-    TRACE_DEBUG(CLASS, "initScreen");
+    TRACE_DEBUG(UNIVERSAL_CLASS, "initScreen");
     platform::display::Stage* stage = getStage();
     platform::app::Window* window = state().window;
     if (window) window->setFullscreen(fullScreen);
@@ -159,10 +159,11 @@ void Universal::initScreen(bool fullScreen) {
         const int w = windowPixels(Config::state().stageWidth * Config::state().gameScale);
         const int h = windowPixels(Config::state().stageHeight * Config::state().gameScale);
         if (w == 0 || h == 0) {
-            TRACE_CLASS(CLASS, "initScreen: the window size " + platform::core::numberToString(Config::state().stageWidth) + " x " +
-                                   platform::core::numberToString(Config::state().stageHeight) + " times gameScale " +
-                                   platform::core::numberToString(Config::state().gameScale) + " is not 1 to " +
-                                   std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
+            TRACE_CLASS(UNIVERSAL_CLASS,
+                        "initScreen: the window size " + platform::core::numberToString(Config::state().stageWidth) +
+                            " x " + platform::core::numberToString(Config::state().stageHeight) + " times gameScale " +
+                            platform::core::numberToString(Config::state().gameScale) + " is not 1 to " +
+                            std::to_string(MAX_WINDOW_PIXELS) + " pixels a side; the window keeps its size.");
         } else if (window) {
             window->resize(w, h);
         }
@@ -197,24 +198,24 @@ void Universal::initScreen(bool fullScreen) {
     State& s = state();
     s.windowWidth = out.windowWidth;
     s.windowHeight = out.windowHeight;
-    TRACE_DEBUG(CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
-    TRACE_DEBUG(CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
-    TRACE_DEBUG(CLASS, "Game Scale: " + platform::core::numberToString(Config::state().gameScale));
-    TRACE_DEBUG(CLASS, "Window Width: " + platform::core::numberToString(s.windowWidth));
-    TRACE_DEBUG(CLASS, "Window Height: " + platform::core::numberToString(s.windowHeight));
-    TRACE_DEBUG(CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
-    TRACE_DEBUG(CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Game Width: " + std::to_string(Config::state().stageWidth));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Game Height: " + std::to_string(Config::state().stageHeight));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Game Scale: " + platform::core::numberToString(Config::state().gameScale));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Window Width: " + platform::core::numberToString(s.windowWidth));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Window Height: " + platform::core::numberToString(s.windowHeight));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "FullScreen Width: " + std::to_string(in.fullScreenWidth));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "FullScreen Height: " + std::to_string(in.fullScreenHeight));
     std::string list = "[";
     for (std::size_t i = 0; i < Config::state().scales.size(); ++i) {
         if (i) list += ',';
         list += Config::state().scales[i]->toString();
     }
-    TRACE_DEBUG(CLASS, "Enabled Scales: " + list + "]");
-    TRACE_DEBUG(CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Enabled Scales: " + list + "]");
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Scale Mode: " + ScaleMode::toString(Config::state().scaleMode));
     Engine::state().SCALE = out.scale;
     Engine::state().IMG_BASE = out.imgBase;
-    TRACE_DEBUG(CLASS, "Theoretical Scale: " + platform::core::numberToString(out.theoretical));
-    TRACE_DEBUG(CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Theoretical Scale: " + platform::core::numberToString(out.theoretical));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Asset Scale: " + Engine::state().IMG_BASE);
 
     setX(out.x), setY(out.y), setScaleX(out.scaleX), setScaleY(out.scaleY);
     s.logicalWidth = out.logicalWidth;
@@ -229,10 +230,10 @@ void Universal::initScreen(bool fullScreen) {
         for (const Rect& r : out.mask) g.drawRect(r.x, r.y, r.width, r.height);
         g.endFill();
     }
-    TRACE_DEBUG(CLASS, "Logical Width: " + platform::core::numberToString(s.logicalWidth));
-    TRACE_DEBUG(CLASS, "Logical Height: " + platform::core::numberToString(s.logicalHeight));
-    TRACE_DEBUG(CLASS, "Scale X: " + platform::core::numberToString(out.scaleX));
-    TRACE_DEBUG(CLASS, "Scale Y: " + platform::core::numberToString(out.scaleY));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Logical Width: " + platform::core::numberToString(s.logicalWidth));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Logical Height: " + platform::core::numberToString(s.logicalHeight));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Scale X: " + platform::core::numberToString(out.scaleX));
+    TRACE_DEBUG(UNIVERSAL_CLASS, "Scale Y: " + platform::core::numberToString(out.scaleY));
 }
 
 void Universal::preloaderComplete() {
@@ -250,7 +251,7 @@ void Universal::preloaderComplete() {
     } catch (const std::exception& e) {
         engine = nullptr;
         if (Config::state().useGciLogging) {
-            TRACE_CLASS(CLASS, e.what());
+            TRACE_CLASS(UNIVERSAL_CLASS, e.what());
             ToolsetInterface::preloadedUpdate();
         }
         // Reported as an escaped error, and the program ends with its status, as it does for a

@@ -6,8 +6,11 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
@@ -42,7 +45,7 @@ using ArgsOf = typename platform::core::detail::Callable<Fn*>::Args;
 template <class Args>
 constexpr bool takesOneList() {
     if constexpr (std::tuple_size_v<Args> > 5) {
-        return std::is_arithmetic_v<std::tuple_element_t<0, Args>>;
+        return !platform::core::IsVector<std::tuple_element_t<0, Args>>::value;
     } else {
         return false;
     }
@@ -218,14 +221,62 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "saveMapAs", &E::saveMapAs);
     add(c, "saveMap", &E::saveMap);
 
-    // ---- navigation graphs (later) ----
+    // ---- navigation graphs ----
+    add(c, "createGraph", &E::createGraph);
+    add(c, "deleteGraph", &E::deleteGraph);
+    add(c, "getGraph", &E::getGraph);
+    add(c, "graphDefined", &E::graphDefined);
+    add(c, "graphList", &E::graphList);
+    add(c, "addNode", &E::addNode);
+    add(c, "deleteNode", &E::deleteNode);
+    add(c, "connectNode", &E::connectNode);
+    add(c, "deleteConnection", &E::deleteConnection);
+    add(c, "isConnectionAt", &E::isConnectionAt);
+    add(c, "getConnectionName", &E::getConnectionName);
+    add(c, "setConnectionName", &E::setConnectionName);
+    add(c, "setConnectionCost", &E::setConnectionCost);
+    add(c, "isNodeAt", &E::isNodeAt);
+    add(c, "getNodeName", &E::getNodeName);
+    add(c, "setNodeName", &E::setNodeName);
+    add(c, "findPath", &E::findPath);
+    add(c, "pathCost", &E::pathCost);
+    add(c, "mergePath", &E::mergePath);
+    add(c, "setNorm", &E::setNorm);
+    add(c, "exportGraph", &E::exportGraph);
+    add(c, "exportNode", &E::exportNode);
+    add(c, "growingSquarePartitionTest", &E::growingSquarePartitionTest);
+    add(c, "getNodeColor", &E::getNodeColor);
 
     // ---- player, inventory and objects ----
+    add(c, "makeVActor", &E::makeVActor);
+    add(c, "makeVActor2", &E::makeVActor2);
+    add(c, "flagPlayer", &E::flagPlayer);
+    add(c, "reloadPlayer", &E::reloadPlayer);
+    add(c, "reloadPlayerX", &E::reloadPlayerX);
+    add(c, "reloadPlayerY", &E::reloadPlayerY);
+    add(c, "playerRebirth", &E::playerRebirth);
     add(c, "player_hp", &E::player_hp);
+    add(c, "player_max_hp", &E::player_max_hp);
     add(c, "player_mv", &E::player_mv);
+    add(c, "player_max_mv", &E::player_max_mv);
+    add(c, "player_armor", &E::player_armor);
+    add(c, "player_experience", &E::player_experience);
+    add(c, "player_earned_exp", &E::player_earned_exp);
+    add(c, "player_gold", &E::player_gold);
     add(c, "playerSkillLevel", &E::playerSkillLevel);
+    add(c, "playerSkillList", &E::playerSkillList);
     add(c, "object_heal", &E::object_heal);
+    add(c, "objectAction", &E::objectAction);
+    add(c, "takeAllFrom", &E::takeAllFrom);
+    add(c, "objectDataAsList", &E::objectDataAsList);
+    add(c, "objectDisplayName", &E::objectDisplayName);
+    add(c, "isNearObject", &E::isNearObject);
+    add(c, "nearObjectType", &E::nearObjectType);
     add(c, "nearObjectSwitch", &E::nearObjectSwitch);
+    add(c, "nearObjectDisplayName", &E::nearObjectDisplayName);
+    add(c, "nearObjectName", &E::nearObjectName);
+    add(c, "nearObjectAsList", &E::nearObjectAsList);
+    add(c, "nearObjectEmpty", &E::nearObjectEmpty);
     add(c, "initializePlayer", &Player::initialize);
     // The player's blow; it lands only while the player is in "attack".
     add(c, "do_strike", &Player::do_strike);
@@ -235,7 +286,8 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "typeIsEquipped", &Player::typeIsEquipped);
     add(c, "firstTypeEquipped", &Player::firstTypeEquipped);
     add(c, "addInventory", &Player::addInventory);
-    add(c, "addInventoryByName", &Player::addInventoryByName);
+    // The scripts add by name and never hold the new object: nothing comes back.
+    add(c, "addInventoryByName", +[](const std::string& name) { Player::addInventoryByName(name); });
     add(c, "removeInventory", &Player::removeInventory);
     add(c, "removeInventoryByName", &Player::removeInventoryByName);
     add(c, "hasInventory", &Player::hasInventory);
@@ -255,7 +307,55 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "player_max_light", &Player::max_light);
     add(c, "player_light", &Player::current_light);
 
-    // ---- assets, map processing and scene loading (later) ----
+    // ---- assets, map processing and scene loading ----
+    add(c, "readIndex", &E::readIndex);
+    add(c, "readAssets", &E::readAssets);
+    add(c, "latestAssets", &E::latestAssets);
+    add(c, "listResources", &E::listResources);
+    add(c, "listMetaActors", &E::listMetaActors);
+    add(c, "listGames", &E::listGames);
+    add(c, "listImages", &E::listImages);
+    add(c, "listMaps", &E::listMaps);
+    add(c, "listNormals", &E::listNormals);
+    add(c, "listNPCs", &E::listNPCs);
+    add(c, "listObjects", &E::listObjects);
+    add(c, "listPalettes", &E::listPalettes);
+    add(c, "listPaletteDescriptions", &E::listPaletteDescriptions);
+    add(c, "listProjectileTypes", &E::listProjectileTypes);
+    add(c, "listSounds", &E::listSounds);
+    add(c, "listSpritePlanes", &E::listSpritePlanes);
+    add(c, "listTexts", &E::listTexts);
+    add(c, "listTilesets", &E::listTilesets);
+    add(c, "listVActorTypes", &E::listVActorTypes);
+    add(c, "getImageFromResource", &E::getImageFromResource);
+    add(c, "startMapProcessing", &E::startMapProcessing);
+    add(c, "processNextMap", &E::processNextMap);
+    add(c, "mapCount", &E::mapCount);
+    add(c, "loadSceneFromMeta", &E::loadSceneFromMeta);
+    add(c, "loadSceneFromMeta1", &E::loadSceneFromMeta1);
+    add(c, "loadSceneFromMeta2", &E::loadSceneFromMeta2);
+    add(c, "loadSceneFromMeta2B", &E::loadSceneFromMeta2B);
+    add(c, "loadSceneFromMeta3", &E::loadSceneFromMeta3);
+    add(c, "loadSceneFromMeta4", &E::loadSceneFromMeta4);
+    add(c, "loadSceneIndex", &E::loadSceneIndex);
+    add(c, "loadSceneMax", &E::loadSceneMax);
+    add(c, "loadSightIndex", &E::loadSightIndex);
+    add(c, "optimizeSectorIndex", &E::optimizeSectorIndex);
+    add(c, "optimizeSectorMax", &E::optimizeSectorMax);
+    add(c, "mapSize", &E::mapSize);
+    add(c, "startLoadingSequence", &E::startLoadingSequence);
+    add(c, "loadNextChunk", &E::loadNextChunk);
+    add(c, "chunksToLoad", &E::chunksToLoad);
+    add(c, "chunksLoaded", &E::chunksLoaded);
+    add(c, "setDataFromMeta", &E::setDataFromMeta);
+    // By name the flag counts when its whole part is not 0, so 0.5 leaves the sectors unused.
+    add(c, "createActorFromMeta",
+        +[](const std::string& templateName, double x, double y, double z, std::int32_t useSectors,
+            const std::vector<std::int32_t>& sectors) {
+            return E::createActorFromMeta(templateName, x, y, z, useSectors != 0, sectors);
+        });
+    add(c, "getLightData", &E::getLightData);
+    add(c, "saveLightData", &E::saveLightData);
 
     // ---- isometric actors ----
     add(c, "isIsometric", &E::isIsometric);
@@ -439,7 +539,49 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "bsCoverList", &E::bsCoverList);
     add(c, "randomNormal", &E::randomNormal);
 
-    // ---- map, sector, light and wall inspection (later) ----
+    // ---- map, sector, light and wall inspection ----
+    add(c, "getMapNodeByName", &E::getMapNodeByName);
+    add(c, "getSectorByID", &E::getSectorByID);
+    add(c, "getMapWidth", &E::getMapWidth);
+    add(c, "getMapHeight", &E::getMapHeight);
+    add(c, "getMapDepth", &E::getMapDepth);
+    add(c, "addVLight", &E::addVLight);
+    add(c, "addVLightByName", &E::addVLightByName);
+    add(c, "moveVLight", &E::moveVLight);
+    add(c, "doRecast", &E::doRecast);
+    add(c, "castShadows", &E::castShadows);
+    add(c, "doRecastByName", &E::doRecastByName);
+    add(c, "setLightColor", &E::setLightColor);
+    add(c, "setLightRadius", &E::setLightRadius);
+    add(c, "setLightFRadius", &E::setLightFRadius);
+    add(c, "setLightambient", &E::setLightambient);
+    add(c, "setLightSpot", &E::setLightSpot);
+    add(c, "getSectorImage", &E::getSectorImage);
+    add(c, "getOVCount", &E::getOVCount);
+    add(c, "getOVX", &E::getOVX);
+    add(c, "getOVY", &E::getOVY);
+    add(c, "getOVWidth", &E::getOVWidth);
+    add(c, "getOVHeight", &E::getOVHeight);
+    add(c, "getOVFloorID", &E::getOVFloorID);
+    add(c, "getOVImage", &E::getOVImage);
+    add(c, "getWallCount", &E::getWallCount);
+    add(c, "getWallX", &E::getWallX);
+    add(c, "getWallY", &E::getWallY);
+    add(c, "getWallID", &E::getWallID);
+    add(c, "getWallWidth", &E::getWallWidth);
+    add(c, "getWallHeight", &E::getWallHeight);
+    add(c, "getSRLayer", &E::getSRLayer);
+    add(c, "getWallVisible", &E::getWallVisible);
+    add(c, "getCurrentWallId", &E::getCurrentWallId);
+    add(c, "getWallImage", &E::getWallImage);
+    add(c, "getWallImageWithShadow", &E::getWallImageWithShadow);
+    add(c, "getWallFaceCount", &E::getWallFaceCount);
+    add(c, "getWallFaceX", &E::getWallFaceX);
+    add(c, "getWallFaceY", &E::getWallFaceY);
+    add(c, "getWallFaceWidth", &E::getWallFaceWidth);
+    add(c, "getWallFaceHeight", &E::getWallFaceHeight);
+    add(c, "getWallFaceImage", &E::getWallFaceImage);
+    add(c, "getWallFaceShadow", &E::getWallFaceShadow);
 
     // ---- diagnostics ----
     add(c, "updateramusage", &E::updateramusage);

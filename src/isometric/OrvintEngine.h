@@ -1,7 +1,7 @@
 // The isometric engine's scripting facade: the one static class through which scenes, behaviours,
 // event sheets and the boot console reach the isometric engine, directly and by name. Nearly
-// every member forwards one call and hands back its result; the facade keeps six variables and no
-// other state. Main thread only.
+// every member forwards one call and hands back its result; the facade keeps six variables, the
+// light it added last, and no other state. Main thread only.
 //
 // Conventions of every family:
 // - Arguments by name cross by the registry's conversions (a null or fractional number to an int
@@ -19,10 +19,12 @@
 //
 // Sources, one per family: OrvintEngine.cpp (the variables and the registration by name),
 // OrvintEngineFrame.cpp, OrvintEngineMessages.cpp, OrvintEnginePlayer.cpp,
-// OrvintEngineActors.cpp, OrvintEngineConversions.cpp, OrvintEngineDiagnostics.cpp.
+// OrvintEngineAssets.cpp, OrvintEngineActors.cpp, OrvintEngineLighting.cpp,
+// OrvintEngineSectors.cpp, OrvintEngineConversions.cpp, OrvintEngineDiagnostics.cpp.
 #pragma once
 
 #include "isometric/core/VThreadPool.h"
+#include "platform/core/Dynamic.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +46,11 @@ namespace platform::display {
 class BitmapData;
 }
 class MapNode;
+class Sector;
+class VGraph;
 class VLabel;
+class VLight;
+class VObject;
 class VPrompt;
 class Wall;
 
@@ -54,8 +60,13 @@ public:
     using ActorTypePtr = std::shared_ptr<com::quorbel::models::actor::ActorType>;
     using GroupPtr = std::shared_ptr<com::quorbel::models::actor::Group>;
     using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
+    using ObjectPtr = std::shared_ptr<VObject>;
+    using MapPtr = std::shared_ptr<MapNode>;
+    using SectorPtr = std::shared_ptr<Sector>;
+    using LightPtr = std::shared_ptr<VLight>;
 
-    // The six variables, all reachable by name; nothing else of the facade is state.
+    // The six variables, all reachable by name, and the light the setters tune; nothing else of
+    // the facade is state.
     struct State {
         // Counter of the drawing tests; only drawtest2 writes it.
         std::int32_t r17calls = 0;
@@ -68,6 +79,10 @@ public:
         BitmapPtr DLit;
         // Whole megabytes in use, as updateramusage stored them.
         double memused = 0;
+        // The light addVLight made last, which the five light setters tune: a shadow cast makes
+        // copies of the sector's lights, each of which becomes VLight's lastLightCreated. Not a
+        // variable by name.
+        LightPtr lastLightAdded;
     };
     static State& state();
     static void resetStatics();
@@ -245,20 +260,172 @@ public:
     static void saveMap();
 
 
-    // ---- navigation graphs (later) ----
+    // ---- navigation graphs (OrvintEngineGraphs.cpp) ----
+    // The named graphs of VGraphTools over map cells (row, column), each member the one call of
+    // the same name (findPath: findPath2), its reports and neutral results the graph tools'. A map
+    // registers its own graph as "VG" + its name. By name the four members of six or seven
+    // parameters also take their arguments as one list.
+    static std::shared_ptr<VGraph> createGraph(const std::string& name, bool force);
+    static void deleteGraph(const std::string& name);
+    // Null, unreported, for no graph of that name.
+    static std::shared_ptr<VGraph> getGraph(const std::string& name);
+    static bool graphDefined(const std::string& name);
+    static std::vector<std::string> graphList();
+    static void addNode(const std::string& name, std::int32_t row, std::int32_t column);
+    static void deleteNode(const std::string& name, std::int32_t row, std::int32_t column);
+    // One way: a second call connects back.
+    static void connectNode(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                            std::int32_t column2, double cost, std::int32_t connectType);
+    static void deleteConnection(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                 std::int32_t column2);
+    static bool isConnectionAt(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                               std::int32_t column2);
+    static std::string getConnectionName(const std::string& name, std::int32_t row, std::int32_t column,
+                                         std::int32_t row2, std::int32_t column2);
+    static void setConnectionName(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                  std::int32_t column2, const std::string& connectionName);
+    static void setConnectionCost(const std::string& name, std::int32_t row, std::int32_t column, std::int32_t row2,
+                                  std::int32_t column2, double cost);
+    static bool isNodeAt(const std::string& name, std::int32_t row, std::int32_t column);
+    static std::string getNodeName(const std::string& name, std::int32_t row, std::int32_t column);
+    static void setNodeName(const std::string& name, std::int32_t row, std::int32_t column,
+                            const std::string& nodeName);
+    // Steps [row, column, node name, connection name, cost], the first [row, column, name,
+    // "start"]; relative: differences from the step before, no start step. Empty when the goal
+    // cannot be reached, null without the graph.
+    static platform::core::Dynamic findPath(const std::string& name, std::int32_t row, std::int32_t column,
+                                            std::int32_t goalRow, std::int32_t goalColumn, bool relative);
+    // The sum of each step's cost (position 4).
+    static double pathCost(const platform::core::Dynamic& path);
+    // The first step, each step where the direction turns, and the last, as positions 0 to 3.
+    static platform::core::Dynamic mergePath(const platform::core::Dynamic& path);
+    // 2 Euclidean, 1 Manhattan, 0 none, -1 the larger difference; any other reports VG37 at each
+    // estimate, which counts 0.
+    static void setNorm(const std::string& name, std::int32_t norm);
+    static platform::core::Dynamic exportGraph(const std::string& name);
+    static platform::core::Dynamic exportNode(const std::string& name, std::int32_t row, std::int32_t column);
+    // Uncolours the rectangle's nodes, then colours them block by block from 0.
+    static void growingSquarePartitionTest(const std::string& name, std::int32_t firstRow, std::int32_t firstColumn,
+                                           std::int32_t lastRow, std::int32_t lastColumn);
+    // -1 before any partition and on any failure.
+    static std::int32_t getNodeColor(const std::string& name, std::int32_t row, std::int32_t column);
 
-    // ---- player, inventory and objects (OrvintEnginePlayer.cpp; the rest later) ----
-    // hp and en of the player's data; 0 without one.
+    // ---- player, inventory and objects (OrvintEnginePlayer.cpp) ----
+    // The inventory, equipment, lantern, strike and initializePlayer are registered by name
+    // straight onto `Player`.
+    // Wraps the actor in an isometric actor of the named type at grid point (x, y, z) on the
+    // current map; FD05 when no type has that name.
+    static void makeVActor(const ActorPtr& actor, double x, double y, double z, const std::string& typeName);
+    // The same from a scene position, its level strip giving z; an actor already isometric is
+    // left alone.
+    static void makeVActor2(const ActorPtr& actor, double sceneX, double sceneY, const std::string& typeName);
+    // The actor's isometric actor becomes the map's and the game's player; unless a map change
+    // carries the player over, its sector is re-homed and the camera follows.
+    static void flagPlayer(const ActorPtr& actor);
+    static bool reloadPlayer();
+    // The scene position kept across a map change (x with its level strip on the current map).
+    static double reloadPlayerX();
+    static double reloadPlayerY();
+    // Restores the kept direction and state on the player's actor and ends the carry-over; FD07
+    // without a player actor. The argument is not used.
+    static void playerRebirth(const ActorPtr& unused);
+    // The seven statistic readers: 0 until an actor is marked as the player; hit and move points
+    // are never below 0, the maxima never clamped.
     static std::int32_t player_hp();
+    static std::int32_t player_max_hp();
     static std::int32_t player_mv();
+    static std::int32_t player_max_mv();
+    static std::int32_t player_armor();
+    static std::int32_t player_experience();
+    static std::int32_t player_earned_exp();
+    static std::int32_t player_gold();
     static std::int32_t playerSkillLevel(const std::string& name);
+    // The names of the player's skills in order, whatever the argument.
+    static std::vector<std::string> playerSkillList(const std::string& unused);
     // Heals the player n + max_hp x fraction (cut toward zero) and says whether it felt it; ""
     // and nothing changed without the player's actor or data.
     static std::string object_heal(std::int32_t n, double fraction);
-    // Operates the switch of the object in the player's reach; nothing without one.
+    // "" for a null object.
+    static std::string objectAction(const ObjectPtr& object, const std::string& action);
+    // The player takes everything the object's container holds; nothing outside a container.
+    static void takeAllFrom(const ObjectPtr& object);
+    static platform::core::Dynamic objectDataAsList(const std::string& name);
+    // The display name of the first definition of that name, else the name itself (null stays
+    // null).
+    static std::optional<std::string> objectDisplayName(const std::optional<std::string>& name);
+    // The object in the player's reach during the last world step. Without one the readers give
+    // "", "", "", null and false, and the switch does nothing.
+    static bool isNearObject();
+    static std::string nearObjectType();
     static void nearObjectSwitch();
+    static std::string nearObjectDisplayName();
+    static std::string nearObjectName();
+    static platform::core::Dynamic nearObjectAsList();
+    static bool nearObjectEmpty();
 
-    // ---- assets, map processing and scene loading (later) ----
+    // ---- assets, map processing and scene loading (OrvintEngineAssets.cpp) ----
+    // Each forwards to the asset loader and hands back its result; what is missing (a file, a map,
+    // a template) the loader reports with its own code.
+    static std::vector<std::string> readIndex(const std::string& fileName);
+    static void readAssets(const std::string& fileName);
+    // The loader's own list of what the latest readAssets read, not a copy.
+    static const std::vector<std::string>& latestAssets();
+    // The listing of one kind word ("actor", "game", "image", "map", "normal", "npc", "object",
+    // "palette", "projectile", "sound", "spriteplane", "text", "tileset", "vactor"), matched
+    // exactly; none for any other word.
+    static std::optional<std::vector<std::string>> listResources(const std::string& kind);
+    static std::vector<std::string> listMetaActors();
+    static std::vector<std::string> listGames();
+    static std::vector<std::string> listImages();
+    static std::vector<std::string> listMaps();
+    static std::vector<std::string> listNormals();
+    static std::vector<std::string> listNPCs();
+    static std::vector<std::string> listObjects();
+    static std::vector<std::string> listPalettes();
+    static std::vector<std::string> listPaletteDescriptions();
+    static std::vector<std::string> listProjectileTypes();
+    static std::vector<std::string> listSounds();
+    static std::vector<std::string> listSpritePlanes();
+    static std::vector<std::string> listTexts();
+    static std::vector<std::string> listTilesets();
+    static std::vector<std::string> listVActorTypes();
+    // Null for a file no image of that name was loaded from; nothing is reported.
+    static BitmapPtr getImageFromResource(const std::string& fileName);
+    // Queues every loaded map (again: a second call counts them twice); processNextMap builds one
+    // per call and answers true once the queue is empty.
+    static void startMapProcessing();
+    static bool processNextMap();
+    static std::int32_t mapCount();
+    // The whole load in one call, or in the five stages 1, 2 (one placement a call), 2B, 3 (one
+    // sector id a call) and 4, with the progress readers after them.
+    static void loadSceneFromMeta(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta1(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta2B(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta3(const std::string& mapName, const std::string& eventName);
+    static bool loadSceneFromMeta4(const std::string& mapName, const std::string& eventName);
+    static std::int32_t loadSceneIndex();
+    static std::int32_t loadSceneMax();
+    // No load advances it: 0 throughout.
+    static std::int32_t loadSightIndex();
+    static std::int32_t optimizeSectorIndex();
+    static std::int32_t optimizeSectorMax();
+    // Cells of the shown map; 0 without one.
+    static std::int32_t mapSize();
+    // The chunked load of the world's map: one sector (20 units) or one placement (3) a call.
+    // The call that makes the last placement counts nothing, so a map with placements ends 3
+    // short of chunksToLoad.
+    static bool startLoadingSequence(std::int32_t layerId);
+    static bool loadNextChunk();
+    static std::int32_t chunksToLoad();
+    static std::int32_t chunksLoaded();
+    static void setDataFromMeta(const ActorPtr& actor, const std::string& templateName, const std::string& eventName);
+    // By name also one list of up to six values; the flag counts when its whole part is not 0.
+    static ActorPtr createActorFromMeta(const std::string& templateName, double x, double y, double z, bool useSectors,
+                                        const std::vector<std::int32_t>& sectors);
+    // The shown map's light data: 0 and nothing stored without a shown map.
+    static std::int32_t getLightData(std::int32_t row, std::int32_t column, std::int32_t level);
+    static void saveLightData(std::int32_t row, std::int32_t column, std::int32_t level, double value);
 
     // ---- isometric actors (OrvintEngineActors.cpp) ----
     // Axes: 0 x, 1 y, 2 z (positions, velocities, gravity) and 1 x, 2 y (image offsets); another
@@ -509,7 +676,76 @@ public:
                                                               std::int32_t row1, std::int32_t column1);
     static double randomNormal(double mean, double sd);
 
-    // ---- map, sector, light and wall inspection (later) ----
+    // ---- map, sector, light and wall inspection (OrvintEngineInspection.cpp) ----
+    // Maps by name and sectors by number are looked up afresh on every call. A miss gives the
+    // member's negative code (below), no image, or nothing done; no member reports an error.
+    static MapPtr getMapNodeByName(const std::string& name);
+    static SectorPtr getSectorByID(const MapPtr& map, std::int32_t id);
+    // -1 for no map of that name.
+    static std::int32_t getMapWidth(const std::string& name);
+    static std::int32_t getMapHeight(const std::string& name);
+    static std::int32_t getMapDepth(const std::string& name);
+    // A light of the defaults at the grid point, in the map's lights and then the sector's; it
+    // names no sector and casts nothing until a recast.
+    static LightPtr addVLight(const MapPtr& map, const SectorPtr& sector, double x, double y, double z);
+    static void addVLightByName(const std::string& map, std::int32_t sector, double x, double y, double z);
+    // Moves the light only; the walls keep their lighting until a recast.
+    static void moveVLight(const LightPtr& light, double x, double y, double z);
+    static void doRecast(const SectorPtr& sector);
+    // The two names are one call.
+    static void castShadows(const std::string& map, std::int32_t sector);
+    static void doRecastByName(const std::string& map, std::int32_t sector);
+    // Tune the light addVLight made last (VLight's lastLightCreated before any); "No lights."
+    // traced and nothing changed without either.
+    static void setLightColor(double r, double g, double b);
+    static void setLightRadius(double value);
+    static void setLightFRadius(double value);
+    static void setLightambient(double value);
+    // The light checks the spot itself (VL00 outside 0..1).
+    static void setLightSpot(double spot, double dx, double dy, double dz);
+    // Kinds 0, 3, 4 the diffuse image, 1 the ambient, 2 the dark; the sector's own, not a copy.
+    static BitmapPtr getSectorImage(const std::string& map, std::int32_t sector, std::int32_t kind);
+    // Subsectors: the count is -1 no map, -2 no sector; the accessors -1 no map or no sector, -3
+    // an index outside the list (or a slot without a subsector).
+    static std::int32_t getOVCount(const std::string& map, std::int32_t sector);
+    static std::int32_t getOVX(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVY(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVWidth(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVHeight(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getOVFloorID(const std::string& map, std::int32_t sector, std::int32_t index);
+    // Walls: the count is -1 no map, -2 no sector; every accessor -1 for any miss.
+    static std::int32_t getWallCount(const std::string& map, std::int32_t sector);
+    static std::int32_t getWallX(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallY(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallID(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallWidth(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getWallHeight(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getSRLayer(const std::string& map, std::int32_t sector, std::int32_t index);
+    // 0 hidden, 1 visible, 2 visible and never redrawn.
+    static std::int32_t getWallVisible(const std::string& map, std::int32_t sector, std::int32_t index);
+    static std::int32_t getCurrentWallId();
+    // Outlines: a new transparent image of the sector canvas's size with the polygon of the
+    // subsector's six corners (0xF08237 at 0.8) or the wall's four (0.4: 0xB4B400 hidden,
+    // 0x00B4B4 visible with faces, 0xB40000 without). getOVImage records the index, getWallImage
+    // the wall's id; the "with shadow" outline is the same and records nothing.
+    static BitmapPtr getOVImage(const std::string& map, std::int32_t sector, std::int32_t index);
+    static BitmapPtr getWallImage(const std::string& map, std::int32_t sector, std::int32_t index);
+    static BitmapPtr getWallImageWithShadow(const std::string& map, std::int32_t sector, std::int32_t index);
+    // Faces: -1 no map, -2 no sector, -4 no wall at the index, -5 a wall without a face list, -6
+    // (accessors) no face at the index.
+    static std::int32_t getWallFaceCount(const std::string& map, std::int32_t sector, std::int32_t wall);
+    static std::int32_t getWallFaceX(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                     std::int32_t face);
+    static std::int32_t getWallFaceY(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                     std::int32_t face);
+    static std::int32_t getWallFaceWidth(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                         std::int32_t face);
+    static std::int32_t getWallFaceHeight(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                          std::int32_t face);
+    // Always null.
+    static BitmapPtr getWallFaceImage(const std::string& map, std::int32_t sector, std::int32_t wall,
+                                      std::int32_t face);
+    static BitmapPtr getWallFaceShadow(const std::string& map, std::int32_t sector, std::int32_t index);
 
     // ---- diagnostics (OrvintEngineDiagnostics.cpp) ----
     // Output is trace lines; each member skips what is missing (map, sector, renderer, world).

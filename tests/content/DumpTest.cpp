@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Sources, DumpRoundTrip,
                                            Source{"MapsTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/maps"},
                                            Source{"RenderTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/render"},
                                            Source{"NavigationTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/navigation"},
-                                           Source{"CharactersTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/characters"}),
+                                           Source{"CharactersTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/characters"},
+                                           Source{"SoundTestGame", std::string(ORVINT_TEST_DATA_DIR) + "/content/sound"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dump, TheToolPrintsEveryFileToStdoutOrWritesAFolder) {

@@ -222,6 +222,8 @@ const BadIso kBad[] = {
      "iso/actors.toml:126: asset[15].states: \"dance\" is none of alert, attack"},
     {"UnknownAiHandler", "iso/actors.toml", "aihandler = \"AIPawn\"", "aihandler = \"AIPawm\"",
      "iso/actors.toml:123: asset[15].aihandler: \"AIPawm\" is none of AICamera, AIPawn"},
+    {"DoorwayCostBelowZero", "iso/maps/MapA.toml", "owner = 0\nto = 1\nmin = [5, 5, 0]", "owner = 0\nto = 1\ncost = -3\nmin = [5, 5, 0]",
+     "iso/maps/MapA.toml:137: doorway[0].cost: a doorway's cost is 0 or more"},
     {"SensorWithFourParameters", "iso/maps/MapA.toml", "", "\n[[special]]\nname = \"sensor\"\nat = [2, 1, 0]\nparams = [80, 60, 5, \"playerAt\"]\n",
      "iso/maps/MapA.toml:154: special[3].params: a \"sensor\" special has 5 parameters (horizontal view"},
     {"SensorViewAngleAsText", "iso/maps/MapA.toml", "", "\n[[special]]\nname = \"sensor\"\nat = [2, 1, 0]\nparams = [\"wide\", 60, 5, \"playerAt\", \"door-open\"]\n",

@@ -43,6 +43,7 @@ struct SectorSrc {
 
 struct Doorway {
     int owner, to, r0, c0, l0, r1, c1, l1;
+    int cost;  // the route's cost between the two sectors; 0 leaves it to the loader
 };
 
 struct MetaValue {
@@ -348,15 +349,15 @@ struct MapReader {
                     int r = ry * rh + 1 + rnd.below(rh - 2), c0 = rx * rw + rw - 1, c1 = c0 + 1;
                     g.at(r, c0, 0).tile = floor;
                     g.at(r, c1, 0).tile = floor;
-                    doorways.push_back({a, a + 1, r, c0, 0, r, c1, 0});
-                    doorways.push_back({a + 1, a, r, c0, 0, r, c1, 0});
+                    doorways.push_back({a, a + 1, r, c0, 0, r, c1, 0, 0});
+                    doorways.push_back({a + 1, a, r, c0, 0, r, c1, 0, 0});
                 }
                 if (ry + 1 < rr) {
                     int c = rx * rw + 1 + rnd.below(rw - 2), r0 = ry * rh + rh - 1, r1 = r0 + 1;
                     g.at(r0, c, 0).tile = floor;
                     g.at(r1, c, 0).tile = floor;
-                    doorways.push_back({a, a + rc, r0, c, 0, r1, c, 0});
-                    doorways.push_back({a + rc, a, r0, c, 0, r1, c, 0});
+                    doorways.push_back({a, a + rc, r0, c, 0, r1, c, 0, 0});
+                    doorways.push_back({a + rc, a, r0, c, 0, r1, c, 0, 0});
                 }
             }
         std::vector<std::pair<int, int>> free;
@@ -721,6 +722,8 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
         if (d.owner == d.to) fail(dw.where("to"), "a doorway joins two sectors");
         auto [lo, hi] = box(dw, m.g);
         d.r0 = lo[0], d.c0 = lo[1], d.l0 = lo[2], d.r1 = hi[0], d.c1 = hi[1], d.l1 = hi[2];
+        d.cost = dw.integer("cost", 0);
+        if (d.cost < 0) fail(dw.where("cost"), "a doorway's cost is 0 or more (0: the sectors' centre distance in cells)");
         dw.finish();
         m.doorways.push_back(d);
     }
@@ -740,6 +743,13 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
             pugi::xml_node c = g.append_child("cons");
             set(c, "from", key.first);
             set(c, "to", key.second);
+            // The pair's one connection takes the first cost either doorway gives.
+            for (auto& other : m.doorways) {
+                if (std::minmax(other.owner, other.to) == key && other.cost > 0) {
+                    set(c, "cost", other.cost);
+                    break;
+                }
+            }
         }
     }
     for (Fields& tx : f.tables("text")) {

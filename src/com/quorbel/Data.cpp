@@ -35,7 +35,7 @@ using mbs::io::MbsReader;
 
 namespace {
 
-constexpr const char* CLASS = "Data";
+constexpr const char* DATA_CLASS = "Data";
 
 // A root the reader cannot read raises naming the file: the reader knows only its bytes.
 template <class F>
@@ -103,7 +103,7 @@ void Data::loadAll() {
         // stored: the reader gets a copy, so the next reload finds them whole.
         std::shared_ptr<const platform::io::ByteArray> bytes = utils::Assets::getBytes(f.id);
         if (!bytes) {
-            TRACE_CLASS(CLASS, std::string("Missing game data file: ") + f.id);
+            TRACE_CLASS(DATA_CLASS, std::string("Missing game data file: ") + f.id);
             platform::core::fail(LOAD_ERROR);
         }
         try {
@@ -196,8 +196,8 @@ void Data::scanResourceMbs() {
 models::ResourcePtr Data::loadResourceFromMbs(int id) {
     auto it = resourceLookup.find(id);
     if (it == resourceLookup.end()) {
-        return platform::core::contentFault(CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.",
-                                            models::ResourcePtr());
+        return platform::core::contentFault(
+            DATA_CLASS, "Error: resource with id " + std::to_string(id) + " doesn't exist.", models::ResourcePtr());
     }
     auto value = mbs::io::MbsDynamicHelper::readDynamicUsingPool(resourceListMbs.get(), it->second, resourceReaderPool);
     auto record = value.getObjectAs<mbs::core::MbsObject>();
@@ -251,7 +251,7 @@ models::ResourcePtr Data::readResource(const std::string& typeName, mbs::core::M
 models::ResourcePtr Data::loadResourceFromMbsByName(const std::string& name) {
     auto it = resourceNameLookup.find(name);
     if (it == resourceNameLookup.end()) {
-        return platform::core::contentFault(CLASS, "Resource with name " + name + " doesn't exist.",
+        return platform::core::contentFault(DATA_CLASS, "Resource with name " + name + " doesn't exist.",
                                             models::ResourcePtr());
     }
     return loadResourceFromMbs(it->second);
@@ -280,14 +280,15 @@ void Data::eachMember(int atlasID, bool load) {
                 resource->unloadGraphics();
             }
         } catch (const std::exception& e) {
-            TRACE_CLASS(CLASS, std::string(load ? "Load" : "Unload") + " Atlas: " + std::to_string(atlasID) + ": resource " +
-                                   std::to_string(member) + " failed: " + e.what() + "; the other members go on");
+            TRACE_CLASS(DATA_CLASS, std::string(load ? "Load" : "Unload") + " Atlas: " + std::to_string(atlasID) +
+                                        ": resource " + std::to_string(member) + " failed: " + e.what() +
+                                        "; the other members go on");
         }
     }
 }
 
 void Data::loadAtlas(int id) {
-    TRACE_CLASS(CLASS, "Load Atlas: " + std::to_string(id));
+    TRACE_CLASS(DATA_CLASS, "Load Atlas: " + std::to_string(id));
     auto& atlases = models::GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second || it->second->active) return;
@@ -297,7 +298,7 @@ void Data::loadAtlas(int id) {
 }
 
 void Data::unloadAtlas(int id) {
-    TRACE_CLASS(CLASS, "Unload Atlas: " + std::to_string(id));
+    TRACE_CLASS(DATA_CLASS, "Unload Atlas: " + std::to_string(id));
     auto& atlases = models::GameModel::get().atlases;
     auto it = atlases.find(id);
     if (it == atlases.end() || !it->second || !it->second->active) return;

@@ -37,7 +37,7 @@ namespace com::quorbel {
 
 namespace {
 
-constexpr const char* CLASS = "Engine";
+constexpr const char* ENGINE_ACTORS_CLASS = "Engine";
 // The element ID that asks for a fresh actor ID.
 constexpr std::int32_t NEW_ACTOR_ID = 100000000;
 // Where a recycled actor is parked, in scene pixels.
@@ -78,9 +78,10 @@ bool fitsInt(double v) {
 
 ActorPtr Engine::createActor(const ActorInstancePtr& placement, bool /*ignored*/) {
     if (!placement || !placement->actorType) {
-        TRACE_CLASS(CLASS, "createActor: the placement has no actor type" +
-                               (placement ? " (element " + std::to_string(placement->elementID) + ")" : std::string()) +
-                               "; no actor made");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS,
+                    "createActor: the placement has no actor type" +
+                        (placement ? " (element " + std::to_string(placement->elementID) + ")" : std::string()) +
+                        "; no actor made");
         return nullptr;
     }
     const ActorTypePtr& type = placement->actorType;
@@ -179,12 +180,13 @@ ActorPtr Engine::createActor(const ActorInstancePtr& placement, bool /*ignored*/
 
 ActorPtr Engine::createActorOfType(const ActorTypePtr& type, double x, double y, std::int32_t layerID) {
     if (!type) {
-        TRACE_CLASS(CLASS, "Tried to create actor with null or invalid type.");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS, "Tried to create actor with null or invalid type.");
         return nullptr;
     }
     if (!fitsInt(x) || !fitsInt(y)) {
-        TRACE_CLASS(CLASS, "createActorOfType: position (" + std::to_string(x) + ", " + std::to_string(y) +
-                               ") of a " + type->name + " is not a finite number within the int range; no actor made");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS, "createActorOfType: position (" + std::to_string(x) + ", " +
+                                             std::to_string(y) + ") of a " + type->name +
+                                             " is not a finite number within the int range; no actor made");
         return nullptr;
     }
     auto placement = std::make_shared<models::ActorInstance>();
@@ -324,13 +326,13 @@ void Engine::recycleActor(const ActorPtr& actor) {
 
 ActorPtr Engine::getRecycledActorOfTypeOnLayer(const ActorTypePtr& type, double x, double y, std::int32_t layerID) {
     if (!type) {
-        TRACE_CLASS(CLASS, "Tried to create actor with null or invalid type.");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS, "Tried to create actor with null or invalid type.");
         return nullptr;
     }
     if (!fitsInt(x) || !fitsInt(y)) {
-        TRACE_CLASS(CLASS, "getRecycledActorOfTypeOnLayer: position (" + std::to_string(x) + ", " +
-                               std::to_string(y) + ") of a " + type->name +
-                               " is not a finite number within the int range; no actor made");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS, "getRecycledActorOfTypeOnLayer: position (" + std::to_string(x) + ", " +
+                                             std::to_string(y) + ") of a " + type->name +
+                                             " is not a finite number within the int range; no actor made");
         return nullptr;
     }
     ActorPtr actor;
@@ -389,7 +391,7 @@ ListPtr<ActorPtr> Engine::getRecycledActorsOfType(const ActorTypePtr& type) {
 
 ListPtr<ActorPtr> Engine::getActorsOfType(const ActorTypePtr& type) {
     if (!type) {
-        TRACE_CLASS(CLASS, "Error: getActorsOfType was passed a null type");
+        TRACE_CLASS(ENGINE_ACTORS_CLASS, "Error: getActorsOfType was passed a null type");
         return std::make_shared<utils::ObjectList<ActorPtr>>();
     }
     ListPtr<ActorPtr> list = actorsOfType ? actorsOfType->get(type->ID) : nullptr;

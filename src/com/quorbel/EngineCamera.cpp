@@ -18,7 +18,7 @@ namespace com::quorbel {
 
 namespace {
 
-constexpr const char* CLASS = "Engine";
+constexpr const char* ENGINE_CAMERA_CLASS = "Engine";
 constexpr std::int32_t CAMERA_ID = -1;
 constexpr std::int32_t DOODADS_GROUP = 2;
 
@@ -86,7 +86,7 @@ void Engine::moveCamera(double x, double y) {
 
 void Engine::cameraFollow(const ActorPtr& actor, bool /*ignored1*/, bool /*ignored2*/) {
     if (!actor) {
-        TRACE_CLASS(CLASS, "cameraFollow: no actor given; the camera stays where it is");
+        TRACE_CLASS(ENGINE_CAMERA_CLASS, "cameraFollow: no actor given; the camera stays where it is");
         return;
     }
     moveCamera(actor->colX + actor->cacheWidth * 0.5, actor->colY + actor->cacheHeight * 0.5);
@@ -95,7 +95,7 @@ void Engine::cameraFollow(const ActorPtr& actor, bool /*ignored1*/, bool /*ignor
 void Engine::setZoom(double zoom) {
     // Not a number and infinity are no zoom either: both would spread NaN through the view.
     if (!(zoom > 0) || !std::isfinite(zoom)) {
-        TRACE_CLASS(CLASS, "You cannot set Zoom less than or equal to 0");
+        TRACE_CLASS(ENGINE_CAMERA_CLASS, "You cannot set Zoom less than or equal to 0");
         return;
     }
     auto& s = state();
@@ -104,8 +104,8 @@ void Engine::setZoom(double zoom) {
     std::int32_t width = 0;
     std::int32_t height = 0;
     if (!viewSize(logicalWidth, 1 / zoom, width) || !viewSize(logicalHeight, 1 / zoom, height)) {
-        TRACE_CLASS(CLASS, "setZoom: a zoom of " + std::to_string(zoom) +
-                               " makes the view too large for whole pixels; the zoom is unchanged");
+        TRACE_CLASS(ENGINE_CAMERA_CLASS, "setZoom: a zoom of " + std::to_string(zoom) +
+                                             " makes the view too large for whole pixels; the zoom is unchanged");
         return;
     }
 
@@ -140,8 +140,8 @@ void Engine::setOffscreenTolerance(std::int32_t top, std::int32_t left, std::int
 void Engine::shakeScreen(double intensity, double duration) {
     // Either value not a number would put the layers at NaN, or make the timer undefined.
     if (!std::isfinite(intensity) || std::isnan(duration)) {
-        TRACE_CLASS(CLASS, "shakeScreen: intensity " + std::to_string(intensity) + " and duration " +
-                               std::to_string(duration) + " s must be numbers; no shake");
+        TRACE_CLASS(ENGINE_CAMERA_CLASS, "shakeScreen: intensity " + std::to_string(intensity) + " and duration " +
+                                             std::to_string(duration) + " s must be numbers; no shake");
         return;
     }
     // A duration past the timer's range shakes as long as the timer can count; the floor leaves

@@ -21,7 +21,7 @@ namespace com::quorbel {
 
 namespace {
 
-constexpr const char* CLASS = "Engine";
+constexpr const char* ENGINE_JOINTS_CLASS = "Engine";
 
 using models::physics::JointData;
 using models::physics::bodyData;
@@ -37,7 +37,7 @@ bool finite(std::initializer_list<double> values) {
 std::string jointName(std::int32_t ID) { return ID == -1 ? std::string("new joint") : "joint " + std::to_string(ID); }
 
 void refuse(const char* operation, std::int32_t ID, const std::string& why) {
-    TRACE_CLASS(CLASS, std::string(operation) + " of " + jointName(ID) + " refused: " + why);
+    TRACE_CLASS(ENGINE_JOINTS_CLASS, std::string(operation) + " of " + jointName(ID) + " refused: " + why);
 }
 
 // The two bodies a joint needs, distinct and in this engine's world.
@@ -135,8 +135,9 @@ void Engine::destroyJoint(b2Joint* joint) {
     b2Joint* found = world->GetJointList();
     while (found && found != joint) found = found->GetNext();
     if (!found) {
-        TRACE_CLASS(CLASS, "destroyJoint: the joint is not in the world (destroyed already, or with its body); "
-                           "nothing done");
+        TRACE_CLASS(ENGINE_JOINTS_CLASS,
+                    "destroyJoint: the joint is not in the world (destroyed already, or with its body); "
+                    "nothing done");
         return;
     }
     const JointData* data = jointData(joint);
@@ -300,8 +301,9 @@ void Engine::loadJoints() {
     auto bodyOf = [this](const JointDef& def, std::int32_t actorID) -> b2Body* {
         ActorPtr actor = getActor(actorID);
         if (actor && actor->body) return actor->body;
-        TRACE_CLASS(CLASS, "loadJoints: joint " + std::to_string(def.ID) + " names actor " + std::to_string(actorID) +
-                               (actor ? ", which has no body" : ", which does not exist") + "; the joint is skipped");
+        TRACE_CLASS(ENGINE_JOINTS_CLASS,
+                    "loadJoints: joint " + std::to_string(def.ID) + " names actor " + std::to_string(actorID) +
+                        (actor ? ", which has no body" : ", which does not exist") + "; the joint is skipped");
         return nullptr;
     };
     // A hinge or slide without a second actor holds to the ground.
@@ -322,8 +324,8 @@ void Engine::loadJoints() {
         b2Body* two = def->type == e_distanceJoint ? bodyOf(*def, def->actor2) : secondBody(*def);
         if (!two) continue;
         if (one == two) {
-            TRACE_CLASS(CLASS, "loadJoints: joint " + std::to_string(def->ID) +
-                                   " joins a body to itself; the joint is skipped");
+            TRACE_CLASS(ENGINE_JOINTS_CLASS, "loadJoints: joint " + std::to_string(def->ID) +
+                                                 " joins a body to itself; the joint is skipped");
             continue;
         }
         switch (def->type) {

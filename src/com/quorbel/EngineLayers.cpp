@@ -22,7 +22,7 @@ namespace com::quorbel {
 
 namespace {
 
-constexpr const char* CLASS = "Engine";
+constexpr const char* ENGINE_LAYERS_CLASS = "Engine";
 
 using models::scene::Layer;
 using models::scene::layers::BackgroundLayer;
@@ -43,7 +43,7 @@ RegularLayerPtr asRegularLayer(const platform::display::DisplayObjectPtr& child)
 // A null layer is what getLayerById(-1) gives a script; the operation does nothing.
 bool isNull(const RegularLayerPtr& layer, const char* operation) {
     if (layer) return false;
-    TRACE_CLASS(CLASS, std::string(operation) + ": the layer is null (no such layer); nothing done");
+    TRACE_CLASS(ENGINE_LAYERS_CLASS, std::string(operation) + ": the layer is null (no such layer); nothing done");
     return true;
 }
 
@@ -57,8 +57,8 @@ std::int32_t integerOrZero(const std::string& text) {
 }
 
 void assumeTopLayer(const std::string& what) {
-    TRACE_CLASS(CLASS, what);
-    TRACE_CLASS(CLASS, "Assuming top layer");
+    TRACE_CLASS(ENGINE_LAYERS_CLASS, what);
+    TRACE_CLASS(ENGINE_LAYERS_CLASS, "Assuming top layer");
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void assumeTopLayer(const std::string& what) {
 void Engine::initLayers() {
     topLayer = bottomLayer = middleLayer = nullptr;
     if (!scene) {
-        TRACE_CLASS(CLASS, "initLayers: no scene is loaded; there are no layers to build");
+        TRACE_CLASS(ENGINE_LAYERS_CLASS, "initLayers: no scene is loaded; there are no layers to build");
         return;
     }
     setColorBackground(scene->colorBackground);
@@ -96,10 +96,11 @@ void Engine::initLayers() {
         if (scene->tileWidth > 0) cols = std::max(0, scene->sceneWidth / scene->tileWidth);
         if (scene->tileHeight > 0) rows = std::max(0, scene->sceneHeight / scene->tileHeight);
         if (scene->tileWidth <= 0 || scene->tileHeight <= 0) {
-            TRACE_CLASS(CLASS, "Scene " + std::to_string(scene->ID) + " (\"" + scene->name + "\") has the tile size " +
-                                   std::to_string(scene->tileWidth) + " x " + std::to_string(scene->tileHeight) +
-                                   " and no layers; its default layer has " + std::to_string(cols) + " columns and " +
-                                   std::to_string(rows) + " rows");
+            TRACE_CLASS(ENGINE_LAYERS_CLASS, "Scene " + std::to_string(scene->ID) + " (\"" + scene->name +
+                                                 "\") has the tile size " + std::to_string(scene->tileWidth) + " x " +
+                                                 std::to_string(scene->tileHeight) +
+                                                 " and no layers; its default layer has " + std::to_string(cols) +
+                                                 " columns and " + std::to_string(rows) + " rows");
         }
         auto tiles = std::make_shared<models::scene::TileLayer>(0, scene.get(), cols, rows);
         auto layer = std::make_shared<Layer>(0, "default", 0, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL,
@@ -175,8 +176,8 @@ void Engine::setColorBackground(const platform::core::ObjectPtr& background) {
     if (!background) return;
     auto* drawable = dynamic_cast<models::Background*>(background.get());
     if (!drawable) {
-        TRACE_CLASS(CLASS, "setColorBackground: " + background->toString() +
-                               " is no background (it cannot draw itself); the colour layer stays empty");
+        TRACE_CLASS(ENGINE_LAYERS_CLASS, "setColorBackground: " + background->toString() +
+                                             " is no background (it cannot draw itself); the colour layer stays empty");
         return;
     }
     const auto& s = state();
@@ -292,11 +293,12 @@ void Engine::insertLayer(const RegularLayerPtr& layer, std::int32_t order) {
     if (isNull(layer, "insertLayer")) return;
     if (layer == hudLayer) {
         // It would leave the root for master and be drawn under the scene's front layers.
-        TRACE_CLASS(CLASS, "insertLayer: the HUD layer is not a scene layer; it stays where it is");
+        TRACE_CLASS(ENGINE_LAYERS_CLASS, "insertLayer: the HUD layer is not a scene layer; it stays where it is");
         return;
     }
     if (!layers) {
-        TRACE_CLASS(CLASS, "insertLayer: no scene is loaded; layer \"" + layer->layerName + "\" is not added");
+        TRACE_CLASS(ENGINE_LAYERS_CLASS,
+                    "insertLayer: no scene is loaded; layer \"" + layer->layerName + "\" is not added");
         return;
     }
     const bool alreadyShown = master->getChildIndex(layer) >= 0;

@@ -34,7 +34,7 @@ using models::ShapeList;
 using models::Terrain;
 using platform::core::contentFault;
 
-constexpr const char* CLASS = "Engine";
+constexpr const char* ENGINE_REGIONS_CLASS = "Engine";
 
 bool allFinite(std::initializer_list<double> values) {
     for (double v : values) {
@@ -48,15 +48,17 @@ bool refuseNonFinite(const char* operation, std::initializer_list<double> values
     if (allFinite(values)) return false;
     std::string text;
     for (double v : values) text += (text.empty() ? "" : ", ") + platform::core::numberToString(v);
-    return contentFault(CLASS, std::string("Engine.") + operation + "(" + text + ") is refused: every argument must be a finite number",
-                        true);
+    return contentFault(
+        ENGINE_REGIONS_CLASS,
+        std::string("Engine.") + operation + "(" + text + ") is refused: every argument must be a finite number", true);
 }
 
 // Box and circle sizes become Box2D shapes: they must be above 0.
 bool refuseNonPositive(const char* operation, double a, double b) {
     if (a > 0 && b > 0) return false;
-    return contentFault(CLASS, std::string("Engine.") + operation + ": size " + platform::core::numberToString(a) + " x " +
-                                   platform::core::numberToString(b) + " is refused; give sizes above 0 pixels",
+    return contentFault(ENGINE_REGIONS_CLASS,
+                        std::string("Engine.") + operation + ": size " + platform::core::numberToString(a) + " x " +
+                            platform::core::numberToString(b) + " is refused; give sizes above 0 pixels",
                         true);
 }
 
@@ -77,9 +79,13 @@ std::shared_ptr<b2Shape> circleShape(double r) {
 // buffer, and an area is a circle or polygons anyway).
 std::shared_ptr<b2Shape> own(const char* operation, const b2Shape* shape) {
     const std::shared_ptr<b2Shape> none;
-    if (!shape) return contentFault(CLASS, std::string("Engine.") + operation + ": the shape is null", none);
+    if (!shape)
+        return contentFault(ENGINE_REGIONS_CLASS, std::string("Engine.") + operation + ": the shape is null", none);
     auto copy = models::physics::copyShape(*shape);
-    if (!copy) return contentFault(CLASS, std::string("Engine.") + operation + ": the shape is a chain; give a circle or a polygon", none);
+    if (!copy)
+        return contentFault(ENGINE_REGIONS_CLASS,
+                            std::string("Engine.") + operation + ": the shape is a chain; give a circle or a polygon",
+                            none);
     return copy;
 }
 
@@ -191,7 +197,8 @@ void Engine::loadTerrainRegions() {
 
 RegionPtr Engine::createRegion(double x, double y, b2Shape* shape, bool offset) {
     if (state().NO_PHYSICS) {
-        return contentFault(CLASS, "Engine.createRegion needs physics; without it use createBoxRegion or createCircularRegion",
+        return contentFault(ENGINE_REGIONS_CLASS,
+                            "Engine.createRegion needs physics; without it use createBoxRegion or createCircularRegion",
                             RegionPtr());
     }
     if (refuseNonFinite("createRegion", {x, y})) return nullptr;
@@ -231,7 +238,9 @@ RegionPtr Engine::createCircularRegion(double x, double y, double radius) {
 
 void Engine::addRegion(const RegionPtr& region) {
     if (!region) throw platform::core::ScriptError::text("Engine.addRegion: the region is null");
-    if (!regions) return contentFault(CLASS, "Engine.addRegion: no scene is loaded; " + region->toString() + " is not registered");
+    if (!regions)
+        return contentFault(ENGINE_REGIONS_CLASS,
+                            "Engine.addRegion: no scene is loaded; " + region->toString() + " is not registered");
     if (region->ID == Region::UNSET_ID) region->ID = nextRegionID();
     if (const auto old = regions->get(region->ID); old && old != region) {
         TRACE("Engine.addRegion: " + region->toString() + " replaces " + old->toString() + " under ID " +
@@ -261,14 +270,15 @@ std::int32_t Engine::nextRegionID() const { return regions ? regions->largestKey
 
 bool Engine::isInRegion(const ActorPtr& actor, const RegionPtr& region) {
     if (region && regions && regions->has(region->ID)) return regions->get(region->ID)->containsActor(actor);
-    return contentFault(CLASS, "Region does not exist.", false);
+    return contentFault(ENGINE_REGIONS_CLASS, "Region does not exist.", false);
 }
 
 // ---- terrain regions ----
 
 TerrainPtr Engine::createTerrainRegion(double x, double y, b2Shape* shape, bool offset, std::int32_t groupID) {
     if (state().NO_PHYSICS || !world) {
-        return contentFault(CLASS, "Engine.createTerrainRegion: terrain regions need physics; none is made", TerrainPtr());
+        return contentFault(ENGINE_REGIONS_CLASS,
+                            "Engine.createTerrainRegion: terrain regions need physics; none is made", TerrainPtr());
     }
     if (refuseNonFinite("createTerrainRegion", {x, y})) return nullptr;
     ShapeList shapes{own("createTerrainRegion", shape)};
@@ -296,7 +306,8 @@ TerrainPtr Engine::createCircularTerrainRegion(double x, double y, double radius
 void Engine::addTerrainRegion(const TerrainPtr& terrain) {
     if (!terrain) throw platform::core::ScriptError::text("Engine.addTerrainRegion: the terrain region is null");
     if (!terrainRegions) {
-        return contentFault(CLASS, "Engine.addTerrainRegion: no scene is loaded; " + terrain->toString() + " is not registered");
+        return contentFault(ENGINE_REGIONS_CLASS, "Engine.addTerrainRegion: no scene is loaded; " +
+                                                      terrain->toString() + " is not registered");
     }
     if (terrain->ID == Terrain::UNSET_ID) terrain->ID = nextTerrainRegionID();
     terrainRegions->set(terrain->ID, terrain);

@@ -26,7 +26,7 @@ namespace com::quorbel {
 
 namespace {
 
-constexpr const char* CLASS = "Engine";
+constexpr const char* ENGINE_WINDOW_CLASS = "Engine";
 constexpr int ESCAPE = 27;
 
 // Children before their container, so a container that redraws itself sees its children done.
@@ -70,7 +70,7 @@ bool Engine::isInFullScreen() const {
 }
 
 void Engine::setFullScreen(bool value) {
-    TRACE_CLASS(CLASS, std::string("Set fullScreen: ") + (value ? "true" : "false"));
+    TRACE_CLASS(ENGINE_WINDOW_CLASS, std::string("Set fullScreen: ") + (value ? "true" : "false"));
     if (value == isFullScreen) return;
     isFullScreen = value;
     // The resize this switch causes must not switch back, even when a listener throws.
@@ -88,7 +88,8 @@ void Engine::toggleFullScreen() { setFullScreen(!isFullScreen); }
 void Engine::reloadScreen() {
     auto& s = state();
     if (!root) {
-        TRACE_CLASS(CLASS, "reloadScreen: the engine has no root display object; the screen stays as it is");
+        TRACE_CLASS(ENGINE_WINDOW_CLASS,
+                    "reloadScreen: the engine has no root display object; the screen stays as it is");
         return;
     }
     const double oldScale = s.SCALE;
@@ -156,7 +157,7 @@ void Engine::setStatsVisible(bool visible) {
     }
     platform::display::Stage* stage = state().stage;
     if (!stage) {
-        TRACE_CLASS(CLASS, "setStatsVisible: there is no stage to show the statistics on");
+        TRACE_CLASS(ENGINE_WINDOW_CLASS, "setStatsVisible: there is no stage to show the statistics on");
         return;
     }
     stats = std::make_shared<StatsOverlay>();
@@ -165,15 +166,15 @@ void Engine::setStatsVisible(bool visible) {
 
 void Engine::addShader(const PostProcessPtr& pass) {
     if (!shaderLayer) {  // made only when shaders are supported
-        TRACE_CLASS(CLASS, "Shaders are not supported on this platform.");
+        TRACE_CLASS(ENGINE_WINDOW_CLASS, "Shaders are not supported on this platform.");
         return;
     }
     if (!pass) {
-        TRACE_CLASS(CLASS, "addShader: the pass is null; the shaders stay as they are");
+        TRACE_CLASS(ENGINE_WINDOW_CLASS, "addShader: the pass is null; the shaders stay as they are");
         return;
     }
     if (shaders && !shaders->empty()) {
-        TRACE_CLASS(CLASS, "Enabling a shader over an existing shader. Clearing existing shader first.");
+        TRACE_CLASS(ENGINE_WINDOW_CLASS, "Enabling a shader over an existing shader. Clearing existing shader first.");
         clearShaders();
     }
     shaders = std::make_shared<utils::ObjectList<PostProcessPtr>>();
@@ -184,7 +185,8 @@ void Engine::addShader(const PostProcessPtr& pass) {
     std::vector<const graphics::shaders::BasicShader*> seen{basic.get()};
     for (auto parent = basic ? basic->multipassParent : nullptr; parent; parent = parent->multipassParent) {
         if (std::find(seen.begin(), seen.end(), parent.get()) != seen.end()) {
-            TRACE_CLASS(CLASS, "addShader: the chain of passes loops; it is cut where a pass comes again");
+            TRACE_CLASS(ENGINE_WINDOW_CLASS,
+                        "addShader: the chain of passes loops; it is cut where a pass comes again");
             break;
         }
         seen.push_back(parent.get());

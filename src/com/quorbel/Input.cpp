@@ -35,7 +35,7 @@ using platform::events::TouchEvent;
 
 namespace {
 
-constexpr const char* CLASS = "Input";
+constexpr const char* INPUT_CLASS = "Input";
 
 // Devices have a few dozen inputs; a larger index (a script's stray number) would grow the state
 // lists without bound.
@@ -43,8 +43,8 @@ constexpr int MAX_JOY_INDEX = 1023;
 
 bool joyIndexOk(const char* operation, int index) {
     if (index >= 0 && index <= MAX_JOY_INDEX) return true;
-    TRACE_CLASS(CLASS, std::string(operation) + ": index " + std::to_string(index) + " is outside 0.." +
-                           std::to_string(MAX_JOY_INDEX) + "; the event is ignored");
+    TRACE_CLASS(INPUT_CLASS, std::string(operation) + ": index " + std::to_string(index) + " is outside 0.." +
+                                 std::to_string(MAX_JOY_INDEX) + "; the event is ignored");
     return false;
 }
 
@@ -276,21 +276,22 @@ void Input::loadInputConfig() {
         }
         touched.insert(control);
         if (!value.is_array()) {
-            TRACE_CLASS(CLASS, std::string("loadInputConfig: ") + Config::FILE + ": the keys of control \"" + name +
-                                   "\" are " + value.dump() + ", not an array of key names; it gets no keys");
+            TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": the keys of control \"" +
+                                         name + "\" are " + value.dump() +
+                                         ", not an array of key names; it gets no keys");
             continue;
         }
         for (const auto& element : value) {
             const std::string keyName = Config::toText(&element).value_or("");
             if (!element.is_string()) {
-                TRACE_CLASS(CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
-                                       "\" names the key " + element.dump() + ", not text; read as \"" + keyName +
-                                       "\"");
+                TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
+                                             "\" names the key " + element.dump() + ", not text; read as \"" + keyName +
+                                             "\"");
             }
             const int code = Key::keyFromName(keyName);
             if (code == 0) {
-                TRACE_CLASS(CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
-                                       "\" names the unknown key \"" + keyName + "\"; it binds key code 0");
+                TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
+                                             "\" names the unknown key \"" + keyName + "\"; it binds key code 0");
             }
             // A code named twice, under one control or two, ends with the last that names it.
             if (ControlPtr previous = lookup(s.keyControlMap, code); previous && previous != control) {
@@ -326,8 +327,8 @@ void Input::define(const std::string& name, const std::vector<int>& codes) {
 void Input::mapKey(int code, const std::string& name) {
     const ControlPtr control = getControl(name);
     if (!control) {
-        TRACE_CLASS(CLASS, "mapKey: no control is named \"" + name + "\"; define it first (key code " +
-                               std::to_string(code) + " stays where it is)");
+        TRACE_CLASS(INPUT_CLASS, "mapKey: no control is named \"" + name + "\"; define it first (key code " +
+                                     std::to_string(code) + " stays where it is)");
         return;
     }
     bindInput<KeyBinding>(code, control);
@@ -561,7 +562,7 @@ void Input::onSwipe(double velocityX, double velocityY) {
 void Input::onJoystickConnected(platform::input::Joystick& joystick) {
     State& s = state();
     const int device = joystick.getId();
-    TRACE_CLASS(CLASS, "Connected Joystick: " + joystick.getName());
+    TRACE_CLASS(INPUT_CLASS, "Connected Joystick: " + joystick.getName());
     // A connection under an id whose inputs are still held: those end first.
     if (heldDevicesInput(device)) releaseHeldInputs(device);
     const auto axes = static_cast<std::size_t>(std::clamp(joystick.getNumAxes(), 0, MAX_JOY_INDEX + 1));
@@ -615,7 +616,7 @@ void Input::onJoystickConnected(platform::input::Joystick& joystick) {
 void Input::onJoystickDisconnected(int device, const std::string& name) {
     // A device that is gone holds nothing: its held inputs would keep their controls down.
     releaseHeldInputs(device);
-    TRACE_CLASS(CLASS, "Disconnected Joystick: " + name);
+    TRACE_CLASS(INPUT_CLASS, "Disconnected Joystick: " + name);
 }
 
 void Input::onJoyAxisMove(int device, int axis, double value) {
@@ -696,8 +697,8 @@ void Input::joyRelease(const std::string& id) {
 void Input::mapJoystickButton(const std::string& id, const std::string& name) {
     const ControlPtr control = getControl(name);
     if (!control) {
-        TRACE_CLASS(CLASS, "mapJoystickButton: no control is named \"" + name + "\"; define it first (\"" + id +
-                               "\" stays where it is)");
+        TRACE_CLASS(INPUT_CLASS, "mapJoystickButton: no control is named \"" + name + "\"; define it first (\"" + id +
+                                     "\" stays where it is)");
         return;
     }
     bindInput<JoystickBinding>(id, control);
@@ -756,14 +757,15 @@ void Input::loadJoystickConfig(const std::string& name) {
         if (auto bindings = map.get("_joyControlMap").getMap()) {
             for (const auto& [id, value] : *bindings) {
                 if (!value.isString()) {
-                    TRACE_CLASS(CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id + "\" maps to " +
-                                           value.toString() + ", not a control name; skipped");
+                    TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id +
+                                                 "\" maps to " + value.toString() + ", not a control name; skipped");
                     continue;
                 }
                 const ControlPtr control = getControl(value.getString());
                 if (!control) {
-                    TRACE_CLASS(CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id +
-                                           "\" names the undefined control \"" + value.getString() + "\"; skipped");
+                    TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": \"" + id +
+                                                 "\" names the undefined control \"" + value.getString() +
+                                                 "\"; skipped");
                     continue;
                 }
                 if (ControlPtr previous = controlOfJoystickInput(id)) {
@@ -780,8 +782,8 @@ void Input::loadJoystickConfig(const std::string& name) {
             s.joySensitivity = t;
         } else {
             if (!sensitivity.isNull()) {
-                TRACE_CLASS(CLASS, "loadJoystickConfig: store \"" + storeName + "\": _joySensitivity " +
-                                       sensitivity.toString() + " is not a number in [0, 1); 0.12 is used");
+                TRACE_CLASS(INPUT_CLASS, "loadJoystickConfig: store \"" + storeName + "\": _joySensitivity " +
+                                             sensitivity.toString() + " is not a number in [0, 1); 0.12 is used");
             }
             s.joySensitivity = DEFAULT_JOY_SENSITIVITY;
         }

@@ -39,6 +39,8 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using platform::core::floorTo;
 using platform::core::truncTo;
+using vactor_detail::drawStackOf;
+using vactor_detail::eraseFirst;
 
 VActor::State& VActor::state() {
     static State s;
@@ -207,20 +209,6 @@ void VActor::set_gz(double v) {
     gz = v;
     if (std::abs(v - last_gz) > 0.01) position_updated = true;
 }
-
-namespace {
-
-template <class T>
-void eraseFirst(std::vector<std::shared_ptr<T>>& list, const T* item) {
-    auto it = std::find_if(list.begin(), list.end(), [item](const std::shared_ptr<T>& e) { return e.get() == item; });
-    if (it != list.end()) list.erase(it);
-}
-
-std::shared_ptr<SectorDrawStack> drawStackOf(const std::shared_ptr<Sector>& s) {
-    return s && s->renderer ? s->renderer->myDrawStack : nullptr;
-}
-
-}  // namespace
 
 void VActor::clear() {
     if (auto ds = drawStackOf(sector); ds && dsWrapper) ds->pullActorWrapper(dsWrapper);

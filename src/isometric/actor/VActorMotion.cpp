@@ -26,10 +26,9 @@
 using com::quorbel::behavior::Script;
 using platform::core::truncTo;
 using vactor_detail::typeOf;
+using vactor_detail::ZERO;
 
 namespace {
-
-constexpr double ZERO = 0.0001;
 
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 

@@ -25,19 +25,11 @@
 using com::quorbel::behavior::Script;
 using platform::core::numberToString;
 using platform::core::truncTo;
+using vactor_detail::drawStackOf;
+using vactor_detail::eraseFirst;
 using vactor_detail::ownerText;
 
 namespace {
-
-std::shared_ptr<SectorDrawStack> drawStackOf(const std::shared_ptr<Sector>& s) {
-    return s && s->renderer ? s->renderer->myDrawStack : nullptr;
-}
-
-template <class T>
-void eraseFirst(std::vector<std::shared_ptr<T>>& list, const T* item) {
-    auto it = std::find_if(list.begin(), list.end(), [item](const std::shared_ptr<T>& e) { return e.get() == item; });
-    if (it != list.end()) list.erase(it);
-}
 
 std::string mapName(const VActor& va) { return va.map ? va.map->name : std::string("null"); }
 

@@ -8,6 +8,7 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/character/Player.h"
 #include "isometric/actor/VAState.h"
+#include "isometric/actor/VActorInternal.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/world/VObject.h"
 #include "platform/core/DynamicConvert.h"
@@ -20,15 +21,11 @@
 
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
+using vactor_detail::ownerText;
 
 namespace {
 
 constexpr const char* IDLE = "idle";
-
-std::string ownerText(const VActor& va) {
-    const auto actor = va.owner.lock();
-    return actor ? actor->toString() : "null";
-}
 
 bool enginePaused() {
     const com::quorbel::Engine* engine = com::quorbel::Engine::get();

@@ -17,10 +17,9 @@
 
 using com::quorbel::behavior::Script;
 using platform::core::truncTo;
+using vactor_detail::ZERO;
 
 namespace {
-
-constexpr double ZERO = 0.0001;
 
 // The corridor nudge across the direction of travel, for one coordinate c: towards the half-tile
 // line at or below it, at most 1/(8h) per step.

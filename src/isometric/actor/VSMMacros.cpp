@@ -12,7 +12,7 @@ using platform::core::Dynamic;
 namespace {
 
 // One trace line for an operation given no actor; false then.
-bool haveActor(const VSMMacros::ActorPtr& actor, const char* operation) {
+bool haveMacroActor(const VSMMacros::ActorPtr& actor, const char* operation) {
     if (actor) return true;
     TRACE(std::string("VSMMacros.") + operation + ": no actor (null, or a value that is no Actor); nothing done");
     return false;
@@ -20,11 +20,11 @@ bool haveActor(const VSMMacros::ActorPtr& actor, const char* operation) {
 
 void writeText(const VSMMacros::ActorPtr& actor, const char* operation, const std::string& key,
                const std::string& text) {
-    if (haveActor(actor, operation)) actor->setActorValue(key, Dynamic(text));
+    if (haveMacroActor(actor, operation)) actor->setActorValue(key, Dynamic(text));
 }
 
 void writeNumber(const VSMMacros::ActorPtr& actor, const char* operation, const std::string& key, double value) {
-    if (!haveActor(actor, operation)) return;
+    if (!haveMacroActor(actor, operation)) return;
     if (!std::isfinite(value)) {
         TRACE(std::string("VSMMacros.") + operation + ": " + Dynamic(value).toString() +
               " is not a finite number; \"" + key + "\" keeps " + actor->getActorValue(key).toString());
@@ -36,20 +36,20 @@ void writeNumber(const VSMMacros::ActorPtr& actor, const char* operation, const 
 std::string orEmpty(const VSMMacros::Text& text) { return text ? *text : std::string(); }
 
 VSMMacros::Text textAt(const VSMMacros::ActorPtr& actor, const char* operation, const std::string& key) {
-    if (!haveActor(actor, operation)) return std::nullopt;
+    if (!haveMacroActor(actor, operation)) return std::nullopt;
     const Dynamic v = actor->getActorValue(key);
     if (v.isNull()) return std::nullopt;
     return v.toString();
 }
 
 double numberAt(const VSMMacros::ActorPtr& actor, const char* operation, const std::string& key) {
-    if (!haveActor(actor, operation)) return 0;
+    if (!haveMacroActor(actor, operation)) return 0;
     const Dynamic v = actor->getActorValue(key);
     return v.isNumber() ? v.numberOrZero() : 0.0;
 }
 
 Dynamic listAt(const VSMMacros::ActorPtr& actor, const char* operation, const std::string& key) {
-    if (!haveActor(actor, operation)) return {};
+    if (!haveMacroActor(actor, operation)) return {};
     Dynamic v = actor->getActorValue(key);
     return v.isArray() ? v : Dynamic();
 }
@@ -65,7 +65,7 @@ double VSMMacros::readNumber(const ActorPtr& actor, const std::string& key) {
 Dynamic VSMMacros::readList(const ActorPtr& actor, const std::string& key) { return listAt(actor, "readList", key); }
 
 void VSMMacros::newQueue(const ActorPtr& actor) {
-    if (haveActor(actor, "newQueue")) actor->setActorValue(QUEUE_KEY, Dynamic::array());
+    if (haveMacroActor(actor, "newQueue")) actor->setActorValue(QUEUE_KEY, Dynamic::array());
 }
 Dynamic VSMMacros::getQueue(const ActorPtr& actor) { return listAt(actor, "getQueue", QUEUE_KEY); }
 
@@ -86,17 +86,17 @@ void VSMMacros::setDirection(const ActorPtr& actor, const std::string& direction
 }
 
 void VSMMacros::copyAnimation(const ActorPtr& from, const ActorPtr& to) {
-    if (!haveActor(from, "copyAnimation") || !haveActor(to, "copyAnimation")) return;
+    if (!haveMacroActor(from, "copyAnimation") || !haveMacroActor(to, "copyAnimation")) return;
     to->setAnimation(orEmpty(getState(from)) + "-" + orEmpty(getDirection(from)));
 }
 
 void VSMMacros::setAnimation(const ActorPtr& actor) {
-    if (!haveActor(actor, "setAnimation")) return;
+    if (!haveMacroActor(actor, "setAnimation")) return;
     actor->setAnimation(orEmpty(getState(actor)) + "-" + orEmpty(getDirection(actor)));
 }
 
 bool VSMMacros::getInitBit(const ActorPtr& actor) {
-    if (!haveActor(actor, "getInitBit")) return false;
+    if (!haveMacroActor(actor, "getInitBit")) return false;
     const Dynamic v = actor->getActorValue(INIT_KEY);
     if (v.isBool()) return v.getBool();
     if (!v.isNumber()) return false;
@@ -104,13 +104,13 @@ bool VSMMacros::getInitBit(const ActorPtr& actor) {
     return x != 0.0 && !std::isnan(x);
 }
 void VSMMacros::setInitBit(const ActorPtr& actor) {
-    if (haveActor(actor, "setInitBit")) actor->setActorValue(INIT_KEY, Dynamic(true));
+    if (haveMacroActor(actor, "setInitBit")) actor->setActorValue(INIT_KEY, Dynamic(true));
 }
 
 Dynamic VSMMacros::getControlBehaviors(const ActorPtr& actor) { return listAt(actor, "getControlBehaviors", CONTROL_BEHAVIORS_KEY); }
 
 void VSMMacros::setControlBehaviors(const ActorPtr& actor, const Dynamic& list) {
-    if (!haveActor(actor, "setControlBehaviors")) return;
+    if (!haveMacroActor(actor, "setControlBehaviors")) return;
     if (!list.isArray()) {
         TRACE("VSMMacros.setControlBehaviors: " + list.toString() + " is no list; \"ControlBehaviors\" stays as it is");
         return;
@@ -119,11 +119,11 @@ void VSMMacros::setControlBehaviors(const ActorPtr& actor, const Dynamic& list) 
 }
 
 void VSMMacros::initControlBehaviors(const ActorPtr& actor) {
-    if (haveActor(actor, "initControlBehaviors")) actor->setActorValue(CONTROL_BEHAVIORS_KEY, Dynamic::array());
+    if (haveMacroActor(actor, "initControlBehaviors")) actor->setActorValue(CONTROL_BEHAVIORS_KEY, Dynamic::array());
 }
 
 void VSMMacros::addControlBehavior(const ActorPtr& actor, const std::string& name) {
-    if (!haveActor(actor, "addControlBehavior")) return;
+    if (!haveMacroActor(actor, "addControlBehavior")) return;
     const Dynamic list = getControlBehaviors(actor);
     if (list.isArray()) {
         list.push(Dynamic(name));
@@ -133,7 +133,7 @@ void VSMMacros::addControlBehavior(const ActorPtr& actor, const std::string& nam
 }
 
 void VSMMacros::incrementStateClock(const ActorPtr& actor) {
-    if (!haveActor(actor, "incrementStateClock")) return;
+    if (!haveMacroActor(actor, "incrementStateClock")) return;
     actor->setActorValue(CLOCK_KEY, Dynamic(getStateClock(actor) + 1.0));
 }
 double VSMMacros::getStateClock(const ActorPtr& actor) { return numberAt(actor, "getStateClock", CLOCK_KEY); }
@@ -165,7 +165,7 @@ VSM_SLOT(ContinuousEvent)
 void VSMMacros::addControl(const ActorPtr& actor, const std::string& control, const Dynamic& listener) {
     // The binding is the isometric actor's own: the engine's per-control list and a record on the
     // actor, so the listener leaves the list when the actor dies.
-    if (haveActor(actor, "addControl")) VAState::addControl(actor, control, listener);
+    if (haveMacroActor(actor, "addControl")) VAState::addControl(actor, control, listener);
 }
 
 ORVINT_REGISTER_STATICS(VSMMacros, "VSMMacros") {

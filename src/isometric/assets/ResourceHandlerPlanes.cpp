@@ -6,6 +6,7 @@
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/SpritePlane.h"
 #include "isometric/map/TilePlane.h"
+#include "isometric/ui/VStringUtils.h"
 
 #include <pugixml.hpp>
 
@@ -14,8 +15,6 @@ namespace {
 void report(const char* code, const std::string& fileName, const std::string& rest) {
     IsoErrors::report(code, "In file \"" + fileName + "\", " + rest);
 }
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // The report codes of a plane kind for its image step.
 struct ImageCodes {
@@ -30,7 +29,7 @@ struct ImageCodes {
 template <class Plane, class Add11>
 void addImagesByModel(Plane& plane, const pugi::xml_node& element, const std::string& fileName,
                       const std::string& what, const ImageCodes& codes, Add11 add11) {
-    const std::string subject = " for " + what + " " + quoted(plane.name) + ".";
+    const std::string subject = " for " + what + " " + VStringUtils::quoted(plane.name) + ".";
     switch (plane.lightModel) {
     case TilePlane::MODEL_0:
         if (auto image = AssetXml::text(element, "image")) {
@@ -98,17 +97,19 @@ void ResourceHandler::readTilePlane(const std::string& fileName, const std::stri
     }
     const auto face = AssetXml::text(element, "face");
     if (!face) {
-        report("RH79", fileName, "face not specified for tileplane " + quoted(*name) + ".");
+        report("RH79", fileName, "face not specified for tileplane " + VStringUtils::quoted(*name) + ".");
         return;
     }
     auto normal = getNormalByName(*face);
     if (!normal) {
-        report("RH92", fileName, "face " + quoted(*face) + " is not valid in tileplane " + quoted(*name) + ".");
+        report(
+            "RH92", fileName,
+            "face " + VStringUtils::quoted(*face) + " is not valid in tileplane " + VStringUtils::quoted(*name) + ".");
         return;
     }
     const auto model = AssetXml::text(element, "lightmodel");
     if (!model) {
-        report("RH80", fileName, "lightmodel not specified for tileplane " + quoted(*name) + ".");
+        report("RH80", fileName, "lightmodel not specified for tileplane " + VStringUtils::quoted(*name) + ".");
         return;
     }
     auto plane = std::make_shared<TilePlane>(*name, normal->id, AssetXml::integer(fileName, element, "lightmodel", 0));
@@ -132,7 +133,7 @@ void ResourceHandler::readSpritePlane(const std::string& fileName, const std::st
     // Registered at once: a later failure leaves it with the values read so far.
     auto plane = std::make_shared<SpritePlane>(*name);
     state().spritePlanes.push_back(plane);
-    const std::string subject = " not specified for sprite plane " + quoted(*name) + ".";
+    const std::string subject = " not specified for sprite plane " + VStringUtils::quoted(*name) + ".";
     if (!AssetXml::has(element, "gridlength")) return report("RHAF", fileName, "gridlength" + subject);
     plane->gridLength = AssetXml::number(fileName, element, "gridlength", 0, AssetXml::NOT_NEGATIVE);
     if (!AssetXml::has(element, "gridheight")) return report("RHAG", fileName, "gridheight" + subject);

@@ -53,10 +53,10 @@ struct TypeRow {
     const char* structureCode;  // null: structuretype required
 };
 
-constexpr TypeRow TYPES[] = {
-    {"tile", Tile::TILE_TYPE_TILE, nullptr},       {"vtile", Tile::TILE_TYPE_VTILE, nullptr},
-    {"actor", Tile::TILE_TYPE_ACTOR, "RH88"},      {"vactor", Tile::TILE_TYPE_VACTOR, "RHBF"},
-    {"mobile", Tile::TILE_TYPE_MOBILE, "RHCI"},    {"object", Tile::TILE_TYPE_OBJECT, "RHE4"},
+constexpr TypeRow TILESET_TYPES[] = {
+    {"tile", Tile::TILE_TYPE_TILE, nullptr},    {"vtile", Tile::TILE_TYPE_VTILE, nullptr},
+    {"actor", Tile::TILE_TYPE_ACTOR, "RH88"},   {"vactor", Tile::TILE_TYPE_VACTOR, "RHBF"},
+    {"mobile", Tile::TILE_TYPE_MOBILE, "RHCI"}, {"object", Tile::TILE_TYPE_OBJECT, "RHE4"},
 };
 
 // The faces in the order they are set, with their setter and the no-cast flag a window's face sets.
@@ -113,7 +113,7 @@ struct TileReader {
             return false;
         }
         const TypeRow* typeRow = nullptr;
-        for (const TypeRow& r : TYPES) {
+        for (const TypeRow& r : TILESET_TYPES) {
             if (r.value == *type) typeRow = &r;
         }
         if (!typeRow) {

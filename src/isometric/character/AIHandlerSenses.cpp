@@ -2,6 +2,7 @@
 // sound carries, sounds and shouts to the brains of a map).
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorInternal.h"
 #include "isometric/character/AIHandler.h"
 #include "isometric/character/AITask.h"
 #include "isometric/character/Mobile.h"
@@ -27,7 +28,7 @@ using platform::core::truncTo;
 
 namespace {
 
-double radiusOf(const VActor& a) { return a.bounding_cyl && a.bounding_cyl->base ? a.bounding_cyl->base->radius : 0; }
+using vactor_detail::baseRadius;
 
 double facingOf(const VActor& a) {
     const auto& codes = VActor::state().rev_dirLookupCodes;
@@ -98,7 +99,7 @@ bool AIHandler::findPlayer(const std::shared_ptr<AITask>& closeTask, const std::
         VJukebox::playToPlayer(owning->soundMap.get("remembers-player"), me->gx, me->gy, me->gz);
     };
     const double gap =
-        std::max(0.0, std::hypot(me->gx - p->gx, me->gy - p->gy) - 0.6 * radiusOf(*me) - 0.6 * radiusOf(*p));
+        std::max(0.0, std::hypot(me->gx - p->gx, me->gy - p->gy) - 0.6 * baseRadius(*me) - 0.6 * baseRadius(*p));
     if (map->tileSize * 0.375 > gap && map->tileDepth * 0.375 >= std::abs(me->gz - p->gz)) {
         if (!knows("targetVA")) notice();
         return act(closeTask, true);

@@ -2,6 +2,7 @@
 
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorInternal.h"
 #include "isometric/character/AITask.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/character/MobileIndexData.h"
@@ -21,7 +22,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-double radiusOf(const VActor& a) { return a.bounding_cyl && a.bounding_cyl->base ? a.bounding_cyl->base->radius : 0; }
+using vactor_detail::baseRadius;
 
 Dynamic words(std::initializer_list<std::string> items) {
     DynamicArray list;
@@ -194,7 +195,7 @@ void AIPawn::gotoPlayer() {
     if (!target || !s) return;
     if (m->index && m->index->shooter && Script::randomFloat() < m->index->shootProbability) {
         const double gap = std::max(0.0, std::hypot(s->gx - target->gx, s->gy - target->gy) -
-                                             (0.6 * radiusOf(*target) + 0.6 * radiusOf(*s)));
+                                             (0.6 * baseRadius(*target) + 0.6 * baseRadius(*s)));
         auto map = m->map.lock();
         if (map && gap <= map->tileSize * m->index->shootMinimumDistance) {
             think(reuseTask(spare.shoot, "shoot", 0, priorityFunction(PRIORITY_NORMAL)));

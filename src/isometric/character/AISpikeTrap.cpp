@@ -1,6 +1,7 @@
 #include "isometric/character/AISpikeTrap.h"
 
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorInternal.h"
 #include "isometric/character/AITask.h"
 #include "isometric/character/Mobile.h"
 #include "isometric/character/MobileIndexData.h"
@@ -18,7 +19,7 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
 namespace {
-double radiusOf(const VActor& a) { return a.bounding_cyl && a.bounding_cyl->base ? a.bounding_cyl->base->radius : 0; }
+using vactor_detail::baseRadius;
 }  // namespace
 
 void AISpikeTrap::initialize() {
@@ -105,7 +106,8 @@ void AISpikeTrap::standardInternal() {
     auto p = map ? map->player.lock() : nullptr;
     if (!watchForPlayer || !p || !m || !m->vactor) return;
     const auto& t = *m->vactor;
-    const double gap = std::max(0.0, std::hypot(t.gx - p->gx, t.gy - p->gy) - (0.6 * radiusOf(*p) + 0.6 * radiusOf(t)));
+    const double gap =
+        std::max(0.0, std::hypot(t.gx - p->gx, t.gy - p->gy) - (0.6 * baseRadius(*p) + 0.6 * baseRadius(t)));
     const bool over = gap < 0.375 * map->tileSize && std::abs(t.gz - p->gz) <= 0.375 * map->tileDepth;
     if (over && t.getStateName() == "idle") command(raiseTask);
 }

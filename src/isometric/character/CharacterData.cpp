@@ -1,5 +1,6 @@
 #include "isometric/character/CharacterData.h"
 
+#include "com/quorbel/utils/Utils.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/character/CharacterSkill.h"
 #include "isometric/character/Mobile.h"
@@ -14,13 +15,10 @@
 
 #include <algorithm>
 
+using com::quorbel::utils::Utils;
 using platform::core::Dynamic;
 
 namespace {
-// Sums in 64 bits and saturates: points and equipment values come from content.
-std::int32_t saturated(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The player's prompt lines about its points need its actor on the map.
 bool playerOnMap() {
@@ -56,22 +54,22 @@ std::string CharacterData::identifier() const {
 // --- points ---
 
 void CharacterData::increase_hp(std::int32_t n) {
-    hp = saturated(std::int64_t(hp) + n);
+    hp = Utils::saturate(std::int64_t(hp) + n);
     if (max_hp < hp) hp = max_hp;
     tellHpBar();
 }
 
 void CharacterData::increase_max_hp(std::int32_t n) {
-    max_hp = saturated(std::int64_t(max_hp) + n);
-    hp = saturated(std::int64_t(hp) + n);
+    max_hp = Utils::saturate(std::int64_t(max_hp) + n);
+    hp = Utils::saturate(std::int64_t(hp) + n);
     if (!is_player) return;
     if (playerOnMap()) VPrompt::send_to_char_gb("[ " + std::to_string(hp) + "/" + std::to_string(max_hp) + " HP ]");
     tellHpBar();
 }
 
 void CharacterData::increase_max_mv(std::int32_t n) {
-    max_en = saturated(std::int64_t(max_en) + n);
-    en = saturated(std::int64_t(en) + n);
+    max_en = Utils::saturate(std::int64_t(max_en) + n);
+    en = Utils::saturate(std::int64_t(en) + n);
     if (!is_player) return;
     if (playerOnMap()) VPrompt::send_to_char_gb("[ " + std::to_string(en) + "/" + std::to_string(max_en) + " EN ]");
     if (auto pc = Player::state().charData) pc->reset_mv();
@@ -79,12 +77,12 @@ void CharacterData::increase_max_mv(std::int32_t n) {
 
 void CharacterData::increase_mv(std::int32_t n) {
     const std::int64_t cap = std::int64_t(max_en) - shd_en;
-    en = saturated(std::min<std::int64_t>(std::int64_t(en) + n, cap));
+    en = Utils::saturate(std::min<std::int64_t>(std::int64_t(en) + n, cap));
     tellMvBar();
 }
 
 void CharacterData::decrease_mv(std::int32_t n) {
-    en = saturated(std::max<std::int64_t>(std::int64_t(en) - n, MIN_EN));
+    en = Utils::saturate(std::max<std::int64_t>(std::int64_t(en) - n, MIN_EN));
     tellMvBar();
 }
 
@@ -97,14 +95,14 @@ std::int32_t CharacterData::encumbrance() const {
         if (obj->hasStatistic("Encumbrance")) sum += Statistic::wholeOf(obj->getStatisticValue("Encumbrance"));
         return false;
     });
-    return saturated(sum);
+    return Utils::saturate(sum);
 }
 
 void CharacterData::reset_mv() {
     if (!is_player) return;
     shd_en = encumbrance();
     const std::int64_t cap = std::int64_t(max_en) - shd_en;
-    if (cap < en) en = saturated(cap);
+    if (cap < en) en = Utils::saturate(cap);
     tellMvBar();
 }
 
@@ -115,7 +113,7 @@ void CharacterData::reset_ac() {
         if (obj->hasStatistic("AC")) sum += Statistic::wholeOf(obj->getStatisticValue("AC"));
         return false;
     });
-    armor = saturated(sum);
+    armor = Utils::saturate(sum);
 }
 
 bool CharacterData::is_wearing_slot(const std::string& slot) const { return wearing_on_slot(slot) != nullptr; }

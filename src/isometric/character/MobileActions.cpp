@@ -1,5 +1,6 @@
 // `Mobile`: its actions (walking, closing in to strike, shooting, damage and stun).
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorInternal.h"
 #include "isometric/actor/VActorType.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/AIHandler.h"
@@ -36,7 +37,7 @@ double currentTileDepth() {
     auto m = MapNode::state().currentMap;
     return m ? m->tileDepth : 0;
 }
-double radiusOf(const VActor& a) { return a.bounding_cyl && a.bounding_cyl->base ? a.bounding_cyl->base->radius : 0; }
+using vactor_detail::baseRadius;
 
 }  // namespace
 
@@ -58,8 +59,7 @@ void Mobile::thinkEvent(const std::string& event) {
 }
 
 bool Mobile::inReach(const VActor& m, const VActor& t) {
-    const double d =
-        std::max(0.0, std::hypot(m.gx - t.gx, m.gy - t.gy) - (0.6 * radiusOf(t) + 0.6 * radiusOf(m)));
+    const double d = std::max(0.0, std::hypot(m.gx - t.gx, m.gy - t.gy) - (0.6 * baseRadius(t) + 0.6 * baseRadius(m)));
     return currentTileSize() * 0.375 > d && currentTileDepth() * 0.375 >= std::abs(m.gz - t.gz);
 }
 

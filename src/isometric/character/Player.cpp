@@ -1,5 +1,6 @@
 #include "isometric/character/Player.h"
 
+#include "com/quorbel/utils/Utils.h"
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VAStateLibrary.h"
 #include "isometric/actor/VActor.h"
@@ -27,6 +28,7 @@
 void registerInventory(platform::core::ClassBuilder<Player>& c);
 void registerStates(platform::core::ClassBuilder<Player>& c);
 void registerLantern(platform::core::ClassBuilder<Player>& c);
+using com::quorbel::utils::Utils;
 using platform::core::Dynamic;
 using platform::core::truncTo;
 
@@ -38,9 +40,6 @@ Player::State& Player::state() {
 void Player::resetStatics() { state() = State{}; }
 
 namespace {
-std::int32_t saturated(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The experience and gold lines need the player's actor on the map.
 bool onMap() {
@@ -120,8 +119,8 @@ void Player::clear() {
 void Player::gainExperience(std::int32_t amount) {
     const auto& pc = state().charData;
     if (!pc) return;
-    pc->experience = saturated(std::int64_t(pc->experience) + amount);
-    pc->earned_exp = saturated(std::int64_t(pc->earned_exp) + amount);
+    pc->experience = Utils::saturate(std::int64_t(pc->experience) + amount);
+    pc->earned_exp = Utils::saturate(std::int64_t(pc->earned_exp) + amount);
     if (!onMap()) return;
     VLabel::exp_message(state().vactor->owner.lock(), amount);
     VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(pc->experience) + " EXP ]");
@@ -150,13 +149,13 @@ void Player::gainExperienceFromMobile(const std::shared_ptr<Mobile>& mobile) {
 void Player::loseExperience(std::int32_t amount) {
     const auto& pc = state().charData;
     if (!pc) return;
-    pc->experience = saturated(std::int64_t(pc->experience) - amount);
+    pc->experience = Utils::saturate(std::int64_t(pc->experience) - amount);
     if (onMap()) VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(pc->experience) + " EXP ]");
 }
 
 void Player::addGold(std::int32_t amount) {
     auto& s = state();
-    s.gold = saturated(std::int64_t(s.gold) + amount);
+    s.gold = Utils::saturate(std::int64_t(s.gold) + amount);
     if (onMap()) VPrompt::send_to_char_gb("[ " + VStringUtils::numberComma(s.gold) + " Au ]");
 }
 

@@ -169,7 +169,7 @@ T* objectArg(platform::core::DynamicArray& args, std::size_t i) {
     return i < args.size() ? dynamic_cast<T*>(args[i].objectPointer()) : nullptr;
 }
 // Argument i as a number, 0 when missing or null.
-inline double numberArg(platform::core::DynamicArray& args, std::size_t i) {
+inline double numberArg(const platform::core::DynamicArray& args, std::size_t i) {
     return i < args.size() ? args[i].numberOrZero() : 0.0;
 }
 

@@ -1,5 +1,6 @@
 #include "isometric/geom/ClipManager.h"
 
+#include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoLink.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -296,7 +297,7 @@ ClipVertexPtr vertexArg(const DynamicArray& args, std::size_t i, const char* op)
     return v;
 }
 
-double num(const DynamicArray& args, std::size_t i) { return i < args.size() ? args[i].numberOrZero() : 0.0; }
+using isometric_fields::numberArg;
 
 // A list of polygons by name; any entry that is not a polygon refuses the whole list.
 bool polygonsArg(const DynamicArray& args, std::size_t i, const char* op, std::vector<ClipPolygon>& out) {
@@ -400,13 +401,13 @@ ORVINT_REGISTER_STATICS(ClipManager, "ClipManager") {
     c.rawStaticMethod("insideEdge2", [](DynamicArray& args) {
         auto a = vertexArg(args, 2, "insideEdge2");
         auto b = a ? vertexArg(args, 3, "insideEdge2") : nullptr;
-        return Dynamic(b ? ClipManager::insideEdge2(num(args, 0), num(args, 1), *a, *b) : false);
+        return Dynamic(b ? ClipManager::insideEdge2(numberArg(args, 0), numberArg(args, 1), *a, *b) : false);
     });
     c.staticMethod("insideEdge3", &ClipManager::insideEdge3);
     c.rawStaticMethod("pointInClipPolygon", [](DynamicArray& args) {
         ClipPolygon p;
         if (!polygonArg(args, 2, "pointInClipPolygon", p)) return Dynamic(false);
-        return Dynamic(ClipManager::pointInClipPolygon(num(args, 0), num(args, 1), p));
+        return Dynamic(ClipManager::pointInClipPolygon(numberArg(args, 0), numberArg(args, 1), p));
     });
     c.rawStaticMethod("vertexTest", [](DynamicArray& args) {
         ClipPolygon p, q;
@@ -461,7 +462,7 @@ ORVINT_REGISTER_STATICS(ClipManager, "ClipManager") {
     c.rawStaticMethod("tinyAngleTest", [](DynamicArray& args) {
         ClipPolygon p;
         if (!polygonArg(args, 0, "tinyAngleTest", p)) return Dynamic(false);
-        return Dynamic(ClipManager::tinyAngleTest(p, num(args, 1)));
+        return Dynamic(ClipManager::tinyAngleTest(p, numberArg(args, 1)));
     });
     c.staticMethod("quadrilateral", &ClipManager::quadrilateral);
     c.staticMethod("clipQuadHexagon", &ClipManager::clipQuadHexagon);

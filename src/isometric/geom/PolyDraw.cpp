@@ -1,5 +1,6 @@
 #include "isometric/geom/PolyDraw.h"
 
+#include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -19,7 +20,7 @@ using platform::display::Shape;
 
 namespace {
 
-constexpr const char* CLASS = "PolyDraw";
+constexpr const char* POLY_DRAW_CLASS = "PolyDraw";
 
 double unitAlpha(double a) { return a > 1 ? 1.0 : (a > 0 ? a : 0.0); }
 std::uint32_t rgb(std::int32_t colour) { return std::uint32_t(colour) & 0xFFFFFFu; }
@@ -28,7 +29,8 @@ std::uint32_t rgb(std::int32_t colour) { return std::uint32_t(colour) & 0xFFFFFF
 bool finite(const char* op, std::initializer_list<double> values) {
     for (double v : values) {
         if (!std::isfinite(v)) {
-            TRACE_CLASS(CLASS, std::string(op) + ": a coordinate, size or thickness is not a finite number; nothing drawn");
+            TRACE_CLASS(POLY_DRAW_CLASS,
+                        std::string(op) + ": a coordinate, size or thickness is not a finite number; nothing drawn");
             return false;
         }
     }
@@ -167,10 +169,10 @@ using platform::core::DynamicArray;
 // Argument 0 of a figure by name: a bitmap, or null (traced) for anything else.
 PolyDraw::BitmapPtr bitmapArg(DynamicArray& args, const char* op) {
     auto b = args.empty() ? nullptr : args[0].getObjectAs<BitmapData>();
-    if (!b) TRACE_CLASS(CLASS, std::string(op) + ": argument 1 is not a bitmap; nothing drawn");
+    if (!b) TRACE_CLASS(POLY_DRAW_CLASS, std::string(op) + ": argument 1 is not a bitmap; nothing drawn");
     return b;
 }
-double num(const DynamicArray& args, std::size_t i) { return i < args.size() ? args[i].numberOrZero() : 0.0; }
+using isometric_fields::numberArg;
 std::int32_t colourArg(const DynamicArray& args, std::size_t i) {
     return i < args.size() ? platform::core::fromDynamic<std::int32_t>(args[i]) : 0;
 }
@@ -188,32 +190,36 @@ ORVINT_REGISTER_STATICS(PolyDraw, "PolyDraw") {
         .staticField("shape", &s.shape);
     c.rawStaticMethod("fillRectangle", [](DynamicArray& a) {
         if (auto b = bitmapArg(a, "fillRectangle")) {
-            PolyDraw::fillRectangle(b, num(a, 1), num(a, 2), num(a, 3), num(a, 4), colourArg(a, 5), num(a, 6));
+            PolyDraw::fillRectangle(b, numberArg(a, 1), numberArg(a, 2), numberArg(a, 3), numberArg(a, 4),
+                                    colourArg(a, 5), numberArg(a, 6));
         }
         return Dynamic();
     });
     c.rawStaticMethod("drawRectangle", [](DynamicArray& a) {
         if (auto b = bitmapArg(a, "drawRectangle")) {
-            PolyDraw::drawRectangle(b, num(a, 1), num(a, 2), num(a, 3), num(a, 4), colourArg(a, 5), num(a, 6),
-                                    num(a, 7));
+            PolyDraw::drawRectangle(b, numberArg(a, 1), numberArg(a, 2), numberArg(a, 3), numberArg(a, 4),
+                                    colourArg(a, 5), numberArg(a, 6), numberArg(a, 7));
         }
         return Dynamic();
     });
     c.rawStaticMethod("drawLine", [](DynamicArray& a) {
         if (auto b = bitmapArg(a, "drawLine")) {
-            PolyDraw::drawLine(b, num(a, 1), num(a, 2), num(a, 3), num(a, 4), colourArg(a, 5), num(a, 6), num(a, 7));
+            PolyDraw::drawLine(b, numberArg(a, 1), numberArg(a, 2), numberArg(a, 3), numberArg(a, 4), colourArg(a, 5),
+                               numberArg(a, 6), numberArg(a, 7));
         }
         return Dynamic();
     });
     c.rawStaticMethod("drawCircle", [](DynamicArray& a) {
         if (auto b = bitmapArg(a, "drawCircle")) {
-            PolyDraw::drawCircle(b, num(a, 1), num(a, 2), num(a, 3), colourArg(a, 4), num(a, 5), num(a, 6));
+            PolyDraw::drawCircle(b, numberArg(a, 1), numberArg(a, 2), numberArg(a, 3), colourArg(a, 4), numberArg(a, 5),
+                                 numberArg(a, 6));
         }
         return Dynamic();
     });
     c.rawStaticMethod("fillCircle", [](DynamicArray& a) {
         if (auto b = bitmapArg(a, "fillCircle")) {
-            PolyDraw::fillCircle(b, num(a, 1), num(a, 2), num(a, 3), colourArg(a, 4), num(a, 5));
+            PolyDraw::fillCircle(b, numberArg(a, 1), numberArg(a, 2), numberArg(a, 3), colourArg(a, 4),
+                                 numberArg(a, 5));
         }
         return Dynamic();
     });
@@ -221,8 +227,9 @@ ORVINT_REGISTER_STATICS(PolyDraw, "PolyDraw") {
         // Null is a bitmap the polygon accepts and refuses at its end; another class is not.
         const Dynamic target = a.empty() ? Dynamic() : a[0];
         auto b = target.getObjectAs<BitmapData>();
-        if (!target.isNull() && !b) TRACE_CLASS(CLASS, "beginPolygon: argument 1 is not a bitmap; taken as none");
-        PolyDraw::beginPolygon(b, colourArg(a, 1), num(a, 2));
+        if (!target.isNull() && !b)
+            TRACE_CLASS(POLY_DRAW_CLASS, "beginPolygon: argument 1 is not a bitmap; taken as none");
+        PolyDraw::beginPolygon(b, colourArg(a, 1), numberArg(a, 2));
         return Dynamic();
     });
     c.staticMethod("addPolygonPoint", &PolyDraw::addPolygonPoint)

@@ -20,13 +20,14 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "IsometricActor";
+constexpr const char* ISOMETRIC_ACTOR_LIGHTING_CLASS = "IsometricActor";
 // A slot list grows to take a written slot, up to this many entries: a stray plane from a script
 // must not allocate without bound.
 constexpr std::int64_t MAX_SLOT = 1 << 16;
 
-std::int64_t slotOf(std::int32_t plane, std::int32_t direction) {
-    return std::int64_t(plane) * IsometricLight::NUM_DIRS + direction;
+// A slot for the readers, which take an int: out of range either way it finds no entry.
+std::int32_t clampedSlot(std::int32_t plane, std::int32_t direction) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(IsometricLight::slotOf(plane, direction), -1, MAX_SLOT));
 }
 
 template <class T>
@@ -39,8 +40,9 @@ template <class T>
 bool makeRoom(std::optional<std::vector<T>>& list, std::int64_t slot, const char* operation) {
     if (slot < 0) return false;
     if (slot >= MAX_SLOT) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": slot " + std::to_string(slot) + " is outside 0.." +
-                               std::to_string(MAX_SLOT - 1) + "; nothing is stored");
+        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS, std::string(operation) + ": slot " + std::to_string(slot) +
+                                                        " is outside 0.." + std::to_string(MAX_SLOT - 1) +
+                                                        "; nothing is stored");
         return false;
     }
     if (!list) list.emplace();
@@ -82,8 +84,7 @@ bool removeFirst(LightList& list, const Actor* actor) {
 // ---- light slots ----
 
 double IsometricActor::getLightOpacity(const ActorPtr& actor, std::int32_t plane, std::int32_t direction) {
-    return getLightOpacity2(actor, static_cast<std::int32_t>(std::clamp<std::int64_t>(slotOf(plane, direction), -1,
-                                                                                       MAX_SLOT)));
+    return getLightOpacity2(actor, clampedSlot(plane, direction));
 }
 
 double IsometricActor::getLightOpacity2(const ActorPtr& actor, std::int32_t slot) {
@@ -93,14 +94,13 @@ double IsometricActor::getLightOpacity2(const ActorPtr& actor, std::int32_t slot
 
 void IsometricActor::setLightOpacity(const ActorPtr& actor, std::int32_t plane, std::int32_t direction, double value) {
     if (!present(actor, "setLightOpacity")) return;
-    const std::int64_t slot = slotOf(plane, direction);
+    const std::int64_t slot = IsometricLight::slotOf(plane, direction);
     if (makeRoom(actor->lightOpacity, slot, "setLightOpacity")) (*actor->lightOpacity)[std::size_t(slot)] = value;
 }
 
 IsometricActor::ActorPtr IsometricActor::getLightActor(const ActorPtr& actor, std::int32_t plane,
                                                        std::int32_t direction) {
-    return getLightActor2(actor,
-                          static_cast<std::int32_t>(std::clamp<std::int64_t>(slotOf(plane, direction), -1, MAX_SLOT)));
+    return getLightActor2(actor, clampedSlot(plane, direction));
 }
 
 IsometricActor::ActorPtr IsometricActor::getLightActor2(const ActorPtr& actor, std::int32_t slot) {
@@ -110,8 +110,7 @@ IsometricActor::ActorPtr IsometricActor::getLightActor2(const ActorPtr& actor, s
 
 IsometricActor::BitmapPtr IsometricActor::getLightImage(const ActorPtr& actor, std::int32_t plane,
                                                         std::int32_t direction) {
-    return getLightImage2(actor,
-                          static_cast<std::int32_t>(std::clamp<std::int64_t>(slotOf(plane, direction), -1, MAX_SLOT)));
+    return getLightImage2(actor, clampedSlot(plane, direction));
 }
 
 IsometricActor::BitmapPtr IsometricActor::getLightImage2(const ActorPtr& actor, std::int32_t slot) {
@@ -152,7 +151,8 @@ bool IsometricActor::isLit(const ActorPtr& actor) {
 bool IsometricActor::setLightBoolean(const ActorPtr& actor, std::int32_t plane) {
     if (!present(actor, "setLightBoolean")) return false;
     bool lit = false;
-    for (std::int64_t slot = slotOf(plane, 0); slot < slotOf(plane, 0) + IsometricLight::NUM_DIRS && !lit; ++slot) {
+    const std::int64_t first = IsometricLight::slotOf(plane, 0);
+    for (std::int64_t slot = first; slot < first + IsometricLight::NUM_DIRS && !lit; ++slot) {
         lit = (inList(actor->lightActor, slot) && !(*actor->lightActor)[std::size_t(slot)].expired()) ||
               (inList(actor->lightImage, slot) && (*actor->lightImage)[std::size_t(slot)]);
     }
@@ -171,7 +171,8 @@ void IsometricActor::setLightOpacityA(const ActorPtr& actor, double value) {
     if (!present(actor, "setLightOpacityA")) return;
     auto owner = actor->owner.lock();
     if (!owner) {
-        TRACE_CLASS(CLASS, "setLightOpacityA: " + actor->toString() + " shows no actor's light; nothing done");
+        TRACE_CLASS(ISOMETRIC_ACTOR_LIGHTING_CLASS,
+                    "setLightOpacityA: " + actor->toString() + " shows no actor's light; nothing done");
         return;
     }
     const double levels = owner->lightLevels;
@@ -189,14 +190,16 @@ void IsometricActor::setLightActor(const ActorPtr& actor, const ActorTypePtr& ty
         IsoErrors::report("IA40", "setLightActor: " + actor->toString() + " uses raw image files");
         return;
     }
-    const std::int64_t slot = slotOf(plane, direction);
+    const std::int64_t slot = IsometricLight::slotOf(plane, direction);
     // Checked before anything is made: an actor made for a slot that cannot hold it would live
     // on, drawn by nobody and recycled by nobody.
     if (!type || slot < 0 || slot >= MAX_SLOT) {
-        TRACE_CLASS(CLASS, "setLightActor: " + std::string(type ? "slot " + std::to_string(slot) + " is outside 0.." +
-                                                                      std::to_string(MAX_SLOT - 1)
-                                                                : "no actor type") +
-                               "; nothing done");
+        TRACE_CLASS(
+            ISOMETRIC_ACTOR_LIGHTING_CLASS,
+            "setLightActor: " +
+                std::string(type ? "slot " + std::to_string(slot) + " is outside 0.." + std::to_string(MAX_SLOT - 1)
+                                 : "no actor type") +
+                "; nothing done");
         return;
     }
     if (auto old = getLightActor2(actor, static_cast<std::int32_t>(slot))) Script::recycleActor(old);
@@ -212,7 +215,7 @@ void IsometricActor::setLightActor(const ActorPtr& actor, const ActorTypePtr& ty
 
 void IsometricActor::deleteLightActor(const ActorPtr& actor, std::int32_t plane, std::int32_t direction) {
     if (!present(actor, "deleteLightActor")) return;
-    const std::int64_t slot = slotOf(plane, direction);
+    const std::int64_t slot = IsometricLight::slotOf(plane, direction);
     if (inList(actor->lightActor, slot)) {
         auto& entry = (*actor->lightActor)[std::size_t(slot)];
         if (auto light = entry.lock()) {
@@ -249,7 +252,7 @@ void IsometricActor::setLightImage(const ActorPtr& actor, const std::string& nam
         IsoErrors::report("IA41", "setLightImage: null image \"" + actor->toString() + "\".");
         return;
     }
-    const std::int64_t slot = slotOf(plane, direction);
+    const std::int64_t slot = IsometricLight::slotOf(plane, direction);
     if (makeRoom(actor->lightImage, slot, "setLightImage")) (*actor->lightImage)[std::size_t(slot)] = image;
     setLightBooleans(actor);
 }

@@ -16,7 +16,7 @@ using platform::core::Dynamic;
 
 namespace {
 
-constexpr const char* CLASS = "IsometricLight";
+constexpr const char* ISOMETRIC_LIGHT_CLASS = "IsometricLight";
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void IsometricLight::resetLightSystem() {
 
 void IsometricLight::resetLights(const ActorPtr& actor) {
     if (!actor) {
-        TRACE_CLASS(CLASS, "resetLights: no actor; nothing done");
+        TRACE_CLASS(ISOMETRIC_LIGHT_CLASS, "resetLights: no actor; nothing done");
         return;
     }
     for (std::int32_t plane = 0; plane < NUM_PLANES; ++plane) {
@@ -89,16 +89,16 @@ void IsometricLight::forceLightUpdate() {
 
 namespace {
 
-using Mode = void (*)(const IsometricLight::ActorPtr&);
-constexpr Mode MODES[] = {&IsometricLight::illuminateActor0, &IsometricLight::illuminateActor1,
-                          &IsometricLight::illuminateActor2, &IsometricLight::illuminateActor3,
-                          &IsometricLight::illuminateActor4, &IsometricLight::illuminateActor5,
-                          &IsometricLight::illuminateActor6};
+using LightMode = void (*)(const IsometricLight::ActorPtr&);
+constexpr LightMode LIGHT_MODES[] = {&IsometricLight::illuminateActor0, &IsometricLight::illuminateActor1,
+                                     &IsometricLight::illuminateActor2, &IsometricLight::illuminateActor3,
+                                     &IsometricLight::illuminateActor4, &IsometricLight::illuminateActor5,
+                                     &IsometricLight::illuminateActor6};
 
 // The mode's operation, or null after reporting the invalid mode under `code`.
-Mode modeOf(const Actor& actor, const char* code) {
+LightMode modeOf(const Actor& actor, const char* code) {
     const std::int32_t mode = actor.illuminableType;
-    if (mode >= 0 && mode < std::int32_t(std::size(MODES))) return MODES[mode];
+    if (mode >= 0 && mode < std::int32_t(std::size(LIGHT_MODES))) return LIGHT_MODES[mode];
     IsoErrors::report(code, "Actor " + actor.toString() + " is set as illuminable, but mode is invalid: " +
                                            std::to_string(mode));
     return nullptr;
@@ -111,16 +111,16 @@ void IsometricLight::doLightUpdate() {
     for (std::size_t k = 0; k < list.size(); ++k) {
         const auto actor = list[k].lock();
         if (!actor) continue;
-        if (Mode mode = modeOf(*actor, "IL05")) mode(actor);
+        if (LightMode mode = modeOf(*actor, "IL05")) mode(actor);
     }
 }
 
 void IsometricLight::doOneLightUpdate(const ActorPtr& actor) {
     if (!actor) {
-        TRACE_CLASS(CLASS, "doOneLightUpdate: no actor; nothing done");
+        TRACE_CLASS(ISOMETRIC_LIGHT_CLASS, "doOneLightUpdate: no actor; nothing done");
         return;
     }
-    if (Mode mode = modeOf(*actor, "IL02")) mode(actor);
+    if (LightMode mode = modeOf(*actor, "IL02")) mode(actor);
 }
 
 // ---- registration by name ----

@@ -32,6 +32,10 @@ public:
     static constexpr std::int32_t DIR_K = 4;
     static constexpr std::int32_t DIR_F = 5;
     static constexpr std::int32_t NUM_DIRS = 6;
+    // The slot of a plane and a direction; wide, so a stray plane from a script cannot overflow.
+    static constexpr std::int64_t slotOf(std::int32_t plane, std::int32_t direction) {
+        return std::int64_t(plane) * NUM_DIRS + direction;
+    }
 
     // One light source's values for one recomputation, read once per source rather than once per
     // sample point.

@@ -27,7 +27,7 @@ using Source = IsometricLight::Source;
 
 namespace {
 
-constexpr const char* CLASS = "IsometricLight";
+constexpr const char* ISOMETRIC_LIGHT_MODES_CLASS = "IsometricLight";
 
 // ---- side, direction and spot tests ----
 
@@ -115,7 +115,7 @@ Point3 lightPointOf(const ActorPtr& a) {
 
 bool bothThere(const ActorPtr& actor, const ActorPtr& light, const char* operation) {
     if (actor && light) return true;
-    TRACE_CLASS(CLASS, std::string(operation) + ": needs an actor and a light; false");
+    TRACE_CLASS(ISOMETRIC_LIGHT_MODES_CLASS, std::string(operation) + ": needs an actor and a light; false");
     return false;
 }
 
@@ -241,11 +241,9 @@ bool slotFilled(const Actor& a, std::int64_t slot) {
            (a.lightImage && i < a.lightImage->size() && (*a.lightImage)[i]);
 }
 
-std::int64_t slotOf(std::int32_t plane, std::int32_t dir) { return std::int64_t(plane) * IsometricLight::NUM_DIRS + dir; }
-
 bool litOrReport(const ActorPtr& actor, const char* code, const char* operation) {
     if (!actor) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": no actor; nothing done");
+        TRACE_CLASS(ISOMETRIC_LIGHT_MODES_CLASS, std::string(operation) + ": no actor; nothing done");
         return false;
     }
     if (IsometricActor::isLit(actor)) return true;
@@ -265,7 +263,7 @@ void directionImages(const ActorPtr& actor, bool shifted) {
         const Point3 base = samplePoint(a, plane);
         for (std::size_t j = 0; j < s.dirs0.size(); ++j) {
             const std::int32_t dir = s.dirs0[j];
-            if (!slotFilled(*actor, slotOf(plane, dir))) continue;
+            if (!slotFilled(*actor, IsometricLight::slotOf(plane, dir))) continue;
             Point3 p = base;
             if (shifted) {
                 const std::size_t k = std::size_t(plane) * 5 + j;
@@ -351,7 +349,7 @@ void IsometricLight::illuminateActor1(const ActorPtr& actor) {
         bool shared = false;
         for (std::size_t j = 0; j < s.dirs1.size(); ++j) {
             const std::int32_t dir = s.dirs1[j];
-            if (!slotFilled(*actor, slotOf(plane, dir))) continue;
+            if (!slotFilled(*actor, IsometricLight::slotOf(plane, dir))) continue;
             const bool anySide = dir == DIR_F || dir == DIR_K;
             double v = sharedValue;
             if (!(anySide && shared)) {

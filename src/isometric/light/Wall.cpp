@@ -6,6 +6,7 @@
 #include "isometric/geom/IsometricUtils.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/WallFace.h"
+#include "isometric/light/WallGeometry.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Subsector.h"
@@ -39,15 +40,9 @@ Wall::Wall(const std::shared_ptr<Sector>& sector)
 
 // ---- the parameter solve ----
 
-namespace {
-
-double det3(const double a[3], const double b[3], const double c[3]) {
-    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
-}
-
-double norm3(const double a[3]) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
-
-}  // namespace
+using wall_geometry::corner;
+using wall_geometry::det3;
+using wall_geometry::norm3;
 
 void Wall::parameterSolve(const double a0[3], const double a1[3], const double a3[3], const double p[3], double& s,
                           double& t) {
@@ -91,14 +86,6 @@ namespace {
 // The far point the viewer looks from, toward the origin.
 constexpr double FAR_VIEWER = 16777216.0;
 constexpr double PARAM_MIN_START = 32786.0;
-
-// Corner k of a wall plane, or false when the plane has fewer corners (a plane by name).
-bool corner(const WallPlane& plane, std::size_t k, double out[3]) {
-    if (k >= plane.vertices.size()) return false;
-    const auto& v = plane.vertices[k];
-    out[0] = v.x, out[1] = v.y, out[2] = v.z;
-    return true;
-}
 
 std::shared_ptr<TilePlane> tilePlaneOf(const WallPlane& plane) {
     return plane.tilePlane ? plane.tilePlane->index : nullptr;

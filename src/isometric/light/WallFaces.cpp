@@ -11,21 +11,17 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
+#include "isometric/light/WallGeometry.h"
 #include "isometric/map/WallPlane.h"
 
 #include <algorithm>
 #include <cmath>
 
+using wall_geometry::corner;
+
 namespace {
 
 constexpr double PARAM_START = 32786.0;
-
-bool corner(const WallPlane& plane, std::size_t k, double out[3]) {
-    if (k >= plane.vertices.size()) return false;
-    const auto& v = plane.vertices[k];
-    out[0] = v.x, out[1] = v.y, out[2] = v.z;
-    return true;
-}
 
 struct Screen {
     std::int32_t ox, oy;

@@ -13,6 +13,7 @@
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
 #include "isometric/light/WallFace.h"
+#include "isometric/light/WallGeometry.h"
 #include "isometric/map/WallPlane.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ bool Wall::facesLight(const VLight& light) const {
 // so that each copy's shadows are there for as many new ones. What is left over goes blank into
 // pools that outlive the re-cast (Wall.State): a wall that loses a light or a shadow as a light
 // moves hands it to the next that gains one, in this frame or a later one. Main thread only.
+
+using wall_geometry::det3;
 
 namespace {
 
@@ -229,10 +232,6 @@ double Wall::computeAverageLight() {
 namespace {
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-double det3(const double a[3], const double b[3], const double c[3]) {
-    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
-}
 
 // The repair neighbours of each corner, in the order they are tried.
 constexpr int NEIGHBOURS[4][2] = {{1, 3}, {0, 2}, {1, 3}, {2, 0}};

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 namespace {
-struct Cell {
+struct SightCell {
     std::int32_t r, c, l;
 };
 
@@ -36,7 +36,7 @@ void appendWindow(MapNode& m, std::int64_t g, const char* op, Value&& value) {
         return;
     }
     const std::int64_t plane = std::int64_t(m.width) * m.height;
-    const Cell at{std::int32_t((g % plane) / m.width), std::int32_t(g % m.width), std::int32_t(g / plane)};
+    const SightCell at{std::int32_t((g % plane) / m.width), std::int32_t(g % m.width), std::int32_t(g / plane)};
     if (!IsometricFloor::getFloor(at.r, at.c, at.l) && !IsometricFloor::getWall(at.r, at.c, at.l)) return;
     // Made on first use: one empty list per cell index.
     if (m.sightData.size() != std::size_t(count)) m.sightData.assign(std::size_t(count), {});
@@ -46,7 +46,7 @@ void appendWindow(MapNode& m, std::int64_t g, const char* op, Value&& value) {
     for (std::int32_t dl = -reach; dl <= reach; ++dl) {
         for (std::int32_t dr = -reach; dr <= reach; ++dr) {
             for (std::int32_t dc = -reach; dc <= reach; ++dc) {
-                const Cell to{at.r + dr, at.c + dc, at.l + dl};
+                const SightCell to{at.r + dr, at.c + dc, at.l + dl};
                 const bool inside =
                     to.l >= 0 && to.l < m.depth && to.r >= 0 && to.r < m.height && to.c >= 0 && to.c < m.width;
                 entry.push_back(inside ? value(at, to) : 0);
@@ -55,7 +55,7 @@ void appendWindow(MapNode& m, std::int64_t g, const char* op, Value&& value) {
     }
 }
 
-bool floorOrWall(const Cell& c) {
+bool floorOrWall(const SightCell& c) {
     return IsometricFloor::getFloor(c.r, c.c, c.l) || IsometricFloor::getWall(c.r, c.c, c.l);
 }
 }  // namespace
@@ -72,7 +72,7 @@ void MapNode::loadSightMap1() {
 
 void MapNode::loadSightMap2(std::int64_t g) {
     const double ts = tileSize, td = tileDepth;
-    appendWindow(*this, g, "loadSightMap2", [&](const Cell& from, const Cell& to) {
+    appendWindow(*this, g, "loadSightMap2", [&](const SightCell& from, const SightCell& to) {
         const bool clear = IsometricUtils::rayCastXYZ2((from.c + 0.5) * ts, (from.r + 0.5) * ts, (from.l + 0.5) * td,
                                                        (to.c + 0.5) * ts, (to.r + 0.5) * ts, (to.l + 0.5) * td);
         return clear ? 1 : 0;
@@ -80,7 +80,7 @@ void MapNode::loadSightMap2(std::int64_t g) {
 }
 
 void MapNode::loadSightMap2B(std::int64_t g) {
-    appendWindow(*this, g, "loadSightMap2B", [&](const Cell&, const Cell& to) {
+    appendWindow(*this, g, "loadSightMap2B", [&](const SightCell&, const SightCell& to) {
         if (!floorOrWall(to)) return 0;
         const std::int32_t v = rIndex >= 0 && std::size_t(rIndex) < importMap.size() ? importMap[std::size_t(rIndex)] : 0;
         if (rIndex < INT32_MAX) ++rIndex;

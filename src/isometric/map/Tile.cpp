@@ -9,6 +9,7 @@
 #include "isometric/map/SpritePlane.h"
 #include "isometric/map/TilePlane.h"
 #include "isometric/map/Tileset.h"
+#include "isometric/ui/VStringUtils.h"
 #include "isometric/world/VObjectData.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/display/BitmapData.h"
@@ -18,8 +19,6 @@
 using platform::display::BitmapData;
 
 namespace {
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
 std::shared_ptr<BitmapData> planeImage(const std::shared_ptr<TilePlane>& plane, std::int32_t index) {
     if (!plane || index < 0 || static_cast<std::size_t>(index) >= plane->images.size()) return nullptr;
     const auto& r = plane->images[static_cast<std::size_t>(index)];
@@ -38,8 +37,8 @@ void Tile::setAsset(const std::string& assetName) {
     }
     asset = ResourceHandler::getMetaActor(assetName);
     if (!asset) {
-        IsoErrors::report("TI00", "No asset with name " + quoted(assetName) +
-                                                 " in tile declaration ID=" + std::to_string(id) + ".");
+        IsoErrors::report("TI00", "No asset with name " + VStringUtils::quoted(assetName) +
+                                      " in tile declaration ID=" + std::to_string(id) + ".");
     }
 }
 
@@ -48,8 +47,8 @@ void Tile::setMobileIndexData(const std::string& typeName) {
         mobileIndexData = std::move(found);
         return;
     }
-    IsoErrors::report("TI08", "No mobile index data with name " + quoted(typeName) +
-                                             " in tile declaration ID=" + std::to_string(id) + ".");
+    IsoErrors::report("TI08", "No mobile index data with name " + VStringUtils::quoted(typeName) +
+                                  " in tile declaration ID=" + std::to_string(id) + ".");
 }
 
 void Tile::setObjectIndexData(const std::string& typeName) {
@@ -57,8 +56,8 @@ void Tile::setObjectIndexData(const std::string& typeName) {
         objectIndexData = std::move(found);
         return;
     }
-    IsoErrors::report("TI09", "No object index data with name " + quoted(typeName) +
-                                             " in tile declaration ID=" + std::to_string(id) + ".");
+    IsoErrors::report("TI09", "No object index data with name " + VStringUtils::quoted(typeName) +
+                                  " in tile declaration ID=" + std::to_string(id) + ".");
 }
 
 void Tile::setPlane(std::shared_ptr<TilePlane>& slot, bool* omit, const std::string& planeName, const char* code) {
@@ -71,7 +70,7 @@ void Tile::setPlane(std::shared_ptr<TilePlane>& slot, bool* omit, const std::str
         slot = std::move(found);
         return;
     }
-    IsoErrors::report(code, "No tile plane with name " + quoted(planeName) + ".");
+    IsoErrors::report(code, "No tile plane with name " + VStringUtils::quoted(planeName) + ".");
 }
 
 void Tile::setXYPlane(const std::string& n) { setPlane(xyPlane, &xyPlaneOmit, n, "TI02"); }

@@ -7,6 +7,7 @@
 #include "isometric/map/VGraphIndex.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphStep.h"
+#include "isometric/ui/VStringUtils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -391,14 +392,13 @@ std::shared_ptr<VGraph> VGraphTools::createGraph(const std::string& name, bool f
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-std::string noGraph(const std::string& name) { return "No Graph " + quoted(name) + " defined."; }
+std::string noGraph(const std::string& name) { return "No Graph " + VStringUtils::quoted(name) + " defined."; }
 std::string noCell(const std::string& name, std::int32_t r, std::int32_t c) {
-    return "No node located at " + num(r) + "," + num(c) + " in Graph " + quoted(name) + ".";
+    return "No node located at " + num(r) + "," + num(c) + " in Graph " + VStringUtils::quoted(name) + ".";
 }
 std::string noLink(const std::string& name, std::int32_t r, std::int32_t c, std::int32_t r2, std::int32_t c2) {
-    return "No connection between nodes " + num(r) + "," + num(c) + " and  " + num(r2) + "," + num(c2) +
-           " in Graph " + quoted(name) + ".";
+    return "No connection between nodes " + num(r) + "," + num(c) + " and  " + num(r2) + "," + num(c2) + " in Graph " +
+           VStringUtils::quoted(name) + ".";
 }
 
 // The graph of that name, or null after reporting `code`.

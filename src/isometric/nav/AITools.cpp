@@ -5,6 +5,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
+#include "isometric/ui/VStringUtils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -20,19 +21,17 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-std::string num(std::int64_t v) { return std::to_string(v); }
+std::string intText(std::int64_t v) { return std::to_string(v); }
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
-std::string formA(const std::string& graph) { return "No Graph " + quoted(graph) + " defined."; }
+std::string formA(const std::string& graph) { return "No Graph " + VStringUtils::quoted(graph) + " defined."; }
 
 std::string formB(std::int32_t r, std::int32_t c, const std::string& graph) {
-    return "No node located at " + num(r) + "," + num(c) + " in Graph " + quoted(graph) + ".";
+    return "No node located at " + intText(r) + "," + intText(c) + " in Graph " + VStringUtils::quoted(graph) + ".";
 }
 
 std::string formC(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, const std::string& graph) {
-    return "No connection between nodes " + num(r1) + "," + num(c1) + " and  " + num(r2) + "," + num(c2) +
-           " in Graph " + quoted(graph) + ".";
+    return "No connection between nodes " + intText(r1) + "," + intText(c1) + " and  " + intText(r2) + "," +
+           intText(c2) + " in Graph " + VStringUtils::quoted(graph) + ".";
 }
 
 // A heap vector taken from a pool for one search and given back at its end, so that warm searches
@@ -169,12 +168,12 @@ void HashGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::
                         const std::string& name) {
     auto from = nodeAt(r1, c1);
     if (!from) {
-        TRACE_CLASS("HashGraph", "HashGraph.connect: no node at " + num(r1) + "," + num(c1) + ".");
+        TRACE_CLASS("HashGraph", "HashGraph.connect: no node at " + intText(r1) + "," + intText(c1) + ".");
         return;
     }
     auto to = nodeAt(r2, c2);
     if (!to) {
-        TRACE_CLASS("HashGraph", "HashGraph.connect: no node at " + num(r2) + "," + num(c2) + ".");
+        TRACE_CLASS("HashGraph", "HashGraph.connect: no node at " + intText(r2) + "," + intText(c2) + ".");
         return;
     }
     from->connections.push_back(std::make_shared<GraphConnection>(to, cost, name));
@@ -183,7 +182,7 @@ void HashGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::
 void HashGraph::disconnect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
     GraphNode* from = rawNodeAt(r1, c1);
     if (!from) {
-        TRACE_CLASS("HashGraph", "HashGraph.disconnect: no node at " + num(r1) + "," + num(c1) + ".");
+        TRACE_CLASS("HashGraph", "HashGraph.disconnect: no node at " + intText(r1) + "," + intText(c1) + ".");
         return;
     }
     from->deleteConnectionTo(r2, c2);
@@ -230,8 +229,8 @@ Dynamic HashGraph::toArray() const {
 void HashGraph::setNumBuckets(std::int32_t count) {
     // Past the bound a count from a script would only ask for gigabytes of empty buckets.
     if (count < 1 || count > MAX_BUCKETS) {
-        TRACE_CLASS("HashGraph", "HashGraph.numBuckets: " + num(count) + " buckets is not a count; kept " +
-                                     num(numBuckets) + ".");
+        TRACE_CLASS("HashGraph", "HashGraph.numBuckets: " + intText(count) + " buckets is not a count; kept " +
+                                     intText(numBuckets) + ".");
         return;
     }
     std::vector<std::shared_ptr<GraphNode>> all;
@@ -272,7 +271,7 @@ double AStar::costEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, st
     case 0: return 0;
     case -1: return static_cast<double>(std::max(std::llabs(dr), std::llabs(dc)));
     default:
-        TRACE_CLASS("AStar", "AStar.costEstimate: unsupported heuristic: " + num(norm) + ".");
+        TRACE_CLASS("AStar", "AStar.costEstimate: unsupported heuristic: " + intText(norm) + ".");
         return 0;
     }
 }
@@ -303,7 +302,7 @@ bool parentChainLoops(const GraphNode* node) {
 Dynamic pathOf(const GraphNode* node, bool relative) {
     DynamicArray out;
     if (node && parentChainLoops(node)) {
-        TRACE_CLASS("AStar", "AStar.pathToArray: the parent links of (" + num(node->r) + "," + num(node->c) +
+        TRACE_CLASS("AStar", "AStar.pathToArray: the parent links of (" + intText(node->r) + "," + intText(node->c) +
                                  ") run in a loop. Returning empty array.");
         return Dynamic::array();
     }
@@ -351,11 +350,13 @@ Dynamic AStar::bestPath(const std::shared_ptr<HashGraph>& graph, std::int32_t sr
     graph->resetAStar();
     const auto start = graph->nodeAt(sr, sc);
     if (!start) {
-        TRACE_CLASS("AStar", "Warning: There is no node at (" + num(sr) + "," + num(sc) + "). Returning empty array.");
+        TRACE_CLASS("AStar",
+                    "Warning: There is no node at (" + intText(sr) + "," + intText(sc) + "). Returning empty array.");
         return Dynamic::array();
     }
     if (!graph->rawNodeAt(gr, gc)) {
-        TRACE_CLASS("AStar", "Warning: There is no node at (" + num(gr) + "," + num(gc) + "). Returning empty array.");
+        TRACE_CLASS("AStar",
+                    "Warning: There is no node at (" + intText(gr) + "," + intText(gc) + "). Returning empty array.");
         return Dynamic::array();
     }
     const std::int32_t norm = graph->norm;
@@ -569,7 +570,7 @@ void AutoGraph::generateGraph(const std::string& name, bool diagonal) {
     const bool sized = sceneGrid(rows, columns, tw, th);
     AITools::createGraph(name, true);
     if (!sized) {
-        TRACE_CLASS("AutoGraph", "AutoGraph.generateGraph: bad tile size " + num(tw) + "x" + num(th) + ".");
+        TRACE_CLASS("AutoGraph", "AutoGraph.generateGraph: bad tile size " + intText(tw) + "x" + intText(th) + ".");
         return;
     }
     const auto solid = collisions(rows, columns);
@@ -607,7 +608,7 @@ void AutoGraph::generateGraph2(const std::string& name, double reach) {
     const bool sized = sceneGrid(rows, columns, tw, th);
     AITools::createGraph(name, true);
     if (!sized) {
-        TRACE_CLASS("AutoGraph", "AutoGraph.generateGraph2: bad tile size " + num(tw) + "x" + num(th) + ".");
+        TRACE_CLASS("AutoGraph", "AutoGraph.generateGraph2: bad tile size " + intText(tw) + "x" + intText(th) + ".");
         return;
     }
     const auto graph = AITools::getGraph(name);
@@ -737,7 +738,7 @@ void AITools::createGraph(const std::string& name, bool force) {
     auto& st = state();
     if (getGraph(name)) {
         if (!force) {
-            TRACE_CLASS("AITools", "AITools.createGraph: Cannot create AI Graph " + quoted(name) +
+            TRACE_CLASS("AITools", "AITools.createGraph: Cannot create AI Graph " + VStringUtils::quoted(name) +
                                        ". This map is already defined and creation was not forced.");
             return;
         }
@@ -746,7 +747,8 @@ void AITools::createGraph(const std::string& name, bool force) {
         if (at != st.graphs.end()) {
             st.graphs.erase(at);
         } else {
-            TRACE_CLASS("AITools", "AITools.createGraph: Old instance of AI Graph " + quoted(name) + " not removed.");
+            TRACE_CLASS("AITools", "AITools.createGraph: Old instance of AI Graph " + VStringUtils::quoted(name) +
+                                       " not removed.");
         }
         if (old) old->destroy();
     }
@@ -783,7 +785,8 @@ void AITools::deleteNode(const std::string& name, std::int32_t row, std::int32_t
     }
     auto node = graph->nodeAt(row, column);
     if (!node) {
-        TRACE_CLASS("AITools", "AITools.deleteNode: No node at row: " + num(row) + " col:" + num(column) + " defined.");
+        TRACE_CLASS("AITools",
+                    "AITools.deleteNode: No node at row: " + intText(row) + " col:" + intText(column) + " defined.");
         return;
     }
     node->destroy();
@@ -876,7 +879,8 @@ void AITools::primCopy(const std::string& sourceName, const std::string& newName
         return;
     }
     if (taken) {
-        TRACE_CLASS("AITools", "AITools.primCopy: Another graph is using the name " + quoted(newName) + ".");
+        TRACE_CLASS("AITools",
+                    "AITools.primCopy: Another graph is using the name " + VStringUtils::quoted(newName) + ".");
         return;
     }
     auto& st = state();

@@ -50,7 +50,7 @@ bool argumentsPresent(const char* op, const std::shared_ptr<GenGraph>& graph, co
 
 // Min-heap order on (f, order of first entry): the node a scan of the open list in insertion
 // order would pick, the first of the lowest f.
-bool later(const GAStar::HeapEntry& a, const GAStar::HeapEntry& b) {
+bool heapAfter(const GAStar::HeapEntry& a, const GAStar::HeapEntry& b) {
     return a.f > b.f || (a.f == b.f && a.order > b.order);
 }
 
@@ -106,7 +106,7 @@ GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_pt
         while (!heap.empty()) {
             const auto& top = heap.front();
             if (!top.node->searchClosed && top.version == top.node->searchVersion) break;
-            std::pop_heap(heap.begin(), heap.end(), later);
+            std::pop_heap(heap.begin(), heap.end(), heapAfter);
             heap.pop_back();
         }
         if (heap.empty()) return GAStep::Path(std::in_place);
@@ -121,7 +121,7 @@ GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_pt
             return GAStep::Path(std::in_place);
         }
         if (&current == goal.get()) return GAStar::pathToStepArray(goal);
-        std::pop_heap(heap.begin(), heap.end(), later);
+        std::pop_heap(heap.begin(), heap.end(), heapAfter);
         heap.pop_back();
         current.searchClosed = true;
         // One reference per expansion, for the parent links written below.
@@ -153,7 +153,7 @@ GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_pt
             next->g = g;
             next->f = f;
             heap.push_back({f, next->searchOrder, next->searchVersion, next});
-            std::push_heap(heap.begin(), heap.end(), later);
+            std::push_heap(heap.begin(), heap.end(), heapAfter);
         }
     }
 }

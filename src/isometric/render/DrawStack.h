@@ -217,6 +217,8 @@ public:
     static std::int32_t tBucketCol(double row, double column, double level, std::int32_t plane, std::int32_t offset);
 
 private:
+    // The actor's sector list names the sector (false without a list).
+    static bool inSector(const com::quorbel::models::Actor& actor, std::int32_t sector);
     // The DS00 guard of the bucket range.
     static void checkBucketRange();
     // minBucket and maxBucket after the camera moved.

@@ -32,7 +32,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "DrawStack";
+constexpr const char* DRAW_STACK_FRAME_CLASS = "DrawStack";
 // A move toward lower coordinates faster than this widens the lower edge of the view by a tile.
 constexpr double LEAD_THRESHOLD = 0.01;
 constexpr double OVERLAY_THRESHOLD = 0.05;
@@ -56,7 +56,7 @@ void fillBitmap(G& g, const DrawStack::BitmapPtr& bitmap, double x, double y) {
     if (!g.graphics || !bitmap) return;
     const double px = x * g.scaleX, py = y * g.scaleY;
     if (!std::isfinite(px) || !std::isfinite(py)) {
-        TRACE_CLASS(CLASS, "drawActor: the position is not finite; nothing drawn");
+        TRACE_CLASS(DRAW_STACK_FRAME_CLASS, "drawActor: the position is not finite; nothing drawn");
         return;
     }
     auto& s = DrawStack::state();
@@ -83,7 +83,7 @@ void DrawStack::doDrawStack() {
     ++s.drawnFrames;
     G* g = context();
     if (!g) {
-        TRACE_CLASS(CLASS, "doDrawStack: no engine drawing context; nothing drawn");
+        TRACE_CLASS(DRAW_STACK_FRAME_CLASS, "doDrawStack: no engine drawing context; nothing drawn");
         return;
     }
     if (IsoErrors::state().errorState) {
@@ -137,7 +137,8 @@ void DrawStack::doDrawStack() {
             if (!e) {
                 IsoErrors::report("DS01", "Null pointers are dull pointers. [" + std::to_string(b) + "," +
                                                          std::to_string(bucket.size()) + "]");
-                for (const auto& entry : bucket) TRACE_CLASS(CLASS, ":" + (entry ? entry->toString() : std::string("null")));
+                for (const auto& entry : bucket)
+                    TRACE_CLASS(DRAW_STACK_FRAME_CLASS, ":" + (entry ? entry->toString() : std::string("null")));
                 return;
             }
             const auto o = e->owner.lock();
@@ -185,7 +186,7 @@ void DrawStack::drawErrorScreen(G& g) {
 
 void DrawStack::drawActor(const ActorPtr& imageActor, double x, double y) {
     if (!imageActor) {
-        TRACE_CLASS(CLASS, "drawActor: no image actor; nothing drawn");
+        TRACE_CLASS(DRAW_STACK_FRAME_CLASS, "drawActor: no image actor; nothing drawn");
         return;
     }
     state().population += 1;
@@ -225,7 +226,7 @@ void drawLightActor(G& g, Actor& light, double opacity, FadeFn fade) {
 
 void DrawStack::drawLight(const ActorPtr& actor, double x, double y, std::int32_t from, std::int32_t to) {
     if (!actor) {
-        TRACE_CLASS(CLASS, "drawLight: no actor; nothing drawn");
+        TRACE_CLASS(DRAW_STACK_FRAME_CLASS, "drawLight: no actor; nothing drawn");
         return;
     }
     G* g = context();

@@ -29,17 +29,17 @@ bool shown(std::int32_t sector) {
     return sector >= 0 && std::size_t(sector) < v.size() && v[std::size_t(sector)];
 }
 
-bool inSector(const Actor& actor, std::int32_t sector) {
-    return actor.sectorData && std::find(actor.sectorData->begin(), actor.sectorData->end(), sector) !=
-                                   actor.sectorData->end();
-}
-
 bool redrawIn(const Actor& actor, std::int32_t sector) {
     return actor.redrawFlagSector && std::size_t(sector) < actor.redrawFlagSector->size() &&
            (*actor.redrawFlagSector)[std::size_t(sector)];
 }
 
 }  // namespace
+
+bool DrawStack::inSector(const Actor& actor, std::int32_t sector) {
+    return actor.sectorData &&
+           std::find(actor.sectorData->begin(), actor.sectorData->end(), sector) != actor.sectorData->end();
+}
 
 // ---- showing and hiding sectors ----
 

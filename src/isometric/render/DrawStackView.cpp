@@ -20,7 +20,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "DrawStack";
+constexpr const char* DRAW_STACK_VIEW_CLASS = "DrawStack";
 
 std::int32_t clampExtent(std::int32_t value, std::int32_t gridExtent) {
     return std::max(1, std::min(value, gridExtent));
@@ -43,10 +43,10 @@ void DrawStack::initDrawStack(std::int32_t stackSize, std::int32_t rows, std::in
                                                  std::to_string(stackSize) + "/" + std::to_string(MBSL));
         return;
     }
-    TRACE_CLASS(CLASS, "Draw stack size is " + std::to_string(stackSize) + " buckets.");
+    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "Draw stack size is " + std::to_string(stackSize) + " buckets.");
     if (rows < 0 || columns < 0) {
-        TRACE_CLASS(CLASS, "initDrawStack: the triangle grid " + std::to_string(rows) + " x " +
-                               std::to_string(columns) + " has a negative side; nothing prepared");
+        TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "initDrawStack: the triangle grid " + std::to_string(rows) + " x " +
+                                               std::to_string(columns) + " has a negative side; nothing prepared");
         return;
     }
     const std::int64_t triangles = std::int64_t(rows) * columns;
@@ -55,8 +55,8 @@ void DrawStack::initDrawStack(std::int32_t stackSize, std::int32_t rows, std::in
                                                  std::to_string(triangles) + "/" + std::to_string(MBSL));
         return;
     }
-    TRACE_CLASS(CLASS, "Draw stack B size is " + std::to_string(triangles) + " triangles. Dim:" + std::to_string(rows) +
-                           "," + std::to_string(columns));
+    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "Draw stack B size is " + std::to_string(triangles) +
+                                           " triangles. Dim:" + std::to_string(rows) + "," + std::to_string(columns));
     auto& s = state();
     s.visibleSectors.assign(std::size_t(MAX_SECTOR), true);
     s.drawRegistry = {};
@@ -76,11 +76,11 @@ void DrawStack::initDrawStack(std::int32_t stackSize, std::int32_t rows, std::in
     s.viewWidth = truncTo<std::int32_t>(screenWidth * 0.5);
     s.viewHeight = truncTo<std::int32_t>(screenWidth * 0.5);
     s.viewDepth = OrvintIsometric::state().gridDepth;
-    TRACE_CLASS(CLASS, "View box: " + std::to_string(s.viewWidth) + " x " + std::to_string(s.viewHeight) + " x " +
-                           std::to_string(s.viewDepth));
+    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "View box: " + std::to_string(s.viewWidth) + " x " +
+                                           std::to_string(s.viewHeight) + " x " + std::to_string(s.viewDepth));
     s.marginX = s.marginY = 0;
     s.viewBuckets = bucketIndex(s.viewWidth, s.viewHeight, s.viewDepth, 0);
-    TRACE_CLASS(CLASS, "View buckets: " + std::to_string(s.viewBuckets));
+    TRACE_CLASS(DRAW_STACK_VIEW_CLASS, "View buckets: " + std::to_string(s.viewBuckets));
     s.minBucket = 0;
     s.maxBucket = std::min(s.viewBuckets, MBSL - 1);
     checkBucketRange();

@@ -19,14 +19,9 @@ using platform::core::truncTo;
 
 namespace {
 
-constexpr const char* CLASS = "DrawStack";
+constexpr const char* DRAW_STACK_WALLS_CLASS = "DrawStack";
 
 std::int32_t saturate(std::int64_t v) { return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-bool inSector(const Actor& actor, std::int32_t sector) {
-    return actor.sectorData && std::find(actor.sectorData->begin(), actor.sectorData->end(), sector) !=
-                                   actor.sectorData->end();
-}
 
 // The walks stay inside the arrays whatever a script wrote into the sizes.
 std::int32_t bucketCount() { return std::clamp(DrawStack::state().stackSize, 0, DrawStack::MBSL); }
@@ -110,8 +105,8 @@ std::int32_t DrawStack::tBucketCol(double row, double column, [[maybe_unused]] d
 
 void DrawStack::preOptimizeWalls(std::int32_t sector) {
     if (sector < 0 || sector >= MAX_SECTOR) {
-        TRACE_CLASS(CLASS, "preOptimizeWalls: sector " + std::to_string(sector) + " is outside 0.." +
-                               std::to_string(MAX_SECTOR - 1) + "; nothing done");
+        TRACE_CLASS(DRAW_STACK_WALLS_CLASS, "preOptimizeWalls: sector " + std::to_string(sector) + " is outside 0.." +
+                                                std::to_string(MAX_SECTOR - 1) + "; nothing done");
         return;
     }
     auto& registry = IsometricActor::state().isometricRegistry;
@@ -151,7 +146,7 @@ void DrawStack::preOptimizeWalls(std::int32_t sector) {
 }
 
 void DrawStack::optimizeWalls() {
-    TRACE_CLASS(CLASS, "Optimize Walls");
+    TRACE_CLASS(DRAW_STACK_WALLS_CLASS, "Optimize Walls");
     auto& registry = IsometricActor::state().isometricRegistry;
     for (std::size_t k = 0; k < registry.size(); ++k) {
         if (const auto& actor = registry[k]; actor && actor->sectorVisible) actor->redrawFlag = true;

@@ -17,7 +17,7 @@ using com::quorbel::models::Actor;
 
 namespace {
 
-constexpr const char* CLASS = "DrawStackWrapper";
+constexpr const char* DRAW_STACK_WRAPPER_CLASS = "DrawStackWrapper";
 
 const VActor* vactorOf(const Actor& a) { return dynamic_cast<const VActor*>(a.orvintData.get()); }
 
@@ -33,7 +33,7 @@ void DrawStackWrapper::setActor(const std::shared_ptr<Actor>& a) {
         return;
     }
     if (!a) {
-        TRACE_CLASS(CLASS, "setActor: needs an actor; the entry is left as it was");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "setActor: needs an actor; the entry is left as it was");
         return;
     }
     actor = a;
@@ -46,7 +46,7 @@ void DrawStackWrapper::setWall(const std::shared_ptr<WallFace>& face) {
         return;
     }
     if (!face) {
-        TRACE_CLASS(CLASS, "setWall: needs a wall face; the entry is left as it was");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "setWall: needs a wall face; the entry is left as it was");
         return;
     }
     wall = face;
@@ -58,8 +58,8 @@ std::int32_t DrawStackWrapper::layerIndex() const {
         auto a = actor.lock();
         const VActor* va = a ? vactorOf(*a) : nullptr;
         if (!va) {
-            TRACE_CLASS(CLASS, "layerIndex: the actor entry " + name_id.value_or("null") +
-                                   " has no isometric actor; it counts as not placed (-9)");
+            TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "layerIndex: the actor entry " + name_id.value_or("null") +
+                                                      " has no isometric actor; it counts as not placed (-9)");
             return -9;
         }
         return va->layerIndex;
@@ -67,7 +67,8 @@ std::int32_t DrawStackWrapper::layerIndex() const {
     if (type == DS_WALL) {
         auto w = wallOf(wall.lock());
         if (!w) {
-            TRACE_CLASS(CLASS, "layerIndex: the wall entry has no wall face; it counts as on no layer (-1)");
+            TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS,
+                        "layerIndex: the wall entry has no wall face; it counts as on no layer (-1)");
             return -1;
         }
         return w->layerIndex;
@@ -96,7 +97,7 @@ void DrawStackWrapper::hide() {
 bool DrawStackWrapper::AABBOverlapTest(const std::shared_ptr<DrawStackWrapper>& a,
                                        const std::shared_ptr<DrawStackWrapper>& b) {
     if (!a || !b) {
-        TRACE_CLASS(CLASS, "AABBOverlapTest: needs two entries; false");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "AABBOverlapTest: needs two entries; false");
         return false;
     }
     return b->sx < a->sx + a->width && a->sx < b->sx + b->width && b->sy < a->sy + a->height &&
@@ -107,7 +108,7 @@ std::int32_t DrawStackWrapper::actorInFrontOfWall(const std::shared_ptr<Actor>& 
                                                   const std::shared_ptr<WallFace>& face) {
     auto w = wallOf(face);
     if (!actor || !w) {
-        TRACE_CLASS(CLASS, "actorInFrontOfWall: needs an actor and a face of a wall; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "actorInFrontOfWall: needs an actor and a face of a wall; 0");
         return 0;
     }
     // Summed in this order so that the two sides of the test round alike.
@@ -124,7 +125,7 @@ std::int32_t DrawStackWrapper::actorInFrontOfWall(const std::shared_ptr<Actor>& 
 std::int32_t DrawStackWrapper::wallInFrontOfWall(const std::shared_ptr<WallFace>& a, const std::shared_ptr<WallFace>& b) {
     auto wa = wallOf(a), wb = wallOf(b);
     if (!wa || !wb) {
-        TRACE_CLASS(CLASS, "wallInFrontOfWall: needs two faces of walls; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "wallInFrontOfWall: needs two faces of walls; 0");
         return 0;
     }
     if (!wa->visible || !wb->visible) {
@@ -147,7 +148,7 @@ std::int32_t DrawStackWrapper::actorOrder(bool aBottom, double aSum, bool bBotto
 
 std::int32_t DrawStackWrapper::actorInFrontOfActor(const std::shared_ptr<Actor>& a, const std::shared_ptr<Actor>& b) {
     if (!a || !b) {
-        TRACE_CLASS(CLASS, "actorInFrontOfActor: needs two actors; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "actorInFrontOfActor: needs two actors; 0");
         return 0;
     }
     const VActor* va = vactorOf(*a);
@@ -166,7 +167,7 @@ std::int32_t DrawStackWrapper::actorInFrontOfActor(const std::shared_ptr<Actor>&
 std::int32_t DrawStackWrapper::abProximity(const std::shared_ptr<DrawStackWrapper>& a,
                                            const std::shared_ptr<DrawStackWrapper>& b) {
     if (!a || !b) {
-        TRACE_CLASS(CLASS, "abProximity: needs two entries; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "abProximity: needs two entries; 0");
         return 0;
     }
     if (a->type == DS_WALL && b->type == DS_WALL) return wallInFrontOfWall(a->wall.lock(), b->wall.lock());
@@ -179,7 +180,7 @@ std::int32_t DrawStackWrapper::abProximity(const std::shared_ptr<DrawStackWrappe
 std::int32_t DrawStackWrapper::wallProximity(const std::shared_ptr<DrawStackWrapper>& a,
                                              const std::shared_ptr<DrawStackWrapper>& b) {
     if (!a || !b) {
-        TRACE_CLASS(CLASS, "wallProximity: needs two entries; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "wallProximity: needs two entries; 0");
         return 0;
     }
     if (a->type != DS_WALL || b->type != DS_WALL) {
@@ -192,7 +193,7 @@ std::int32_t DrawStackWrapper::wallProximity(const std::shared_ptr<DrawStackWrap
 std::int32_t DrawStackWrapper::actorProximity(const std::shared_ptr<DrawStackWrapper>& a,
                                               const std::shared_ptr<DrawStackWrapper>& b) {
     if (!a || !b) {
-        TRACE_CLASS(CLASS, "actorProximity: needs two entries; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "actorProximity: needs two entries; 0");
         return 0;
     }
     if (a->type != DS_ACTOR || b->type != DS_ACTOR) {
@@ -205,7 +206,7 @@ std::int32_t DrawStackWrapper::actorProximity(const std::shared_ptr<DrawStackWra
 std::int32_t DrawStackWrapper::wallProximity2(const std::shared_ptr<DrawStackWrapper>& a,
                                               const std::shared_ptr<DrawStackWrapper>& b) {
     if (!a || !b) {
-        TRACE_CLASS(CLASS, "wallProximity2: needs two entries; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "wallProximity2: needs two entries; 0");
         return 0;
     }
     if (a->type != DS_WALL || b->type != DS_WALL) {
@@ -214,7 +215,7 @@ std::int32_t DrawStackWrapper::wallProximity2(const std::shared_ptr<DrawStackWra
     }
     auto wa = wallOf(a->wall.lock()), wb = wallOf(b->wall.lock());
     if (!wa || !wb) {
-        TRACE_CLASS(CLASS, "wallProximity2: an entry has no face of a wall; 0");
+        TRACE_CLASS(DRAW_STACK_WRAPPER_CLASS, "wallProximity2: an entry has no face of a wall; 0");
         return 0;
     }
     return wa->drawStackPosition < wb->drawStackPosition ? -1 : 1;

@@ -22,7 +22,7 @@ using platform::core::truncTo;
 
 namespace {
 
-constexpr const char* CLASS = "LayerDrawStack";
+constexpr const char* LAYER_DRAW_STACK_CLASS = "LayerDrawStack";
 
 std::string labelOf(const DrawStackWrapper& e) { return e.name_id.value_or("null"); }
 
@@ -46,9 +46,10 @@ LayerDrawStack::LayerDrawStack(const std::shared_ptr<SectorDrawStack>& owner)
 void LayerDrawStack::addMe() {
     auto container = layer.lock();
     if (!container) {
-        TRACE_CLASS(CLASS, "addMe: layer " + std::to_string(position) +
-                               " has no actor container to go on (no engine layer of the rendering layer id when it "
-                               "was made); it stays out of the display tree");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS,
+                    "addMe: layer " + std::to_string(position) +
+                        " has no actor container to go on (no engine layer of the rendering layer id when it "
+                        "was made); it stays out of the display tree");
         return;
     }
     container->addChild(std::static_pointer_cast<LayerDrawStack>(shared_from_this()));
@@ -60,7 +61,7 @@ void LayerDrawStack::removeMe() {
 
 void LayerDrawStack::add(const std::shared_ptr<DrawStackWrapper>& entry, double x, double y) {
     if (!entry) {
-        TRACE_CLASS(CLASS, "add: needs an entry; nothing added");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "add: needs an entry; nothing added");
         return;
     }
     if (entry->type == DrawStackWrapper::DS_ACTOR) {
@@ -75,7 +76,7 @@ void LayerDrawStack::add(const std::shared_ptr<DrawStackWrapper>& entry, double 
 void LayerDrawStack::addActor(const std::shared_ptr<DrawStackWrapper>& entry) {
     auto a = entry ? entry->actor.lock() : nullptr;
     if (!a) {
-        TRACE_CLASS(CLASS, "addActor: needs an entry holding an actor; nothing added");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "addActor: needs an entry holding an actor; nothing added");
         return;
     }
     if (auto* parent = a->getParent()) parent->removeChild(a);
@@ -88,7 +89,7 @@ void LayerDrawStack::addActor(const std::shared_ptr<DrawStackWrapper>& entry) {
 void LayerDrawStack::addWall(const std::shared_ptr<DrawStackWrapper>& entry, std::int32_t x, std::int32_t y) {
     auto face = entry ? entry->wall.lock() : nullptr;
     if (!face || !face->instance) {
-        TRACE_CLASS(CLASS, "addWall: needs a wall entry whose face has its image; nothing added");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "addWall: needs a wall entry whose face has its image; nothing added");
         return;
     }
     const auto& image = face->instance;
@@ -102,7 +103,7 @@ void LayerDrawStack::addWall(const std::shared_ptr<DrawStackWrapper>& entry, std
 
 void LayerDrawStack::remove(const std::shared_ptr<DrawStackWrapper>& entry) {
     if (!entry) {
-        TRACE_CLASS(CLASS, "remove: needs an entry; nothing removed");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "remove: needs an entry; nothing removed");
         return;
     }
     if (entry->type == DrawStackWrapper::DS_ACTOR) {
@@ -131,7 +132,7 @@ void LayerDrawStack::removeActor(const std::shared_ptr<DrawStackWrapper>& entry)
             line += " " + platform::core::numberToString(va->gx) + " " + platform::core::numberToString(va->gy) + " " +
                     platform::core::numberToString(va->gz);
         }
-        TRACE_CLASS(CLASS, line);
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, line);
         IsoErrors::report("LD03", "Cannot removeActor " + labelOf(*entry) + " null parent");
         return;
     }
@@ -145,7 +146,7 @@ void LayerDrawStack::removeActor(const std::shared_ptr<DrawStackWrapper>& entry)
 void LayerDrawStack::removeWall(const std::shared_ptr<DrawStackWrapper>& entry) {
     auto face = entry ? entry->wall.lock() : nullptr;
     if (!face) {
-        TRACE_CLASS(CLASS, "removeWall: needs a wall entry holding its face; nothing removed");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "removeWall: needs a wall entry holding its face; nothing removed");
         return;
     }
     auto* parent = face->instance ? face->instance->getParent() : nullptr;
@@ -161,7 +162,7 @@ void LayerDrawStack::swapActorOrder(const std::shared_ptr<DrawStackWrapper>& a, 
     auto aa = a ? a->actor.lock() : nullptr;
     auto ab = b ? b->actor.lock() : nullptr;
     if (!aa || !ab) {
-        TRACE_CLASS(CLASS, "swapActorOrder: needs two entries holding actors; nothing swapped");
+        TRACE_CLASS(LAYER_DRAW_STACK_CLASS, "swapActorOrder: needs two entries holding actors; nothing swapped");
         return;
     }
     actors->swapChildren(aa, ab);

@@ -15,7 +15,7 @@
 #include "platform/core/Trace.h"
 
 namespace {
-constexpr const char* CLASS = "MapDrawStack";
+constexpr const char* MAP_DRAW_STACK_CLASS = "MapDrawStack";
 }
 
 MapDrawStack::State& MapDrawStack::state() {
@@ -27,9 +27,10 @@ void MapDrawStack::resetStatics() { state() = State{}; }
 
 void MapDrawStack::loadSectorDrawStack(const std::shared_ptr<Sector>& sector) {
     if (!sector || !sector->renderer) {
-        TRACE_CLASS(CLASS, std::string("loadSectorDrawStack: ") +
-                               (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
-                               "; the current sector stack stays");
+        TRACE_CLASS(MAP_DRAW_STACK_CLASS,
+                    std::string("loadSectorDrawStack: ") +
+                        (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
+                        "; the current sector stack stays");
         return;
     }
     state().currentSectorStack = sector->renderer->myDrawStack;
@@ -44,7 +45,7 @@ void MapDrawStack::initializePlayerPosition(const std::shared_ptr<com::quorbel::
 
 void MapDrawStack::updatePlayerPosition(const std::shared_ptr<com::quorbel::models::Actor>& actor, bool force) {
     if (!actor) {
-        TRACE_CLASS(CLASS, "updatePlayerPosition: needs an actor; the camera stays");
+        TRACE_CLASS(MAP_DRAW_STACK_CLASS, "updatePlayerPosition: needs an actor; the camera stays");
         return;
     }
     if (!MapNode::updateActorSector(actor, force)) return;
@@ -53,10 +54,11 @@ void MapDrawStack::updatePlayerPosition(const std::shared_ptr<com::quorbel::mode
     auto map = current ? current->map.lock() : nullptr;
     auto sector = map ? map->getSector(actor->currentSector) : nullptr;
     if (!sector) {
-        TRACE_CLASS(CLASS, "updatePlayerPosition: " + actor->toString() + " stands in sector " +
-                               std::to_string(actor->currentSector) + ", which the current map " +
-                               (map ? "\"" + map->name + "\" does not have" : "draw stack has no map for") +
-                               "; the camera stays");
+        TRACE_CLASS(MAP_DRAW_STACK_CLASS,
+                    "updatePlayerPosition: " + actor->toString() + " stands in sector " +
+                        std::to_string(actor->currentSector) + ", which the current map " +
+                        (map ? "\"" + map->name + "\" does not have" : "draw stack has no map for") +
+                        "; the camera stays");
         return;
     }
     VCamera::setCameraToSector(sector, force);

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* CLASS = "SectorDrawStack";
+constexpr const char* SECTOR_DRAW_STACK_CLASS = "SectorDrawStack";
 
 template <class T>
 void eraseFirst(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item) {
@@ -45,9 +45,10 @@ std::shared_ptr<SectorDrawStack> SectorDrawStack::make(const std::shared_ptr<Map
     self->owner = owner;
     self->rendering = sector;
     if (!sector || !sector->renderer) {
-        TRACE_CLASS(CLASS, std::string("make: ") +
-                               (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
-                               "; the stack has no layers and is linked to nothing");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS,
+                    std::string("make: ") +
+                        (sector ? "sector " + std::to_string(sector->id) + " has no renderer" : "needs a sector") +
+                        "; the stack has no layers and is linked to nothing");
         return self;
     }
     if (owner) owner->pushSDS(self);
@@ -105,7 +106,7 @@ void SectorDrawStack::removeMe() {
 
 void SectorDrawStack::pushActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
     if (!entry) {
-        TRACE_CLASS(CLASS, "pushActorWrapper: needs an entry; nothing pushed");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS, "pushActorWrapper: needs an entry; nothing pushed");
         return;
     }
     actorWrappers.push_back(entry);
@@ -122,14 +123,15 @@ void SectorDrawStack::pushActorWrapper(const std::shared_ptr<DrawStackWrapper>& 
 
 void SectorDrawStack::pushWallWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
     if (!entry) {
-        TRACE_CLASS(CLASS, "pushWallWrapper: needs an entry; nothing pushed");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS, "pushWallWrapper: needs an entry; nothing pushed");
         return;
     }
     wallWrappers.push_back(entry);
     stack.push_back(entry);
     auto wall = wallOf(*entry);
     if (!wall) {
-        TRACE_CLASS(CLASS, "pushWallWrapper: the entry holds no face of a wall; it is listed on no layer");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS,
+                    "pushWallWrapper: the entry holds no face of a wall; it is listed on no layer");
         return;
     }
     const std::int32_t i = wall->layerIndex;
@@ -161,7 +163,7 @@ void SectorDrawStack::frameOffset(double& x, double& y) const {
 
 void SectorDrawStack::pullActorWrapper(const std::shared_ptr<DrawStackWrapper>& entry) {
     if (!entry) {
-        TRACE_CLASS(CLASS, "pullActorWrapper: needs an entry; nothing pulled");
+        TRACE_CLASS(SECTOR_DRAW_STACK_CLASS, "pullActorWrapper: needs an entry; nothing pulled");
         return;
     }
     eraseFirst(actorWrappers, entry);

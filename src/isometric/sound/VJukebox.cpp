@@ -19,7 +19,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "VJukebox";
+constexpr const char* VJUKEBOX_CLASS = "VJukebox";
 
 // The engine has channels 0..31 and no more: a script that widens NUM_CHANNELS reaches no further.
 constexpr std::int32_t ENGINE_CHANNELS = 32;
@@ -67,7 +67,7 @@ void VJukebox::resetStatics() { state() = State{}; }
 void VJukebox::initialize() {
     auto& s = state();
     if (s.initialized) return;
-    TRACE_CLASS(CLASS, "Jukebox Initialized");
+    TRACE_CLASS(VJUKEBOX_CLASS, "Jukebox Initialized");
     // A bank widened by a script still has no mark past the engine's channels.
     s.channelsInUse.assign(static_cast<std::size_t>(effectChannels()), false);
     enableClock();
@@ -168,7 +168,7 @@ std::shared_ptr<VSoundContainer> VJukebox::playSFX(const Track& sound, double vo
                                                    double maxRepeats) {
     const std::int32_t channel = nextChannel();
     if (channel == -1) {
-        TRACE_CLASS(CLASS, "Could not playSFX( ) sfx " + textOf(sound) + " out of channels.");
+        TRACE_CLASS(VJUKEBOX_CLASS, "Could not playSFX( ) sfx " + textOf(sound) + " out of channels.");
         return nullptr;
     }
     // Repeats count whole: NaN is 0 and infinities saturate, as every number from a script.
@@ -189,7 +189,7 @@ bool VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<
         return false;
     }
     if (static_cast<std::size_t>(channelsAvailable()) < sounds.size()) {
-        TRACE_CLASS(CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
+        TRACE_CLASS(VJUKEBOX_CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
         return false;
     }
     for (std::size_t i = 0; i < sounds.size(); ++i) playSFX(sounds[i], volumes[i], expiry, maxRepeats);

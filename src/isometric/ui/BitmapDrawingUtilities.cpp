@@ -4,6 +4,7 @@
 #include "isometric/ui/BitmapDrawingUtilities.h"
 
 #include "com/quorbel/behavior/Script.h"
+#include "isometric/ui/ColorConvert.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Error.h"
@@ -27,10 +28,9 @@ using platform::geom::Matrix;
 
 namespace {
 
-constexpr const char* CLASS = "BitmapDrawingUtilities";
+constexpr const char* BITMAP_DRAWING_UTILITIES_CLASS = "BitmapDrawingUtilities";
 
 double unitAlpha(double a) { return a > 1 ? 1.0 : (a > 0 ? a : 0.0); }
-std::uint32_t rgb(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
 double orZero(double v) { return std::isnan(v) ? 0.0 : v; }
 
 double cosd(double degrees) { return std::cos(degrees * BitmapDrawingUtilities::RAD); }
@@ -38,7 +38,8 @@ double sind(double degrees) { return std::sin(degrees * BitmapDrawingUtilities::
 
 bool hasTarget(const char* op, const BitmapDrawingUtilities::BitmapPtr& target) {
     if (target) return true;
-    TRACE_CLASS(CLASS, std::string("WARNING: BitmapDrawingUtilities.") + op + ": no target bitmap; nothing drawn.");
+    TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS,
+                std::string("WARNING: BitmapDrawingUtilities.") + op + ": no target bitmap; nothing drawn.");
     return false;
 }
 
@@ -98,7 +99,7 @@ void finish(const Shape& shape, const Matrix* matrix, const BitmapDrawingUtiliti
 
 void beginFill(Graphics& g) {
     const auto& s = BitmapDrawingUtilities::state();
-    g.beginFill(rgb(s.bFillCol), unitAlpha(s.bFillAlpha));
+    g.beginFill(ColorConvert::rgbOf(s.bFillCol), unitAlpha(s.bFillAlpha));
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ void BitmapDrawingUtilities::strokeOptions(double size, std::int32_t colour, dou
 void BitmapDrawingUtilities::stroke(Graphics& graphics, bool flag) {
     const State& s = state();
     if (flag && std::isfinite(s.bStrokeSize)) {
-        graphics.lineStyle(s.bStrokeSize, rgb(s.bStrokeCol), unitAlpha(s.bStrokeAlpha));
+        graphics.lineStyle(s.bStrokeSize, ColorConvert::rgbOf(s.bStrokeCol), unitAlpha(s.bStrokeAlpha));
     } else {
         graphics.lineStyle();
     }
@@ -127,7 +128,8 @@ void BitmapDrawingUtilities::stroke(Graphics& graphics, bool flag) {
 
 void BitmapDrawingUtilities::stroke(const std::shared_ptr<Shape>& shape, bool flag) {
     if (!shape) {
-        TRACE_CLASS(CLASS, "WARNING: BitmapDrawingUtilities.stroke: no shape; nothing changed.");
+        TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS,
+                    "WARNING: BitmapDrawingUtilities.stroke: no shape; nothing changed.");
         return;
     }
     stroke(*shape->getGraphics(), flag);
@@ -256,8 +258,9 @@ void BitmapDrawingUtilities::beginDrawPolygon(bool stroke, bool fill, bool erase
     begin(stroke, fill);
     if (builder.isNull()) return;
     if (!builder.isFunction()) {
-        TRACE_CLASS(CLASS, "WARNING: BitmapDrawingUtilities.beginDrawPolygon: the builder is not a function; the "
-                           "polygon stays open and is not drawn.");
+        TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS,
+                    "WARNING: BitmapDrawingUtilities.beginDrawPolygon: the builder is not a function; the "
+                    "polygon stays open and is not drawn.");
         return;
     }
     if (!hasTarget("beginDrawPolygon", target)) return;
@@ -455,7 +458,7 @@ void BitmapDrawingUtilities::drawPeanut(double cx, double cy, double halfWidth, 
 void BitmapDrawingUtilities::changeImgColour(std::int32_t colour, const BitmapPtr& bitmap) {
     if (!hasTarget("changeImgColour", bitmap)) return;
     platform::geom::ColorTransform ct;
-    ct.setColor(rgb(colour));
+    ct.setColor(ColorConvert::rgbOf(colour));
     bitmap->colorTransform(bitmap->getRect(), ct);
 }
 
@@ -474,7 +477,8 @@ void BitmapDrawingUtilities::drawRotatedImage(const BitmapPtr& source, double x,
                                               const platform::core::Dynamic& blendMode) {
     if (!hasTarget("drawRotatedImage", target)) return;
     if (!source) {
-        TRACE_CLASS(CLASS, "WARNING: BitmapDrawingUtilities.drawRotatedImage: no source bitmap; nothing drawn.");
+        TRACE_CLASS(BITMAP_DRAWING_UTILITIES_CLASS,
+                    "WARNING: BitmapDrawingUtilities.drawRotatedImage: no source bitmap; nothing drawn.");
         return;
     }
     Matrix matrix;

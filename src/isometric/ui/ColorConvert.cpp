@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* CLASS = "ColorConvert";
+constexpr const char* COLOR_CONVERT_CLASS = "ColorConvert";
 
 // The operation's line first, then the fault's: the trace names the class the scripts once knew
 // this helper by.
 void fault(std::string_view operation, const std::string& what) {
-    TRACE_CLASS(CLASS, "ERROR: ColorUtils." + std::string(operation));
-    TRACE_CLASS(CLASS, "ERROR: " + what);
+    TRACE_CLASS(COLOR_CONVERT_CLASS, "ERROR: ColorUtils." + std::string(operation));
+    TRACE_CLASS(COLOR_CONVERT_CLASS, "ERROR: " + what);
 }
 
 double digitValue(const std::string& ch) {

@@ -23,4 +23,6 @@ public:
     // lightness 0 (black) over 120 (pure) to 240 (white). Each channel is clamped to 0..255, so
     // no channel spills into its neighbour; NaN counts 0 and an infinite hue counts 0.
     static std::int32_t getColorHSL(double hue, double saturation, double lightness);
+    // The low 24 bits of a script colour, as drawing takes it; what was set stays as it was.
+    static constexpr std::uint32_t rgbOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
 };

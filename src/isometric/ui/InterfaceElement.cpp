@@ -26,6 +26,24 @@ std::int32_t clampToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
+
+// The tree's walks (showing, hiding, deleting down the children; positions up the parents) end
+// only while neither link makes a loop, and scripts may set both by name.
+bool holdsBelow(const InterfaceElement& from, const InterfaceElement* target) {
+    if (&from == target) return true;
+    return std::any_of(from.children.begin(), from.children.end(),
+                       [&](const auto& c) { return c && holdsBelow(*c, target); });
+}
+bool holdsAbove(const std::shared_ptr<InterfaceElement>& from, const InterfaceElement* target) {
+    for (auto p = from; p; p = p->parent.lock()) {
+        if (p.get() == target) return true;
+    }
+    return false;
+}
+void traceLoop(const InterfaceElement& e, const char* link, const InterfaceElement& other) {
+    TRACE("WARNING: InterfaceElement \"" + e.id + "\" cannot take \"" + other.id + "\" as its " + link +
+          ": the tree would loop; nothing changed.");
+}
 }  // namespace
 
 InterfaceElement::InterfaceElement(std::string id, std::int32_t x, std::int32_t y)
@@ -42,7 +60,9 @@ std::shared_ptr<InterfaceElement> InterfaceElement::make(const std::string& id, 
 }
 
 void InterfaceElement::addChild(const std::shared_ptr<InterfaceElement>& child) {
-    if (child) children.push_back(child);
+    if (!child) return;
+    if (holdsBelow(*child, this)) return traceLoop(*this, "child", *child);
+    children.push_back(child);
 }
 
 // --- showing and hiding ---
@@ -133,11 +153,6 @@ std::int32_t InterfaceElement::screenY() const {
     return clampToInt32(total);
 }
 
-InterfaceElement::Dyn InterfaceElement::getValue() const {
-    if (!tif) return {};
-    return platform::core::getMember(Dyn(tif), "content");
-}
-
 // --- callables ---
 
 InterfaceElement::Dyn InterfaceElement::callableOf(const std::shared_ptr<InterfaceElement>& element,
@@ -175,9 +190,30 @@ ORVINT_REGISTER_CLASS(InterfaceElement, "InterfaceElement", platform::core::Obje
         .staticReadOnly("JUSTIFY_BOTTOM", &InterfaceElement::JUSTIFY_BOTTOM)
         .staticReadOnly("JUSTIFY_VERTFILL", &InterfaceElement::JUSTIFY_VERTFILL)
         .field("id", &InterfaceElement::id);
-    isometric_fields::weakField(c, "parent", &InterfaceElement::parent);
-    c.field("children", &InterfaceElement::children)
-        .field("is_deleting", &InterfaceElement::is_deleting)
+    c.classInfo().addField(
+        "parent",
+        [](platform::core::Object& o) {
+            return platform::core::Dynamic(static_cast<InterfaceElement&>(o).parent.lock());
+        },
+        [](platform::core::Object& o, const platform::core::Dynamic& v) {
+            auto& e = static_cast<InterfaceElement&>(o);
+            const auto p = v.getObjectAs<InterfaceElement>();
+            if (holdsAbove(p, &e)) return traceLoop(e, "parent", *p);
+            e.parent = p;
+        });
+    c.classInfo().addField(
+        "children",
+        [](platform::core::Object& o) { return platform::core::toDynamic(static_cast<InterfaceElement&>(o).children); },
+        [](platform::core::Object& o, const platform::core::Dynamic& v) {
+            auto& e = static_cast<InterfaceElement&>(o);
+            e.children.clear();
+            if (const auto items = v.getArray()) {
+                for (const auto& item : *items) {
+                    if (auto child = item.getObjectAs<InterfaceElement>()) e.addChild(child);
+                }
+            }
+        });
+    c.field("is_deleting", &InterfaceElement::is_deleting)
         .field("layerID", &InterfaceElement::layerID)
         .field("sx", &InterfaceElement::sx)
         .field("sy", &InterfaceElement::sy)

@@ -48,6 +48,8 @@ public:
 
     // ---- tree, display, positions ----
     void attachToLayer(std::int32_t layer) { layerID = layer; }
+    // A child that is this element or holds it below is refused (one trace): the tree would loop.
+    // `parent` and `children` set by name keep the same rule.
     void addChild(const std::shared_ptr<InterfaceElement>& child);
     void show();
     // Children are not hidden by it.

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 
+using com::quorbel::Engine;
 using com::quorbel::behavior::Script;
 using platform::core::truncTo;
 
@@ -26,8 +27,6 @@ std::int32_t clamp32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
-
-double engineScale() { return com::quorbel::Engine::state().SCALE; }
 
 // A measure below 0 is laid out as 0: as a side, -1 (a failed measure) would mean 1 % of the
 // screen.
@@ -141,13 +140,13 @@ bool measurable(const InterfaceElement& e) {
 std::int32_t InterfaceElement::menuItemWidth(const std::string& text) const {
     if (!measurable(*this)) return -1;
     // In doubles: a scale of 0 gives an infinite quotient, which saturates.
-    const double w = std::trunc(title_font->font->getTextWidth(text) / engineScale());
+    const double w = std::trunc(title_font->font->getTextWidth(text) / Engine::state().SCALE);
     return truncTo<std::int32_t>(2.0 * menu->hspacing + w);
 }
 
 std::int32_t InterfaceElement::menuItemHeight() const {
     if (!measurable(*this)) return -1;
-    const double h = std::trunc(title_font->getHeight() / engineScale());
+    const double h = std::trunc(title_font->getHeight() / Engine::state().SCALE);
     return truncTo<std::int32_t>(h + 2.0 * menu->vspacing);
 }
 

@@ -4,6 +4,7 @@
 #include "com/quorbel/graphics/fonts/BitmapFont.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/ColorConvert.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Utf8.h"
@@ -16,17 +17,15 @@
 #include <string>
 #include <vector>
 
+using com::quorbel::Engine;
 using com::quorbel::behavior::Script;
 using platform::core::truncTo;
 
 namespace {
 
-double engineScale() { return com::quorbel::Engine::state().SCALE; }
-
 std::int32_t fontHeight(const InterfaceElement::FontPtr& font) { return font ? font->getHeight() : 0; }
 
-// Drawn colours take the low 24 bits and opacities 0..1 (NaN as 0): the fields keep what was set.
-std::uint32_t rgbOf(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
+// Drawn opacities are 0..1 (NaN as 0): the fields keep what was set.
 double alphaOf(double alpha) { return std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0); }
 
 std::vector<std::string> splitAtBlanks(const std::string& text) {
@@ -51,7 +50,7 @@ std::int64_t resolveSide(std::int32_t declared, std::int32_t screen) {
 
 double InterfaceElement::textWidth(const FontPtr& font, const std::string& text) {
     if (!font || !font->font) return 0;
-    return font->font->getTextWidth(text) / engineScale();
+    return font->font->getTextWidth(text) / Engine::state().SCALE;
 }
 
 void InterfaceElement::render() {
@@ -117,7 +116,7 @@ void InterfaceElement::renderTitle() {
         return;
     }
     const double t = textWidth(title_font, *title);
-    const double h = fontHeight(title_font) / engineScale();
+    const double h = fontHeight(title_font) / Engine::state().SCALE;
     std::int64_t tx = margin_left;
     if (title_justify == JUSTIFY_CENTER) tx = truncTo<std::int64_t>((rwidth - t) * 0.5);
     else if (title_justify == JUSTIFY_RIGHT) tx = std::int64_t(rwidth) - margin_right - truncTo<std::int64_t>(t);
@@ -230,7 +229,7 @@ void InterfaceElement::fillRectangle(double fx, double fy, double w, double h, s
     if (!image || !(w >= 1) || !(h >= 1)) return;
     platform::display::Shape shape;
     auto& g = *shape.getGraphics();
-    g.beginFill(rgbOf(colour), alphaOf(alpha));
+    g.beginFill(ColorConvert::rgbOf(colour), alphaOf(alpha));
     g.drawRect(fx, fy, w, h);
     g.endFill();
     image->draw(shape);
@@ -241,7 +240,7 @@ void InterfaceElement::drawRectangle(double fx, double fy, double w, double h, s
     if (!image) return;
     platform::display::Shape shape;
     auto& g = *shape.getGraphics();
-    g.lineStyle(stroke, rgbOf(colour), alphaOf(alpha));
+    g.lineStyle(stroke, ColorConvert::rgbOf(colour), alphaOf(alpha));
     g.drawRect(fx, fy, w, h);
     image->draw(shape);
 }
@@ -251,7 +250,7 @@ void InterfaceElement::drawLine(double x1, double y1, double x2, double y2, std:
     if (!image) return;
     platform::display::Shape shape;
     auto& g = *shape.getGraphics();
-    g.lineStyle(stroke, rgbOf(colour), alphaOf(alpha));
+    g.lineStyle(stroke, ColorConvert::rgbOf(colour), alphaOf(alpha));
     g.moveTo(x1, y1);
     g.lineTo(x2, y2);
     image->draw(shape);

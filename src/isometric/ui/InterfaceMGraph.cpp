@@ -1,6 +1,7 @@
 #include "isometric/ui/InterfaceMGraph.h"
 
 #include "com/quorbel/behavior/Script.h"
+#include "isometric/ui/ColorConvert.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
@@ -19,7 +20,7 @@ using platform::display::Shape;
 
 namespace {
 
-constexpr const char* CLASS = "InterfaceMGraph";
+constexpr const char* INTERFACE_MGRAPH_CLASS = "InterfaceMGraph";
 
 // The parameters by name, written once: the class's own fields and the manager's setters.
 struct IntParameter {
@@ -72,8 +73,6 @@ double toNumber(const platform::core::Dynamic& v) {
     }
     return v.numberOrZero();
 }
-
-std::uint32_t rgb(std::int32_t colour) { return static_cast<std::uint32_t>(colour) & 0xFFFFFFu; }
 
 bool finite(double a, double b, double c, double d) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
@@ -153,10 +152,11 @@ InterfaceMGraph::BitmapPtr InterfaceMGraph::render() {
     if (p.img_width < 1 || p.img_height < 1) return std::make_shared<BitmapData>(0, 0);
     const std::int32_t width = std::min(p.img_width, MAX_SIDE), height = std::min(p.img_height, MAX_SIDE);
     if (width != p.img_width || height != p.img_height) {
-        TRACE_CLASS(CLASS, "WARNING: Plot \"InterfaceMGraph\" of " + std::to_string(p.img_width) + " x " +
-                               std::to_string(p.img_height) + " pixels is larger than " + std::to_string(MAX_SIDE) +
-                               " a side; drawn at " + std::to_string(width) + " x " + std::to_string(height) +
-                               ". Set img_width and img_height to at most " + std::to_string(MAX_SIDE) + ".");
+        TRACE_CLASS(INTERFACE_MGRAPH_CLASS,
+                    "WARNING: Plot \"InterfaceMGraph\" of " + std::to_string(p.img_width) + " x " +
+                        std::to_string(p.img_height) + " pixels is larger than " + std::to_string(MAX_SIDE) +
+                        " a side; drawn at " + std::to_string(width) + " x " + std::to_string(height) +
+                        ". Set img_width and img_height to at most " + std::to_string(MAX_SIDE) + ".");
     }
     auto bitmap = std::make_shared<BitmapData>(width, height, true, 0x00000000u);
     com::quorbel::behavior::Script::fillImage(bitmap, p.back_color);
@@ -177,7 +177,7 @@ void InterfaceMGraph::drawLine(const BitmapPtr& bitmap, double x1, double y1, do
     if (!bitmap || !finite(x1, y1, x2, y2)) return;
     Shape shape;
     Graphics& g = *shape.getGraphics();
-    g.lineStyle(stroke, rgb(colour), 1);
+    g.lineStyle(stroke, ColorConvert::rgbOf(colour), 1);
     g.moveTo(x1, y1);
     g.lineTo(x2, y2);
     draw(bitmap, shape);
@@ -188,7 +188,7 @@ void InterfaceMGraph::drawRectangle(const BitmapPtr& bitmap, double x, double y,
     if (!bitmap || !finite(x, y, width, height)) return;
     Shape shape;
     Graphics& g = *shape.getGraphics();
-    g.lineStyle(stroke, rgb(colour), 1);
+    g.lineStyle(stroke, ColorConvert::rgbOf(colour), 1);
     g.drawRect(x, y, width, height);
     draw(bitmap, shape);
 }

@@ -8,6 +8,7 @@
 #include "isometric/ui/Menu.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/display/BitmapData.h"
@@ -255,14 +256,41 @@ void InterfaceManager::configureFromName(const std::string& name, const std::str
 
 ORVINT_STATIC_STATE(InterfaceManager, "InterfaceManager");
 
+namespace {
+// The two lists set by name keep their elements only, in order: every look-up and pass trusts its
+// entries, and a null one crashed the next of them.
+void addElementList(platform::core::ClassInfo& c, const char* name, std::vector<InterfaceManager::Element>& list) {
+    c.addStaticField(
+        name, [&list] { return platform::core::toDynamic(list); },
+        [&list, name](const platform::core::Dynamic& value) {
+            std::vector<InterfaceManager::Element> kept;
+            std::size_t dropped = value.isNull() || value.isArray() ? 0 : 1;
+            if (const auto items = value.getArray()) {
+                for (const auto& item : *items) {
+                    if (auto e = item.getObjectAs<InterfaceElement>()) {
+                        kept.push_back(std::move(e));
+                    } else {
+                        ++dropped;
+                    }
+                }
+            }
+            if (dropped > 0) {
+                TRACE(std::string("WARNING: InterfaceManager.") + name + ": " + std::to_string(dropped) +
+                      " value(s) that are not InterfaceElements left out; set a list of elements");
+            }
+            list = std::move(kept);
+        });
+}
+}  // namespace
+
 ORVINT_REGISTER_STATICS(InterfaceManager, "InterfaceManager") {
     using M = InterfaceManager;
     c.staticReadOnly("TYPEID_NORMAL", &M::TYPEID_NORMAL)
         .staticReadOnly("TYPEID_MENUITEM", &M::TYPEID_MENUITEM)
-        .staticReadOnly("TYPEID_SUBMENU", &M::TYPEID_SUBMENU)
-        .staticField("interfaceElements", &M::state().interfaceElements)
-        .staticField("activeInterfaceElements", &M::state().activeInterfaceElements)
-        .staticField("mouseEnabled", &M::state().mouseEnabled)
+        .staticReadOnly("TYPEID_SUBMENU", &M::TYPEID_SUBMENU);
+    addElementList(c.classInfo(), "interfaceElements", M::state().interfaceElements);
+    addElementList(c.classInfo(), "activeInterfaceElements", M::state().activeInterfaceElements);
+    c.staticField("mouseEnabled", &M::state().mouseEnabled)
         .staticField("last_ie_clicked", &M::state().last_ie_clicked)
         .staticMethod("createInterfaceElement", &M::createInterfaceElement)
         .staticMethod("createChildInterfaceElement", &M::createChildInterfaceElement)

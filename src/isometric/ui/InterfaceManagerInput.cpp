@@ -1,7 +1,8 @@
 // `InterfaceManager`: its input listeners, the routing passes and the settings of clicking and
 // keyboard focus by name.
 // Every pass walks the live active list by position: callables may show, hide or delete elements
-// while it runs, and a removal at or before the position moves it back (removeActiveAt).
+// while it runs, and a removal at or before the position moves it back (removeActiveAt). Entries
+// appended while a pass runs are visited but run no callable.
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
@@ -11,6 +12,7 @@
 #include "platform/input/Cursor.h"
 
 #include <algorithm>
+#include <type_traits>
 
 using com::quorbel::behavior::Script;
 
@@ -18,23 +20,38 @@ namespace {
 
 using Element = InterfaceManager::Element;
 
-// Calls visit on each active element, first to last, while it returns true.
+// Calls visit on each active element, first to last, while it returns true. A visit that takes
+// (element, stood) also learns whether the entry stood in the list when the walk began: the passes
+// run callables only for those, since a callable that shows its own element again appends an entry
+// the walk would reach and run again, for ever.
 template <class F>
 void walkActive(F&& visit) {
+    auto& active = InterfaceManager::state().activeInterfaceElements;
     std::ptrdiff_t i = 0;
+    // The last entry that stood at the start; removals before it move it back as they move i.
+    std::ptrdiff_t lastStood = static_cast<std::ptrdiff_t>(active.size()) - 1;
     auto& walks = InterfaceManager::state().walks;
     walks.push_back(&i);
+    walks.push_back(&lastStood);
     struct Leave {
         std::ptrdiff_t* position;
+        std::ptrdiff_t* last;
         ~Leave() {
             auto& w = InterfaceManager::state().walks;
-            w.erase(std::remove(w.begin(), w.end(), position), w.end());
+            w.erase(std::remove_if(w.begin(), w.end(), [this](auto* p) { return p == position || p == last; }),
+                    w.end());
         }
-    } leave{&i};
-    for (; i < static_cast<std::ptrdiff_t>(InterfaceManager::state().activeInterfaceElements.size()); ++i) {
+    } leave{&i, &lastStood};
+    for (; i < static_cast<std::ptrdiff_t>(active.size()); ++i) {
         // Held: the visit may take the element out of every list.
-        const Element e = InterfaceManager::state().activeInterfaceElements[static_cast<std::size_t>(i)];
-        if (!visit(e)) break;
+        const Element e = active[static_cast<std::size_t>(i)];
+        bool going = true;
+        if constexpr (std::is_invocable_v<F, const Element&, bool>) {
+            going = visit(e, i <= lastStood);
+        } else {
+            going = visit(e);
+        }
+        if (!going) break;
     }
 }
 
@@ -139,12 +156,12 @@ void InterfaceManager::processMouseRelease() {
         released = e;
     }
     // Every not-clicked callable runs before any click callable: fields and menus close there.
-    walkActive([](const Element& e) {
-        e->doMouseNotClicked();
+    walkActive([](const Element& e, bool stood) {
+        if (stood) e->doMouseNotClicked();
         return true;
     });
-    walkActive([&](const Element& e) {
-        e->doMouseReleased(e == released);
+    walkActive([&](const Element& e, bool stood) {
+        e->doMouseReleased(stood && e == released);
         return true;
     });
 }
@@ -174,8 +191,8 @@ void InterfaceManager::processKeyboard(const Dyn& event) {
 
 void InterfaceManager::processKeyboard2(const Dyn&) {
     if (!state().mouseEnabled) return;
-    walkActive([](const Element& e) {
-        if (e->mouse_is_over && Script::isKeyReleased("enter") && (e->keyboardScroll || e->keyboardScroll2D) &&
+    walkActive([](const Element& e, bool stood) {
+        if (stood && e->mouse_is_over && Script::isKeyReleased("enter") && (e->keyboardScroll || e->keyboardScroll2D) &&
             e->mouse_is_over) {
             e->setMouseDown(true);
             e->doMouseReleased(true);

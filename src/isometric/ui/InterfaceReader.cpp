@@ -2,6 +2,7 @@
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Font.h"
+#include "isometric/ui/VStringUtils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/LineEnds.h"
 #include "platform/core/Dynamic.h"
@@ -26,8 +27,6 @@ InterfaceReader::State& InterfaceReader::state() {
 void InterfaceReader::resetStatics() { state() = State{}; }
 
 namespace {
-
-std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 // Text without digits is 0 and values beyond 32 bits saturate: a library never holds an
 // integer the element cannot keep.
@@ -81,7 +80,7 @@ std::string InterfaceReader::readText(const std::string& path) {
             if (auto text = Files::tryReadText(file)) return *text;
         }
     }
-    TRACE("Warning. No file " + inQuotes(path) + " found.");
+    TRACE("Warning. No file " + VStringUtils::quoted(path) + " found.");
     return "";
 }
 
@@ -89,7 +88,7 @@ std::string InterfaceReader::readTextData(const std::string& name) {
     // Checked alone too: "assets/data/" before an absolute name would make it look relative.
     std::string path = DATA_FOLDER + name;
     if (!Files::isSafeRelativeId(name)) {
-        TRACE("Warning. No file " + inQuotes(path) + " found.");
+        TRACE("Warning. No file " + VStringUtils::quoted(path) + " found.");
         return "";
     }
     return platform::core::uniformLineEnds(readText(path));
@@ -106,18 +105,18 @@ InterfaceReader::Entry InterfaceReader::readData(const std::string& name) {
 }
 
 void InterfaceReader::readLibrary(const std::string& name) {
-    TRACE("Reading UI library " + inQuotes(name) + ".");
+    TRACE("Reading UI library " + VStringUtils::quoted(name) + ".");
     Entry root;
     try {
         root = readData(name);
     } catch (const platform::io::XmlError& e) {
         // A damaged file must not end the boot: warned, nothing of it is kept.
-        TRACE("WARNING: Could not read or parse " + inQuotes(name) + ".");
+        TRACE("WARNING: Could not read or parse " + VStringUtils::quoted(name) + ".");
         TRACE(e.description + " at byte " + std::to_string(e.offset) + ".");
         return;
     }
     if (!root) {
-        TRACE("WARNING: Could not read or parse " + inQuotes(name) + ".");
+        TRACE("WARNING: Could not read or parse " + VStringUtils::quoted(name) + ".");
         return;
     }
     auto& library = state().library;

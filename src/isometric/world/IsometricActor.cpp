@@ -33,7 +33,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "IsometricActor";
+constexpr const char* ISOMETRIC_ACTOR_CLASS = "IsometricActor";
 
 OrvintIsometric::State& iso() { return OrvintIsometric::state(); }
 
@@ -81,7 +81,7 @@ void IsometricActor::resetStatics() { state() = State{}; }
 
 bool IsometricActor::present(const ActorPtr& actor, const char* operation) {
     if (actor) return true;
-    TRACE_CLASS(CLASS, std::string(operation) + ": no actor; nothing done");
+    TRACE_CLASS(ISOMETRIC_ACTOR_CLASS, std::string(operation) + ": no actor; nothing done");
     return false;
 }
 
@@ -155,7 +155,7 @@ void IsometricActor::makeIsometric(const ActorPtr& actor, std::int32_t isometric
         actor->gridZ = double(stripOf(actor->getX())) * s.tileDepth;
     } else if (s.conversionMode == 1) {
         actor->gridZ = 0;
-        TRACE_CLASS(CLASS, "LAYER MODE INIT NOT IMPLEMENTED");
+        TRACE_CLASS(ISOMETRIC_ACTOR_CLASS, "LAYER MODE INIT NOT IMPLEMENTED");
     }
     actor->gridVelocityZ = 0;
     actor->isometricType = isometricType;
@@ -322,7 +322,8 @@ void IsometricActor::setGridActorZ(const ActorPtr& actor, double z) {
     // As the engine's own setters do: a height that is no number would poison every level and
     // strip computed from it.
     if (!std::isfinite(z)) {
-        TRACE_CLASS(CLASS, "setGridActorZ: " + platform::core::numberToString(z) + " is not a finite height; nothing done");
+        TRACE_CLASS(ISOMETRIC_ACTOR_CLASS,
+                    "setGridActorZ: " + platform::core::numberToString(z) + " is not a finite height; nothing done");
         return;
     }
     const std::int64_t before = levelOf(actor->gridZ);

@@ -19,7 +19,7 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "IsometricActor";
+constexpr const char* ISOMETRIC_ACTOR_IMAGES_CLASS = "IsometricActor";
 
 // A per-sector flag list grows to take a written index, up to this many entries: a stray index
 // from a script must not allocate without bound.
@@ -56,8 +56,9 @@ bool readFlag(const std::optional<std::vector<bool>>& list, std::int32_t index) 
 void writeFlag(std::optional<std::vector<bool>>& list, std::int32_t index, bool flag, const char* operation) {
     if (index < 0) return;
     if (index >= MAX_SECTOR_INDEX) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": sector " + std::to_string(index) + " is outside 0.." +
-                               std::to_string(MAX_SECTOR_INDEX - 1) + "; nothing is written");
+        TRACE_CLASS(ISOMETRIC_ACTOR_IMAGES_CLASS, std::string(operation) + ": sector " + std::to_string(index) +
+                                                      " is outside 0.." + std::to_string(MAX_SECTOR_INDEX - 1) +
+                                                      "; nothing is written");
         return;
     }
     if (!list) list.emplace();
@@ -84,7 +85,7 @@ IsometricActor::ActorPtr IsometricActor::newImageActor(const ActorPtr& actor, co
 void IsometricActor::setImageActor(const ActorPtr& actor, const ActorTypePtr& type) {
     if (!present(actor, "setImageActor")) return;
     if (!type) {
-        TRACE_CLASS(CLASS, "setImageActor: no actor type; nothing done");
+        TRACE_CLASS(ISOMETRIC_ACTOR_IMAGES_CLASS, "setImageActor: no actor type; nothing done");
         return;
     }
     bool filed = false;
@@ -230,7 +231,7 @@ void IsometricActor::setDataFromMeta2(const ActorPtr& actor, const std::shared_p
                                       const std::string& eventName) {
     if (!present(actor, "setDataFromMeta2")) return;
     if (!meta) {
-        TRACE_CLASS(CLASS, "setDataFromMeta2: no meta actor; nothing done");
+        TRACE_CLASS(ISOMETRIC_ACTOR_IMAGES_CLASS, "setDataFromMeta2: no meta actor; nothing done");
         return;
     }
     // A copy of the nodes: a behaviour's attribute setter may reach the meta actor.

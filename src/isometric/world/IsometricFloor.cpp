@@ -21,15 +21,14 @@ using Script = com::quorbel::behavior::Script;
 
 namespace {
 
-constexpr const char* CLASS = "IsometricFloor";
+constexpr const char* ISOMETRIC_FLOOR_CLASS = "IsometricFloor";
 
 IsometricFloor::State& st() { return IsometricFloor::state(); }
-const OrvintIsometric::State& iso() { return OrvintIsometric::state(); }
 
 // The index of an in-range cell, or none. The counts of the set-up bound each index, so a grid
 // side that is not a whole number of cells cannot send a row into the next level.
 std::optional<std::int64_t> cellIndex(std::int32_t row, std::int32_t column, std::int32_t level) {
-    const auto& s = iso();
+    const auto& s = OrvintIsometric::state();
     if (row < 0 || row >= s.nRows || column < 0 || column >= s.nColumns || level < 0 || level >= s.nLevels) {
         return std::nullopt;
     }
@@ -56,8 +55,9 @@ typename V::value_type read(const V& store, std::int32_t row, std::int32_t colum
 template <class V>
 bool write(V& store, std::int64_t index, typename V::value_type value) {
     if (index >= IsometricFloor::MAX_CELLS) {
-        TRACE_CLASS(CLASS, "cell index " + std::to_string(index) + " is past the limit of " +
-                               std::to_string(IsometricFloor::MAX_CELLS) + " cells; nothing is written");
+        TRACE_CLASS(ISOMETRIC_FLOOR_CLASS, "cell index " + std::to_string(index) + " is past the limit of " +
+                                               std::to_string(IsometricFloor::MAX_CELLS) +
+                                               " cells; nothing is written");
         return false;
     }
     if (index >= std::int64_t(store.size())) store.resize(std::size_t(index) + 1);
@@ -74,7 +74,7 @@ void writeSilently(V& store, std::int32_t row, std::int32_t column, std::int32_t
 // largest value allowed.
 void writeReported(std::vector<bool>& store, std::int32_t row, std::int32_t column, std::int32_t level, bool value,
                    const char* operation, const char* const (&codes)[3]) {
-    const auto& s = iso();
+    const auto& s = OrvintIsometric::state();
     struct Axis {
         const char* name;
         std::int32_t value;
@@ -113,8 +113,9 @@ void IsometricFloor::resetStatics() { state() = State{}; }
 void IsometricFloor::initFloors(std::int64_t n) {
     const auto size = std::size_t(std::clamp<std::int64_t>(n, 0, MAX_CELLS));
     if (n > MAX_CELLS) {
-        TRACE_CLASS(CLASS, "initFloors: " + std::to_string(n) + " cells is past the limit of " +
-                               std::to_string(MAX_CELLS) + "; the grids hold " + std::to_string(MAX_CELLS));
+        TRACE_CLASS(ISOMETRIC_FLOOR_CLASS, "initFloors: " + std::to_string(n) + " cells is past the limit of " +
+                                               std::to_string(MAX_CELLS) + "; the grids hold " +
+                                               std::to_string(MAX_CELLS));
     }
     auto& s = st();
     s.floorTiles.assign(size, false);
@@ -171,12 +172,12 @@ void IsometricFloor::setIntY(std::int32_t r, std::int32_t c, std::int32_t l, dou
 // ---- points, stairs, floors below ----
 
 bool IsometricFloor::getGridFloor(double x, double y, double z) {
-    const auto& s = iso();
+    const auto& s = OrvintIsometric::state();
     return getFloor(cellOf(y, s.tileSize), cellOf(x, s.tileSize), cellOf(z, s.tileDepth));
 }
 
 double IsometricFloor::getStairs(double x, double y, std::int32_t level) {
-    const double side = iso().tileSize;
+    const double side = OrvintIsometric::state().tileSize;
     const std::int32_t c = cellOf(x, side);
     const std::int32_t r = cellOf(y, side);
     if (!getSloped(r, c, level)) return 0;
@@ -186,7 +187,7 @@ double IsometricFloor::getStairs(double x, double y, std::int32_t level) {
 }
 
 double IsometricFloor::firstFloorBelow(double x, double y, double z) {
-    const auto& s = iso();
+    const auto& s = OrvintIsometric::state();
     std::int32_t n = cellOf(z, s.tileDepth);
     if (n >= 0) {
         const std::int32_t row = cellOf(y, s.tileSize);
@@ -223,7 +224,7 @@ std::string IsometricFloor::parseTileActor(const std::string& text) {
 // ---- floor levels from tile layers ----
 
 void IsometricFloor::layerToFloor(std::int32_t level, std::int32_t, const std::string& layerId) {
-    const auto& s = iso();
+    const auto& s = OrvintIsometric::state();
     const std::int64_t nc = truncTo<std::int32_t>(double(s.gridWidth) / s.tileSize);
     const std::int64_t nr = truncTo<std::int32_t>(double(s.gridHeight) / s.tileSize);
     std::int64_t first = 0;

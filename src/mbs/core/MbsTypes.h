@@ -22,6 +22,8 @@ public:
     static constexpr int STRING_SIZE = 4;
     static constexpr int LIST_SIZE = 4;
     static constexpr int DYNAMIC_SIZE = 8;
+    // A dynamic slot holds its typecode, then the value: where the value starts in the slot.
+    static constexpr int DYNAMIC_PAYLOAD = 4;
 
     // True for the six types above.
     static bool isPrimitive(const MbsType* type);

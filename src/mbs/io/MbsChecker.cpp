@@ -17,7 +17,6 @@ using mbs::core::MbsTypes;
 
 namespace {
 
-constexpr int SLOT_PAYLOAD = 4;
 constexpr int ROOT = 16;
 
 // The walk of MbsJson's dump without building anything: the same bounds, depth and value budget
@@ -29,7 +28,7 @@ public:
     void slot(int address) {
         MbsType* type = reader.readTypecode(address);
         if (type == nullptr) throw corruptFile("dynamic value's typecode names no type", address);
-        const int payload = address + SLOT_PAYLOAD;
+        const int payload = address + MbsTypes::DYNAMIC_PAYLOAD;
         if (type == MbsTypes::DYNAMIC) throw corruptFile("a dynamic value holds the type dynamic", address);
         if (type == MbsTypes::LIST) return list(reader.readInt(payload), payload);
         if (MbsTypes::isPrimitive(type)) return value(type, payload, nullptr, nullptr);

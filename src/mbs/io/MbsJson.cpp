@@ -24,7 +24,6 @@ using Json = MbsJson::Json;
 
 namespace {
 
-const int SLOT_PAYLOAD = 4;
 const int LIST_HEADER = 8;
 
 // JSON has no NaN or infinities; they travel as {"$float": "nan" | "inf" | "-inf"}.
@@ -43,7 +42,7 @@ public:
     Json slot(int address) {
         MbsType* type = reader.readTypecode(address);
         if (type == nullptr) throw corruptFile("dynamic value's typecode names no type", address);
-        int payload = address + SLOT_PAYLOAD;
+        int payload = address + MbsTypes::DYNAMIC_PAYLOAD;
         if (type == MbsTypes::DYNAMIC) throw Error("Can't create an instance of type dynamic");
         if (type == MbsTypes::LIST) return listAt(reader.readInt(payload), payload);
         if (MbsTypes::isPrimitive(type)) return value(type, payload);
@@ -172,7 +171,7 @@ public:
     }
 
     void slot(int address, const Json& v, const std::string& path) {
-        int payload = address + SLOT_PAYLOAD;
+        int payload = address + MbsTypes::DYNAMIC_PAYLOAD;
         Depth d(*this, path);
         if (v.is_null()) {
             writer.writeTypecode(address, MbsTypes::LIST);

@@ -19,19 +19,19 @@ struct Replacement {
 };
 
 // Main thread only: workers hand decoded images back through the main-thread queue.
-struct State {
+struct AssetsState {
     std::map<std::string, Replacement> replacements;
     std::map<std::string, unsigned> imageGeneration;
     std::shared_ptr<AssetLibrary> fallback;
 };
 
-State& state() {
-    static State s;
+AssetsState& assetsState() {
+    static AssetsState s;
     return s;
 }
 
 const Replacement* replacement(const std::string& id) {
-    auto& r = state().replacements;
+    auto& r = assetsState().replacements;
     auto it = r.find(id);
     return it == r.end() ? nullptr : &it->second;
 }
@@ -40,7 +40,7 @@ const Replacement* replacement(const std::string& id) {
 
 std::shared_ptr<AssetLibrary> Assets::library() {
     if (auto lib = AssetLibrary::getLibrary("default")) return lib;
-    auto& fallback = state().fallback;
+    auto& fallback = assetsState().fallback;
     auto dir = io::Files::gameDirectory();
     if (!fallback || fallback->rootPath() != dir) fallback = std::make_shared<AssetLibrary>("default", dir);
     return fallback;
@@ -82,15 +82,15 @@ bool Assets::exists(const std::string& id) { return replacement(id) || library()
 bool Assets::isReplaced(const std::string& id) { return replacement(id) != nullptr; }
 
 void Assets::clearReplacements() {
-    state().replacements.clear();
+    assetsState().replacements.clear();
     // Images still decoding must not land after the clear.
-    for (auto& [id, generation] : state().imageGeneration) ++generation;
+    for (auto& [id, generation] : assetsState().imageGeneration) ++generation;
 }
 
 void Assets::updateAsset(const std::string& id, const std::string& type, std::shared_ptr<io::ByteArray> bytes,
                          std::function<void()> onComplete) {
     if (!bytes) bytes = std::make_shared<io::ByteArray>();
-    auto& s = state();
+    auto& s = assetsState();
     auto done = [&] {
         if (onComplete) onComplete();
     };
@@ -112,7 +112,7 @@ void Assets::updateAsset(const std::string& id, const std::string& type, std::sh
             auto image = Decoders::decodeImage(*copy, id);
             if (!image) return;
             io::MainThreadQueue::post([id, image, generation, onComplete = std::move(onComplete)] {
-                auto& st = state();
+                auto& st = assetsState();
                 if (st.imageGeneration[id] != generation) return;
                 st.replacements[id] = Replacement{Replacement::IMAGE, nullptr, {}, image};
                 if (onComplete) onComplete();

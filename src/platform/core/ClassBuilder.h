@@ -278,18 +278,22 @@ public:
 
 // Registers Type under the dotted Name with parent class Base; the braces that follow describe the
 // members through the builder `c`. Use at namespace scope in the class's .cpp.
-#define ORVINT_REGISTER_CLASS(Type, Name, Base)                                                          \
-    static void ORVINT_CLASS_CAT(orvintDescribeClass_, __LINE__)(::platform::core::ClassBuilder<Type> & c); \
-    static const ::platform::core::ClassRegistration<Type, Base> ORVINT_CLASS_CAT(orvintClassRegistration_, \
-                                                                                  __LINE__)(                \
-        Name, &ORVINT_CLASS_CAT(orvintDescribeClass_, __LINE__));                                          \
-    static void ORVINT_CLASS_CAT(orvintDescribeClass_, __LINE__)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
+#define ORVINT_REGISTER_CLASS(Type, Name, Base) ORVINT_REGISTER_CLASS_N(Type, Name, Base, __COUNTER__)
 
 // Registers the static-only class Type under the dotted Name; the braces that follow describe its
 // statics through the builder `c` (staticField, staticProperty, staticMethod...).
-#define ORVINT_REGISTER_STATICS(Type, Name)                                                             \
-    static void ORVINT_CLASS_CAT(orvintDescribeStatics_, __LINE__)(::platform::core::ClassBuilder<Type> & c); \
-    static const ::platform::core::StaticClassRegistration<Type> ORVINT_CLASS_CAT(orvintStaticsRegistration_, \
-                                                                                  __LINE__)(                   \
-        Name, &ORVINT_CLASS_CAT(orvintDescribeStatics_, __LINE__));                                            \
-    static void ORVINT_CLASS_CAT(orvintDescribeStatics_, __LINE__)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
+#define ORVINT_REGISTER_STATICS(Type, Name) ORVINT_REGISTER_STATICS_N(Type, Name, __COUNTER__)
+
+// The statics are numbered by __COUNTER__, not __LINE__: two files compiled as one unit may
+// register on the same line. N is expanded once, so a registration's three names agree.
+#define ORVINT_REGISTER_CLASS_N(Type, Name, Base, N)                                                            \
+    static void ORVINT_CLASS_CAT(orvintDescribeClass_, N)(::platform::core::ClassBuilder<Type> & c);            \
+    static const ::platform::core::ClassRegistration<Type, Base> ORVINT_CLASS_CAT(orvintClassRegistration_, N)( \
+        Name, &ORVINT_CLASS_CAT(orvintDescribeClass_, N));                                                      \
+    static void ORVINT_CLASS_CAT(orvintDescribeClass_, N)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)
+
+#define ORVINT_REGISTER_STATICS_N(Type, Name, N)                                                                  \
+    static void ORVINT_CLASS_CAT(orvintDescribeStatics_, N)(::platform::core::ClassBuilder<Type> & c);            \
+    static const ::platform::core::StaticClassRegistration<Type> ORVINT_CLASS_CAT(orvintStaticsRegistration_, N)( \
+        Name, &ORVINT_CLASS_CAT(orvintDescribeStatics_, N));                                                      \
+    static void ORVINT_CLASS_CAT(orvintDescribeStatics_, N)([[maybe_unused]] ::platform::core::ClassBuilder<Type> & c)

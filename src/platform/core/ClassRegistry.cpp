@@ -331,6 +331,11 @@ const ClassInfo* classOf(const Dynamic& value) {
     return obj ? obj->getClass() : nullptr;
 }
 
+bool hasMethod(const Dynamic& value, std::string_view member) {
+    const ClassInfo* c = classOf(value);
+    return c && c->hasMethod(member);
+}
+
 std::string classNameOf(const Dynamic& value) {
     const ClassInfo* c = classOf(value);
     return c ? c->name() : std::string();

@@ -230,6 +230,8 @@ void setMember(const Dynamic& target, std::string_view member, const Dynamic& va
 Dynamic callMember(const Dynamic& target, std::string_view member, DynamicArray& args);
 // The exact class of an object; null for other values and unregistered classes.
 const ClassInfo* classOf(const Dynamic& value);
+// The object's class has the method (its own or inherited); false for other values.
+bool hasMethod(const Dynamic& value, std::string_view member);
 // The full dotted class name of an object; "" when it has none.
 std::string classNameOf(const Dynamic& value);
 // The value is an object of the class or of a class derived from it.

@@ -14,7 +14,7 @@ namespace platform::core {
 
 namespace {
 
-struct Function {
+struct FunctionSymbol {
     std::uintptr_t start;  // where it runs: the symbol's value plus the program's load address
     std::uintptr_t size;
     std::uint32_t name;    // into the string table
@@ -23,7 +23,7 @@ struct Function {
 struct Table {
     const char* names = nullptr;  // inside the mapped file, which stays mapped for them
     std::size_t namesSize = 0;
-    std::vector<Function> functions;  // by start
+    std::vector<FunctionSymbol> functions;  // by start
 };
 
 int takeProgram(dl_phdr_info* info, std::size_t, void* base) {
@@ -82,7 +82,7 @@ Table readTable() {
         table.functions.push_back({base + s.st_value, s.st_size, s.st_name});
     }
     std::sort(table.functions.begin(), table.functions.end(),
-              [](const Function& a, const Function& b) { return a.start < b.start; });
+              [](const FunctionSymbol& a, const FunctionSymbol& b) { return a.start < b.start; });
     table.names = image + strings.sh_offset;
     table.namesSize = strings.sh_size;
     return table;
@@ -94,9 +94,9 @@ std::optional<ProgramSymbols::Found> ProgramSymbols::find(const void* address) {
     static const Table table = readTable();
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     auto next = std::upper_bound(table.functions.begin(), table.functions.end(), at,
-                                 [](std::uintptr_t a, const Function& f) { return a < f.start; });
+                                 [](std::uintptr_t a, const FunctionSymbol& f) { return a < f.start; });
     if (next == table.functions.begin()) return std::nullopt;
-    const Function& f = *std::prev(next);
+    const FunctionSymbol& f = *std::prev(next);
     if (at - f.start >= f.size) return std::nullopt;
     const char* name = table.names + f.name;
     return Found{std::string_view(name, strnlen(name, table.namesSize - f.name)), at - f.start};

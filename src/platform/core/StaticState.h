@@ -68,20 +68,21 @@ void resetKeeping(S& s, M S::*... kept) {
 
 }  // namespace platform::core
 
+// __COUNTER__, not __LINE__: two files compiled as one unit may use the macros on the same line.
 #define ORVINT_STATE_CAT2(a, b) a##b
 #define ORVINT_STATE_CAT(a, b) ORVINT_STATE_CAT2(a, b)
 
-#define ORVINT_STATIC_STATE(Type, Name)                                                              \
-    [[maybe_unused]] static const bool ORVINT_STATE_CAT(orvintStaticState_, __LINE__) =             \
-        ::platform::core::StaticStates::add({Name, &Type::resetStatics, &Type::resetStatics,         \
-                                             ::platform::core::StaticStates::Lifetime::Reload})
+#define ORVINT_STATIC_STATE(Type, Name)                                                    \
+    [[maybe_unused]] static const bool ORVINT_STATE_CAT(orvintStaticState_, __COUNTER__) = \
+        ::platform::core::StaticStates::add(                                               \
+            {Name, &Type::resetStatics, &Type::resetStatics, ::platform::core::StaticStates::Lifetime::Reload})
 
-#define ORVINT_STATIC_STATE_SURVIVING(Type, Name)                                                    \
-    [[maybe_unused]] static const bool ORVINT_STATE_CAT(orvintStaticState_, __LINE__) =             \
-        ::platform::core::StaticStates::add({Name, &Type::resetStatics, &Type::resetAllStatics,      \
-                                             ::platform::core::StaticStates::Lifetime::Reload})
+#define ORVINT_STATIC_STATE_SURVIVING(Type, Name)                                          \
+    [[maybe_unused]] static const bool ORVINT_STATE_CAT(orvintStaticState_, __COUNTER__) = \
+        ::platform::core::StaticStates::add(                                               \
+            {Name, &Type::resetStatics, &Type::resetAllStatics, ::platform::core::StaticStates::Lifetime::Reload})
 
-#define ORVINT_STATIC_STATE_PROCESS(Type, Name)                                                      \
-    [[maybe_unused]] static const bool ORVINT_STATE_CAT(orvintStaticState_, __LINE__) =             \
-        ::platform::core::StaticStates::add({Name, nullptr, &Type::resetStatics,                     \
-                                             ::platform::core::StaticStates::Lifetime::Process})
+#define ORVINT_STATIC_STATE_PROCESS(Type, Name)                                            \
+    [[maybe_unused]] static const bool ORVINT_STATE_CAT(orvintStaticState_, __COUNTER__) = \
+        ::platform::core::StaticStates::add(                                               \
+            {Name, nullptr, &Type::resetStatics, ::platform::core::StaticStates::Lifetime::Process})

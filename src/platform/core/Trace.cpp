@@ -20,7 +20,7 @@ struct TraceState {
     std::atomic<bool> debugShown{false};
 };
 
-TraceState& state() {
+TraceState& traceState() {
     static TraceState s;
     return s;
 }
@@ -28,8 +28,8 @@ TraceState& state() {
 void emit(const Dynamic& value, const TracePosition& position) {
     std::shared_ptr<const TraceHandler> handler;
     {
-        std::lock_guard<std::mutex> guard(state().lock);
-        handler = state().handler;
+        std::lock_guard<std::mutex> guard(traceState().lock);
+        handler = traceState().handler;
     }
     if (handler && *handler) (*handler)(value, position);
 }
@@ -68,13 +68,13 @@ std::string TracePosition::methodName() const {
 
 void Trace::setHandler(TraceHandler handler) {
     auto next = std::make_shared<const TraceHandler>(std::move(handler));
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().handler = std::move(next);
+    std::lock_guard<std::mutex> guard(traceState().lock);
+    traceState().handler = std::move(next);
 }
 
 TraceHandler Trace::handler() {
-    std::lock_guard<std::mutex> guard(state().lock);
-    return state().handler ? *state().handler : TraceHandler();
+    std::lock_guard<std::mutex> guard(traceState().lock);
+    return traceState().handler ? *traceState().handler : TraceHandler();
 }
 
 void Trace::silence() { setHandler(nullptr); }
@@ -98,13 +98,13 @@ void Trace::defaultHandler(const Dynamic& value, const TracePosition& position) 
     std::fflush(stdout);
 }
 
-void Trace::setLogLevel(int level) { state().level = std::clamp(level, 0, 5); }
+void Trace::setLogLevel(int level) { traceState().level = std::clamp(level, 0, 5); }
 
-void Trace::setDebugShown(bool shown) { state().debugShown = shown; }
+void Trace::setDebugShown(bool shown) { traceState().debugShown = shown; }
 
-bool Trace::debugShown() { return state().debugShown; }
+bool Trace::debugShown() { return traceState().debugShown; }
 
-int Trace::logLevel() { return state().level; }
+int Trace::logLevel() { return traceState().level; }
 
 void Trace::write(const Dynamic& value, const TracePosition& position) { emit(value, position); }
 

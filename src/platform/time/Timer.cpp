@@ -11,27 +11,27 @@ struct TimerState {
     double origin = Clock::system().now();
 };
 
-TimerState& state() {
+TimerState& timerState() {
     static TimerState s;
     return s;
 }
 
 // Fixes the origin at start-up rather than at the first reading.
-const bool started = (state(), true);
+const bool started = (timerState(), true);
 
 }  // namespace
 
 double Timer::getTimer() {
-    TimerState& s = state();
+    TimerState& s = timerState();
     return s.clock->now() - s.origin;
 }
 
 void Timer::setClock(Clock* clock) {
-    TimerState& s = state();
+    TimerState& s = timerState();
     s.clock = clock ? clock : &Clock::system();
     s.origin = s.clock->now();
 }
 
-Clock& Timer::clock() { return *state().clock; }
+Clock& Timer::clock() { return *timerState().clock; }
 
 }  // namespace platform::time

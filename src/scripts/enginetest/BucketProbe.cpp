@@ -38,7 +38,7 @@ using L = IsometricLight;
 
 namespace {
 
-const std::string P = "BucketProbe: ";
+const std::string BUCKET_PROBE_PREFIX = "BucketProbe: ";
 
 // The lit things of the hall, by cell (row, column) on level 0, where no pillar hides them: the
 // regular floor piece of the lit floor's and the level piece's cells is left out.
@@ -55,39 +55,39 @@ constexpr double WALK_ROW_Y = 152;
 
 // What the input script does, in order: each action waits until the camera is still and `wait`
 // drawn frames have passed since the last one.
-struct Action {
+struct BucketAction {
     enum Kind { Press, Lights, Pixels, FarPixels, ErrorScreen, End } kind;
     const char* what;
     int wait;
 };
-constexpr Action SCRIPT[] = {
-    {Action::Lights, "the hall lit", 3},
-    {Action::Pixels, "the hall", 0},
-    {Action::Press, "right", 5},
-    {Action::Press, "right", 5},
-    {Action::FarPixels, "the camera at the east end", 3},
-    {Action::Press, "down", 5},
-    {Action::Press, "up", 5},
-    {Action::Press, "left", 5},
-    {Action::Press, "left", 5},
-    {Action::Press, "left", 5},
-    {Action::Press, "sector1", 5},
-    {Action::Press, "sector0", 3},
-    {Action::Pixels, "no sector shown", 3},
-    {Action::Press, "sector0", 3},
-    {Action::Press, "sector1", 3},
-    {Action::Lights, "both sectors shown again", 3},
-    {Action::Pixels, "both sectors shown again", 0},
-    {Action::Press, "error", 3},
-    {Action::Press, "error", 2},
-    {Action::Press, "error", 2},
-    {Action::ErrorScreen, "three errors reported", 3},
-    {Action::Press, "reset", 3},
-    {Action::ErrorScreen, "the errors reset", 3},
-    {Action::Pixels, "the errors reset", 0},
-    {Action::End, "", 10},
+constexpr BucketAction BUCKET_SCRIPT[] = {
+    {BucketAction::Lights, "the hall lit", 3},
+    {BucketAction::Pixels, "the hall", 0},
+    {BucketAction::Press, "right", 5},
+    {BucketAction::Press, "right", 5},
+    {BucketAction::FarPixels, "the camera at the east end", 3},
+    {BucketAction::Press, "down", 5},
+    {BucketAction::Press, "up", 5},
+    {BucketAction::Press, "left", 5},
+    {BucketAction::Press, "left", 5},
+    {BucketAction::Press, "left", 5},
+    {BucketAction::Press, "sector1", 5},
+    {BucketAction::Press, "sector0", 3},
+    {BucketAction::Pixels, "no sector shown", 3},
+    {BucketAction::Press, "sector0", 3},
+    {BucketAction::Press, "sector1", 3},
+    {BucketAction::Lights, "both sectors shown again", 3},
+    {BucketAction::Pixels, "both sectors shown again", 0},
+    {BucketAction::Press, "error", 3},
+    {BucketAction::Press, "error", 2},
+    {BucketAction::Press, "error", 2},
+    {BucketAction::ErrorScreen, "three errors reported", 3},
+    {BucketAction::Press, "reset", 3},
+    {BucketAction::ErrorScreen, "the errors reset", 3},
+    {BucketAction::Pixels, "the errors reset", 0},
+    {BucketAction::End, "", 10},
 };
-constexpr std::size_t SCRIPT_LENGTH = sizeof SCRIPT / sizeof SCRIPT[0];
+constexpr std::size_t BUCKET_SCRIPT_LENGTH = sizeof BUCKET_SCRIPT / sizeof BUCKET_SCRIPT[0];
 
 // Stage points probed, with the camera at the grid origin (a grid point (x, y, z) shows at
 // (240 + x - y, 184 + (x + y) / 2 - z)): a floor piece, the back wall's south side and the west
@@ -118,7 +118,7 @@ void probePixels(int frames, const std::string& why, std::span<const Probe> prob
         line += (line.empty() ? "" : ", ") + std::string(p.what) + " " + std::to_string(p.x) + "," + std::to_string(p.y) +
                 " " + (c ? colour(*c) : "none");
     }
-    TRACE(P + "frame " + std::to_string(frames) + ": pixels (" + why + "), population " +
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": pixels (" + why + "), population " +
           std::to_string(DrawStack::state().population) + ": " + line);
 }
 
@@ -130,7 +130,7 @@ const char* const DIRECTION_NAMES[6] = {"U", "R", "D", "L", "K", "F"};
 
 std::shared_ptr<com::quorbel::models::actor::ActorType> typeNamed(const std::string& name) {
     auto type = Script::getActorTypeByName(name);
-    if (!type) TRACE(P + "no actor type " + name + "; nothing made of it");
+    if (!type) TRACE(BUCKET_PROBE_PREFIX + "no actor type " + name + "; nothing made of it");
     return type;
 }
 
@@ -159,7 +159,7 @@ BucketProbe::~BucketProbe() = default;
 
 void BucketProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(BUCKET_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -189,7 +189,7 @@ void BucketProbe::init() {
                                 return Dynamic();
                             }));
     }
-    load = std::make_unique<ProbeMapLoad>(P, MAP, PIECES_LAYER, ProbeMapLoad::Road::Buckets);
+    load = std::make_unique<ProbeMapLoad>(BUCKET_PROBE_PREFIX, MAP, PIECES_LAYER, ProbeMapLoad::Road::Buckets);
     errorsSeen = IsoErrors::state().errorStrings.size();
 }
 
@@ -223,7 +223,7 @@ void BucketProbe::frame() {
             stage = built ? Stage::Play : Stage::Done;
             actionFrame = frames;
             // The keys act from here on.
-            if (built) TRACE(P + "ready" + (headless ? " (input script)" : ""));
+            if (built) TRACE(BUCKET_PROBE_PREFIX + "ready" + (headless ? " (input script)" : ""));
         } else if (load->failed()) {
             stage = Stage::Done;
         }
@@ -233,8 +233,8 @@ void BucketProbe::frame() {
     if (stage != Stage::Play) return;
     if (populationDue) {
         populationDue = false;
-        TRACE(P + "frame " + std::to_string(frames) + ": population " + std::to_string(DrawStack::state().population) +
-              " (" + populationWhy + ")");
+        TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": population " +
+              std::to_string(DrawStack::state().population) + " (" + populationWhy + ")");
     }
     watchCamera();
     if (headless) runScript();
@@ -260,8 +260,8 @@ void BucketProbe::build() {
     ds.drawFrame = true;
     ds.frameColor = FRAME_COLOR;
     IsometricLight::setLightReach(LIGHT_REACH);
-    TRACE(P + "view box " + std::to_string(ds.viewWidth) + " x " + std::to_string(ds.viewHeight) + " x " +
-          std::to_string(ds.viewDepth) + " of a grid " + std::to_string(iso.gridWidth) + " x " +
+    TRACE(BUCKET_PROBE_PREFIX + "view box " + std::to_string(ds.viewWidth) + " x " + std::to_string(ds.viewHeight) +
+          " x " + std::to_string(ds.viewDepth) + " of a grid " + std::to_string(iso.gridWidth) + " x " +
           std::to_string(iso.gridHeight) + " x " + std::to_string(iso.gridDepth) + ", buckets " +
           std::to_string(ds.stackSize) + ", triangle grid " + std::to_string(ds.tBucketRows) + " x " +
           std::to_string(ds.tBucketColumns) + ", grid origin on the stage at " + std::to_string(iso.startX) + "," +
@@ -278,7 +278,7 @@ void BucketProbe::build() {
     buildLitThings();
     makePlayer();
     if (!crate || !litFloor || !levelPiece || !pointLamp || !spotLamp) {
-        TRACE(P + "the lit things are missing; nothing to draw");
+        TRACE(BUCKET_PROBE_PREFIX + "the lit things are missing; nothing to draw");
         return;
     }
     // The scene build's wall passes, now over the filled buckets; then every sector shown, which
@@ -289,11 +289,13 @@ void BucketProbe::build() {
     DrawStack::showAllSectors();
     int filled = 0;
     for (std::int32_t b = 0; b < ds.stackSize; ++b) filled += !ds.buckets[std::size_t(b)].empty();
-    TRACE(P + "built: " + std::to_string(cellPieces) + " pieces of the map's cells, the crate, the lit floor, the level "
-          "piece, 2 lamps and the player; " + std::to_string(IsometricActor::state().isometricRegistry.size()) +
-          " isometric actors in " + std::to_string(filled) + " buckets; lights " +
-          std::to_string(L::state().illuminates.size()) + ", lit " + std::to_string(L::state().illuminable.size()) +
-          ", draw registry " + std::to_string(ds.drawRegistry.size()) + "; shown sectors " + shownSectors());
+    TRACE(BUCKET_PROBE_PREFIX + "built: " + std::to_string(cellPieces) +
+          " pieces of the map's cells, the crate, the lit floor, the level "
+          "piece, 2 lamps and the player; " +
+          std::to_string(IsometricActor::state().isometricRegistry.size()) + " isometric actors in " +
+          std::to_string(filled) + " buckets; lights " + std::to_string(L::state().illuminates.size()) + ", lit " +
+          std::to_string(L::state().illuminable.size()) + ", draw registry " + std::to_string(ds.drawRegistry.size()) +
+          "; shown sectors " + shownSectors());
     built = true;
 }
 
@@ -378,7 +380,7 @@ void BucketProbe::makePlayer() {
     auto list = type ? Script::getActorsOfType(type) : nullptr;
     auto owner = list && !list->items.empty() ? list->items.front() : nullptr;
     if (!owner) {
-        TRACE(P + "no placement of RenderPlayer in map " + std::string(MAP) + "; no player");
+        TRACE(BUCKET_PROBE_PREFIX + "no placement of RenderPlayer in map " + std::string(MAP) + "; no player");
         return;
     }
     IsometricActor::makeIsometric(owner, 0, type, false);
@@ -444,7 +446,7 @@ void BucketProbe::walkPlayer() {
     IsometricActor::setGridActorX(player, x);
     if ((walkDirection > 0 && x >= WALK_TO) || (walkDirection < 0 && x <= WALK_FROM)) {
         walkDirection = -walkDirection;
-        TRACE(P + "step " + std::to_string(steps) + ": the player turns at " +
+        TRACE(BUCKET_PROBE_PREFIX + "step " + std::to_string(steps) + ": the player turns at " +
               point(x, IsometricActor::gridActorY(player), IsometricActor::gridActorZ(player)) + ", bucket " +
               std::to_string(player->bucket));
     }
@@ -454,16 +456,17 @@ void BucketProbe::watchCamera() {
     const auto& ds = DrawStack::state();
     if (!gliding || ds.movingCamera) return;
     gliding = false;
-    TRACE(P + "frame " + std::to_string(frames) + ": the camera is at " + point(ds.cameraX, ds.cameraY, ds.cameraZ) +
-          " after " + std::to_string(frames - glideFrames) + " frames; buckets " + std::to_string(ds.minBucket) + " to " +
-          std::to_string(ds.maxBucket) + ", population " + std::to_string(ds.population));
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera is at " +
+          point(ds.cameraX, ds.cameraY, ds.cameraZ) + " after " + std::to_string(frames - glideFrames) +
+          " frames; buckets " + std::to_string(ds.minBucket) + " to " + std::to_string(ds.maxBucket) + ", population " +
+          std::to_string(ds.population));
 }
 
 void BucketProbe::watchErrors() {
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
     for (; errorsSeen < errors.size(); ++errorsSeen)
-        TRACE(P + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
+        TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
 }
 
 // --- the keys' actions ---
@@ -471,7 +474,7 @@ void BucketProbe::watchErrors() {
 void BucketProbe::moveCamera(const std::string& arrow) {
     // Reached by name too: anything but the four arrows moves nothing.
     if (arrow != "left" && arrow != "right" && arrow != "up" && arrow != "down") {
-        TRACE(P + "moveCamera: \"" + arrow + "\" is not an arrow; the camera stays");
+        TRACE(BUCKET_PROBE_PREFIX + "moveCamera: \"" + arrow + "\" is not an arrow; the camera stays");
         return;
     }
     const auto& ds = DrawStack::state();
@@ -489,7 +492,7 @@ void BucketProbe::moveCamera(const std::string& arrow) {
     // Within the camera's range: a glide past its end would stand still for its last frames.
     x = std::clamp(x, 0, std::max(0, iso.gridWidth - ds.viewWidth));
     y = std::clamp(y, 0, std::max(0, iso.gridHeight - ds.viewHeight));
-    const std::string at = P + "frame " + std::to_string(frames) + ": " + arrow + ": ";
+    const std::string at = BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": " + arrow + ": ";
     if (x == fromX && y == fromY) {
         TRACE(at + "the camera stays at " + point(x, y, z) + ", the edge of its range");
         return;
@@ -504,7 +507,7 @@ void BucketProbe::moveCamera(const std::string& arrow) {
 void BucketProbe::toggleSector(std::int32_t sector) {
     // Reached by name too: a sector without a slot is the draw stack's to report.
     if (sector < 0 || sector >= DrawStack::MAX_SECTOR) {
-        TRACE(P + "toggleSector: sector " + std::to_string(sector) + " is outside 0.." +
+        TRACE(BUCKET_PROBE_PREFIX + "toggleSector: sector " + std::to_string(sector) + " is outside 0.." +
               std::to_string(DrawStack::MAX_SECTOR - 1) + "; nothing changes");
         return;
     }
@@ -514,25 +517,26 @@ void BucketProbe::toggleSector(std::int32_t sector) {
     } else {
         DrawStack::showSector(sector);
     }
-    TRACE(P + "frame " + std::to_string(frames) + ": sector " + std::to_string(sector) + (shown ? " hidden" : " shown") +
-          "; shown sectors " + shownSectors());
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": sector " + std::to_string(sector) +
+          (shown ? " hidden" : " shown") + "; shown sectors " + shownSectors());
     populationDue = true;
     populationWhy = std::string("sector ") + std::to_string(sector) + (shown ? " hidden" : " shown");
 }
 
 void BucketProbe::reportError() {
     ++errorsReported;
-    TRACE(P + "frame " + std::to_string(frames) + ": E: sector " + std::to_string(DrawStack::MAX_SECTOR) +
-          " to showSector");
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": E: sector " +
+          std::to_string(DrawStack::MAX_SECTOR) + " to showSector");
     DrawStack::showSector(DrawStack::MAX_SECTOR);
-    TRACE(P + "frame " + std::to_string(frames) + ": " + std::to_string(IsoErrors::state().errorStrings.size()) +
-          " errors recorded, error state " + (IsoErrors::state().errorState ? "set" : "clear"));
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": " +
+          std::to_string(IsoErrors::state().errorStrings.size()) + " errors recorded, error state " +
+          (IsoErrors::state().errorState ? "set" : "clear"));
 }
 
 void BucketProbe::resetErrors() {
     DrawStack::resetErrors();
     errorsSeen = 0;
-    TRACE(P + "frame " + std::to_string(frames) + ": R: errors reset, error state " +
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": R: errors reset, error state " +
           (IsoErrors::state().errorState ? "set" : "clear"));
 }
 
@@ -557,7 +561,7 @@ void BucketProbe::traceLights(const std::string& why) const {
     text += "; floor XY F " + num(IsometricActor::getLightOpacity(litFloor, L::PLANE_XY, L::DIR_F)) + " K " +
             num(IsometricActor::getLightOpacity(litFloor, L::PLANE_XY, L::DIR_K));
     text += "; level piece step " + IsometricActor::imageActorAnimation(levelPiece);
-    TRACE(P + "frame " + std::to_string(frames) + ": lights (" + why + "): " + text);
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": lights (" + why + "): " + text);
 }
 
 // The error screen's colour at two corners, and in the band of each of its first three lines the
@@ -587,29 +591,37 @@ void BucketProbe::probeErrorScreen(const std::string& why) const {
                 std::to_string(other) + " others";
         if (other > 0) text += " from " + std::to_string(firstX) + "," + std::to_string(firstY);
     }
-    TRACE(P + "frame " + std::to_string(frames) + ": error screen (" + why + "): " + text);
+    TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": error screen (" + why + "): " + text);
 }
 
 // --- the input script ---
 
 void BucketProbe::runScript() {
-    if (action >= SCRIPT_LENGTH || DrawStack::state().movingCamera) return;
-    const Action& a = SCRIPT[action];
+    if (action >= BUCKET_SCRIPT_LENGTH || DrawStack::state().movingCamera) return;
+    const BucketAction& a = BUCKET_SCRIPT[action];
     if (frames - actionFrame < a.wait) return;
     ++action;
     actionFrame = frames;
     switch (a.kind) {
-        case Action::Press:
+        case BucketAction::Press:
             Script::simulateKeyPress(a.what);
             pressed = a.what;
             break;
-        case Action::Lights: traceLights(a.what); break;
-        case Action::Pixels: probePixels(frames, a.what, PROBES); break;
-        case Action::FarPixels: probePixels(frames, a.what, FAR_PROBES); break;
-        case Action::ErrorScreen: probeErrorScreen(a.what); break;
-        case Action::End:
-            TRACE(P + "frame " + std::to_string(frames) + ": the script is done; " + std::to_string(errorsReported) +
-                  " errors reported on purpose");
+        case BucketAction::Lights:
+            traceLights(a.what);
+            break;
+        case BucketAction::Pixels:
+            probePixels(frames, a.what, PROBES);
+            break;
+        case BucketAction::FarPixels:
+            probePixels(frames, a.what, FAR_PROBES);
+            break;
+        case BucketAction::ErrorScreen:
+            probeErrorScreen(a.what);
+            break;
+        case BucketAction::End:
+            TRACE(BUCKET_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the script is done; " +
+                  std::to_string(errorsReported) + " errors reported on purpose");
             stage = Stage::Done;
             Script::exitGame();
     }

@@ -23,7 +23,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "CharHud: ";
+const std::string CHAR_HUD_PREFIX = "CharHud: ";
 
 // The lamp's fuel as the icon shows it; "none" without a burning lamp, and no statistic is read
 // that the lamp lacks (a missing one would be reported).
@@ -61,7 +61,7 @@ void CharHud::heard(const std::string& event) {
     } else if (event == "OpenInventory") {
         what = " " + std::to_string(_Inventory.isArray() ? _Inventory.getArray()->size() : 0) + " rows";
     }
-    TRACE(P + event + what);
+    TRACE(CHAR_HUD_PREFIX + event + what);
 }
 
 void CharHud::draw(G& g) const {

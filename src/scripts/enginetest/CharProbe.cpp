@@ -52,7 +52,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "CharProbe: ";
+const std::string CHAR_PROBE_PREFIX = "CharProbe: ";
 
 // The probe's own keys, each acted on when pressed.
 constexpr const char* KEYS[] = {"1", "2", "3", "4", "5", "6", "7", "I", "S", "L", "action3"};
@@ -171,7 +171,7 @@ CharProbe::~CharProbe() = default;
 
 void CharProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(CHAR_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -186,16 +186,16 @@ void CharProbe::init() {
                            }));
     if (Script::getCurrentScene() == FALLEN_SCENE) {
         stage = Stage::Fallen;
-        TRACE(P + "scene " + std::to_string(FALLEN_SCENE) + " \"" + Script::getCurrentSceneName() + "\": " +
-              Consts::state().CHAR_NAME + " has fallen");
+        TRACE(CHAR_PROBE_PREFIX + "scene " + std::to_string(FALLEN_SCENE) + " \"" + Script::getCurrentSceneName() +
+              "\": " + Consts::state().CHAR_NAME + " has fallen");
         return;
     }
     errorsSeen = IsoErrors::state().errorStrings.size();
     // Every roll of the arena (blows, shots, looks around) draws from one seeded sequence, so a
     // run plays the same each time.
     platform::core::Random::seed(SEED);
-    TRACE(P + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"" +
-          (headless ? " (input script)" : ""));
+    TRACE(CHAR_PROBE_PREFIX + "scene " + std::to_string(Script::getCurrentScene()) + " \"" +
+          Script::getCurrentSceneName() + "\"" + (headless ? " (input script)" : ""));
 }
 
 // --- the arena's set-up ---
@@ -207,46 +207,48 @@ void CharProbe::readLibraries() {
         return out.empty() ? std::string("none") : out;
     };
     const auto libraries = ResourceHandler::readIndex("orvint.xml");
-    TRACE(P + "libraries: " + joined(libraries));
+    TRACE(CHAR_PROBE_PREFIX + "libraries: " + joined(libraries));
     for (const auto& library : libraries) ResourceHandler::readAssets(library);
-    TRACE(P + "isometric actor types: " + joined(ResourceHandler::listVActorTypes()));
-    TRACE(P + "projectiles: " + joined(ResourceHandler::listProjectileTypes()));
-    TRACE(P + "NPCs: " + joined(ResourceHandler::listNPCs()));
-    TRACE(P + "objects: " + joined(ResourceHandler::listObjects()));
-    TRACE(P + "maps: " + joined(ResourceHandler::listMaps()));
-    TRACE(P + "games: " + joined(ResourceHandler::listGames()));
+    TRACE(CHAR_PROBE_PREFIX + "isometric actor types: " + joined(ResourceHandler::listVActorTypes()));
+    TRACE(CHAR_PROBE_PREFIX + "projectiles: " + joined(ResourceHandler::listProjectileTypes()));
+    TRACE(CHAR_PROBE_PREFIX + "NPCs: " + joined(ResourceHandler::listNPCs()));
+    TRACE(CHAR_PROBE_PREFIX + "objects: " + joined(ResourceHandler::listObjects()));
+    TRACE(CHAR_PROBE_PREFIX + "maps: " + joined(ResourceHandler::listMaps()));
+    TRACE(CHAR_PROBE_PREFIX + "games: " + joined(ResourceHandler::listGames()));
 }
 
 // The game's start: its attributes, the player's points and what it carries and wears.
 void CharProbe::begin() {
     if (!OrvintIsometric::beginGame(GAME)) {
-        TRACE(P + "the game " + GAME + " did not begin");
+        TRACE(CHAR_PROBE_PREFIX + "the game " + GAME + " did not begin");
         stage = Stage::Done;
         return;
     }
     std::string attributes;
     for (const char* a : {"HP", "Max HP", "MV", "Max MV", "MV Refresh Rate", "Game Timer", "Lives"})
         attributes += (attributes.empty() ? "" : ", ") + std::string(a) + " " + Script::getGameAttribute(a).toString();
-    TRACE(P + "game " + GAME + " begun: " + attributes);
+    TRACE(CHAR_PROBE_PREFIX + "game " + GAME + " begun: " + attributes);
     if (const auto& pc = Player::state().charData) {
-        TRACE(P + Consts::state().CHAR_NAME + ": hp " + std::to_string(pc->hp) + "/" + std::to_string(pc->max_hp) + ", mv " +
-              std::to_string(pc->en) + "/" + std::to_string(pc->max_en) + ", armour " + std::to_string(pc->armor) +
-              ", shield " + (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")));
+        TRACE(CHAR_PROBE_PREFIX + Consts::state().CHAR_NAME + ": hp " + std::to_string(pc->hp) + "/" +
+              std::to_string(pc->max_hp) + ", mv " + std::to_string(pc->en) + "/" + std::to_string(pc->max_en) +
+              ", armour " + std::to_string(pc->armor) + ", shield " +
+              (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")));
     }
     traceInventory("at the start");
     // The game's world holds the mobiles the map's reading queued; the load goes into it (a
     // fresh world here would start without them).
     auto world = World::currentWorld();
     map = world ? world->map : nullptr;
-    TRACE(P + "loading map " + (map ? map->name : std::string("none")) + " on layer " + std::to_string(RENDERING_LAYER) + ", " +
-          std::to_string(world ? world->mob_registry.size() : 0) + " mobiles in the world");
+    TRACE(CHAR_PROBE_PREFIX + "loading map " + (map ? map->name : std::string("none")) + " on layer " +
+          std::to_string(RENDERING_LAYER) + ", " + std::to_string(world ? world->mob_registry.size() : 0) +
+          " mobiles in the world");
     if (!map || !ResourceHandler::startLoadingSequence(RENDERING_LAYER)) {
-        TRACE(P + "the load of map " + MAP + " did not start");
+        TRACE(CHAR_PROBE_PREFIX + "the load of map " + MAP + " did not start");
         stage = Stage::Done;
         return;
     }
-    TRACE(P + "chunks to load: " + std::to_string(ResourceHandler::state().chunksToLoad) + ", sectors " +
-          std::to_string(MapDrawStack::loadState().totalSectors));
+    TRACE(CHAR_PROBE_PREFIX + "chunks to load: " + std::to_string(ResourceHandler::state().chunksToLoad) +
+          ", sectors " + std::to_string(MapDrawStack::loadState().totalSectors));
     stage = Stage::Load;
 }
 
@@ -258,22 +260,24 @@ void CharProbe::loadChunk() {
     const auto sector = queue.empty() ? nullptr : queue.front();
     const bool done = ResourceHandler::loadNextChunk();
     if (sector) {
-        TRACE(P + "chunk " + std::to_string(chunks) + ": sector " + std::to_string(sector->id) + " set up");
+        TRACE(CHAR_PROBE_PREFIX + "chunk " + std::to_string(chunks) + ": sector " + std::to_string(sector->id) +
+              " set up");
     } else if (!placing) {
         placing = true;
-        TRACE(P + "chunk " + std::to_string(chunks) + ": the placements follow");
+        TRACE(CHAR_PROBE_PREFIX + "chunk " + std::to_string(chunks) + ": the placements follow");
     }
     if (!done) return;
     const auto& s = ResourceHandler::state();
-    TRACE(P + "map " + map->name + " loaded in " + std::to_string(chunks) + " chunks (" + std::to_string(s.chunksLoaded) + "/" +
-          std::to_string(s.chunksToLoad) + " units): " + std::to_string(map->sectors.size()) + " sectors, " +
-          std::to_string(map->placements.size()) + " placements, " + std::to_string(map->objects.size()) + " objects, " +
-          std::to_string(map->myLights.size()) + " lights");
+    TRACE(CHAR_PROBE_PREFIX + "map " + map->name + " loaded in " + std::to_string(chunks) + " chunks (" +
+          std::to_string(s.chunksLoaded) + "/" + std::to_string(s.chunksToLoad) +
+          " units): " + std::to_string(map->sectors.size()) + " sectors, " + std::to_string(map->placements.size()) +
+          " placements, " + std::to_string(map->objects.size()) + " objects, " + std::to_string(map->myLights.size()) +
+          " lights");
     // What lights each sector: a dark sector without lights of its own lights the lantern.
     for (const auto& sec : map->sectors)
         if (sec)
-            TRACE(P + "sector " + std::to_string(sec->id) + ": base ambient " + num(sec->baseAmbient) + ", " +
-                  std::to_string(sec->myLights.size()) + " lights");
+            TRACE(CHAR_PROBE_PREFIX + "sector " + std::to_string(sec->id) + ": base ambient " + num(sec->baseAmbient) +
+                  ", " + std::to_string(sec->myLights.size()) + " lights");
     makePlayer();
 }
 
@@ -286,7 +290,7 @@ void CharProbe::makePlayer() {
     auto owner = list && !list->items.empty() ? list->items.front() : nullptr;
     auto va = vat && owner ? placeOnCell(owner, vat, *map) : nullptr;
     if (!va) {
-        TRACE(P + "no placement of " + PLAYER_TYPE + " in map " + MAP + "; no player");
+        TRACE(CHAR_PROBE_PREFIX + "no placement of " + PLAYER_TYPE + " in map " + MAP + "; no player");
         stage = Stage::Done;
         return;
     }
@@ -300,9 +304,10 @@ void CharProbe::makePlayer() {
     lastPlayerState = va->getStateName();
     if (const auto& pc = Player::state().charData) lastHp = pc->hp, lastMv = pc->en;
     lastLit = Player::light_equipped();
-    TRACE(P + "player at " + point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + ", state " +
-          lastPlayerState + "; " + std::to_string(World::currentWorld() ? World::currentWorld()->mob_registry.size() : 0) +
-          " mobiles, " + std::to_string(map->objects.size()) + " objects");
+    TRACE(CHAR_PROBE_PREFIX + "player at " + point(va->gx, va->gy, va->gz) + " in sector " +
+          std::to_string(lastSector) + ", state " + lastPlayerState + "; " +
+          std::to_string(World::currentWorld() ? World::currentWorld()->mob_registry.size() : 0) + " mobiles, " +
+          std::to_string(map->objects.size()) + " objects");
     stage = Stage::Play;
     leg = 0;
     legStart = steps;
@@ -315,7 +320,8 @@ void CharProbe::step() {
     ++steps;
     if (stage == Stage::Fallen) {
         if (steps >= (headless ? FALLEN_STEPS_HEADLESS : FALLEN_STEPS_WINDOW)) {
-            TRACE(P + "step " + std::to_string(steps) + " of scene " + std::to_string(FALLEN_SCENE) + ": the run ends");
+            TRACE(CHAR_PROBE_PREFIX + "step " + std::to_string(steps) + " of scene " + std::to_string(FALLEN_SCENE) +
+                  ": the run ends");
             stage = Stage::Done;
             Script::exitGame();
         }
@@ -342,7 +348,7 @@ void CharProbe::frame() {
                 ResourceHandler::startMapProcessing();
             }
             if (ResourceHandler::processNextMap()) {
-                TRACE(P + "every map is prepared");
+                TRACE(CHAR_PROBE_PREFIX + "every map is prepared");
                 stage = Stage::Begin;
             }
             break;
@@ -381,8 +387,8 @@ void CharProbe::act(const std::string& key) {
     if (key == "6") return toggleBuckler();
     if (key == "7") {
         const auto rows = Player::getInventoryDisplayList();
-        TRACE(P + stepText() + "the inventory screen's rows: " +
-              std::to_string(rows.isArray() ? rows.getArray()->size() : 0));
+        TRACE(CHAR_PROBE_PREFIX + stepText() +
+              "the inventory screen's rows: " + std::to_string(rows.isArray() ? rows.getArray()->size() : 0));
         return;
     }
     if (key == "I") return traceInventory("listed");
@@ -398,13 +404,14 @@ void CharProbe::swapWeapons() {
     const auto item = carried(next);
     const std::string outcome = item ? VObjectAction::objectAction(item, "equip") : std::string("none carried");
     const auto now = Player::firstObjectOfTypeEquipped("weapon");
-    TRACE(P + stepText() + "equip " + next + ": " + outcome + "; in hand " + (now ? itemName(*now) : std::string("nothing")));
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "equip " + next + ": " + outcome + "; in hand " +
+          (now ? itemName(*now) : std::string("nothing")));
 }
 
 void CharProbe::useItem(const char* name, const char* action) {
     const auto item = carried(name);
     if (!item) {
-        TRACE(P + stepText() + action + " " + name + ": none carried");
+        TRACE(CHAR_PROBE_PREFIX + stepText() + action + " " + name + ": none carried");
         return;
     }
     const std::string outcome = VObjectAction::objectAction(item, action);
@@ -413,20 +420,20 @@ void CharProbe::useItem(const char* name, const char* action) {
         after = "; hp " + std::to_string(pc->hp) + ", mv " + std::to_string(pc->en) + ", experience " +
                 std::to_string(pc->experience) + ", Jump " + std::to_string(pc->skillLevel("Jump"));
     }
-    TRACE(P + stepText() + action + " " + name + ": " + outcome + after + ", lantern " +
+    TRACE(CHAR_PROBE_PREFIX + stepText() + action + " " + name + ": " + outcome + after + ", lantern " +
           (Player::light_equipped() ? "lit" : "out"));
 }
 
 void CharProbe::toggleBuckler() {
     const auto item = carried("Buckler");
     if (!item) {
-        TRACE(P + stepText() + "buckler: none carried");
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "buckler: none carried");
         return;
     }
     const char* action = item->equipped ? "remove" : "equip";
     const std::string outcome = VObjectAction::objectAction(item, action);
     const auto& pc = Player::state().charData;
-    TRACE(P + stepText() + action + " Buckler: " + outcome + "; shield " +
+    TRACE(CHAR_PROBE_PREFIX + stepText() + action + " Buckler: " + outcome + "; shield " +
           (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")) + ", armour " +
           std::to_string(pc ? pc->armor : 0) + ", block " + std::to_string(Player::shieldBlockStrike()));
 }
@@ -441,7 +448,7 @@ void CharProbe::openChest() {
         if (std::hypot(o->gx - va->gx, o->gy - va->gy) <= CHEST_REACH) chest = o;
     }
     if (!chest) {
-        TRACE(P + stepText() + "no chest in reach");
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "no chest in reach");
         return;
     }
     std::string held;
@@ -449,21 +456,21 @@ void CharProbe::openChest() {
         if (o) held += (held.empty() ? "" : ", ") + itemName(*o);
     const std::string outcome = VObjectAction::objectAction(chest, "open");
     VObjectAction::takeAllFrom(chest);
-    TRACE(P + stepText() + "open the chest (" + (held.empty() ? "empty" : held) + "): " + outcome + ", taken; gold " +
-          std::to_string(Player::state().gold));
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "open the chest (" + (held.empty() ? "empty" : held) + "): " + outcome +
+          ", taken; gold " + std::to_string(Player::state().gold));
 }
 
 void CharProbe::traceInventory(const std::string& why) const {
     std::string items;
     for (const auto& o : Player::state().inventory)
         if (o) items += (items.empty() ? "" : ", ") + itemName(*o) + (o->equipped ? " (worn)" : "");
-    TRACE(P + (stage == Stage::Play ? stepText() : std::string()) + "inventory " + why + ": " +
+    TRACE(CHAR_PROBE_PREFIX + (stage == Stage::Play ? stepText() : std::string()) + "inventory " + why + ": " +
           (items.empty() ? "nothing" : items) + "; gold " + std::to_string(Player::state().gold));
 }
 
 void CharProbe::saveInventory() {
     saved = Player::savableInventoryAsList();
-    TRACE(P + stepText() + "saved " + saved.toString());
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "saved " + saved.toString());
 }
 
 // What was saved comes back with one entry no definition has: that one is reported, the rest
@@ -476,12 +483,12 @@ void CharProbe::loadInventory() {
     unknown.getArray()->push_back(Dynamic(std::string(UNKNOWN_ITEM)));
     unknown.getArray()->push_back(Dynamic(std::string("false")));
     list.getArray()->push_back(unknown);
-    TRACE(P + stepText() + "loading " + list.toString());
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "loading " + list.toString());
     Player::setInventoryFromList(list);
     const auto& pc = Player::state().charData;
-    TRACE(P + stepText() + "loaded: " + std::to_string(Player::state().inventory.size()) + " objects, shield " +
-          (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")) + ", armour " +
-          std::to_string(pc ? pc->armor : 0));
+    TRACE(CHAR_PROBE_PREFIX + stepText() + "loaded: " + std::to_string(Player::state().inventory.size()) +
+          " objects, shield " + (Player::state().shield ? itemName(*Player::state().shield) : std::string("none")) +
+          ", armour " + std::to_string(pc ? pc->armor : 0));
 }
 
 // --- watching ---
@@ -493,8 +500,8 @@ void CharProbe::watchPlayer() {
     const auto& pc = Player::state().charData;
     if (pc && (pc->hp != lastHp || pc->en != lastMv)) {
         if (pc->hp != lastHp)
-            TRACE(P + stepText() + Consts::state().CHAR_NAME + "'s hit points " + std::to_string(lastHp) + " -> " +
-                  std::to_string(pc->hp));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + Consts::state().CHAR_NAME + "'s hit points " +
+                  std::to_string(lastHp) + " -> " + std::to_string(pc->hp));
         lastHp = pc->hp;
         lastMv = pc->en;
     }
@@ -502,20 +509,21 @@ void CharProbe::watchPlayer() {
     if (!va || !Player::state().vactor) return;
     const std::int32_t sector = va->sector ? va->sector->id : -1;
     if (sector != lastSector) {
-        TRACE(P + stepText() + "sector " + std::to_string(lastSector) + " -> " + std::to_string(sector) + " at " +
-              point(va->gx, va->gy, va->gz) + ", lantern " + (Player::light_equipped() ? "lit" : "out"));
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "sector " + std::to_string(lastSector) + " -> " +
+              std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz) + ", lantern " +
+              (Player::light_equipped() ? "lit" : "out"));
         lastSector = sector;
     }
     const bool lit = Player::light_equipped();
     if (lit != lastLit) {
-        TRACE(P + stepText() + "the lantern is " + (lit ? "lit" : "out"));
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "the lantern is " + (lit ? "lit" : "out"));
         lastLit = lit;
     }
     // Walking and standing take turns all the time; the other states are worth a line.
     const std::string state = va->getStateName();
     if (state != lastPlayerState) {
         const bool walking = (state == "walk" || state == "idle") && (lastPlayerState == "walk" || lastPlayerState == "idle");
-        if (!walking) TRACE(P + stepText() + "player " + lastPlayerState + " -> " + state);
+        if (!walking) TRACE(CHAR_PROBE_PREFIX + stepText() + "player " + lastPlayerState + " -> " + state);
         lastPlayerState = state;
     }
 }
@@ -536,16 +544,18 @@ void CharProbe::watchMobiles() {
         if (fresh) {
             s.state = state;
             s.hp = hp;
-            TRACE(P + stepText() + name + " (" + (m->index ? m->index->AIHandler.value_or("none") : std::string("?")) + ") at " +
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + " (" +
+                  (m->index ? m->index->AIHandler.value_or("none") : std::string("?")) + ") at " +
                   (m->vactor ? point(m->vactor->gx, m->vactor->gy, m->vactor->gz) : std::string("nowhere")) + ", hp " +
                   std::to_string(hp) + ", " + state);
         }
         if (state != s.state) {
-            TRACE(P + stepText() + name + " " + s.state + " -> " + state);
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + " " + s.state + " -> " + state);
             s.state = state;
         }
         if (hp != s.hp) {
-            TRACE(P + stepText() + name + "'s hit points " + std::to_string(s.hp) + " -> " + std::to_string(hp));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + "'s hit points " + std::to_string(s.hp) + " -> " +
+                  std::to_string(hp));
             s.hp = hp;
         }
         const auto& brain = m->brain;
@@ -565,17 +575,19 @@ void CharProbe::watchMobiles() {
         for (const auto& t : brain->queue) {
             if (!t || t->event != "goto" || t.get() == s.lastGoto) continue;
             s.lastGoto = t.get();
-            TRACE(P + stepText() + name + " queues goto " + taskPoint(*t));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + " queues goto " + taskPoint(*t));
         }
         // A camera's "foundPlayer" is its alarm, which shouts "playerAt" to the map.
         if (m->index && m->index->AIHandler == std::string("AICamera") && run.find("foundPlayer") != std::string::npos)
-            TRACE(P + stepText() + name + "'s alarm shouts \"playerAt\" with the player at " + playerAt());
+            TRACE(CHAR_PROBE_PREFIX + stepText() + name + "'s alarm shouts \"playerAt\" with the player at " +
+                  playerAt());
         if (!run.empty()) {
             if (run == s.lastTask) {
                 ++s.repeats;
             } else {
-                TRACE(P + stepText() + name + " handles " + run +
-                      (s.repeats > 0 ? " (the run before came " + std::to_string(s.repeats + 1) + " times)" : std::string()));
+                TRACE(CHAR_PROBE_PREFIX + stepText() + name + " handles " + run +
+                      (s.repeats > 0 ? " (the run before came " + std::to_string(s.repeats + 1) + " times)"
+                                     : std::string()));
                 s.lastTask = run;
                 s.repeats = 0;
             }
@@ -586,12 +598,13 @@ void CharProbe::watchMobiles() {
         const bool still = std::any_of(mobiles.begin(), mobiles.end(), [key = key](const auto& m) { return m.get() == key; });
         if (!still) {
             s.present = false;
-            TRACE(P + stepText() + "a mobile left the world (last " + s.state + ", hp " + std::to_string(s.hp) + ")");
+            TRACE(CHAR_PROBE_PREFIX + stepText() + "a mobile left the world (last " + s.state + ", hp " +
+                  std::to_string(s.hp) + ")");
         }
     }
     const std::size_t flying = map ? map->projectiles.size() : 0;
     if (flying != lastProjectiles) {
-        TRACE(P + stepText() + "projectiles in flight: " + std::to_string(flying));
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "projectiles in flight: " + std::to_string(flying));
         lastProjectiles = flying;
     }
 }
@@ -605,14 +618,16 @@ void CharProbe::watchTexts() {
         auto from = std::find(lines.begin(), lines.end(), newestLine);
         from = from == lines.end() ? lines.begin() : from + 1;
         for (auto l = from; l != lines.end(); ++l)
-            if (*l) TRACE(P + stepText() + "prompt: " + (*l)->text);
+            if (*l) TRACE(CHAR_PROBE_PREFIX + stepText() + "prompt: " + (*l)->text);
     }
     newestLine = newest;
     VPrompt::update_prompt();
 
     auto& labels = VLabel::state().messages;
     for (std::size_t i = std::min(labelsSeen, labels.size()); i < labels.size(); ++i)
-        if (labels[i]) TRACE(P + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," + num(labels[i]->sy));
+        if (labels[i])
+            TRACE(CHAR_PROBE_PREFIX + stepText() + "label \"" + labels[i]->text + "\" at " + num(labels[i]->sx) + "," +
+                  num(labels[i]->sy));
     VLabel::update_messages();
     labelsSeen = labels.size();
 }
@@ -620,7 +635,8 @@ void CharProbe::watchTexts() {
 void CharProbe::watchErrors() {
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
-    for (; errorsSeen < errors.size(); ++errorsSeen) TRACE(P + stepText() + "error " + errors[errorsSeen]);
+    for (; errorsSeen < errors.size(); ++errorsSeen)
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "error " + errors[errorsSeen]);
 }
 
 // --- drawing ---
@@ -681,7 +697,8 @@ void CharProbe::runScript() {
     auto va = player.lock();
     if (!va) return;
     if (leg >= LEG_COUNT) {
-        TRACE(P + stepText() + "the script is done at " + point(va->gx, va->gy, va->gz) + ", the player still alive");
+        TRACE(CHAR_PROBE_PREFIX + stepText() + "the script is done at " + point(va->gx, va->gy, va->gz) +
+              ", the player still alive");
         stage = Stage::Done;
         Script::exitGame();
     }
@@ -696,7 +713,7 @@ void CharProbe::runScript() {
             if (in >= l.steps) next();
             return;
         case Do::Press:
-            TRACE(P + stepText() + l.what + " (" + l.key + ")");
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what + " (" + l.key + ")");
             Script::simulateKeyPress(l.key);
             tapped.emplace_back(l.key);
             next();
@@ -708,9 +725,9 @@ void CharProbe::runScript() {
                 return;
             }
             holdControls(held, {});
-            TRACE(P + stepText() + l.what + (target && target->vactor ? " at " + point(target->vactor->gx, target->vactor->gy,
-                                                                                      target->vactor->gz)
-                                                                         : std::string(": none on the map")) +
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what +
+                  (target && target->vactor ? " at " + point(target->vactor->gx, target->vactor->gy, target->vactor->gz)
+                                            : std::string(": none on the map")) +
                   ", facing " + std::to_string(va->direction));
             next();
             return;
@@ -720,7 +737,8 @@ void CharProbe::runScript() {
             const double d = target && target->vactor ? std::hypot(target->vactor->gx - va->gx, target->vactor->gy - va->gy)
                                                       : 0;
             if (target && target->vactor && d > NEAR && in < l.steps) return;
-            TRACE(P + stepText() + l.what + (target ? ": " + num(d) + " grid pixels away" : std::string(": none on the map")));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what +
+                  (target ? ": " + num(d) + " grid pixels away" : std::string(": none on the map")));
             next();
             return;
         }
@@ -728,8 +746,8 @@ void CharProbe::runScript() {
             const bool arrived = steerTo(l.x, l.y);
             if (!arrived && in < l.steps) return;
             if (!arrived) holdControls(held, {});
-            TRACE(P + stepText() + l.what + (arrived ? ", at " : ", stopped short at ") + point(va->gx, va->gy, va->gz) +
-                  " in sector " + std::to_string(lastSector));
+            TRACE(CHAR_PROBE_PREFIX + stepText() + l.what + (arrived ? ", at " : ", stopped short at ") +
+                  point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
             next();
             return;
         }

@@ -40,7 +40,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "DepthProbe: ";
+const std::string DEPTH_PROBE_PREFIX = "DepthProbe: ";
 
 // What a case compares: a wall face facing along an axis through a grid point (relative to the
 // sector's first cell), or the walker standing in the sector.
@@ -63,13 +63,13 @@ constexpr Case CASES[] = {
 };
 constexpr std::size_t CASE_COUNT = sizeof CASES / sizeof CASES[0];
 
-constexpr double NEAR = 0.01;
+constexpr double DEPTH_TOLERANCE = 0.01;
 
 std::string axisName(const Wall& w) {
     const double n[3] = {w.nx, w.ny, w.nz};
     std::string out;
     for (int i = 0; i < 3; ++i) {
-        if (std::abs(n[i]) < NEAR) continue;
+        if (std::abs(n[i]) < DEPTH_TOLERANCE) continue;
         out += std::string(n[i] > 0 ? "+" : "-") + "xyz"[i];
     }
     return out.empty() ? "?" : out;
@@ -78,12 +78,12 @@ std::string axisName(const Wall& w) {
 // The wall faces along +axis and its corners' box holds the point.
 bool holds(const Wall& w, int axis, double x, double y, double z) {
     const double n[3] = {w.nx, w.ny, w.nz};
-    if (n[axis] < 1 - NEAR) return false;
+    if (n[axis] < 1 - DEPTH_TOLERANCE) return false;
     const double p[3] = {x, y, z};
     const double c[4][3] = {{w.v0_x, w.v0_y, w.v0_z}, {w.v1_x, w.v1_y, w.v1_z}, {w.v2_x, w.v2_y, w.v2_z}, {w.v3_x, w.v3_y, w.v3_z}};
     for (int i = 0; i < 3; ++i) {
         const double lo = std::min({c[0][i], c[1][i], c[2][i], c[3][i]}), hi = std::max({c[0][i], c[1][i], c[2][i], c[3][i]});
-        if (p[i] < lo - NEAR || p[i] > hi + NEAR) return false;
+        if (p[i] < lo - DEPTH_TOLERANCE || p[i] > hi + DEPTH_TOLERANCE) return false;
     }
     return true;
 }
@@ -203,7 +203,7 @@ DepthProbe::~DepthProbe() = default;
 
 void DepthProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(DEPTH_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     const std::weak_ptr<DepthProbe> weak = std::static_pointer_cast<DepthProbe>(shared_from_this());
@@ -212,10 +212,10 @@ void DepthProbe::init() {
                                if (auto me = weak.lock()) me->frameDue = true;
                                return Dynamic();
                            }));
-    load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
+    load = std::make_unique<ProbeMapLoad>(DEPTH_PROBE_PREFIX, MAP, RENDERING_LAYER);
     errorsSeen = IsoErrors::state().errorStrings.size();
     headless = Script::engine()->root->isHeadless();
-    TRACE(P + "ready");
+    TRACE(DEPTH_PROBE_PREFIX + "ready");
 }
 
 // Once per logic step; the work goes once per drawn frame, outside the drawing.
@@ -226,7 +226,8 @@ void DepthProbe::step() {
     }
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
-    for (; errorsSeen < errors.size(); ++errorsSeen) TRACE(P + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
+    for (; errorsSeen < errors.size(); ++errorsSeen)
+        TRACE(DEPTH_PROBE_PREFIX + "frame " + std::to_string(frames) + ": error " + errors[errorsSeen]);
 }
 
 // Each drawn frame: a chunk of the load, or the draw stack's update in the case shown and, once
@@ -265,7 +266,8 @@ void DepthProbe::placeWalkers() {
     auto type = Script::getActorTypeByName(WALKER_TYPE);
     auto list = type ? Script::getActorsOfType(type) : nullptr;
     if (!vat || !list) {
-        TRACE(P + "no isometric actor type " + WALKER_VACTOR + " or no placed " + WALKER_TYPE + "; no walkers");
+        TRACE(DEPTH_PROBE_PREFIX + "no isometric actor type " + WALKER_VACTOR + " or no placed " + WALKER_TYPE +
+              "; no walkers");
         return;
     }
     for (const auto& owner : list->items) {
@@ -273,7 +275,7 @@ void DepthProbe::placeWalkers() {
         if (!va) continue;
         va->positionUpdate();
         walkers.push_back(va);
-        TRACE(P + "walker at " + point(va->gx, va->gy, va->gz) + " in sector " +
+        TRACE(DEPTH_PROBE_PREFIX + "walker at " + point(va->gx, va->gy, va->gz) + " in sector " +
               std::to_string(va->sector ? va->sector->id : -1) + " on layer " + std::to_string(va->layerIndex));
     }
 }
@@ -282,12 +284,12 @@ void DepthProbe::showCase() {
     settled = 0;
     const auto sector = current < map->sectors.size() ? map->sectors[current] : nullptr;
     VCamera::setCameraToSector(sector, true);
-    TRACE(P + "case " + std::to_string(current + 1) + ", " + CASES[current].what + ": camera to sector " +
-          std::to_string(sector ? sector->id : -1));
+    TRACE(DEPTH_PROBE_PREFIX + "case " + std::to_string(current + 1) + ", " + CASES[current].what +
+          ": camera to sector " + std::to_string(sector ? sector->id : -1));
 }
 
 void DepthProbe::judgeCase() {
-    const std::string at = P + "case " + std::to_string(current + 1) + ": ";
+    const std::string at = DEPTH_PROBE_PREFIX + "case " + std::to_string(current + 1) + ": ";
     const auto sector = current < map->sectors.size() ? map->sectors[current] : nullptr;
     if (!sector) {
         TRACE(at + "no sector; wrong");
@@ -374,8 +376,9 @@ void DepthProbe::judgeCase() {
 void DepthProbe::finish() {
     stage = Stage::Done;
     const auto n = std::to_string(CASE_COUNT);
-    TRACE(P + "engine order right in " + std::to_string(engineRight) + " of " + n + " cases, naive order in " +
-          std::to_string(naiveRight) + ", the stage's pixel in " + std::to_string(pixelsRight));
+    TRACE(DEPTH_PROBE_PREFIX + "engine order right in " + std::to_string(engineRight) + " of " + n +
+          " cases, naive order in " + std::to_string(naiveRight) + ", the stage's pixel in " +
+          std::to_string(pixelsRight));
     // A window stays on the last case until it is closed, for a look or a screenshot.
     if (headless) Script::exitGame();
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "scripts/enginetest/ProbeText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -46,12 +47,6 @@ Dynamic bound(const std::shared_ptr<DrawingTest>& self, F fn) {
 }
 
 std::shared_ptr<Font> fontOf(const Dynamic& value) { return std::dynamic_pointer_cast<Font>(value.getObject()); }
-
-std::string fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 }  // namespace
 

@@ -67,10 +67,6 @@ bool heldDirection(double& dx, double& dy, std::string& code) {
     return dx != 0 || dy != 0;
 }
 
-std::shared_ptr<com::quorbel::models::Actor> ownerOf(const std::shared_ptr<VActor>& va) {
-    return va ? va->owner.lock() : nullptr;
-}
-
 }  // namespace
 
 IsoLightProbe::IsoLightProbe(std::int32_t unused, Engine* engine) : SceneScript(unused, engine) {}

@@ -83,6 +83,10 @@ std::shared_ptr<VActor> makeIsoPlayer(const std::string& typeName, const std::sh
     return va;
 }
 
+std::shared_ptr<com::quorbel::models::Actor> ownerOf(const std::shared_ptr<VActor>& va) {
+    return va ? va->owner.lock() : nullptr;
+}
+
 std::shared_ptr<VActor> placeOnCell(const std::shared_ptr<com::quorbel::models::Actor>& owner,
                                     const std::shared_ptr<VActorType>& vat, const MapNode& map) {
     if (!owner || !vat || map.tileSize <= 0 || map.tileDepth <= 0) return nullptr;

@@ -57,6 +57,9 @@ void holdControls(std::vector<std::string>& held, std::initializer_list<const ch
 std::shared_ptr<VActor> makeIsoPlayer(const std::string& typeName, const std::shared_ptr<VActorType>& vat,
                                       std::int32_t layer, double gx, double gy, double gz);
 
+// The engine actor that owns va, or null (no va, or the owner is gone).
+std::shared_ptr<com::quorbel::models::Actor> ownerOf(const std::shared_ptr<VActor>& va);
+
 // The isometric actor of a placement's engine actor (which the loader puts at its cell's corner)
 // standing at the middle of that cell of `map`, on its floor or its step; null (traced) when the
 // engine actor lies on no cell.

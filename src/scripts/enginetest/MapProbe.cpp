@@ -50,7 +50,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "MapProbe: ";
+const std::string MAP_PROBE_PREFIX = "MapProbe: ";
 
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
@@ -109,7 +109,7 @@ double MapProbe::screenY(double gx, double gy, double gz) const {
 
 void MapProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(MAP_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -125,7 +125,7 @@ void MapProbe::init() {
     const auto& st = state();
     // A change of map reloads this scene: the game is under way, only the new map is loaded.
     stage = st.gameBegun ? Stage::Load : st.mapsProcessed ? Stage::Begin : st.assetsRead ? Stage::Process : Stage::Read;
-    TRACE(P + "ready" + (headless ? " (input script)" : ""));
+    TRACE(MAP_PROBE_PREFIX + "ready" + (headless ? " (input script)" : ""));
 }
 
 // Once per logic step; the loader's work goes once per drawn frame, so the bar shows each chunk.
@@ -154,18 +154,18 @@ void MapProbe::frame() {
         }
         if (ResourceHandler::processNextMap()) {
             st.mapsProcessed = true;
-            TRACE(P + "every map is prepared");
+            TRACE(MAP_PROBE_PREFIX + "every map is prepared");
             stage = Stage::Begin;
         }
         break;
     case Stage::Begin:
         if (!OrvintIsometric::beginGame(GAME)) {
-            TRACE(P + "the game " + GAME + " did not begin");
+            TRACE(MAP_PROBE_PREFIX + "the game " + GAME + " did not begin");
             stage = Stage::Done;
             break;
         }
         st.gameBegun = true;
-        TRACE(P + "game " + GAME + " begun");
+        TRACE(MAP_PROBE_PREFIX + "game " + GAME + " begun");
         stage = startLoad() ? Stage::Load : Stage::Done;
         break;
     case Stage::Load:
@@ -187,46 +187,46 @@ void MapProbe::readLibraries() {
     auto& st = state();
     st.assetsRead = true;
     const auto libraries = ResourceHandler::readIndex("orvint.xml");
-    TRACE(P + "libraries: " + joined(libraries));
+    TRACE(MAP_PROBE_PREFIX + "libraries: " + joined(libraries));
     for (const auto& library : libraries) ResourceHandler::readAssets(library);
-    TRACE(P + "normals: " + joined(ResourceHandler::listNormals()));
-    TRACE(P + "tile planes: " + joined(ResourceHandler::listTilePlanes()));
-    TRACE(P + "sprite planes: " + joined(ResourceHandler::listSpritePlanes()));
-    TRACE(P + "palettes: " + joined(ResourceHandler::listPalettes()));
-    TRACE(P + "sounds: " + joined(ResourceHandler::listSounds()));
-    TRACE(P + "meta actors: " + joined(ResourceHandler::listMetaActors()));
-    TRACE(P + "isometric actor types: " + joined(ResourceHandler::listVActorTypes()));
-    TRACE(P + "projectiles: " + joined(ResourceHandler::listProjectileTypes()));
-    TRACE(P + "NPCs: " + joined(ResourceHandler::listNPCs()));
-    TRACE(P + "objects: " + joined(ResourceHandler::listObjects()));
-    TRACE(P + "tilesets: " + joined(ResourceHandler::listTilesets()));
-    TRACE(P + "maps: " + joined(ResourceHandler::listMaps()));
-    TRACE(P + "games: " + joined(ResourceHandler::listGames()));
+    TRACE(MAP_PROBE_PREFIX + "normals: " + joined(ResourceHandler::listNormals()));
+    TRACE(MAP_PROBE_PREFIX + "tile planes: " + joined(ResourceHandler::listTilePlanes()));
+    TRACE(MAP_PROBE_PREFIX + "sprite planes: " + joined(ResourceHandler::listSpritePlanes()));
+    TRACE(MAP_PROBE_PREFIX + "palettes: " + joined(ResourceHandler::listPalettes()));
+    TRACE(MAP_PROBE_PREFIX + "sounds: " + joined(ResourceHandler::listSounds()));
+    TRACE(MAP_PROBE_PREFIX + "meta actors: " + joined(ResourceHandler::listMetaActors()));
+    TRACE(MAP_PROBE_PREFIX + "isometric actor types: " + joined(ResourceHandler::listVActorTypes()));
+    TRACE(MAP_PROBE_PREFIX + "projectiles: " + joined(ResourceHandler::listProjectileTypes()));
+    TRACE(MAP_PROBE_PREFIX + "NPCs: " + joined(ResourceHandler::listNPCs()));
+    TRACE(MAP_PROBE_PREFIX + "objects: " + joined(ResourceHandler::listObjects()));
+    TRACE(MAP_PROBE_PREFIX + "tilesets: " + joined(ResourceHandler::listTilesets()));
+    TRACE(MAP_PROBE_PREFIX + "maps: " + joined(ResourceHandler::listMaps()));
+    TRACE(MAP_PROBE_PREFIX + "games: " + joined(ResourceHandler::listGames()));
 }
 
 bool MapProbe::startLoad() {
     auto world = World::currentWorld();
     const std::string name = world && world->map ? world->map->name : std::string("none");
-    TRACE(P + "loading map " + name);
+    TRACE(MAP_PROBE_PREFIX + "loading map " + name);
     if (!ResourceHandler::startLoadingSequence(RENDERING_LAYER)) {
-        TRACE(P + "the load of map " + name + " did not start");
+        TRACE(MAP_PROBE_PREFIX + "the load of map " + name + " did not start");
         return false;
     }
     map = world->map;
     const auto& s = ResourceHandler::state();
-    TRACE(P + "chunks to load: " + std::to_string(s.chunksToLoad));
-    if (!_Greeting.isNull()) TRACE(P + "Greeting: " + _Greeting.toString());
+    TRACE(MAP_PROBE_PREFIX + "chunks to load: " + std::to_string(s.chunksToLoad));
+    if (!_Greeting.isNull()) TRACE(MAP_PROBE_PREFIX + "Greeting: " + _Greeting.toString());
     return true;
 }
 
 void MapProbe::loadChunk() {
     const bool done = ResourceHandler::loadNextChunk();
     const auto& s = ResourceHandler::state();
-    TRACE(P + "frame " + std::to_string(frames) + ": chunks " + std::to_string(s.chunksLoaded) + "/" +
+    TRACE(MAP_PROBE_PREFIX + "frame " + std::to_string(frames) + ": chunks " + std::to_string(s.chunksLoaded) + "/" +
           std::to_string(s.chunksToLoad));
     if (!done) return;
     auto world = World::currentWorld();
-    TRACE(P + "map " + map->name + " loaded: " + std::to_string(map->sectors.size()) + " sectors, " +
+    TRACE(MAP_PROBE_PREFIX + "map " + map->name + " loaded: " + std::to_string(map->sectors.size()) + " sectors, " +
           std::to_string(map->placements.size()) + " placements, " + std::to_string(map->objects.size()) +
           " objects, " + std::to_string(map->myLights.size()) + " lights, world map " +
           (world && world->map ? world->map->name : std::string("none")));
@@ -253,14 +253,17 @@ void MapProbe::findDevices() {
         wasClosed = g.closed;
         atOpenTraced = g.opened;
         atClosedTraced = g.closed;
-        TRACE(P + "door " + g.uid.value_or("none") + " at " + point(door->gx, door->gy, door->gz) + ", " +
-              (g.closed ? "closed" : g.opened ? "open" : "between") + ", " +
-              std::to_string(g.f_motor ? g.f_motor->steps : 0) + " steps to open to " +
+        TRACE(MAP_PROBE_PREFIX + "door " + g.uid.value_or("none") + " at " + point(door->gx, door->gy, door->gz) +
+              ", " +
+              (g.closed   ? "closed"
+               : g.opened ? "open"
+                          : "between") +
+              ", " + std::to_string(g.f_motor ? g.f_motor->steps : 0) + " steps to open to " +
               point(g.f_motor ? g.f_motor->p1x : 0, g.f_motor ? g.f_motor->p1y : 0, doorOpenZ));
     }
     if (lever) {
         const auto& s = *lever->switchControl;
-        TRACE(P + "switch " + s.uid.value_or("none") + " (" + s.type.value_or("none") + " of " +
+        TRACE(MAP_PROBE_PREFIX + "switch " + s.uid.value_or("none") + " (" + s.type.value_or("none") + " of " +
               s.target_uid.value_or("none") + ") at " + point(lever->gx, lever->gy, lever->gz));
     }
 }
@@ -268,7 +271,7 @@ void MapProbe::findDevices() {
 void MapProbe::makePlayer() {
     auto vat = ResourceHandler::getVActorTypeByName(PLAYER_VACTOR);
     if (!vat) {
-        TRACE(P + "no isometric actor type " + PLAYER_VACTOR + "; no player");
+        TRACE(MAP_PROBE_PREFIX + "no isometric actor type " + PLAYER_VACTOR + "; no player");
         return;
     }
     auto& p = Player::state();
@@ -300,7 +303,7 @@ void MapProbe::makePlayer() {
         va = makeIsoPlayer(PLAYER_TYPE, vat, RENDERING_LAYER, gx, gy, gz);
     }
     if (!va) {
-        TRACE(P + "no player in map " + map->name);
+        TRACE(MAP_PROBE_PREFIX + "no player in map " + map->name);
         return;
     }
     p.save_state_transition = false;
@@ -311,8 +314,8 @@ void MapProbe::makePlayer() {
     // The game road shows the player's sector from the start; later ones follow the player.
     MapDrawStack::updatePlayerPosition(va->owner.lock(), true);
     lastSector = va->sector ? va->sector->id : -1;
-    TRACE(P + (arrivedHere ? "arrived in map " : "player in map ") + map->name + " at " + point(va->gx, va->gy, va->gz) + " in sector " +
-          std::to_string(lastSector));
+    TRACE(MAP_PROBE_PREFIX + (arrivedHere ? "arrived in map " : "player in map ") + map->name + " at " +
+          point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
 }
 
 // Where the tests of the picture look: a wall's edge and middle, a point beyond the map, the
@@ -326,10 +329,10 @@ void MapProbe::reportScreen() const {
         if (!s) continue;
         for (const auto& w : s->walls) {
             if (!w || !w->visible || wallSeen) continue;
-            TRACE(P + "screen: wall edge at " +
+            TRACE(MAP_PROBE_PREFIX + "screen: wall edge at " +
                   at((w->v0_x + w->v1_x) / 2, (w->v0_y + w->v1_y) / 2, (w->v0_z + w->v1_z) / 2));
             // The game road draws the wall's lit face there, under its outline.
-            TRACE(P + "screen: wall middle at " +
+            TRACE(MAP_PROBE_PREFIX + "screen: wall middle at " +
                   at((w->v0_x + w->v2_x) / 2, (w->v0_y + w->v2_y) / 2, (w->v0_z + w->v2_z) / 2));
             wallSeen = true;
         }
@@ -339,17 +342,19 @@ void MapProbe::reportScreen() const {
         for (const auto& d : s->doorways) {
             if (!d) continue;
             const auto m = doorwayMark(*d, map->tileSize, map->tileDepth);
-            TRACE(P + "screen: doorway of sector " + std::to_string(s->id) + " at " + at(m.x, m.y, m.z));
+            TRACE(MAP_PROBE_PREFIX + "screen: doorway of sector " + std::to_string(s->id) + " at " + at(m.x, m.y, m.z));
             break;
         }
     }
     // Half a cell beyond the map's east corner nothing is drawn.
-    TRACE(P + "screen: beyond the map at " + at(map->gridWidth() + map->tileSize / 2.0, -map->tileSize / 2.0, 0));
+    TRACE(MAP_PROBE_PREFIX + "screen: beyond the map at " +
+          at(map->gridWidth() + map->tileSize / 2.0, -map->tileSize / 2.0, 0));
     if (door) {
         // The door's mark sits in the middle of its box.
         const double x = door->gx + map->tileSize / 2.0, y = door->gy + map->tileSize / 2.0;
         const double h = map->tileDepth / 2.0;
-        TRACE(P + "screen: door closed at " + at(x, y, doorClosedZ + h) + ", open at " + at(x, y, doorOpenZ + h));
+        TRACE(MAP_PROBE_PREFIX + "screen: door closed at " + at(x, y, doorClosedZ + h) + ", open at " +
+              at(x, y, doorOpenZ + h));
     }
 }
 
@@ -405,10 +410,11 @@ void MapProbe::useSwitchInReach() {
     const double half = map ? map->tileSize / 2.0 : 0;
     const double reach = va ? std::hypot(va->gx - lever->gx - half, va->gy - lever->gy - half) : 1e9;
     if (reach > SWITCH_REACH) {
-        TRACE(P + "step " + std::to_string(steps) + ": the switch is out of reach");
+        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": the switch is out of reach");
         return;
     }
-    TRACE(P + "step " + std::to_string(steps) + ": switch " + lever->switchControl->uid.value_or("none") + " used");
+    TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": switch " +
+          lever->switchControl->uid.value_or("none") + " used");
     lever->useSwitch();
     gateUpdates = 0;
 }
@@ -416,7 +422,8 @@ void MapProbe::useSwitchInReach() {
 void MapProbe::watchGate() {
     if (!door || !door->gateControl) return;
     const auto& g = *door->gateControl;
-    const std::string at = P + "update " + std::to_string(gateUpdates) + ": door " + g.uid.value_or("none") + " ";
+    const std::string at =
+        MAP_PROBE_PREFIX + "update " + std::to_string(gateUpdates) + ": door " + g.uid.value_or("none") + " ";
     if (!atOpenTraced && !g.closing && door->gz == doorOpenZ) {
         TRACE(at + "at its open position " + point(door->gx, door->gy, door->gz));
         atOpenTraced = true;
@@ -442,7 +449,7 @@ void MapProbe::watchPlayer() {
     if (!va) return;
     const std::int32_t sector = va->sector ? va->sector->id : -1;
     if (sector == lastSector) return;
-    TRACE(P + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
+    TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
           std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
     lastSector = sector;
 }
@@ -452,7 +459,7 @@ void MapProbe::watchErrors() {
     const auto& errors = IsoErrors::state().errorStrings;
     if (st.errorsSeen > errors.size()) st.errorsSeen = 0;
     for (; st.errorsSeen < errors.size(); ++st.errorsSeen)
-        TRACE(P + "step " + std::to_string(steps) + ": error " + errors[st.errorsSeen]);
+        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": error " + errors[st.errorsSeen]);
 }
 
 void MapProbe::hold(std::initializer_list<const char*> controls) { holdControls(held, controls); }
@@ -500,11 +507,11 @@ void MapProbe::runScript() {
     auto next = [this, &va] {
         ++phase;
         phaseStart = steps;
-        TRACE(P + "step " + std::to_string(steps) + ": script phase " + std::to_string(phase) + " at " +
+        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": script phase " + std::to_string(phase) + " at " +
               point(va->gx, va->gy, va->gz));
     };
     auto done = [this, &va] {
-        TRACE(P + "step " + std::to_string(steps) + ": the script is done in map " + map->name + " at " +
+        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": the script is done in map " + map->name + " at " +
               point(va->gx, va->gy, va->gz));
         Script::exitGame();
     };
@@ -515,15 +522,15 @@ void MapProbe::runScript() {
     if (map->name == "MapB") {
         if (phase == 0 && in >= 30) {
             pushToward(0, -1);
-            TRACE(P + "step " + std::to_string(steps) + ": north against the wall behind exit " +
+            TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": north against the wall behind exit " +
                   (map->mapExits.empty() || !map->mapExits.front() ? std::string("none")
-                                                                    : map->mapExits.front()->referenceName) +
+                                                                   : map->mapExits.front()->referenceName) +
                   " at " + point(va->gx, va->gy, va->gz));
             st.backInA = true;
             next();
         } else if (phase == 1 && in >= 200) {
             pushing = false;
-            TRACE(P + "step " + std::to_string(steps) + ": the exit did not lead away");
+            TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": the exit did not lead away");
             done();
         }
         return;
@@ -544,7 +551,7 @@ void MapProbe::runScript() {
         if (!pushing) pushToward(1, 0);
         if (in >= LEAN_STEPS) {
             pushing = false;
-            TRACE(P + "step " + std::to_string(steps) + ": the closed door holds the player at " +
+            TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": the closed door holds the player at " +
                   point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(va->sector ? va->sector->id : -1));
             next();
         }
@@ -595,15 +602,15 @@ void MapProbe::runScript() {
                               map->nodeAtGrid(x->min_row, x->max_col + 1, x->min_lvl)->nodeType !=
                                   VGraphNode::NODE_TYPE_FLOOR;
         pushToward(eastWall ? 1 : 0, eastWall ? 0 : 1);
-        TRACE(P + "step " + std::to_string(steps) + ": against the wall by exit " + x->referenceName + " at " +
-              point(va->gx, va->gy, va->gz));
+        TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": against the wall by exit " + x->referenceName +
+              " at " + point(va->gx, va->gy, va->gz));
         next();
         break;
     }
     case 14:
         if (in >= 200) {
             pushing = false;
-            TRACE(P + "step " + std::to_string(steps) + ": the exit did not lead away");
+            TRACE(MAP_PROBE_PREFIX + "step " + std::to_string(steps) + ": the exit did not lead away");
             next();
         }
         break;

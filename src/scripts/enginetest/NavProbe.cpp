@@ -40,7 +40,7 @@ using N = VGraphNode;
 
 namespace {
 
-const std::string P = "NavProbe: ";
+const std::string NAV_PROBE_PREFIX = "NavProbe: ";
 
 std::string cell(std::int64_t r, std::int64_t c) { return "(" + std::to_string(r) + "," + std::to_string(c) + ")"; }
 std::string cell(const VGraphNode& n) {
@@ -74,20 +74,20 @@ std::pair<std::int64_t, std::int64_t> rowColumnOf(const Dynamic& entry) {
 }
 
 // The fixed input of a headless run, by logic step after the hall is ready.
-struct Cue {
+struct NavCue {
     int step;
     enum What { Target, Partition, End } what;
     std::int32_t r, c, l;
     const char* why;
 };
-constexpr Cue SCRIPT[] = {
-    {20, Cue::Target, 9, 1, 0, "the west room's south-west corner, past the fraction pillars"},
-    {40, Cue::Target, 2, 6, 1, "the balcony, up the stairs"},
-    {60, Cue::Target, 3, 13, 0, "the east room, through the doorway"},
-    {80, Cue::Target, 12, 12, 0, "the sealed room"},
-    {100, Cue::Partition, 0, 0, 0, "the floor's rectangles"},
-    {120, Cue::Target, 9, 10, 0, "beside the statue"},
-    {140, Cue::End, 0, 0, 0, ""},
+constexpr NavCue NAV_SCRIPT[] = {
+    {20, NavCue::Target, 9, 1, 0, "the west room's south-west corner, past the fraction pillars"},
+    {40, NavCue::Target, 2, 6, 1, "the balcony, up the stairs"},
+    {60, NavCue::Target, 3, 13, 0, "the east room, through the doorway"},
+    {80, NavCue::Target, 12, 12, 0, "the sealed room"},
+    {100, NavCue::Partition, 0, 0, 0, "the floor's rectangles"},
+    {120, NavCue::Target, 9, 10, 0, "beside the statue"},
+    {140, NavCue::End, 0, 0, 0, ""},
 };
 
 }  // namespace
@@ -100,7 +100,7 @@ NavProbe::~NavProbe() = default;
 
 void NavProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(NAV_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -114,7 +114,7 @@ void NavProbe::init() {
                                return Dynamic();
                            }));
     // Nothing is read before the first step: a test that only starts the scene finds no map loaded.
-    load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
+    load = std::make_unique<ProbeMapLoad>(NAV_PROBE_PREFIX, MAP, RENDERING_LAYER);
 }
 
 void NavProbe::step() {
@@ -146,7 +146,7 @@ void NavProbe::frame() {
 
 void NavProbe::ready() {
     if (!map || !VGraphTools::graphDefined(GRAPH)) {
-        TRACE(P + "no cell graph " + GRAPH + "; nothing to search");
+        TRACE(NAV_PROBE_PREFIX + "no cell graph " + GRAPH + "; nothing to search");
         stage = Stage::Done;
         return;
     }
@@ -158,15 +158,16 @@ void NavProbe::ready() {
         std::size_t links = 0;
         if (g)
             for (const auto& n : g->nodes) links += n ? n->connections.size() : 0;
-        TRACE(P + "sector " + std::to_string(s->id) + ": in-sector graph of " + std::to_string(g ? g->nodes.size() : 0) +
-              " cells and " + std::to_string(links) + " connections, " + std::to_string(s->doorways.size()) + " doorways");
+        TRACE(NAV_PROBE_PREFIX + "sector " + std::to_string(s->id) + ": in-sector graph of " +
+              std::to_string(g ? g->nodes.size() : 0) + " cells and " + std::to_string(links) + " connections, " +
+              std::to_string(s->doorways.size()) + " doorways");
     }
     if (auto from = map->nodeAtGrid(FROM_ROW, FROM_COLUMN, 0); from && from->sector.lock())
         VCamera::setCameraToSector(from->sector.lock(), true);
     stage = Stage::Play;
     readyAt = steps;
-    TRACE(P + "ready; the walker stands at " + cell(FROM_ROW, FROM_COLUMN) + (headless ? " (input script)" : ""));
-
+    TRACE(NAV_PROBE_PREFIX + "ready; the walker stands at " + cell(FROM_ROW, FROM_COLUMN) +
+          (headless ? " (input script)" : ""));
 }
 
 // Per structure type: how many cells, and their faces and collision planes.
@@ -188,26 +189,28 @@ void NavProbe::traceStructures() const {
                 }
             }
     for (const auto& [type, k] : byType)
-        TRACE(P + typeName(type) + ": " + std::to_string(k.cells) + " cells, " + std::to_string(k.faces) + " faces, " +
-              std::to_string(k.colliding) + " collision planes");
+        TRACE(NAV_PROBE_PREFIX + typeName(type) + ": " + std::to_string(k.cells) + " cells, " +
+              std::to_string(k.faces) + " faces, " + std::to_string(k.colliding) + " collision planes");
 }
 
 // --- the input ---
 
 void NavProbe::runScript() {
     const int at = steps - readyAt;
-    for (const auto& cue : SCRIPT) {
+    for (const auto& cue : NAV_SCRIPT) {
         if (cue.step != at) continue;
         switch (cue.what) {
-            case Cue::Target:
-                TRACE(P + "step " + std::to_string(at) + ": target (" + std::to_string(cue.r) + "," +
+            case NavCue::Target:
+                TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(at) + ": target (" + std::to_string(cue.r) + "," +
                       std::to_string(cue.c) + "," + std::to_string(cue.l) + "), " + cue.why);
                 target(cue.r, cue.c, cue.l);
                 break;
-            case Cue::Partition: partition(); break;
-            case Cue::End:
+            case NavCue::Partition:
+                partition();
+                break;
+            case NavCue::End:
                 stage = Stage::Done;
-                TRACE(P + "step " + std::to_string(at) + ": the script is done");
+                TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(at) + ": the script is done");
                 Script::exitGame();
         }
     }
@@ -219,22 +222,22 @@ void NavProbe::readKeys() {
     if (steps - readyAt == SETTLED_STEPS)
         for (const auto& [row, column] : CLICK_CELLS) {
             const auto [x, y] = stageOf(row, column, 0);
-            TRACE(P + "cell " + cell(row, column) + " is at stage " + std::to_string(int(std::lround(x))) + "," +
-                  std::to_string(int(std::lround(y))));
+            TRACE(NAV_PROBE_PREFIX + "cell " + cell(row, column) + " is at stage " +
+                  std::to_string(int(std::lround(x))) + "," + std::to_string(int(std::lround(y))));
         }
     if (Script::isKeyPressed("partition")) partition();
     if (!Script::isMousePressed()) return;
     // The level-0 cell under the click, in the shown scene's terms.
     const double sx = Script::getMouseWorldX(), sy = Script::getMouseWorldY();
     const auto r = IsometricUtils::rowAtSceneXY(sx, sy, 0), c = IsometricUtils::columnAtSceneXY(sx, sy, 0);
-    TRACE(P + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c) + " (scene " +
+    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": a click at " + cell(r, c) + " (scene " +
           std::to_string(int(std::lround(sx))) + "," + std::to_string(int(std::lround(sy))) + ")");
     if (r < 0 || c < 0 || r >= map->height || c >= map->width) return;
     target(r, c, 0);
     const auto [x, y] = stageOf(r, c, 0);
-    TRACE(P + "step " + std::to_string(steps - readyAt) + ": " + std::to_string(dots.size()) + " dots drawn, " +
-          (noPath.empty() ? "the goal's corner" : noPath) + " at stage " + std::to_string(int(std::lround(x))) + "," +
-          std::to_string(int(std::lround(y))));
+    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": " + std::to_string(dots.size()) +
+          " dots drawn, " + (noPath.empty() ? "the goal's corner" : noPath) + " at stage " +
+          std::to_string(int(std::lround(x))) + "," + std::to_string(int(std::lround(y))));
 }
 
 // --- the searches ---
@@ -259,7 +262,7 @@ void NavProbe::cellPath(std::int32_t row, std::int32_t column, std::int32_t leve
     const auto list = path.getArray();
     if (!list || list->empty()) {
         noPath = "no path";
-        TRACE(P + "cell path " + cell(FROM_ROW, FROM_COLUMN) + " -> " + cell(row, column) + ": no path");
+        TRACE(NAV_PROBE_PREFIX + "cell path " + cell(FROM_ROW, FROM_COLUMN) + " -> " + cell(row, column) + ": no path");
         return;
     }
     for (const auto& e : *list) {
@@ -273,9 +276,9 @@ void NavProbe::cellPath(std::int32_t row, std::int32_t column, std::int32_t leve
         shown += (shown.empty() ? "" : " ") + cell(r, c);
         dot(r, c, CORNER_COLOUR);
     }
-    TRACE(P + "cell path " + cell(FROM_ROW, FROM_COLUMN) + " -> " + cell(row, column) + ": " +
-          std::to_string(list->size()) + " cells, cost " + Dynamic(VGraphTools::pathCost(path)).toString() + ", corners " +
-          shown);
+    TRACE(NAV_PROBE_PREFIX + "cell path " + cell(FROM_ROW, FROM_COLUMN) + " -> " + cell(row, column) + ": " +
+          std::to_string(list->size()) + " cells, cost " + Dynamic(VGraphTools::pathCost(path)).toString() +
+          ", corners " + shown);
 }
 
 // The non-player character's route: sectors by cfSector, the doorway out of the first, and the
@@ -284,7 +287,7 @@ void NavProbe::route(std::int32_t row, std::int32_t column, std::int32_t level) 
     const auto from = map->nodeAtGrid(FROM_ROW, FROM_COLUMN, 0), to = map->nodeAtGrid(row, column, level);
     const auto fromSector = from ? from->sector.lock() : nullptr, toSector = to ? to->sector.lock() : nullptr;
     if (!fromSector || !toSector || !map->sectorGraph) {
-        TRACE(P + "route: no sector for " + cell(row, column) + "; no route");
+        TRACE(NAV_PROBE_PREFIX + "route: no sector for " + cell(row, column) + "; no route");
         return;
     }
     const auto sectors = GAStar::findPath(map->sectorGraph, fromSector->sectorGraphNode, toSector->sectorGraphNode,
@@ -295,7 +298,7 @@ void NavProbe::route(std::int32_t row, std::int32_t column, std::int32_t level) 
             const auto sector = s && s->node ? s->node->sector.lock() : nullptr;
             shown += (shown.empty() ? "" : " ") + std::to_string(sector ? sector->id : -1);
         }
-    TRACE(P + "route sectors " + (shown.empty() ? std::string("none") : shown) + ", arrayCost " +
+    TRACE(NAV_PROBE_PREFIX + "route sectors " + (shown.empty() ? std::string("none") : shown) + ", arrayCost " +
           Dynamic(GAStep::arrayCost(sectors)).toString() + ", safety " + std::to_string(GAStar::state().safety));
     // Within the first sector the walk ends on the doorway's first walking cell on this side; the
     // walk inside the target's sector starts on its first one on the far side.
@@ -309,7 +312,7 @@ void NavProbe::route(std::int32_t row, std::int32_t column, std::int32_t level) 
             if (!door && d && d->to.lock() == next) door = d;
         if (!door || !next) {
             noPath = "no path";
-            TRACE(P + "route: no doorway out of sector " + std::to_string(fromSector->id));
+            TRACE(NAV_PROBE_PREFIX + "route: no doorway out of sector " + std::to_string(fromSector->id));
             return;
         }
         std::string walk, fly;
@@ -325,8 +328,8 @@ void NavProbe::route(std::int32_t row, std::int32_t column, std::int32_t level) 
             fly += (fly.empty() ? "" : " ") + cell(*n);
             dots.push_back({n->gridr, n->gridc, n->gridl, FLY_COLOUR});
         }
-        TRACE(P + "doorway " + std::to_string(fromSector->id) + " -> " + std::to_string(next->id) + ": walk " +
-              (walk.empty() ? "none" : walk) + "; fly " + (fly.empty() ? "none" : fly) + "; aicost " +
+        TRACE(NAV_PROBE_PREFIX + "doorway " + std::to_string(fromSector->id) + " -> " + std::to_string(next->id) +
+              ": walk " + (walk.empty() ? "none" : walk) + "; fly " + (fly.empty() ? "none" : fly) + "; aicost " +
               Dynamic(door->aicost).toString());
     }
     walkIn(fromSector, from, goal);
@@ -338,7 +341,8 @@ void NavProbe::walkIn(const std::shared_ptr<Sector>& sector, const std::shared_p
                       const std::shared_ptr<VGraphNode>& to) {
     if (!from || !to || !from->inSectorGraphNode || !to->inSectorGraphNode) {
         noPath = "no path";
-        TRACE(P + "walk in sector " + std::to_string(sector->id) + ": no in-sector node at one end; no walk");
+        TRACE(NAV_PROBE_PREFIX + "walk in sector " + std::to_string(sector->id) +
+              ": no in-sector node at one end; no walk");
         return;
     }
     const auto walk = GAStar::findPath(sector->inSectorGraph, from->inSectorGraphNode, to->inSectorGraphNode, &GAStar::cfMap);
@@ -351,8 +355,8 @@ void NavProbe::walkIn(const std::shared_ptr<Sector>& sector, const std::shared_p
                 dots.push_back({n->gridr, n->gridc, n->gridl, WALKER_COLOUR});
                 if (n->nodeType == N::NODE_TYPE_STAIRS) stairs += " " + cell(*n);
             }
-    TRACE(P + "walk in sector " + std::to_string(sector->id) + " " + cell(*from) + " -> " + cell(*to) + ": " +
-          (none ? std::string("no path") : std::to_string(walk->size()) + " steps") +
+    TRACE(NAV_PROBE_PREFIX + "walk in sector " + std::to_string(sector->id) + " " + cell(*from) + " -> " + cell(*to) +
+          ": " + (none ? std::string("no path") : std::to_string(walk->size()) + " steps") +
           (stairs.empty() ? std::string() : ", by the stairs" + stairs) + ", arrayCost " +
           Dynamic(GAStep::arrayCost(walk)).toString() + ", safety " + std::to_string(GAStar::state().safety));
 }
@@ -376,8 +380,8 @@ void NavProbe::partition() {
             const std::uint32_t hue = std::uint32_t(k) * 0x9E3779B9u;
             floorDots.push_back({r, c, 0, (hue >> 8 & 0xFFFFFF) | 0x404040});
         }
-    TRACE(P + "step " + std::to_string(steps - readyAt) + ": partition of " + std::to_string(floorDots.size()) +
-          " floor cells into " + std::to_string(colours.size()) + " rectangles");
+    TRACE(NAV_PROBE_PREFIX + "step " + std::to_string(steps - readyAt) + ": partition of " +
+          std::to_string(floorDots.size()) + " floor cells into " + std::to_string(colours.size()) + " rectangles");
 }
 
 // The map's own projection, as its actors are placed on the rendering layer, less the camera.

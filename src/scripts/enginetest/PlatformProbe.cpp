@@ -19,7 +19,7 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "PlatformProbe: ";
+const std::string PLATFORM_PROBE_PREFIX = "PlatformProbe: ";
 constexpr double REACHES[] = {1.9, 2, 2.5};
 
 std::string tile(std::int64_t r, std::int64_t c) { return "(" + std::to_string(r) + "," + std::to_string(c) + ")"; }
@@ -30,7 +30,7 @@ PlatformProbe::PlatformProbe(std::int32_t unused, Engine* engine) : SceneScript(
 
 void PlatformProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(PLATFORM_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -54,11 +54,12 @@ void PlatformProbe::init() {
             }
         }
         const std::string r = Dynamic(reach).toString();
-        TRACE(P + "reach " + r + ": " + std::to_string(floors) + " floor tiles, " + std::to_string(walks) + " walks, " +
-              std::to_string(jumps) + " jumps" + (jumpText.empty() ? "" : ": " + jumpText));
+        TRACE(PLATFORM_PROBE_PREFIX + "reach " + r + ": " + std::to_string(floors) + " floor tiles, " +
+              std::to_string(walks) + " walks, " + std::to_string(jumps) + " jumps" +
+              (jumpText.empty() ? "" : ": " + jumpText));
         // From the left platform's left end to the middle platform's right end.
         const Dynamic path = AITools::findPath(GRAPH, 11, 2, 11, 12, false);
-        TRACE(P + "reach " + r + ": (11,2) to (11,12) " +
+        TRACE(PLATFORM_PROBE_PREFIX + "reach " + r + ": (11,2) to (11,12) " +
               (path.getArray() && !path.getArray()->empty()
                    ? "in " + std::to_string(path.getArray()->size() - 1) + " steps, cost " +
                          Dynamic(AITools::pathCost(path)).toString()
@@ -69,14 +70,14 @@ void PlatformProbe::init() {
         for (int c = 0; c < 30; ++c) {
             if (!AITools::getGraph(GRAPH)->containsCoordinates(r, c)) continue;
             const std::string name = AITools::getNodeName(GRAPH, r, c);
-            if (name != "floor") TRACE(P + "tile " + tile(r, c) + " \"" + name + "\"");
+            if (name != "floor") TRACE(PLATFORM_PROBE_PREFIX + "tile " + tile(r, c) + " \"" + name + "\"");
         }
     }
     const std::weak_ptr<PlatformProbe> weak = std::static_pointer_cast<PlatformProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
                                auto me = weak.lock();
                                if (me && me->headless && ++me->steps == END_AFTER) {
-                                   TRACE(P + "done");
+                                   TRACE(PLATFORM_PROBE_PREFIX + "done");
                                    Script::exitGame();
                                }
                                return Dynamic();

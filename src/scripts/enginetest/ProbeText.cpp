@@ -3,12 +3,20 @@
 #include "com/quorbel/models/Scene.h"
 #include "platform/core/ClassRegistry.h"
 
+#include <cstdio>
+
 namespace scripts::enginetest {
 
 using platform::core::ClassInfo;
 using platform::core::ClassRegistry;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
+
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
 
 std::string describe(const Dynamic& value) {
     if (value.isNull()) return "null";

@@ -11,6 +11,8 @@
 namespace scripts::enginetest {
 
 std::string describe(const platform::core::Dynamic& value);
+// A number with that many decimals, rounded as printf rounds.
+std::string fixed(double value, int decimals);
 
 // A static operation of the scripting API called by name, as the generated
 // scripts' by-name world reaches it.

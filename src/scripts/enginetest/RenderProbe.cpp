@@ -35,18 +35,18 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "RenderProbe: ";
+const std::string RENDER_PROBE_PREFIX = "RenderProbe: ";
 
 // The input script's legs: where to walk (grid pixels), and what to look at on arrival. A leg
 // with a key holds that arrow alone for KEY_STEPS in place of walking to a point.
 enum class Look { None, BehindPillar, InFrontOfPillar, OnLanternPool };
-struct Leg {
+struct RenderLeg {
     double x, y;
     Look look;
     const char* what;
     const char* key = nullptr;
 };
-constexpr Leg LEGS[] = {
+constexpr RenderLeg RENDER_LEGS[] = {
     {40, 86, Look::None, "north to the row behind the pillar"},
     {54, 86, Look::BehindPillar, "behind the pillar"},
     {104, 86, Look::None, "on east behind it"},
@@ -67,7 +67,7 @@ constexpr Leg LEGS[] = {
     {232, 88, Look::OnLanternPool, "east through the doorway"},
     {264, 120, Look::OnLanternPool, "into the cellar"},
 };
-constexpr std::size_t LEG_COUNT = sizeof LEGS / sizeof LEGS[0];
+constexpr std::size_t RENDER_LEG_COUNT = sizeof RENDER_LEGS / sizeof RENDER_LEGS[0];
 // The cellar floor in the lantern's full light (its ambient image), which the pool about the
 // player's feet shows when the sprite and the walls are drawn in one frame.
 constexpr std::uint32_t CELLAR_FLOOR_LIT = 0xFF9CA4B4;
@@ -84,27 +84,27 @@ constexpr int KEY_STEPS = 30;
 // the statue's shadow, the statue and the floor it stands on. With the camera on the cellar, the
 // player at the script's end: its floor and west wall by the lantern, its far wall, dark, and
 // where the hidden hall's west wall was.
-struct Probe {
+struct PixelCheck {
     const char* what;
     int x, y;
 };
-constexpr Probe HALL_PROBES[] = {
-    {"west wall by the lantern", 100, 240},   {"west wall beside the pillar's shadow", 150, 215},
-    {"west wall in the pillar's shadow", 175, 205}, {"back wall", 380, 190},
-    {"floor by the warm light", 200, 280},    {"floor beside the statue's shadow", 296, 282},
-    {"floor in the statue's shadow", 296, 292}, {"the statue", 272, 270},
+constexpr PixelCheck HALL_PROBES[] = {
+    {"west wall by the lantern", 100, 240},
+    {"west wall beside the pillar's shadow", 150, 215},
+    {"west wall in the pillar's shadow", 175, 205},
+    {"back wall", 380, 190},
+    {"floor by the warm light", 200, 280},
+    {"floor beside the statue's shadow", 296, 282},
+    {"floor in the statue's shadow", 296, 292},
+    {"the statue", 272, 270},
     {"the statue's floor", 262, 286},
 };
-constexpr Probe CELLAR_PROBES[] = {
+constexpr PixelCheck CELLAR_PROBES[] = {
     {"floor by the lantern", 235, 280},
     {"west wall by the lantern", 170, 225},
     {"far wall", 330, 215},
     {"where the hall was", 100, 240},
 };
-
-std::shared_ptr<com::quorbel::models::Actor> ownerOf(const std::shared_ptr<VActor>& va) {
-    return va ? va->owner.lock() : nullptr;
-}
 
 }  // namespace
 
@@ -114,7 +114,7 @@ RenderProbe::~RenderProbe() = default;
 
 void RenderProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(RENDER_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
@@ -124,7 +124,7 @@ void RenderProbe::init() {
                                if (auto me = weak.lock()) me->frameDue = true;
                                return Dynamic();
                            }));
-    load = std::make_unique<ProbeMapLoad>(P, MAP, RENDERING_LAYER);
+    load = std::make_unique<ProbeMapLoad>(RENDER_PROBE_PREFIX, MAP, RENDERING_LAYER);
     errorsSeen = IsoErrors::state().errorStrings.size();
 }
 
@@ -149,7 +149,7 @@ void RenderProbe::frame() {
             phase = 0;
             phaseStart = steps;
             // The arrows walk from here on.
-            if (stage == Stage::Play) TRACE(P + "ready" + (headless ? " (input script)" : ""));
+            if (stage == Stage::Play) TRACE(RENDER_PROBE_PREFIX + "ready" + (headless ? " (input script)" : ""));
         } else if (load->failed()) {
             stage = Stage::Done;
         }
@@ -168,8 +168,10 @@ void RenderProbe::makePlayer() {
     auto list = type ? Script::getActorsOfType(type) : nullptr;
     auto owner = list && !list->items.empty() ? list->items.front() : nullptr;
     if (!vat || !owner) {
-        TRACE(P + "no " + (vat ? std::string("placement of ") + PLAYER_TYPE : std::string("isometric actor type ") + PLAYER_VACTOR) +
-              " in map " + MAP + "; no player");
+        TRACE(
+            RENDER_PROBE_PREFIX + "no " +
+            (vat ? std::string("placement of ") + PLAYER_TYPE : std::string("isometric actor type ") + PLAYER_VACTOR) +
+            " in map " + MAP + "; no player");
         return;
     }
     auto va = placeOnCell(owner, vat, *map);
@@ -183,8 +185,8 @@ void RenderProbe::makePlayer() {
     lastSector = va->sector ? va->sector->id : -1;
     lastLayer = va->layerIndex;
     VCamera::setCameraToSector(va->sector, true);
-    TRACE(P + "player at " + point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
-          std::to_string(lastLayer) + ", lantern lit; camera at sector " +
+    TRACE(RENDER_PROBE_PREFIX + "player at " + point(va->gx, va->gy, va->gz) + " in sector " +
+          std::to_string(lastSector) + " on layer " + std::to_string(lastLayer) + ", lantern lit; camera at sector " +
           std::to_string(VCamera::state().currentSector ? VCamera::state().currentSector->id : -1));
 }
 
@@ -220,9 +222,9 @@ void RenderProbe::walk() {
         if (arrows) {
             walkFrom[0] = va->gx, walkFrom[1] = va->gy, walkFrom[2] = va->gz;
         } else {
-            TRACE(P + "step " + std::to_string(steps) + ": the arrows walked the player from " +
-                  point(walkFrom[0], walkFrom[1], walkFrom[2]) + " to " + point(va->gx, va->gy, va->gz) + " in sector " +
-                  std::to_string(lastSector));
+            TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the arrows walked the player from " +
+                  point(walkFrom[0], walkFrom[1], walkFrom[2]) + " to " + point(va->gx, va->gy, va->gz) +
+                  " in sector " + std::to_string(lastSector));
         }
     }
     if (!arrows) {
@@ -239,20 +241,20 @@ void RenderProbe::watchPlayer() {
     if (!va) return;
     const std::int32_t sector = va->sector ? va->sector->id : -1;
     if (sector != lastSector) {
-        TRACE(P + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) + " -> " +
-              std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": sector " + std::to_string(lastSector) +
+              " -> " + std::to_string(sector) + " at " + point(va->gx, va->gy, va->gz));
         lastSector = sector;
         // A change of sector puts the lantern out (Player.put_light_out), and this player carries
         // no lantern object for the actor code to light again: the probe does, so that the dark
         // cellar shows by its light.
         if (!va->light) {
             lightLantern();
-            TRACE(P + "step " + std::to_string(steps) + ": the lantern was out; lit again");
+            TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the lantern was out; lit again");
         }
     }
     if (va->layerIndex != lastLayer) {
-        TRACE(P + "step " + std::to_string(steps) + ": player's layer " + std::to_string(lastLayer) + " -> " +
-              std::to_string(va->layerIndex) + " at " + point(va->gx, va->gy, va->gz));
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": player's layer " + std::to_string(lastLayer) +
+              " -> " + std::to_string(va->layerIndex) + " at " + point(va->gx, va->gy, va->gz));
         lastLayer = va->layerIndex;
     }
 }
@@ -262,7 +264,7 @@ void RenderProbe::watchCamera() {
     if (cam.movingCamera && !gliding) {
         gliding = true;
         glideFrames = 0;
-        TRACE(P + "frame " + std::to_string(frames) + ": the camera glides to sector " +
+        TRACE(RENDER_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera glides to sector " +
               std::to_string(cam.currentSector ? cam.currentSector->id : -1) + " from " +
               std::to_string(cam.camera_xs.empty() ? 0 : cam.camera_xs.front()) + "," +
               std::to_string(cam.camera_ys.empty() ? 0 : cam.camera_ys.front()) + " to " +
@@ -273,27 +275,27 @@ void RenderProbe::watchCamera() {
     ++glideFrames;
     if (cam.movingCamera) return;
     gliding = false;
-    TRACE(P + "frame " + std::to_string(frames) + ": the camera is at " + std::to_string(cam.sx) + "," +
-          std::to_string(cam.sy) + " after " + std::to_string(glideFrames) + " frames");
+    TRACE(RENDER_PROBE_PREFIX + "frame " + std::to_string(frames) + ": the camera is at " + std::to_string(cam.sx) +
+          "," + std::to_string(cam.sy) + " after " + std::to_string(glideFrames) + " frames");
 }
 
 void RenderProbe::watchErrors() {
     const auto& errors = IsoErrors::state().errorStrings;
     if (errorsSeen > errors.size()) errorsSeen = 0;
     for (; errorsSeen < errors.size(); ++errorsSeen)
-        TRACE(P + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": error " + errors[errorsSeen]);
 }
 
 void RenderProbe::probePixels(const std::string& where, bool inHall) const {
     std::string line;
-    const auto probes = inHall ? std::span<const Probe>(HALL_PROBES) : std::span<const Probe>(CELLAR_PROBES);
+    const auto probes = inHall ? std::span<const PixelCheck>(HALL_PROBES) : std::span<const PixelCheck>(CELLAR_PROBES);
     for (const auto& p : probes) {
         const auto c = stagePixel(p.x, p.y);
         line += (line.empty() ? "" : ", ") + std::string(p.what) + " " + std::to_string(p.x) + "," + std::to_string(p.y) +
                 " " + (c ? colour(*c) : "none");
     }
     const auto& shown = VCamera::state().currentSector;
-    TRACE(P + "frame " + std::to_string(frames) + ": pixels (" + where + ", camera at sector " +
+    TRACE(RENDER_PROBE_PREFIX + "frame " + std::to_string(frames) + ": pixels (" + where + ", camera at sector " +
           std::to_string(shown ? shown->id : -1) + "): " + line);
 }
 
@@ -344,23 +346,23 @@ void RenderProbe::runScript() {
         return;
     }
     const std::size_t leg = (phase - 1) / 2;
-    if (leg >= LEG_COUNT) {
+    if (leg >= RENDER_LEG_COUNT) {
         if (in < END_STEPS) return;
         probePixels("the cellar at the end", false);
-        TRACE(P + "step " + std::to_string(steps) + ": the script is done at " + point(va->gx, va->gy, va->gz) +
-              " in sector " + std::to_string(lastSector));
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the script is done at " +
+              point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
         stage = Stage::Done;
         Script::exitGame();
         return;
     }
-    const Leg& l = LEGS[leg];
+    const RenderLeg& l = RENDER_LEGS[leg];
     if ((phase - 1) % 2 == 0 && l.key) {
         if (in < KEY_STEPS) {
             holdControls(held, {l.key});
             return;
         }
         holdControls(held, {});
-        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + ", " + l.key + " held " +
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": " + l.what + ", " + l.key + " held " +
               std::to_string(KEY_STEPS) + " steps: from " + point(keyStart[0], keyStart[1], va->gz) + " to " +
               point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector));
         next();
@@ -370,9 +372,9 @@ void RenderProbe::runScript() {
         const bool arrived = steerTo(l.x, l.y);
         if (!arrived && in < LEG_STEPS) return;
         if (!arrived) holdControls(held, {});
-        TRACE(P + "step " + std::to_string(steps) + ": " + l.what + (arrived ? ", at " : ", stopped short at ") +
-              point(va->gx, va->gy, va->gz) + " in sector " + std::to_string(lastSector) + " on layer " +
-              std::to_string(va->layerIndex));
+        TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": " + l.what +
+              (arrived ? ", at " : ", stopped short at ") + point(va->gx, va->gy, va->gz) + " in sector " +
+              std::to_string(lastSector) + " on layer " + std::to_string(va->layerIndex));
         next();
         return;
     }
@@ -398,7 +400,8 @@ void RenderProbe::runScript() {
                   (shown ? colour(*shown) : std::string("none")) + ", the player's own " + colour(own) + ": " +
                   (playerShows ? "the player" : "something over it") + ", " + (playerShows != behind ? "right" : "wrong");
     }
-    TRACE(P + "step " + std::to_string(steps) + ": " + (behind ? "behind" : "in front of") + " the pillar, " + verdict);
+    TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": " + (behind ? "behind" : "in front of") +
+          " the pillar, " + verdict);
     next();
 }
 
@@ -418,7 +421,7 @@ void RenderProbe::lookAtFeet(const std::shared_ptr<VActor>& va) {
                   (shown ? colour(*shown) : std::string("none")) + ", the lantern's pool " + colour(CELLAR_FLOOR_LIT) +
                   ": " + (shown && *shown == CELLAR_FLOOR_LIT ? "right" : "wrong");
     }
-    TRACE(P + "step " + std::to_string(steps) + ": the player's feet, " + verdict);
+    TRACE(RENDER_PROBE_PREFIX + "step " + std::to_string(steps) + ": the player's feet, " + verdict);
 }
 
 }  // namespace scripts::enginetest

@@ -49,7 +49,7 @@ std::string hex(std::uint32_t value, int digits) {
     return text;
 }
 
-std::string num(double value) { return platform::core::numberToString(value); }
+std::string shapeNumber(double value) { return platform::core::numberToString(value); }
 
 std::shared_ptr<com::quorbel::models::Font> fontOf(const Dynamic& value) {
     return std::dynamic_pointer_cast<com::quorbel::models::Font>(value.getObject());
@@ -300,17 +300,18 @@ void ShapeProbe::traceActors() {
     const Dynamic da(a), db(b);
     const Dynamic ax(a->getXCenter()), ay(a->getYCenter()), bx(b->getXCenter()), by(b->getYCenter());
     const auto list = Dynamic::array({ax, bx, ay, by});
-    TRACE(P + "second " + std::to_string(steps / STEPS_PER_SECOND) + ": A at " + num(ax.asNumber()) + "," +
-          num(ay.asNumber()) + ", B at " + num(bx.asNumber()) + "," + num(by.asNumber()) +
-          "; distance_to_target " + num(EasyMath::distance_to_target(da, db)) + ", angle_to_target " +
-          num(EasyMath::angle_to_target(Dynamic("degrees"), da, db)) + " degrees, " +
-          num(EasyMath::angle_to_target(Dynamic("radians"), da, db)) + " radians; distance_between_points " +
-          num(EasyMath::distance_between_points(ax, ay, bx, by)) + ", angle_between_points " +
-          num(EasyMath::angle_between_points(Dynamic("degrees"), ax, ay, bx, by)) + "; A's speed " +
-          num(EasyMath::velocity_calc(Dynamic("magnitude"), da)) + ", heading " +
-          num(EasyMath::velocity_calc(Dynamic(), da)) + " degrees, B's " +
-          num(EasyMath::velocity_calc(Dynamic("angle (radians)"), db)) + " radians; max, min, mean of the four " +
-          num(EasyMath::max_list(list)) + ", " + num(EasyMath::min_list(list)) + ", " + num(EasyMath::avg_list(list)));
+    TRACE(P + "second " + std::to_string(steps / STEPS_PER_SECOND) + ": A at " + shapeNumber(ax.asNumber()) + "," +
+          shapeNumber(ay.asNumber()) + ", B at " + shapeNumber(bx.asNumber()) + "," + shapeNumber(by.asNumber()) +
+          "; distance_to_target " + shapeNumber(EasyMath::distance_to_target(da, db)) + ", angle_to_target " +
+          shapeNumber(EasyMath::angle_to_target(Dynamic("degrees"), da, db)) + " degrees, " +
+          shapeNumber(EasyMath::angle_to_target(Dynamic("radians"), da, db)) + " radians; distance_between_points " +
+          shapeNumber(EasyMath::distance_between_points(ax, ay, bx, by)) + ", angle_between_points " +
+          shapeNumber(EasyMath::angle_between_points(Dynamic("degrees"), ax, ay, bx, by)) + "; A's speed " +
+          shapeNumber(EasyMath::velocity_calc(Dynamic("magnitude"), da)) + ", heading " +
+          shapeNumber(EasyMath::velocity_calc(Dynamic(), da)) + " degrees, B's " +
+          shapeNumber(EasyMath::velocity_calc(Dynamic("angle (radians)"), db)) +
+          " radians; max, min, mean of the four " + shapeNumber(EasyMath::max_list(list)) + ", " +
+          shapeNumber(EasyMath::min_list(list)) + ", " + shapeNumber(EasyMath::avg_list(list)));
 }
 
 }  // namespace scripts::enginetest

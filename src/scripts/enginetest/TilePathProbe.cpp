@@ -23,9 +23,9 @@ using platform::core::DynamicArray;
 
 namespace {
 
-const std::string P = "TilePathProbe: ";
+const std::string TILE_PATH_PROBE_PREFIX = "TilePathProbe: ";
 
-std::string tile(std::int64_t r, std::int64_t c) { return "(" + std::to_string(r) + "," + std::to_string(c) + ")"; }
+std::string tileText(std::int64_t r, std::int64_t c) { return "(" + std::to_string(r) + "," + std::to_string(c) + ")"; }
 
 com::quorbel::ActorPtr firstOf(const char* typeName) {
     auto type = Script::getActorTypeByName(typeName);
@@ -54,18 +54,15 @@ std::pair<std::size_t, std::size_t> countOf(const Dynamic& exported) {
 }
 
 // The fixed input of a headless run, by logic step.
-struct Cue {
+struct TilePathCue {
     int step;
     enum What { Target, Diagonals, Tree, Rebuild, End } what;
     int r, c;
 };
-constexpr Cue SCRIPT[] = {
-    {150, Cue::Target, 25, 28},  // to the far bottom corridor
-    {300, Cue::Diagonals, 0, 0},
-    {310, Cue::Target, 1, 8},
-    {420, Cue::Tree, 0, 0},
-    {430, Cue::Rebuild, 0, 0},
-    {520, Cue::End, 0, 0},
+constexpr TilePathCue TILE_PATH_SCRIPT[] = {
+    {150, TilePathCue::Target, 25, 28},  // to the far bottom corridor
+    {300, TilePathCue::Diagonals, 0, 0}, {310, TilePathCue::Target, 1, 8}, {420, TilePathCue::Tree, 0, 0},
+    {430, TilePathCue::Rebuild, 0, 0},   {520, TilePathCue::End, 0, 0},
 };
 
 }  // namespace
@@ -74,14 +71,14 @@ TilePathProbe::TilePathProbe(std::int32_t unused, Engine* engine) : SceneScript(
 
 void TilePathProbe::init() {
     if (!Script::engine()) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(TILE_PATH_PROBE_PREFIX + "there is no engine; nothing to drive");
         return;
     }
     headless = Script::engine()->root->isHeadless();
     chaser = firstOf("Chaser");
     target = firstOf("Target");
     if (!chaser || !target) {
-        TRACE(P + "the scene places no " + (chaser ? "Target" : "Chaser") + "; nothing to chase");
+        TRACE(TILE_PATH_PROBE_PREFIX + "the scene places no " + (chaser ? "Target" : "Chaser") + "; nothing to chase");
         return;
     }
     const std::weak_ptr<TilePathProbe> weak = std::static_pointer_cast<TilePathProbe>(shared_from_this());
@@ -91,16 +88,17 @@ void TilePathProbe::init() {
                                return Dynamic();
                            }));
     build();
-    TRACE(P + "chaser at " + tile(rowOf(chaser), colOf(chaser)) + ", target at " + tile(rowOf(target), colOf(target)) +
-          (headless ? " (input script)" : ""));
+    TRACE(TILE_PATH_PROBE_PREFIX + "chaser at " + tileText(rowOf(chaser), colOf(chaser)) + ", target at " +
+          tileText(rowOf(target), colOf(target)) + (headless ? " (input script)" : ""));
 }
 
 void TilePathProbe::build() {
     graphChanged = true;
     AITools::autoGraph(GRAPH, diagonal);
     const auto [nodes, links] = countOf(AITools::exportGraph(GRAPH));
-    TRACE(P + "step " + std::to_string(steps) + ": graph " + GRAPH + " of " + std::to_string(nodes) + " tiles and " +
-          std::to_string(links) + " connections, diagonals " + (diagonal ? "on" : "off"));
+    TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": graph " + GRAPH + " of " +
+          std::to_string(nodes) + " tiles and " + std::to_string(links) + " connections, diagonals " +
+          (diagonal ? "on" : "off"));
 }
 
 void TilePathProbe::step() {
@@ -118,23 +116,28 @@ void TilePathProbe::step() {
 }
 
 void TilePathProbe::runScript() {
-    for (const auto& cue : SCRIPT) {
+    for (const auto& cue : TILE_PATH_SCRIPT) {
         if (cue.step != steps) continue;
         switch (cue.what) {
-        case Cue::Target:
-            place(target, cue.r, cue.c);
-            caught = false;
-            TRACE(P + "step " + std::to_string(steps) + ": target to " + tile(cue.r, cue.c));
-            break;
-        case Cue::Diagonals:
-            diagonal = !diagonal;
-            build();
-            break;
-        case Cue::Tree: drawTree(); break;
-        case Cue::Rebuild: rebuild(); break;
-        case Cue::End:
-            TRACE(P + "step " + std::to_string(steps) + ": the script is done");
-            Script::exitGame();
+            case TilePathCue::Target:
+                place(target, cue.r, cue.c);
+                caught = false;
+                TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": target to " +
+                      tileText(cue.r, cue.c));
+                break;
+            case TilePathCue::Diagonals:
+                diagonal = !diagonal;
+                build();
+                break;
+            case TilePathCue::Tree:
+                drawTree();
+                break;
+            case TilePathCue::Rebuild:
+                rebuild();
+                break;
+            case TilePathCue::End:
+                TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": the script is done");
+                Script::exitGame();
         }
     }
 }
@@ -162,7 +165,7 @@ void TilePathProbe::moveTarget(int dr, int dc) {
     if (!AITools::graphDefined(GRAPH) || !AITools::getGraph(GRAPH)->containsCoordinates(r, c)) return;
     place(target, r, c);
     caught = false;
-    TRACE(P + "step " + std::to_string(steps) + ": target to " + tile(r, c));
+    TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": target to " + tileText(r, c));
 }
 
 // One tile along the path, as the enemy manager heads for the path's second entry.
@@ -173,17 +176,22 @@ void TilePathProbe::chase() {
     const auto list = path.getArray();
     if (!list) return;
     if (list->size() < 2) {
-        if (!caught && !list->empty()) TRACE(P + "step " + std::to_string(steps) + ": the chaser is on the target at " + tile(cr, cc));
-        if (list->empty()) TRACE(P + "step " + std::to_string(steps) + ": no path from " + tile(cr, cc) + " to " + tile(tr, tc));
+        if (!caught && !list->empty())
+            TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": the chaser is on the target at " +
+                  tileText(cr, cc));
+        if (list->empty())
+            TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": no path from " + tileText(cr, cc) +
+                  " to " + tileText(tr, tc));
         caught = true;
         return;
     }
     const auto next = (*list)[1].getArray();
     const int nr = (*next)[0].asInt(), nc = (*next)[1].asInt();
     place(chaser, nr, nc);
-    TRACE(P + "step " + std::to_string(steps) + ": chaser " + tile(cr, cc) + " -> " + tile(nr, nc) + ", " +
-          std::to_string(list->size() - 1) + " to go, cost " + Dynamic(AITools::pathCost(path)).toString() +
-          ", " + std::to_string(AITools::mergePath(path).getArray()->size()) + " corners");
+    TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": chaser " + tileText(cr, cc) + " -> " +
+          tileText(nr, nc) + ", " + std::to_string(list->size() - 1) + " to go, cost " +
+          Dynamic(AITools::pathCost(path)).toString() + ", " +
+          std::to_string(AITools::mergePath(path).getArray()->size()) + " corners");
 }
 
 void TilePathProbe::drawTree() {
@@ -194,8 +202,8 @@ void TilePathProbe::drawTree() {
     if (!showTree) return;
     const Dynamic tree = AITools::exportGraph(TREE);
     const auto [nodes, links] = countOf(tree);
-    TRACE(P + "step " + std::to_string(steps) + ": spanning tree " + TREE + " of " + std::to_string(nodes) + " tiles and " +
-          std::to_string(links / 2) + " edges");
+    TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": spanning tree " + TREE + " of " +
+          std::to_string(nodes) + " tiles and " + std::to_string(links / 2) + " edges");
     // The first few edges, each once, in the tree's export order.
     int shown = 0;
     for (const auto& node : *tree.getArray()) {
@@ -205,8 +213,8 @@ void TilePathProbe::drawTree() {
             const auto from = std::pair{rec[0].asInt(), rec[1].asInt()}, to = std::pair{link[0].asInt(), link[1].asInt()};
             if (to < from || shown >= 6) continue;
             ++shown;
-            TRACE(P + "tree edge " + tile(from.first, from.second) + " - " + tile(to.first, to.second) + " cost " +
-                  link[2].toString());
+            TRACE(TILE_PATH_PROBE_PREFIX + "tree edge " + tileText(from.first, from.second) + " - " +
+                  tileText(to.first, to.second) + " cost " + link[2].toString());
         }
     }
 }
@@ -216,8 +224,8 @@ void TilePathProbe::rebuild() {
     AITools::deleteGraph(GRAPH);
     deletedAt = steps;
     showTree = false;
-    TRACE(P + "step " + std::to_string(steps) + ": graph " + GRAPH + " deleted; rebuilt in " + std::to_string(REBUILD_AFTER) +
-          " steps");
+    TRACE(TILE_PATH_PROBE_PREFIX + "step " + std::to_string(steps) + ": graph " + GRAPH + " deleted; rebuilt in " +
+          std::to_string(REBUILD_AFTER) + " steps");
 }
 
 void TilePathProbe::draw() {

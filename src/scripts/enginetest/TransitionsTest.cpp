@@ -25,6 +25,7 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
+#include "scripts/enginetest/ProbeText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -51,12 +52,6 @@ Dynamic bound(const std::shared_ptr<TransitionsTest>& self, F fn) {
         if (auto me = weak.lock()) fn(*me, args);
         return Dynamic();
     });
-}
-
-std::string fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
 }
 
 std::size_t wrappedIndex(std::int64_t n, std::size_t count) {

@@ -112,7 +112,7 @@ std::shared_ptr<com::quorbel::models::Font> fontOf(const Dynamic& value) {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string num(double value) { return platform::core::numberToString(value); }
+std::string uiNumber(double value) { return platform::core::numberToString(value); }
 
 std::string gridName(int row, int column) { return "Grid.r" + std::to_string(row) + "c" + std::to_string(column); }
 
@@ -477,8 +477,8 @@ void UIProbe::onPlot() {
     if (!plot) return;
     const double column = static_cast<int>(Script::getMouseX()) - plot->screenX();
     const double distance = column * PLOT_X_PER_PIXEL + PLOT_X_MIN;
-    TRACE(P + at() + "the plot ran at column " + num(column) + ": distance " + num(distance) + "; getLastClicked " +
-          quoted(M::getLastClicked()));
+    TRACE(P + at() + "the plot ran at column " + uiNumber(column) + ": distance " + uiNumber(distance) +
+          "; getLastClicked " + quoted(M::getLastClicked()));
     if (distance < 0 || distance > 3) return;
     InterfaceMGraph::state().obar = distance;
     renderPlot();

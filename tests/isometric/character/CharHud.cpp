@@ -3,13 +3,20 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/SceneScript.h"
-#include "isometric/OrvintEngine.h"
+#include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
 #include "platform/core/ClassBuilder.h"
 
 namespace chartest {
 
 class Hud : public com::quorbel::behavior::SceneScript {};
+
+// The bars hear the player's data as it is when they are told: the facade's readers would show 0
+// before an actor is marked as the player and never below 0, which hides what the data did.
+std::int32_t heardPoints(std::int32_t CharacterData::*points) {
+    const auto& pc = Player::state().charData;
+    return pc ? (*pc).*points : 0;
+}
 
 std::vector<std::string>& heard() {
     static std::vector<std::string> lines;
@@ -32,12 +39,12 @@ ORVINT_REGISTER_CLASS(chartest::Hud, "tests.char.Hud", com::quorbel::behavior::S
     c.factory([](platform::core::DynamicArray&) { return std::make_shared<chartest::Hud>(); })
         .rawMethod("_customEvent_UpdateHPBar",
                    [](chartest::Hud&, platform::core::DynamicArray&) {
-                       chartest::heard().push_back("hp " + std::to_string(OrvintEngine::player_hp()));
+                       chartest::heard().push_back("hp " + std::to_string(chartest::heardPoints(&CharacterData::hp)));
                        return platform::core::Dynamic();
                    })
         .rawMethod("_customEvent_UpdateMVBar",
                    [](chartest::Hud&, platform::core::DynamicArray&) {
-                       chartest::heard().push_back("mv " + std::to_string(OrvintEngine::player_mv()));
+                       chartest::heard().push_back("mv " + std::to_string(chartest::heardPoints(&CharacterData::en)));
                        return platform::core::Dynamic();
                    })
         .rawMethod("_customEvent_UpdateLightIcon", [](chartest::Hud&, platform::core::DynamicArray&) {

@@ -1,6 +1,7 @@
 // A scene behaviour under the HUD's display name that records each bar event it hears, with the
-// player's points read back through the facade at that moment ("hp 12", "mv 7"), and each light
-// icon event with the lantern's fuel ("light 199"), as the game's HUD reads them. Attach it to the engine of a test; attaching clears the record.
+// player's points in its data at that moment ("hp 12", "mv 7", negative ones too), and each light
+// icon event with the lantern's fuel ("light 199"). Attach it to the engine of a test; attaching
+// clears the record.
 #pragma once
 
 #include "com/quorbel/Engine.h"

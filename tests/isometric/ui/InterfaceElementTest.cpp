@@ -8,6 +8,8 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Bitmap.h"
 
+#include <functional>
+
 using namespace uitest;
 using platform::core::Dynamic;
 
@@ -288,6 +290,85 @@ TEST_F(InterfaceElementTest, ByNameCallsReachTheManager) {
     trace.lines.clear();
     cls->callStatic("showElement2", bad);
     EXPECT_EQ(trace.lines, std::vector<std::string>{"InterfaceManager.showElement2: needs an InterfaceElement; nothing shown"});
+    EXPECT_TRUE(activeIds().empty());
+}
+
+// The two lists set by name keep their elements only: a null entry crashed the next look-up.
+TEST_F(InterfaceElementTest, ListsSetByNameKeepOnlyElements) {
+    auto* cls = platform::core::ClassRegistry::find("InterfaceManager");
+    ASSERT_TRUE(cls);
+    auto a = top("a");
+    auto b = top("b");
+    struct Case {
+        Dynamic value;
+        std::vector<std::string> kept;
+        std::size_t dropped;
+    } cases[] = {
+        {Dynamic::array({Dynamic(a), Dynamic(), Dynamic(3), Dynamic("b"), Dynamic(b)}), {"a", "b"}, 3},
+        {Dynamic::array({Dynamic(b), Dynamic(a)}), {"b", "a"}, 0},
+        {Dynamic(), {}, 0},
+        {Dynamic("a"), {}, 1},
+    };
+    for (const char* list : {"interfaceElements", "activeInterfaceElements"}) {
+        for (const auto& c : cases) {
+            trace.lines.clear();
+            cls->setStatic(list, c.value);
+            std::vector<std::string> ids;
+            for (const auto& e : list[0] == 'i' ? M::state().interfaceElements : M::state().activeInterfaceElements) {
+                ids.push_back(e->id);
+            }
+            EXPECT_EQ(ids, c.kept) << list;
+            const std::vector<std::string> warned{
+                std::string("WARNING: InterfaceManager.") + list + ": " + std::to_string(c.dropped) +
+                " value(s) that are not InterfaceElements left out; set a list of elements"};
+            EXPECT_EQ(trace.lines, c.dropped ? warned : std::vector<std::string>{}) << list;
+            // Look-ups and passes walk what was kept.
+            M::getInterfaceByName("nobody");
+            M::processMouseMotion();
+        }
+    }
+}
+
+// A link that would make the tree loop is refused, by addChild and by name: showing, hiding and
+// deleting walk the children, positions walk the parents, and a loop never ended.
+TEST_F(InterfaceElementTest, LinksThatWouldLoopTheTreeAreRefused) {
+    auto a = top("a", 10, 0);
+    auto b = child("b", "a", 5, 0);
+    auto c = child("c", "b", 1, 0);
+    auto other = top("other");
+    auto loop = [](const char* who, const char* other, const char* link) {
+        return "WARNING: InterfaceElement \"" + std::string(who) + "\" cannot take \"" + other + "\" as its " + link +
+               ": the tree would loop; nothing changed.";
+    };
+    const auto set = [](const InterfaceElementPtr& e, const char* field, const Dynamic& v) {
+        platform::core::setMember(Dynamic(e), field, v);
+    };
+    struct Case {
+        std::function<void()> link;
+        std::string warning;
+    } cases[] = {
+        {[&] { c->addChild(a); }, loop("c", "a", "child")},
+        {[&] { a->addChild(a); }, loop("a", "a", "child")},
+        {[&] { set(a, "parent", Dynamic(c)); }, loop("a", "c", "parent")},
+        {[&] { set(b, "parent", Dynamic(b)); }, loop("b", "b", "parent")},
+        {[&] { set(c, "children", Dynamic::array({Dynamic(other), Dynamic(), Dynamic(a)})); }, loop("c", "a", "child")},
+    };
+    for (const auto& k : cases) {
+        trace.lines.clear();
+        k.link();
+        EXPECT_EQ(trace.lines, std::vector<std::string>{k.warning});
+    }
+    // The last case kept the element and left out the null: c holds "other" only.
+    ASSERT_EQ(c->children.size(), 1u);
+    EXPECT_EQ(c->children[0], other);
+    EXPECT_EQ(a->children, std::vector<InterfaceElementPtr>{b});
+    EXPECT_EQ(b->getParent(), a);
+    EXPECT_EQ(c->screenX(), 16);
+    // A link that makes no loop is taken as before.
+    platform::core::setMember(Dynamic(other), "parent", Dynamic(c));
+    EXPECT_EQ(other->getParent(), c);
+    M::showElement("a", true);
+    M::deleteInterfaceByName("a");
     EXPECT_TRUE(activeIds().empty());
 }
 

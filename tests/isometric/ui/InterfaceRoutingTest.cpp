@@ -447,4 +447,36 @@ TEST_F(InterfaceRoutingTest, APressClearsTheFocusAndMovingOverAnItemTakesIt) {
     EXPECT_TRUE(marked(g).empty());
 }
 
+// A callable that shows its own element again appends an entry the pass reaches; it is visited
+// but runs nothing, so the pass ends (a dialog re-shown by its own button hung the game).
+TEST_F(InterfaceRoutingTest, ACallableShowingItsElementAgainRunsOncePerPass) {
+    enum Pass { NotClicked, Click, Enter };
+    for (const Pass pass : {NotClicked, Click, Enter}) {
+        M::clearElements();
+        log.clear();
+        auto l = list(1);
+        auto item = l->children[0];
+        const auto again = Dynamic::function([this](DynamicArray&) {
+            log.push_back("again");
+            M::showElement("i0", false);
+            M::getInterfaceByName("i0")->setMouseHover(true);  // so "enter" finds it marked once more
+            return Dynamic();
+        });
+        if (pass == NotClicked) {
+            item->on_not_click = again;
+        } else {
+            M::setMouseFunction("i0", again);
+        }
+        if (pass == Enter) {
+            item->setMouseHover(true);
+            enter();
+        } else {
+            release(2, 2);
+        }
+        EXPECT_EQ(log, std::vector<std::string>{"again"}) << "pass " << pass;
+        EXPECT_EQ(activeIds(), (std::vector<std::string>{"list", "i0", "i0"})) << "pass " << pass;
+        EXPECT_TRUE(M::state().walks.empty());
+    }
+}
+
 }  // namespace

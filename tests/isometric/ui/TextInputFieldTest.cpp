@@ -541,4 +541,24 @@ TEST_F(TextInputFieldTest, ScriptsReachTheFieldByName) {
     EXPECT_EQ(platform::core::getMember(made, "tiftype").getInt(), 0);
 }
 
+// `tif` set by name to an object that is no field: asked nothing, one trace a reach, where each
+// render, hide, release and key raised a script error.
+TEST_F(TextInputFieldTest, ATifThatIsNoFieldIsPassedOver) {
+    makeField("f", "abc");
+    auto other = top("other");
+    const auto element = M::getInterfaceByName("f");
+    platform::core::setMember(Dynamic(element), "tif", Dynamic(other));
+    ASSERT_EQ(element->tif, other);
+    trace.lines.clear();
+    EXPECT_TRUE(M::getValue("f").isNull());
+    const std::string warning =
+        "WARNING: InterfaceElement \"f\": its tif (InterfaceElement) has no content; passed over";
+    EXPECT_EQ(trace.lines, std::vector<std::string>{warning});
+    M::renderElement("f");
+    release(25, 15);
+    press(ch('x'));
+    M::hideElement("f", false);
+    EXPECT_FALSE(trace.lines.empty());
+}
+
 }  // namespace

@@ -20,6 +20,7 @@ using platform::core::ClassInfo;
 using platform::core::ClassRegistry;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
+using platform::core::hasMethod;
 
 const ClassInfo* scriptClass() { return ClassRegistry::findByType(typeid(Script)); }
 
@@ -32,11 +33,6 @@ std::shared_ptr<platform::core::Object> makePlaceholder() {
         }
     }
     return std::make_shared<Script>();
-}
-
-bool hasMethod(const Dynamic& target, const char* name) {
-    const ClassInfo* c = platform::core::classOf(target);
-    return c && c->hasMethod(name);
 }
 
 // A script being replaced lets go of its tweens and change listeners: their callables may hold it.

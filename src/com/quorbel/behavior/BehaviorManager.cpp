@@ -17,10 +17,7 @@ using platform::core::DynamicArray;
 
 // The members a script is reached by. Every script class declares them through its base; a
 // class that lacks one simply does not take part in that step.
-bool hasMethod(const Dynamic& script, const char* name) {
-    const ClassInfo* cls = platform::core::classOf(script);
-    return cls && cls->hasMethod(name);
-}
+using platform::core::hasMethod;
 
 Dynamic callIfPresent(const Dynamic& script, const char* name, DynamicArray args = {}) {
     if (!hasMethod(script, name)) return {};

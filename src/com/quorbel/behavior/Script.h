@@ -453,6 +453,9 @@ public:
     // -- section: pixels --
     // Pixels are straight ARGB; a script colour written into pixels is made opaque. Under
     // `imageApiAutoscale` the marked coordinates are scene pixels (× `Engine.SCALE`, truncated).
+    // The script error for a new bitmap with a side beyond MAX_IMAGE_SIDE, naming `call` and the
+    // size asked for.
+    static void checkImageSide(const char* call, std::int64_t width, std::int64_t height);
     // A new bitmap; a request with a bad corner or size gives 1 x 1 opaque white.
     static std::shared_ptr<platform::display::BitmapData> getSubImage(
         const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x, std::int32_t y, std::int32_t width,

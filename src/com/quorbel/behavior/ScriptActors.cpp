@@ -31,14 +31,15 @@ namespace {
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
-constexpr const char* CLASS = "Script";
+constexpr const char* SCRIPT_ACTORS_CLASS = "Script";
 
 // The game data, or null (traced) when it cannot be read: the lookups then find nothing.
 Data* gameData(const char* operation) {
     try {
         return &Data::get();
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": the game data cannot be read (" + e.what() + "); nothing found");
+        TRACE_CLASS(SCRIPT_ACTORS_CLASS,
+                    std::string(operation) + ": the game data cannot be read (" + e.what() + "); nothing found");
         return nullptr;
     }
 }
@@ -56,8 +57,8 @@ bool refuseRegion(const char* operation, std::initializer_list<double> values) {
         text += (text.empty() ? "" : ", ") + platform::core::numberToString(v);
     }
     if (ok) return false;
-    TRACE_CLASS(CLASS, std::string(operation) + "(" + text +
-                           ") is refused: give finite pixel values within the int range; no region made");
+    TRACE_CLASS(SCRIPT_ACTORS_CLASS, std::string(operation) + "(" + text +
+                                         ") is refused: give finite pixel values within the int range; no region made");
     return true;
 }
 
@@ -93,8 +94,9 @@ ActorPtr Script::createRecycledActorOnLayer(const ActorTypePtr& type, double x, 
     Engine* e = engine();
     if (!e) return nullptr;
     if (!layer) {
-        TRACE_CLASS(CLASS, "createRecycledActorOnLayer: the layer is null; no actor made (give a layer of the scene, "
-                           "or use createRecycledActor with FRONT, MIDDLE or BACK)");
+        TRACE_CLASS(SCRIPT_ACTORS_CLASS,
+                    "createRecycledActorOnLayer: the layer is null; no actor made (give a layer of the scene, "
+                    "or use createRecycledActor with FRONT, MIDDLE or BACK)");
         state().lastCreatedActor = nullptr;
         return nullptr;
     }
@@ -186,7 +188,7 @@ void Script::removeRegion(std::int32_t regionID) {
 bool Script::isInRegion(const ActorPtr& actor, const RegionPtr& region) {
     Engine* e = engine();
     if (!e) {
-        TRACE_CLASS(CLASS, "Region does not exist.");
+        TRACE_CLASS(SCRIPT_ACTORS_CLASS, "Region does not exist.");
         return false;
     }
     return e->isInRegion(actor, region);
@@ -220,9 +222,9 @@ void Script::setGravity(double x, double y) {
     Engine* e = engine();
     if (!e) return;
     if (!fitsFloat(x) || !fitsFloat(y)) {
-        TRACE_CLASS(CLASS, "setGravity(" + platform::core::numberToString(x) + ", " +
-                               platform::core::numberToString(y) +
-                               ") is refused: give finite numbers; the gravity is unchanged");
+        TRACE_CLASS(SCRIPT_ACTORS_CLASS, "setGravity(" + platform::core::numberToString(x) + ", " +
+                                             platform::core::numberToString(y) +
+                                             ") is refused: give finite numbers; the gravity is unchanged");
         return;
     }
     e->gravityX = x;

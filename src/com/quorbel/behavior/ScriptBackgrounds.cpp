@@ -21,7 +21,7 @@ namespace com::quorbel::behavior {
 
 namespace {
 
-constexpr const char* CLASS = "Script";
+constexpr const char* SCRIPT_BACKGROUNDS_CLASS = "Script";
 
 using models::background::ColorBackground;
 using models::background::ImageBackground;
@@ -39,10 +39,11 @@ ImageBackgroundPtr imageBackgroundNamed(const std::string& name, const char* ope
     try {
         background = std::dynamic_pointer_cast<ImageBackground>(Data::get().resourceMap.get(name));
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": no game data (" + e.what() + ")");
+        TRACE_CLASS(SCRIPT_BACKGROUNDS_CLASS, std::string(operation) + ": no game data (" + e.what() + ")");
         return nullptr;
     }
-    if (!background) TRACE_CLASS(CLASS, std::string(operation) + ": \"" + name + "\" names no image background");
+    if (!background)
+        TRACE_CLASS(SCRIPT_BACKGROUNDS_CLASS, std::string(operation) + ": \"" + name + "\" names no image background");
     return background;
 }
 
@@ -50,7 +51,8 @@ ImageBackgroundPtr imageBackgroundNamed(const std::string& name, const char* ope
 Engine* sceneEngine(const char* operation, const std::string& layerName) {
     Engine* e = Script::engine();
     if (!e || !e->scene || !e->layers) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": no scene is running; layer \"" + layerName + "\" is not added");
+        TRACE_CLASS(SCRIPT_BACKGROUNDS_CLASS,
+                    std::string(operation) + ": no scene is running; layer \"" + layerName + "\" is not added");
         return nullptr;
     }
     return e;
@@ -91,9 +93,9 @@ void Script::setScrollFactorForLayer(const RegularLayerPtr& layer, double x, dou
     if (!layer) return;
     // The factors multiply the camera position into the layer's place on screen.
     if (!std::isfinite(x) || !std::isfinite(y)) {
-        TRACE_CLASS(CLASS, "setScrollFactorForLayer: the factors " + std::to_string(x) + ", " + std::to_string(y) +
-                               " for layer \"" + layer->layerName +
-                               "\" are not both finite numbers; the layer keeps its factors");
+        TRACE_CLASS(SCRIPT_BACKGROUNDS_CLASS, "setScrollFactorForLayer: the factors " + std::to_string(x) + ", " +
+                                                  std::to_string(y) + " for layer \"" + layer->layerName +
+                                                  "\" are not both finite numbers; the layer keeps its factors");
         return;
     }
     if (auto background = asBackground(layer)) {
@@ -133,7 +135,8 @@ void Script::addBackgroundFromImage(const std::shared_ptr<platform::display::Bit
     Engine* e = sceneEngine("addBackgroundFromImage", layerName);
     if (!e) return;
     if (!image) {
-        TRACE_CLASS(CLASS, "addBackgroundFromImage: no image given; layer \"" + layerName + "\" is not added");
+        TRACE_CLASS(SCRIPT_BACKGROUNDS_CLASS,
+                    "addBackgroundFromImage: no image given; layer \"" + layerName + "\" is not added");
         return;
     }
     const std::int32_t id = e->getNextLayerID();

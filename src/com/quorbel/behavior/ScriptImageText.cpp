@@ -19,7 +19,6 @@ using platform::display::BitmapData;
 
 namespace {
 
-constexpr std::int64_t MAX_SIDE = 16384;
 // Sizes read from text saturate here, so width × height × 4 stays inside 64 bits.
 constexpr std::int64_t SIZE_CAP = std::int64_t{1} << 31;
 
@@ -106,11 +105,7 @@ std::shared_ptr<platform::display::BitmapData> Script::imageFromText(const std::
     if (width < 0 || height < 0) endOfData();
     const std::int64_t count = width * height;
     if (count > static_cast<std::int64_t>(bytes.size() / 4)) endOfData();
-    if (width > MAX_SIDE || height > MAX_SIDE) {
-        throw platform::core::ScriptError::text(
-            "imageFromText: a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels is too large; each side must be at most " + std::to_string(MAX_SIDE));
-    }
+    checkImageSide("imageFromText", width, height);
     auto img = std::make_shared<BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0);
     std::uint32_t* p = img->getPixelBuffer();
     for (std::int64_t i = 0; i < count; ++i) {

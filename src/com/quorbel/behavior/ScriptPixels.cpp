@@ -23,21 +23,12 @@ using platform::display::BitmapData;
 
 namespace {
 
-constexpr std::int64_t MAX_SIDE = 16384;
 constexpr std::uint32_t OPAQUE = 0xFF000000u;
 
 bool autoscale() { return Script::state().imageApiAutoscale; }
 
 // Scene pixels to bitmap pixels when autoscale is on.
 std::int32_t scaled(std::int32_t v) { return autoscale() ? truncTo<std::int32_t>(v * Engine::state().SCALE) : v; }
-
-void checkSide(const char* call, std::int64_t width, std::int64_t height) {
-    if (width > MAX_SIDE || height > MAX_SIDE) {
-        throw platform::core::ScriptError::text(
-            std::string(call) + ": a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels is too large; each side must be at most " + std::to_string(MAX_SIDE));
-    }
-}
 
 platform::geom::Rectangle& scratchRect(double x, double y, double width, double height) {
     auto& r = Script::state().dummyRect;
@@ -61,6 +52,14 @@ std::shared_ptr<platform::display::BitmapData> whitePixel() {
 
 }  // namespace
 
+void Script::checkImageSide(const char* call, std::int64_t width, std::int64_t height) {
+    if (width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE) {
+        throw platform::core::ScriptError::text(
+            std::string(call) + ": a bitmap of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is too large; each side must be at most " + std::to_string(MAX_IMAGE_SIDE));
+    }
+}
+
 std::shared_ptr<platform::display::BitmapData> Script::getSubImage(
     const std::shared_ptr<platform::display::BitmapData>& img, std::int32_t x, std::int32_t y, std::int32_t width,
     std::int32_t height) {
@@ -72,7 +71,7 @@ std::shared_ptr<platform::display::BitmapData> Script::getSubImage(
     if (!img || x < 0 || y < 0 || width <= 0 || height <= 0 || x >= img->getWidth() || y >= img->getHeight()) {
         return whitePixel();
     }
-    checkSide("getSubImage", width, height);
+    checkImageSide("getSubImage", width, height);
     auto out = std::make_shared<BitmapData>(width, height, true, 0xFFFFFFFFu);
     out->copyPixels(*img, scratchRect(x, y, width, height), scratchPoint(0, 0));
     return out;
@@ -83,7 +82,7 @@ std::shared_ptr<platform::display::BitmapData> Script::resizeImage(
     if (!img) return nullptr;
     const auto width = std::max<std::int64_t>(0, truncTo<std::int64_t>(img->getWidth() * xScale));
     const auto height = std::max<std::int64_t>(0, truncTo<std::int64_t>(img->getHeight() * yScale));
-    checkSide("resizeImage", width, height);
+    checkImageSide("resizeImage", width, height);
     auto out = std::make_shared<BitmapData>(static_cast<int>(width), static_cast<int>(height), true, 0);
     if (width == 0 || height == 0) return out;
     platform::geom::Matrix m;

@@ -24,7 +24,7 @@ using graphics::transitions::Transition;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
-constexpr const char* CLASS = "com.quorbel.behavior.Script";
+constexpr const char* SCRIPT_SCENES_CLASS = "com.quorbel.behavior.Script";
 constexpr std::uint32_t OPAQUE_BLACK = 0xFF000000u;
 
 const models::Scene* currentScene() {
@@ -48,7 +48,7 @@ TransitionPtr makeByName(const std::string& className, DynamicArray args) {
     const platform::core::ClassInfo* info = platform::core::ClassRegistry::find(className);
     const platform::core::ClassInfo* base = platform::core::ClassRegistry::findByType(typeid(Transition));
     if (!info || !info->canCreate() || !info->isSubclassOf(base)) {
-        TRACE_CLASS(CLASS, "not built yet: " + className);
+        TRACE_CLASS(SCRIPT_SCENES_CLASS, "not built yet: " + className);
         return nullptr;
     }
     return std::dynamic_pointer_cast<Transition>(info->create(args));
@@ -100,7 +100,7 @@ std::int32_t Script::getIDForScene(const std::string& sceneName) {
         }
     }
     // 0 is a real scene: "none" is the engine's -1, and the caller learns why.
-    TRACE_CLASS(CLASS, "Scene with name " + sceneName + " doesn't exist.");
+    TRACE_CLASS(SCRIPT_SCENES_CLASS, "Scene with name " + sceneName + " doesn't exist.");
     return -1;
 }
 
@@ -132,7 +132,8 @@ void Script::reloadCurrentScene(const TransitionPtr& leave, const TransitionPtr&
     Engine* e = engine();
     if (!e) return;
     if (!e->scene) {
-        TRACE_CLASS(CLASS, "reloadCurrentScene: there is no current scene to reload; use switchScene with a scene ID");
+        TRACE_CLASS(SCRIPT_SCENES_CLASS,
+                    "reloadCurrentScene: there is no current scene to reload; use switchScene with a scene ID");
         return;
     }
     e->switchScene(e->scene->ID, leave, enter);
@@ -158,7 +159,8 @@ TransitionPtr Script::createSlideTransition(double duration, const std::string& 
     Engine* e = engine();
     // A slide moves the engine's layers: with none there is nothing to move.
     if (!e || !e->master || !e->colorLayer) {
-        TRACE_CLASS(CLASS, "createSlideTransition: there is no engine whose scene could slide; no transition");
+        TRACE_CLASS(SCRIPT_SCENES_CLASS,
+                    "createSlideTransition: there is no engine whose scene could slide; no transition");
         return nullptr;
     }
     return makeByName(SLIDE, {Dynamic(e->master), Dynamic(e->colorLayer), Dynamic(duration), Dynamic(direction)});

@@ -14,7 +14,7 @@ namespace com::quorbel::behavior {
 
 namespace {
 
-constexpr const char* CLASS = "Script";
+constexpr const char* SCRIPT_SOUNDS_CLASS = "Script";
 
 using models::SoundChannel;
 using models::SoundPtr;
@@ -37,12 +37,13 @@ void eachChannel(F&& f) {
 
 // The game data, read on first use as every resource look-up does; a game without readable data
 // has no sounds (traced once per call instead of a low-level error escaping into the script).
-Data* gameData(const char* operation) {
+Data* soundData(const char* operation) {
     if (Data::exists()) return &Data::get();
     try {
         return &Data::get();
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, std::string(operation) + ": no game data (" + e.what() + "); no sound is found");
+        TRACE_CLASS(SCRIPT_SOUNDS_CLASS,
+                    std::string(operation) + ": no game data (" + e.what() + "); no sound is found");
         return nullptr;
     }
 }
@@ -72,13 +73,13 @@ void Script::mute() {}
 void Script::unmute() {}
 
 SoundPtr Script::getSound(std::int32_t id) {
-    Data* data = gameData("getSound");
+    Data* data = soundData("getSound");
     if (!data) return nullptr;
     return std::dynamic_pointer_cast<models::Sound>(data->resources.get(id));
 }
 
 SoundPtr Script::getSoundByName(const std::string& name) {
-    Data* data = gameData("getSoundByName");
+    Data* data = soundData("getSoundByName");
     if (!data) return nullptr;
     return std::dynamic_pointer_cast<models::Sound>(data->resourceMap.get(name));
 }

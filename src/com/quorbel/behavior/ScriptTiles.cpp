@@ -41,7 +41,7 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using platform::core::truncTo;
 
-constexpr const char* CLASS = "Script";
+constexpr const char* SCRIPT_TILES_CLASS = "Script";
 // The ID of an actor made outside the engine's creation: it takes no actor ID of its own.
 constexpr std::int32_t UNREGISTERED_ACTOR_ID = 100000000;
 // Tile collision shapes are drawn for a 32-pixel tile.
@@ -87,9 +87,10 @@ std::shared_ptr<b2PolygonShape> scaledTileShape(const b2PolygonShape& shape, std
     const std::int32_t count = shape.m_count;
     b2Vec2 points[b2_maxPolygonVertices];
     const auto refuse = [&](const std::string& why) {
-        return contentFault(CLASS, "setTileAt: collision shape " + std::to_string(collisionID) + " scaled to " +
-                                       std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " pixel tiles " +
-                                       why + "; the tile gets no collision",
+        return contentFault(SCRIPT_TILES_CLASS,
+                            "setTileAt: collision shape " + std::to_string(collisionID) + " scaled to " +
+                                std::to_string(tileWidth) + " x " + std::to_string(tileHeight) + " pixel tiles " + why +
+                                "; the tile gets no collision",
                             nullptr);
     };
     if (count < 3 || count > b2_maxPolygonVertices) return refuse("has " + std::to_string(count) + " corners");
@@ -240,12 +241,13 @@ void Script::setTileAt(std::int32_t row, std::int32_t col, const RegularLayerPtr
     try {
         tileset = std::dynamic_pointer_cast<models::scene::Tileset>(Data::get().resources.get(tilesetID));
     } catch (const platform::core::Error& error) {
-        TRACE_CLASS(CLASS, "setTileAt: the game data cannot be read (" + std::string(error.what()) +
-                               "); the cell is left empty");
+        TRACE_CLASS(SCRIPT_TILES_CLASS, "setTileAt: the game data cannot be read (" + std::string(error.what()) +
+                                            "); the cell is left empty");
     }
     if (!tileset) {
-        TRACE_CLASS(CLASS, "setTileAt: " + std::to_string(tilesetID) + " is not the ID of a tileset; the cell (" +
-                               std::to_string(row) + ", " + std::to_string(col) + ") is left empty");
+        TRACE_CLASS(SCRIPT_TILES_CLASS, "setTileAt: " + std::to_string(tilesetID) +
+                                            " is not the ID of a tileset; the cell (" + std::to_string(row) + ", " +
+                                            std::to_string(col) + ") is left empty");
     } else if (tileset->tiles && tileID >= 0 && static_cast<std::size_t>(tileID) < tileset->tiles->size()) {
         tile = (*tileset->tiles)[static_cast<std::size_t>(tileID)];
     }
@@ -271,10 +273,11 @@ void Script::setTileAt(std::int32_t row, std::int32_t col, const RegularLayerPtr
                     }
                 }
                 if (!base) {
-                    TRACE_CLASS(CLASS, "setTileAt: tile " + std::to_string(tileID) + " of tileset " +
-                                           std::to_string(tilesetID) + " has collision shape " +
-                                           std::to_string(tile->collisionID) +
-                                           ", which the game model does not have; the tile gets no collision");
+                    TRACE_CLASS(SCRIPT_TILES_CLASS,
+                                "setTileAt: tile " + std::to_string(tileID) + " of tileset " +
+                                    std::to_string(tilesetID) + " has collision shape " +
+                                    std::to_string(tile->collisionID) +
+                                    ", which the game model does not have; the tile gets no collision");
                 } else if (auto shape = scaledTileShape(*base, tw, th, tile->collisionID)) {
                     createDynamicTile(shape.get(), layer->ID, static_cast<double>(tw) * col,
                                       static_cast<double>(th) * row, tw, th);
@@ -290,20 +293,24 @@ void Script::createDynamicTile(const b2Shape* shape, std::int32_t layerID, doubl
     Engine* e = engine();
     if (!e) return;
     if (Engine::state().NO_PHYSICS || !e->world || !e->physics) {
-        return contentFault(CLASS, "createDynamicTile: dynamic tiles need the physics world; none is made");
+        return contentFault(SCRIPT_TILES_CLASS,
+                            "createDynamicTile: dynamic tiles need the physics world; none is made");
     }
     // Positions within the int range keep the key exact and the body within Box2D's floats.
     const auto fitsInt = [](double v) { return std::isfinite(v) && std::fabs(v) < 2147483647.0; };
     if (!fitsInt(x) || !fitsInt(y) || !fitsInt(width) || !fitsInt(height)) {
-        return contentFault(CLASS, "createDynamicTile(" + platform::core::numberToString(x) + ", " +
-                                       platform::core::numberToString(y) + ", " + platform::core::numberToString(width) +
-                                       ", " + platform::core::numberToString(height) +
-                                       ") is refused: give finite pixel values within the int range");
+        return contentFault(SCRIPT_TILES_CLASS, "createDynamicTile(" + platform::core::numberToString(x) + ", " +
+                                                    platform::core::numberToString(y) + ", " +
+                                                    platform::core::numberToString(width) + ", " +
+                                                    platform::core::numberToString(height) +
+                                                    ") is refused: give finite pixel values within the int range");
     }
-    if (!shape) return contentFault(CLASS, "createDynamicTile: the shape is null; no dynamic tile made");
+    if (!shape) return contentFault(SCRIPT_TILES_CLASS, "createDynamicTile: the shape is null; no dynamic tile made");
     // The new body owns its shape apart from the caller's.
     auto copy = models::physics::copyShape(*shape);
-    if (!copy) return contentFault(CLASS, "createDynamicTile: the shape is a chain; give a circle, a polygon or an edge");
+    if (!copy)
+        return contentFault(SCRIPT_TILES_CLASS,
+                            "createDynamicTile: the shape is a chain; give a circle, a polygon or an edge");
     if (!e->dynamicTiles) e->dynamicTiles = std::make_shared<utils::StringTable<ActorPtr>>();
     const std::string key = dynamicTileKey(truncTo<std::int64_t>(x), truncTo<std::int64_t>(y), layerID);
     // A body left behind by a replaced entry would be an invisible wall nothing could remove.

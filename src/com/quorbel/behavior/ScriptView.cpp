@@ -30,7 +30,7 @@ namespace {
 using models::scene::Layer;
 using models::scene::layers::RegularLayer;
 
-constexpr const char* CLASS = "com.quorbel.behavior.Script";
+constexpr const char* SCRIPT_VIEW_CLASS = "com.quorbel.behavior.Script";
 
 double scale() { return Engine::state().SCALE; }
 
@@ -45,7 +45,7 @@ void drawInto(const std::shared_ptr<platform::display::Graphics>& graphics) {
 
 bool needLayer(const RegularLayerPtr& layer, const char* operation) {
     if (layer) return true;
-    TRACE_CLASS(CLASS, std::string(operation) + ": the layer is null; pass a layer of the scene");
+    TRACE_CLASS(SCRIPT_VIEW_CLASS, std::string(operation) + ": the layer is null; pass a layer of the scene");
     return false;
 }
 
@@ -101,8 +101,8 @@ void Script::fadeTileLayerTo(const RegularLayerPtr& layer, double alpha, double 
                              const std::shared_ptr<utils::motion::EasingFunction>& easing) {
     if (!needLayer(layer, "fadeTileLayerTo")) return;
     if (!std::isfinite(alpha)) {
-        TRACE_CLASS(CLASS, "fadeTileLayerTo: alpha " + std::to_string(alpha) +
-                               " is no finite number; give a fraction from 0 to 1");
+        TRACE_CLASS(SCRIPT_VIEW_CLASS, "fadeTileLayerTo: alpha " + std::to_string(alpha) +
+                                           " is no finite number; give a fraction from 0 to 1");
         return;
     }
     if (!layer->alphaTween) {

@@ -1,5 +1,6 @@
 #include "com/quorbel/behavior/TimedTask.h"
 
+#include "com/quorbel/utils/Utils.h"
 #include "platform/core/ClassBuilder.h"
 
 #include <algorithm>
@@ -7,14 +8,9 @@
 
 namespace com::quorbel::behavior {
 
-namespace {
 // Timers are script-writable and keep falling while an interval shorter than the step repeats:
-// saturate rather than overflow.
-std::int32_t saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-}  // namespace
+// they saturate rather than overflow.
+using utils::Utils;
 
 TimedTask::TimedTask(platform::core::Dynamic toExecute, std::int32_t interval, bool repeats, ActorPtr actor)
     : toExecute(std::move(toExecute)), interval(interval), repeats(repeats), actor(actor),
@@ -41,7 +37,7 @@ void TimedTask::update(std::int32_t elapsed) {
     } else if (Engine::state().paused) {
         return;
     }
-    timer = saturate(static_cast<std::int64_t>(timer) - elapsed);
+    timer = Utils::saturate(static_cast<std::int64_t>(timer) - elapsed);
     if (timer > 0) return;
     // Keeps the task alive through a callback that removes it from the engine's list.
     const auto self = std::static_pointer_cast<TimedTask>(weak_from_this().lock());
@@ -49,7 +45,7 @@ void TimedTask::update(std::int32_t elapsed) {
     // not called again in every later step.
     auto finish = [this] {
         done = !repeats;
-        if (repeats) timer = saturate(static_cast<std::int64_t>(timer) + interval);
+        if (repeats) timer = Utils::saturate(static_cast<std::int64_t>(timer) + interval);
     };
     if (native || toExecute.isFunction()) {
         try {

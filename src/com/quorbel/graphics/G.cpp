@@ -23,7 +23,7 @@ using platform::core::truncTo;
 
 namespace {
 
-constexpr const char* CLASS = "G";
+constexpr const char* G_CLASS = "G";
 
 // Shortest text that reads back as the same double, so different values give different keys.
 std::string num(double v) {
@@ -37,7 +37,7 @@ std::string num(double v) {
 bool finite(const char* op, std::initializer_list<double> values) {
     for (double v : values) {
         if (!std::isfinite(v)) {
-            TRACE_CLASS(CLASS, std::string("G.") + op + ": " + num(v) + " is not a finite number; nothing drawn");
+            TRACE_CLASS(G_CLASS, std::string("G.") + op + ": " + num(v) + " is not a finite number; nothing drawn");
             return false;
         }
     }
@@ -113,7 +113,7 @@ void G::translateToScreen() {
 void G::translateToActor(const std::shared_ptr<models::Actor>& a) {
     if (!a) {
         // Actor mode needs an actor: the context stays where it is.
-        TRACE_CLASS(CLASS, "G.translateToActor: the actor is null; the context stays where it is");
+        TRACE_CLASS(G_CLASS, "G.translateToActor: the actor is null; the context stays where it is");
         return;
     }
     polygonOpen = false;
@@ -395,9 +395,9 @@ void G::drawString(std::string_view text, double px, double py) {
         const std::int32_t h = truncTo<std::int32_t>(glyphs->getFontHeight() * fontScale);
         if (w < 1 || h < 1) return;
         if (w > MAX_TEXT_SIDE || h > MAX_TEXT_SIDE) {
-            TRACE_CLASS(CLASS, "G.drawString: the text would be " + std::to_string(w) + " x " + std::to_string(h) +
-                                   " pixels, more than " + std::to_string(MAX_TEXT_SIDE) +
-                                   " a side; nothing drawn (a smaller font scale or a shorter text)");
+            TRACE_CLASS(G_CLASS, "G.drawString: the text would be " + std::to_string(w) + " x " + std::to_string(h) +
+                                     " pixels, more than " + std::to_string(MAX_TEXT_SIDE) +
+                                     " a side; nothing drawn (a smaller font scale or a shorter text)");
             return;
         }
         image = std::make_shared<BitmapData>(w, h, true, 0);

@@ -16,7 +16,7 @@ using platform::core::Dynamic;
 
 namespace {
 
-constexpr const char* CLASS = "ActorTypeReader";
+constexpr const char* ACTOR_TYPE_READER_CLASS = "ActorTypeReader";
 
 }  // namespace
 
@@ -35,8 +35,9 @@ models::ResourcePtr ActorTypeReader::read(::mbs::core::MbsObject& record) {
     // The library asserts on what is not a number or negative damping: such values read as 0.
     auto checked = [&](const char* field, double v, bool nonNegative) {
         if (std::isfinite(v) && (!nonNegative || v >= 0)) return v;
-        TRACE_CLASS(CLASS, where + ": " + field + " " + std::to_string(v) + " is read as 0 (expected a number" +
-                               (nonNegative ? " of 0 or more)" : ")"));
+        TRACE_CLASS(ACTOR_TYPE_READER_CLASS, where + ": " + field + " " + std::to_string(v) +
+                                                 " is read as 0 (expected a number" +
+                                                 (nonNegative ? " of 0 or more)" : ")"));
         return 0.0;
     };
     body.linearDamping = static_cast<float>(checked("linearDamping", r.getLinearDamping(), true));

@@ -16,7 +16,7 @@ using platform::core::Dynamic;
 
 namespace {
 
-constexpr const char* CLASS = "AttributeValues";
+constexpr const char* ATTRIBUTE_VALUES_CLASS = "AttributeValues";
 
 }  // namespace
 
@@ -26,7 +26,8 @@ Dynamic AttributeValues::detach(const Dynamic& value, int depth) {
     auto* object = dynamic_cast<::mbs::core::MbsObject*>(value.objectPointer());
     if (!object) return value;
     if (depth >= MAX_DEPTH) {
-        TRACE_CLASS(CLASS, "a stored value nests more than " + std::to_string(MAX_DEPTH) + " lists deep; cut there");
+        TRACE_CLASS(ATTRIBUTE_VALUES_CLASS,
+                    "a stored value nests more than " + std::to_string(MAX_DEPTH) + " lists deep; cut there");
         return Dynamic();
     }
     if (auto* list = dynamic_cast<::mbs::io::MbsDynamicList*>(object)) {
@@ -38,7 +39,7 @@ Dynamic AttributeValues::detach(const Dynamic& value, int depth) {
     }
     auto* records = dynamic_cast<::mbs::io::MbsList*>(object);
     if (records && records->type == mbs::MbsMapElement::recordType()) return readMap(value, depth + 1);
-    TRACE_CLASS(CLASS, "a stored record value is not an attribute value; it reads as nothing");
+    TRACE_CLASS(ATTRIBUTE_VALUES_CLASS, "a stored record value is not an attribute value; it reads as nothing");
     return Dynamic();
 }
 
@@ -53,7 +54,8 @@ Dynamic AttributeValues::readMap(const Dynamic& stored, int depth) {
     auto* list = dynamic_cast<::mbs::io::MbsList*>(stored.objectPointer());
     if (!list || list->type != mbs::MbsMapElement::recordType()) return Dynamic();
     if (depth >= MAX_DEPTH) {
-        TRACE_CLASS(CLASS, "a map attribute nests more than " + std::to_string(MAX_DEPTH) + " maps deep; cut there");
+        TRACE_CLASS(ATTRIBUTE_VALUES_CLASS,
+                    "a map attribute nests more than " + std::to_string(MAX_DEPTH) + " maps deep; cut there");
         return Dynamic();
     }
     // Keys and values are copied out first: the list hands out one element view for all.

@@ -10,7 +10,7 @@ namespace com::quorbel::io {
 
 namespace {
 
-constexpr const char* CLASS = "ShapeReader";
+constexpr const char* SHAPE_READER_CLASS = "ShapeReader";
 // The library welds points closer than half its linear slop.
 constexpr float WELD_DISTANCE = 0.5f * b2_linearSlop;
 // Below this (physics units squared) the library's centroid computation asserts; kept well clear.
@@ -26,7 +26,8 @@ double cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
 }
 
 void refuse(const std::string& where, const std::string& why) {
-    TRACE_CLASS(CLASS, (where.empty() ? std::string("a shape") : where) + ": " + why + "; the shape is skipped");
+    TRACE_CLASS(SHAPE_READER_CLASS,
+                (where.empty() ? std::string("a shape") : where) + ": " + why + "; the shape is skipped");
 }
 
 std::shared_ptr<b2PolygonShape> polygonOf(const b2Vec2* v, int n) {

@@ -1,5 +1,6 @@
 #include "com/quorbel/io/SpriteReader.h"
 
+#include "com/quorbel/Data.h"
 #include "com/quorbel/models/physics/PhysicsData.h"
 
 #include "com/quorbel/io/ShapeReader.h"
@@ -19,8 +20,7 @@ using models::actor::Sprite;
 
 namespace {
 
-constexpr const char* CLASS = "SpriteReader";
-constexpr const char* FILE = "assets/data/resources.mbs";
+constexpr const char* SPRITE_READER_CLASS = "SpriteReader";
 
 // Truncation toward zero that stays inside int and gives 0 for a value that is not a number.
 std::int32_t truncInt(double v) {
@@ -52,7 +52,8 @@ models::ResourcePtr SpriteReader::read(::mbs::core::MbsObject& record) {
 models::actor::AnimationPtr SpriteReader::readAnimation(mbs::MbsAnimation& record, Sprite& sprite) {
     const std::int32_t id = record.getId();
     const std::string name = record.getName();
-    const std::string where = std::string(FILE) + ": sprite " + sprite.sID + ", animation " + std::to_string(id);
+    const std::string where =
+        std::string(Data::RESOURCES_FILE) + ": sprite " + sprite.sID + ", animation " + std::to_string(id);
     const std::int32_t width = record.getWidth();
     const std::int32_t height = record.getHeight();
     const double originX = record.getOriginX();
@@ -61,17 +62,19 @@ models::actor::AnimationPtr SpriteReader::readAnimation(mbs::MbsAnimation& recor
     std::int32_t across = record.getAcross();
     std::int32_t down = record.getDown();
     if (numFrames < 0 || numFrames > MAX_FRAMES) {
-        TRACE_CLASS(CLASS, where + ": " + std::to_string(numFrames) + " frames is outside 0.." +
-                               std::to_string(MAX_FRAMES) + "; the animation is skipped");
+        TRACE_CLASS(SPRITE_READER_CLASS, where + ": " + std::to_string(numFrames) + " frames is outside 0.." +
+                                             std::to_string(MAX_FRAMES) + "; the animation is skipped");
         return nullptr;
     }
     // The frame grid divides the image: a grid of no columns or rows would divide by zero.
     if (across < 1) {
-        TRACE_CLASS(CLASS, where + ": across " + std::to_string(across) + " is read as 1 (expected at least 1)");
+        TRACE_CLASS(SPRITE_READER_CLASS,
+                    where + ": across " + std::to_string(across) + " is read as 1 (expected at least 1)");
         across = 1;
     }
     if (down < 1) {
-        TRACE_CLASS(CLASS, where + ": down " + std::to_string(down) + " is read as 1 (expected at least 1)");
+        TRACE_CLASS(SPRITE_READER_CLASS,
+                    where + ": down " + std::to_string(down) + " is read as 1 (expected at least 1)");
         down = 1;
     }
     const std::int32_t frameWidth = truncInt(static_cast<double>(width) / across);
@@ -108,7 +111,8 @@ Animation::MaskMap SpriteReader::readSimpleShapes(mbs::MbsAnimation& record, dou
         bool finite = true;
         for (const auto& p : points) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         if (!finite) {
-            TRACE_CLASS(CLASS, where + ", shape " + std::to_string(id) + ": a box point is not a number; no box");
+            TRACE_CLASS(SPRITE_READER_CLASS,
+                        where + ", shape " + std::to_string(id) + ": a box point is not a number; no box");
             continue;
         }
         // The box spans the points from their minimum corner, whichever point is stored first.
@@ -121,7 +125,8 @@ Animation::MaskMap SpriteReader::readSimpleShapes(mbs::MbsAnimation& record, dou
         const std::int64_t w = static_cast<std::int64_t>(maxX) - minX;
         const std::int64_t h = static_cast<std::int64_t>(maxY) - minY;
         if (w > std::numeric_limits<std::int32_t>::max() || h > std::numeric_limits<std::int32_t>::max()) {
-            TRACE_CLASS(CLASS, where + ", shape " + std::to_string(id) + ": a box too large for whole pixels; no box");
+            TRACE_CLASS(SPRITE_READER_CLASS,
+                        where + ", shape " + std::to_string(id) + ": a box too large for whole pixels; no box");
             continue;
         }
         (*out)[id] = std::make_shared<models::collision::Hitbox>(static_cast<std::int32_t>(w),
@@ -161,14 +166,15 @@ Animation::FixtureMap SpriteReader::readShapes(mbs::MbsAnimation& record, std::i
                                                 ShapeReader::readPoints(polygon->getPoints()), frameWidth,
                                                 frameHeight, shapeWhere);
         } else {
-            TRACE_CLASS(CLASS, shapeWhere + ": neither a circle nor a polygon; the shape is skipped");
+            TRACE_CLASS(SPRITE_READER_CLASS, shapeWhere + ": neither a circle nor a polygon; the shape is skipped");
             continue;
         }
         const double density = s->getDensity(), friction = s->getFriction(), restitution = s->getRestitution();
         if (!finiteMaterial(density, friction, restitution) || density < 0) {
-            TRACE_CLASS(CLASS, shapeWhere + ": density " + std::to_string(density) + ", friction " +
-                                   std::to_string(friction) + ", restitution " + std::to_string(restitution) +
-                                   " (expected numbers, density 0 or more); the shape is skipped");
+            TRACE_CLASS(SPRITE_READER_CLASS, shapeWhere + ": density " + std::to_string(density) + ", friction " +
+                                                 std::to_string(friction) + ", restitution " +
+                                                 std::to_string(restitution) +
+                                                 " (expected numbers, density 0 or more); the shape is skipped");
             continue;
         }
         Made m{id, {}};

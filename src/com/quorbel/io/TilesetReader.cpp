@@ -1,5 +1,6 @@
 #include "com/quorbel/io/TilesetReader.h"
 
+#include "com/quorbel/Data.h"
 #include "com/quorbel/io/mbs/MbsTileset.h"
 #include "com/quorbel/models/GameModel.h"
 #include "platform/core/Trace.h"
@@ -16,13 +17,13 @@ using models::scene::Tileset;
 
 namespace {
 
-constexpr const char* CLASS = "TilesetReader";
-constexpr const char* FILE = "assets/data/resources.mbs";
+constexpr const char* TILESET_READER_CLASS = "TilesetReader";
 
 // A grid size the sheet is divided by: below 1 it reads as 1.
 std::int32_t atLeastOne(std::int32_t v, const std::string& where, const char* what) {
     if (v >= 1) return v;
-    TRACE_CLASS(CLASS, where + ": " + what + " " + std::to_string(v) + " is read as 1 (expected at least 1)");
+    TRACE_CLASS(TILESET_READER_CLASS,
+                where + ": " + what + " " + std::to_string(v) + " is read as 1 (expected at least 1)");
     return 1;
 }
 
@@ -45,7 +46,7 @@ models::ResourcePtr TilesetReader::read(::mbs::core::MbsObject& record) {
     const std::int32_t id = r.getId();
     const std::int32_t atlasID = r.getAtlasID();
     const std::string name = r.getName();
-    const std::string where = std::string(FILE) + ": tileset " + std::to_string(id) + "," + name;
+    const std::string where = std::string(Data::RESOURCES_FILE) + ": tileset " + std::to_string(id) + "," + name;
 
     auto tileset = std::make_shared<Tileset>(id, atlasID, name, atLeastOne(across, where, "across"), down,
                                              atLeastOne(tileWidth, where, "tileWidth"),
@@ -55,8 +56,8 @@ models::ResourcePtr TilesetReader::read(::mbs::core::MbsObject& record) {
         auto* t = list.getNextObject();
         const std::int32_t tileID = t->getId();
         if (tileID > MAX_TILE_ID) {
-            TRACE_CLASS(CLASS, where + ": tile ID " + std::to_string(tileID) + " is outside 0.." +
-                                   std::to_string(MAX_TILE_ID) + "; the tile is left out");
+            TRACE_CLASS(TILESET_READER_CLASS, where + ": tile ID " + std::to_string(tileID) + " is outside 0.." +
+                                                  std::to_string(MAX_TILE_ID) + "; the tile is left out");
             continue;
         }
         if (tileID < 0) continue;

@@ -14,6 +14,7 @@
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/physics/PhysicsData.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/utils/Utils.h"
 
 #include <box2d/box2d.h>
 
@@ -28,10 +29,6 @@ namespace com::quorbel::models {
 using physics::PhysicsBody;
 
 namespace {
-
-// The system's own degree and radian factors (pi taken as 3.1415926535897), used everywhere.
-constexpr double RAD = 0.01745329251994278;
-constexpr double DEG = 57.29577951308402;
 
 physics::PhysicsWorld* worldOf(const Actor& actor) {
     Engine* e = actor.engine ? actor.engine : Engine::get();
@@ -187,25 +184,25 @@ void Actor::setYVelocity(double v) {
 }
 
 void Actor::setVelocity(double angle, double speed) {
-    setXVelocity(speed * std::cos(angle * RAD));
-    setYVelocity(speed * std::sin(angle * RAD));
+    setXVelocity(speed * std::cos(angle * utils::Utils::RAD));
+    setYVelocity(speed * std::sin(angle * utils::Utils::RAD));
 }
 
 void Actor::accelerateX(double dv) { setXVelocity(getXVelocity() + dv); }
 void Actor::accelerateY(double dv) { setYVelocity(getYVelocity() + dv); }
 
 void Actor::accelerate(double angle, double speed) {
-    setXVelocity(getXVelocity() + speed * std::cos(angle * RAD));
-    setYVelocity(getYVelocity() + speed * std::sin(angle * RAD));
+    setXVelocity(getXVelocity() + speed * std::cos(angle * utils::Utils::RAD));
+    setYVelocity(getYVelocity() + speed * std::sin(angle * utils::Utils::RAD));
 }
 
 double Actor::getAngle() {
     if (physicsMode == 0) return body ? body->GetAngle() : 0;
-    return realAngle * RAD;
+    return realAngle * utils::Utils::RAD;
 }
 
 double Actor::getAngleInDegrees() {
-    if (physicsMode == 0) return body ? body->GetAngle() * DEG : 0;
+    if (physicsMode == 0) return body ? body->GetAngle() * utils::Utils::DEG : 0;
     return realAngle;
 }
 
@@ -214,10 +211,10 @@ void Actor::setAngle(double angle, bool inRadians) {
     if (physicsMode == 0) {
         if (body) {
             PhysicsBody(body).setTransform(body->GetPosition().x, body->GetPosition().y,
-                                           inRadians ? angle : angle * RAD);
+                                           inRadians ? angle : angle * utils::Utils::RAD);
         }
     } else {
-        realAngle = inRadians ? angle * DEG : angle;
+        realAngle = inRadians ? angle * utils::Utils::DEG : angle;
     }
     updateMatrix = true;
 }
@@ -227,16 +224,16 @@ void Actor::rotate(double angle, bool inRadians) {
     if (physicsMode == 0) {
         if (body) {
             PhysicsBody(body).setTransform(body->GetPosition().x, body->GetPosition().y,
-                                           body->GetAngle() + (inRadians ? angle : angle * RAD));
+                                           body->GetAngle() + (inRadians ? angle : angle * utils::Utils::RAD));
         }
     } else {
-        realAngle += inRadians ? angle * DEG : angle;
+        realAngle += inRadians ? angle * utils::Utils::DEG : angle;
     }
 }
 
 double Actor::getAngularVelocity() {
     if (physicsMode == 0) return body ? body->GetAngularVelocity() : 0;
-    return rSpeed * RAD;
+    return rSpeed * utils::Utils::RAD;
 }
 
 void Actor::setAngularVelocity(double w) {
@@ -246,7 +243,7 @@ void Actor::setAngularVelocity(double w) {
         PhysicsBody(body).setAngularVelocity(w);
         body->SetAwake(true);
     } else {
-        rSpeed = w * DEG;
+        rSpeed = w * utils::Utils::DEG;
     }
 }
 
@@ -257,7 +254,7 @@ void Actor::changeAngularVelocity(double dw) {
         PhysicsBody(body).setAngularVelocity(body->GetAngularVelocity() + dw);
         body->SetAwake(true);
     } else {
-        rSpeed += dw * DEG;
+        rSpeed += dw * utils::Utils::DEG;
     }
 }
 
@@ -281,7 +278,7 @@ void Actor::push(double dirX, double dirY, double magnitude) {
 }
 
 void Actor::pushInDirection(double angle, double magnitude) {
-    push(std::cos(angle * RAD), std::sin(angle * RAD), magnitude);
+    push(std::cos(angle * utils::Utils::RAD), std::sin(angle * utils::Utils::RAD), magnitude);
 }
 
 void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
@@ -302,7 +299,7 @@ void Actor::applyImpulse(double dirX, double dirY, double magnitude) {
 }
 
 void Actor::applyImpulseInDirection(double angle, double magnitude) {
-    applyImpulse(std::cos(angle * RAD), std::sin(angle * RAD), magnitude);
+    applyImpulse(std::cos(angle * utils::Utils::RAD), std::sin(angle * utils::Utils::RAD), magnitude);
 }
 
 void Actor::applyTorque(double torque) {

@@ -12,6 +12,7 @@
 #include "com/quorbel/models/collision/Masklist.h"
 #include "com/quorbel/models/physics/PhysicsData.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/utils/Utils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
@@ -25,9 +26,6 @@ using graphics::BitmapAnimation;
 using platform::core::ScriptError;
 
 namespace {
-
-constexpr double RAD = 0.01745329251994278;
-constexpr double DEG = 57.29577951308402;
 
 // The size of the frame on show, in display pixels (1 by 1 on placeholders, 0 without a frame).
 double shownWidth(const BitmapAnimation& a) {
@@ -191,7 +189,7 @@ void Actor::setOriginPoint(std::int32_t x, std::int32_t y) {
     }
     const platform::geom::Point old = currOffset;
     const double theta = getAngle();
-    const double whole = std::trunc(theta * DEG);
+    const double whole = std::trunc(theta * utils::Utils::DEG);
     const double nx = std::trunc(x - 0.5 * cacheWidth);
     const double ny = std::trunc(y - 0.5 * cacheHeight);
     if ((nx != std::trunc(currOffset.x) || ny != std::trunc(currOffset.y)) && whole != 0) {
@@ -238,7 +236,7 @@ void Actor::updateDrawingMatrix(std::optional<bool> force) {
     transformMatrix.identity();
     transformMatrix.translate(-transformPoint.x, -transformPoint.y);
     transformMatrix.scale(realScaleX, realScaleY);
-    if (realAngle != 0) transformMatrix.rotate(realAngle * RAD);
+    if (realAngle != 0) transformMatrix.rotate(realAngle * utils::Utils::RAD);
     if (Config::state().pixelsnap) {
         transformMatrix.translate(std::floor(0.5 + drawX) * scale, std::floor(0.5 + drawY) * scale);
     } else {
@@ -256,7 +254,7 @@ void Actor::drawImage(graphics::G& g) {
         transformPoint.setTo(-0.5 * cacheWidth * scale, -0.5 * cacheHeight * scale);
         drawMatrix.translate(-transformPoint.x, -transformPoint.y);
         drawMatrix.scale(realScaleX, realScaleY);
-        drawMatrix.rotate(RAD * realAngle);
+        drawMatrix.rotate(utils::Utils::RAD * realAngle);
         drawMatrix.translate(colX * scale, colY * scale);
         // Both matrices are in display pixels; the context scales what it is given.
         x = (transformMatrix.tx - drawMatrix.tx) / scale;
@@ -264,7 +262,7 @@ void Actor::drawImage(graphics::G& g) {
     }
     const auto& model = currAnimation->model;
     if (!Config::state().disposeImages || !model || model->checkImageReadable()) {
-        g.drawImage(currAnimation->getBitmapData(), x, y, realAngle * RAD);
+        g.drawImage(currAnimation->getBitmapData(), x, y, realAngle * utils::Utils::RAD);
     }
 }
 

@@ -21,11 +21,11 @@ using graphics::fonts::BitmapFont;
 
 namespace {
 
-constexpr const char* CLASS = "Font";
+constexpr const char* FONT_CLASS = "Font";
 
 // The media this class reads, in one place: the engine's asset access by path (a replacement the
 // authoring-tool link delivered first).
-struct Media {
+struct FontMedia {
     static std::optional<std::string> text(const std::string& path) { return utils::Assets::getText(path); }
     static std::shared_ptr<platform::display::BitmapData> image(const std::string& path, bool useCache) {
         return utils::Assets::getBitmapData(path, useCache);
@@ -72,7 +72,7 @@ std::string Font::imagePath() const {
 }
 
 void Font::fallBack(const std::string& why) {
-    TRACE_CLASS(CLASS, "Font " + sID + ": " + why + "; the default glyphs stand in");
+    TRACE_CLASS(FONT_CLASS, "Font " + sID + ": " + why + "; the default glyphs stand in");
     if (isDefault) return;
     // As unloaded: tried again by the next load.
     letterSpacing = 0;
@@ -83,7 +83,7 @@ void Font::fallBack(const std::string& why) {
 void Font::loadGraphics() {
     if (graphicsLoaded) return;
     const std::string description = descriptionPath();
-    const auto text = Media::text(description);
+    const auto text = FontMedia::text(description);
     if (!text) return fallBack("no font description " + description);
     std::unique_ptr<pugi::xml_document> xml;
     try {
@@ -93,7 +93,7 @@ void Font::loadGraphics() {
     }
     const std::string page = imagePath();
     // The default font shares the asset cache; game fonts are decoded anew.
-    const auto image = Media::image(page, isDefault);
+    const auto image = FontMedia::image(page, isDefault);
     if (!image) return fallBack("no glyph image " + page);
     auto glyphs = std::make_shared<BitmapFont>();
     glyphs->loadAngelCode(image, *xml);
@@ -137,12 +137,12 @@ void Font::setLetterSpacing(double spacing) {
 bool Font::isBitmapFont(const pugi::xml_node* xml) const {
     if (xml) return hasLspace(*xml);
     const std::string description = descriptionPath();
-    const auto text = Media::text(description);
+    const auto text = FontMedia::text(description);
     if (!text) return false;
     try {
         return hasLspace(*platform::io::Xml::parse(*text, description));
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, std::string("isBitmapFont: cannot read ") + description + ": " + e.what());
+        TRACE_CLASS(FONT_CLASS, std::string("isBitmapFont: cannot read ") + description + ": " + e.what());
         return false;
     }
 }

@@ -19,7 +19,7 @@ using platform::core::Dynamic;
 
 namespace {
 
-constexpr const char* CLASS = "GameModel";
+constexpr const char* GAME_MODEL_CLASS = "GameModel";
 // Tile shapes are stored in pixels and scaled by this on both axes.
 constexpr double SHAPE_SCALE = 3.1;
 
@@ -112,8 +112,8 @@ std::map<std::int32_t, std::shared_ptr<b2PolygonShape>> GameModel::readShapes(io
         if (!polygon) {
             // The last record of an ID is the one meant: an earlier shape of it does not stand in.
             out.erase(id);
-            TRACE_CLASS(CLASS, std::string(Data::GAME_FILE) + ": collision shape " + std::to_string(id) + " " + why +
-                                   "; tiles naming it get no collision shape");
+            TRACE_CLASS(GAME_MODEL_CLASS, std::string(Data::GAME_FILE) + ": collision shape " + std::to_string(id) +
+                                              " " + why + "; tiles naming it get no collision shape");
             continue;
         }
         out[id] = std::move(polygon);
@@ -188,11 +188,12 @@ std::map<std::int32_t, scene::AutotileFormatPtr> GameModel::readAutotileFormats(
         const std::string what = std::string(Data::GAME_FILE) + ": autotile format " + std::to_string(id) + " (" + name + ")";
         if (!fault.empty()) {
             out.erase(id);
-            TRACE_CLASS(CLASS, what + " " + fault + "; it is left out and its tiles get no autotile format");
+            TRACE_CLASS(GAME_MODEL_CLASS, what + " " + fault + "; it is left out and its tiles get no autotile format");
             continue;
         }
         if (static_cast<std::size_t>(flagCount) > FLAG_BYTES) {
-            TRACE_CLASS(CLASS, what + " has " + std::to_string(flagCount) + " flags; those past 256 are ignored");
+            TRACE_CLASS(GAME_MODEL_CLASS,
+                        what + " has " + std::to_string(flagCount) + " flags; those past 256 are ignored");
         }
         out[id] = std::make_shared<scene::AutotileFormat>(std::move(name), id, across, down, std::move(layouts));
     }
@@ -239,9 +240,10 @@ std::vector<std::vector<bool>> GameModel::buildCollisions() {
     std::int32_t largest = 0;
     for (const GroupDef& g : groups) {
         if (g.ID > MAX_MATRIX_ID) {
-            TRACE_CLASS(CLASS, std::string(Data::GAME_FILE) + ": group " + std::to_string(g.ID) + " (" + g.name +
-                                   ") is above " + std::to_string(MAX_MATRIX_ID) +
-                                   "; it gets no cell of the collision matrix, only its lists of colliding groups");
+            TRACE_CLASS(GAME_MODEL_CLASS,
+                        std::string(Data::GAME_FILE) + ": group " + std::to_string(g.ID) + " (" + g.name +
+                            ") is above " + std::to_string(MAX_MATRIX_ID) +
+                            "; it gets no cell of the collision matrix, only its lists of colliding groups");
             continue;
         }
         largest = std::max(largest, g.ID);
@@ -268,10 +270,11 @@ std::vector<std::vector<bool>> GameModel::buildCollisions() {
             // the matrix are a fault of the data.
             for (std::int32_t id : {p.group1, p.group2}) {
                 if (id < 0 || inMatrix(id)) continue;
-                TRACE_CLASS(CLASS, std::string(Data::GAME_FILE) + ": the pair (" + std::to_string(p.group1) + ", " +
-                                       std::to_string(p.group2) + ") names group " + std::to_string(id) +
-                                       ", which has no cell of the " + std::to_string(n) + " x " + std::to_string(n) +
-                                       " collision matrix; only the lists of colliding groups get the pair");
+                TRACE_CLASS(GAME_MODEL_CLASS, std::string(Data::GAME_FILE) + ": the pair (" + std::to_string(p.group1) +
+                                                  ", " + std::to_string(p.group2) + ") names group " +
+                                                  std::to_string(id) + ", which has no cell of the " +
+                                                  std::to_string(n) + " x " + std::to_string(n) +
+                                                  " collision matrix; only the lists of colliding groups get the pair");
                 break;
             }
         }

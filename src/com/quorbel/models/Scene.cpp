@@ -35,9 +35,7 @@ using platform::core::Dynamic;
 
 namespace {
 
-constexpr const char* CLASS = "Scene";
-
-bool finite(double v) { return std::isfinite(v); }
+constexpr const char* SCENE_CLASS = "Scene";
 
 }  // namespace
 
@@ -137,9 +135,10 @@ void Scene::readFiles() {
         gravityX = record->getGravityX();
         gravityY = record->getGravityY();
         if (tileWidth <= 0 || tileHeight <= 0) {
-            TRACE_CLASS(CLASS, sceneText() + " has the tile size " + std::to_string(tileWidth) + " x " +
-                                   std::to_string(tileHeight) + "; its tile layers have " + std::to_string(numCols()) +
-                                   " columns and " + std::to_string(numRows()) + " rows");
+            TRACE_CLASS(SCENE_CLASS, sceneText() + " has the tile size " + std::to_string(tileWidth) + " x " +
+                                         std::to_string(tileHeight) + "; its tile layers have " +
+                                         std::to_string(numCols()) + " columns and " + std::to_string(numRows()) +
+                                         " rows");
         }
         animatedTiles = std::make_shared<utils::ObjectList<TilePtr>>();
         actors = readActors(record->getActorInstances());
@@ -246,9 +245,10 @@ ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
     const std::int32_t groupID = record.getGroupID();
     const std::int32_t typeID = record.getId();
     const bool customized = record.getCustomized();
-    if (!finite(scaleX) || !finite(scaleY) || !finite(angle) || std::abs(angle) > 2147483647.0) {
-        TRACE_CLASS(CLASS, where("actor", aid) + ": a scale or angle that is not a number (or out of range); "
-                                                 "the placement is skipped");
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || !std::isfinite(angle) || std::abs(angle) > 2147483647.0) {
+        TRACE_CLASS(SCENE_CLASS, where("actor", aid) +
+                                     ": a scale or angle that is not a number (or out of range); "
+                                     "the placement is skipped");
         return nullptr;
     }
     platform::core::StringMapPtr behaviors;
@@ -256,12 +256,14 @@ ActorInstancePtr Scene::readActorInstance(io::mbs::MbsActorInstance& record) {
     if (scaleX == 0 || scaleY == 0) scaleX = scaleY = 1;
     auto resource = Data::get().resources.get(typeID);
     if (!resource) {
-        TRACE_CLASS(CLASS, where("actor", aid) + ": no actor type " + std::to_string(typeID) + "; the placement is skipped");
+        TRACE_CLASS(SCENE_CLASS,
+                    where("actor", aid) + ": no actor type " + std::to_string(typeID) + "; the placement is skipped");
         return nullptr;
     }
     if (!std::dynamic_pointer_cast<actor::ActorType>(resource)) {
-        TRACE_CLASS(CLASS, sceneText() + ", placement " + std::to_string(aid) + ": resource " + std::to_string(typeID) +
-                               " is a " + kindOf(*resource) + ", not an actor type; the placement is skipped");
+        TRACE_CLASS(SCENE_CLASS, sceneText() + ", placement " + std::to_string(aid) + ": resource " +
+                                     std::to_string(typeID) + " is a " + kindOf(*resource) +
+                                     ", not an actor type; the placement is skipped");
         return nullptr;
     }
     auto placement = std::make_shared<scene::ActorInstance>(aid, x, y, scaleX, scaleY, z, static_cast<std::int32_t>(angle),

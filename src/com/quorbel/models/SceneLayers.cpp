@@ -30,7 +30,7 @@ namespace com::quorbel::models {
 
 namespace {
 
-constexpr const char* CLASS = "Scene";
+constexpr const char* SCENE_LAYERS_CLASS = "Scene";
 constexpr std::int32_t BLOCK_HEADER = 8;
 constexpr std::int32_t RUN = 8;
 
@@ -103,9 +103,9 @@ scene::TileLayerPtr Scene::readRawLayer(platform::io::ByteArray& bytes, std::int
         auto resource = Data::get().resources.get(id);
         auto tileset = std::dynamic_pointer_cast<scene::Tileset>(resource);
         if (resource && !tileset) {
-            TRACE_CLASS(CLASS, sceneText() + ", tile layer " + std::to_string(layerID) + ": resource " +
-                                   std::to_string(id) + " is a " + kindOf(*resource) +
-                                   ", not a tileset; its cells are left empty");
+            TRACE_CLASS(SCENE_LAYERS_CLASS, sceneText() + ", tile layer " + std::to_string(layerID) + ": resource " +
+                                                std::to_string(id) + " is a " + kindOf(*resource) +
+                                                ", not a tileset; its cells are left empty");
         }
         tilesets.emplace(id, tileset);
         return tileset;
@@ -158,7 +158,8 @@ IntTablePtr<RegularLayerPtr> Scene::readAllLayers(::mbs::io::MbsDynamicList& lis
     for (int i = 0, n = list.length(); i < n; ++i) {
         auto record = list.readObject().getObjectAs<::mbs::core::MbsObject>();
         if (!record) {
-            TRACE_CLASS(CLASS, fileId() + ": layer entry " + std::to_string(i) + " is not a record; skipped");
+            TRACE_CLASS(SCENE_LAYERS_CLASS,
+                        fileId() + ": layer entry " + std::to_string(i) + " is not a record; skipped");
             continue;
         }
         if (dynamic_cast<io::mbs::MbsColorBackground*>(record.get()) ||
@@ -168,8 +169,8 @@ IntTablePtr<RegularLayerPtr> Scene::readAllLayers(::mbs::io::MbsDynamicList& lis
         }
         auto* layer = dynamic_cast<io::mbs::MbsLayer*>(record.get());
         if (!layer) {
-            TRACE_CLASS(CLASS, fileId() + ": layer entry " + std::to_string(i) + " is a " +
-                                   record->getMbsType()->getName() + ", not a layer; skipped");
+            TRACE_CLASS(SCENE_LAYERS_CLASS, fileId() + ": layer entry " + std::to_string(i) + " is a " +
+                                                record->getMbsType()->getName() + ", not a layer; skipped");
             continue;
         }
         const std::int32_t id = layer->getId();
@@ -183,12 +184,13 @@ IntTablePtr<RegularLayerPtr> Scene::readAllLayers(::mbs::io::MbsDynamicList& lis
         // Positions are scroll factors times the camera: one that is no number would reach the
         // drawing as one.
         if (!std::isfinite(scrollX) || !std::isfinite(scrollY)) {
-            TRACE_CLASS(CLASS, at + ": a scroll factor that is not a number; it scrolls with the camera (1, 1)");
+            TRACE_CLASS(SCENE_LAYERS_CLASS,
+                        at + ": a scroll factor that is not a number; it scrolls with the camera (1, 1)");
             scrollX = scrollY = 1;
         }
         auto blend = graphics::BlendModes::get(blendName);
         if (!blend) {
-            TRACE_CLASS(CLASS, at + ": unknown blend mode \"" + blendName + "\"; drawn normal");
+            TRACE_CLASS(SCENE_LAYERS_CLASS, at + ": unknown blend mode \"" + blendName + "\"; drawn normal");
             blend = platform::display::BlendMode::NORMAL;
         }
         if (dynamic_cast<io::mbs::MbsInteractiveLayer*>(layer)) {

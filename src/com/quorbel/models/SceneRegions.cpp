@@ -25,7 +25,7 @@ using platform::geom::Point;
 
 namespace {
 
-constexpr const char* CLASS = "Scene";
+constexpr const char* SCENE_REGIONS_CLASS = "Scene";
 
 bool allFinite(std::initializer_list<double> values) {
     for (double v : values) {
@@ -54,7 +54,8 @@ Dynamic Scene::readJoints(::mbs::io::MbsDynamicList& list) {
     for (int i = 0, n = list.length(); i < n; ++i) {
         auto record = list.readObject().getObjectAs<::mbs::core::MbsObject>();
         if (!record) {
-            TRACE_CLASS(CLASS, fileId() + ": joint entry " + std::to_string(i) + " is not a record; skipped");
+            TRACE_CLASS(SCENE_REGIONS_CLASS,
+                        fileId() + ": joint entry " + std::to_string(i) + " is not a record; skipped");
             continue;
         }
         if (auto def = readJoint(*record)) out.setKey(def->ID, def);
@@ -65,7 +66,7 @@ Dynamic Scene::readJoints(::mbs::io::MbsDynamicList& list) {
 std::shared_ptr<scene::JointDef> Scene::readJoint(::mbs::core::MbsObject& record) {
     auto* joint = dynamic_cast<io::mbs::MbsJoint*>(&record);
     if (!joint) {
-        TRACE_CLASS(CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
+        TRACE_CLASS(SCENE_REGIONS_CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
         return nullptr;
     }
     auto def = std::make_shared<scene::JointDef>();  // its kind set below
@@ -75,7 +76,7 @@ std::shared_ptr<scene::JointDef> Scene::readJoint(::mbs::core::MbsObject& record
     def->collideConnected = joint->getCollide();
     const std::string at = where("joint", def->ID);
     auto refuse = [&](const std::string& why) {
-        TRACE_CLASS(CLASS, at + ": " + why + "; the joint is skipped");
+        TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": " + why + "; the joint is skipped");
         return nullptr;
     };
     if (auto* stick = dynamic_cast<io::mbs::MbsStickJoint*>(joint)) {
@@ -113,7 +114,7 @@ std::shared_ptr<scene::JointDef> Scene::readJoint(::mbs::core::MbsObject& record
         if (ax == 0 && ay == 0) return refuse("the axis (0, 0) has no direction");
         def->localAxisA.Set(static_cast<float>(ax), static_cast<float>(ay));
     } else {
-        TRACE_CLASS(CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
+        TRACE_CLASS(SCENE_REGIONS_CLASS, "Error: unsuppported joint type: " + record.getMbsType()->getName());
         return nullptr;
     }
     const bool hinge = def->type == e_revoluteJoint;
@@ -133,14 +134,14 @@ void Scene::addPolygonPieces(const std::vector<Point>& points, const std::string
         addPolygonRegion(piece.points);
     });
     if (!any) {
-        TRACE_CLASS(CLASS, at + ": a polygon of " + std::to_string(points.size()) +
-                               " points with fewer than 3 distinct corners or no area; it has no shape");
+        TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a polygon of " + std::to_string(points.size()) +
+                                             " points with fewer than 3 distinct corners or no area; it has no shape");
     }
 }
 
 void Scene::addPolygonRegion(const std::vector<Point>& piece) {
-    TRACE_CLASS(CLASS, "THE POLY: " + pointsText(piece));
-    TRACE_CLASS(CLASS, Dynamic(currW).toString() + ", " + Dynamic(currH).toString());
+    TRACE_CLASS(SCENE_REGIONS_CLASS, "THE POLY: " + pointsText(piece));
+    TRACE_CLASS(SCENE_REGIONS_CLASS, Dynamic(currW).toString() + ", " + Dynamic(currH).toString());
     for (auto& shape : io::ShapeReader::createPolygon("MbsPolyRegion", piece, static_cast<int>(currW),
                                                       static_cast<int>(currH), fileId())) {
         shapeList->push_back(shape);
@@ -171,8 +172,9 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
         currH = polygon->getHeight();
         if (simple) {
             if (currW < 0 || currH < 0) {
-                TRACE_CLASS(CLASS, at + ": a size of " + Dynamic(currW).toString() + " x " + Dynamic(currH).toString() +
-                                       " (expected 0 or more); the region is skipped");
+                TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a size of " + Dynamic(currW).toString() + " x " +
+                                                     Dynamic(currH).toString() +
+                                                     " (expected 0 or more); the region is skipped");
                 return nullptr;
             }
             return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y, 0,
@@ -184,8 +186,8 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
     if (auto circle = shape.getObjectAs<io::mbs::MbsCircle>()) {
         const double radius = circle->getRadius();
         if (!(std::isfinite(radius) && radius > 0)) {
-            TRACE_CLASS(CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
-                                   " (expected more than 0); the region is skipped");
+            TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
+                                                 " (expected more than 0); the region is skipped");
             return nullptr;
         }
         if (simple) {
@@ -197,7 +199,8 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
         shapeList->push_back(c);
         return std::make_shared<scene::RegionDef>(shapeList, id, name, x, y);
     }
-    TRACE_CLASS(CLASS, at + ": the shape is neither a polygon region nor a circle; the region is skipped");
+    TRACE_CLASS(SCENE_REGIONS_CLASS,
+                at + ": the shape is neither a polygon region nor a circle; the region is skipped");
     return nullptr;
 }
 
@@ -228,8 +231,8 @@ std::shared_ptr<scene::TerrainDef> Scene::readTerrainRegion(io::mbs::MbsTerrainR
     if (auto circle = shape.getObjectAs<io::mbs::MbsCircle>()) {
         const double radius = circle->getRadius();
         if (!(std::isfinite(radius) && radius > 0)) {
-            TRACE_CLASS(CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
-                                   " (expected more than 0); the terrain region is skipped");
+            TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a circle of radius " + Dynamic(radius).toString() +
+                                                 " (expected more than 0); the terrain region is skipped");
             return nullptr;
         }
         auto c = std::make_shared<b2CircleShape>();
@@ -237,7 +240,8 @@ std::shared_ptr<scene::TerrainDef> Scene::readTerrainRegion(io::mbs::MbsTerrainR
         shapeList->push_back(c);
         return std::make_shared<scene::TerrainDef>(shapeList, id, name, x, y, groupID, color);
     }
-    TRACE_CLASS(CLASS, at + ": the shape is neither a polygon region nor a circle; the terrain region is skipped");
+    TRACE_CLASS(SCENE_REGIONS_CLASS,
+                at + ": the shape is neither a polygon region nor a circle; the terrain region is skipped");
     return nullptr;
 }
 
@@ -250,7 +254,7 @@ Dynamic Scene::readWireframes(::mbs::io::MbsRecordList<io::mbs::MbsWireframe>& l
         const double x = position.getX(), y = position.getY();
         const std::string at = fileId() + ": terrain outline " + std::to_string(i);
         if (!allFinite({x, y})) {
-            TRACE_CLASS(CLASS, at + ": a position that is not a number; the outline is skipped");
+            TRACE_CLASS(SCENE_REGIONS_CLASS, at + ": a position that is not a number; the outline is skipped");
             continue;
         }
         auto outline = io::ShapeReader::createWireframe(io::ShapeReader::readPoints(w->getPoints()), at);

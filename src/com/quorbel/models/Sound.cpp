@@ -14,11 +14,11 @@ namespace com::quorbel::models {
 
 namespace {
 
-constexpr const char* CLASS = "Sound";
+constexpr const char* SOUND_CLASS = "Sound";
 
 // The media this class reads, in one place: the engine's asset access by path (a replacement the
 // authoring-tool link delivered first).
-struct Media {
+struct SoundMedia {
     // Decoded anew, outside the asset cache; null when missing or not Ogg Vorbis.
     static std::shared_ptr<platform::audio::Sound> effect(const std::string& path) {
         return utils::Assets::getSound(path, false);
@@ -48,9 +48,10 @@ std::string Sound::musicPath() const { return "assets/music/sound-" + std::to_st
 void Sound::loadGraphics() {
     if (streaming) return;
     const std::string path = effectPath();
-    src = Media::effect(path);
+    src = SoundMedia::effect(path);
     if (!src) {
-        TRACE_CLASS(CLASS, "Sound " + sID + ": no effect loaded from " + path + "; it stays silent until loaded again");
+        TRACE_CLASS(SOUND_CLASS,
+                    "Sound " + sID + ": no effect loaded from " + path + "; it stays silent until loaded again");
     }
 }
 
@@ -65,15 +66,15 @@ void Sound::unloadGraphics() {
 
 std::shared_ptr<platform::audio::Sound> Sound::getStreamingSource() {
     const std::string id = musicPath();
-    const auto file = Media::file(id);
+    const auto file = SoundMedia::file(id);
     if (!file) {
-        TRACE_CLASS(CLASS, "Sound " + sID + ": no music file " + id);
+        TRACE_CLASS(SOUND_CLASS, "Sound " + sID + ": no music file " + id);
         return nullptr;
     }
     try {
         return platform::audio::Sound::stream(*file);
     } catch (const platform::core::Error& e) {
-        TRACE_CLASS(CLASS, "Sound " + sID + ": cannot stream " + *file + ": " + e.what());
+        TRACE_CLASS(SOUND_CLASS, "Sound " + sID + ": cannot stream " + *file + ": " + e.what());
         return nullptr;
     }
 }
@@ -83,7 +84,7 @@ std::shared_ptr<platform::audio::SoundChannel> Sound::start(int loops, std::opti
     // A stream is made once and kept; a failed one is tried again at the next play.
     if (streaming && !src) src = getStreamingSource();
     if (!src) {
-        TRACE_CLASS(CLASS, "Trying to play uninitialized sound: " + name + " - " + std::to_string(ID));
+        TRACE_CLASS(SOUND_CLASS, "Trying to play uninitialized sound: " + name + " - " + std::to_string(ID));
         return nullptr;
     }
     return src->play(startMs, loops);
@@ -109,22 +110,18 @@ void Sound::stopInstances() {
     }
 }
 
-}  // namespace com::quorbel::models
-
-using com::quorbel::models::Resource;
-using com::quorbel::models::Sound;
-using platform::core::Dynamic;
-using platform::core::DynamicArray;
-
-namespace {
-
-// A missing or null argument is absent; anything else is read as a number.
-std::optional<double> optionalNumber(const DynamicArray& args, std::size_t i) {
+std::optional<double> optionalNumber(const platform::core::DynamicArray& args, std::size_t i) {
     if (i >= args.size() || args[i].isNull()) return std::nullopt;
     return args[i].numberOrZero();
 }
 
-}  // namespace
+}  // namespace com::quorbel::models
+
+using com::quorbel::models::optionalNumber;
+using com::quorbel::models::Resource;
+using com::quorbel::models::Sound;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
 
 ORVINT_REGISTER_CLASS(Sound, "com.quorbel.models.Sound", Resource) {
     c.constructor<int, std::string, bool, bool, double, double, std::string, int>()

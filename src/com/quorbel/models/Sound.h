@@ -7,7 +7,9 @@
 #include "com/quorbel/models/Resource.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
+#include "platform/core/Dynamic.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,5 +60,9 @@ private:
 };
 
 using SoundPtr = std::shared_ptr<Sound>;
+
+// A script call's start position, for the sounds and their channels alike: a missing or null
+// argument is absent; anything else is read as a number.
+std::optional<double> optionalNumber(const platform::core::DynamicArray& args, std::size_t i);
 
 }  // namespace com::quorbel::models

@@ -183,6 +183,7 @@ void SoundChannel::tweenUpdated() { setVolume(tweenVolume->value); }
 
 }  // namespace com::quorbel::models
 
+using com::quorbel::models::optionalNumber;
 using com::quorbel::models::Sound;
 using com::quorbel::models::SoundChannel;
 using platform::core::Dynamic;
@@ -191,11 +192,6 @@ using platform::core::DynamicArray;
 ORVINT_STATIC_STATE(SoundChannel, "SoundChannel");
 
 namespace {
-
-std::optional<double> optionalNumber(const DynamicArray& args, std::size_t i) {
-    if (i >= args.size() || args[i].isNull()) return std::nullopt;
-    return args[i].numberOrZero();
-}
 
 com::quorbel::models::SoundPtr clipArg(const DynamicArray& args) {
     return args.empty() ? nullptr : args[0].getObjectAs<Sound>();

@@ -22,7 +22,7 @@ namespace area {
 namespace {
 
 // The area helpers serve regions and terrain regions alike; their lines name the caller in the text.
-constexpr const char* CLASS = "Region";
+constexpr const char* TERRAIN_CLASS = "Region";
 
 const char* kindName(const b2Shape* shape) {
     if (!shape) return "null";
@@ -35,14 +35,12 @@ const char* kindName(const b2Shape* shape) {
     }
 }
 
-bool finite(float v) { return std::isfinite(v); }
-
 // Why Box2D would refuse the polygon (its mass computation asserts on these), or null.
 const char* polygonFault(const b2PolygonShape& p) {
     if (p.m_count < 3 || p.m_count > b2_maxPolygonVertices) return "it needs 3 to 8 vertices";
-    if (!finite(p.m_radius)) return "its radius is not finite";
+    if (!std::isfinite(p.m_radius)) return "its radius is not finite";
     for (int i = 0; i < p.m_count; ++i) {
-        if (!finite(p.m_vertices[i].x) || !finite(p.m_vertices[i].y)) return "a vertex is not finite";
+        if (!std::isfinite(p.m_vertices[i].x) || !std::isfinite(p.m_vertices[i].y)) return "a vertex is not finite";
     }
     // The same fan as the library's mass computation: clockwise or flat outlines fail there.
     const b2Vec2 s = p.m_vertices[0];
@@ -86,7 +84,7 @@ ShapeList usable(std::string_view who, const ShapeList& shapes) {
             fault = polygonFault(static_cast<const b2PolygonShape&>(*s));
         } else if (s->GetType() == b2Shape::e_circle) {
             const auto& c = static_cast<const b2CircleShape&>(*s);
-            if (!finite(c.m_radius) || c.m_radius < 0 || !finite(c.m_p.x) || !finite(c.m_p.y)) {
+            if (!std::isfinite(c.m_radius) || c.m_radius < 0 || !std::isfinite(c.m_p.x) || !std::isfinite(c.m_p.y)) {
                 fault = "its radius or centre is not a finite size";
             }
         }
@@ -116,18 +114,20 @@ void polygonExtent(const ShapeList& shapes, double& width, double& height) {
 
 bool checkSize(std::string_view who, double width, double height, bool circle) {
     if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
-        return platform::core::contentFault(CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
-                                                       " x " + platform::core::numberToString(height) +
-                                                       " is refused; give a finite size above 0 pixels",
+        return platform::core::contentFault(TERRAIN_CLASS,
+                                            std::string(who) + ": size " + platform::core::numberToString(width) +
+                                                " x " + platform::core::numberToString(height) +
+                                                " is refused; give a finite size above 0 pixels",
                                             false);
     }
     const double w = Engine::toPhysicalUnits(width);
     const double h = Engine::toPhysicalUnits(height);
     // Below this the library's mass computation asserts on the box's area.
     if (!circle && w * h <= 100 * b2_epsilon) {
-        return platform::core::contentFault(CLASS, std::string(who) + ": size " + platform::core::numberToString(width) +
-                                                       " x " + platform::core::numberToString(height) +
-                                                       " is too small for a physics box",
+        return platform::core::contentFault(TERRAIN_CLASS,
+                                            std::string(who) + ": size " + platform::core::numberToString(width) +
+                                                " x " + platform::core::numberToString(height) +
+                                                " is too small for a physics box",
                                             false);
     }
     return true;
@@ -139,8 +139,8 @@ bool resizeBody(Actor& actor, std::string_view who, double width, double height,
     Engine* engine = actor.engine;
     if (!body || !body->GetFixtureList() || !engine || !engine->physics) return true;
     if (body->GetWorld()->IsLocked()) {
-        return platform::core::contentFault(CLASS, std::string(who) + " of " + actor.toString() + " is refused during the physics step",
-                                            false);
+        return platform::core::contentFault(
+            TERRAIN_CLASS, std::string(who) + " of " + actor.toString() + " is refused during the physics step", false);
     }
     b2CircleShape round;
     b2PolygonShape box;

@@ -4,10 +4,8 @@
 
 namespace com::quorbel::utils {
 
-namespace {
-std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-std::int32_t s(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-}  // namespace
+using colour::s;
+using colour::u;
 
 void ARGB::set(double alpha, double red, double green, double blue) {
     a = alpha;

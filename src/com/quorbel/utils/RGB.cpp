@@ -28,11 +28,8 @@ double fromByte(std::int32_t v) { return static_cast<double>(v & 0xFF) * INV255;
 
 }  // namespace colour
 
-namespace {
-// Packed arithmetic on 32 bits: shifts done unsigned so that bits past bit 31 drop out.
-std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-std::int32_t s(std::uint32_t v) { return static_cast<std::int32_t>(v); }
-}  // namespace
+using colour::s;
+using colour::u;
 
 void RGB::set(double red, double green, double blue) {
     r = red;

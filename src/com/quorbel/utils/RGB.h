@@ -19,6 +19,10 @@ std::int32_t to8Clamped(double f);
 // The low byte of v as a fraction, by multiplying with the double nearest to 1/255.
 double fromByte(std::int32_t v);
 constexpr double INV255 = 0.00392156862745098;
+// Packed arithmetic on 32 bits: shifts done unsigned (u) so that bits past bit 31 drop out, and the
+// result read back as a signed colour (s).
+constexpr std::uint32_t u(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+constexpr std::int32_t s(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 }  // namespace colour
 
 class RGB : public platform::core::Object {

@@ -35,7 +35,7 @@ namespace com::quorbel::utils {
 
 namespace {
 
-constexpr const char* CLASS = "ToolsetInterface";
+constexpr const char* TOOLSET_INTERFACE_CLASS = "ToolsetInterface";
 
 std::optional<std::string> headerValue(const ToolsetInterface::Header& h, const char* key) {
     auto it = h.find(key);
@@ -184,21 +184,22 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     if (port.is_null() || (port.is_number() && port.get<double>() == -1)) return off();
     const double p = port.is_number() ? port.get<double>() : -2;
     if (p < 1 || p > 65535 || p != std::trunc(p)) {
-        TRACE_CLASS(CLASS, "toolsetInterfacePort " + Config::textForm(&port) +
-                          " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "toolsetInterfacePort " + Config::textForm(&port) +
+                        " is not a TCP port (1 to 65535, or -1 for none); the authoring-tool link stays off.");
         return off();
     }
     // A number or a flag is no secret anyone chose: the link would run on its text form. Its value
     // is not traced, as no token is.
     if (const auto raw = config.data.is_object() ? config.data.find(Config::SECRET_SETTING) : config.data.end();
         raw != config.data.end() && !raw->is_null() && !raw->is_string()) {
-        TRACE_CLASS(CLASS, TOKEN_NOT_TEXT);
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, TOKEN_NOT_TEXT);
         return off();
     }
     // Anyone who can reach the port could replace assets and configuration: the tool must prove
     // it shares the token, so without one there is no link.
     if (config.toolsetInterfaceToken.value_or("").empty()) {
-        TRACE_CLASS(CLASS, NEEDS_TOKEN);
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, NEEDS_TOKEN);
         return off();
     }
     link->settings = {config.toolsetInterfaceHost, static_cast<int>(p), *config.toolsetInterfaceToken,
@@ -209,10 +210,12 @@ std::shared_ptr<ToolsetInterface> ToolsetInterface::create() {
     if (link->settings.host && link->settings.host->empty()) link->settings.host.reset();
     const std::string host = link->settings.host.value_or("localhost");
     if (!isLoopbackHost(link->settings.host)) {
-        TRACE_CLASS(CLASS, "The authoring-tool link to " + host +
-                          " is not encrypted: packets, assets and log lines cross the network in the clear.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "The authoring-tool link to " + host +
+                        " is not encrypted: packets, assets and log lines cross the network in the clear.");
     }
-    TRACE_CLASS(CLASS, "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                "GCI attempting to connect to toolset @" + host + ":" + Config::textForm(&port));
     link->configureListeners();
     state().instance = link;
     link->socket->connect(link->settings.host, link->settings.port);
@@ -239,7 +242,7 @@ void ToolsetInterface::unconfigureListeners() {
 }
 
 void ToolsetInterface::cancelConnection() {
-    TRACE_CLASS(CLASS, "Couldn't establish gci connection.");
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Couldn't establish gci connection.");
     if (state().instance) state().instance->unconfigureListeners();
     state().ready = true;
     printQueueLocally();
@@ -255,7 +258,8 @@ void ToolsetInterface::closeLink() {
 
 void ToolsetInterface::printQueueLocally() {
     auto& s = state();
-    if (s.traceQueueDropped > 0) printLocally(droppedLine(s.traceQueueDropped), PosInfos{CLASS, "", "", 0});
+    if (s.traceQueueDropped > 0)
+        printLocally(droppedLine(s.traceQueueDropped), PosInfos{TOOLSET_INTERFACE_CLASS, "", "", 0});
     s.traceQueueDropped = 0;
     if (!s.traceQueue) return;
     auto queued = std::move(*s.traceQueue);
@@ -308,9 +312,9 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
             heard = s.instance->received;
             lastHeard = now;
         } else if (s.paused && now - lastHeard > s.instance->settings.pauseTimeout * 1000) {
-            TRACE_CLASS(CLASS, "The authoring tool sent nothing for " +
-                                   platform::core::numberToString(s.instance->settings.pauseTimeout) +
-                                   " s; the game runs on.");
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "The authoring tool sent nothing for " +
+                                                     platform::core::numberToString(s.instance->settings.pauseTimeout) +
+                                                     " s; the game runs on.");
             s.paused = false;
         }
         if (s.paused) clock.sleepUntil(now + 1);
@@ -318,14 +322,14 @@ void ToolsetInterface::pause(platform::time::Clock& clock) {
 }
 
 void ToolsetInterface::connectHandler(platform::events::Event& e) {
-    TRACE_CLASS(CLASS, "connectHandler: " + platform::net::eventText(e));
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "connectHandler: " + platform::net::eventText(e));
     beginSession();
 }
 
 void ToolsetInterface::beginSession() {
     unsigned char random[16];
     if (RAND_bytes(random, sizeof random) != 1) {
-        TRACE_CLASS(CLASS, "No random bytes for the link's nonce; link closed.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "No random bytes for the link's nonce; link closed.");
         closeLink();
         return;
     }
@@ -336,21 +340,21 @@ void ToolsetInterface::beginSession() {
 }
 
 void ToolsetInterface::closeHandler(platform::events::Event& e) {
-    TRACE_CLASS(CLASS, "closeHandler: " + platform::net::eventText(e));
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "closeHandler: " + platform::net::eventText(e));
     // No reconnection: later log lines print locally.
     closed = true;
     printQueueLocally();
 }
 
 void ToolsetInterface::ioErrorHandler(platform::events::Event& e) {
-    TRACE_CLASS(CLASS, "ioErrorHandler: " + platform::net::eventText(e));
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "ioErrorHandler: " + platform::net::eventText(e));
     closed = true;
     if (!state().ready) cancelConnection();
     printQueueLocally();
 }
 
 void ToolsetInterface::securityErrorHandler(platform::events::Event& e) {
-    TRACE_CLASS(CLASS, "securityErrorHandler: " + platform::net::eventText(e));
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "securityErrorHandler: " + platform::net::eventText(e));
 }
 
 void ToolsetInterface::socketDataHandler(platform::events::Event&) { readAvailable(); }
@@ -362,7 +366,7 @@ void ToolsetInterface::refuse(const LinkFramer::Refusal& r) {
                          " bytes is over the limit of " + std::to_string(r.limit) + " bytes; closing the link.";
     // Closed first: with the tool's logging on, the line would go into the socket being closed.
     closeLink();
-    TRACE_CLASS(CLASS, line);
+    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, line);
 }
 
 void ToolsetInterface::readAvailable() {
@@ -468,7 +472,7 @@ bool ToolsetInterface::admit(const Header& header) {
     // Only the tool's proof is heard before it: "Status" "Connected" with "Tool-Auth".
     if (type == "Status" && headerValue(header, "Status") == "Connected") {
         if (!checkAuth(header)) {
-            TRACE_CLASS(CLASS, AUTH_FAILED);
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, AUTH_FAILED);
             closeLink();
             return false;
         }
@@ -477,7 +481,8 @@ bool ToolsetInterface::admit(const Header& header) {
     }
     const std::string kind = type.value_or("(none)");
     if (droppedKinds.insert(kind).second) {
-        TRACE_CLASS(CLASS, "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "Dropped a \"" + kind + "\" packet: the authoring tool has not authenticated yet.");
     }
     return false;
 }
@@ -509,14 +514,14 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
             auto& s = state();
             if (s.traceQueueDropped > 0) {
                 const std::size_t n = std::exchange(s.traceQueueDropped, 0);
-                sendOrQueue(droppedLine(n), PosInfos{CLASS, "packetReady", "", 0});
+                sendOrQueue(droppedLine(n), PosInfos{TOOLSET_INTERFACE_CLASS, "packetReady", "", 0});
             }
             if (s.traceQueue) {
                 auto queued = std::move(*s.traceQueue);
                 s.traceQueue.reset();
                 for (const auto& entry : queued) sendOrQueue(entry.v, entry.pos);
             }
-            TRACE_CLASS(CLASS, "GCI connected. Waiting for updated assets.");
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "GCI connected. Waiting for updated assets.");
         }
         if (status == "Assets Ready") state().ready = true;
     }
@@ -524,7 +529,7 @@ void ToolsetInterface::packetReady(const Header& header, platform::io::ByteArray
 
 void ToolsetInterface::runTolvex(const Header& header, platform::io::ByteArray& body) {
     if (!settings.allowScripts) {
-        TRACE_CLASS(CLASS, SCRIPTS_OFF);
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, SCRIPTS_OFF);
         return;
     }
     if (!tolvex) tolvex = std::make_shared<TolvexRunner>();
@@ -538,7 +543,7 @@ void ToolsetInterface::runTolvex(const Header& header, platform::io::ByteArray& 
                 if (line.empty()) continue;
                 const platform::core::ClassInfo* info = platform::core::ClassRegistry::find(line);
                 if (!info) {
-                    TRACE_CLASS(CLASS, "Couldn't resolve class: " + line);
+                    TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Couldn't resolve class: " + line);
                     continue;
                 }
                 const std::size_t dot = line.rfind('.');
@@ -549,7 +554,7 @@ void ToolsetInterface::runTolvex(const Header& header, platform::io::ByteArray& 
             runner->execute(body.toString());
         }
     } catch (const std::exception& e) {
-        TRACE_CLASS(CLASS, e.what());
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS, e.what());
     }
 }
 
@@ -559,19 +564,22 @@ void ToolsetInterface::modifiedAsset(const Header& header, platform::io::ByteArr
         try {
             Config::loadFromString(body.toString(), state().ready, "config/game-config.json (from the authoring tool)");
         } catch (const std::exception& e) {
-            TRACE_CLASS(CLASS, std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                        std::string("The configuration sent by the authoring tool was not applied: ") + e.what());
         }
         return;
     }
     if (!startsWith(id, "assets/")) return;
     if (!isSafeAssetId(id)) {
-        TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
         return;
     }
     // A record file or a scene the loader refuses would end the game at the next load; it is
     // read whole now, as the loader reads it, and the old one stays instead.
     if (const auto fault = checkGameData(id, body)) {
-        TRACE_CLASS(CLASS, "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
+        TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
+                    "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
         return;
     }
     auto copy = std::make_shared<platform::io::ByteArray>(body.data());
@@ -598,7 +606,7 @@ void ToolsetInterface::assetReplaced(std::string id) {
                 auto resource = data->resources.get(resourceId);
                 if (resource && resource->isAtlasActive()) resource->reloadGraphics(subPart);
             } catch (const std::exception& e) {
-                TRACE_CLASS(CLASS, "Reloading the graphics of \"" + id + "\" failed: " + e.what());
+                TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Reloading the graphics of \"" + id + "\" failed: " + e.what());
             }
         }
     }
@@ -608,8 +616,8 @@ void ToolsetInterface::assetReplaced(std::string id) {
         // One of the pair may come before the other: the scene restarts only on a pair that
         // reads whole, else it runs on until the other file comes.
         if (const auto fault = checkScene(*sceneId, nullptr, nullptr)) {
-            TRACE_CLASS(CLASS, "Scene " + std::to_string(*sceneId) + " keeps running after \"" + id + "\": " + *fault +
-                                   "; it restarts when its files fit each other.");
+            TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "Scene " + std::to_string(*sceneId) + " keeps running after \"" + id +
+                                                     "\": " + *fault + "; it restarts when its files fit each other.");
         } else {
             state().hooks.switchScene(*sceneId);
         }

@@ -11,6 +11,8 @@
 #include "platform/geom/Rectangle.h"
 #include "platform/storage/SharedObject.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +34,14 @@ public:
 
     static constexpr int INTEGER_MAX = 100000000;
     static constexpr double NUMBER_MAX_VALUE = 1.79769313486231e308;
+    // The system's own degree and radian factors (pi taken as 3.1415926535897).
+    static constexpr double RAD = 0.01745329251994278;
+    static constexpr double DEG = 57.29577951308402;
+    // A 64-bit sum cut to 32 bits, saturating: for values scripts and content may push past the
+    // range (timers, text widths, points and gold).
+    static constexpr std::int32_t saturate(std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    }
 
     using Completion = std::function<void(bool success)>;
     using ChildFn = std::function<void(const platform::display::DisplayObjectPtr& child)>;

@@ -1,5 +1,6 @@
 #include "com/quorbel/graphics/fonts/BitmapFont.h"
 
+#include "com/quorbel/utils/Utils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Utf8.h"
@@ -19,11 +20,6 @@ using platform::geom::Rectangle;
 namespace {
 
 constexpr std::int32_t SPACE = 32;
-
-std::int32_t saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 // The code point at pos, advancing past it; a byte that starts no valid UTF-8 stands for itself.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
@@ -98,7 +94,7 @@ std::int32_t BitmapFont::parseInt(std::string_view text) {
         // Past the int range the value only saturates; stop growing so it cannot overflow.
         if (value <= (std::int64_t{1} << 40)) value = value * base + d;
     }
-    return saturate(negative ? -value : value);
+    return utils::Utils::saturate(negative ? -value : value);
 }
 
 std::size_t BitmapFont::characterEnd(std::string_view text, std::size_t pos) {
@@ -139,7 +135,7 @@ void BitmapFont::setGlyph(std::int32_t code, Rectangle& rect, std::int32_t glyph
     _glyphs[code] = std::move(symbol);
     ++_num_letters;
     const double bottom = static_cast<double>(yoffset) + std::floor(rect.height);
-    if (bottom > _maxHeight) _maxHeight = saturate(static_cast<std::int64_t>(std::min(bottom, 4e9)));
+    if (bottom > _maxHeight) _maxHeight = utils::Utils::saturate(static_cast<std::int64_t>(std::min(bottom, 4e9)));
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::loadAngelCode(const BitmapDataPtr& image, const pugi::xml_node& xml) {
@@ -289,7 +285,7 @@ std::int32_t BitmapFont::getTextWidth(std::string_view text, double letterSpacin
     const std::size_t length = characterCount(text);
     if (length > 1) width += letterSpacing * static_cast<double>(length - 1);
     if (std::isnan(width)) return 0;
-    return saturate(static_cast<std::int64_t>(std::clamp(std::trunc(width), -4e18, 4e18)));
+    return utils::Utils::saturate(static_cast<std::int64_t>(std::clamp(std::trunc(width), -4e18, 4e18)));
 }
 
 bool BitmapFont::containsCharacter(std::string_view character) const {

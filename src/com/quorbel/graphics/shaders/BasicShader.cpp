@@ -7,7 +7,7 @@
 namespace com::quorbel::graphics::shaders {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.shaders.BasicShader";
+constexpr const char* BASIC_SHADER_CLASS = "com.quorbel.graphics.shaders.BasicShader";
 }
 
 void BasicShader::attach(const std::shared_ptr<BasicShader>& self, const std::string& text, bool literal) {
@@ -33,7 +33,7 @@ void BasicShader::enable() {
     if (Engine* e = Engine::get()) {
         e->addShader(model);
     } else {
-        TRACE_CLASS(CLASS, "enable: there is no engine");
+        TRACE_CLASS(BASIC_SHADER_CLASS, "enable: there is no engine");
     }
 }
 
@@ -43,14 +43,14 @@ void BasicShader::disable() {
 
 std::shared_ptr<BasicShader> BasicShader::combine(const std::shared_ptr<BasicShader>& other) {
     if (!other) {
-        TRACE_CLASS(CLASS, "combine: the other shader is null");
+        TRACE_CLASS(BASIC_SHADER_CLASS, "combine: the other shader is null");
         return other;
     }
     // A link closes a cycle when other is this effect or one of its ancestors, or this effect
     // already follows other's chain downward.
     for (const BasicShader* a = this; a; a = a->multipassParent.get()) {
         if (a == other.get()) {
-            TRACE_CLASS(CLASS, "combine: the link would make the chain loop; it is not made");
+            TRACE_CLASS(BASIC_SHADER_CLASS, "combine: the link would make the chain loop; it is not made");
             return other;
         }
     }

@@ -16,7 +16,7 @@
 namespace com::quorbel::graphics::shaders {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.shaders.PostProcess";
+constexpr const char* POST_PROCESS_CLASS = "com.quorbel.graphics.shaders.PostProcess";
 
 // Draws its input unchanged; flipped, it turns the stage buffer (top row first) upright.
 const char* COPY_VERTEX = R"(#version 120
@@ -69,7 +69,7 @@ PostProcess::PostProcess(const std::shared_ptr<BasicShader>& owner, const std::s
     } else {
         const std::optional<std::string> asset = utils::Assets::getText(text);
         if (!asset) {
-            TRACE_CLASS(CLASS, "Shader file " + text + " is missing; the pass shows its input unchanged");
+            TRACE_CLASS(POST_PROCESS_CLASS, "Shader file " + text + " is missing; the pass shows its input unchanged");
             haveFragment = false;
         } else if (endsWithGlslx(text)) {
             try {
@@ -80,7 +80,8 @@ PostProcess::PostProcess(const std::shared_ptr<BasicShader>& owner, const std::s
                 fragment = platform::io::Xml::innerText(frag);
                 if (const pugi::xml_node vert = root.child("vertex")) vertex = platform::io::Xml::innerText(vert);
             } catch (const std::exception& e) {
-                TRACE_CLASS(CLASS, "Shader file " + text + ": " + e.what() + "; the pass shows its input unchanged");
+                TRACE_CLASS(POST_PROCESS_CLASS,
+                            "Shader file " + text + ": " + e.what() + "; the pass shows its input unchanged");
                 haveFragment = false;
             }
         } else {
@@ -155,11 +156,11 @@ void PostProcess::createTexture(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT) {
-        TRACE_CLASS(CLASS, "FRAMEBUFFER_INCOMPLETE_ATTACHMENT");
+        TRACE_CLASS(POST_PROCESS_CLASS, "FRAMEBUFFER_INCOMPLETE_ATTACHMENT");
     } else if (status == GL_FRAMEBUFFER_UNSUPPORTED) {
-        TRACE_CLASS(CLASS, "GL_FRAMEBUFFER_UNSUPPORTED");
+        TRACE_CLASS(POST_PROCESS_CLASS, "GL_FRAMEBUFFER_UNSUPPORTED");
     } else if (status != GL_FRAMEBUFFER_COMPLETE) {
-        TRACE_CLASS(CLASS, "Check frame buffer: " + std::to_string(status));
+        TRACE_CLASS(POST_PROCESS_CLASS, "Check frame buffer: " + std::to_string(status));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     texW = width;

@@ -8,7 +8,7 @@
 namespace com::quorbel::graphics::shaders {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.shaders.Shader";
+constexpr const char* SHADER_CLASS = "com.quorbel.graphics.shaders.Shader";
 
 std::string shaderLog(GLuint shader) {
     GLint length = 0;
@@ -44,9 +44,9 @@ Shader::Shader(const std::vector<ShaderSource>& sources) {
     if (linked) return;
     GLint validate = 0;
     glGetProgramiv(program, GL_VALIDATE_STATUS, &validate);
-    TRACE_CLASS(CLASS, programLog(program));
-    TRACE_CLASS(CLASS, "VALIDATE_STATUS: " + std::to_string(validate));
-    TRACE_CLASS(CLASS, "ERROR: " + std::to_string(glGetError()));
+    TRACE_CLASS(SHADER_CLASS, programLog(program));
+    TRACE_CLASS(SHADER_CLASS, "VALIDATE_STATUS: " + std::to_string(validate));
+    TRACE_CLASS(SHADER_CLASS, "ERROR: " + std::to_string(glGetError()));
 }
 
 unsigned int Shader::compile(const std::string& source, unsigned int type) {
@@ -58,8 +58,8 @@ unsigned int Shader::compile(const std::string& source, unsigned int type) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok) return shader;
-    TRACE_CLASS(CLASS, shaderLog(shader));
-    TRACE_CLASS(CLASS, "From source:\n" + source);
+    TRACE_CLASS(SHADER_CLASS, shaderLog(shader));
+    TRACE_CLASS(SHADER_CLASS, "From source:\n" + source);
     glDeleteShader(shader);  // of no further use
     return 0;
 }

@@ -10,7 +10,7 @@
 namespace com::quorbel::graphics::transitions {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.transitions.BlindsTransition";
+constexpr const char* BLINDS_TRANSITION_CLASS = "com.quorbel.graphics.transitions.BlindsTransition";
 }
 
 BlindsTransition::BlindsTransition(std::optional<std::string> dir, double duration, std::int32_t count,
@@ -21,8 +21,9 @@ BlindsTransition::BlindsTransition(std::optional<std::string> dir, double durati
     // memory: no more slots than the screen has pixel columns.
     const std::int32_t columns = platform::core::truncTo<std::int32_t>(deviceWidth());
     if (columns > 0 && numBlinds > columns) {
-        TRACE_CLASS(CLASS, "BlindsTransition: " + std::to_string(numBlinds) + " blinds are more than the screen's " +
-                               std::to_string(columns) + " pixel columns; using " + std::to_string(columns));
+        TRACE_CLASS(BLINDS_TRANSITION_CLASS, "BlindsTransition: " + std::to_string(numBlinds) +
+                                                 " blinds are more than the screen's " + std::to_string(columns) +
+                                                 " pixel columns; using " + std::to_string(columns));
         numBlinds = columns;
     }
     if (direction == IN) {
@@ -30,7 +31,7 @@ BlindsTransition::BlindsTransition(std::optional<std::string> dir, double durati
     } else if (direction == OUT) {
         endBlindWidth = slotWidth();
     } else {
-        TRACE_CLASS(CLASS, "Invalid transition direction: " + direction.value_or("null"));
+        TRACE_CLASS(BLINDS_TRANSITION_CLASS, "Invalid transition direction: " + direction.value_or("null"));
         complete = true;
     }
 }

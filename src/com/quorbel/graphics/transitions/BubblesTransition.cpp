@@ -12,7 +12,7 @@
 namespace com::quorbel::graphics::transitions {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.transitions.BubblesTransition";
+constexpr const char* BUBBLES_TRANSITION_CLASS = "com.quorbel.graphics.transitions.BubblesTransition";
 }
 
 BubblesTransition::BubblesTransition(std::optional<std::string> dir, double duration, std::int32_t numBubbles,
@@ -20,7 +20,7 @@ BubblesTransition::BubblesTransition(std::optional<std::string> dir, double dura
     : Transition(duration), color(color), numBubbles(numBubbles) {
     direction = std::move(dir);
     if (direction != IN && direction != OUT) {
-        TRACE_CLASS(CLASS, "Invalid transition direction: " + direction.value_or("null"));
+        TRACE_CLASS(BUBBLES_TRANSITION_CLASS, "Invalid transition direction: " + direction.value_or("null"));
         complete = true;
     }
 }

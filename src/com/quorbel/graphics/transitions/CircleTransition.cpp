@@ -12,7 +12,7 @@
 namespace com::quorbel::graphics::transitions {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.transitions.CircleTransition";
+constexpr const char* CIRCLE_TRANSITION_CLASS = "com.quorbel.graphics.transitions.CircleTransition";
 
 // The centre: the engine's whole-pixel half screen, scaled.
 double centreX() { return Engine::state().screenWidthHalf * Engine::state().SCALE; }
@@ -30,7 +30,7 @@ CircleTransition::CircleTransition(std::optional<std::string> dir, double durati
     } else if (direction == OUT) {
         beginRadius = full;
     } else {
-        TRACE_CLASS(CLASS, "Invalid transition direction: " + direction.value_or("null"));
+        TRACE_CLASS(CIRCLE_TRANSITION_CLASS, "Invalid transition direction: " + direction.value_or("null"));
         complete = true;
     }
 }

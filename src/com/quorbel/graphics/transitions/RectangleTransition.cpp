@@ -11,7 +11,7 @@
 namespace com::quorbel::graphics::transitions {
 
 namespace {
-constexpr const char* CLASS = "com.quorbel.graphics.transitions.RectangleTransition";
+constexpr const char* RECTANGLE_TRANSITION_CLASS = "com.quorbel.graphics.transitions.RectangleTransition";
 }
 
 RectangleTransition::RectangleTransition(std::optional<std::string> dir, double duration, std::uint32_t color)
@@ -26,7 +26,7 @@ RectangleTransition::RectangleTransition(std::optional<std::string> dir, double 
         beginWidth = w;
         beginHeight = h;
     } else {
-        TRACE_CLASS(CLASS, "Invalid transition direction: " + direction.value_or("null"));
+        TRACE_CLASS(RECTANGLE_TRANSITION_CLASS, "Invalid transition direction: " + direction.value_or("null"));
         complete = true;
     }
 }

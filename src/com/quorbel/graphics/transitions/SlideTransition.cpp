@@ -12,7 +12,7 @@ namespace com::quorbel::graphics::transitions {
 
 namespace {
 
-constexpr const char* CLASS = "com.quorbel.graphics.transitions.SlideTransition";
+constexpr const char* SLIDE_TRANSITION_CLASS = "com.quorbel.graphics.transitions.SlideTransition";
 
 }  // namespace
 
@@ -36,7 +36,7 @@ SlideTransition::SlideTransition(platform::display::DisplayObjectPtr sceneSpr,
         newStartX = w;
         tx = -w;
     } else {
-        TRACE_CLASS(CLASS, "Invalid slide direction: " + (direction ? d : std::string("null")));
+        TRACE_CLASS(SLIDE_TRANSITION_CLASS, "Invalid slide direction: " + (direction ? d : std::string("null")));
         complete = true;
     }
     newSceneMatrix.tx = newStartX;

@@ -13,7 +13,7 @@ namespace com::quorbel::models::background {
 
 namespace {
 
-constexpr const char* CLASS = "ImageBackground";
+constexpr const char* IMAGE_BACKGROUND_CLASS = "ImageBackground";
 // The bound the image loaders keep; a tiled picture never grows beyond it.
 constexpr std::int64_t MAX_TILED_PIXELS = std::int64_t{1} << 28;
 
@@ -63,8 +63,9 @@ void ImageBackground::loadGraphics() {
         const std::string path = framePath(i);
         auto image = loadImage(path);
         if (!image || image->getWidth() < 1 || image->getHeight() < 1) {
-            TRACE_CLASS(CLASS, "Background " + sID + ": frame " + std::to_string(i) + " image " + path +
-                                   " is missing or empty; the frame shows nothing (a transparent 1 x 1 bitmap)");
+            TRACE_CLASS(IMAGE_BACKGROUND_CLASS,
+                        "Background " + sID + ": frame " + std::to_string(i) + " image " + path +
+                            " is missing or empty; the frame shows nothing (a transparent 1 x 1 bitmap)");
             image = placeholder(0x00000000u);
         }
         if (repeats) {
@@ -102,7 +103,8 @@ void ImageBackground::reloadGraphics(int /*which*/) {
 
 void ImageBackground::drawRepeated(const platform::core::ObjectPtr& /*layer*/, int width, int height) {
     if (!img || img->getWidth() < 1 || img->getHeight() < 1) {
-        TRACE_CLASS(CLASS, "drawRepeated: background " + sID + " has no picture to tile; nothing done");
+        TRACE_CLASS(IMAGE_BACKGROUND_CLASS,
+                    "drawRepeated: background " + sID + " has no picture to tile; nothing done");
         return;
     }
     const std::int64_t tw = img->getWidth();
@@ -119,9 +121,9 @@ void ImageBackground::drawRepeated(const platform::core::ObjectPtr& /*layer*/, i
     const std::int64_t bw = std::max(tw, w);
     const std::int64_t bh = std::max(th, h);
     if (bw * bh > MAX_TILED_PIXELS) {
-        TRACE_CLASS(CLASS, "drawRepeated: background " + sID + " tiled to " + std::to_string(bw) + " x " +
-                               std::to_string(bh) + " would exceed " + std::to_string(MAX_TILED_PIXELS) +
-                               " pixels; the picture stays untiled");
+        TRACE_CLASS(IMAGE_BACKGROUND_CLASS,
+                    "drawRepeated: background " + sID + " tiled to " + std::to_string(bw) + " x " + std::to_string(bh) +
+                        " would exceed " + std::to_string(MAX_TILED_PIXELS) + " pixels; the picture stays untiled");
         return;
     }
     auto tiled = std::make_shared<platform::display::BitmapData>(static_cast<int>(bw), static_cast<int>(bh));

@@ -19,7 +19,7 @@ using platform::geom::Rectangle;
 
 namespace {
 
-constexpr const char* CLASS = "Tile";
+constexpr const char* TILE_CLASS = "Tile";
 
 // Toward zero; NaN and values past the int range as 0.
 }  // namespace
@@ -96,8 +96,8 @@ void Tile::loadGraphics() {
     const std::string path = imagePath();
     const BitmapPtr image = Tileset::loadImage(path);
     if (!image) {
-        TRACE_CLASS(CLASS, "Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": no image at " + path +
-                               "; the tile is drawn from the tileset's sheet");
+        TRACE_CLASS(TILE_CLASS, "Tileset " + parent->sID + ", tile " + std::to_string(tileID) + ": no image at " +
+                                    path + "; the tile is drawn from the tileset's sheet");
         return;
     }
     if (autotileFormat) {
@@ -135,10 +135,10 @@ std::vector<Tile::BitmapPtr> Tile::createAutotileAnimations(const BitmapPtr& ima
     std::vector<BitmapPtr> result;
     const auto n = static_cast<std::int32_t>(durations.size());
     if (!image || n < 1 || format.tilesAcross < 1 || format.tilesDown < 1) {
-        TRACE_CLASS(CLASS, "createAutotileAnimations: tile " + std::to_string(tileID) + " has " + std::to_string(n) +
-                               " frames and format " + std::to_string(format.id) + " is " +
-                               std::to_string(format.tilesAcross) + " x " + std::to_string(format.tilesDown) +
-                               " tiles (expected an image, 1 frame and 1 x 1 tiles at least); no strips are made");
+        TRACE_CLASS(TILE_CLASS, "createAutotileAnimations: tile " + std::to_string(tileID) + " has " +
+                                    std::to_string(n) + " frames and format " + std::to_string(format.id) + " is " +
+                                    std::to_string(format.tilesAcross) + " x " + std::to_string(format.tilesDown) +
+                                    " tiles (expected an image, 1 frame and 1 x 1 tiles at least); no strips are made");
         return result;
     }
     const std::int32_t cellW = byname::pixelSize(static_cast<double>(image->getWidth()) / n / format.tilesAcross);

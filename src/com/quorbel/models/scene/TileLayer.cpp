@@ -26,7 +26,7 @@ using platform::geom::Rectangle;
 
 namespace {
 
-constexpr const char* CLASS = "TileLayer";
+constexpr const char* TILE_LAYER_CLASS = "TileLayer";
 constexpr std::int32_t TERRAIN_ACTOR_ID = 100000000;
 
 // Toward zero, clamped to the int range; NaN as 0.
@@ -55,9 +55,9 @@ std::map<std::int32_t, Point> TileLayer::flagPoints() {
 TileLayer::TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows)
     : layerID(layerID), scene(scene), numRows(std::max(0, numRows)), numCols(std::max(0, numCols)) {
     if (std::int64_t{this->numRows} * this->numCols > MAX_CELLS) {
-        TRACE_CLASS(CLASS, "Layer " + std::to_string(layerID) + ": " + std::to_string(this->numCols) + " x " +
-                               std::to_string(this->numRows) + " cells is more than " + std::to_string(MAX_CELLS) +
-                               "; the layer is made with no cells");
+        TRACE_CLASS(TILE_LAYER_CLASS, "Layer " + std::to_string(layerID) + ": " + std::to_string(this->numCols) +
+                                          " x " + std::to_string(this->numRows) + " cells is more than " +
+                                          std::to_string(MAX_CELLS) + "; the layer is made with no cells");
         this->numRows = 0;
         this->numCols = 0;
     }
@@ -117,8 +117,8 @@ void TileLayer::mountGrid() {
     if (!grid) return;
     Engine* engine = Engine::get();
     if (!engine) {
-        TRACE_CLASS(CLASS, "mountGrid: layer " + std::to_string(layerID) +
-                               " has a collision grid but there is no engine; the grid is not mounted");
+        TRACE_CLASS(TILE_LAYER_CLASS, "mountGrid: layer " + std::to_string(layerID) +
+                                          " has a collision grid but there is no engine; the grid is not mounted");
         return;
     }
     Actor::Args args;

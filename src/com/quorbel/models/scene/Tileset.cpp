@@ -20,7 +20,7 @@ using platform::geom::Rectangle;
 
 namespace {
 
-constexpr const char* CLASS = "Tileset";
+constexpr const char* TILESET_CLASS = "Tileset";
 
 // The cell size in the sheet: whole screen pixels.
 std::int32_t cellSize(std::int32_t size) { return byname::pixelSize(size * Engine::state().SCALE); }
@@ -55,7 +55,8 @@ void Tileset::loadGraphics() {
     if (graphicsLoaded) return;
     const std::string path = imagePath();
     pixels = loadImage(path);
-    if (!pixels) TRACE_CLASS(CLASS, "Tileset " + sID + ": no sheet at " + path + "; its static tiles draw nothing");
+    if (!pixels)
+        TRACE_CLASS(TILESET_CLASS, "Tileset " + sID + ": no sheet at " + path + "; its static tiles draw nothing");
     for (const TilePtr& tile : *tiles) {
         if (tile) tile->loadGraphics();
     }
@@ -119,7 +120,8 @@ BitmapDataPtr Tileset::convertPixels(const BitmapData& source) const {
     const std::int32_t rows = th > 0 ? source.getHeight() / th : 0;
     auto result = std::make_shared<BitmapData>(source.getWidth() + 2 * cols, source.getHeight() + 2 * rows, true, 0);
     if (!source.isReadable()) {
-        TRACE_CLASS(CLASS, "convertPixels: the sheet of tileset " + sID + " was disposed; the copy stays transparent");
+        TRACE_CLASS(TILESET_CLASS,
+                    "convertPixels: the sheet of tileset " + sID + " was disposed; the copy stays transparent");
         return result;
     }
     const std::int32_t dstW = result->getWidth();

@@ -14,7 +14,7 @@ namespace com::quorbel::models::scene::layers {
 
 namespace {
 
-constexpr const char* CLASS = "BackgroundLayer";
+constexpr const char* BACKGROUND_LAYER_CLASS = "BackgroundLayer";
 
 using background::ImageBackground;
 using background::ScrollingBackground;
@@ -32,8 +32,6 @@ double fitParallax(int picture, int screen, int scene) {
     if (screen < picture && picture < scene) return 1.0 - static_cast<double>(scene - picture) / (scene - screen);
     return 0;
 }
-
-bool nonZero(double v) { return v != 0; }
 
 }  // namespace
 
@@ -54,9 +52,9 @@ background::ImageBackgroundPtr BackgroundLayer::lookUpModel(std::int32_t id) con
     if (!image) {
         std::string kind = platform::core::classNameOf(platform::core::Dynamic(resource));
         if (kind.empty()) kind = "resource of another kind";
-        TRACE_CLASS(CLASS, "Layer " + std::to_string(ID) + " (\"" + layerName + "\"): resource " + std::to_string(id) +
-                               " (" + resource->sID + ") is a " + kind +
-                               ", not an image background; the layer shows no background");
+        TRACE_CLASS(BACKGROUND_LAYER_CLASS, "Layer " + std::to_string(ID) + " (\"" + layerName + "\"): resource " +
+                                                std::to_string(id) + " (" + resource->sID + ") is a " + kind +
+                                                ", not an image background; the layer shows no background");
         return nullptr;
     }
     return image;
@@ -66,7 +64,7 @@ ScrollingBitmap* BackgroundLayer::tiles() const { return dynamic_cast<ScrollingB
 
 void BackgroundLayer::load() {
     if (!model || !model->img) {
-        TRACE_CLASS(CLASS, "Warning: Could not load a background. Ignoring...");
+        TRACE_CLASS(BACKGROUND_LAYER_CLASS, "Warning: Could not load a background. Ignoring...");
         return;
     }
     bitmap = std::make_shared<platform::display::Bitmap>(model->img, platform::display::Bitmap::PixelSnapping::AUTO,
@@ -135,7 +133,7 @@ void BackgroundLayer::setScrollFactor(double x, double y) {
     if (auto* t = tiles()) {
         t->parallaxX = x;
         t->parallaxY = y;
-        t->parallax = nonZero(x) || nonZero(y);
+        t->parallax = x != 0 || y != 0;
     }
 }
 
@@ -143,14 +141,15 @@ void BackgroundLayer::setScrollSpeed(double x, double y) {
     if (auto* t = tiles()) {
         t->xVelocity = x;
         t->yVelocity = y;
-        t->scrolling = nonZero(x) || nonZero(y);
+        t->scrolling = x != 0 || y != 0;
     }
 }
 
 void BackgroundLayer::setImage(const platform::display::BitmapDataPtr& img) {
     if (!bitmap) {
-        TRACE_CLASS(CLASS, "setImage: layer " + std::to_string(ID) + " (\"" + layerName +
-                               "\") shows no background (its load found none); the picture is not shown");
+        TRACE_CLASS(BACKGROUND_LAYER_CLASS,
+                    "setImage: layer " + std::to_string(ID) + " (\"" + layerName +
+                        "\") shows no background (its load found none); the picture is not shown");
         return;
     }
     bitmap->setBitmapData(img);
