@@ -7,6 +7,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/light/VLight.h"
+#include "isometric/light/Wall.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/VGraph.h"
@@ -126,7 +127,99 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "updateBar_hp", &E::updateBar_hp);
     add(c, "updateBar_mv", &E::updateBar_mv);
 
-    // ---- map editor (later) ----
+    // ---- map editor ----
+    add(c, "setCurrentMap", &E::setCurrentMap);
+    add(c, "closeMap", &E::closeMap);
+    add(c, "mapEditorLoadLevel", &E::mapEditorLoadLevel);
+    add(c, "mapEditorLastAlert", &E::mapEditorLastAlert);
+    add(c, "mapEditorHasAlerts", &E::mapEditorHasAlerts);
+    add(c, "mapEditorClearAlerts", &E::mapEditorClearAlerts);
+    add(c, "setMapEditorRenderingLayer", &E::setMapEditorRenderingLayer);
+    add(c, "setMapEditorSpriteLayer", &E::setMapEditorSpriteLayer);
+    add(c, "setMapEditorfxLayer", &E::setMapEditorfxLayer);
+    add(c, "setMapEditorCursorLayer", &E::setMapEditorCursorLayer);
+    add(c, "setMapEditorGridLayer", &E::setMapEditorGridLayer);
+    add(c, "initMapDrawingLayer", &E::initMapDrawingLayer);
+    add(c, "toggleGridDisplay", &E::toggleGridDisplay);
+    add(c, "cycleSectorGridTypes", &E::cycleSectorGridTypes);
+    add(c, "toggleSectorView", &E::toggleSectorView);
+    add(c, "toggleFollowSector", &E::toggleFollowSector);
+    add(c, "toggleShowDoors", &E::toggleShowDoors);
+    add(c, "isGridDisplay", &E::isGridDisplay);
+    add(c, "isSectorView", &E::isSectorView);
+    add(c, "isFollowSector", &E::isFollowSector);
+    add(c, "moveCursorTo", &E::moveCursorTo);
+    add(c, "moveCursorBy", &E::moveCursorBy);
+    add(c, "mapCursorRow", &E::mapCursorRow);
+    add(c, "mapCursorCol", &E::mapCursorCol);
+    add(c, "mapCursorLvl", &E::mapCursorLvl);
+    add(c, "mapCursorSector", &E::mapCursorSector);
+    add(c, "beginHighlight", &E::beginHighlight);
+    add(c, "endHighlight", &E::endHighlight);
+    add(c, "setPaletteByDescription", &E::setPaletteByDescription);
+    add(c, "currentPaletteName", &E::currentPaletteName);
+    add(c, "currentPaletteDesc", &E::currentPaletteDesc);
+    add(c, "setTileByName", &E::setTileByName);
+    add(c, "currentTileName", &E::currentTileName);
+    add(c, "getTileDatas", &E::getTileDatas);
+    add(c, "mapSetTile", &E::mapSetTile);
+    add(c, "mapDeleteTile", &E::mapDeleteTile);
+    add(c, "canConfigureTile", &E::canConfigureTile);
+    add(c, "canConfigureSprite", &E::canConfigureSprite);
+    add(c, "makeInvisibleWalls", &E::makeInvisibleWalls);
+    add(c, "deleteInvisibleWalls", &E::deleteInvisibleWalls);
+    add(c, "makeAirTiles", &E::makeAirTiles);
+    add(c, "deleteAirTiles", &E::deleteAirTiles);
+    add(c, "mapSectorTally", &E::mapSectorTally);
+    add(c, "mapSectorNumber", &E::mapSectorNumber);
+    add(c, "getSectorSID", &E::getSectorSID);
+    add(c, "getSectorDatas", &E::getSectorDatas);
+    add(c, "mapAddSector", &E::mapAddSector);
+    add(c, "mapAddTileSector", &E::mapAddTileSector);
+    add(c, "mapDeleteTileSector", &E::mapDeleteTileSector);
+    add(c, "moveSectorUp", &E::moveSectorUp);
+    add(c, "moveSectorDown", &E::moveSectorDown);
+    add(c, "configureSectorData", &E::configureSectorData);
+    add(c, "importConfigureSectorData", &E::importConfigureSectorData);
+    add(c, "setSectorAmbient", &E::setSectorAmbient);
+    add(c, "getSectorAmbientBase", &E::getSectorAmbientBase);
+    add(c, "getSectorAmbientMult", &E::getSectorAmbientMult);
+    add(c, "getSectorLightDatas", &E::getSectorLightDatas);
+    add(c, "addSectorLight", &E::addSectorLight);
+    add(c, "setSectorLightData", &E::setSectorLightData);
+    add(c, "deleteSectorLightData", &E::deleteSectorLightData);
+    add(c, "lightDataString", &E::lightDataString);
+    add(c, "getMapExitDatas", &E::getMapExitDatas);
+    add(c, "addMapExit", &E::addMapExit);
+    add(c, "importConfigureExitData", &E::importConfigureExitData);
+    add(c, "mapExitDataString", &E::mapExitDataString);
+    add(c, "getTileSpecialData", &E::getTileSpecialData);
+    add(c, "setTileSpecialData", &E::setTileSpecialData);
+    add(c, "getSpriteSpecialData", &E::getSpriteSpecialData);
+    add(c, "setSpriteSpecialData", &E::setSpriteSpecialData);
+    add(c, "findDoorways", &E::findDoorways);
+    add(c, "buildWalls", &E::buildWalls);
+    add(c, "buildSectorGraph", &E::buildSectorGraph);
+    add(c, "buildInSectorGraph", &E::buildInSectorGraph);
+    add(c, "showSectorGraph", &E::showSectorGraph);
+    add(c, "ssgWidth", &E::ssgWidth);
+    add(c, "ssgHeight", &E::ssgHeight);
+    add(c, "showInSectorGraph", &E::showInSectorGraph);
+    add(c, "isssgWidth", &E::isssgWidth);
+    add(c, "isssgHeight", &E::isssgHeight);
+    add(c, "setMapName", &E::setMapName);
+    add(c, "getMapName", &E::getMapName);
+    add(c, "getMapDisplayName", &E::getMapDisplayName);
+    add(c, "setMapDimensions", &E::setMapDimensions);
+    add(c, "setMapWidth", &E::setMapWidth);
+    add(c, "setMapHeight", &E::setMapHeight);
+    add(c, "setMapDepth", &E::setMapDepth);
+    add(c, "setTileDimensions", &E::setTileDimensions);
+    add(c, "setMapInit", &E::setMapInit);
+    add(c, "setShortDesc", &E::setShortDesc);
+    add(c, "setDescription", &E::setDescription);
+    add(c, "saveMapAs", &E::saveMapAs);
+    add(c, "saveMap", &E::saveMap);
 
     // ---- navigation graphs ----
     add(c, "createGraph", &E::createGraph);
@@ -491,7 +584,22 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "getWallFaceShadow", &E::getWallFaceShadow);
 
     // ---- diagnostics ----
+    add(c, "updateramusage", &E::updateramusage);
+    add(c, "ramusage", &E::ramusage);
     add(c, "rammb", &E::rammb);
     add(c, "ncomma", &E::ncomma);
+    add(c, "printStuff", &E::printStuff);
+    add(c, "traceSDW", &E::traceSDW);
+    add(c, "traceSectorGraph", &E::traceSectorGraph);
+    add(c, "settempimage", &E::settempimage);
+    add(c, "drawtest", &E::drawtest);
+    add(c, "drawtest2", &E::drawtest2);
+    add(c, "draw_wall", &E::draw_wall);
+    add(c, "polygonFunctionsTest", &E::polygonFunctionsTest);
     add(c, "quadCoverTest", &E::quadCoverTest);
+    add(c, "graphTest", &E::graphTest);
+    add(c, "soundTest", &E::soundTest);
+    add(c, "testAITarget", &E::testAITarget);
+    add(c, "gcmemtest", &E::gcmemtest);
+    add(c, "onFinish", &E::onFinish);
 }

@@ -39,6 +39,9 @@ class ActorType;
 class Group;
 }  // namespace actor
 }  // namespace com::quorbel::models
+namespace platform::core {
+class Dynamic;
+}
 namespace platform::display {
 class BitmapData;
 }
@@ -49,9 +52,7 @@ class VLabel;
 class VLight;
 class VObject;
 class VPrompt;
-namespace platform::core {
-class Dynamic;
-}
+class Wall;
 
 class OrvintEngine {
 public:
@@ -150,7 +151,114 @@ public:
     static void updateBar_hp();
     static void updateBar_mv();
 
-    // ---- map editor (later) ----
+    // ---- map editor (OrvintEngineMapEditor.cpp) ----
+    // The editor's script vocabulary: nearly every member forwards to the `MapEditor` operation
+    // of the same meaning (its "ME" errors, alerts and neutral results are its own) or reads its
+    // statics. Rows (sector, light, exit, special) are lists read by position and passed unchanged.
+    using EditorRow = platform::core::Dynamic;
+    // "new" and "NEW" start a new map called "Untitled"; any other name opens that loaded map.
+    static bool setCurrentMap(const std::string& name);
+    static bool closeMap(bool flag);
+    static std::int32_t mapEditorLoadLevel();
+    static std::string mapEditorLastAlert();
+    // The alert list exists and holds a text; clearing replaces only a list that does.
+    static bool mapEditorHasAlerts();
+    static void mapEditorClearAlerts();
+    static void setMapEditorRenderingLayer(std::int32_t id);
+    static void setMapEditorSpriteLayer(std::int32_t id);
+    static void setMapEditorfxLayer(std::int32_t id);
+    static void setMapEditorCursorLayer(std::int32_t id);
+    static void setMapEditorGridLayer(std::int32_t id);
+    static void initMapDrawingLayer();
+    static void toggleGridDisplay();
+    static void cycleSectorGridTypes();
+    static void toggleSectorView();
+    static void toggleFollowSector();
+    static void toggleShowDoors();
+    static bool isGridDisplay();
+    static bool isSectorView();
+    static bool isFollowSector();
+    static bool moveCursorTo(std::int32_t row, std::int32_t column, std::int32_t level);
+    static bool moveCursorBy(std::int32_t rows, std::int32_t columns, std::int32_t levels);
+    static std::int32_t mapCursorRow();
+    static std::int32_t mapCursorCol();
+    static std::int32_t mapCursorLvl();
+    // The sector id of the cursor cell as text, "-" for none, off the map or without an edited map.
+    static std::string mapCursorSector();
+    static bool beginHighlight();
+    static bool endHighlight();
+    static bool setPaletteByDescription(const std::string& description);
+    // "" without a palette or tile.
+    static std::string currentPaletteName();
+    static std::string currentPaletteDesc();
+    static bool setTileByName(const std::string& name);
+    static std::string currentTileName();
+    static EditorRow getTileDatas();
+    static bool mapSetTile();
+    static bool mapDeleteTile();
+    static std::string canConfigureTile();
+    static std::string canConfigureSprite();
+    static void makeInvisibleWalls();
+    static void deleteInvisibleWalls();
+    static void makeAirTiles();
+    static void deleteAirTiles();
+    // -1 without an edited map; the selected sector's id, -1 for none.
+    static std::int32_t mapSectorTally();
+    static std::int32_t mapSectorNumber();
+    static std::int32_t getSectorSID();
+    static EditorRow getSectorDatas();
+    static void mapAddSector(const std::string& referenceName, const std::string& displayName);
+    // Without a selected sector: the alert "No sector selected." and true, the model not called.
+    static bool mapAddTileSector();
+    static bool mapDeleteTileSector();
+    static bool moveSectorUp();
+    static bool moveSectorDown();
+    static EditorRow configureSectorData();
+    static bool importConfigureSectorData(const EditorRow& row);
+    static void setSectorAmbient(std::int32_t index, double base, double mult);
+    static double getSectorAmbientBase(std::int32_t index);
+    static double getSectorAmbientMult(std::int32_t index);
+    static EditorRow getSectorLightDatas(std::int32_t index);
+    static EditorRow addSectorLight(std::int32_t index);
+    static bool setSectorLightData(const EditorRow& row);
+    static bool deleteSectorLightData(const EditorRow& row);
+    static std::string lightDataString(const EditorRow& row, bool wholeNumbers);
+    static EditorRow getMapExitDatas(std::int32_t index);
+    static EditorRow addMapExit(std::int32_t index);
+    static bool importConfigureExitData(const EditorRow& row);
+    static std::string mapExitDataString(const EditorRow& row, bool flag);
+    static EditorRow getTileSpecialData(bool create, const std::string& kind);
+    static bool setTileSpecialData(const EditorRow& row);
+    static EditorRow getSpriteSpecialData(bool create, const std::string& kind);
+    static bool setSpriteSpecialData(const EditorRow& row);
+    static void findDoorways();
+    // FD08 without an edited map.
+    static void buildWalls();
+    static bool buildSectorGraph();
+    static bool buildInSectorGraph();
+    static BitmapPtr showSectorGraph();
+    static std::int32_t ssgWidth();
+    static std::int32_t ssgHeight();
+    static BitmapPtr showInSectorGraph();
+    static std::int32_t isssgWidth();
+    static std::int32_t isssgHeight();
+    static bool setMapName(const std::string& name);
+    static std::string getMapName();
+    // The game scene's map (not the edited one): its short description, else its name; "" for none.
+    static std::string getMapDisplayName();
+    static bool setMapDimensions(std::int32_t rows, std::int32_t columns, std::int32_t levels);
+    static bool setMapWidth(std::int32_t columns);
+    static bool setMapHeight(std::int32_t rows);
+    static bool setMapDepth(std::int32_t levels);
+    static bool setTileDimensions(std::int32_t size, std::int32_t depth);
+    static bool setMapInit();
+    static bool setShortDesc(const std::string& text);
+    static bool setDescription(const std::string& text);
+    // Under "./assets/data/"; a name that is not a plain file name is FD09 and writes nothing.
+    static void saveMapAs(const std::string& fileName);
+    // saveMapAs with the edited map's name + ".xml"; nothing without an edited map.
+    static void saveMap();
+
 
     // ---- navigation graphs (OrvintEngineGraphs.cpp) ----
     // The named graphs of VGraphTools over map cells (row, column), each member the one call of
@@ -639,11 +747,42 @@ public:
                                       std::int32_t face);
     static BitmapPtr getWallFaceShadow(const std::string& map, std::int32_t sector, std::int32_t index);
 
-    // ---- diagnostics (OrvintEngineDiagnostics.cpp; the rest later) ----
-    // The memory in use in whole megabytes (the figure / 1024 / 1024, truncated).
+    // ---- diagnostics (OrvintEngineDiagnostics.cpp) ----
+    // Output is trace lines; each member skips what is missing (map, sector, renderer, world).
+    // The memory in use in whole megabytes (the figure / 1024 / 1024, truncated), now or as
+    // updateramusage stored it in memused (0 before the first).
     static double rammb();
+    static void updateramusage();
+    static double ramusage();
+    // A 32-bit byte count in whole megabytes, truncated.
+    static double wholeMegabytes(std::uint32_t bytes);
     static std::string ncomma(std::int32_t n);
+    // The grid positions of the current map's mobiles and objects and of the player, then the
+    // player's sector stack flagged for an actor re-sort.
+    static void printStuff();
+    // The current sector draw stack, a line each.
+    static void traceSDW();
+    // The nodes and adjacency matrix of the sector's depth-order graph, or the first missing link.
+    static void traceSectorGraph(const std::string& mapName, std::int32_t sectorNumber);
+    static void settempimage(const BitmapPtr& image);
+    // Copies the colour of column i, row j into column j, row i of DLit (i < 384, j < 320), in
+    // place; without DLit or under 384 x 384 one trace and nothing drawn.
+    static void drawtest();
+    // r17calls to 0, then every wall of the sector that has faces draws itself.
+    static void drawtest2(const std::string& mapName, std::int32_t sectorNumber);
+    static bool draw_wall(const std::shared_ptr<Wall>& wall);
+    static void polygonFunctionsTest();
     // The cover index of a sub polygon (8 numbers) under quads (8 numbers each), truncated; -1
     // for a list under 16 numbers or not a multiple of 8.
     static std::int32_t quadCoverTest(const std::vector<double>& numbers);
+    // Traces the adjacency list of a fixed six-node graph.
+    static void graphTest();
+    // Every track of the sound at once, the volumes a text of percentages ("100,50"); false for an
+    // unknown sound, a count unlike its tracks', or when the jukebox starts nothing.
+    static bool soundTest(const std::string& soundName, const std::string& volumes);
+    // Each mobile of the world on the current map with a brain goes to its 1-11 task.
+    static void testAITarget();
+    // Both do nothing.
+    static void gcmemtest();
+    static void onFinish(const platform::core::Dynamic& value);
 };

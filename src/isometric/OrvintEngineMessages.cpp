@@ -14,8 +14,6 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/DynamicConvert.h"
 
-#include <type_traits>
-
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
@@ -35,19 +33,6 @@ template <class R>
 R editorAnswer(const char* member, DynamicArray args, R neutral) {
     Dynamic result;
     return editorCall(member, std::move(args), &result) ? platform::core::fromDynamic<R>(result) : neutral;
-}
-
-// The jukebox's group play: its answer when it gives one, else true (it traces its own refusals).
-template <class Jukebox = VJukebox>
-bool playGroup(const std::vector<VJukebox::Track>& tracks, const std::vector<double>& volumes, double expiry,
-               double maxRepeats) {
-    using Answer = decltype(Jukebox::multiPlaySFX(tracks, volumes, expiry, maxRepeats));
-    if constexpr (std::is_void_v<Answer>) {
-        Jukebox::multiPlaySFX(tracks, volumes, expiry, maxRepeats);
-        return true;
-    } else {
-        return bool(Jukebox::multiPlaySFX(tracks, volumes, expiry, maxRepeats));
-    }
 }
 
 }  // namespace
@@ -83,7 +68,7 @@ bool OrvintEngine::vjbPlay(const std::string& name, const std::vector<double>& v
     const auto sound = ResourceHandler::getSound(name);
     if (!sound || volumes.empty() || volumes.size() != sound->tracks.size()) return false;
     // The volumes as given: the sound's curves and factors take no part in a fixed play.
-    return playGroup(sound->tracks, volumes, expiry.value_or(-1), maxRepeats.value_or(0));
+    return VJukebox::multiPlaySFX(sound->tracks, volumes, expiry.value_or(-1), maxRepeats.value_or(0));
 }
 
 void OrvintEngine::soundEvent(const std::string& name) {

@@ -22,16 +22,6 @@ namespace {
 
 const std::string DATA_FOLDER = "assets/data";
 
-// A plain file name of the data folder: no folder part, no control character, not "." or "..".
-bool plainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (const char ch : name) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (ch == '/' || ch == '\\' || u < 0x20 || u == 0x7F) return false;
-    }
-    return Files::isSafeRelativeId(name);
-}
-
 std::vector<std::shared_ptr<VSound>> soundsOfLibrary(const std::optional<std::string>& library) {
     std::vector<std::shared_ptr<VSound>> out;
     for (const auto& s : ResourceHandler::state().sounds) {
@@ -133,7 +123,7 @@ std::string VSEdit::libraryText() {
 void VSEdit::exportLibrary(const std::string& fileName) {
     const auto& sound = state().sound;
     if (!sound) return;
-    if (!plainFileName(fileName)) {
+    if (!Files::isPlainFileName(fileName)) {
         OrvintIsometric::orvintError("VE00", "export: bad file name \"" + fileName + "\".");
         return;
     }

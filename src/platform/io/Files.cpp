@@ -252,6 +252,15 @@ bool Files::isSafeRelativeId(std::string_view id) {
     return true;
 }
 
+bool Files::isPlainFileName(std::string_view name) {
+    if (name == ".") return false;
+    for (const char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '/' || u < 0x20 || u == 0x7F) return false;
+    }
+    return isSafeRelativeId(name);
+}
+
 Files::Path Files::resolve(const Path& root, std::string_view id) {
     if (!isSafeRelativeId(id)) {
         std::string shown(id);

@@ -45,6 +45,9 @@ public:
     // it is empty, absolute, holds a NUL or a backslash, or has a ".." component. Symbolic links
     // inside a root are trusted: the roots are the game's own directories.
     static bool isSafeRelativeId(std::string_view id);
+    // A plain file name typed for a file of a known folder: a safe id without any folder part or
+    // control character, and not "." (which names the folder itself).
+    static bool isPlainFileName(std::string_view name);
     // root / id, or core::Error naming the id and why it is refused.
     static Path resolve(const Path& root, std::string_view id);
 

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace facadetest {
@@ -152,12 +151,8 @@ TEST_F(FacadeSound, APlayWithoutFreeChannelsAnswersWhatTheJukeboxAnswers) {
     auto duo = registered("duo", 2);
     const auto filler = effect(399, 400);
     while (VJukebox::channelsAvailable() > 1) VJukebox::playSFX(filler, 1, -1, 99);
-    using Answer = decltype(VJukebox::multiPlaySFX(duo->tracks, {}, -1, 0));
-    if constexpr (std::is_void_v<Answer>) {
-        GTEST_SKIP() << "this jukebox's group play gives no answer";
-    } else {
-        EXPECT_FALSE(OrvintEngine::vjbPlay("duo", {1, 1}));
-    }
+    EXPECT_FALSE(OrvintEngine::vjbPlay("duo", {1, 1}));
+    EXPECT_EQ(VJukebox::channelsAvailable(), 1) << "nothing of the group started";
 }
 
 TEST_F(FacadeSound, SoundEventsReachTheScenesJukeboxOnly) {
