@@ -8,8 +8,9 @@
 // sector of the cell, path cost, the two gains, the countdowns). Set-up checks that the engine and
 // the baseline agree on which sources are audible and that a step starts and frees nothing.
 //
-// The "Jukebox" behaviour's 50 ms clock over its playlist is not in this step yet: it is measured
-// here once the behaviour can be driven without a scene.
+// The step also holds one tick of the "Jukebox" behaviour's 50 ms clock over a full playlist of 31
+// effects, none due to end (the clock fires every fifth 10 ms step; the figure is a step where it
+// does); "Jukebox.clockTick" and its baseline show that tick alone.
 #include "../tests/isometric/map/IsoCellMapFixture.h"
 #include "../tests/support/EngineTestSupport.h"
 #include "com/quorbel/Engine.h"
@@ -20,6 +21,7 @@
 #include "isometric/sound/VSoundContainer.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "scripts/iso/Design_406_406_Jukebox2.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +42,9 @@ constexpr int COLUMNS = 48, ROWS = 8, TILE = 16;
 constexpr double COST = 400;  // the way round between the two sectors
 constexpr double PLAYER_X = 40, PLAYER_Y = 64;
 constexpr int LONG = 1000000000;  // steps: the room's containers outlive any run
+constexpr int PLAYLIST = scripts::Design_406_406_Jukebox2::EFFECT_CHANNELS;  // one entry a channel
+constexpr double CLOCK_MS = scripts::Design_406_406_Jukebox2::CLOCK_MS;
+constexpr double LONG_MS = 1e15;  // the playlist's effects outlive any run
 
 struct Point {
     double x, y, z;
@@ -60,6 +65,7 @@ struct Room {
     std::shared_ptr<VSound> sound;
     platform::core::Dynamic soundArg;
     std::vector<Point> sources;
+    std::shared_ptr<scripts::Design_406_406_Jukebox2> jukebox;
 
     explicit Room(int freeChannels) {
         std::vector<std::string> floor(ROWS, std::string(COLUMNS, '.'));
@@ -83,6 +89,14 @@ struct Room {
         std::uniform_real_distribution<double> across(-200, COLUMNS * TILE + 400), along(0, ROWS * TILE);
         for (int i = 0; i < SOURCES; ++i) sources.push_back({across(rng), along(rng), 0});
         this->freeChannels = freeChannels;
+        // The behaviour's playlist as its effect block leaves it: sound, no-repeat ms, play ms, channel.
+        jukebox = std::make_shared<scripts::Design_406_406_Jukebox2>(0, bare.engine.get());
+        jukebox->_SFXPlaylist = platform::core::Dynamic::array();
+        for (int c = 0; c < PLAYLIST; ++c) {
+            jukebox->_SFXPlaylist.push(platform::core::Dynamic::array(
+                {platform::core::Dynamic(), platform::core::Dynamic(LONG_MS), platform::core::Dynamic(LONG_MS),
+                 platform::core::Dynamic(c)}));
+        }
     }
     int freeChannels = 0;
 
@@ -104,11 +118,15 @@ struct Room {
         VJukebox::reset();
         return n;
     }
-    ~Room() { platform::core::StaticStates::resetAll(); }
+    ~Room() {
+        jukebox.reset();
+        platform::core::StaticStates::resetAll();
+    }
 
     void step() {
         for (const auto& p : sources) VJukebox::playToPlayer(soundArg, p.x, p.y, p.z);
         VJukebox::update();
+        jukebox->clockTick();
     }
 };
 
@@ -122,9 +140,12 @@ struct Plain {
     std::array<std::array<double, 3>, 2> farCurve{{{0, 0, 0}, {-1, 1, 0}}};
     std::vector<Point> sources;
     std::vector<int> expiry, repeatExpiry;
-    int audible = 0;
+    std::array<double, PLAYLIST> playMs{}, noRepeatMs{};
+    int audible = 0, ended = 0;
 
     Plain(const Room& room, int containers) : sources(room.sources), expiry(containers, LONG), repeatExpiry(containers, LONG) {
+        playMs.fill(LONG_MS);
+        noRepeatMs.fill(LONG_MS);
         for (int r = 0; r < ROWS; ++r) {
             for (int c = 0; c < COLUMNS; ++c) sectorOf[std::size_t(r * COLUMNS + c)] = c < COLUMNS / 2 ? 0 : 1;
         }
@@ -156,7 +177,17 @@ struct Plain {
             --repeatExpiry[i];
             --expiry[i];
         }
+        clockTick();
         benchmark::DoNotOptimize(audible);
+    }
+    // The behaviour's clock: each entry ages by a tick in both windows, and ends below 0.
+    void clockTick() {
+        for (std::size_t i = 0; i < playMs.size(); ++i) {
+            noRepeatMs[i] -= CLOCK_MS;
+            playMs[i] -= CLOCK_MS;
+            ended += playMs[i] < 0;
+        }
+        benchmark::DoNotOptimize(ended);
     }
 };
 
@@ -186,6 +217,10 @@ void check(Room& room) {
         refuse("a step started or freed containers: " + std::to_string(VJukebox::state().channels.size()) + " of " +
                std::to_string(before));
     }
+    const auto playlist = room.jukebox->_SFXPlaylist.getArray();
+    if (!playlist || playlist->size() != std::size_t(PLAYLIST)) refuse("a clock tick ended an effect");
+    const auto first = (*playlist)[0].getArray();
+    if (!first || (*first)[2].numberOrZero() != LONG_MS - CLOCK_MS) refuse("a clock tick did not age the playlist");
 }
 
 void BM_JukeboxStep(benchmark::State& state) {
@@ -205,7 +240,22 @@ void BM_PlainLoopBaseline(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * SOURCES);
 }
 
+void BM_ClockTick(benchmark::State& state) {
+    Room room(2);
+    for (auto _ : state) room.jukebox->clockTick();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * PLAYLIST);
+}
+
+void BM_ClockTickBaseline(benchmark::State& state) {
+    const Room room(2);
+    Plain plain(room, 0);
+    for (auto _ : state) plain.clockTick();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * PLAYLIST);
+}
+
 BENCHMARK(BM_JukeboxStep)->Name("VJukebox.step")->ArgName("free")->Arg(2)->Arg(0);
 BENCHMARK(BM_PlainLoopBaseline)->Name("baseline")->ArgName("free")->Arg(2)->Arg(0);
+BENCHMARK(BM_ClockTick)->Name("Jukebox.clockTick");
+BENCHMARK(BM_ClockTickBaseline)->Name("baseline/clockTick");
 
 }  // namespace
