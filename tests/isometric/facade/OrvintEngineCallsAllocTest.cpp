@@ -53,16 +53,17 @@ TEST_F(FacadeCallsAlloc, AWarmCallByNameWithAReusedListAllocatesNothing) {
     };
     const auto* facade = platform::core::ClassRegistry::find("OrvintEngine");
     ASSERT_NE(facade, nullptr);
-    volatile double sink = 0;  // keeps the counted calls' results
     for (auto& c : cases) {
         EXPECT_EQ(facade->callStatic(c.member, c.args), c.result) << c.member;
         long allocations = 0;
+        int same = 0;
         {
             orvint::test::AllocCounter counter;
-            for (int i = 0; i < 10; ++i) sink = facade->callStatic(c.member, c.args).numberOrZero();
+            for (int i = 0; i < 10; ++i) same += facade->callStatic(c.member, c.args) == c.result;
             allocations = counter.count();
         }
         EXPECT_EQ(allocations, 0) << c.member << ": allocations in 10 warm calls";
+        EXPECT_EQ(same, 10) << c.member;
     }
     EXPECT_EQ(E::gridActorPosition(1, actor), 60) << "the position was written";
     EXPECT_TRUE(errorCodes().empty());
