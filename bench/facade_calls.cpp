@@ -109,8 +109,8 @@ struct Crowd {
     Dynamic call(std::string_view member, DynamicArray& args) const { return facade->callStatic(member, args); }
 };
 
-// One member's two roads over every actor: `byName` fills the reused list for actor i and gives
-// the call's number, `direct` calls the member.
+// One member's two roads: `fill` puts actor i's values into the reused list for the call by name,
+// `direct` calls the member for actor i and gives its result as a number.
 struct Member {
     const char* name;
     DynamicArray (*arguments)();
