@@ -187,7 +187,6 @@ private:
     std::vector<std::vector<double>> edited;
     // Scene 123: whether the camera's glide is being traced, and the outline images it draws.
     bool cameraWatched = false;
-    bool cameraMoving = false;
     std::vector<std::shared_ptr<platform::display::BitmapData>> outlines;
 };
 

@@ -218,9 +218,9 @@ void SoundProbe::facadeCamera() {
                              " x " + facadeText(facadeCall("getViewDepth"));
     TRACE(FACADE + at() + "view " + view + ", camera at " + facadeCameraText());
     facadeCall("moveCameraToXYZ2", {Dynamic(64), Dynamic(0), Dynamic(0), Dynamic(0.5)});
-    cameraMoving = facadeCall("isMovingCamera").asBoolean();
+    const bool moving = facadeCall("isMovingCamera").asBoolean();
     cameraWatched = true;
-    TRACE(FACADE + at() + "moveCameraToXYZ2 64, 0, 0 in 0.5 s: isMovingCamera " + (cameraMoving ? "true" : "false"));
+    TRACE(FACADE + at() + "moveCameraToXYZ2 64, 0, 0 in 0.5 s: isMovingCamera " + (moving ? "true" : "false"));
 }
 
 void SoundProbe::watchCamera() {
@@ -228,7 +228,6 @@ void SoundProbe::watchCamera() {
     const bool moving = facadeCall("isMovingCamera").asBoolean();
     TRACE(FACADE + at() + "isMovingCamera " + (moving ? "true" : "false") + ", camera at " + facadeCameraText());
     if (!moving) cameraWatched = false;
-    cameraMoving = moving;
 }
 
 // A graph over five cells of the hall's row 1, one edge dearer than going round it.
@@ -353,7 +352,7 @@ void SoundProbe::facadeNewMap() {
 // --- drawing ---
 
 // The draw stack while the camera glides (its frames move the camera), then the outline images
-// kept, one below the other, on the UI layer over the hall.
+// kept, each a copy of the sector canvas, laid over one another on the UI layer.
 void SoundProbe::drawFacade(com::quorbel::graphics::G& g) const {
     if (cameraWatched) facadeCall("renderScene");
     auto layer = Script::engine() ? Script::engine()->getLayerByName("UI", false) : nullptr;
