@@ -2,7 +2,8 @@
 // both jukeboxes' channels, plays "probe-chord" along a ladder of distances in EchoHall and once
 // from behind the wall, says the Jukebox behaviour's blocks, plays the footsteps and presses the
 // mute keys, then goes to scene 121, which loops a track, carries the mute over and fades the
-// track out; scene 122 edits, exports and reads back a sound library. Their traces are the
+// track out; scene 122 edits, exports and reads back a sound library; scene 123 drives every
+// family of the OrvintEngine facade by name and draws sector outlines. Their traces are the
 // transcripts kept in tests/data/sound-12x-transcript.txt (memory figures masked), the export the
 // library kept in tests/data/sound/, and the channel bars at fixed frames the pictures kept there.
 // With --audio-out the capture is measured at the frames the probe traces: its loudness along the
@@ -79,6 +80,8 @@ TEST(SoundGameRun, EachRunPlaysItsTimetableToItsEndAndPrintsItsTranscript) {
     const SoundRun runs[] = {
         {{}, "120", "SoundProbe: step 380 (frame 918): the run ends", {}},
         {{"--scene", "122"}, "122", "SoundProbe: step 151 (frame 99): the run ends", {"VE00", "VE00", "VE00", "VE00"}},
+        // The report the probe provokes and the save name that climbs out of the data folder.
+        {{"--scene", "123"}, "123", "SoundProbe: step 130 (frame 92): the run ends", {"PR01", "FD09"}},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(std::string("scene ") + r.transcript);
@@ -229,22 +232,26 @@ std::shared_ptr<platform::display::BitmapData> soundPicture(const std::filesyste
 
 // Frame 16: the 30 chimes lit, each taller than the one before, and the Jukebox's blip on
 // channel 30; frame 60: every channel drained, the bars dim at the volumes they were left at.
-TEST(SoundGameBars, TheChannelBarsLookAsTheirGoldenPicturesAtFixedFrames) {
+// Scene 123 at frame 60: the outlines of each sector's first subsector and first wall, as the
+// facade's inspection family draws them on the sector canvas.
+TEST(SoundGameBars, TheChannelBarsAndTheOutlinesLookAsTheirGoldenPicturesAtFixedFrames) {
     struct Case {
         const char* frames;
         const char* golden;
+        std::vector<std::string> scene;
     };
-    const Case cases[] = {{"16", "bars-full.png"}, {"60", "bars-drained.png"}};
+    const Case cases[] = {{"16", "bars-full.png", {}},
+                          {"60", "bars-drained.png", {}},
+                          {"60", "facade-outlines.png", {"--scene", "123"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = std::filesystem::path(::testing::TempDir()) / (std::string("sound-") + c.golden);
         std::filesystem::remove(shot);
         std::string output;
-        EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", c.frames, "--data-dir", GAME, "--screenshot",
-                            shot.string()},
-                           output, {"SDL_AUDIODRIVER=dummy"}),
-                  0)
-            << output;
+        std::vector<std::string> args = {e2e::ORVINT, "--headless",   "--frames",   c.frames,
+                                         "--data-dir", GAME,         "--screenshot", shot.string()};
+        args.insert(args.end(), c.scene.begin(), c.scene.end());
+        EXPECT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
         const auto golden = std::filesystem::path(GOLDENS) / c.golden;
         if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
             std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);

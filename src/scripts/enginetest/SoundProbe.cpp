@@ -91,10 +91,18 @@ const std::vector<SoundProbe::Beat>& timetable(std::int32_t scene) {
         {0, A::Edit, 0},      {10, A::Preview, 0}, {500, A::Preview, 1.5}, {1000, A::Preview, 5},
         {1500, A::Export, 0}, {1510, A::End, 0},
     };
+    // Each family in turn, the camera's glide given a second to end, the outlines on screen from
+    // step 30 and the new map last: it makes the editor's map the current one.
+    static const std::vector<SoundProbe::Beat> facade = {
+        {0, A::Errors, 0},    {10, A::Lists, 0},   {20, A::Actors, 0},       {30, A::Lights, 0},
+        {40, A::Outlines, 0}, {50, A::Graph, 0},   {60, A::Diagnostics, 0}, {100, A::Camera, 0},
+        {1200, A::NewMap, 0}, {1300, A::End, 0},
+    };
     static const std::vector<SoundProbe::Beat> none;
     if (scene == SoundProbe::PROBE_SCENE) return probe;
     if (scene == SoundProbe::LOOP_SCENE) return loop;
     if (scene == SoundProbe::EDITOR_SCENE) return editor;
+    if (scene == SoundProbe::FACADE_SCENE) return facade;
     return none;
 }
 
@@ -153,8 +161,8 @@ void SoundProbe::init() {
     errorsSeen = IsoErrors::state().errorStrings.size();
     TRACE(PROBE + "scene " + std::to_string(scene) + " \"" + Script::getCurrentSceneName() + "\"" +
           (headless ? " (timetable)" : ""));
-    // Only scene 120 builds a map; the others play from their first step.
-    if (scene != PROBE_SCENE) stage = Stage::Play;
+    // Only scenes 120 and 123 build a map; the others play from their first step.
+    if (scene != PROBE_SCENE && scene != FACADE_SCENE) stage = Stage::Play;
 }
 
 // --- the hall's set-up ---
@@ -256,6 +264,10 @@ void SoundProbe::step() {
 }
 
 void SoundProbe::frame() {
+    if (scene == FACADE_SCENE) {
+        facadeFrame();
+        return;
+    }
     if (scene != PROBE_SCENE) return;
     switch (stage) {
         case Stage::Read:
@@ -284,7 +296,8 @@ void SoundProbe::play() {
     const auto& table = timetable(scene);
     const int ms = (steps - playStart) * Engine::state().STEP_SIZE;
     while (stage == Stage::Play && beat < table.size() && table[beat].ms <= ms) act(table[beat++]);
-    if (stage == Stage::Play) {
+    if (stage == Stage::Play && scene == FACADE_SCENE) watchCamera();
+    else if (stage == Stage::Play) {
         watchHeld();
         watchMutes();
     }
@@ -330,6 +343,15 @@ void SoundProbe::act(const Beat& b) {
         case Act::Edit: edit(); break;
         case Act::Preview: preview(b.arg); break;
         case Act::Export: exportAndReadBack(); break;
+        case Act::Errors: facadeErrors(); break;
+        case Act::Lists: facadeLists(); break;
+        case Act::Actors: facadeActors(); break;
+        case Act::Lights: facadeLights(); break;
+        case Act::Camera: facadeCamera(); break;
+        case Act::Graph: facadeGraph(); break;
+        case Act::Outlines: facadeOutlines(); break;
+        case Act::Diagnostics: facadeDiagnostics(); break;
+        case Act::NewMap: facadeNewMap(); break;
         case Act::End:
             TRACE(PROBE + at() + "the run ends");
             stage = Stage::Done;
@@ -525,6 +547,10 @@ void SoundProbe::say(const std::string& block, DynamicArray args) {
 // is held (dim otherwise), as high as the channel's volume.
 void SoundProbe::draw(G& g) const {
     if (scene == EDITOR_SCENE) return;
+    if (scene == FACADE_SCENE) {
+        drawFacade(g);
+        return;
+    }
     auto layer = Script::engine() ? Script::engine()->getLayerByName("UI", false) : nullptr;
     if (!layer) return;
     constexpr double LEFT = 16, WIDTH = 10, GAP = 4, BOTTOM = 420, HEIGHT = 80;

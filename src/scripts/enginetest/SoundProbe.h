@@ -8,7 +8,9 @@
 // while held, its height the channel's volume) and goes to scene 121. Scene 121, "Loop Music":
 // effects before and after the jukebox's clock is enabled, the mute carried over, the track faded
 // out, the run's end. Scene 122, "Sound Editor": a composite sound edited, previewed, exported,
-// refused names, the assets restarted and the export read back and compared. Each line it
+// refused names, the assets restarted and the export read back and compared. Scene 123,
+// "Facade": every family of OrvintEngine called by name on EchoHall, as a script calls it, the
+// sector's outlines drawn. Each line it
 // traces names the step and the program's frame, which is where the audio capture is measured.
 #pragma once
 
@@ -24,6 +26,9 @@ class MapNode;
 class VActor;
 class VSound;
 
+namespace platform::display {
+class BitmapData;
+}
 namespace com::quorbel::graphics {
 class G;
 }
@@ -46,6 +51,7 @@ public:
     static constexpr std::int32_t PROBE_SCENE = 120;
     static constexpr std::int32_t LOOP_SCENE = 121;
     static constexpr std::int32_t EDITOR_SCENE = 122;
+    static constexpr std::int32_t FACADE_SCENE = 123;
     static constexpr std::int32_t RENDERING_LAYER = 0;
     static constexpr const char* MAP = "EchoHall";
     static constexpr const char* GAME = "SoundTest";
@@ -76,6 +82,15 @@ public:
         Edit,
         Preview,
         Export,
+        Errors,
+        Lists,
+        Actors,
+        Lights,
+        Camera,
+        Graph,
+        Outlines,
+        Diagnostics,
+        NewMap,
         End,
     };
     struct Beat {
@@ -125,6 +140,21 @@ private:
     void exportAndReadBack();
     void traceSound(const std::string& what, const std::shared_ptr<VSound>& sound);
 
+    // ---- scene 123 (SoundProbeFacade.cpp) ----
+    // The set-up's stages by name: the libraries, the maps, the game, the chunks.
+    void facadeFrame();
+    void facadeErrors();
+    void facadeLists();
+    void facadeActors();
+    void facadeLights();
+    void facadeCamera();
+    void watchCamera();
+    void facadeGraph();
+    void facadeOutlines();
+    void facadeDiagnostics();
+    void facadeNewMap();
+    void drawFacade(com::quorbel::graphics::G& g) const;
+
     // "step N (frame F): ", the frame being the program's, as the audio capture counts them.
     std::string at() const;
     // The channels each jukebox holds, and the volumes of those just started.
@@ -155,6 +185,9 @@ private:
     platform::core::Dynamic playerActor;
     // The edited sound's coefficients and file names before the export, to compare after it.
     std::vector<std::vector<double>> edited;
+    // Scene 123: whether the camera's glide is being traced, and the outline images it draws.
+    bool cameraWatched = false;
+    std::vector<std::shared_ptr<platform::display::BitmapData>> outlines;
 };
 
 }  // namespace scripts::enginetest
