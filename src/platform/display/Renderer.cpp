@@ -90,6 +90,59 @@ bool opaqueCover(const DisplayObjectContainer& stage, int w, int h) {
     return false;
 }
 
+// A device rectangle in whole pixels, grown by one for antialiased and smoothed edges and
+// snapped positions; one too large or not a number reaches all of `whole`.
+Renderer::IRect reachBox(const geom::Rectangle& r, const Renderer::IRect& whole) {
+    if (!(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.right()) && std::isfinite(r.bottom()))) return whole;
+    auto c = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    return {c(std::floor(r.x)) - 1, c(std::floor(r.y)) - 1, c(std::ceil(r.right())) + 1, c(std::ceil(r.bottom())) + 1};
+}
+
+Renderer::IRect unite(const Renderer::IRect& a, const Renderer::IRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Local bounds of every pixel a command list may paint, wider than Graphics::getBounds: the pen
+// starts at the origin, and a stroke reaches half the widest line from any point of its path
+// (round caps and joins), whichever line style the point was recorded under. Fills and curves
+// stay inside the hull of their points and control points.
+geom::Rectangle graphicsReach(const Graphics& g) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, half = 0;
+    bool finite = true;
+    auto add = [&](double x, double y) {
+        finite = finite && std::isfinite(x) && std::isfinite(y);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    };
+    using Op = Graphics::Op;
+    for (const Graphics::Command& c : g.getCommands()) {
+        switch (c.op) {
+            case Op::LINE_STYLE:
+                if (!std::isnan(c.v[0])) half = std::max(half, std::max(c.v[0], 1.0) / 2);
+                break;
+            case Op::MOVE_TO:
+            case Op::LINE_TO: add(c.v[0], c.v[1]); break;
+            case Op::CURVE_TO:
+                add(c.v[0], c.v[1]);
+                add(c.v[2], c.v[3]);
+                break;
+            case Op::RECT:
+            case Op::ROUND_RECT:
+            case Op::ELLIPSE:
+                add(c.v[0], c.v[1]);
+                add(c.v[0] + c.v[2], c.v[1] + c.v[3]);
+                break;
+            default: break;
+        }
+    }
+    if (!finite) return {std::nan(""), 0, 0, 0};
+    return {x0 - half, y0 - half, x1 - x0 + 2 * half, y1 - y0 + 2 * half};
+}
+
 bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
 
 bool sameTile(const Tile& a, const Tile& b) {
@@ -262,14 +315,84 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     base.candidate = nullptr;
 }
 
+Renderer::IRect Renderer::reachOf(const DisplayObject& o, const geom::Matrix& parentM, bool isRoot, BlendMode mode,
+                                  bool colored, const IRect& whole, int level) const {
+    // The same objects renderObject leaves out; a custom object may draw anything.
+    if (level >= DisplayObjectContainer::MAX_DEPTH || (!isRoot && !o.getVisible())) return {};
+    if (o.getKind() == DisplayObject::Kind::CUSTOM) return whole;
+    geom::Matrix m = parentM;
+    bool filtered = false;
+    if (!isRoot) {
+        m = o.getTransformMatrix();
+        m.concat(parentM);
+        mode = o.getBlendMode();
+        colored = colored || !colorPart(o.getColorTransform()).isIdentity();
+        filtered = !o.getFilters().empty();
+    }
+    geom::Matrix content = m;
+    IRect limit = whole;
+    const bool scrolled = !isRoot && o.getScrollRect();
+    if (scrolled) {
+        const geom::Rectangle& sr = *o.getScrollRect();
+        limit = reachBox(transformBounds(m, {0, 0, sr.width, sr.height}), whole);
+        content = geom::Matrix(1, 0, 0, 1, -sr.x, -sr.y);
+        content.concat(m);
+    }
+    IRect r{};
+    const DisplayObject::Kind kind = o.getKind();
+    if (kind == DisplayObject::Kind::BITMAP) {
+        const BitmapData* bd = static_cast<const Bitmap&>(o).getBitmapData().get();
+        if (bd && bd->getWidth() > 0 && bd->getHeight() > 0) r = reachBox(transformBounds(content, bd->getRect()), whole);
+    } else if (kind == DisplayObject::Kind::TILEMAP) {
+        // Tiles are clipped to the map's size.
+        r = reachBox(transformBounds(content, o.getContentBounds()), whole);
+    }
+    if (const Graphics* g = o.getOwnGraphics(); g && !g->isEmpty()) r = unite(r, reachBox(transformBounds(content, graphicsReach(*g)), whole));
+    if (kind == DisplayObject::Kind::CONTAINER) {
+        const auto& children = static_cast<const DisplayObjectContainer&>(o).getChildren();
+        for (const auto& c : children) {
+            r = unite(r, reachOf(*c, content, false, BlendMode::NORMAL, colored, whole, level + 1));
+            if (r.intersect(whole).x0 == whole.x0 && r.intersect(whole).x1 == whole.x1 &&
+                r.intersect(whole).y0 == whole.y0 && r.intersect(whole).y1 == whole.y1) {
+                break;
+            }
+        }
+    }
+    // A group fills its whole box before filters and colour transforms run over it (an alpha
+    // offset colours its empty pixels too): that box reaches as far as the drawing.
+    const bool plainMode = mode == BlendMode::NORMAL || mode == BlendMode::LAYER || mode == BlendMode::SHADER;
+    const bool grouped = !plainMode && (kind != DisplayObject::Kind::BITMAP || needsOwnLoop(mode) || mode == BlendMode::ALPHA);
+    if (grouped || (kind != DisplayObject::Kind::BITMAP && (filtered || colored))) r = unite(r, reachBox(o.getBoundsThrough(m), whole));
+    return scrolled ? r.intersect(limit) : r;
+}
+
 void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap,
                         const geom::Matrix& matrix, const geom::ColorTransform* ct, BlendMode mode,
                         const geom::Rectangle* clipRect, bool smoothing) {
     Surface& t = *const_cast<Surface*>(target.getSurface());
     if (t.empty()) return;
+    IRect limit{};
+    if (clipRect) limit = roundOut(*clipRect);
+    // Only the pixels the call can reach are kept, compared and written back, so a glyph drawn
+    // into a large bitmap costs the glyph's area, not the bitmap's.
+    const IRect whole{0, 0, t.width, t.height};
+    const IRect open = clipRect ? whole.intersect(limit) : whole;
+    const bool colored = ct && !colorPart(*ct).isIdentity();
+    IRect box{};
+    if (object) {
+        box = reachOf(*object, matrix, true, mode, colored, open, 0);
+    } else if (bitmap && bitmap->getWidth() > 0 && bitmap->getHeight() > 0) {
+        box = reachBox(transformBounds(matrix, bitmap->getRect()), open);
+    }
+    box = box.intersect(open);
+    if (box.empty()) return;
     t.flush();
-    const std::size_t n = static_cast<std::size_t>(t.stride) * t.height;
-    beforeScratch.assign(t.data, t.data + n);
+    const int bw = box.x1 - box.x0;
+    beforeScratch.resize(static_cast<std::size_t>(bw) * (box.y1 - box.y0));
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::memcpy(beforeScratch.data() + static_cast<std::ptrdiff_t>(y - box.y0) * bw, t.row(y) + box.x0,
+                    static_cast<std::size_t>(bw) * 4);
+    }
 
     cairo_t* cr = cairo_create(t.cairo);
     current = {&t, cr};
@@ -278,8 +401,6 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     overlaySurface = nullptr;
     customsOut = nullptr;
     groupDepth = 0;
-    IRect limit{};
-    if (clipRect) limit = roundOut(*clipRect);
     resetClips(t, clipRect ? &limit : nullptr);
     cairo_save(cr);
     if (clipRect) {
@@ -294,7 +415,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     s.smooth = smoothing;
     if (ct) {
         s.ct = colorPart(*ct);
-        s.colored = !s.ct.isIdentity();
+        s.colored = colored;
         s.alpha = ct->alphaMultiplier;
     }
     if (object) {
@@ -314,21 +435,29 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     stageTarget = {};
 
     // Write back only the pixels the draw changed: a round trip through premultiplied form
-    // would alter untouched translucent pixels.
-    bool changed = false;
+    // would alter untouched translucent pixels. The copy takes what the buffer now holds, as a
+    // copy made afresh from it would.
+    bool changed = false, opaqueWrites = true;
     uint32_t* px = target.getPixelBuffer();
-    for (int y = 0; y < t.height; ++y) {
-        const uint32_t* now = t.row(y);
-        const uint32_t* was = beforeScratch.data() + static_cast<std::ptrdiff_t>(y) * t.stride;
-        for (int x = 0; x < t.width; ++x) {
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* now = t.row(y) + box.x0;
+        const uint32_t* was = beforeScratch.data() + static_cast<std::ptrdiff_t>(y - box.y0) * bw;
+        uint32_t* out = px + static_cast<std::ptrdiff_t>(y) * t.width + box.x0;
+        for (int x = 0; x < bw; ++x) {
             if (now[x] != was[x]) {
-                const uint32_t v = unpremultiply(now[x]);
-                px[static_cast<std::size_t>(y) * t.width + x] = target.isTransparent() ? v : (v | 0xFF000000u);
+                uint32_t v = unpremultiply(now[x]);
+                if (!target.isTransparent()) v |= 0xFF000000u;
+                out[x] = v;
+                now[x] = premultiply(v);
+                opaqueWrites = opaqueWrites && v >= 0xFF000000u;
                 changed = true;
             }
         }
     }
-    if (changed) target.writeBack();
+    if (changed) {
+        t.markDirty();
+        target.writeBackDrawn(opaqueWrites);
+    }
 }
 
 // ---- tree walk ------------------------------------------------------------------------------

@@ -93,6 +93,10 @@ private:
     // colour and the map drawn and kept.
     void drawBase(const Tilemap& t, const State& s);
     void renderCustom(const CustomDisplayObject& o);
+    // The device pixels drawing o through m may change, as a box: what drawInto copies, compares
+    // and writes back. The whole of `whole` where that cannot be told.
+    IRect reachOf(const DisplayObject& o, const geom::Matrix& m, bool isRoot, BlendMode mode, bool colored,
+                  const IRect& whole, int level) const;
     // An object past the depth the walk goes to: traced unless it was the last one refused.
     void refuseDeep(const DisplayObject& o);
 
