@@ -731,6 +731,21 @@ TEST(RendererTest, ADrawIntoABitmapChangesEveryPixelTheStageWould) {
                  1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 128})});
              return s;
          }},
+        {"a filter over a scroll rectangle wider than what it shows", none, [] {
+             auto outer = std::make_shared<Sprite>();
+             auto view = std::make_shared<Sprite>();
+             auto dot = std::make_shared<Shape>();
+             dot->getGraphics()->beginFill(0xFFFFFF);
+             dot->getGraphics()->drawRect(2, 2, 3, 3);
+             view->addChild(dot);
+             view->setScrollRect(Rectangle(-2, -1, 16, 10));
+             view->setX(3);
+             view->setY(2);
+             outer->addChild(view);
+             outer->setFilters({std::make_shared<ColorMatrixFilter>(std::initializer_list<double>{
+                 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 90})});
+             return outer;
+         }},
         {"a colour transform adding alpha to a container of strokes", none, [] {
              auto outer = std::make_shared<Sprite>();
              auto s = std::make_shared<Shape>();

@@ -104,45 +104,6 @@ Renderer::IRect unite(const Renderer::IRect& a, const Renderer::IRect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// Local bounds of every pixel a command list may paint, wider than Graphics::getBounds: the pen
-// starts at the origin, and a stroke reaches half the widest line from any point of its path
-// (round caps and joins), whichever line style the point was recorded under. Fills and curves
-// stay inside the hull of their points and control points.
-geom::Rectangle graphicsReach(const Graphics& g) {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, half = 0;
-    bool finite = true;
-    auto add = [&](double x, double y) {
-        finite = finite && std::isfinite(x) && std::isfinite(y);
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-    };
-    using Op = Graphics::Op;
-    for (const Graphics::Command& c : g.getCommands()) {
-        switch (c.op) {
-            case Op::LINE_STYLE:
-                if (!std::isnan(c.v[0])) half = std::max(half, std::max(c.v[0], 1.0) / 2);
-                break;
-            case Op::MOVE_TO:
-            case Op::LINE_TO: add(c.v[0], c.v[1]); break;
-            case Op::CURVE_TO:
-                add(c.v[0], c.v[1]);
-                add(c.v[2], c.v[3]);
-                break;
-            case Op::RECT:
-            case Op::ROUND_RECT:
-            case Op::ELLIPSE:
-                add(c.v[0], c.v[1]);
-                add(c.v[0] + c.v[2], c.v[1] + c.v[3]);
-                break;
-            default: break;
-        }
-    }
-    if (!finite) return {std::nan(""), 0, 0, 0};
-    return {x0 - half, y0 - half, x1 - x0 + 2 * half, y1 - y0 + 2 * half};
-}
-
 bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
 
 bool sameTile(const Tile& a, const Tile& b) {
@@ -347,7 +308,8 @@ Renderer::IRect Renderer::reachOf(const DisplayObject& o, const geom::Matrix& pa
         // Tiles are clipped to the map's size.
         r = reachBox(transformBounds(content, o.getContentBounds()), whole);
     }
-    if (const Graphics* g = o.getOwnGraphics(); g && !g->isEmpty()) r = unite(r, reachBox(transformBounds(content, graphicsReach(*g)), whole));
+    // A command list's bounds hold its strokes: each point is taken with the line width it is drawn with.
+    if (const Graphics* g = o.getOwnGraphics(); g && !g->isEmpty()) r = unite(r, reachBox(transformBounds(content, g->getBounds()), whole));
     if (kind == DisplayObject::Kind::CONTAINER) {
         const auto& children = static_cast<const DisplayObjectContainer&>(o).getChildren();
         for (const auto& c : children) {
