@@ -746,6 +746,32 @@ TEST(RendererTest, ADrawIntoABitmapChangesEveryPixelTheStageWould) {
                  1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 90})});
              return outer;
          }},
+        {"an alpha-mode container keeping the target only under its scroll view's content", none, [] {
+             auto outer = std::make_shared<Sprite>();
+             auto view = std::make_shared<Sprite>();
+             auto dot = std::make_shared<Shape>();
+             dot->getGraphics()->beginFill(0xFFFFFF);
+             dot->getGraphics()->drawRect(2, 2, 3, 3);
+             view->addChild(dot);
+             view->setScrollRect(Rectangle(-2, -1, 16, 10));
+             view->setX(3);
+             view->setY(2);
+             outer->addChild(view);
+             outer->setBlendMode(BlendMode::ALPHA);
+             return outer;
+         }},
+        {"tinted glyph tiles in a map the size of the target", none, [] {
+             auto sheet = std::make_shared<BitmapData>(4, 3, true, 0);
+             for (int i = 0; i < 12; ++i) sheet->setPixel32(i % 4, i / 4, (i * 23u & 0xFF) << 24 | 0xFFFFFF);
+             auto ts = std::make_shared<Tileset>(sheet);
+             ts->addRect({0, 0, 2, 3});
+             ts->addRect({2, 0, 2, 3});
+             auto map = std::make_shared<Tilemap>(REACH_W, REACH_H, ts, false);
+             map->addTile(Tile(0, 5, 6));
+             map->addTile(Tile(1, 7.5, 6, 2, 2, 0.7));
+             map->setColorTransform(ColorTransform(0.9, 0.3, 0.1, 1));
+             return map;
+         }},
         {"a colour transform adding alpha to a container of strokes", none, [] {
              auto outer = std::make_shared<Sprite>();
              auto s = std::make_shared<Shape>();

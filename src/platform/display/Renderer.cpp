@@ -277,7 +277,7 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
 }
 
 Renderer::IRect Renderer::reachOf(const DisplayObject& o, const geom::Matrix& parentM, bool isRoot, BlendMode mode,
-                                  bool colored, const IRect& whole, int level) const {
+                                  bool addsAlpha, const IRect& whole, int level) const {
     // The same objects renderObject leaves out; a custom object may draw anything.
     if (level >= DisplayObjectContainer::MAX_DEPTH || (!isRoot && !o.getVisible())) return {};
     if (o.getKind() == DisplayObject::Kind::CUSTOM) return whole;
@@ -287,7 +287,7 @@ Renderer::IRect Renderer::reachOf(const DisplayObject& o, const geom::Matrix& pa
         m = o.getTransformMatrix();
         m.concat(parentM);
         mode = o.getBlendMode();
-        colored = colored || !colorPart(o.getColorTransform()).isIdentity();
+        addsAlpha = addsAlpha || o.getColorTransform().alphaOffset > 0;
         filtered = !o.getFilters().empty();
     }
     geom::Matrix content = m;
@@ -305,26 +305,39 @@ Renderer::IRect Renderer::reachOf(const DisplayObject& o, const geom::Matrix& pa
         const BitmapData* bd = static_cast<const Bitmap&>(o).getBitmapData().get();
         if (bd && bd->getWidth() > 0 && bd->getHeight() > 0) r = reachBox(transformBounds(content, bd->getRect()), whole);
     } else if (kind == DisplayObject::Kind::TILEMAP) {
-        // Tiles are clipped to the map's size.
-        r = reachBox(transformBounds(content, o.getContentBounds()), whole);
+        // The tiles, as drawTiles places them, clipped to the map's size: a map as large as the
+        // bitmap holding one glyph reaches the glyph.
+        const auto& map = static_cast<const Tilemap&>(o);
+        const Tileset* ts = map.getTileset().get();
+        if (ts && ts->getBitmapData()) {
+            for (const Tile& tile : map.getTiles()) {
+                const Tileset::PixelRect* p = ts->getPixelRect(tile.id);
+                if (!tile.visible || tile.alpha <= 0 || !p) continue;
+                geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
+                tm.concat(content);
+                r = unite(r, reachBox(transformBounds(tm, {0, 0, double(p->x1 - p->x0), double(p->y1 - p->y0)}), whole));
+            }
+        }
+        r = r.intersect(reachBox(transformBounds(content, o.getContentBounds()), whole));
     }
     // A command list's bounds hold its strokes: each point is taken with the line width it is drawn with.
-    if (const Graphics* g = o.getOwnGraphics(); g && !g->isEmpty()) r = unite(r, reachBox(transformBounds(content, g->getBounds()), whole));
+    if (const Graphics* g = o.getOwnGraphics(); g && !g->isEmpty()) {
+        r = unite(r, reachBox(transformBounds(content, g->getBounds()), whole));
+    }
     if (kind == DisplayObject::Kind::CONTAINER) {
         const auto& children = static_cast<const DisplayObjectContainer&>(o).getChildren();
         for (const auto& c : children) {
-            r = unite(r, reachOf(*c, content, false, BlendMode::NORMAL, colored, whole, level + 1));
-            if (r.intersect(whole).x0 == whole.x0 && r.intersect(whole).x1 == whole.x1 &&
-                r.intersect(whole).y0 == whole.y0 && r.intersect(whole).y1 == whole.y1) {
-                break;
-            }
+            r = unite(r, reachOf(*c, content, false, BlendMode::NORMAL, addsAlpha, whole, level + 1));
+            // Reaching everything already, the rest of the tree can add nothing.
+            if (r.x0 <= whole.x0 && r.y0 <= whole.y0 && r.x1 >= whole.x1 && r.y1 >= whole.y1) break;
         }
     }
-    // A group fills its whole box before filters and colour transforms run over it (an alpha
-    // offset colours its empty pixels too): that box reaches as far as the drawing.
-    const bool plainMode = mode == BlendMode::NORMAL || mode == BlendMode::LAYER || mode == BlendMode::SHADER;
-    const bool grouped = !plainMode && (kind != DisplayObject::Kind::BITMAP || needsOwnLoop(mode) || mode == BlendMode::ALPHA);
-    if (grouped || (kind != DisplayObject::Kind::BITMAP && (filtered || colored))) r = unite(r, reachBox(o.getBoundsThrough(m), whole));
+    // A group's empty pixels change the target only when a filter or an alpha offset colours
+    // them, or when the alpha mode keeps the target only where the group covers it: then the
+    // group's whole box is reached. Elsewhere an empty pixel composites to what was there.
+    if (mode == BlendMode::ALPHA || (kind != DisplayObject::Kind::BITMAP && (filtered || addsAlpha))) {
+        r = unite(r, reachBox(o.getBoundsThrough(m), whole));
+    }
     return scrolled ? r.intersect(limit) : r;
 }
 
@@ -342,7 +355,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     const bool colored = ct && !colorPart(*ct).isIdentity();
     IRect box{};
     if (object) {
-        box = reachOf(*object, matrix, true, mode, colored, open, 0);
+        box = reachOf(*object, matrix, true, mode, ct && ct->alphaOffset > 0, open, 0);
     } else if (bitmap && bitmap->getWidth() > 0 && bitmap->getHeight() > 0) {
         box = reachBox(transformBounds(matrix, bitmap->getRect()), open);
     }
@@ -363,7 +376,9 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     overlaySurface = nullptr;
     customsOut = nullptr;
     groupDepth = 0;
-    resetClips(t, clipRect ? &limit : nullptr);
+    // The box bounds the walk's own boxes too (groups, the pixman roads): what lies outside it
+    // is left as it was either way.
+    resetClips(t, &box);
     cairo_save(cr);
     if (clipRect) {
         cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
