@@ -3,6 +3,7 @@
 //   helpers      the stage-cover test, masks and solid fills, cached contexts and groups
 //   clips        the clip stack, kept both in Cairo and as whole-pixel boxes for the fast roads
 //   entry points renderStage (the stage buffer, the overlay split), drawInto (BitmapData::draw)
+//                and the box of target pixels a draw can reach
 //   tree walk    renderObject: transform, opacity, colour, blend mode; whether to draw in a group
 //   leaves       bitmaps (pixman first, Cairo otherwise) and tile maps
 //   base layer   the stage's first tile map, kept over the stage colour and copied while unchanged

@@ -43,7 +43,8 @@ public:
     // background). Every custom object met is appended to `customs`.
     void renderStage(const Stage& stage, Surface& target, Surface* overlay, std::vector<CustomDisplayObject*>& customs);
 
-    // BitmapData::draw: exactly one of object and bitmap is set.
+    // BitmapData::draw: exactly one of object and bitmap is set. Its work is bounded by the box
+    // the call can reach (reachOf), not by the target's size.
     void drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap, const geom::Matrix& matrix,
                   const geom::ColorTransform* colorTransform, BlendMode mode, const geom::Rectangle* clipRect,
                   bool smoothing);
