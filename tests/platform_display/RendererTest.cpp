@@ -639,6 +639,285 @@ TEST(RendererTest, FractionalClipEdgeCoversPartly) {
     EXPECT_LT(edge, 0xA0u);
 }
 
+// A draw into a bitmap changes only a box worked out before it draws; the stage draws the
+// whole buffer. Over an opaque backdrop both must give the same pixels, so any pixel the box
+// leaves out shows as a difference.
+constexpr int REACH_W = 24, REACH_H = 16;
+constexpr uint32_t REACH_BACK = 0xFF336699;
+
+std::vector<uint32_t> stagePixels(const DisplayObjectPtr& holder) {
+    auto stage = std::make_shared<Stage>(REACH_W, REACH_H, REACH_BACK & 0xFFFFFF);
+    stage->addChild(holder);
+    stage->render();
+    std::vector<uint32_t> out;
+    for (int y = 0; y < REACH_H; ++y) {
+        auto r = stageRow(*stage, y);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    stage->removeChild(holder);
+    return out;
+}
+
+std::vector<uint32_t> bitmapPixels(const BitmapData& b) {
+    return std::vector<uint32_t>(b.getPixelBuffer(), b.getPixelBuffer() + b.getWidth() * b.getHeight());
+}
+
+TEST(RendererTest, ADrawIntoABitmapChangesEveryPixelTheStageWould) {
+    struct Case {
+        const char* name;
+        Matrix m;  // the draw's matrix, and the holder's transform on the stage
+        std::function<DisplayObjectPtr()> make;
+    };
+    const Matrix none;
+    const Matrix turned = [] {
+        Matrix m;
+        m.rotate(0.35);
+        m.translate(6.5, -1.25);
+        return m;
+    }();
+    const Case cases[] = {
+        {"a thick stroke from a pen placed before its line style", none, [] {
+             auto s = std::make_shared<Shape>();
+             s->getGraphics()->moveTo(3, 3);
+             s->getGraphics()->lineStyle(7, 0xFF0000);
+             s->getGraphics()->lineTo(20, 12);
+             return s;
+         }},
+        {"a stroke from the origin, no move first", none, [] {
+             auto s = std::make_shared<Shape>();
+             s->getGraphics()->lineStyle(3, 0x00FF00);
+             s->getGraphics()->lineTo(12, 8);
+             s->setX(5);
+             s->setY(4);
+             return s;
+         }},
+        {"a curve bulging past its anchors", none, [] {
+             auto s = std::make_shared<Shape>();
+             s->getGraphics()->lineStyle(2, 0xFFFFFF);
+             s->getGraphics()->moveTo(2, 15);
+             s->getGraphics()->curveTo(12, -10, 22, 15);
+             return s;
+         }},
+        {"a rotated smoothed bitmap", none, [] {
+             auto b = std::make_shared<Bitmap>(solid(8, 5, 0xFFFFCC00), Bitmap::PixelSnapping::AUTO, true);
+             b->setRotation(33);
+             b->setX(12.4);
+             b->setY(1.3);
+             return b;
+         }},
+        {"a scaled bitmap at a fraction under a fractional draw", Matrix(1, 0, 0, 1, 0.5, 0.25), [] {
+             auto b = std::make_shared<Bitmap>(solid(3, 3, 0xC0FF00FF), Bitmap::PixelSnapping::NEVER, true);
+             b->setScaleX(2.5);
+             b->setScaleY(1.7);
+             b->setX(4.3);
+             b->setY(2.6);
+             return b;
+         }},
+        {"a tinted glyph drawn at a fraction", none, [] {
+             auto glyph = std::make_shared<BitmapData>(3, 4, true, 0);
+             const uint32_t cover[] = {0x00, 0x80, 0xFF, 0x40, 0xFF, 0x10, 0xFF, 0xC0, 0x20, 0x08, 0xFF, 0x01};
+             for (int i = 0; i < 12; ++i) glyph->setPixel32(i % 3, i / 3, cover[i] << 24 | 0xFFFFFF);
+             auto b = std::make_shared<Bitmap>(glyph, Bitmap::PixelSnapping::NEVER, true);
+             b->setColorTransform(ColorTransform(0.2, 0.9, 0.4, 1));
+             b->setX(9.6);
+             b->setY(5.5);
+             return b;
+         }},
+        {"a filter whose alpha offset colours the empty pixels of its group", none, [] {
+             auto s = std::make_shared<Sprite>();
+             s->getGraphics()->beginFill(0x00FF00);
+             s->getGraphics()->drawRect(8, 5, 4, 3);
+             s->setFilters({std::make_shared<ColorMatrixFilter>(std::initializer_list<double>{
+                 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 128})});
+             return s;
+         }},
+        {"a filter over a scroll rectangle wider than what it shows", none, [] {
+             auto outer = std::make_shared<Sprite>();
+             auto view = std::make_shared<Sprite>();
+             auto dot = std::make_shared<Shape>();
+             dot->getGraphics()->beginFill(0xFFFFFF);
+             dot->getGraphics()->drawRect(2, 2, 3, 3);
+             view->addChild(dot);
+             view->setScrollRect(Rectangle(-2, -1, 16, 10));
+             view->setX(3);
+             view->setY(2);
+             outer->addChild(view);
+             outer->setFilters({std::make_shared<ColorMatrixFilter>(std::initializer_list<double>{
+                 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 90})});
+             return outer;
+         }},
+        {"an alpha-mode container keeping the target only under its scroll view's content", none, [] {
+             auto outer = std::make_shared<Sprite>();
+             auto view = std::make_shared<Sprite>();
+             auto dot = std::make_shared<Shape>();
+             dot->getGraphics()->beginFill(0xFFFFFF);
+             dot->getGraphics()->drawRect(2, 2, 3, 3);
+             view->addChild(dot);
+             view->setScrollRect(Rectangle(-2, -1, 16, 10));
+             view->setX(3);
+             view->setY(2);
+             outer->addChild(view);
+             outer->setBlendMode(BlendMode::ALPHA);
+             return outer;
+         }},
+        {"tinted glyph tiles in a map the size of the target", none, [] {
+             auto sheet = std::make_shared<BitmapData>(4, 3, true, 0);
+             for (int i = 0; i < 12; ++i) sheet->setPixel32(i % 4, i / 4, (i * 23u & 0xFF) << 24 | 0xFFFFFF);
+             auto ts = std::make_shared<Tileset>(sheet);
+             ts->addRect({0, 0, 2, 3});
+             ts->addRect({2, 0, 2, 3});
+             auto map = std::make_shared<Tilemap>(REACH_W, REACH_H, ts, false);
+             map->addTile(Tile(0, 5, 6));
+             map->addTile(Tile(1, 7.5, 6, 2, 2, 0.7));
+             map->setColorTransform(ColorTransform(0.9, 0.3, 0.1, 1));
+             return map;
+         }},
+        {"a colour transform adding alpha to a container of strokes", none, [] {
+             auto outer = std::make_shared<Sprite>();
+             auto s = std::make_shared<Shape>();
+             s->getGraphics()->lineStyle(4, 0x0000FF);
+             s->getGraphics()->drawRoundRect(4, 4, 12, 6, 5);
+             outer->addChild(s);
+             outer->setColorTransform(ColorTransform(1, 1, 1, 1, 0, 0, 0, 40));
+             return outer;
+         }},
+        {"an added container over its scroll rectangle", none, [] {
+             auto view = std::make_shared<Sprite>();
+             auto big = std::make_shared<Shape>();
+             big->getGraphics()->beginFill(0x808080);
+             big->getGraphics()->drawEllipse(-10, -10, 40, 30);
+             view->addChild(big);
+             view->setScrollRect(Rectangle(2, 2, 10.5, 8));
+             view->setX(6);
+             view->setY(3.5);
+             view->setBlendMode(BlendMode::ADD);
+             return view;
+         }},
+        {"a tile map with tiles past its size, scaled", none, [] {
+             auto ts = std::make_shared<Tileset>(solid(4, 4, 0xFF20E0A0));
+             ts->addRect({0, 0, 4, 4});
+             auto map = std::make_shared<Tilemap>(10, 6, ts, true);
+             for (int i = 0; i < 5; ++i) map->addTile(Tile(0, i * 3.0 - 2, i * 2.0 - 1));
+             map->setScaleX(1.5);
+             map->setX(7.3);
+             map->setY(5);
+             return map;
+         }},
+        {"strokes, a subtracted and an inverting bitmap under a turned draw", turned, [] {
+             auto outer = std::make_shared<Sprite>();
+             auto s = std::make_shared<Shape>();
+             s->getGraphics()->lineStyle(5, 0xFFFF00, 0.6);
+             s->getGraphics()->drawCircle(4, 6, 5);
+             auto b = std::make_shared<Bitmap>(solid(5, 5, 0xFF404040));
+             b->setX(9);
+             b->setBlendMode(BlendMode::SUBTRACT);
+             auto e = std::make_shared<Bitmap>(solid(3, 3, 0x80000000));
+             e->setX(2);
+             e->setY(9);
+             e->setBlendMode(BlendMode::INVERT);
+             outer->addChild(s);
+             outer->addChild(b);
+             outer->addChild(e);
+             return outer;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = std::make_shared<Sprite>();
+        holder->addChild(c.make());
+        holder->setTransformMatrix(c.m);
+        const std::vector<uint32_t> expect = stagePixels(holder);
+        BitmapData target(REACH_W, REACH_H, true, REACH_BACK);
+        target.draw(*holder, &c.m);
+        EXPECT_EQ(bitmapPixels(target), expect);
+        EXPECT_NE(expect, std::vector<uint32_t>(expect.size(), REACH_BACK)) << "the case draws nothing";
+    }
+}
+
+TEST(RendererTest, ADrawnBitmapDataReachesAsFarAsTheSameBitmapOnTheStage) {
+    auto art = std::make_shared<BitmapData>(5, 3, true, 0xFFE04010);
+    art->setPixel32(0, 0, 0x40FFFFFF);
+    Matrix spun;
+    spun.scale(1.6, 2.2);
+    spun.rotate(-0.6);
+    spun.translate(7.7, 9.1);
+    const Matrix cases[] = {Matrix(1, 0, 0, 1, 18.5, 13.5), Matrix(-1, 0, 0, 1, 3, 2), spun};
+    for (const Matrix& m : cases) {
+        for (bool smooth : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "tx " << m.tx << " smooth " << smooth);
+            auto holder = std::make_shared<Sprite>();
+            holder->addChild(std::make_shared<Bitmap>(art, Bitmap::PixelSnapping::NEVER, smooth));
+            holder->setTransformMatrix(m);
+            const std::vector<uint32_t> expect = stagePixels(holder);
+            BitmapData target(REACH_W, REACH_H, true, REACH_BACK);
+            target.draw(*art, &m, nullptr, std::nullopt, nullptr, smooth);
+            EXPECT_EQ(bitmapPixels(target), expect);
+        }
+    }
+}
+
+TEST(RendererTest, AClippedDrawChangesOnlyWhatLiesInsideItsClip) {
+    auto s = std::make_shared<Shape>();
+    s->getGraphics()->moveTo(3, 3);
+    s->getGraphics()->lineStyle(7, 0xFF0000);
+    s->getGraphics()->lineTo(20, 12);
+    auto holder = std::make_shared<Sprite>();
+    holder->addChild(s);
+    BitmapData whole(REACH_W, REACH_H, true, REACH_BACK);
+    whole.draw(*holder);
+    const Rectangle clip(1, 2, 9, 7);
+    BitmapData clipped(REACH_W, REACH_H, true, REACH_BACK);
+    clipped.draw(*holder, nullptr, nullptr, std::nullopt, &clip);
+    for (int y = 0; y < REACH_H; ++y) {
+        for (int x = 0; x < REACH_W; ++x) {
+            const bool inside = x >= 1 && x < 10 && y >= 2 && y < 9;
+            EXPECT_EQ(clipped.getPixel32(x, y), inside ? whole.getPixel32(x, y) : REACH_BACK) << x << "," << y;
+        }
+    }
+}
+
+TEST(RendererTest, DrawsInARowSeeWhatTheFirstWroteAndOpacityStaysTrue) {
+    // The second draw goes over the first's pixels: the same as when a write elsewhere makes the
+    // premultiplied copy again between them. Translucent pixels outside both stay exact.
+    auto dot = std::make_shared<BitmapData>(2, 2, true, 0x30FF2080);
+    std::vector<uint32_t> runs[2];
+    for (int fresh = 0; fresh < 2; ++fresh) {
+        BitmapData t(6, 4, true, 0x02818283);
+        Matrix at(1, 0, 0, 1, 1, 1);
+        t.draw(*dot, &at);
+        if (fresh) t.setPixel32(5, 3, t.getPixel32(5, 3));
+        at.tx = 1.5;
+        t.draw(*dot, &at, nullptr, std::nullopt, nullptr, true);
+        runs[fresh] = bitmapPixels(t);
+        EXPECT_EQ(t.getPixel32(0, 0), 0x02818283u);
+        EXPECT_EQ(t.getPixel32(5, 3), 0x02818283u);
+        EXPECT_FALSE(t.isOpaque());
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+
+    struct Case {
+        const char* name;
+        uint32_t backdrop, hole, paint;
+        BlendMode mode;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"an opaque bitmap stays opaque under opaque paint", 0xFF000000, 0xFF000000, 0xFFFFFFFF, BlendMode::NORMAL, true},
+        {"an erase makes it translucent", 0xFF000000, 0xFF000000, 0x80FFFFFF, BlendMode::ERASE, false},
+        {"opaque paint over its one translucent pixel makes it opaque", 0xFF000000, 0x10000000, 0xFFFFFFFF, BlendMode::NORMAL, true},
+        {"opaque paint beside a translucent pixel leaves it translucent", 0x10000000, 0x10000000, 0xFFFFFFFF, BlendMode::NORMAL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapData t(6, 4, true, c.backdrop);
+        t.setPixel32(1, 1, c.hole);
+        t.isOpaque();
+        auto paint = std::make_shared<BitmapData>(2, 2, true, c.paint);
+        t.draw(*paint, nullptr, nullptr, c.mode);
+        EXPECT_EQ(t.isOpaque(), c.opaque);
+    }
+}
+
 TEST(StageTest, ScreenshotWritesTheBufferAsPng) {
     auto stage = std::make_shared<Stage>(3, 2, 0x336699);
     auto dot = std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000));

@@ -246,6 +246,22 @@ bool BitmapData::isOpaque() const {
     return opaque;
 }
 
+void BitmapData::writeBackDrawn(bool opaqueWrites) {
+    const bool copyCurrent = surface && surfaceVersion == version;
+    // Opacity stays known when a pixel written is translucent, or when only opaque ones went
+    // over a bitmap known opaque; opaque writes over translucent pixels may or may not cover them all.
+    const bool opaqueKnown = !opaqueWrites || (opaqueVersion == version && opaque);
+    ++version;
+    if (opaqueKnown) {
+        opaque = opaqueWrites;
+        opaqueVersion = version;
+    }
+    if (copyCurrent) {
+        surfaceVersion = version;
+        surface->opaque = isOpaque();
+    }
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     return pixels[static_cast<std::size_t>(y) * width + x];

@@ -141,6 +141,10 @@ private:
     struct Span { int x0, y0, x1, y1; bool empty() const { return x1 <= x0 || y1 <= y0; } };
     Span clip(const geom::Rectangle& r) const;
     uint32_t fix(uint32_t argb) const { return transparent ? argb : (argb | 0xFF000000u); }
+    // Renderer use, after a draw wrote pixels both here and, premultiplied, into the copy: the
+    // version moves while the copy stays current, so the next draw need not make it again.
+    // `opaqueWrites`: every pixel written has alpha 255.
+    void writeBackDrawn(bool opaqueWrites);
     friend class Renderer;
 
     int width, height;

@@ -3,6 +3,7 @@
 //   helpers      the stage-cover test, masks and solid fills, cached contexts and groups
 //   clips        the clip stack, kept both in Cairo and as whole-pixel boxes for the fast roads
 //   entry points renderStage (the stage buffer, the overlay split), drawInto (BitmapData::draw)
+//                and the box of target pixels a draw can reach
 //   tree walk    renderObject: transform, opacity, colour, blend mode; whether to draw in a group
 //   leaves       bitmaps (pixman first, Cairo otherwise) and tile maps
 //   base layer   the stage's first tile map, kept over the stage colour and copied while unchanged
@@ -88,6 +89,20 @@ bool opaqueCover(const DisplayObjectContainer& stage, int w, int h) {
         return m.tx < 0.5 && m.ty < 0.5 && m.tx + bd->getWidth() > w - 0.5 && m.ty + bd->getHeight() > h - 0.5;
     }
     return false;
+}
+
+// A device rectangle in whole pixels, grown by one for antialiased and smoothed edges and
+// snapped positions; one too large or not a number reaches all of `whole`.
+Renderer::IRect reachBox(const geom::Rectangle& r, const Renderer::IRect& whole) {
+    if (!(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.right()) && std::isfinite(r.bottom()))) return whole;
+    auto c = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    return {c(std::floor(r.x)) - 1, c(std::floor(r.y)) - 1, c(std::ceil(r.right())) + 1, c(std::ceil(r.bottom())) + 1};
+}
+
+Renderer::IRect unite(const Renderer::IRect& a, const Renderer::IRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
@@ -262,14 +277,98 @@ void Renderer::renderStage(const Stage& stage, Surface& target, Surface* overlay
     base.candidate = nullptr;
 }
 
+Renderer::IRect Renderer::reachOf(const DisplayObject& o, const geom::Matrix& parentM, bool isRoot, BlendMode mode,
+                                  bool addsAlpha, const IRect& whole, int level) const {
+    // The same objects renderObject leaves out; a custom object may draw anything.
+    if (level >= DisplayObjectContainer::MAX_DEPTH || (!isRoot && !o.getVisible())) return {};
+    if (o.getKind() == DisplayObject::Kind::CUSTOM) return whole;
+    geom::Matrix m = parentM;
+    bool filtered = false;
+    if (!isRoot) {
+        m = o.getTransformMatrix();
+        m.concat(parentM);
+        mode = o.getBlendMode();
+        addsAlpha = addsAlpha || o.getColorTransform().alphaOffset > 0;
+        filtered = !o.getFilters().empty();
+    }
+    geom::Matrix content = m;
+    IRect limit = whole;
+    const bool scrolled = !isRoot && o.getScrollRect();
+    if (scrolled) {
+        const geom::Rectangle& sr = *o.getScrollRect();
+        limit = reachBox(transformBounds(m, {0, 0, sr.width, sr.height}), whole);
+        content = geom::Matrix(1, 0, 0, 1, -sr.x, -sr.y);
+        content.concat(m);
+    }
+    IRect r{};
+    const DisplayObject::Kind kind = o.getKind();
+    if (kind == DisplayObject::Kind::BITMAP) {
+        const BitmapData* bd = static_cast<const Bitmap&>(o).getBitmapData().get();
+        if (bd && bd->getWidth() > 0 && bd->getHeight() > 0) r = reachBox(transformBounds(content, bd->getRect()), whole);
+    } else if (kind == DisplayObject::Kind::TILEMAP) {
+        // The tiles, as drawTiles places them, clipped to the map's size: a map as large as the
+        // bitmap holding one glyph reaches the glyph.
+        const auto& map = static_cast<const Tilemap&>(o);
+        const Tileset* ts = map.getTileset().get();
+        if (ts && ts->getBitmapData()) {
+            for (const Tile& tile : map.getTiles()) {
+                const Tileset::PixelRect* p = ts->getPixelRect(tile.id);
+                if (!tile.visible || tile.alpha <= 0 || !p) continue;
+                geom::Matrix tm(tile.scaleX, 0, 0, tile.scaleY, tile.x, tile.y);
+                tm.concat(content);
+                r = unite(r, reachBox(transformBounds(tm, {0, 0, double(p->x1 - p->x0), double(p->y1 - p->y0)}), whole));
+            }
+        }
+        r = r.intersect(reachBox(transformBounds(content, o.getContentBounds()), whole));
+    }
+    // A command list's bounds hold its strokes: each point is taken with the line width it is drawn with.
+    if (const Graphics* g = o.getOwnGraphics(); g && !g->isEmpty()) {
+        r = unite(r, reachBox(transformBounds(content, g->getBounds()), whole));
+    }
+    if (kind == DisplayObject::Kind::CONTAINER) {
+        const auto& children = static_cast<const DisplayObjectContainer&>(o).getChildren();
+        for (const auto& c : children) {
+            r = unite(r, reachOf(*c, content, false, BlendMode::NORMAL, addsAlpha, whole, level + 1));
+            // Reaching everything already, the rest of the tree can add nothing.
+            if (r.x0 <= whole.x0 && r.y0 <= whole.y0 && r.x1 >= whole.x1 && r.y1 >= whole.y1) break;
+        }
+    }
+    // A group's empty pixels change the target only when a filter or an alpha offset colours
+    // them, or when the alpha mode keeps the target only where the group covers it: then the
+    // group's whole box is reached. Elsewhere an empty pixel composites to what was there.
+    if (mode == BlendMode::ALPHA || (kind != DisplayObject::Kind::BITMAP && (filtered || addsAlpha))) {
+        r = unite(r, reachBox(o.getBoundsThrough(m), whole));
+    }
+    return scrolled ? r.intersect(limit) : r;
+}
+
 void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap,
                         const geom::Matrix& matrix, const geom::ColorTransform* ct, BlendMode mode,
                         const geom::Rectangle* clipRect, bool smoothing) {
     Surface& t = *const_cast<Surface*>(target.getSurface());
     if (t.empty()) return;
+    IRect limit{};
+    if (clipRect) limit = roundOut(*clipRect);
+    // Only the pixels the call can reach are kept, compared and written back, so a glyph drawn
+    // into a large bitmap costs the glyph's area, not the bitmap's.
+    const IRect whole{0, 0, t.width, t.height};
+    const IRect open = clipRect ? whole.intersect(limit) : whole;
+    const bool colored = ct && !colorPart(*ct).isIdentity();
+    IRect box{};
+    if (object) {
+        box = reachOf(*object, matrix, true, mode, ct && ct->alphaOffset > 0, open, 0);
+    } else if (bitmap && bitmap->getWidth() > 0 && bitmap->getHeight() > 0) {
+        box = reachBox(transformBounds(matrix, bitmap->getRect()), open);
+    }
+    box = box.intersect(open);
+    if (box.empty()) return;
     t.flush();
-    const std::size_t n = static_cast<std::size_t>(t.stride) * t.height;
-    beforeScratch.assign(t.data, t.data + n);
+    const int bw = box.x1 - box.x0;
+    beforeScratch.resize(static_cast<std::size_t>(bw) * (box.y1 - box.y0));
+    for (int y = box.y0; y < box.y1; ++y) {
+        std::memcpy(beforeScratch.data() + static_cast<std::ptrdiff_t>(y - box.y0) * bw, t.row(y) + box.x0,
+                    static_cast<std::size_t>(bw) * 4);
+    }
 
     cairo_t* cr = cairo_create(t.cairo);
     current = {&t, cr};
@@ -278,9 +377,9 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     overlaySurface = nullptr;
     customsOut = nullptr;
     groupDepth = 0;
-    IRect limit{};
-    if (clipRect) limit = roundOut(*clipRect);
-    resetClips(t, clipRect ? &limit : nullptr);
+    // The box bounds the walk's own boxes too (groups, the pixman roads): what lies outside it
+    // is left as it was either way.
+    resetClips(t, &box);
     cairo_save(cr);
     if (clipRect) {
         cairo_rectangle(cr, clipRect->x, clipRect->y, clipRect->width, clipRect->height);
@@ -294,7 +393,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     s.smooth = smoothing;
     if (ct) {
         s.ct = colorPart(*ct);
-        s.colored = !s.ct.isIdentity();
+        s.colored = colored;
         s.alpha = ct->alphaMultiplier;
     }
     if (object) {
@@ -314,21 +413,29 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject* object, const B
     stageTarget = {};
 
     // Write back only the pixels the draw changed: a round trip through premultiplied form
-    // would alter untouched translucent pixels.
-    bool changed = false;
+    // would alter untouched translucent pixels. The copy takes what the buffer now holds, as a
+    // copy made afresh from it would.
+    bool changed = false, opaqueWrites = true;
     uint32_t* px = target.getPixelBuffer();
-    for (int y = 0; y < t.height; ++y) {
-        const uint32_t* now = t.row(y);
-        const uint32_t* was = beforeScratch.data() + static_cast<std::ptrdiff_t>(y) * t.stride;
-        for (int x = 0; x < t.width; ++x) {
+    for (int y = box.y0; y < box.y1; ++y) {
+        uint32_t* now = t.row(y) + box.x0;
+        const uint32_t* was = beforeScratch.data() + static_cast<std::ptrdiff_t>(y - box.y0) * bw;
+        uint32_t* out = px + static_cast<std::ptrdiff_t>(y) * t.width + box.x0;
+        for (int x = 0; x < bw; ++x) {
             if (now[x] != was[x]) {
-                const uint32_t v = unpremultiply(now[x]);
-                px[static_cast<std::size_t>(y) * t.width + x] = target.isTransparent() ? v : (v | 0xFF000000u);
+                uint32_t v = unpremultiply(now[x]);
+                if (!target.isTransparent()) v |= 0xFF000000u;
+                out[x] = v;
+                now[x] = premultiply(v);
+                opaqueWrites = opaqueWrites && v >= 0xFF000000u;
                 changed = true;
             }
         }
     }
-    if (changed) target.writeBack();
+    if (changed) {
+        t.markDirty();
+        target.writeBackDrawn(opaqueWrites);
+    }
 }
 
 // ---- tree walk ------------------------------------------------------------------------------

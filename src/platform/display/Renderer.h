@@ -43,7 +43,8 @@ public:
     // background). Every custom object met is appended to `customs`.
     void renderStage(const Stage& stage, Surface& target, Surface* overlay, std::vector<CustomDisplayObject*>& customs);
 
-    // BitmapData::draw: exactly one of object and bitmap is set.
+    // BitmapData::draw: exactly one of object and bitmap is set. Its work is bounded by the box
+    // the call can reach (reachOf), not by the target's size.
     void drawInto(BitmapData& target, const DisplayObject* object, const BitmapData* bitmap, const geom::Matrix& matrix,
                   const geom::ColorTransform* colorTransform, BlendMode mode, const geom::Rectangle* clipRect,
                   bool smoothing);
@@ -93,6 +94,10 @@ private:
     // colour and the map drawn and kept.
     void drawBase(const Tilemap& t, const State& s);
     void renderCustom(const CustomDisplayObject& o);
+    // The device pixels drawing o through m may change, as a box: what drawInto copies, compares
+    // and writes back. The whole of `whole` where that cannot be told.
+    IRect reachOf(const DisplayObject& o, const geom::Matrix& m, bool isRoot, BlendMode mode, bool colored,
+                  const IRect& whole, int level) const;
     // An object past the depth the walk goes to: traced unless it was the last one refused.
     void refuseDeep(const DisplayObject& o);
 
