@@ -5,35 +5,17 @@
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/Consts.h"
-#include "isometric/core/ByNameCall.h"
-#include "isometric/core/IsoFields.h"
 #include "isometric/resource/VSound.h"
 #include "isometric/sound/VJukebox.h"
+#include "isometric/sound/VSEdit.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
-#include "platform/core/ClassRegistry.h"
-#include "platform/core/DynamicConvert.h"
 
 using platform::core::Dynamic;
-using platform::core::DynamicArray;
 
 namespace {
 
 constexpr const char* JUKEBOX_BEHAVIOR = "Jukebox";
-
-// The sound editor's model is reached by name: its class lands with the editor, and until then
-// each call traces once and answers what the editor answers without an edited sound.
-bool editorCall(const char* member, DynamicArray args, Dynamic* result = nullptr) {
-    if (isometric_fields::callStaticByName("VSEdit", member, std::move(args), result)) return true;
-    isometric_fields::notBuiltYet(std::string("VSEdit.") + member);
-    return false;
-}
-
-template <class R>
-R editorAnswer(const char* member, DynamicArray args, R neutral) {
-    Dynamic result;
-    return editorCall(member, std::move(args), &result) ? platform::core::fromDynamic<R>(result) : neutral;
-}
 
 }  // namespace
 
@@ -81,34 +63,28 @@ bool OrvintEngine::setCurrentSound(const std::string& name) {
     const auto sound = ResourceHandler::getSound(name);
     if (!sound) return false;
     // The registered sound itself, not a copy: the editor's changes are heard by every later play.
-    const auto* editor = platform::core::ClassRegistry::find("VSEdit");
-    if (editor && editor->hasStatic("sound")) {
-        editor->setStatic("sound", Dynamic(sound));
-    } else {
-        isometric_fields::notBuiltYet("VSEdit.sound");
-    }
+    VSEdit::state().sound = sound;
     return true;
 }
 
-std::int32_t OrvintEngine::vsedit_numTracks() { return editorAnswer<std::int32_t>("numTracks", {}, -1); }
+std::int32_t OrvintEngine::vsedit_numTracks() { return VSEdit::numTracks(); }
 
 bool OrvintEngine::vsedit_setCoefficient(const std::string& letter, std::int32_t track, double value) {
-    return editorAnswer<bool>("setCoefficient", {Dynamic(letter), Dynamic(track), Dynamic(value)}, false);
+    return VSEdit::setCoefficient(letter, track, value);
 }
 
 double OrvintEngine::vsedit_getCoefficient(const std::string& letter, std::int32_t track) {
-    return editorAnswer<double>("getCoefficient", {Dynamic(letter), Dynamic(track)}, 0.0);
+    return VSEdit::getCoefficient(letter, track);
 }
 
 std::string OrvintEngine::vsedit_getFilename(std::int32_t track) {
-    return editorAnswer<std::string>("getFilename", {Dynamic(track)}, std::string("INVALID"));
+    // Absent (a negative index) reads as "", as it does by name.
+    return VSEdit::getFilename(track).value_or(std::string());
 }
 
-void OrvintEngine::vsedit_playVS(double distance) { editorCall("playVS", {Dynamic(distance)}); }
+void OrvintEngine::vsedit_playVS(double distance) { VSEdit::playVS(distance); }
 
-void OrvintEngine::vsedit_export(const std::string& fileName) {
-    editorCall("export", {Dynamic(fileName)});
-}
+void OrvintEngine::vsedit_export(const std::string& fileName) { VSEdit::exportLibrary(fileName); }
 
 // ---- HUD bars ----
 

@@ -3,7 +3,6 @@
 // sound events said to the scene's "Jukebox", and the sound editor's calls and their stand-ins.
 #include "FacadeCalls.h"
 #include "../../scenes/SoundFixture.h"
-#include "../../support/TraceRecorder.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -175,33 +174,16 @@ TEST_F(FacadeSound, TheEditorTakesOnlyARegisteredSound) {
     auto duo = registered("duo", 2);
     EXPECT_FALSE(OrvintEngine::setCurrentSound("nothing"));
     const auto* editor = platform::core::ClassRegistry::find("VSEdit");
-    if (editor && editor->hasStatic("sound")) {
-        EXPECT_TRUE(OrvintEngine::setCurrentSound("duo"));
-        EXPECT_EQ(editor->getStatic("sound").getObject(), duo) << "the registered sound itself";
-        EXPECT_FALSE(OrvintEngine::setCurrentSound("nothing"));
-        EXPECT_EQ(editor->getStatic("sound").getObject(), duo) << "a refused name keeps the edited sound";
-        EXPECT_EQ(OrvintEngine::vsedit_numTracks(), 2);
-        EXPECT_TRUE(OrvintEngine::vsedit_setCoefficient("b", 1, -0.5));
-        EXPECT_DOUBLE_EQ(duo->b[1], -0.5) << "changed in the registry";
-        EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("b", 1), -0.5);
-        EXPECT_EQ(OrvintEngine::vsedit_getFilename(0), "t0");
-    } else {
-        // The editor's model has not landed: each call is a stand-in that traces once.
-        testsupport::TraceRecorder trace;
-        EXPECT_TRUE(OrvintEngine::setCurrentSound("duo"));
-        EXPECT_EQ(OrvintEngine::vsedit_numTracks(), -1);
-        EXPECT_EQ(OrvintEngine::vsedit_numTracks(), -1);
-        EXPECT_FALSE(OrvintEngine::vsedit_setCoefficient("a", 0, 1));
-        EXPECT_EQ(OrvintEngine::vsedit_getCoefficient("a", 0), 0);
-        EXPECT_EQ(OrvintEngine::vsedit_getFilename(0), "INVALID");
-        OrvintEngine::vsedit_playVS(0.5);
-        OrvintEngine::vsedit_export("x.xml");
-        EXPECT_TRUE(heldChannels().empty());
-        for (const char* m : {"sound", "numTracks", "setCoefficient", "getCoefficient", "getFilename", "playVS",
-                              "export"}) {
-            EXPECT_LE(trace.count(std::string("not built yet: VSEdit.") + m), 1) << m;
-        }
-    }
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(OrvintEngine::setCurrentSound("duo"));
+    EXPECT_EQ(editor->getStatic("sound").getObject(), duo) << "the registered sound itself";
+    EXPECT_FALSE(OrvintEngine::setCurrentSound("nothing"));
+    EXPECT_EQ(editor->getStatic("sound").getObject(), duo) << "a refused name keeps the edited sound";
+    EXPECT_EQ(OrvintEngine::vsedit_numTracks(), 2);
+    EXPECT_TRUE(OrvintEngine::vsedit_setCoefficient("b", 1, -0.5));
+    EXPECT_DOUBLE_EQ(duo->b[1], -0.5) << "changed in the registry";
+    EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("b", 1), -0.5);
+    EXPECT_EQ(OrvintEngine::vsedit_getFilename(0), "t0");
 }
 
 }  // namespace
