@@ -51,6 +51,39 @@ TEST(DynamicConversion, AsNumber) {
     }
 }
 
+// The game scripts' reading: decimal only, so hex and words are not numbers.
+TEST(DynamicConversion, ScriptNumber) {
+    const NumberCase cases[] = {
+        {"null", Dynamic(), 0},
+        {"true", Dynamic(true), 1},
+        {"int -4", Dynamic(-4), -4},
+        {"float 0.25", Dynamic(0.25), 0.25},
+        {"20x", Dynamic("20x"), 20},
+        {"hex stops at x", Dynamic("0x10"), 0},
+        {"inf is a word", Dynamic("inf"), NaN},
+        {"nan is a word", Dynamic("nan"), NaN},
+        {"-infinity", Dynamic("-infinity"), NaN},
+        {"blanks, sign, fraction", Dynamic(" \t-12.5kg"), -12.5},
+        {"point first", Dynamic(".5"), 0.5},
+        {"trailing point", Dynamic("7."), 7},
+        {"exponent", Dynamic("3e2"), 300},
+        {"exponent without digits stays out", Dynamic("3e+"), 3},
+        {"point alone", Dynamic("."), NaN},
+        {"x", Dynamic("x"), NaN},
+        {"empty", Dynamic(""), NaN},
+        {"huge saturates to infinity", Dynamic("1e999"), std::numeric_limits<double>::infinity()},
+        {"list read by its text", Dynamic::array({1}), NaN},
+    };
+    for (const auto& c : cases) {
+        double got = platform::core::scriptNumber(c.value);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(got)) << c.label << " gave " << got;
+        } else {
+            EXPECT_EQ(got, c.expected) << c.label;
+        }
+    }
+}
+
 TEST(DynamicConversion, AsNumberIgnoresTheProcessLocale) {
     // A locale with a decimal comma must not change how "4.5" reads or how 4.5 prints.
     const char* old = std::setlocale(LC_NUMERIC, nullptr);

@@ -152,6 +152,43 @@ double parseNumberPrefix(std::string_view text) {
     return parseTerminated(std::string(text).c_str());  // strtod needs the terminating zero
 }
 
+double parseDecimalPrefix(std::string_view text) {
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    const std::size_t start = i;
+    if (at(i) == '+' || at(i) == '-') ++i;
+    std::size_t digits = 0;
+    while (digit(at(i))) ++i, ++digits;
+    if (at(i) == '.') {
+        ++i;
+        while (digit(at(i))) ++i, ++digits;
+    }
+    if (digits == 0) return std::numeric_limits<double>::quiet_NaN();
+    if (at(i) == 'e' || at(i) == 'E') {
+        std::size_t k = i + 1;
+        if (at(k) == '+' || at(k) == '-') ++k;
+        if (digit(at(k))) {
+            while (digit(at(k))) ++k;
+            i = k;
+        }
+    }
+    // Only the decimal form reaches strtod, so it cannot read hex or words past it.
+    return parseTerminated(std::string(text.substr(start, i - start)).c_str());
+}
+
+double scriptNumber(const Dynamic& value) {
+    switch (value.kind()) {
+    case Dynamic::Kind::Null: return 0;
+    case Dynamic::Kind::Bool: return value.getBool() ? 1 : 0;
+    case Dynamic::Kind::Int: return value.getInt();
+    case Dynamic::Kind::Float: return value.getFloat();
+    case Dynamic::Kind::String: return parseDecimalPrefix(value.getString());
+    default: return parseDecimalPrefix(value.toString());
+    }
+}
+
 std::string numberToString(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";

@@ -228,6 +228,13 @@ private:
 // strtod in the C locale: the number at the start of the text (after white space), NaN when there
 // is none.
 double parseNumberPrefix(std::string_view text);
+// The game scripts' reading of a text as a number: the leading decimal number only (white space,
+// sign, digits, a fraction, an exponent), NaN when there is none. Unlike strtod it reads no hex
+// and no words: "20x" is 20, "0x10" is 0, "inf" and "nan" are NaN. Overflow gives +-infinity.
+double parseDecimalPrefix(std::string_view text);
+// The game scripts' number value of any value: null 0, a number itself, a bool 1 or 0, a text its
+// leading decimal number (NaN when it has none), anything else its text form read the same way.
+double scriptNumber(const Dynamic& value);
 // The text form of a number, the one number-to-text of the system: "%.15g" in the C locale (so
 // integral values below 1e15 print without a point: "3", "-0", "123456789012345"; then "1e+15"),
 // with "NaN", "Infinity" and "-Infinity". The process locale never changes it.
