@@ -138,6 +138,24 @@ TEST_F(Scenes, SwitchSceneReachesTheEngineAndIsDroppedDuringATransition) {
     EXPECT_EQ(trace.count("Switching to scene 6"), 0);
 }
 
+TEST_F(Scenes, SwitchSceneIfPresentStaysWhenTheGameLacksTheScene) {
+    GameModel& model = GameModel::makeEmpty();
+    model.scenes[15] = std::make_shared<Scene>(15, "Title");
+    {
+        testsupport::TraceRecorder trace;
+        EXPECT_EQ(call("switchSceneIfPresent", {Dynamic(16)}), Dynamic(false));
+        EXPECT_EQ(trace.count("Scene 16 is not in the game data."), 1);
+        EXPECT_EQ(trace.count("Switching to scene 16"), 0);
+        EXPECT_EQ(e.leave, nullptr) << "nothing started: the current scene stays";
+    }
+    testsupport::TraceRecorder trace;
+    EXPECT_TRUE(Script::switchSceneIfPresent(15));
+    EXPECT_EQ(e.sceneToEnter, 15);
+
+    GameModel::resetStatics();
+    EXPECT_FALSE(Script::switchSceneIfPresent(15)) << "without game data no scene is present";
+}
+
 TEST_F(Scenes, SwitchSceneHandsOverTheGivenTransitions) {
     const auto leave = Script::createFadeOut(0.5);
     const auto enter = Script::createFadeIn(0.5);
@@ -296,6 +314,7 @@ const std::vector<std::string> NAMES = {
     "getTileWidth",
     "getTileHeight",
     "switchScene",
+    "switchSceneIfPresent",
     "reloadCurrentScene",
     "createFadeOut",
     "createFadeIn",

@@ -221,6 +221,11 @@ public:
     // Either transition may be null; a request during a running transition is dropped.
     static void switchScene(std::int32_t sceneID, const TransitionPtr& leave = nullptr,
                             const TransitionPtr& enter = nullptr);
+    // The game's own switches: a scene the game data lacks is not entered (which would stop the
+    // frame loop); the switch traces "Scene <id> is not in the game data." and the current scene
+    // stays. False then.
+    static bool switchSceneIfPresent(std::int32_t sceneID, const TransitionPtr& leave = nullptr,
+                                     const TransitionPtr& enter = nullptr);
     static void reloadCurrentScene(const TransitionPtr& leave = nullptr, const TransitionPtr& enter = nullptr);
     // Transition factories: durations in seconds; a colour is ARGB, opaque black when null. A
     // kind whose class is not registered gives null (traced), and a switch then plays none.

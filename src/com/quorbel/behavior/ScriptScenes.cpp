@@ -128,6 +128,16 @@ void Script::switchScene(std::int32_t sceneID, const TransitionPtr& leave, const
     if (Engine* e = engine()) e->switchScene(sceneID, leave, enter);
 }
 
+bool Script::switchSceneIfPresent(std::int32_t sceneID, const TransitionPtr& leave, const TransitionPtr& enter) {
+    const auto& model = models::GameModel::state().instance;
+    if (!model || !model->scenes.count(sceneID)) {
+        TRACE_CLASS(SCRIPT_SCENES_CLASS, "Scene " + std::to_string(sceneID) + " is not in the game data.");
+        return false;
+    }
+    switchScene(sceneID, leave, enter);
+    return true;
+}
+
 void Script::reloadCurrentScene(const TransitionPtr& leave, const TransitionPtr& enter) {
     Engine* e = engine();
     if (!e) return;
@@ -212,6 +222,7 @@ void scenes(ScriptBuilder& c) {
         .staticMethod("getTileWidth", &Script::getTileWidth)
         .staticMethod("getTileHeight", &Script::getTileHeight)
         .staticMethod("switchScene", &Script::switchScene)
+        .staticMethod("switchSceneIfPresent", &Script::switchSceneIfPresent)
         .staticMethod("reloadCurrentScene", &Script::reloadCurrentScene)
         .staticMethod("createFadeOut", &Script::createFadeOut)
         .staticMethod("createFadeIn", &Script::createFadeIn)
