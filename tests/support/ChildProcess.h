@@ -73,8 +73,9 @@ bool readUntil(Child& c, std::string& output, std::chrono::steady_clock::time_po
 }
 
 // Reads all output and waits; kills the child after `seconds`. Returns the exit status, or -1
-// when it was killed or died of a signal.
-inline int finish(Child& c, std::string& output, int seconds = 120) {
+// when it was killed or died of a signal. The limit only stops a hung child: the longest headless
+// probes take over two minutes in the sanitizer build on a loaded machine.
+inline int finish(Child& c, std::string& output, int seconds = 400) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     readUntil(c, output, deadline, [](const std::string&) { return false; });
     if (std::chrono::steady_clock::now() >= deadline) kill(c.pid, SIGKILL);
