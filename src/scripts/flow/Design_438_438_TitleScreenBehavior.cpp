@@ -1,0 +1,136 @@
+#include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/utils/Utils.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/character/Player.h"
+#include "platform/core/ClassBuilder.h"
+#include "scripts/flow/FlowListeners.h"
+#include "platform/core/DynamicConvert.h"
+#include "platform/core/Trace.h"
+#include "platform/storage/SharedObject.h"
+
+#include <cmath>
+
+namespace scripts {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+using flow::bound;
+using flow::drawingContext;
+using flow::pressedArg;
+using TitleScreen = Design_438_438_TitleScreenBehavior;
+
+namespace {
+
+void setAttribute(const char* name, const Dynamic& value) { Script::setGameAttribute(name, value); }
+
+const char* const LAB_TOOLS[] = {"Tool Graph", "Tool LOD", "Tool Export", "Tool Generate", "Tool Reload"};
+
+}  // namespace
+
+TitleScreen::Design_438_438_TitleScreenBehavior(std::int32_t unused, com::quorbel::Engine* engine)
+    : SceneScript(unused, engine) {}
+
+void TitleScreen::forwardMessage(const std::string&) {}
+
+void TitleScreen::enterGame() {
+    setAttribute("Load Bit", Dynamic(true));
+    Script::sayToScene("Jukebox", "_customBlock_jb2_fademusic", Dynamic::array({Dynamic(1.5)}));
+    Script::switchSceneIfPresent(LOADING_SCENE, Script::createFadeOut(0.05, Dynamic(0)),
+                                 Script::createFadeIn(0.05, Dynamic(0)));
+}
+
+void TitleScreen::refuse() { Script::startShakingScreen(0.005, 0.5); }
+
+void TitleScreen::_customEvent_NewGame() {
+    if (flow::isSet(Script::getGameAttribute("Lab Mode"))) {
+        Player::zapInventory();
+        for (const char* tool : LAB_TOOLS) Player::addInventoryByName(tool);
+    }
+    const Dynamic existed = Script::getGameAttribute("Game Exists");
+    setAttribute("Current Lamp", Dynamic(""));
+    setAttribute("Saved Inventory List", Player::inventoryAsList());
+    setAttribute("Saved Cards", Dynamic::array());
+    setAttribute("Game Exists", Dynamic(true));
+    setAttribute("Start Game", Dynamic(false));
+    setAttribute("Entrance X", Dynamic(-1));
+    setAttribute("Entrance Y", Dynamic(-1));
+    setAttribute("Entrance Z", Dynamic(-1));
+    setAttribute("Player State", Dynamic("idle"));
+    setAttribute("Player Direction", Dynamic("1"));
+    const Dynamic game = Script::getGameAttribute("Game");
+    setAttribute("Current Scene", Dynamic(OrvintEngine::getStartMap(game.isNull() ? std::string() : game.toString())));
+    setAttribute("Load Bit", Dynamic(false));
+    setAttribute("Current Track", Dynamic("restart"));
+    bool done = false;
+    Script::saveGame(SLOT, Dynamic::function([&done, existed](DynamicArray& args) {
+                         done = true;
+                         if (!args.empty() && args[0].asBoolean()) {
+                             enterGame();
+                         } else {
+                             // Nothing was saved: "ContinueGame" must not enter a game that is not
+                             // in the slot, neither by the attribute nor by the slot's copy in
+                             // memory, which keeps what the failed flush wrote.
+                             setAttribute("Game Exists", existed);
+                             com::quorbel::utils::Utils::saveToSharedObject(
+                                 *platform::storage::SharedObject::getLocal(SLOT), "Game Exists", existed);
+                             refuse();
+                         }
+                         return Dynamic();
+                     }));
+    if (!done) TRACE("NewGame: the save of \"" + std::string(SLOT) + "\" did not complete; the title stays.");
+}
+
+void TitleScreen::_customEvent_ContinueGame() {
+    // Refused before anything is touched: with no game in the slot nor in this run, the restore
+    // would only empty the inventory that the next "NewGame" saves.
+    if (!flow::isSet(Script::loadData(SLOT, "Game Exists")) && !flow::isSet(Script::getGameAttribute("Game Exists"))) {
+        refuse();
+        return;
+    }
+    setAttribute("Saved Inventory List", Dynamic::array());
+    Script::loadGame(SLOT);
+    const Dynamic inventory = Script::getGameAttribute("Saved Inventory List");
+    if (inventory.isArray()) {
+        Player::setInventoryFromList(inventory);
+    } else {
+        TRACE("ContinueGame: the saved \"Saved Inventory List\" is no list; the inventory is kept.");
+    }
+    setAttribute("Current Track", Dynamic("restart"));
+    if (flow::isSet(Script::getGameAttribute("Game Exists"))) {
+        enterGame();
+    } else {
+        refuse();
+    }
+}
+
+void TitleScreen::_customEvent_Instructions() {
+    Script::switchSceneIfPresent(MANUAL_SCENE, nullptr, Script::createCrossfadeTransition(0.1));
+}
+
+void TitleScreen::_customEvent_About() {
+    Script::switchSceneIfPresent(ABOUT_SCENE, nullptr, Script::createCrossfadeTransition(0.01));
+}
+
+void TitleScreen::_customEvent_Quit() {
+    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.05, Dynamic(0)),
+                                 Script::createFadeIn(0.05, Dynamic(0)));
+}
+
+void TitleScreen::_customEvent_Options() {}
+
+}  // namespace scripts
+
+ORVINT_REGISTER_CLASS(scripts::Design_438_438_TitleScreenBehavior, "scripts.Design_438_438_TitleScreenBehavior",
+                      com::quorbel::behavior::SceneScript) {
+    using B = scripts::Design_438_438_TitleScreenBehavior;
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<B>(0, nullptr); });
+    c.method("_customEvent_NewGame", &B::_customEvent_NewGame)
+        .method("_customEvent_ContinueGame", &B::_customEvent_ContinueGame)
+        .method("_customEvent_Instructions", &B::_customEvent_Instructions)
+        .method("_customEvent_About", &B::_customEvent_About)
+        .method("_customEvent_Quit", &B::_customEvent_Quit)
+        .method("_customEvent_Options", &B::_customEvent_Options);
+}
