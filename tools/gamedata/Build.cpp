@@ -8,6 +8,7 @@
 #include "PixelFont.h"
 #include "Recipe.h"
 #include "RecordWriter.h"
+#include "FlowChecks.h"
 #include "Resolver.h"
 #include "ScnFile.h"
 #include "SoundFile.h"
@@ -334,6 +335,7 @@ void checkImageSizes(const Content& c) {
 Content loadContent(const std::string& contentDir) {
     Content c = readSources(contentDir);
     resolve(c);
+    checkFlow(c);
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
     // Last: interface libraries name fonts and may not take a name the others write.
