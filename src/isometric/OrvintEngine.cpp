@@ -181,6 +181,7 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "moveSectorDown", &E::moveSectorDown);
     add(c, "configureSectorData", &E::configureSectorData);
     add(c, "importConfigureSectorData", &E::importConfigureSectorData);
+    add(c, "autoSizeSector", &E::autoSizeSector);
     add(c, "setSectorAmbient", &E::setSectorAmbient);
     add(c, "getSectorAmbientBase", &E::getSectorAmbientBase);
     add(c, "getSectorAmbientMult", &E::getSectorAmbientMult);

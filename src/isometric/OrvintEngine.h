@@ -215,6 +215,8 @@ public:
     static bool moveSectorDown();
     static EditorRow configureSectorData();
     static bool importConfigureSectorData(const EditorRow& row);
+    // The selected sector's box and camera from its cells; false without a selection or cells.
+    static bool autoSizeSector();
     static void setSectorAmbient(std::int32_t index, double base, double mult);
     static double getSectorAmbientBase(std::int32_t index);
     static double getSectorAmbientMult(std::int32_t index);
@@ -255,9 +257,9 @@ public:
     static bool setShortDesc(const std::string& text);
     static bool setDescription(const std::string& text);
     // Under "./assets/data/"; a name that is not a plain file name is FD09 and writes nothing.
-    static void saveMapAs(const std::string& fileName);
+    static bool saveMapAs(const std::string& fileName);
     // saveMapAs with the edited map's name + ".xml"; nothing without an edited map.
-    static void saveMap();
+    static bool saveMap();
 
 
     // ---- navigation graphs (OrvintEngineGraphs.cpp) ----

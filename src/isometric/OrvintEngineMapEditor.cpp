@@ -156,6 +156,7 @@ bool OrvintEngine::mapDeleteTileSector() {
 bool OrvintEngine::moveSectorUp() { return MapEditor::moveSectorUp(); }
 bool OrvintEngine::moveSectorDown() { return MapEditor::moveSectorDown(); }
 OrvintEngine::EditorRow OrvintEngine::configureSectorData() { return MapEditor::configureSectorData(); }
+bool OrvintEngine::autoSizeSector() { return MapEditor::autoSizeSector(); }
 
 bool OrvintEngine::importConfigureSectorData(const EditorRow& row) {
     return MapEditor::importConfigureSectorData(row);
@@ -252,16 +253,16 @@ bool OrvintEngine::setMapInit() { return MapEditor::setMapInit(); }
 bool OrvintEngine::setShortDesc(const std::string& text) { return MapEditor::setShortDesc(text); }
 bool OrvintEngine::setDescription(const std::string& text) { return MapEditor::setDescription(text); }
 
-void OrvintEngine::saveMapAs(const std::string& fileName) {
+bool OrvintEngine::saveMapAs(const std::string& fileName) {
     // A name typed at the console chose the path ("../x", "a/b"): only a file of the data folder.
     if (!platform::io::Files::isPlainFileName(fileName)) {
         OrvintIsometric::orvintError("FD09", "saveMapAs: bad file name \"" + fileName + "\".");
-        return;
+        return false;
     }
-    MapEditor::saveMapAs(fileName);
+    return MapEditor::saveMapAs(fileName);
 }
 
-void OrvintEngine::saveMap() {
+bool OrvintEngine::saveMap() {
     const auto& map = editorState().currentMap;
-    if (map) saveMapAs(map->name + ".xml");
+    return map && saveMapAs(map->name + ".xml");
 }

@@ -532,6 +532,7 @@ bool MapReader::readFloorplan(const pugi::xml_node& e) {
         if (tile->asset) {
             map->addPlacement(tile->asset, row, column, lvl,
                               sectorFromMap ? std::vector<std::string>{num(map->sectorAt(row, column, lvl))} : sectors);
+            map->lastPlacement->fromTile = true;
         }
     }
     return true;
@@ -568,6 +569,7 @@ bool MapReader::readPt(const pugi::xml_node& e) {
                 return fail("RHBH", "there is no sector \"" + *sec + "\" defined among [" + map->listSectors() + "]");
             }
             map->addPlacement(tile->asset, r, c, l, splitAtCommas(*sec));
+            map->lastPlacement->fromTile = true;
             return true;
         }
         case Tile::TILE_TYPE_MOBILE: {

@@ -4,11 +4,14 @@
 
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "isometric/assets/ResourceHandler.h"
+#include "isometric/light/VLight.h"
+#include "isometric/map/MapExit.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Palette.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Dynamic.h"
 #include "platform/core/StaticState.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -92,6 +95,7 @@ const MapEditorImageField MAP_EDITOR_IMAGES[] = {
 
 ORVINT_REGISTER_STATICS(MapEditor, "MapEditor") {
     using M = MapEditor;
+    using platform::core::Dynamic;
     auto& s = M::state();
     // ---- constants ----
     static const std::int32_t maxDim = M::MAX_DIM, maxTSize = M::MAX_TSIZE, maxTDepth = M::MAX_TDEPTH,
@@ -178,6 +182,7 @@ ORVINT_REGISTER_STATICS(MapEditor, "MapEditor") {
     // ---- operations ----
     c.staticMethod("setCurrentMap", &M::setCurrentMap)
         .staticMethod("closeMap", &M::closeMap)
+        .staticMethod("initVariables", &M::initVariables)
         .staticMethod("appendAlert", &M::appendAlert)
         .staticMethod("lastAlert", &M::lastAlert)
         .staticMethod("setNewMap", &M::setNewMap)
@@ -196,5 +201,65 @@ ORVINT_REGISTER_STATICS(MapEditor, "MapEditor") {
         .staticMethod("getSectorSID", &M::getSectorSID)
         .staticMethod("getSectorDatas", &M::getSectorDatas)
         .staticMethod("mapExitDataString", &M::mapExitDataString)
-        .staticMethod("buildWalls", &M::buildWalls);
+        .staticMethod("buildWalls", &M::buildWalls)
+        .staticMethod("saveMapAs", &M::saveMapAs)
+        .staticMethod("setRenderingLayer", &M::setRenderingLayer)
+        .staticMethod("setSpriteLayer", &M::setSpriteLayer)
+        .staticMethod("setfxLayer", &M::setfxLayer)
+        .staticMethod("setCursorLayer", &M::setCursorLayer)
+        .staticMethod("setGridLayer", &M::setGridLayer)
+        .staticMethod("initDrawingLayer", &M::initDrawingLayer)
+        .staticMethod("load_images", &M::load_images)
+        .staticMethod("initSprites", &M::initSprites)
+        .staticMethod("xSceneAtRC", &M::xSceneAtRC)
+        .staticMethod("ySceneAtRC", &M::ySceneAtRC)
+        .staticMethod("gridImage", &M::gridImage)
+        .staticMethod("imageAtMapLayer", &M::imageAtMapLayer)
+        .staticMethod("moveCursorTo", &M::moveCursorTo)
+        .staticMethod("moveCursorBy", &M::moveCursorBy)
+        .staticMethod("setCameraToSector", &M::setCameraToSector)
+        .staticMethod("setSceneCamera", &M::setSceneCamera)
+        .staticMethod("beginHighlight", &M::beginHighlight)
+        .staticMethod("endHighlight", &M::endHighlight)
+        .staticMethod("clearHighlight", &M::clearHighlight)
+        .staticMethod("toggleGridDisplay", &M::toggleGridDisplay)
+        .staticMethod("cycleSectorGridTypes", &M::cycleSectorGridTypes)
+        .staticMethod("toggleSectorView", &M::toggleSectorView)
+        .staticMethod("toggleFollowSector", &M::toggleFollowSector)
+        .staticMethod("toggleShowDoors", &M::toggleShowDoors)
+        .staticMethod("displayUpdate", &M::displayUpdate, {Dynamic(true)})
+        .staticMethod("setOneTile", &M::setOneTile)
+        .staticMethod("paintTiles", &M::paintTiles)
+        .staticMethod("setTileRCL", &M::setTileRCL, {Dynamic(), Dynamic(), Dynamic(), Dynamic(true)})
+        .staticMethod("mapDeleteTile", &M::mapDeleteTile)
+        .staticMethod("mapDeleteRCL", &M::mapDeleteRCL)
+        .staticMethod("spriteDeleteRCL", &M::spriteDeleteRCL)
+        .staticMethod("makeInvisibleWalls", &M::makeInvisibleWalls)
+        .staticMethod("deleteInvisibleWalls", &M::deleteInvisibleWalls)
+        .staticMethod("makeAirTiles", &M::makeAirTiles)
+        .staticMethod("deleteAirTiles", &M::deleteAirTiles)
+        .staticMethod("moveSectorUp", &M::moveSectorUp)
+        .staticMethod("moveSectorDown", &M::moveSectorDown)
+        .staticMethod("addSector", &M::addSector)
+        .staticMethod("addTileSector", &M::addTileSector)
+        .staticMethod("deleteTileSector", &M::deleteTileSector)
+        .staticMethod("autoSizeSector", &M::autoSizeSector)
+        .staticMethod("configureSectorData", &M::configureSectorData)
+        .staticMethod("importConfigureSectorData", &M::importConfigureSectorData)
+        .staticMethod("setSectorAmbient", &M::setSectorAmbient)
+        .staticMethod("getSectorAmbientBase", &M::getSectorAmbientBase)
+        .staticMethod("getSectorAmbientMult", &M::getSectorAmbientMult)
+        .staticMethod("findDoorways", &M::findDoorways)
+        .staticMethod("buildSectorGraph", &M::buildSectorGraph)
+        .staticMethod("buildInSectorGraph", &M::buildInSectorGraph)
+        .staticMethod("getSectorLightData", &M::getSectorLightData)
+        .staticMethod("getSectorLightDatas", &M::getSectorLightDatas)
+        .staticMethod("addSectorLight", &M::addSectorLight)
+        .staticMethod("setSectorLightData", &M::setSectorLightData)
+        .staticMethod("deleteSectorLightData", &M::deleteSectorLightData)
+        .staticMethod("lightDataString", &M::lightDataString)
+        .staticMethod("getMapExitData", &M::getMapExitData)
+        .staticMethod("getMapExitDatas", &M::getMapExitDatas)
+        .staticMethod("addMapExit", &M::addMapExit)
+        .staticMethod("importConfigureExitData", &M::importConfigureExitData);
 }

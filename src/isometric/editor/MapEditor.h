@@ -5,14 +5,13 @@
 // map-editor family, which also reads its fields. Refusals are "ME" errors through the engine's
 // error log; texts for the person editing go to the alert list.
 //
-// Built: the state, opening and closing, the alerts, a new map and its properties, the sector
-// list, the exit line and the walls (MapEditor.cpp, MapEditorProperties.cpp). Every other
-// operation is a bridge that traces "not built yet" once and gives its neutral result
-// (MapEditorBridges.cpp).
+// The operations live in part files by family (README); those not built yet are bridges that
+// trace "not built yet" once and give their neutral result (MapEditorBridges.cpp).
 #pragma once
 
 #include "platform/core/Dynamic.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,10 +25,12 @@ namespace platform::display {
 class BitmapData;
 class DisplayObjectContainer;
 }  // namespace platform::display
+class MapExit;
 class MapNode;
 class Palette;
 class Sector;
 class Tile;
+class VLight;
 
 class MapEditor {
 public:
@@ -106,6 +107,10 @@ public:
     static bool setCurrentMap(const std::string& name);
     // No map edited and the camera at 0, 0, 0; nothing else changes. The flag is not read.
     static bool closeMap(bool flag);
+    // Starts the view of the edited map: toggles, alerts, camera and cursor, the 10 x 10 x 3
+    // window with its margins and origin, a view box for a map without one (cut to the map), and
+    // a scene large enough for the map. Nothing without a map (MapEditorView.cpp).
+    static void initVariables();
     static void appendAlert(const std::string& text);
     // The newest alert, "" for none.
     static std::string lastAlert();
@@ -145,63 +150,145 @@ public:
     // Traces "buildWalls function..." and builds the edited map's stored walls; nothing without one.
     static void buildWalls();
 
-    // ---- bridges: still to build, each traces once and gives its neutral result (MapEditorBridges.cpp) ----
+    // ---- the map file writer (MapEditorWriter.cpp) ----
+    // Writes the edited map as "assets/data/" + fileName under the game directory, atomically:
+    // false, the old file whole, when the name is not a plain file name (ME55), the file holds
+    // anything but this map (ME56), the reader would refuse the map (ME57) or writing fails (ME58).
+    static bool saveMapAs(const std::string& fileName);
+    // The map's file text, as saveMapAs writes it, unchecked.
+    static std::string mapFileText(const MapNode& map);
+
+    // ---- layers, editor images and image slots (MapEditorView.cpp) ----
+    // The layer's id and its actor container (null when the scene has no such layer).
     static void setRenderingLayer(std::int32_t id);
     static void setSpriteLayer(std::int32_t id);
     static void setfxLayer(std::int32_t id);
     static void setCursorLayer(std::int32_t id);
     static void setGridLayer(std::int32_t id);
+    // Starts the view: images, variables, slots, the cursor, the engine camera, the cursor at the
+    // camera, the sector at the cursor and a full redraw. ME25 without a map.
     static void initDrawingLayer();
+    // The nineteen editor images (the first missing one reported by its code, nothing changed)
+    // and the two built-in tiles.
+    static void load_images();
+    static void initSprites();
+    // The top-left corner of the image of a view cell (offsets from the camera), in scene pixels.
+    static double imageX(std::int64_t dr, std::int64_t dc);
+    static double imageY(std::int64_t dr, std::int64_t dc, std::int64_t dl);
+    static double xSceneAtRC(std::int32_t r, std::int32_t c, std::int32_t l);
+    static double ySceneAtRC(std::int32_t r, std::int32_t c, std::int32_t l);
+    // Replaces the slot image of a map cell, keeping its place among its siblings (ME32, ME33).
+    static void setImageLayer(std::int32_t r, std::int32_t c, std::int32_t l, Wrappers& array, Containers& list,
+                              const BitmapPtr& bitmap, const Row& tag);
+    // Slot i of pseudo-layer k shows the bitmap (the empty image for null); a slot that does not
+    // exist is left alone.
+    static void setSlot(Wrappers& array, Containers& list, std::size_t i, std::size_t k, const BitmapPtr& bitmap,
+                        std::int64_t dr, std::int64_t dc, std::int64_t dl);
+    static BitmapPtr gridImage(std::int32_t r, std::int32_t c, std::int32_t l);
+    // The map slot's image of a cell, null outside the view box.
+    static std::shared_ptr<com::quorbel::graphics::BitmapWrapper> imageAtMapLayer(std::int32_t r, std::int32_t c,
+                                                                                 std::int32_t l);
+
+    // ---- cursor, camera, highlight box, display switches, redraw (MapEditorCursor.cpp) ----
+    // False outside the map, without a map, or without a cursor image (ME30).
+    static bool moveCursorTo(std::int32_t row, std::int32_t column, std::int32_t level);
+    static bool moveCursorBy(std::int32_t rows, std::int32_t columns, std::int32_t levels);
+    // The sector of the cursor cell's id becomes the selection (null and -1 for none).
+    static void selectSectorAtCursor();
+    static bool setCameraToSector(const std::shared_ptr<Sector>& sector);
+    static bool setSceneCamera(std::int32_t row, std::int32_t column, std::int32_t level);
+    static bool beginHighlight();
+    static bool endHighlight();
+    static void clearHighlight();
     static void toggleGridDisplay();
     static void cycleSectorGridTypes();
     static void toggleSectorView();
     static void toggleFollowSector();
     static void toggleShowDoors();
-    static bool moveCursorTo(std::int32_t row, std::int32_t column, std::int32_t level);
-    static bool moveCursorBy(std::int32_t rows, std::int32_t columns, std::int32_t levels);
-    static bool beginHighlight();
-    static bool endHighlight();
-    static bool setPaletteByDescription(const std::string& description);
-    static bool setTileByName(const std::string& name);
-    static Row getTileDatas();
+    // Every slot of the view gets the image it must show; nothing with false or before the view.
+    static void displayUpdate(bool redraw = true);
+
+    // ---- painting and deletion (MapEditorPainting.cpp) ----
+    // The highlight box when there is one, else the cursor cell; a cell in no sector gets an
+    // alert. False outside the map or without a map.
     static bool setOneTile();
+    static bool paintTiles();
+    // The current tile into one cell, no sector test; nothing without a tile or outside the map.
+    static void setTileRCL(std::int32_t r, std::int32_t c, std::int32_t l, bool redraw = true);
+    // Sprite tiles of the box first, else its cells; else the cursor's sprite tile, else its cell.
     static bool mapDeleteTile();
-    static std::string canConfigureTile();
-    static std::string canConfigureSprite();
+    static bool mapDeleteRCL(std::int32_t r, std::int32_t c, std::int32_t l);
+    static bool spriteDeleteRCL(std::int32_t r, std::int32_t c, std::int32_t l);
     static void makeInvisibleWalls();
     static void deleteInvisibleWalls();
     static void makeAirTiles();
     static void deleteAirTiles();
-    static void addSector(const std::string& referenceName, const std::string& displayName);
-    static bool addTileSector();
-    static bool deleteTileSector();
+    // A cell's node changed: its sector's stored wall records are dropped (traced once).
+    static void cellChanged(std::int32_t r, std::int32_t c, std::int32_t l);
+
+    // ---- sectors (MapEditorSectors.cpp) ----
+    // A row place as an int: a number cut toward zero, a text's leading decimal integer, else 0.
+    static std::int32_t rowInt(const Row& row, std::size_t i);
+    // A row place as text; nullopt for null or a place past the end.
+    static std::optional<std::string> rowText(const Row& row, std::size_t i);
+    // Selection steps up or down through the ids, wrapping ("No sectors" without any).
     static bool moveSectorUp();
     static bool moveSectorDown();
+    // A new sector of the next id, given the box when one is active; "No more sectors." above 99.
+    static void addSector(const std::string& referenceName, const std::string& displayName);
+    // The box or the cursor cell into the selected sector, or out of every sector.
+    static bool addTileSector();
+    static bool deleteTileSector();
+    // Writes the value into the box or the cursor cell's sector map entries.
+    static void writeSectorCells(std::int32_t value);
+    // The selected sector's box becomes its cells' box, the camera that box's first cell; false
+    // and "Could not size sector" without a selection or cells.
+    static bool autoSizeSector();
     static Row configureSectorData();
     static bool importConfigureSectorData(const Row& row);
+    // By sector id; nothing and -1 for an id no sector has.
     static void setSectorAmbient(std::int32_t index, double base, double mult);
     static double getSectorAmbientBase(std::int32_t index);
     static double getSectorAmbientMult(std::int32_t index);
+    static void findDoorways();
+    static bool buildSectorGraph();
+    static bool buildInSectorGraph();
+
+    // ---- lights and exits of the selected sector (MapEditorLights.cpp) ----
+    // A row place as a number (a text's leading decimal number, else 0) and as number text.
+    static double rowNumber(const Row& row, std::size_t i);
+    static std::string rowNumberText(const Row& row, std::size_t i);
+    // Rows: index, type, row, column, level, radius, full radius, power %, ambient %, the light.
+    static Row getSectorLightData(const std::shared_ptr<VLight>& light);
+    // Null for a sector id no sector has; else the selected sector's lights (not automatic ones).
     static Row getSectorLightDatas(std::int32_t index);
+    // A flood light at the cursor cell's corner in the sector of that id; null for none.
     static Row addSectorLight(std::int32_t index);
+    // "FLD" rows only; false for a bad index or a row made for another light.
     static bool setSectorLightData(const Row& row);
     static bool deleteSectorLightData(const Row& row);
-    static std::string lightDataString(const Row& row, bool wholeNumbers);
+    static std::string lightDataString(const Row& row, bool padded);
+    // Rows: index, reference, map, target, first row, column, level, last row, column, level, the exit.
+    static Row getMapExitData(const std::shared_ptr<MapExit>& exit);
     static Row getMapExitDatas(std::int32_t index);
     static Row addMapExit(std::int32_t index);
     static bool importConfigureExitData(const Row& row);
+
+    // ---- bridges: still to build, each traces once and gives its neutral result (MapEditorBridges.cpp) ----
+    static bool setPaletteByDescription(const std::string& description);
+    static bool setTileByName(const std::string& name);
+    static Row getTileDatas();
+    static std::string canConfigureTile();
+    static std::string canConfigureSprite();
     static Row getTileSpecialData(bool create, const std::string& kind);
     static bool setTileSpecialData(const Row& row);
     static Row getSpriteSpecialData(bool create, const std::string& kind);
     static bool setSpriteSpecialData(const Row& row);
-    static void findDoorways();
-    static bool buildSectorGraph();
-    static bool buildInSectorGraph();
     static BitmapPtr showSectorGraph();
     static std::int32_t ssgWidth();
     static std::int32_t ssgHeight();
     static BitmapPtr showInSectorGraph();
     static std::int32_t isssgWidth();
     static std::int32_t isssgHeight();
-    static void saveMapAs(const std::string& fileName);
+
 };

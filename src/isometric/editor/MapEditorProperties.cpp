@@ -67,6 +67,8 @@ bool MapEditor::setNewMap(const std::string& name) {
     }
     // Not registered as an asset: the new map lives in the editor until it is saved.
     s.currentMap = std::make_shared<MapNode>(name);
+    // The light reach a new map's file states.
+    s.currentMap->sceneLightReach = 512;
     s.currentSectorID = -1;
     s.mapLoadLevel = MAP_LOAD_LEVEL_NEW;
     return true;
@@ -115,6 +117,12 @@ bool MapEditor::setMapDepth(std::int32_t levels) {
 }
 
 bool MapEditor::setMapDimensions(std::int32_t rows, std::int32_t columns, std::int32_t levels) {
+    // The reader refuses maps over 2^20 cells, which sides of up to 128 each can reach.
+    const auto side = [](std::int32_t v) { return v >= 1 && v <= MAX_DIM; };
+    if (side(rows) && side(columns) && side(levels) && state().currentMap && !state().currentMap->initialized) {
+        const std::int64_t cells = std::int64_t(rows) * columns * levels;
+        if (cells > MapNode::MAX_CELLS) return editorRefuses("ME59", "Map too large: " + std::to_string(cells) + " cells.");
+    }
     // Sizes set before a refusal stay set.
     if (!setMapHeight(rows) || !setMapWidth(columns) || !setMapDepth(levels)) return false;
     auto& s = state();

@@ -48,6 +48,7 @@ ORVINT_REGISTER_CLASS(PlaceNode, "PlaceNode", platform::core::Object) {
         .field("row", &PlaceNode::row)
         .field("column", &PlaceNode::column)
         .field("level", &PlaceNode::level)
+        .field("fromTile", &PlaceNode::fromTile)
         .method("setSector", &PlaceNode::setSector)
         .method("addNode", &PlaceNode::addNode)
         .method("addNodesFromFlag", &PlaceNode::addNodesFromFlag)

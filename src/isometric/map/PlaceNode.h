@@ -24,6 +24,9 @@ public:
     std::shared_ptr<MetaActor> asset;  // may be null; the scene builder reports it
     std::vector<std::shared_ptr<MetaNode>> metaNodes;
     std::vector<std::int32_t> sectors;
+    // Made by a cell's tile (a floor plan entry or a sprite tile), not by a `place` of the map file:
+    // the map writer remakes it from the tile.
+    bool fromTile = false;
     double row = 0;
     double column = 0;
     double level = 0;

@@ -4,6 +4,7 @@
 // file name that is not a plain one (saveMap's name included), the readers, and the operations
 // still to build answering neutrally.
 #include "FacadeCalls.h"
+#include "../../support/GameDir.h"
 #include "../../support/TraceRecorder.h"
 
 #include "isometric/OrvintEngine.h"
@@ -221,8 +222,16 @@ TEST_F(FacadeMapEditor, SaveMapNamesTheFileAfterTheMap) {
     EXPECT_EQ(lastError(), "FD09: saveMapAs: bad file name \"../crypt.xml\".");
     IsoErrors::reset();
     E::setMapName("crypt");
-    byName("saveMap");
+    // A map the reader can read, saved into a scratch game directory.
+    testsupport::GameDir dir("orvint-facade-save");
+    std::filesystem::create_directories(dir.path / "assets/data");
+    crypt->tileSize = 16;
+    crypt->tileDepth = 32;
+    crypt->viewboxWidth = crypt->viewboxHeight = 3;
+    crypt->viewboxDepth = 1;
+    EXPECT_EQ(byName("saveMap"), Dynamic(true));
     EXPECT_TRUE(codes().empty()) << "crypt.xml is a plain name";
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "assets/data/crypt.xml"));
 }
 
 TEST_F(FacadeMapEditor, TheReadersGiveTheEditorsStatics) {
@@ -258,14 +267,10 @@ TEST_F(FacadeMapEditor, OperationsStillToBuildChangeNothingAndAnswerNeutrally) {
         Dynamic neutral;
     };
     const Case cases[] = {
-        {"moveCursorTo", {1, 1, 0}, Dynamic(false)},
-        {"beginHighlight", {}, Dynamic(false)},
         {"getTileDatas", {}, Dynamic()},
         {"canConfigureTile", {}, Dynamic("")},
-        {"getSectorAmbientBase", {0}, Dynamic(-1.0)},
         {"ssgWidth", {}, Dynamic(0)},
         {"showSectorGraph", {}, Dynamic()},
-        {"addMapExit", {0}, Dynamic()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(byName(c.member, c.args), c.neutral) << c.member;

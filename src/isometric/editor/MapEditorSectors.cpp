@@ -1,0 +1,304 @@
+// `MapEditor`: the selected sector and its stepping, new sectors and their cells, the sector
+// configuration row, ambient light, sizing a sector to its cells, doorways and the graphs.
+#include "isometric/editor/MapEditor.h"
+
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "platform/core/Dynamic.h"
+#include "platform/core/DynamicConvert.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+using platform::core::Dynamic;
+
+// ---- row values ----
+
+std::int32_t MapEditor::rowInt(const Row& row, std::size_t i) {
+    if (!row.isArray() || i >= row.size()) return 0;
+    const Dynamic v = row[i];
+    if (v.isNumber()) return platform::core::truncTo<std::int32_t>(v.isInt() ? v.getInt() : v.getFloat());
+    if (!v.isString()) return 0;
+    // A typed field: white space, one sign, then the digits up to the first other character.
+    const std::string& t = v.getString();
+    std::size_t at = 0;
+    while (at < t.size() && std::isspace(static_cast<unsigned char>(t[at]))) ++at;
+    bool negative = false;
+    if (at < t.size() && (t[at] == '+' || t[at] == '-')) negative = t[at++] == '-';
+    std::int64_t value = 0;
+    for (; at < t.size() && std::isdigit(static_cast<unsigned char>(t[at])); ++at) {
+        value = std::min<std::int64_t>(value * 10 + (t[at] - '0'), std::int64_t(1) << 32);
+    }
+    return platform::core::truncTo<std::int32_t>(double(negative ? -value : value));
+}
+
+std::optional<std::string> MapEditor::rowText(const Row& row, std::size_t i) {
+    if (!row.isArray() || i >= row.size() || row[i].isNull()) return std::nullopt;
+    const Dynamic v = row[i];
+    return v.isString() ? v.getString() : v.toString();
+}
+
+// ---- selection ----
+
+namespace {
+
+void select(const std::shared_ptr<Sector>& sector) {
+    auto& s = MapEditor::state();
+    s.selected_sector = sector;
+    s.currentSectorID = sector ? sector->id : -1;
+}
+
+bool hasSelection() {
+    const auto& s = MapEditor::state();
+    return s.currentSectorID >= 0 && s.selected_sector;
+}
+
+}  // namespace
+
+bool MapEditor::moveSectorUp() {
+    auto& s = state();
+    const auto map = s.currentMap;
+    if (!map) return true;
+    if (!hasSelection()) {
+        if (map->sectors.empty()) {
+            appendAlert("No sectors");
+        } else {
+            select(map->sectors.front());
+            displayUpdate(true);
+        }
+        return true;
+    }
+    for (const auto& sector : map->sectors) {
+        if (sector && sector->id > s.currentSectorID) {
+            select(sector);
+            if (s.showCurrentSector) displayUpdate(true);
+            return true;
+        }
+    }
+    select(map->sectors.front());
+    displayUpdate(true);
+    return true;
+}
+
+bool MapEditor::moveSectorDown() {
+    auto& s = state();
+    const auto map = s.currentMap;
+    if (!map) return true;
+    if (!hasSelection()) {
+        if (map->sectors.empty()) {
+            appendAlert("No sectors");
+        } else {
+            select(map->sectors.back());
+            displayUpdate(true);
+        }
+        return true;
+    }
+    std::shared_ptr<Sector> passed;
+    for (const auto& sector : map->sectors) {
+        if (!sector) continue;
+        if (sector->id >= s.currentSectorID) break;
+        passed = sector;
+    }
+    if (passed) {
+        select(passed);
+        if (s.showCurrentSector) displayUpdate(true);
+        return true;
+    }
+    select(map->sectors.back());
+    displayUpdate(true);
+    return true;
+}
+
+// ---- sectors and their cells ----
+
+void MapEditor::addSector(const std::string& referenceName, const std::string& displayName) {
+    auto& s = state();
+    const auto map = s.currentMap;
+    if (!map) return;
+    const std::int32_t id = getSectorSID();
+    // The reader takes sector ids up to 99: every per-sector table of the draw side is indexed by id.
+    if (id > 99) {
+        appendAlert("No more sectors.");
+        return;
+    }
+    auto sector = std::make_shared<Sector>(id);
+    sector->referenceName = referenceName;
+    sector->displayName = displayName;
+    map->addSector(sector);
+    if (s.doHighlight) {
+        select(sector);
+        writeSectorCells(id);
+    }
+    displayUpdate(true);
+}
+
+void MapEditor::writeSectorCells(std::int32_t value) {
+    auto& s = state();
+    const auto& map = s.currentMap;
+    if (!map) return;
+    const auto write = [&](std::int32_t r, std::int32_t c, std::int32_t l) {
+        if (map->sectorAt(r, c, l) == value) return;
+        // The records of the sector the cell leaves and of the one it joins no longer match.
+        cellChanged(r, c, l);
+        map->setSectorAt(r, c, l, value);
+        cellChanged(r, c, l);
+    };
+    if (s.doHighlight) {
+        const std::int32_t r0 = std::max(std::min(s.start_r, s.cursor_r), 0),
+                           r1 = std::min(std::max(s.start_r, s.cursor_r), map->height - 1);
+        const std::int32_t c0 = std::max(std::min(s.start_c, s.cursor_c), 0),
+                           c1 = std::min(std::max(s.start_c, s.cursor_c), map->width - 1);
+        const std::int32_t l0 = std::max(std::min(s.start_l, s.cursor_l), 0),
+                           l1 = std::min(std::max(s.start_l, s.cursor_l), map->depth - 1);
+        for (std::int32_t r = r0; r <= r1; ++r) {
+            for (std::int32_t c = c0; c <= c1; ++c) {
+                for (std::int32_t l = l0; l <= l1; ++l) write(r, c, l);
+            }
+        }
+    } else if (s.cursor_r >= 0 && s.cursor_c >= 0 && s.cursor_l >= 0 && s.cursor_r < map->height &&
+               s.cursor_c < map->width && s.cursor_l < map->depth) {
+        write(s.cursor_r, s.cursor_c, s.cursor_l);
+    }
+}
+
+namespace {
+
+bool changeSectorCells(bool add) {
+    auto& s = MapEditor::state();
+    const auto& map = s.currentMap;
+    if (!map) return true;
+    if (!s.selected_sector) {
+        MapEditor::appendAlert("No sector selected.");
+        return true;
+    }
+    MapEditor::writeSectorCells(add ? s.currentSectorID : -1);
+    if (s.followSector && map->sectorAt(s.cursor_r, s.cursor_c, s.cursor_l) != s.currentSectorID) {
+        MapEditor::selectSectorAtCursor();
+    }
+    MapEditor::displayUpdate(true);
+    return true;
+}
+
+}  // namespace
+
+bool MapEditor::addTileSector() { return changeSectorCells(true); }
+bool MapEditor::deleteTileSector() { return changeSectorCells(false); }
+
+bool MapEditor::autoSizeSector() {
+    auto& s = state();
+    const auto& map = s.currentMap;
+    const auto sector = s.selected_sector;
+    if (!map || !sector) {
+        appendAlert("Could not size sector");
+        return false;
+    }
+    std::int32_t r0 = std::numeric_limits<std::int32_t>::max(), c0 = r0, l0 = r0, r1 = -1, c1 = -1, l1 = -1;
+    for (std::int32_t r = 0; r < map->height; ++r) {
+        for (std::int32_t c = 0; c < map->width; ++c) {
+            for (std::int32_t l = 0; l < map->depth; ++l) {
+                if (map->sectorAt(r, c, l) != sector->id) continue;
+                r0 = std::min(r0, r), r1 = std::max(r1, r);
+                c0 = std::min(c0, c), c1 = std::max(c1, c);
+                l0 = std::min(l0, l), l1 = std::max(l1, l);
+            }
+        }
+    }
+    if (r1 < 0) {
+        appendAlert("Could not size sector");
+        return false;
+    }
+    // As the reader sizes a sector from its cells: the box is theirs, the camera its first cell.
+    sector->min_row = r0, sector->min_column = c0, sector->min_level = l0;
+    sector->max_row = r1, sector->max_column = c1, sector->max_level = l1;
+    sector->width = c1 - c0 + 1;
+    sector->height = r1 - r0 + 1;
+    sector->depth = l1 - l0 + 1;
+    sector->setX(c0);
+    sector->setY(r0);
+    sector->setZ(l0);
+    sector->setScreenOffset();
+    return true;
+}
+
+// ---- the configuration row and ambient light ----
+
+MapEditor::Row MapEditor::configureSectorData() {
+    const auto& sector = state().selected_sector;
+    if (!sector) return Row();
+    return Row::array({Row(sector->referenceName), Row(sector->displayName), Row(sector->min_row),
+                       Row(sector->min_column), Row(sector->min_level), Row(sector->width), Row(sector->height),
+                       Row(sector->depth), Row(sector->cameraY), Row(sector->cameraX), Row(sector->cameraZ)});
+}
+
+bool MapEditor::importConfigureSectorData(const Row& row) {
+    const auto sector = state().selected_sector;
+    if (!sector) return false;
+    if (auto t = rowText(row, 0)) sector->referenceName = *t;
+    if (auto t = rowText(row, 1)) sector->displayName = *t;
+    sector->min_row = rowInt(row, 2);
+    sector->min_column = rowInt(row, 3);
+    sector->min_level = rowInt(row, 4);
+    sector->width = rowInt(row, 5);
+    sector->height = rowInt(row, 6);
+    sector->depth = rowInt(row, 7);
+    sector->cameraY = rowInt(row, 8);
+    sector->cameraX = rowInt(row, 9);
+    sector->cameraZ = rowInt(row, 10);
+    return true;
+}
+
+namespace {
+// The dialogs pass the selected sector's id: the sector of that id, whatever its place in the list.
+std::shared_ptr<Sector> sectorById(std::int32_t id) {
+    const auto& map = MapEditor::state().currentMap;
+    return map && id >= 0 ? map->getSector(id) : nullptr;
+}
+}  // namespace
+
+void MapEditor::setSectorAmbient(std::int32_t index, double base, double mult) {
+    if (const auto sector = sectorById(index)) {
+        sector->baseAmbient = base;
+        sector->multAmbient = mult;
+    }
+}
+
+double MapEditor::getSectorAmbientBase(std::int32_t index) {
+    const auto sector = sectorById(index);
+    return sector ? sector->baseAmbient : -1.0;
+}
+
+double MapEditor::getSectorAmbientMult(std::int32_t index) {
+    const auto sector = sectorById(index);
+    return sector ? sector->multAmbient : -1.0;
+}
+
+// ---- doorways and graphs ----
+
+void MapEditor::findDoorways() {
+    auto& s = state();
+    const auto map = s.currentMap;
+    if (!map) return;
+    for (const auto& sector : map->sectors) {
+        if (!sector) continue;
+        sector->findNeighbors();
+        sector->makeDoorways();
+    }
+    s.showDoors = true;
+    displayUpdate(true);
+}
+
+bool MapEditor::buildSectorGraph() {
+    const auto map = state().currentMap;
+    if (!map || map->sectors.empty()) return false;
+    map->buildSectorGraph();
+    return true;
+}
+
+bool MapEditor::buildInSectorGraph() {
+    const auto map = state().currentMap;
+    if (!map || map->sectors.empty()) return false;
+    map->buildInSectorGraph();
+    return true;
+}

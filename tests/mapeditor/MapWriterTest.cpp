@@ -1,0 +1,514 @@
+// The map file writer against the map reader: a map with every kind of content read, opened in
+// the editor, saved and read again is the same map, and saving that gives the same bytes; the
+// layout of the file byte for byte; values that need escaping; light positions that must read
+// back to the same pixel; the maps the reader would refuse; file names and the file already
+// there; a failing or interrupted write leaving the old file whole.
+#include "../isometric/assets/MapReaderFixture.h"
+#include "../support/GameDir.h"
+#include "../support/KillMidWrite.h"
+#include "../support/TraceRecorder.h"
+
+#include "isometric/editor/MapEditor.h"
+#include "isometric/light/VLight.h"
+#include "isometric/map/Doorway.h"
+#include "isometric/map/MapExit.h"
+#include "isometric/map/MapSpecial.h"
+#include "isometric/map/MetaNode.h"
+#include "isometric/map/PlaceNode.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/map/WallIndexData.h"
+#include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenNode.h"
+#include "isometric/world/Flag.h"
+#include "platform/io/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using maptest::MapReaderFixture;
+using platform::core::Dynamic;
+using platform::io::Files;
+using ME = MapEditor;
+
+// Every block the writer knows, and what it adds: a short description, a light reach, a map text,
+// sectors with ids 0, 2, 5, plain and vtile cells, a tile-made placement, sprite tiles of the three
+// kinds, a placement of its own with a node and a flag on it, a spot light, doorways both ways, an
+// exit, both graphs, a tile special and a sprite special, and stored walls with and without
+// subsidiary layers.
+const char* ALL_BLOCKS = R"(<asset type="map" name="M" description="Hall &quot;A&quot; &lt;west&gt; &amp; more" shortdesc="short" width="4" height="3" depth="2" tilesize="16" tiledepth="32">
+<viewbox width="4" height="3" depth="2"/>
+<light maxradius="300"/>
+<text behavior="Intro" attribute="Line">Hello &amp; welcome</text>
+<sector id="0" cameraX="0" cameraY="0" cameraZ="0" row="0" col="0" level="0" width="4" height="3" depth="1" refname="Hall" displayname="The Hall" baseambient="0.3" multambient="0.25"/>
+<sector id="2" cameraX="0" cameraY="0" cameraZ="1" row="0" col="0" level="1" width="2" height="3" depth="1" refname="Left" displayname="Left" baseambient="0.2" multambient="0"/>
+<sector id="5" cameraX="2" cameraY="0" cameraZ="1" row="0" col="2" level="1" width="2" height="3" depth="1" refname="Right" displayname="Right" baseambient="0.2" multambient="0"/>
+<sectormap3D>0,0,0,0,0,0,0,0,0,0,0,0,2,2,5,5,2,2,5,5,2,2,5,5</sectormap3D>
+<floorplan tileset="TS" level="0" sector="map">1,1,1,1,1,6,1,1,1,1,1,1</floorplan>
+<pt r="0" c="1" l="1" ts="TS" tid="2"/>
+<pt r="0" c="2" l="1" ts="TS" tid="2"/>
+<pt r="1" c="2" l="0" ts="TS" tid="3" sec="0"/>
+<pt r="2" c="2" l="0" ts="TS" tid="4" sec="0"/>
+<pt r="2" c="3" l="0" ts="TS" tid="5" sec="0"/>
+<place asset="Crate" row="0" col="3" level="0" sector="0"><text behavior="B" attribute="A">own</text></place>
+<flag modifies="Crate" row="0" col="3" level="0" saves="true"><number behavior="B2" attribute="A2">7</number></flag>
+<vlight row="1.5" col="3.25" level="0" radius="200" fullradius="50" power="0.8" sectorambient="0.1" red="1" green="0.5" blue="0.25" spot="0.5" dirx="0" diry="0" dirz="-1" sector="0"/>
+<doorway ownerid="2" toid="5" minrow="0" mincol="1" minlvl="1" maxrow="0" maxcol="2" maxlvl="1"/>
+<doorway ownerid="5" toid="2" minrow="0" mincol="1" minlvl="1" maxrow="0" maxcol="2" maxlvl="1"/>
+<mapexit referencename="West" mapname="Other" targetname="East" sector="0" minrow="0" mincol="0" minlvl="0" maxrow="2" maxcol="0" maxlvl="0"/>
+<sectorgraph><node sec="0"/><node sec="2"/><node sec="5"/><cons from="2" to="5" cost="3"/><cons from="5" to="2" cost="3"/></sectorgraph>
+<insectorgraph sector="0"><node r="0" c="0"/><node r="0" c="1"/><cons fromrow="0" fromcol="0" torow="0" tocol="1" cost="1.5" color="2" name="step"/></insectorgraph>
+<special name="door" row="0" col="1" lvl="0" tilespecial="true"><param string="D1"/><param string="closed"/><param string="3"/><param string="4"/><param string="5"/><param string="6"/><param string="7"/><param string="8"/><param string="9"/><param string="10"/></special>
+<special name="sensor" row="2" col="3" lvl="0" spritespecial="true"><param number="1"/><param number="2.5"/><param number="3"/><param string="on"/><param string="off"/></special>
+<wsd se="0" wl="3"/>
+<wid se="0" id="0" nt="1" nx="0" ny="1" nz="0" a1="2" a2="4,5" vw="1" ds="2" li="0" su="true" sv="1"/>
+<wid se="0" id="1" nt="2" nx="0.5" ny="0" nz="0" a1="1" a2="0" vw="-1" ds="-1" li="1"/>
+</asset>)";
+
+std::string cellText(const MapNode& m, std::int32_t r, std::int32_t c, std::int32_t l) {
+    std::string out;
+    if (const auto n = m.nodeAtGrid(r, c, l)) out += "cell " + (n->tile ? std::to_string(n->tile->id) : "-");
+    if (const auto t = m.PNTileAtGrid(r, c, l)) out += " sprite " + std::to_string(t->id);
+    return out;
+}
+
+std::string metaText(const std::vector<std::shared_ptr<MetaNode>>& nodes) {
+    std::string out;
+    for (const auto& n : nodes) out += " [" + n->tag + " " + n->behavior + "." + n->attribute + "=" + n->valueText() + "]";
+    return out;
+}
+
+// Everything of a map the editor and the game use, one line a thing, read from the model (not
+// through the writer), so a map and its reload compare line by line.
+std::string summary(const MapNode& m) {
+    std::ostringstream o;
+    o << "map " << m.name << " " << m.width << "x" << m.height << "x" << m.depth << " tiles " << m.tileSize << "/"
+      << m.tileDepth << " view " << m.viewboxWidth << "x" << m.viewboxHeight << "x" << m.viewboxDepth << " reach "
+      << m.sceneLightReach << "\n";
+    o << "desc " << m.description << " | " << m.short_description.value_or("(none)") << "\n";
+    o << "texts" << metaText(m.metaNodes) << "\n";
+    for (std::int32_t l = 0; l < m.depth; ++l) {
+        for (std::int32_t r = 0; r < m.height; ++r) {
+            for (std::int32_t c = 0; c < m.width; ++c) {
+                o << m.sectorAt(r, c, l) << (c + 1 < m.width ? "," : "\n");
+                if (auto t = cellText(m, r, c, l); !t.empty()) o << "  (" << r << "," << c << "," << l << ") " << t << "\n";
+            }
+        }
+    }
+    for (const auto& s : m.sectors) {
+        o << "sector " << s->id << " cam " << s->cameraX << "," << s->cameraY << "," << s->cameraZ << " box "
+          << s->min_row << "," << s->min_column << "," << s->min_level << " " << s->width << "x" << s->height << "x"
+          << s->depth << " " << s->referenceName << "/" << s->displayName << " amb " << s->baseAmbient << " "
+          << s->multAmbient << " doors";
+        for (const auto& d : s->doorways) {
+            o << " ->" << d->to.lock()->id << " " << d->min_row << "," << d->min_col << "," << d->min_lvl << ".." << d->max_row
+              << "," << d->max_col << "," << d->max_lvl << " cells " << d->allNodes.size();
+        }
+        if (s->wids) {
+            o << " wl " << s->widLayers << " wids";
+            for (const auto& w : *s->wids) {
+                o << " [" << w->id << " " << w->nodeType << " " << w->nx << "," << w->ny << "," << w->nz << " "
+                  << w->wparray.size() << " " << w->visibleWallPosition << " " << w->drawStackPosition << " "
+                  << w->layerIndex << " " << w->hasSubs << " " << w->subsLayerIndex << "]";
+            }
+        }
+        if (s->inSectorGraph) {
+            o << " isg";
+            for (const auto& n : s->inSectorGraph->nodes) {
+                o << " (" << n->r << "," << n->c;
+                for (const auto& con : n->connections) {
+                    o << " ->" << con->to.lock()->r << "," << con->to.lock()->c << " " << con->cost << " " << con->color
+                      << " " << con->name;
+                }
+                o << ")";
+            }
+        }
+        o << "\n";
+    }
+    if (m.sectorGraph) {
+        o << "sectorgraph";
+        for (const auto& n : m.sectorGraph->nodes) {
+            o << " (" << n->c;
+            for (const auto& con : n->connections) o << " ->" << con->to.lock()->c << " " << con->cost;
+            o << ")";
+        }
+        o << "\n";
+    }
+    for (const auto& l : m.myLights) {
+        o << "light " << l->x << "," << l->y << "," << l->z << " " << l->radius << " " << l->fRadius << " " << l->power
+          << " " << l->sectorAmbient << " " << l->redMultiplier << "," << l->greenMultiplier << "," << l->blueMultiplier
+          << " spot " << l->spot << " " << l->dirx << "," << l->diry << "," << l->dirz << " sector "
+          << (l->sector.lock() ? l->sector.lock()->id : -1) << "\n";
+    }
+    for (const auto& e : m.mapExits) {
+        o << "exit " << e->referenceName << " " << e->mapName << "." << e->targetName << " " << e->sector.lock()->id << " "
+          << e->min_row << "," << e->min_col << "," << e->min_lvl << ".." << e->max_row << "," << e->max_col << ","
+          << e->max_lvl << "\n";
+    }
+    for (const auto& sp : m.mapSpecials) {
+        o << "special " << sp->name << " " << sp->row << "," << sp->col << "," << sp->lvl << " " << sp->tileSpecial
+          << sp->spriteSpecial;
+        for (const auto& p : sp->parameters) o << " " << p.toString();
+        o << "\n";
+    }
+    for (const auto& p : m.placements) {
+        o << "place " << (p->asset ? p->asset->name : "-") << " " << p->row << "," << p->column << "," << p->level
+          << " sectors";
+        for (auto s : p->sectors) o << " " << s;
+        o << metaText(p->metaNodes) << "\n";
+    }
+    for (const auto& f : m.flags) {
+        o << "flag " << f->name << " " << f->row << "," << f->col << "," << f->level << " " << f->saves
+          << metaText(f->metaNodes) << "\n";
+    }
+    return o.str();
+}
+
+struct MapWriter : ::testing::Test {
+    testsupport::GameDir dir{"orvint-mapwriter"};
+    MapReaderFixture f;
+
+    MapWriter() { std::filesystem::create_directories(dir.path / "assets/data"); }
+
+    // Reads the text, opens the map in the editor.
+    std::shared_ptr<MapNode> open(const std::string& xml) {
+        auto m = f.read(xml);
+        EXPECT_TRUE(m);
+        ME::closeMap(true);
+        ME::state().currentMap = m;
+        return m;
+    }
+    // The map read back from a saved file, as the loader reads a data file.
+    std::shared_ptr<MapNode> reload(const std::string& file) {
+        const auto before = ResourceHandler::state().maps.size();
+        ResourceHandler::readAssets(file);
+        const auto& maps = ResourceHandler::state().maps;
+        return maps.size() > before ? maps.back() : nullptr;
+    }
+    std::string fileText(const std::string& file) const { return Files::readText(dir.path / "assets/data" / file); }
+    static std::string lastError() {
+        const auto& e = IsoErrors::state().errorStrings;
+        return e.empty() ? std::string() : e.back();
+    }
+};
+
+TEST_F(MapWriter, EveryBlockSurvivesARoundTripAndTheSecondSaveIsTheSameBytes) {
+    const auto m = open(ALL_BLOCKS);
+    ASSERT_TRUE(m);
+    f.expectNoErrors();
+    ASSERT_TRUE(ME::saveMapAs("M-1.xml")) << lastError();
+    const auto again = reload("M-1.xml");
+    ASSERT_TRUE(again) << lastError();
+    f.expectNoErrors();
+    EXPECT_EQ(summary(*again), summary(*m));
+    ME::state().currentMap = again;
+    ASSERT_TRUE(ME::saveMapAs("M-2.xml"));
+    EXPECT_EQ(fileText("M-2.xml"), fileText("M-1.xml"));
+}
+
+// The layout, byte for byte: the golden file was checked by hand against the form the reader
+// reads (tabs, one element a line, end tags on the line, children indented once more).
+TEST_F(MapWriter, FileOfEveryBlockEqualsTheGoldenFile) {
+    open(ALL_BLOCKS);
+    ASSERT_TRUE(ME::saveMapAs("M.xml"));
+    const auto golden = Files::readText(std::filesystem::path(ORVINT_TEST_DATA_DIR) / "mapeditor/all-blocks.xml");
+    EXPECT_EQ(fileText("M.xml"), golden);
+}
+
+TEST_F(MapWriter, AMapWithoutAdditionsHasOnlyTheBaseBlocks) {
+    open(R"(<asset type="map" name="Bare" width="2" height="1" depth="1" tilesize="16" tiledepth="32"><light maxradius="512"/></asset>)");
+    ASSERT_TRUE(ME::saveMapAs("Bare.xml"));
+    EXPECT_EQ(fileText("Bare.xml"),
+              "<asset type=\"map\" name=\"Bare\" description=\"\" tilesize=\"16\" tiledepth=\"32\" width=\"2\" "
+              "height=\"1\" depth=\"1\">\n"
+              "\t<viewbox width=\"2\" height=\"1\" depth=\"1\"></viewbox>\n"
+              "\t<light maxradius=\"512\"></light>\n"
+              "\t<sectormap3D>-1,-1</sectormap3D>\n"
+              "</asset>\n");
+}
+
+TEST_F(MapWriter, NamesWithMarkupAndLineBreaksReadBackUnchanged) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    const std::string odd = "Hall \"A\" <west> & more\nsecond\tline";
+    m->description = odd;
+    m->short_description = "a<b";
+    m->sectors[0]->displayName = odd;
+    m->sectors[0]->referenceName = "&amp;";
+    m->addNode("B", "A\"", "text", odd);
+    ASSERT_TRUE(ME::saveMapAs("Odd.xml"));
+    const auto again = reload("Odd.xml");
+    ASSERT_TRUE(again) << lastError();
+    EXPECT_EQ(again->description, odd);
+    EXPECT_EQ(again->short_description, "a<b");
+    EXPECT_EQ(again->sectors[0]->displayName, odd);
+    EXPECT_EQ(again->sectors[0]->referenceName, "&amp;");
+    EXPECT_EQ(summary(*again), summary(*m));
+}
+
+TEST_F(MapWriter, LightPositionsReadBackToTheSamePixel) {
+    struct Case {
+        int tile, depth;
+        double x, y, z;
+        std::string col;  // the text written for x
+    };
+    for (const Case& c : std::vector<Case>{
+             {16, 32, 24, 0, 0, "1.5"},      // half a tile
+             {16, 32, 32, 16, 64, "2"},      // on a boundary: no decimal point
+             {48, 32, 52, 100, 31, ""},      // 52 / 48 in 15 digits reads back as 51
+             {48, 96, 47, 95, 95, ""},
+             {7, 3, 1, 2, 1, ""},
+         }) {
+        SCOPED_TRACE(std::to_string(c.tile) + " x " + std::to_string(c.x));
+        const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2),
+                                                  "width=\"4\" height=\"3\" depth=\"2\" tilesize=\"" +
+                                                      std::to_string(c.tile) + "\" tiledepth=\"" +
+                                                      std::to_string(c.depth) + "\""));
+        auto light = VLight::create(c.x, c.y, c.z);
+        light->sector = m->sectors[0];
+        m->myLights = {light};
+        const std::string file = "L" + std::to_string(c.x) + ".xml";
+        ASSERT_TRUE(ME::saveMapAs(file));
+        if (!c.col.empty()) {
+            EXPECT_NE(fileText(file).find(" col=\"" + c.col + "\""), std::string::npos);
+        }
+        const auto again = reload(file);
+        ASSERT_TRUE(again && again->myLights.size() == 1);
+        EXPECT_EQ(again->myLights[0]->x, c.x);
+        EXPECT_EQ(again->myLights[0]->y, c.y);
+        EXPECT_EQ(again->myLights[0]->z, c.z);
+    }
+}
+
+TEST_F(MapWriter, AutomaticLightsAreNotWritten) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    auto sun = VLight::create(0, 0, 0);
+    sun->autoSun = true;
+    m->myLights = {sun};
+    ASSERT_TRUE(ME::saveMapAs("Sun.xml"));
+    EXPECT_EQ(fileText("Sun.xml").find("vlight"), std::string::npos);
+}
+
+TEST_F(MapWriter, SpecialParametersFollowTheKindAndUnknownKindsKeepTheirs) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2) +
+                                              "<sectormap3D>" + std::string(47, ',') + "</sectormap3D>" +
+                                              R"(<floorplan tileset="TS" level="0">1,1,1,1</floorplan>)"));
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) m->setSectorAt(r, c, 0, 0);
+    }
+    auto door = MapSpecial::make(m, "door", 0, 0, 0);
+    door->tileSpecial = true;
+    door->parameters = {Dynamic("a"), Dynamic(2)};
+    auto odd = MapSpecial::make(m, "geyser", 0, 1, 0);
+    odd->spriteSpecial = true;
+    odd->parameters = {Dynamic(1.5), Dynamic("x"), Dynamic(true)};
+    testsupport::TraceRecorder trace;
+    ASSERT_TRUE(ME::saveMapAs("Sp.xml"));
+    const auto text = fileText("Sp.xml");
+    // Ten string parameters for a door, null where the list ends.
+    EXPECT_NE(text.find("\t\t<param string=\"a\"></param>\n\t\t<param string=\"2\"></param>\n"
+                        "\t\t<param string=\"null\"></param>\n"),
+              std::string::npos);
+    std::size_t params = 0;
+    for (auto at = text.find("<param"); at != std::string::npos; at = text.find("<param", at + 1)) ++params;
+    EXPECT_EQ(params, 13u);
+    EXPECT_NE(text.find("<param number=\"1.5\"></param>\n\t\t<param string=\"x\"></param>\n\t\t<param string=\"true\">"),
+              std::string::npos);
+    EXPECT_TRUE(trace.has("ME52: No sprite special geyser to write. File written anyway, but will need to be repaired."));
+}
+
+// ---- what the reader would refuse ----
+
+TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
+    using Edit = std::function<void(MapNode&)>;
+    struct Case {
+        const char* what;
+        Edit edit;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"view box larger than the map", [](MapNode& m) { m.viewboxWidth = 10; },
+         "Cannot save: the view box 10 x 3 x 2 is outside the map 4 x 3 x 2."},
+        {"view box of 0", [](MapNode& m) { m.viewboxDepth = 0; },
+         "Cannot save: the view box 4 x 3 x 0 is outside the map 4 x 3 x 2."},
+        {"sector id over 99", [](MapNode& m) { m.sectors[0]->id = 100; },
+         "Cannot save: sector 100 has an id outside 0 to 99."},
+        {"sector box outside the map", [](MapNode& m) { m.sectors[0]->width = 5; },
+         "Cannot save: sector 0's box (0, 0, 0) 5 x 3 x 2 is outside the map 4 x 3 x 2; size the sector again."},
+        {"sprite tile in no sector",
+         [this](MapNode& m) {
+             m.setSectorAt(1, 2, 0, -1);
+             m.setPNTileAtGrid(1, 2, 0, f.tileset->getTileID(MapReaderFixture::VACTOR));
+         },
+         "Cannot save: the sprite tile \"t3\" at (1, 2, 0) is in no sector; add the cell to a sector or delete the "
+         "tile."},
+        {"special in no sector",
+         [](MapNode& m) {
+             m.setSectorAt(0, 1, 1, 7);
+             auto sp = std::make_shared<MapSpecial>();
+             sp->name = "chest", sp->row = 0, sp->col = 1, sp->lvl = 1, sp->spriteSpecial = true;
+             m.mapSpecials.push_back(sp);
+         },
+         "Cannot save: the special \"chest\" at (0, 1, 1) is in no sector; add the cell to a sector or remove the "
+         "special."},
+        {"tile special without a cell",
+         [](MapNode& m) {
+             m.setSectorAt(2, 3, 1, 0);
+             auto sp = std::make_shared<MapSpecial>();
+             sp->name = "chest", sp->row = 2, sp->col = 3, sp->lvl = 1, sp->tileSpecial = true;
+             m.mapSpecials.push_back(sp);
+         },
+         "Cannot save: the special \"chest\" at (2, 3, 1) has no cell; paint a tile there or remove the special."},
+        {"in-sector graph node of a removed cell",
+         [](MapNode& m) {
+             m.sectors[0]->inSectorGraph = std::make_shared<GenGraph>();
+             m.sectors[0]->inSectorGraph->add(std::make_shared<GenNode>(2, 7));
+         },
+         "Cannot save: the in-sector graph of sector 0 has a node at row 2, place 7 where no cell is; rebuild the "
+         "in-sector graph."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsoErrors::reset();
+        const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+        c.edit(*m);
+        EXPECT_FALSE(ME::saveMapAs("Bad.xml"));
+        EXPECT_EQ(IsoErrors::state().errorCodes, std::vector<std::string>{"ME57"});
+        EXPECT_EQ(lastError(), "ME57: " + c.message);
+        EXPECT_FALSE(Files::exists(dir.path / "assets/data/Bad.xml"));
+    }
+}
+
+// ---- file names and the file already there ----
+
+TEST_F(MapWriter, BadNamesAndOtherFilesAreRefusedAndLeftAlone) {
+    dir.write("assets/data/orvint.xml", "<library type=\"index\"><library>M.xml</library></library>");
+    dir.write("assets/data/Other.xml", "<asset type=\"map\" name=\"Other\" width=\"1\" height=\"1\" depth=\"1\"/>");
+    dir.write("assets/data/Junk.xml", "not xml");
+    dir.write("assets/data/Lib.xml", "<library><asset type=\"map\" name=\"M\"/></library>");
+    dir.write("assets/data/Lib2.xml", "<library><asset type=\"map\" name=\"M\"/><asset type=\"tileset\" name=\"T\"/></library>");
+    open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    struct Case {
+        std::string name, code, message;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"", "ME55", "saveMapAs: bad file name \"\"."},
+             {"..", "ME55", "saveMapAs: bad file name \"..\"."},
+             {"a/b.xml", "ME55", "saveMapAs: bad file name \"a/b.xml\"."},
+             {"/abs/x.xml", "ME55", "saveMapAs: bad file name \"/abs/x.xml\"."},
+             {"orvint.xml", "ME56", "\"orvint.xml\" holds no map \"M\"."},
+             {"Other.xml", "ME56", "\"Other.xml\" holds no map \"M\"."},
+             {"Junk.xml", "ME56", "\"Junk.xml\" holds no map \"M\"."},
+             {"Lib2.xml", "ME56", "\"Lib2.xml\" holds no map \"M\"."},
+         }) {
+        SCOPED_TRACE(c.name);
+        IsoErrors::reset();
+        const auto before = Files::tryReadText(dir.path / "assets/data" / c.name);
+        EXPECT_FALSE(ME::saveMapAs(c.name));
+        EXPECT_EQ(lastError(), c.code + ": " + c.message);
+        if (before) {
+            EXPECT_EQ(Files::readText(dir.path / "assets/data" / c.name), *before);
+        }
+    }
+    EXPECT_FALSE(Files::exists(dir.path / "assets/x.xml"));
+    // The content build's form, a library of this map alone, is replaced.
+    EXPECT_TRUE(ME::saveMapAs("Lib.xml"));
+    EXPECT_EQ(fileText("Lib.xml").rfind("<asset type=\"map\" name=\"M\"", 0), 0u);
+}
+
+TEST_F(MapWriter, SavingTwiceReplacesTheFileAndWithoutAMapNothingIsWritten) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    ASSERT_TRUE(ME::saveMapAs("Twice.xml"));
+    m->description = "second";
+    ASSERT_TRUE(ME::saveMapAs("Twice.xml"));
+    EXPECT_NE(fileText("Twice.xml").find("description=\"second\""), std::string::npos);
+    ME::closeMap(true);
+    EXPECT_FALSE(ME::saveMapAs("None.xml"));
+    EXPECT_FALSE(Files::exists(dir.path / "assets/data/None.xml"));
+}
+
+// ---- failing and interrupted writes ----
+
+TEST_F(MapWriter, AWriteOverTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    ASSERT_TRUE(ME::saveMapAs("Big.xml"));
+    const auto old = fileText("Big.xml");
+    m->description = std::string(4096, 'x');
+    // In a child: the limit is the process's.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+        IsoErrors::reset();
+        const bool saved = ME::saveMapAs("Big.xml");
+        const auto& codes = IsoErrors::state().errorCodes;
+        const bool reported = codes == std::vector<std::string>{"ME58"} &&
+                              lastError() == "ME58: Could not write \"assets/data/Big.xml\": File too large.";
+        ::_exit(!saved && reported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(fileText("Big.xml"), old);
+}
+
+TEST_F(MapWriter, AKilledSaveLeavesTheOldOrTheNewFile) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    m->description = "old";
+    ASSERT_TRUE(ME::saveMapAs("Kill.xml"));
+    const auto old = fileText("Kill.xml");
+    m->description = std::string(200000, 'n');
+    const auto fresh = ME::mapFileText(*m);
+    ASSERT_TRUE(testsupport::killMidWrite(2, [](int) {
+        if (!ME::saveMapAs("Kill.xml")) throw std::runtime_error("save failed");
+    }));
+    const auto now = fileText("Kill.xml");
+    EXPECT_TRUE(now == old || now == fresh);
+}
+
+}  // namespace
+
+namespace {
+
+// A map made in the editor through its stages: too many cells are refused before the grid is
+// built; a made map saves after the view starts (which gives it a view box inside the map) and
+// reads back with what was made.
+TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
+    ME::closeMap(true);
+    ASSERT_TRUE(ME::setNewMap("Probe"));
+    ASSERT_TRUE(ME::setName("Probe"));
+    IsoErrors::reset();
+    EXPECT_FALSE(ME::setMapDimensions(128, 128, 65));
+    EXPECT_EQ(lastError(), "ME59: Map too large: 1064960 cells.");
+    EXPECT_FALSE(ME::state().currentMap->initialized);
+    ASSERT_TRUE(ME::setMapDimensions(5, 5, 1));
+    ASSERT_TRUE(ME::setMapTileDimensions(16, 32));
+    ME::initVariables();
+    const auto m = ME::state().currentMap;
+    EXPECT_EQ((std::array<int, 3>{m->viewboxWidth, m->viewboxHeight, m->viewboxDepth}), (std::array<int, 3>{5, 5, 1}));
+    ME::addSector("Hall", "The Hall");
+    ME::state().selected_sector = m->sectors[0];
+    ME::state().currentSectorID = 0;
+    ME::state().cursor_r = 2;
+    ME::addTileSector();
+    ME::state().currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
+    ME::setOneTile();
+    ASSERT_TRUE(ME::autoSizeSector());
+    ASSERT_TRUE(ME::saveMapAs("Probe.xml")) << lastError();
+    EXPECT_NE(fileText("Probe.xml").find("<light maxradius=\"512\"></light>"), std::string::npos);
+    const auto again = reload("Probe.xml");
+    ASSERT_TRUE(again) << lastError();
+    EXPECT_EQ(summary(*again), summary(*m));
+}
+
+}  // namespace
