@@ -1,0 +1,80 @@
+// The title scene of the game itself (build/game), run in process on a stepped clock: its letters
+// burst into debris from left to right, the arrows move the menu's highlight, a Continue without
+// a saved game is refused with a shake, and Enter on "New Game" saves and leaves for the loading
+// scene.
+#include "../support/InProcessGame.h"
+#include "../support/TempDir.h"
+#include "../support/TraceRecorder.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "platform/storage/SharedObject.h"
+
+namespace {
+
+using com::quorbel::behavior::Script;
+
+class TitleGame : public testsupport::InProcessGame {
+protected:
+    TitleGame() : InProcessGame(ORVINT_GAME_DIR, "") {
+        platform::storage::SharedObject::setDirectory(saves.path);
+        platform::storage::SharedObject::resetStatics();
+    }
+    ~TitleGame() override {
+        platform::storage::SharedObject::resetStatics();
+        platform::storage::SharedObject::setDirectory({});
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // A key pressed for two frames.
+    void tap(SDL_Keycode sym, SDL_Scancode code) {
+        testsupport::pushKey(true, sym, code);
+        frames(2);
+        testsupport::pushKey(false, sym, code);
+        frames(2);
+    }
+    static int alive(int typeId) {
+        int n = 0;
+        if (auto list = Script::getActorsOfType(Script::getActorType(typeId)))
+            for (const auto& a : list->items) n += a && a->isAlive();
+        return n;
+    }
+    static int aliveByName(const std::string& name) {
+        auto type = Script::getActorTypeByName(name);
+        return type ? alive(type->ID) : -1;
+    }
+    int switchesTo(int scene) const { return trace.count("Switching to scene " + std::to_string(scene)); }
+
+    testsupport::TempDir saves{"orvint-title-game"};
+    testsupport::TraceRecorder trace;
+};
+
+TEST_F(TitleGame, LettersBurstLeftToRightAndTheMenuStartsANewGame) {
+    root->scene = 15;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 15));
+    frames(2);
+    EXPECT_EQ(aliveByName("Title O"), 1);
+    EXPECT_EQ(alive(1004), 0);
+    // "O" at x 148 bursts after 1.48 s, "T" at 298 after 2.98 s.
+    frames(100);
+    EXPECT_EQ(aliveByName("Title O"), 0);
+    EXPECT_EQ(aliveByName("Title T"), 1);
+    EXPECT_EQ(alive(1004), 12);
+    frames(100);
+    EXPECT_EQ(aliveByName("Title T"), 0);
+    EXPECT_EQ(alive(1004), 72) << "twelve for each of the six letters";
+
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Continue"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(engine->isShaking) << "no game was saved";
+    EXPECT_EQ(switchesTo(30), 0);
+    tap(SDLK_UP, SDL_SCANCODE_UP);  // "New Game"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(switchesTo(30), 1);
+    EXPECT_EQ(Script::getGameAttribute("Load Bit"), platform::core::Dynamic(true));
+    EXPECT_TRUE(Script::checkData("mySave", "Game Exists"));
+}
+
+}  // namespace
