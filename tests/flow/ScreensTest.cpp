@@ -7,6 +7,7 @@
 #include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/BitmapWrapper.h"
+#include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
@@ -465,6 +466,31 @@ TEST_F(ManualScene, EscapeFadesBackToTheTitle) {
     EXPECT_EQ(switches(), std::vector<int>{15});
     press("escape");
     EXPECT_EQ(switches(), std::vector<int>{15}) << "again during the fade: ignored";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- title debris without its particle type ----
+
+class TitleDebris : public flowtest::ScreensFixture {};
+
+TEST_F(TitleDebris, WithoutAParticleTypeThePieceLeavesAloneAfterItsDelay) {
+    using com::quorbel::behavior::Behavior;
+    auto actor = std::make_shared<com::quorbel::models::Actor>();
+    actor->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+    actor->setX(100);
+    auto b = std::make_shared<Behavior>(Dynamic(actor), bare.engine.get(), 547, "Title Debris Explosion",
+                                        "scripts.Design_547_547_TitleDebrisExplosion", true, false,
+                                        Behavior::Attributes{}, "actor", false);
+    actor->behaviors->add(b);
+    b->initScript(false);
+    steps(99);  // (100 - 1) / 99 s
+    EXPECT_FALSE(actor->recycled);
+    steps(1);
+    EXPECT_TRUE(actor->recycled);
+    EXPECT_EQ(trace.count(actor->toString() + ": the debris burst has no particle type; no debris made."), 1);
 }
 
 }  // namespace
