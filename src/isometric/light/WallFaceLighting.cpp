@@ -31,7 +31,6 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 using platform::core::truncTo;
@@ -901,20 +900,21 @@ ORVINT_INLINE void light17Of(const double* __restrict px, const double* __restri
     }
 }
 
+template <bool Spot, bool Far, bool Beyond>
+ORVINT_INLINE void light17Run(const Draw& dr, const LightRec& l, Run& r) {
+    light17Of<Spot, Far, Beyond>(r.px, r.py, r.pz, r.dist, r.state, r.R, r.G, r.B, r.n, l, dr.lnx, dr.lny, dr.lnz);
+}
+
 template <bool Spot>
 ORVINT_INLINE void light17Spot(const Draw& dr, const LightRec& l, Run& r) {
     bool far = false, beyond = false;
     distancesOf(r.px, r.py, r.pz, r.dist, r.n, l, far, beyond);
-    auto run = [&](auto f, auto b) {
-        light17Of<Spot, decltype(f)::value, decltype(b)::value>(r.px, r.py, r.pz, r.dist, r.state, r.R, r.G, r.B,
-                                                                 r.n, l, dr.lnx, dr.lny, dr.lnz);
-    };
-    using T = std::true_type;
-    using F = std::false_type;
+    // Each form called directly: a lambda is a function of its own, which the compiler may leave
+    // out of line and build for the baseline processor only, outside the caller's clone.
     if (far) {
-        beyond ? run(T{}, T{}) : run(T{}, F{});
+        beyond ? light17Run<Spot, true, true>(dr, l, r) : light17Run<Spot, true, false>(dr, l, r);
     } else {
-        beyond ? run(F{}, T{}) : run(F{}, F{});
+        beyond ? light17Run<Spot, false, true>(dr, l, r) : light17Run<Spot, false, false>(dr, l, r);
     }
 }
 
