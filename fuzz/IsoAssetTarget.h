@@ -120,6 +120,8 @@ public:
 
     // The engine whose timers a world step runs.
     com::quorbel::Engine& engine() { return *bare.engine; }
+    // The same engine as a script holds it (a behaviour's owner).
+    std::shared_ptr<com::quorbel::Engine> engineShared() { return bare.engine; }
 
 private:
     static bool prepare() {
