@@ -5,10 +5,12 @@
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/Input.h"
+#include "com/quorbel/Key.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "com/quorbel/utils/Utils.h"
 #include "platform/app/Application.h"
+#include "platform/app/InputScript.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/AssetPreloader.h"
@@ -17,6 +19,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/WavCapture.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Random.h"
 #include "platform/core/Error.h"
 #include "platform/core/Process.h"
 #include "platform/core/StaticState.h"
@@ -204,6 +207,9 @@ int ApplicationMain::create() {
 
     TRACE_CLASS(APPLICATION_MAIN_CLASS,
                 std::string(TITLE) + " " + VERSION + " starting" + (headless ? " (headless)" : ""));
+    platform::core::debugFrom(APPLICATION_MAIN_CLASS,
+                              "random seed " + std::to_string(platform::core::Random::currentSeed()) +
+                                  (options.seed ? "" : " (the system's)"));
     Libraries libraries;
     if (auto library = platform::assets::AssetLibrary::getLibrary("default")) {
         libraries.objects.push_back(library);
@@ -269,6 +275,7 @@ void ApplicationMain::openWindow(bool headless) {
     attributes.context.antialiasing = Config::state().antialias ? 2 : 0;
     platform::app::Window& window = s.app->createWindow(attributes);
     s.app->setFrameLimit(ProgramOptions::current().frames);
+    if (auto script = s.input) s.app->setBeforePump([script](int frame) { script->pushUpTo(frame); });
     // A headless run of a fixed number of frames is a simulation: each frame lasts exactly one
     // frame period however long its work takes, so its logic steps, its transcript and its
     // screenshot are the same on every machine and under every build.
@@ -441,6 +448,19 @@ int ApplicationMain::run(int argc, char** argv) {
         std::printf("orvint %s\n", VERSION);
         return 0;
     }
+    // The input script is named from where the program was started, so it is read before the
+    // game directory is entered; a line it cannot read stops the start.
+    if (!options.input.empty()) {
+        try {
+            state().input = std::make_shared<platform::app::InputScript>(
+                platform::app::InputScript::load(options.input, &com::quorbel::Key::keyFromName));
+        } catch (const platform::core::Error& e) {
+            std::printf("Error : %s\n", e.what());
+            std::fflush(stdout);
+            return -1;
+        }
+    }
+    if (options.seed) platform::core::Random::seed(*options.seed);
     // Every relative path of the game (config/, assets/) is read from the game directory.
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "%s: cannot enter the game directory \"%s\": %s\n", program.c_str(),

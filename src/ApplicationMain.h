@@ -16,6 +16,7 @@
 
 namespace platform::app {
 class Application;
+class InputScript;
 }
 namespace platform::assets {
 class AssetLibrary;
@@ -81,6 +82,8 @@ public:
         std::unique_ptr<platform::gl::GLPresenter> presenter;
         // --audio-out, headless: the frame pumps pull the mixer into it.
         std::unique_ptr<platform::audio::WavCapture> capture;
+        // --input: its events go into SDL's queue before each frame's pump.
+        std::shared_ptr<platform::app::InputScript> input;
         std::shared_ptr<Universal> universal;
         std::vector<std::function<void()>> reloadListeners;
         // reloadGame was called inside a frame; the next frame's pumps reload first.

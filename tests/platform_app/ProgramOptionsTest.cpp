@@ -46,6 +46,14 @@ TEST(ProgramOptions, Switches) {
     EXPECT_EQ(parse({"--audio-out", "run.wav"}).audioOut, "run.wav");
     EXPECT_EQ(parse({"--audio-out=/tmp/a b.wav"}).audioOut, "/tmp/a b.wav");
     EXPECT_NE(ProgramOptions::usage("orvint").find("--audio-out FILE"), std::string::npos);
+
+    EXPECT_TRUE(o.input.empty());
+    EXPECT_FALSE(o.seed.has_value()) << "no --seed: the system's";
+    EXPECT_EQ(parse({"--input", "tests/data/input/console.txt"}).input, "tests/data/input/console.txt");
+    EXPECT_EQ(parse({"--seed", "0"}).seed, 0u);
+    EXPECT_EQ(parse({"--seed=18446744073709551615"}).seed, 18446744073709551615u);
+    EXPECT_NE(ProgramOptions::usage("orvint").find("--input FILE"), std::string::npos);
+    EXPECT_NE(ProgramOptions::usage("orvint").find("--seed N"), std::string::npos);
 }
 
 TEST(ProgramOptions, BadSwitchesNameTheProblem) {
@@ -75,6 +83,14 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
         {{"--scene", "99999999999"}, "not \"99999999999\""},
         {{"--audio-out"}, "--audio-out needs a file name"},
         {{"--audio-out="}, "--audio-out needs a file name"},
+        {{"--input"}, "--input needs a file name"},
+        {{"--input="}, "--input needs a file name"},
+        {{"--seed"}, "--seed needs a seed"},
+        {{"--seed", "x"}, "--seed needs a whole number from 0 to 18446744073709551615, not \"x\""},
+        {{"--seed", "-1"}, "not \"-1\""},
+        {{"--seed", "1.5"}, "not \"1.5\""},
+        {{"--seed", "7 "}, "not \"7 \""},
+        {{"--seed", "18446744073709551616"}, "not \"18446744073709551616\""},
     };
     for (const auto& c : cases) {
         try {

@@ -151,6 +151,13 @@ int Application::exec(events::EventDispatcher& frameTarget, std::function<void()
     frameCount = 0;
     pacer.start(clock->now());
     while (!quitRequested) {
+        if (beforePump) {
+            try {
+                beforePump(frameCount);
+            } catch (const std::exception& ex) {
+                report("the frame's input", ex.what());
+            }
+        }
         pumpEvents();
         if (quitRequested) break;
         events::Event enterFrame(events::Event::ENTER_FRAME);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform::time {
 class Clock;
@@ -61,6 +62,10 @@ public:
     void setFrameRate(double fps) { pacer.setFrameRate(fps); }
     double getFrameRate() const { return pacer.getFrameRate(); }
 
+    // Runs at the start of each frame, before its pump, with the frame's number (0 first): the
+    // --input script puts its events into SDL's queue there. Empty: nothing.
+    void setBeforePump(std::function<void(int frame)> hook) { beforePump = std::move(hook); }
+
     // Handles every pending SDL event once: window notifications, input, joysticks, quit.
     // The loop calls it at the start of each frame.
     void pumpEvents();
@@ -92,6 +97,7 @@ private:
     int exitStatus = 0;
     int frameLimit = 0;
     int frameCount = 0;
+    std::function<void(int)> beforePump;
 };
 
 }  // namespace platform::app

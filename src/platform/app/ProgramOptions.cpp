@@ -64,6 +64,17 @@ ProgramOptions ProgramOptions::parse(int argc, const char* const* argv) {
                 throw UsageError("--scene needs a scene ID, a whole number 0 or more, not \"" + n + "\"");
             }
             o.scene = id;
+        } else if (name == "--input") {
+            o.input = takeValue("a file name");
+            if (o.input.empty()) throw UsageError("--input needs a file name");
+        } else if (name == "--seed") {
+            std::string n = takeValue("a seed");
+            std::uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), seed);
+            if (n.empty() || ec != std::errc() || end != n.data() + n.size()) {
+                throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, not \"" + n + "\"");
+            }
+            o.seed = seed;
         } else if (name == "--debug-trace") {
             noValue();
             o.debugTrace = true;
@@ -89,6 +100,10 @@ std::string ProgramOptions::usage(const std::string& program) {
            "  --screenshot FILE  save the stage to FILE (PNG)\n"
            "  --scene ID         start in scene ID instead of the configured first scene\n"
            "  --audio-out FILE   headless: write what the game plays to FILE (WAV, float stereo)\n"
+           "  --input FILE       push the key, mouse and text events of FILE at their frames, one a\n"
+           "                     line: F key NAME down|up, F mouse X Y move|down|up, F text STRING\n"
+           "                     (F counts frames from 0; NAME as config.toml names keys; # comments)\n"
+           "  --seed N           seed the random numbers with N (a whole number) for a repeatable run\n"
            "  --debug-trace      also print the debug trace lines (the screen set-up's figures,\n"
            "                     what the sound system said while it looked for a device)\n"
            "  --help             show this help and quit\n"

@@ -4,6 +4,7 @@
 
 #include "platform/core/Error.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct ProgramOptions {
     std::string audioOut;
     // --scene ID: the first scene, in place of the configured one (initSceneID).
     std::optional<int> scene;
+    // --input FILE: key, mouse and text events at fixed frames (InputScript), read before the
+    // game directory is entered, so a relative name is taken where the program was started.
+    std::string input;
+    // --seed N: the random source's seed, set before the engine starts; else a system seed.
+    std::optional<std::uint64_t> seed;
     // --debug-trace: the debug trace lines are printed too (core::Trace::setDebugShown).
     bool debugTrace = false;
     bool help = false;
