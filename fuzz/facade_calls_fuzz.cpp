@@ -68,7 +68,8 @@ constexpr std::size_t CALLS = 48;
 // The library the scratch game directory holds: a composite sound of two tracks whose files are
 // missing (tracks without data), and one of a factor 0.5.
 constexpr std::string_view SOUNDS = R"(<library>
-<asset type="sound" name="probe-chord"><track filename="near" coeff="1,-1,0,0,0,0"/><track filename="far" coeff="0,0,0,-1,1,0"/></asset>
+<asset type="sound" name="probe-chord">
+<track filename="near" coeff="1,-1,0,0,0,0"/><track filename="far" coeff="0,0,0,-1,1,0"/></asset>
 <asset type="sound" name="probe-half"><track filename="near" volumefactor="0.5"/></asset>
 </library>
 )";

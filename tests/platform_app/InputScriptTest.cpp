@@ -65,7 +65,8 @@ TEST(InputScript, EachLineFormGivesItsEvents) {
     } cases[] = {
         {"0 key ENTER down\n0 key ENTER up", {"0 key 13 down", "0 key 13 up"}},
         {"4 key NUMPAD_0 down  # the pad's zero", {"4 key 96 down"}},
-        {"7 mouse 10 -3 move\n7 mouse 10 20 down\n9 mouse 0 0 up", {"7 mouse 10,-3 move", "7 mouse 10,20 down", "9 mouse 0,0 up"}},
+        {"7 mouse 10 -3 move\n7 mouse 10 20 down\n9 mouse 0 0 up",
+         {"7 mouse 10,-3 move", "7 mouse 10,20 down", "9 mouse 0,0 up"}},
         {"2 text Hi!", {"2 text H shift", "2 text i", "2 text ! shift"}},
         {"2 text a b # c", {"2 text a", "2 text  ", "2 text b", "2 text  ", "2 text # shift", "2 text  ", "2 text c"}},
         {"3 text \xC3\xA9t\xC3\xA9", {"3 text \xC3\xA9", "3 text t", "3 text \xC3\xA9"}},
@@ -120,7 +121,8 @@ TEST(InputScript, AFileThatCannotBeReadIsNamed) {
             try {
                 InputScript::load((dir / "none.txt").string(), names);
             } catch (const platform::core::Error& e) {
-                EXPECT_EQ(std::string(e.what()), (dir / "none.txt").string() + ": cannot be read: No such file or directory");
+                EXPECT_EQ(std::string(e.what()),
+                          (dir / "none.txt").string() + ": cannot be read: No such file or directory");
                 throw;
             }
         },

@@ -67,8 +67,9 @@ TEST(InputSwitch, ABadScriptOrSeedStopsTheStart) {
     const std::string script = (dir / "input.txt").string();
     std::ofstream(script) << "# the console's route\n0 key ENTER down\n3 key SPACEBAR down\n";
     std::string out;
-    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "2", "--data-dir", ORVINT_GAME_DIR, "--input", script}, out),
-              255)
+    EXPECT_EQ(
+        e2e::run({e2e::ORVINT, "--headless", "--frames", "2", "--data-dir", ORVINT_GAME_DIR, "--input", script}, out),
+        255)
         << out;
     EXPECT_NE(out.find("Error : " + script + ":3: unknown key name \"SPACEBAR\"\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("starting"), std::string::npos) << "refused before the game starts\n" << out;
@@ -80,7 +81,8 @@ TEST(InputSwitch, ABadScriptOrSeedStopsTheStart) {
         << out;
 
     for (const char* seed : {"x", "-1", "1.5", "", "18446744073709551616"}) {
-        EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "1", "--seed", seed}, out), 2) << seed << "\n" << out;
+        EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "1", "--seed", seed}, out), 2)
+            << seed << "\n" << out;
         EXPECT_NE(out.find("--seed needs a whole number"), std::string::npos) << out;
     }
 }
@@ -97,7 +99,8 @@ TEST(InputSwitch, TheSeedIsSetBeforeTheGameStartsAndAGoodScriptRuns) {
         << out;
     EXPECT_NE(out.find("random seed 77"), std::string::npos) << out;
     EXPECT_NE(out.find("event loop ended after 3 frames, exit status 0"), std::string::npos) << out;
-    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_GAME_DIR, "--debug-trace"}, out), 0)
+    EXPECT_EQ(
+        e2e::run({e2e::ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_GAME_DIR, "--debug-trace"}, out), 0)
         << out;
     EXPECT_NE(out.find(" (the system's)"), std::string::npos) << out;
 }

@@ -122,7 +122,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& file,
                 const std::size_t start = pos;
                 const auto c = core::Utf8::decodeAt(typed, pos);
                 if (!c) bad("the text is not UTF-8 at byte " + std::to_string(start + 1));
-                if (*c < 0x20 || *c == 0x7F) bad("the text holds control character " + std::to_string(*c) + "; use a key line");
+                if (*c < 0x20 || *c == 0x7F) {
+                    bad("the text holds control character " + std::to_string(*c) + "; use a key line");
+                }
                 Event ch = e;
                 ch.kind = Event::Kind::Text;
                 ch.text = typed.substr(start, pos - start);
