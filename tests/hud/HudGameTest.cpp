@@ -1,0 +1,218 @@
+// The HUD on its test game (build/testgames/hud, scene 230) in process, the clock stepped by
+// hand and the keys pushed into SDL's queue: the game "HudTest" begun, `Initialize` shouted as
+// the loading scene does, then the bars, icon and light meter, the tab view and its cards, the
+// card view with its buttons, the pause, damage read back by the bar, and the screen's darkening.
+#include "../support/InProcessGame.h"
+#include "../support/TraceRecorder.h"
+
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/character/CharacterData.h"
+#include "isometric/character/Player.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "scripts/hud/Design_319_319_HUDBehavior.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hudgame {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using Strings = std::vector<std::string>;
+
+const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/hud";
+
+class HudGame : public testsupport::InProcessGame {
+protected:
+    HudGame() : InProcessGame(GAME, std::string(ORVINT_TEST_DATA_DIR) + "/hud") {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 230));
+        ResourceHandler::restart();
+        for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
+        ASSERT_TRUE(OrvintIsometric::beginGame("HudTest"));
+        errorsBefore = IsoErrors::state().errorStrings.size();
+        Script::shoutToScene("_customEvent_Initialize", Dynamic::array());
+        frames(10);
+        hud = std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(behaviour("HUD Behavior"));
+        ASSERT_TRUE(hud);
+    }
+    void TearDown() override {
+        EXPECT_EQ(IsoErrors::state().errorStrings.size(), errorsBefore) << "no report of the isometric engine";
+    }
+
+    std::shared_ptr<platform::core::Object> behaviour(const std::string& name) {
+        if (!engine->behaviors) return nullptr;
+        const auto it = engine->behaviors->cache.find(name);
+        return it != engine->behaviors->cache.end() && it->second ? it->second->script : nullptr;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // A key down in one frame and up in the next.
+    void press(SDL_Keycode sym, SDL_Scancode code) {
+        testsupport::pushKey(true, sym, code);
+        frame();
+        testsupport::pushKey(false, sym, code);
+        frame();
+    }
+    static Dynamic say(const std::string& message, platform::core::DynamicArray args = {}) {
+        return Script::sayToScene("HUD Behavior", message, Dynamic::array(std::move(args)));
+    }
+    static com::quorbel::ActorPtr actor(const Dynamic& v) { return v.getObjectAs<com::quorbel::models::Actor>(); }
+    // The display names of the cards in a list.
+    static Strings names(const Dynamic& list) {
+        Strings out;
+        if (const auto a = list.getArray()) {
+            for (const auto& e : *a) {
+                const auto card = actor(e);
+                out.push_back(card ? card->getValue("Card Behavior", "_DisplayName").toString() : "-");
+            }
+        }
+        return out;
+    }
+    static std::vector<double> xs(const Dynamic& list) {
+        std::vector<double> out;
+        if (const auto a = list.getArray()) {
+            for (const auto& e : *a) out.push_back(actor(e) ? actor(e)->getX() : -1);
+        }
+        return out;
+    }
+
+    std::shared_ptr<scripts::Design_319_319_HUDBehavior> hud;
+    std::size_t errorsBefore = 0;
+    testsupport::TraceRecorder trace;
+};
+
+TEST_F(HudGame, StartUpPlacesTheBarsTheIconAndTheMeter) {
+    const auto hp = actor(hud->_HPBar), mv = actor(hud->_MVBar), icon = actor(hud->_A2Icon),
+               meter = actor(hud->_LightMeterIcon);
+    ASSERT_TRUE(hp && mv && icon && meter);
+    EXPECT_EQ(hp->getX(), 3);
+    EXPECT_EQ(hp->getY(), 3);
+    EXPECT_EQ(mv->getX(), 26);
+    EXPECT_EQ(mv->getY(), 18);
+    EXPECT_EQ(icon->getX() + icon->getWidth(), 480 - 1) << "a negative x counts from the right edge";
+    EXPECT_EQ(icon->getY(), 2);
+    EXPECT_EQ(icon->getAnimation(), "Sling") << "the equipped weapon";
+    EXPECT_EQ(hp->getAnimation(), "ok");
+    EXPECT_EQ(trace.count("InitializeHUD"), 1);
+    ASSERT_FALSE(hud->_Messages.getArray()->empty());
+    EXPECT_EQ(hud->_MessageData.toString(), "[Hud Room,22]");
+}
+
+TEST_F(HudGame, AHitReachesThePlayerAndItsBar) {
+    say("_customBlock_hud_dmgplayer", {Dynamic(5)});
+    EXPECT_EQ(Script::getGameAttribute("HP").asNumber(), 15);
+    ASSERT_TRUE(Player::state().charData);
+    EXPECT_EQ(Player::state().charData->hp, 15) << "the character's store moves with the attribute";
+    // No isometric actor is the player here, so the facade reads 0 of 0: the bar waits for a
+    // real reading instead of storing an undefined one.
+    const auto bar = actor(hud->_HPBar);
+    EXPECT_EQ(bar->getValue("Bar Behavior", "_Initialized"), Dynamic(false));
+    EXPECT_EQ(bar->getValue("Bar Behavior", "_DisplayPct").asNumber(), 0);
+    say("_customBlock_hud_dmgplayer", {Dynamic(99999)});
+    EXPECT_EQ(Player::state().charData->hp, 0);
+}
+
+TEST_F(HudGame, TheTabViewRowsEachTabAndShowsOne) {
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(hud->_InventoryShowing);
+    EXPECT_TRUE(hud->_MainInventory);
+    EXPECT_TRUE(engine->isPaused());
+    EXPECT_EQ(names(hud->_IconList).size(), 9u) << "every record; the stones stack into one";
+    EXPECT_EQ(names(hud->_VisibleIconList), Strings{"lamp"});
+    EXPECT_EQ(hud->_SelectedCardIndex, 0);
+
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(hud->_InventoryType, "status");
+    EXPECT_TRUE(names(hud->_VisibleIconList).empty());
+    EXPECT_EQ(hud->_SelectedCardIndex, -1);
+    press(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    EXPECT_EQ(hud->_SelectedCardIndex, -1) << "left on an empty tab does nothing";
+
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(names(hud->_VisibleIconList), (Strings{"short sword", "sling", "stone"}));
+    EXPECT_EQ(xs(hud->_VisibleIconList), (std::vector<double>{42, 82, 122}));
+    EXPECT_EQ(actor((*hud->_VisibleIconList.getArray())[0])->getY(), 19 + 2 * 10);
+    EXPECT_EQ(actor(hud->_InventorySelector)->getAnimation(), "weapon");
+
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(hud->_SelectedCardIndex, 1);
+    press(SDLK_UP, SDL_SCANCODE_UP);
+    press(SDLK_UP, SDL_SCANCODE_UP);
+    press(SDLK_UP, SDL_SCANCODE_UP);
+    EXPECT_EQ(hud->_InventoryType, "items") << "up from the first tab wraps to the last";
+
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(engine->isPaused());
+    EXPECT_TRUE(names(hud->_IconList).size() == 9u);
+    for (const auto& e : *hud->_IconList.getArray()) EXPECT_FALSE(actor(e)->isAlive()) << "the cards are recycled";
+}
+
+TEST_F(HudGame, EnterOpensTheHighlightedCardWithItsButtons) {
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    frames(2);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(hud->_CardSelected) << "the highlighted card opens itself";
+    EXPECT_FALSE(hud->_MainInventory);
+    const auto card = actor(hud->_Card);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->getValue("Card Behavior", "_ObjectName").toString(), "Short Sword");
+    frames(20);
+    Strings buttons;
+    for (const auto& e : *hud->_IconList.getArray()) buttons.push_back(actor(e)->getAnimation());
+    EXPECT_EQ(buttons, (Strings{"back", "equip", "stats"})) << "remove is left out: the sword is not worn";
+    EXPECT_EQ(actor((*hud->_IconList.getArray())[0])->getValue("Inventory Button", "_Selected"), Dynamic(true));
+    EXPECT_EQ(card->getX(), 1) << "moved into the corner";
+    const auto rows = card->getValue("Card Behavior", "_StatsCaptions");
+    ASSERT_TRUE(rows.isArray());
+    EXPECT_EQ(rows.toString(), "[Damage Mean:]") << "the hidden statistic stays off the page";
+
+    // "back" is the selected button: enter closes the card and the tab view returns on its first tab.
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(hud->_CardSelected);
+    EXPECT_TRUE(hud->_InventoryShowing);
+    EXPECT_EQ(hud->_InventoryType, "menu");
+    EXPECT_TRUE(engine->isPaused());
+    press(SDLK_i, SDL_SCANCODE_I);
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(engine->isPaused());
+}
+
+TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
+    press(SDLK_p, SDL_SCANCODE_P);
+    EXPECT_TRUE(engine->isPaused());
+    auto shot = screenshot();
+    EXPECT_NE(shot[300 * 480 + 300] & 0xFFFFFF, 0x111E25u) << "paused without the inventory: no darkening";
+    press(SDLK_p, SDL_SCANCODE_P);
+    EXPECT_FALSE(engine->isPaused());
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    shot = screenshot();
+    EXPECT_EQ(shot[300 * 480 + 300] & 0xFFFFFF, 0x111E25u);
+}
+
+TEST_F(HudGame, SaveCardsKeepsTheCardsOnScreenAndTheCarriedObjects) {
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    say("_customEvent_SaveCards");
+    const auto saved = Script::getGameAttribute("Saved Cards");
+    ASSERT_TRUE(saved.isArray());
+    EXPECT_EQ(saved.getArray()->size(), 9u) << "hidden tabs keep their cards alive";
+    EXPECT_EQ((*(*saved.getArray())[0].getArray())[0].toString(), "HudItemCard");
+    const auto carried = Script::getGameAttribute("Saved Inventory List");
+    ASSERT_TRUE(carried.isArray());
+    EXPECT_EQ(carried.getArray()->size(), 11u);
+}
+
+}  // namespace hudgame
