@@ -9,6 +9,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/character/CharacterData.h"
@@ -38,7 +39,7 @@ const char* const TAB_NAMES[] = {"menu", "status", "weapon", "armor", "elixir", 
 
 // The script's callables hold it weakly: the engine's lists must not keep a scene's script alive.
 template <class F>
-Dynamic bound(const std::shared_ptr<HUD>& self, F fn) {
+Dynamic hudBound(const std::shared_ptr<HUD>& self, F fn) {
     std::weak_ptr<HUD> weak = self;
     return Dynamic::function([weak, fn](DynamicArray& args) {
         if (auto me = weak.lock()) fn(*me, args);
@@ -46,7 +47,7 @@ Dynamic bound(const std::shared_ptr<HUD>& self, F fn) {
     });
 }
 
-bool pressedArg(const DynamicArray& args) { return !args.empty() && args[0].asBoolean(); }
+bool hudKeyPressed(const DynamicArray& args) { return !args.empty() && args[0].asBoolean(); }
 
 }  // namespace
 
@@ -134,14 +135,14 @@ void HUD::init() {
     _AuxFont = hud::fontValue(AUX_FONT);
 
     auto self = std::static_pointer_cast<HUD>(shared_from_this());
-    addWhenDrawingListener(nullptr, bound(self, [](HUD& me, DynamicArray& args) {
+    addWhenDrawingListener(nullptr, hudBound(self, [](HUD& me, DynamicArray& args) {
                                if (auto* g = hud::drawingContext(args)) me.draw(*g);
                            }));
-    addWhenUpdatedListener(nullptr, bound(self, [](HUD& me, DynamicArray&) { me.step(); }));
-    runPeriodically(1000, bound(self, [](HUD& me, DynamicArray&) { me.timerTick(); }));
+    addWhenUpdatedListener(nullptr, hudBound(self, [](HUD& me, DynamicArray&) { me.step(); }));
+    runPeriodically(1000, hudBound(self, [](HUD& me, DynamicArray&) { me.timerTick(); }));
     const auto key = [&](const char* control, void (*fn)(HUD&)) {
-        addKeyStateListener(control, bound(self, [fn](HUD& me, DynamicArray& args) {
-                                if (pressedArg(args) && me.enabled()) fn(me);
+        addKeyStateListener(control, hudBound(self, [fn](HUD& me, DynamicArray& args) {
+                                if (hudKeyPressed(args) && me.enabled()) fn(me);
                             }));
     };
     key("pause", [](HUD& me) { me.pausePressed(); });
@@ -175,7 +176,7 @@ void HUD::step() {
 
 void HUD::_customEvent_Initialize() {
     auto self = std::static_pointer_cast<HUD>(shared_from_this());
-    runLater(100, bound(self, [](HUD& me, DynamicArray&) {
+    runLater(100, hudBound(self, [](HUD& me, DynamicArray&) {
                  if (!me.RoomName.empty()) me._customBlock_hud_setmessage(me.RoomName);
                  // Lab mode's sight-map rebuild says Initialize again: the saved cards are the
                  // room's, made once.
@@ -397,7 +398,7 @@ void HUD::_customBlock_hud_dmgplayer(double amount) {
     }
     _Invincible = true;
     auto self = std::static_pointer_cast<HUD>(shared_from_this());
-    runLater(200, bound(self, [](HUD& me, DynamicArray&) { me._Invincible = false; }));
+    runLater(200, hudBound(self, [](HUD& me, DynamicArray&) { me._Invincible = false; }));
 }
 
 void HUD::_customBlock_hud_healplayer(double amount) {
@@ -431,7 +432,7 @@ void HUD::_customEvent_KillPlayer() {
     const Dynamic lives = Script::getGameAttribute("Lives");
     if (lives.isNumber() && lives.asNumber() > 0) Script::setGameAttribute("Lives", Dynamic(lives.asNumber() - 1));
     auto self = std::static_pointer_cast<HUD>(shared_from_this());
-    runLater(2000, bound(self, [](HUD&, DynamicArray&) {
+    runLater(2000, hudBound(self, [](HUD&, DynamicArray&) {
                  const Dynamic left = Script::getGameAttribute("Lives");
                  const auto out = Script::createFadeOut(4, Dynamic(0));
                  const auto in = Script::createFadeIn(0.5, Dynamic(0));
