@@ -1,7 +1,7 @@
 // The title scene of the game itself (build/game), run in process on a stepped clock: its letters
 // burst into debris from left to right, the arrows move the menu's highlight, a Continue without
 // a saved game is refused with a shake, and Enter on "New Game" saves and leaves for the loading
-// scene.
+// scene. The screen before the first burst is compared with a golden picture.
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -17,7 +17,7 @@ using com::quorbel::behavior::Script;
 
 class TitleGame : public testsupport::InProcessGame {
 protected:
-    TitleGame() : InProcessGame(ORVINT_GAME_DIR, "") {
+    TitleGame() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/flow") {
         platform::storage::SharedObject::setDirectory(saves.path);
         platform::storage::SharedObject::resetStatics();
     }
@@ -54,11 +54,14 @@ protected:
 TEST_F(TitleGame, LettersBurstLeftToRightAndTheMenuStartsANewGame) {
     root->scene = 15;
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 15));
-    frames(2);
+    frames(30);
+    // Before the first burst: the word, the menu with its master highlighted (golden
+    // tests/data/flow/title.png; ORVINT_WRITE_GOLDENS=1 writes it).
+    compareWithGolden(screenshot(), "title.png", "flow");
     EXPECT_EQ(aliveByName("Title O"), 1);
     EXPECT_EQ(alive(1004), 0);
     // "O" at x 148 bursts after 1.48 s, "T" at 298 after 2.98 s.
-    frames(100);
+    frames(72);
     EXPECT_EQ(aliveByName("Title O"), 0);
     EXPECT_EQ(aliveByName("Title T"), 1);
     EXPECT_EQ(alive(1004), 12);

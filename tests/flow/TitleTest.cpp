@@ -9,7 +9,10 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/utils/Tables.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/Player.h"
+#include "isometric/world/VObjectData.h"
+#include "platform/display/BitmapData.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/io/Files.h"
 #include "platform/storage/SharedObject.h"
@@ -209,6 +212,40 @@ TEST_F(TitleScreen, TheOtherChoicesSwitchWithTheirTransitions) {
     trace.lines.clear();
     title->_customEvent_Options();
     EXPECT_TRUE(trace.lines.empty());
+}
+
+TEST_F(TitleScreen, InLabModeTheSavedInventoryIsTheFiveToolsWhateverWasCarried) {
+    const char* tools[] = {"Tool Graph", "Tool LOD", "Tool Export", "Tool Generate", "Tool Reload", "Lamp"};
+    for (const char* name : tools) {
+        auto d = std::make_shared<VObjectData>(name);
+        d->typename_ = "tool";
+        ResourceHandler::state().objects.push_back(d);
+    }
+    Player::initialize();
+    Player::addInventoryByName("Lamp");
+    for (const bool lab : {false, true}) {
+        SCOPED_TRACE(lab ? "lab mode" : "play");
+        Script::setGameAttribute("Lab Mode", Dynamic(lab));
+        endTransitions();
+        title->_customEvent_NewGame();
+        restart();
+        std::string names;
+        const Dynamic list = saved("Saved Inventory List");
+        for (std::size_t i = 0; i < list.size(); ++i) names += list.get(i).get(0).toString() + ";";
+        EXPECT_EQ(names, lab ? "Tool Graph;Tool LOD;Tool Export;Tool Generate;Tool Reload;" : "Lamp;");
+    }
+}
+
+TEST_F(TitleScreen, AnAttributeTheSlotCannotHoldIsLeftOutOfTheSaveAndTheGameStillStarts) {
+    Script::setGameAttribute("imagetoload", Dynamic(std::make_shared<platform::display::BitmapData>(2, 2)));
+    title->_customEvent_NewGame();
+    EXPECT_EQ(switches(), std::vector<int>{30});
+    restart();
+    EXPECT_FALSE(Script::checkData(Title::SLOT, "imagetoload"));
+    EXPECT_EQ(saved("Game Exists"), Dynamic(true));
+    bool traced = false;
+    for (const auto& l : trace.lines) traced = traced || l.find("imagetoload") != std::string::npos;
+    EXPECT_TRUE(traced) << "the refused entry is named";
 }
 
 // ---- simple buttons ----
