@@ -61,10 +61,13 @@ bool MapEditor::moveSectorUp() {
     auto& s = state();
     const auto map = s.currentMap;
     if (!map) return true;
+    // A selection left from another map does not make sectors of this one.
+    if (map->sectors.empty()) {
+        appendAlert("No sectors");
+        return true;
+    }
     if (!hasSelection()) {
-        if (map->sectors.empty()) {
-            appendAlert("No sectors");
-        } else {
+        {
             select(map->sectors.front());
             displayUpdate(true);
         }
@@ -86,10 +89,13 @@ bool MapEditor::moveSectorDown() {
     auto& s = state();
     const auto map = s.currentMap;
     if (!map) return true;
+    // A selection left from another map does not make sectors of this one.
+    if (map->sectors.empty()) {
+        appendAlert("No sectors");
+        return true;
+    }
     if (!hasSelection()) {
-        if (map->sectors.empty()) {
-            appendAlert("No sectors");
-        } else {
+        {
             select(map->sectors.back());
             displayUpdate(true);
         }
