@@ -7,6 +7,7 @@
 #include "../support/GameDir.h"
 #include "../support/KillMidWrite.h"
 #include "../support/TraceRecorder.h"
+#include "MapSummary.h"
 
 #include "isometric/editor/MapEditor.h"
 #include "isometric/light/VLight.h"
@@ -39,6 +40,7 @@ using maptest::MapReaderFixture;
 using platform::core::Dynamic;
 using platform::io::Files;
 using ME = MapEditor;
+using mapedittest::summary;
 
 // Every block the writer knows, and what it adds: a short description, a light reach, a map text,
 // sectors with ids 0, 2, 5, plain and vtile cells, a tile-made placement, sprite tiles of the three
@@ -65,7 +67,7 @@ const char* ALL_BLOCKS = R"(<asset type="map" name="M" description="Hall &quot;A
 <doorway ownerid="2" toid="5" minrow="0" mincol="1" minlvl="1" maxrow="0" maxcol="2" maxlvl="1"/>
 <doorway ownerid="5" toid="2" minrow="0" mincol="1" minlvl="1" maxrow="0" maxcol="2" maxlvl="1"/>
 <mapexit referencename="West" mapname="Other" targetname="East" sector="0" minrow="0" mincol="0" minlvl="0" maxrow="2" maxcol="0" maxlvl="0"/>
-<sectorgraph><node sec="0"/><node sec="2"/><node sec="5"/><cons from="2" to="5" cost="3"/><cons from="5" to="2" cost="3"/></sectorgraph>
+<sectorgraph><node sec="0"/><node sec="2"/><node sec="5"/><cons from="2" to="5" cost="3"/></sectorgraph>
 <insectorgraph sector="0"><node r="0" c="0"/><node r="0" c="1"/><cons fromrow="0" fromcol="0" torow="0" tocol="1" cost="1.5" color="2" name="step"/></insectorgraph>
 <special name="door" row="0" col="1" lvl="0" tilespecial="true"><param string="D1"/><param string="closed"/><param string="3"/><param string="4"/><param string="5"/><param string="6"/><param string="7"/><param string="8"/><param string="9"/><param string="10"/></special>
 <special name="sensor" row="2" col="3" lvl="0" spritespecial="true"><param number="1"/><param number="2.5"/><param number="3"/><param string="on"/><param string="off"/></special>
@@ -73,105 +75,6 @@ const char* ALL_BLOCKS = R"(<asset type="map" name="M" description="Hall &quot;A
 <wid se="0" id="0" nt="1" nx="0" ny="1" nz="0" a1="2" a2="4,5" vw="1" ds="2" li="0" su="true" sv="1"/>
 <wid se="0" id="1" nt="2" nx="0.5" ny="0" nz="0" a1="1" a2="0" vw="-1" ds="-1" li="1"/>
 </asset>)";
-
-std::string cellText(const MapNode& m, std::int32_t r, std::int32_t c, std::int32_t l) {
-    std::string out;
-    if (const auto n = m.nodeAtGrid(r, c, l)) out += "cell " + (n->tile ? std::to_string(n->tile->id) : "-");
-    if (const auto t = m.PNTileAtGrid(r, c, l)) out += " sprite " + std::to_string(t->id);
-    return out;
-}
-
-std::string metaText(const std::vector<std::shared_ptr<MetaNode>>& nodes) {
-    std::string out;
-    for (const auto& n : nodes) out += " [" + n->tag + " " + n->behavior + "." + n->attribute + "=" + n->valueText() + "]";
-    return out;
-}
-
-// Everything of a map the editor and the game use, one line a thing, read from the model (not
-// through the writer), so a map and its reload compare line by line.
-std::string summary(const MapNode& m) {
-    std::ostringstream o;
-    o << "map " << m.name << " " << m.width << "x" << m.height << "x" << m.depth << " tiles " << m.tileSize << "/"
-      << m.tileDepth << " view " << m.viewboxWidth << "x" << m.viewboxHeight << "x" << m.viewboxDepth << " reach "
-      << m.sceneLightReach << "\n";
-    o << "desc " << m.description << " | " << m.short_description.value_or("(none)") << "\n";
-    o << "texts" << metaText(m.metaNodes) << "\n";
-    for (std::int32_t l = 0; l < m.depth; ++l) {
-        for (std::int32_t r = 0; r < m.height; ++r) {
-            for (std::int32_t c = 0; c < m.width; ++c) {
-                o << m.sectorAt(r, c, l) << (c + 1 < m.width ? "," : "\n");
-                if (auto t = cellText(m, r, c, l); !t.empty()) o << "  (" << r << "," << c << "," << l << ") " << t << "\n";
-            }
-        }
-    }
-    for (const auto& s : m.sectors) {
-        o << "sector " << s->id << " cam " << s->cameraX << "," << s->cameraY << "," << s->cameraZ << " box "
-          << s->min_row << "," << s->min_column << "," << s->min_level << " " << s->width << "x" << s->height << "x"
-          << s->depth << " " << s->referenceName << "/" << s->displayName << " amb " << s->baseAmbient << " "
-          << s->multAmbient << " doors";
-        for (const auto& d : s->doorways) {
-            o << " ->" << d->to.lock()->id << " " << d->min_row << "," << d->min_col << "," << d->min_lvl << ".." << d->max_row
-              << "," << d->max_col << "," << d->max_lvl << " cells " << d->allNodes.size();
-        }
-        if (s->wids) {
-            o << " wl " << s->widLayers << " wids";
-            for (const auto& w : *s->wids) {
-                o << " [" << w->id << " " << w->nodeType << " " << w->nx << "," << w->ny << "," << w->nz << " "
-                  << w->wparray.size() << " " << w->visibleWallPosition << " " << w->drawStackPosition << " "
-                  << w->layerIndex << " " << w->hasSubs << " " << w->subsLayerIndex << "]";
-            }
-        }
-        if (s->inSectorGraph) {
-            o << " isg";
-            for (const auto& n : s->inSectorGraph->nodes) {
-                o << " (" << n->r << "," << n->c;
-                for (const auto& con : n->connections) {
-                    o << " ->" << con->to.lock()->r << "," << con->to.lock()->c << " " << con->cost << " " << con->color
-                      << " " << con->name;
-                }
-                o << ")";
-            }
-        }
-        o << "\n";
-    }
-    if (m.sectorGraph) {
-        o << "sectorgraph";
-        for (const auto& n : m.sectorGraph->nodes) {
-            o << " (" << n->c;
-            for (const auto& con : n->connections) o << " ->" << con->to.lock()->c << " " << con->cost;
-            o << ")";
-        }
-        o << "\n";
-    }
-    for (const auto& l : m.myLights) {
-        o << "light " << l->x << "," << l->y << "," << l->z << " " << l->radius << " " << l->fRadius << " " << l->power
-          << " " << l->sectorAmbient << " " << l->redMultiplier << "," << l->greenMultiplier << "," << l->blueMultiplier
-          << " spot " << l->spot << " " << l->dirx << "," << l->diry << "," << l->dirz << " sector "
-          << (l->sector.lock() ? l->sector.lock()->id : -1) << "\n";
-    }
-    for (const auto& e : m.mapExits) {
-        o << "exit " << e->referenceName << " " << e->mapName << "." << e->targetName << " " << e->sector.lock()->id << " "
-          << e->min_row << "," << e->min_col << "," << e->min_lvl << ".." << e->max_row << "," << e->max_col << ","
-          << e->max_lvl << "\n";
-    }
-    for (const auto& sp : m.mapSpecials) {
-        o << "special " << sp->name << " " << sp->row << "," << sp->col << "," << sp->lvl << " " << sp->tileSpecial
-          << sp->spriteSpecial;
-        for (const auto& p : sp->parameters) o << " " << p.toString();
-        o << "\n";
-    }
-    for (const auto& p : m.placements) {
-        o << "place " << (p->asset ? p->asset->name : "-") << " " << p->row << "," << p->column << "," << p->level
-          << " sectors";
-        for (auto s : p->sectors) o << " " << s;
-        o << metaText(p->metaNodes) << "\n";
-    }
-    for (const auto& f : m.flags) {
-        o << "flag " << f->name << " " << f->row << "," << f->col << "," << f->level << " " << f->saves
-          << metaText(f->metaNodes) << "\n";
-    }
-    return o.str();
-}
 
 struct MapWriter : ::testing::Test {
     testsupport::GameDir dir{"orvint-mapwriter"};

@@ -510,32 +510,38 @@ void MapText::exits() {
     }
 }
 
+// From the graph itself, each joined pair once: the reader joins both ways for each `cons`, so
+// one `cons` per doorway (two per pair of sectors) would double every connection at each save. A
+// cost is written as it stands when it is whole (the reader reads whole costs); any other cost
+// was worked out from the sectors' centres and is 0, which makes the reader work it out again.
 void MapText::sectorGraph() {
     if (!m.sectorGraph) return;
     open(1, "sectorgraph");
     openEnd();
-    for (const auto& s : m.sectors) {
-        if (!s) continue;
+    const auto idOf = [](const GenNode& n) {
+        const auto sector = n.sector.lock();
+        return sector ? sector->id : n.c;
+    };
+    for (const auto& n : m.sectorGraph->nodes) {
+        if (!n) continue;
         open(2, "node");
-        attr("sec", integer(s->id));
+        attr("sec", integer(idOf(*n)));
         close();
     }
-    for (const auto& s : m.sectors) {
-        if (!s) continue;
-        for (const auto& d : s->doorways) {
-            const auto to = d ? d->to.lock() : nullptr;
+    std::vector<std::pair<std::int32_t, std::int32_t>> written;
+    for (const auto& n : m.sectorGraph->nodes) {
+        if (!n) continue;
+        for (const auto& con : n->connections) {
+            const auto to = con ? con->to.lock() : nullptr;
             if (!to) continue;
-            double cost = d->aicost;
-            // A doorway without its own cost keeps the graph's: the reader takes a whole cost as it
-            // stands and works out any other (0) from the sectors' centres, as it was made.
-            if (cost == 0 && s->sectorGraphNode && to->sectorGraphNode) {
-                if (const auto con = s->sectorGraphNode->getConnectionToNode(to->sectorGraphNode)) {
-                    if (con->cost == std::trunc(con->cost) && std::fabs(con->cost) < 2147483647.0) cost = con->cost;
-                }
-            }
+            const std::int32_t from = idOf(*n), toId = idOf(*to);
+            const std::pair<std::int32_t, std::int32_t> pair{std::min(from, toId), std::max(from, toId)};
+            if (std::find(written.begin(), written.end(), pair) != written.end()) continue;
+            written.push_back(pair);
+            const double cost = con->cost == std::trunc(con->cost) && std::fabs(con->cost) < 2147483647.0 ? con->cost : 0;
             open(2, "cons");
-            attr("from", integer(s->id));
-            attr("to", integer(to->id));
+            attr("from", integer(from));
+            attr("to", integer(toId));
             attr("cost", decimal(cost));
             close();
         }
