@@ -10,11 +10,16 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
+#include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/world/VObject.h"
+#include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +51,18 @@ protected:
         ASSERT_TRUE(hud);
     }
     void TearDown() override {
-        EXPECT_EQ(IsoErrors::state().errorStrings.size(), errorsBefore) << "no report of the isometric engine";
+        const auto& errors = IsoErrors::state().errorStrings;
+        EXPECT_EQ(errors.size(), errorsBefore) << "no report of the isometric engine: "
+                                               << (errors.empty() ? std::string() : errors.back());
+        // The room's nodes and its objects hold each other: let go by hand, as the scene is not
+        // cleaned up here.
+        if (const auto map = ResourceHandler::getMapData("HudRoom")) {
+            for (const auto& o : map->objects) {
+                if (o) o->vactor = nullptr;
+            }
+            scripts::enginetest::IsoTestMap::release(map);
+        }
+        ResourceHandler::restart();
     }
 
     std::shared_ptr<platform::core::Object> behaviour(const std::string& name) {
@@ -67,6 +83,7 @@ protected:
     static Dynamic say(const std::string& message, platform::core::DynamicArray args = {}) {
         return Script::sayToScene("HUD Behavior", message, Dynamic::array(std::move(args)));
     }
+    static void game(const char* name, const Dynamic& v) { Script::setGameAttribute(name, v); }
     static com::quorbel::ActorPtr actor(const Dynamic& v) { return v.getObjectAs<com::quorbel::models::Actor>(); }
     // The display names of the cards in a list.
     static Strings names(const Dynamic& list) {
@@ -213,6 +230,81 @@ TEST_F(HudGame, SaveCardsKeepsTheCardsOnScreenAndTheCarriedObjects) {
     const auto carried = Script::getGameAttribute("Saved Inventory List");
     ASSERT_TRUE(carried.isArray());
     EXPECT_EQ(carried.getArray()->size(), 11u);
+}
+
+// With an isometric player the bars read the character: cover, animation and sliding.
+TEST_F(HudGame, BarsCoverTheMissingShareAndSlideTowardIt) {
+    // The room loaded into the scene, as the loading scene does, so the player has a map to stand on.
+    ResourceHandler::startMapProcessing();
+    for (int i = 0; i < 100 && !ResourceHandler::processNextMap(); ++i) {
+    }
+    ASSERT_TRUE(OrvintIsometric::beginGame("HudTest"));
+    ASSERT_TRUE(ResourceHandler::startLoadingSequence(0));
+    for (int i = 0; i < 100 && !ResourceHandler::loadNextChunk(); ++i) {
+    }
+    ASSERT_TRUE(scripts::enginetest::makeIsoPlayer("HudWren", ResourceHandler::getVActorTypeByName("WrenV"), 0, 40,
+                                                   40, 0));
+    auto& pc = *Player::state().charData;
+    const auto hp = actor(hud->_HPBar), mv = actor(hud->_MVBar);
+    const auto pct = [](const com::quorbel::ActorPtr& bar, const char* field) {
+        return bar->getValue("Bar Behavior", field).asNumber();
+    };
+    struct Case {
+        bool moves;  // the move-point bar, else the hit-point bar
+        int value, max;
+        const char* animation;
+        double target;
+    };
+    const Case cases[] = {
+        {false, 30, 40, "ok", 0.25},  {false, 10, 40, "ok", 0.75}, {false, 9, 40, "low", 0.775},
+        {false, 0, 40, "0", 1},       {false, 50, 40, "ok", 0},    {true, 3, 10, "low", 0.7},
+        {true, 4, 10, "ok", 0.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.max));
+        const auto bar = c.moves ? mv : hp;
+        (c.moves ? pc.en : pc.hp) = c.value;
+        (c.moves ? pc.max_en : pc.max_hp) = c.max;
+        bar->say("Bar Behavior", "_customEvent_UpdatePct", Dynamic::array());
+        EXPECT_EQ(bar->getAnimation(), c.animation);
+        EXPECT_DOUBLE_EQ(pct(bar, "_Pct"), c.target);
+    }
+    // The first reading was shown at once; later hit-point changes slide 0.02 a frame.
+    pc.hp = 40, pc.max_hp = 40;
+    hp->say("Bar Behavior", "_customEvent_UpdatePct", Dynamic::array());
+    frames(60);
+    EXPECT_DOUBLE_EQ(pct(hp, "_DisplayPct"), 0);
+    pc.hp = 8;
+    hp->say("Bar Behavior", "_customEvent_UpdatePct", Dynamic::array());
+    frame();
+    EXPECT_NEAR(pct(hp, "_DisplayPct"), 0.02, 1e-9);
+    // Rising move points show at once.
+    pc.en = 2, pc.max_en = 10;
+    mv->say("Bar Behavior", "_customEvent_UpdatePct", Dynamic::array());
+    frames(60);
+    pc.en = 8;
+    mv->say("Bar Behavior", "_customEvent_UpdatePct", Dynamic::array());
+    EXPECT_DOUBLE_EQ(pct(mv, "_DisplayPct"), pct(mv, "_Pct"));
+    // A hit through the HUD moves the character, so its bar follows it.
+    game("HP", Dynamic(40.0));
+    game("Max HP", Dynamic(40.0));
+    pc.hp = 40;
+    say("_customBlock_hud_dmgplayer", {Dynamic(20)});
+    EXPECT_EQ(pc.hp, 20);
+    EXPECT_DOUBLE_EQ(pct(hp, "_Pct"), 0.5);
+}
+
+TEST_F(HudGame, TheSlingIconCountsTheStonesWhileTheGameRuns) {
+    const auto icon = actor(hud->_A2Icon);
+    frames(2);
+    EXPECT_EQ(icon->getValue("A2 Icon Behavior", "_n").asNumber(), 3);
+    press(SDLK_p, SDL_SCANCODE_P);
+    Player::addInventoryByName("Stone");
+    frames(2);
+    EXPECT_EQ(icon->getValue("A2 Icon Behavior", "_n").asNumber(), 3) << "hidden while paused";
+    press(SDLK_p, SDL_SCANCODE_P);
+    frames(1);
+    EXPECT_EQ(icon->getValue("A2 Icon Behavior", "_n").asNumber(), 4);
 }
 
 }  // namespace hudgame

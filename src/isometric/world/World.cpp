@@ -149,6 +149,8 @@ void World::changeMap(const std::shared_ptr<MapNode>& newMap, double gx, double 
         }
     }
     map = newMap;
+    // The HUD keeps the cards on screen and what the player carries for the room's reload.
+    Script::sayToScene("HUD Behavior", "_customEvent_SaveCards", Dynamic::array());
     Script::reloadCurrentScene(Script::createFadeOut(CHANGE_MAP_FADE, Dynamic(0)),
                                Script::createFadeIn(CHANGE_MAP_FADE, Dynamic(0)));
 }
