@@ -1,0 +1,497 @@
+// The room on the built game, in process: the isometric libraries read as the console reads them,
+// "BEX" begun, then scene 30 entered and stepped frame by frame. The Foyer loads chunk by chunk,
+// its start flag places the player, its props join the isometric world (the crate falls, the
+// statue takes its look from its meta asset, the banner drops its shadow); a map change carries
+// the player into the dark Vault, lit by the lamp from the equipped light. The drivers' ways out
+// (an engine error, Command+escape, a room without a start flag) and the lamp's and the weapon's
+// figures are checked on the same room.
+#include "../support/InProcessGame.h"
+#include "../support/TraceRecorder.h"
+
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
+#include "com/quorbel/utils/Tables.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/character/Player.h"
+#include "isometric/core/IsoErrors.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/MetaActor.h"
+#include "isometric/map/MetaNode.h"
+#include "isometric/map/PlaceNode.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/world/World.h"
+#include "platform/core/ClassBuilder.h"
+#include "scripts/enginetest/IsoTestMap.h"
+#include "scripts/flow/Design_207_207_LoadMetaScene.h"
+#include "scripts/iso/Design_208_208_IsometricRenderer.h"
+#include "scripts/iso/Design_553_553_HoldsLamp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace roomtest {
+
+// Counts the "Ready" signals its actor receives.
+class ReadyProbe : public com::quorbel::behavior::ActorScript {
+public:
+    using ActorScript::ActorScript;
+    void _customEvent_Ready() { ++readies; }
+    int readies = 0;
+};
+
+}  // namespace roomtest
+
+ORVINT_REGISTER_CLASS(roomtest::ReadyProbe, "tests.room.ReadyProbe", com::quorbel::behavior::ActorScript) {
+    c.factory([](platform::core::DynamicArray& args) {
+         return std::make_shared<roomtest::ReadyProbe>(
+             platform::core::fromDynamic<com::quorbel::ActorPtr>(args.size() > 1 ? args[1] : platform::core::Dynamic()));
+     }).method("_customEvent_Ready", &roomtest::ReadyProbe::_customEvent_Ready);
+}
+
+namespace {
+
+using com::quorbel::behavior::Behavior;
+using com::quorbel::behavior::Script;
+using com::quorbel::models::Actor;
+using platform::core::Dynamic;
+using LoadMeta = scripts::Design_207_207_LoadMetaScene;
+using Renderer = scripts::Design_208_208_IsometricRenderer;
+using Lamp = scripts::Design_553_553_HoldsLamp;
+
+constexpr int FRAME_LIMIT = 600;
+
+std::string allErrors() {
+    std::string out;
+    for (const auto& e : OrvintEngine::errors()) out += e + "\n";
+    return out;
+}
+
+// The running script of the behaviour of that display name, as its class.
+template <class T>
+std::shared_ptr<T> scriptOf(const com::quorbel::behavior::BehaviorManager& behaviors, const std::string& name) {
+    auto it = behaviors.cache.find(name);
+    return it == behaviors.cache.end() || !it->second ? nullptr : std::dynamic_pointer_cast<T>(it->second->script);
+}
+
+class RoomGame : public testsupport::InProcessGame {
+protected:
+    RoomGame() : InProcessGame(ORVINT_GAME_DIR, "") {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+        ResourceHandler::restart();
+        OrvintEngine::resetErrors();
+        const auto libraries = OrvintEngine::readIndex("orvint.xml");
+        ASSERT_FALSE(libraries.empty()) << allErrors();
+        for (const auto& library : libraries) OrvintEngine::readAssets(library);
+        OrvintEngine::startMapProcessing();
+        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
+        }
+        ASSERT_TRUE(OrvintEngine::beginGame("BEX")) << allErrors();
+        ASSERT_FALSE(OrvintEngine::errorState()) << allErrors();
+    }
+    void TearDown() override {
+        if (engine) engine->cleanup();
+        for (const char* name : {"Foyer", "Vault"}) {
+            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
+        }
+        ResourceHandler::restart();
+    }
+
+    // Frames until the condition holds; false after FRAME_LIMIT.
+    template <class F>
+    bool framesUntil(F done) {
+        for (int i = 0; i < FRAME_LIMIT; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    bool inScene(int id) const { return engine->scene && engine->scene->ID == id; }
+    // Scene 30 entered and its map loaded to the end ("Exit Load Meta Scene").
+    void enterRoom() {
+        Script::switchScene(30);
+        ASSERT_TRUE(framesUntil([&] { return inScene(30); }));
+        ASSERT_TRUE(framesUntil([&] { return trace.has("Exit Load Meta Scene"); })) << allErrors() << lastLines();
+    }
+    std::string lastLines() const {
+        std::string out;
+        const std::size_t from = trace.lines.size() > 40 ? trace.lines.size() - 40 : 0;
+        for (std::size_t i = from; i < trace.lines.size(); ++i) out += trace.lines[i] + "\n";
+        return out;
+    }
+    template <class T>
+    std::shared_ptr<T> sceneScript(const std::string& name) {
+        return engine->behaviors ? scriptOf<T>(*engine->behaviors, name) : nullptr;
+    }
+    std::vector<com::quorbel::ActorPtr> live(int type) {
+        std::vector<com::quorbel::ActorPtr> out;
+        auto list = Script::getActorsOfType(Script::getActorType(type));
+        if (!list) return out;
+        for (const auto& a : list->items) {
+            if (a && a->isAlive()) out.push_back(a);
+        }
+        return out;
+    }
+    com::quorbel::ActorPtr one(int type) {
+        auto all = live(type);
+        EXPECT_EQ(all.size(), 1u) << "actors of type " << type;
+        return all.empty() ? nullptr : all.front();
+    }
+    std::size_t lineAt(const std::string& line) const {
+        auto it = std::find(trace.lines.begin(), trace.lines.end(), line);
+        return std::size_t(it - trace.lines.begin());
+    }
+    static Dynamic game(const char* name) { return Script::getGameAttribute(name); }
+
+    testsupport::TraceRecorder trace;
+};
+
+// ---- loading and placement ----
+
+TEST_F(RoomGame, TheFoyerLoadsPlacesThePlayerAtItsFlagAndStartsTheRoomInOrder) {
+    Script::setGameAttribute("Attack Time", Dynamic(7.0));
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+    const std::vector<std::string> road = {
+        "Load Meta Scene.Initialize", "EnableVelocity", "Load Meta Scene.PlacePlayer",
+        "Player Start Flag.PlacePlayer", "First Place", "Exit Load Meta Scene",
+    };
+    for (std::size_t i = 0; i < road.size(); ++i) {
+        ASSERT_TRUE(trace.has(road[i])) << road[i];
+        if (i > 0) {
+            EXPECT_LT(lineAt(road[i - 1]), lineAt(road[i])) << road[i - 1] << " before " << road[i];
+        }
+    }
+    EXPECT_FALSE(trace.has("EnableGravity")) << "the loading scene does not shout it";
+    EXPECT_EQ(std::count_if(trace.lines.begin(), trace.lines.end(),
+                            [](const std::string& l) { return l.rfind("Found Player Flag ", 0) == 0; }),
+              1);
+    auto meta = sceneScript<LoadMeta>("Load Meta Scene");
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->_CNT, 1);
+    EXPECT_GE(meta->_ChunkSize, 1);
+    EXPECT_FALSE(meta->getWrapper()->enabled) << "disabled after the load without Lab Mode";
+
+    EXPECT_TRUE(live(1195).empty()) << "the flag recycled itself";
+    EXPECT_TRUE(live(1491).empty()) << "the progress bar is recycled";
+    auto player = one(37);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(Player::state().vactor, nullptr) << "flagged as the player";
+    EXPECT_EQ(Player::state().vactor->owner.lock(), player);
+    // The flag's cell: row 8, column 2 of level 0.
+    EXPECT_EQ(OrvintEngine::rowAtGridY(OrvintEngine::gridActorPosition(1, player)), 8);
+    EXPECT_EQ(OrvintEngine::columnAtGridX(OrvintEngine::gridActorPosition(0, player)), 2);
+
+    EXPECT_EQ(game("Weapon Equipped"), Dynamic(false)) << "only the lamp is equipped";
+    EXPECT_EQ(game("Wielded Name"), Dynamic(std::string()));
+    EXPECT_EQ(Script::asNumber(game("Attack Time")), 7) << "kept without a weapon";
+}
+
+TEST_F(RoomGame, TheFoyersPropsJoinTheIsometricWorld) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    for (int i = 0; i < 5; ++i) frame();
+
+    auto wall = one(3012);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_TRUE(OrvintEngine::isIsometric(wall));
+    EXPECT_EQ(wall->isometricType, 1);
+    EXPECT_TRUE(OrvintEngine::isLightBlocker(wall));
+    EXPECT_EQ(OrvintEngine::getOffset(1, wall), 16);
+
+    auto ramp = one(3014);
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->isometricType, 2);
+    EXPECT_EQ(ramp->getValue("Isometric Floor", "Slope X"), Dynamic(0.5)) << "the map placement's value";
+    EXPECT_EQ(Script::asNumber(ramp->getValue("Isometric Floor", "r")), 7);
+    EXPECT_EQ(Script::asNumber(ramp->getValue("Isometric Floor", "c")), 4);
+
+    auto statue = one(3011);
+    ASSERT_NE(statue, nullptr);
+    EXPECT_TRUE(OrvintEngine::isIsometric(statue)) << "doLoad led to Initialize";
+    EXPECT_EQ(statue->isometricType, 0);
+    EXPECT_TRUE(statue->illuminable);
+    ASSERT_TRUE(statue->lightImage.has_value());
+    EXPECT_NE((*statue->lightImage)[0 * 6 + 5], nullptr) << "left ambient";
+    EXPECT_NE((*statue->lightImage)[1 * 6 + 5], nullptr) << "right ambient";
+    EXPECT_NE((*statue->lightImage)[1 * 6 + 4], nullptr) << "right shadow";
+    EXPECT_EQ((*statue->lightImage)[0 * 6 + 4], nullptr) << "no left shadow given";
+    EXPECT_EQ(statue->getValue("Side Lights", "Use Left Shadow"), Dynamic(false));
+    EXPECT_FLOAT_EQ(float(OrvintEngine::getActorLightLevel(statue)), 0.3f);
+    EXPECT_FLOAT_EQ(float(OrvintEngine::getShadowMultiplier(statue)), 0.8f);
+
+    auto banner = one(828);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(OrvintEngine::isIsometric(banner));
+    EXPECT_EQ(OrvintEngine::getShadowMultiplier(banner), 0) << "its sheet takes the shadow 20 ms later";
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+}
+
+TEST_F(RoomGame, TheCrateHeldInTheAirFallsToTheHallFloor) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    auto crate = one(3010);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(OrvintEngine::zGravity(crate));
+    const double start = OrvintEngine::gridActorPosition(2, crate);
+    EXPECT_GE(start, 32) << "placed on level 1";
+    ASSERT_TRUE(framesUntil([&] { return OrvintEngine::isOnFloor(crate); }));
+    EXPECT_DOUBLE_EQ(OrvintEngine::gridActorPosition(2, crate), 0) << "on the hall's floor";
+}
+
+TEST_F(RoomGame, EveryMapHasOneStartFlagAndItsTextsNameTheGameScenesBehaviours) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    for (const char* name : {"Foyer", "Vault"}) {
+        SCOPED_TRACE(name);
+        auto map = ResourceHandler::getMapData(name);
+        ASSERT_NE(map, nullptr);
+        const auto flags = std::count_if(map->placements.begin(), map->placements.end(), [](const auto& p) {
+            return p && p->asset && p->asset->template_ == "Player Start Flag";
+        });
+        EXPECT_EQ(flags, 1);
+        for (const auto& node : map->metaNodes) {
+            ASSERT_NE(node, nullptr);
+            EXPECT_TRUE(Script::sceneHasBehavior(node->behavior)) << node->behavior;
+        }
+    }
+}
+
+// ---- the render driver ----
+
+TEST_F(RoomGame, TheLitFoyerAdvancesTheDrawStackAndCountsItsFramesEachSecond) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    auto renderer = sceneScript<Renderer>("Isometric Renderer");
+    ASSERT_NE(renderer, nullptr);
+    for (int i = 0; i < 70; ++i) frame();
+    EXPECT_TRUE(renderer->_Ready);
+    EXPECT_FALSE(renderer->_InDark);
+    EXPECT_GT(renderer->_FPS, 0);
+    EXPECT_TRUE(std::any_of(trace.lines.begin(), trace.lines.end(),
+                            [](const std::string& l) { return l.rfind("SCR ", 0) == 0; }));
+    // The HUD's card holds the stack.
+    renderer->_Ready = false;
+    const double frames = renderer->_Frames;
+    frame();
+    EXPECT_EQ(renderer->_Frames, frames);
+}
+
+TEST_F(RoomGame, AnEngineErrorLeavesForTheErrorScreen) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    OrvintEngine::userError("TS01", "A fault for the test.");
+    ASSERT_TRUE(framesUntil([&] { return inScene(33); }));
+}
+
+TEST_F(RoomGame, CommandAndEscapeLeaveForTheConsoleButEscapeAloneDoesNot) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    testsupport::pushKey(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    frame();
+    testsupport::pushKey(false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(inScene(30));
+    testsupport::pushKey(true, SDLK_LALT, SDL_SCANCODE_LALT);
+    frame();
+    testsupport::pushKey(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    frame();
+    testsupport::pushKey(false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    testsupport::pushKey(false, SDLK_LALT, SDL_SCANCODE_LALT);
+    ASSERT_TRUE(framesUntil([&] { return inScene(6); }));
+}
+
+TEST_F(RoomGame, ARoomWithoutAStartFlagReportsLD00AndReturnsToTheConsole) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    auto meta = sceneScript<LoadMeta>("Load Meta Scene");
+    ASSERT_NE(meta, nullptr);
+    // The Foyer's only flag has placed the player and recycled itself.
+    meta->_customEvent_PlacePlayer();
+    EXPECT_EQ(meta->_CNT, 0);
+    EXPECT_NE(OrvintEngine::errorCodes().find("LD00"), std::string::npos) << allErrors();
+    ASSERT_TRUE(framesUntil([&] { return inScene(6); }));
+}
+
+// ---- the Vault: a carried-over player, a dark room and the lamp ----
+
+class VaultGame : public RoomGame {
+protected:
+    // The player walks out of the Foyer's east exit into the Vault's "fromFoyer".
+    void enterVault() {
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
+        auto vault = ResourceHandler::getMapData("Vault");
+        ASSERT_NE(vault, nullptr);
+        trace.lines.clear();
+        World::currentWorld()->changeMap(vault, 40, 9 * 16 + 8, 0);
+        ASSERT_TRUE(framesUntil([&] { return trace.has("Exit Load Meta Scene"); })) << allErrors();
+        player = one(37);
+        ASSERT_NE(player, nullptr);
+        lamp = scriptOf<Lamp>(*player->behaviors, "Holds Lamp");
+        ASSERT_NE(lamp, nullptr);
+    }
+    com::quorbel::ActorPtr player;
+    std::shared_ptr<Lamp> lamp;
+};
+
+TEST_F(VaultGame, TheCarriedOverPlayerIsLitByTheEquippedLampInTheDarkVault) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+    EXPECT_FALSE(std::any_of(trace.lines.begin(), trace.lines.end(),
+                             [](const std::string& l) { return l.rfind("Found Player Flag ", 0) == 0; }))
+        << "a carry-over discards the flags unasked";
+    EXPECT_TRUE(live(1195).empty());
+    auto renderer = sceneScript<Renderer>("Isometric Renderer");
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(Script::asNumber(renderer->DarknessBit), 1) << "the Vault's map text";
+    EXPECT_FALSE(renderer->_InDark);
+    EXPECT_EQ(game("Current Lamp"), Dynamic(std::string("Lamp"))) << "named from the equipped light";
+    EXPECT_EQ(game("Using Lamp"), Dynamic(true));
+    EXPECT_TRUE(lamp->_Illuminated);
+    EXPECT_TRUE(OrvintEngine::isLight(player));
+    EXPECT_DOUBLE_EQ(OrvintEngine::getActorLightReach(player), 160);
+    EXPECT_DOUBLE_EQ(OrvintEngine::getActorLightPower(player), 1.2);
+    EXPECT_DOUBLE_EQ(OrvintEngine::gridLightOffsetZ(player), 20);
+}
+
+TEST_F(VaultGame, WithoutALampTheVaultStaysDarkAndTheDrawStackFrozen) {
+    Script::setGameAttribute("Has Lamp", Dynamic(false));
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    auto renderer = sceneScript<Renderer>("Isometric Renderer");
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_TRUE(renderer->_InDark);
+    EXPECT_FALSE(lamp->_Illuminated);
+    for (int i = 0; i < 70; ++i) frame();
+    EXPECT_EQ(renderer->_FPS, 0);
+    EXPECT_EQ(renderer->_Frames, 0);
+}
+
+// Each burn takes "Burn Rate" from "Fuel"; below 1 the lamp goes out and stops burning.
+TEST_F(VaultGame, TheLampBurnsItsRateAndGoesOutBelowOneFuel) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    struct Row {
+        const char* name;
+        Dynamic fuel, rate;
+        Dynamic left;
+        bool lit;
+    };
+    const Row rows[] = {
+        {"integers stay integers", Dynamic(3000), Dynamic(1000), Dynamic(2000), true},
+        {"exactly 1 left keeps it lit", Dynamic(2), Dynamic(1), Dynamic(1), true},
+        {"floats", Dynamic(2.5), Dynamic(1), Dynamic(1.5), true},
+        {"0.999 puts it out", Dynamic(1.999), Dynamic(1), Dynamic(1.999 - 1), false},
+        {"a text without a number never goes out", Dynamic("lots"), Dynamic(1), Dynamic(std::nan("")), true},
+        {"a missing rate burns nothing", Dynamic(5), Dynamic(), Dynamic(5.0), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Script::setGameAttribute("Current Lamp", Dynamic(std::string("Lamp")));
+        Script::setGameAttribute("Using Lamp", Dynamic(true));
+        lamp->_Illuminated = true;
+        Player::setStatFromInventory("Lamp", "Fuel", row.fuel);
+        Player::setStatFromInventory("Lamp", "Burn Rate", row.rate);
+        lamp->burn();
+        const Dynamic left = Player::getStatFromInventory("Lamp", "Fuel");
+        if (row.left.isFloat() && std::isnan(row.left.getFloat())) {
+            EXPECT_TRUE(std::isnan(Script::asNumber(left)));
+        } else {
+            EXPECT_EQ(left, row.left);
+        }
+        EXPECT_EQ(lamp->_Illuminated, row.lit);
+        if (!row.lit) {
+            EXPECT_EQ(Player::getStatFromInventory("Lamp", "Burn Rate"), Dynamic(0)) << "the rate, not the fuel";
+            EXPECT_EQ(game("Current Lamp"), Dynamic(std::string()));
+            EXPECT_EQ(game("Using Lamp"), Dynamic(false));
+            EXPECT_FALSE(OrvintEngine::isLight(player));
+        }
+    }
+}
+
+TEST_F(VaultGame, TheLampTracksTheHoldersCellAndADisabledLampNeitherBurnsNorTracks) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    const double row = lamp->_row;
+    OrvintEngine::setActorPosition(1, player, OrvintEngine::gridActorPosition(1, player) + 16);
+    frame();
+    EXPECT_EQ(lamp->_row, row + 1);
+    lamp->getWrapper()->enabled = false;
+    OrvintEngine::setActorPosition(1, player, OrvintEngine::gridActorPosition(1, player) + 16);
+    frame();
+    EXPECT_EQ(lamp->_row, row + 1) << "no tracking while disabled";
+    Player::setStatFromInventory("Lamp", "Fuel", Dynamic(50));
+    lamp->burn();
+    EXPECT_EQ(Player::getStatFromInventory("Lamp", "Fuel"), Dynamic(50));
+    EXPECT_TRUE(lamp->_Illuminated);
+}
+
+// ---- weapon values ----
+
+TEST_F(RoomGame, AWieldedWeaponsStatisticsBecomeTheCombatAttributes) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    auto meta = sceneScript<LoadMeta>("Load Meta Scene");
+    ASSERT_NE(meta, nullptr);
+    Script::setGameAttribute("Armor", Dynamic(3));
+    ASSERT_NE(Player::addInventoryByName("Short Sword"), nullptr);
+    ASSERT_NE(Player::equip("Short Sword"), 0);
+    Player::setStatFromInventory("Short Sword", "Damage Mean", Dynamic("2.5"));
+    Player::setStatFromInventory("Short Sword", "Damage STD", Dynamic(true));
+    Player::setStatFromInventory("Short Sword", "Stunning Factor", Dynamic());
+    meta->_customEvent_InitVariables();
+    EXPECT_EQ(game("Weapon Equipped"), Dynamic(true));
+    EXPECT_EQ(game("Wielded Name"), Dynamic(std::string("Short Sword")));
+    const std::pair<const char*, double> figures[] = {
+        {"Wielded Mean", 2.5}, {"Wielded STD", 1},  {"Wielded DMG vs Armor", 2},
+        {"Stun Boost", 0},     {"Attack Time", 0.5}, {"Move Points Required", 2},
+    };
+    for (const auto& [attribute, value] : figures) EXPECT_DOUBLE_EQ(Script::asNumber(game(attribute)), value) << attribute;
+    EXPECT_EQ(Script::asNumber(game("Armor")), 3) << "kept with a weapon";
+
+    Player::unequip("Short Sword");
+    meta->_customEvent_InitVariables();
+    EXPECT_EQ(game("Weapon Equipped"), Dynamic(false));
+    for (const char* attribute :
+         {"Armor", "Stun Boost", "Wielded Mean", "Wielded STD", "Wielded DMG vs Armor", "Move Points Required"}) {
+        EXPECT_EQ(Script::asNumber(game(attribute)), 0) << attribute;
+    }
+    EXPECT_DOUBLE_EQ(Script::asNumber(game("Attack Time")), 0.5) << "kept without a weapon";
+}
+
+// ---- set-up signals ----
+
+TEST_F(RoomGame, APlacedCharacterIsReadyInTheFirstLogicStepAfterItsSetUp) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    Script::createRecycledActorOnLayer(Script::getActorType(37), 40, 40, engine->getLayerById(0));
+    auto actor = Script::getLastCreatedActor();
+    ASSERT_NE(actor, nullptr);
+    auto b = std::make_shared<Behavior>(Dynamic(actor), engine.get(), 1, "Ready Probe", "tests.room.ReadyProbe", true,
+                                        false, Behavior::Attributes{}, "actor", false);
+    actor->behaviors->add(b);
+    b->initScript();
+    auto probe = std::dynamic_pointer_cast<roomtest::ReadyProbe>(b->script);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_FALSE(actor->alwaysSimulates());
+    EXPECT_EQ(probe->readies, 0);
+    engine->update(10);
+    EXPECT_TRUE(actor->alwaysSimulates());
+    EXPECT_EQ(probe->readies, 1) << "both 10 ms tasks run in the first task walk";
+    engine->update(10);
+    EXPECT_EQ(probe->readies, 1);
+    EXPECT_EQ(Player::state().vactor->owner.lock(), actor) << "the one set up last is the player";
+}
+
+TEST_F(RoomGame, LightImagesOnAnActorNotYetIsometricSetNothing) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    Script::createRecycledActorOnLayer(Script::getActorType(3011), 40, 40, engine->getLayerById(0));
+    auto statue = Script::getLastCreatedActor();
+    ASSERT_NE(statue, nullptr);
+    statue->setValue("Side Lights", "LeftAmbient", Dynamic(std::string("room/statue-left-a.png")));
+    statue->say("Side Lights", "_customEvent_Initialize", Dynamic());
+    EXPECT_FALSE(statue->illuminable);
+    EXPECT_EQ(statue->getValue("Side Lights", "Use Left"), Dynamic(true));
+    EXPECT_TRUE(std::any_of(trace.lines.begin(), trace.lines.end(), [](const std::string& l) {
+        return l.find("is not isometric yet") != std::string::npos;
+    }));
+}
+
+}  // namespace
