@@ -297,6 +297,14 @@ const BadIso kBad[] = {
     {"FlightLongerThanARoom", "iso/maps/Sprawl.toml", "placements = 300",
      "placements = 300\nstairs = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]",
      "iso/maps/Sprawl.toml:15: generate.stairs: the flight and its landing do not fit a room"},
+    // --- room ---
+    // The engine writes these values by field: a display name would stop every loading step.
+    {"PlacementValueByDisplayName", "iso/maps/MapA.toml", "attribute = \"_Greeting\"\ntext = \"player\"",
+     "attribute = \"Greeting\"\ntext = \"player\"",
+     "iso/maps/MapA.toml:85: place[0].value[0].attribute: \"Greeting\" is no attribute field of \"Map Greeting\" (the "
+     "field of that name is \"_Greeting\")"},
+    {"MapTextOfNoBehaviour", "iso/maps/MapA.toml", "behavior = \"Map Probe\"", "behavior = \"Map Prober\"",
+     "iso/maps/MapA.toml:147: text[0].behavior: \"Map Prober\" is no behaviour of behaviors.toml"},
 };
 
 void PrintTo(const BadIso& b, std::ostream* os) { *os << b.name; }

@@ -117,12 +117,53 @@ std::pair<std::vector<int>, std::vector<int>> box(Fields& f, const Grid& g) {
     return {lo, hi};
 }
 
+// A value a map or placement gives a behaviour: the engine writes it into the field of that name,
+// so the behaviour must be one of behaviors.toml and the attribute one it declares by field name
+// (a display name there would stop every loading step).
+void needField(const IsoContext& ctx, const std::string& behavior, const std::string& attribute, Fields& v) {
+    const Behavior* b = nullptr;
+    for (const auto& x : ctx.content.behaviors)
+        if (x.name == behavior) b = &x;
+    if (!b) fail(v.where("behavior"), "\"" + behavior + "\" is no behaviour of behaviors.toml");
+    std::string field;
+    for (const auto& a : b->attributes) {
+        if (a.name == attribute) return;
+        if (a.fullname == attribute) field = a.name;
+    }
+    fail(v.where("attribute"), "\"" + attribute + "\" is no attribute field of \"" + behavior + "\"" +
+                                   (field.empty() ? std::string() : " (the field of that name is \"" + field + "\")"));
+}
+
+// A map's own values go to the behaviours of the scene that loads it: each scene carrying the
+// loading behaviour must carry theirs too.
+void needOnLoadingScenes(const IsoContext& ctx, const std::string& behavior, Fields& v) {
+    constexpr const char* LOADER = "scripts.Design_207_207_LoadMetaScene";
+    auto idOf = [&](const std::string& name) {
+        for (const auto& b : ctx.content.behaviors)
+            if (b.name == name) return b.id;
+        return int32_t(-1);
+    };
+    const int32_t wanted = idOf(behavior);
+    for (const auto& scene : ctx.content.scenes) {
+        bool loads = false, has = false;
+        for (const auto& a : scene.behaviors) {
+            for (const auto& b : ctx.content.behaviors)
+                if (b.id == a.behavior.id && b.classname == LOADER) loads = true;
+            if (a.behavior.id == wanted) has = true;
+        }
+        if (loads && !has)
+            fail(v.where("behavior"), "\"" + behavior + "\" is not attached to scene " + std::to_string(scene.id) +
+                                          ", which loads the maps");
+    }
+}
+
 std::vector<MetaValue> readValues(Fields& f, const std::string& key, const IsoContext& ctx) {
     std::vector<MetaValue> out;
     for (Fields& v : f.tables(key)) {
         MetaValue m;
         m.behavior = v.requiredString("behavior");
         m.attribute = v.requiredString("attribute");
+        needField(ctx, m.behavior, m.attribute, v);
         m.tag = v.string("tag", "text");
         if (m.tag.empty() || !std::all_of(m.tag.begin(), m.tag.end(), [](unsigned char ch) { return std::isalpha(ch); }))
             fail(v.where("tag"), "the tag is a word of letters, such as \"text\"");
@@ -756,6 +797,8 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
         MetaValue v;
         v.behavior = tx.requiredString("behavior");
         v.attribute = tx.requiredString("attribute");
+        needField(ctx, v.behavior, v.attribute, tx);
+        needOnLoadingScenes(ctx, v.behavior, tx);
         v.text = tx.requiredString("text");
         v.tag = "text";
         if (v.text.size() >= 4 && v.text.compare(v.text.size() - 4, 4, ".png") == 0 && !ctx.images.count(v.text))
