@@ -33,6 +33,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using platform::core::truncTo;
 
 WallFaceLighting::State& WallFaceLighting::state() {
@@ -617,6 +621,8 @@ struct Run {
         bool finite = false;
     };
     Box boxes[SIZE / BLOCK];
+    // The box of the whole run: a shadow outside it is outside every block.
+    Box all;
     std::size_t blocks() const { return (n + BLOCK - 1) / BLOCK; }
 };
 
@@ -701,14 +707,26 @@ ORVINT_INLINE void box(const Run& r, std::size_t m0, std::size_t m1, Run::Box& o
 template <bool Colour>
 ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
     pointsOf<Colour>(dr, r.i, r.j, r.px, r.py, r.pz, r.qx, r.qy, r.n);
-    for (std::size_t b = 0; b < r.blocks(); ++b) box(r, b * Run::BLOCK, std::min(r.n, (b + 1) * Run::BLOCK), r.boxes[b]);
+    Run::Box& all = r.all;
+    all = {0, 0, 0, 0, false};
+    for (std::size_t b = 0; b < r.blocks(); ++b) {
+        Run::Box& k = r.boxes[b];
+        box(r, b * Run::BLOCK, std::min(r.n, (b + 1) * Run::BLOCK), k);
+        if (b == 0) {
+            all = k;
+        } else {
+            all.qx0 = std::min(all.qx0, k.qx0), all.qx1 = std::max(all.qx1, k.qx1);
+            all.qy0 = std::min(all.qy0, k.qy0), all.qy1 = std::max(all.qy1, k.qy1);
+            all.finite = all.finite && k.finite;
+        }
+    }
 }
 
 enum class Cover { NONE, ALL, SOME };
 
-// Where a shadow stands against a block's box. An edge value is linear in Q, so over the box it
-// is largest and smallest at corners; the margin is far above the rounding of the values, so a
-// run called outside (or inside) has every pixel outside (or inside) as its own test finds it.
+// Where a shadow stands against a box of lookup points (a block's, or the run's). An edge value is linear in Q, so over the box it
+// is largest and smallest at corners; the margin is far above the rounding of the values, so
+// pixels called outside (or inside) has every pixel outside (or inside) as its own test finds it.
 Cover coverOf(const ShadowRec& sh, const Run::Box& b) {
     if (!b.finite) return Cover::SOME;
     bool all = true;
@@ -753,6 +771,8 @@ ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Run& r, std::size_t m0,
 // Marks the run's pixels of state 0 that lie in the shadow, block by block; false when no block
 // can hold one.
 bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
+    // Most of a light's shadows lie away from a run: one test of the run's box instead of one a block.
+    if (coverOf(sh, r.all) == Cover::NONE) return false;
     bool any = false;
     for (std::size_t b = 0; b < r.blocks(); ++b) {
         const std::size_t m0 = b * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
@@ -1052,6 +1072,7 @@ std::int64_t flush17(const Draw& dr, Run& r) {
 // The soft shadow's blocking at one pixel inside it: by the step number n of the distance to the
 // blur point, on every n-th diagonal for n of 2 to 4.
 void markSoft(const ShadowRec& sh, Run& r) {
+    if (coverOf(sh, r.all) == Cover::NONE) return;
     for (std::size_t m = 0; m < r.n; ++m) {
         if (m % Run::BLOCK == 0 && coverOf(sh, r.boxes[m / Run::BLOCK]) == Cover::NONE) {
             m += Run::BLOCK - 1;
@@ -1125,6 +1146,50 @@ std::int64_t flush11(const Draw& dr, Run& r) {
     return evaluations;
 }
 
+// The row's columns [i, end) sixteen at a time, where the processor has 512-bit lanes: source 0
+// and 1 compared with 0 lane by lane, the pixels to write as they are written through a mask and
+// the lit ones packed into the run in column order, as the plain loop appends them. The run is
+// lit whenever sixteen more might not fit (any cut into runs gives the same bytes). Returns the
+// first column left to the plain loop.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORVINT_WIDE_GATHER 1
+template <bool Colour>
+[[gnu::target("avx512f")]] int gatherWide(const Draw& dr, Run& r, const std::uint32_t* p0, const std::uint32_t* p1,
+                                          std::uint32_t* out, int j, int i, int end, std::int64_t& evaluations) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i row = _mm512_set1_epi32(j);
+    for (; i + 16 <= end; i += 16) {
+        const __m512i a = _mm512_loadu_si512(p0 + i);
+        __mmask16 lit = _mm512_cmpneq_epi32_mask(a, zero);
+        if (lit == 0) continue;
+        __m512i b = zero;
+        if constexpr (Colour) {
+            b = _mm512_loadu_si512(p1 + i);
+            const __mmask16 withB = _mm512_cmpneq_epi32_mask(b, zero);
+            _mm512_mask_storeu_epi32(out + i, __mmask16(lit & ~withB), a);
+            lit = __mmask16(lit & withB);
+            if (lit == 0) continue;
+        }
+        if (r.n + 16 > Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+        const std::size_t n = r.n;
+        _mm512_mask_compressstoreu_epi32(r.i + n, lit, _mm512_add_epi32(lanes, _mm512_set1_epi32(i)));
+        _mm512_storeu_si512(r.j + n, row);
+        _mm512_mask_compressstoreu_epi32(r.a + n, lit, a);
+        _mm512_mask_compressstoreu_epi32(r.b + n, lit, b);
+        r.n = n + std::size_t(__builtin_popcount(lit));
+    }
+    // The plain loops light a run as it fills: it must not be full when they take over.
+    if (r.n == Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+    return i;
+}
+
+bool wideGather() {
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    return wide;
+}
+#endif
+
 // The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
 // own, so the order changes nothing but the cache's work). Lit pixels are those with a non-zero
 // source 0 pixel and, for the colour model, a non-zero source 1 pixel (a pixel whose source 1 is
@@ -1153,8 +1218,12 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
             const std::uint32_t* __restrict p0 = s0.p + std::size_t(j) * s0.w;
             const std::uint32_t* __restrict p1 = Colour ? s1.p + std::size_t(j) * s1.w : nullptr;
             std::uint32_t* __restrict out = dr.out + std::size_t(j) * dr.outW;
+            int from = i0;
+#ifdef ORVINT_WIDE_GATHER
+            if (wideGather()) from = gatherWide<Colour>(dr, r, p0, p1, out, j, i0, fast, evaluations);
+#endif
             std::size_t n = r.n;
-            for (int i = i0; i < fast; ++i) {
+            for (int i = from; i < fast; ++i) {
                 const std::uint32_t a = p0[i];
                 if (a == 0) continue;
                 std::uint32_t b = 0;
