@@ -1,5 +1,6 @@
 #include "scripts/flow/Design_204_204_LoadMeta.h"
 
+#include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 

@@ -8,6 +8,7 @@
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Font.h"
+#include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
