@@ -26,6 +26,9 @@
 #include "isometric/render/DrawStack.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/storage/SharedObject.h"
+#include "scripts/iso/Design_406_406_Jukebox2.h"
+#include "../support/TempDir.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
@@ -34,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -492,6 +496,96 @@ TEST_F(RoomGame, LightImagesOnAnActorNotYetIsometricSetNothing) {
     EXPECT_TRUE(std::any_of(trace.lines.begin(), trace.lines.end(), [](const std::string& l) {
         return l.find("is not isometric yet") != std::string::npos;
     }));
+}
+
+// ---- the restore of "mySave" ----
+
+class RestoreGame : public RoomGame {
+protected:
+    RestoreGame() {
+        platform::storage::SharedObject::setDirectory(saves.path);
+        platform::storage::SharedObject::resetStatics();
+    }
+    ~RestoreGame() override {
+        platform::storage::SharedObject::resetStatics();
+        platform::storage::SharedObject::setDirectory({});
+    }
+    // The slot as a game saved it, then the running game's own values over it.
+    void saveThenPlayOn(const Dynamic& inventory, const Dynamic& slotTimer) {
+        Script::setGameAttribute("Lives", Dynamic(3));
+        Script::setGameAttribute("Game Timer", slotTimer);
+        Script::setGameAttribute("SFX Mute", Dynamic(true));
+        Script::setGameAttribute("Music Mute", Dynamic(false));
+        Script::setGameAttribute("Current Track", Dynamic(std::string("slot track")));
+        Script::setGameAttribute("Max HP", Dynamic(20));
+        Script::setGameAttribute("HP", Dynamic(5));
+        Script::setGameAttribute("Saved Inventory List", inventory);
+        Script::setGameAttribute("Load Bit", Dynamic(false));
+        Script::saveGame("mySave");
+        Script::setGameAttribute("Lives", Dynamic(2));
+        Script::setGameAttribute("SFX Mute", Dynamic(false));
+        Script::setGameAttribute("Music Mute", Dynamic(true));
+        Script::setGameAttribute("Current Track", Dynamic(std::string("running track")));
+        Script::setGameAttribute("Max HP", Dynamic(7));
+        Script::setGameAttribute("HP", Dynamic(-1));
+        Script::setGameAttribute("Load Bit", Dynamic(true));
+    }
+    std::size_t effectsPlayed() {
+        auto jukebox = sceneScript<scripts::Design_406_406_Jukebox2>("Jukebox");
+        return jukebox ? jukebox->_SFXPlaylist.getArray()->size() : 0;
+    }
+
+    testsupport::TempDir saves{"orvint-room-restore"};
+};
+
+TEST_F(RestoreGame, TheRestoreKeepsTheRunningGamesFiveValuesAndRefillsANegativeHP) {
+    const Dynamic lampOnly = Dynamic::array({Dynamic::array({Dynamic("Lamp"), Dynamic("true")})});
+    saveThenPlayOn(lampOnly, Dynamic(5000.0));
+    Script::setGameAttribute("Game Timer", Dynamic(4000.0));
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    EXPECT_EQ(game("Load Bit"), Dynamic(false));
+    EXPECT_EQ(Script::asNumber(game("Lives")), 2);
+    EXPECT_EQ(Script::asNumber(game("Game Timer")), 4000);
+    EXPECT_EQ(game("SFX Mute"), Dynamic(false));
+    EXPECT_EQ(game("Music Mute"), Dynamic(true));
+    // The scene's Jukebox marks its silent music channel "restart" at its start, before the
+    // restore keeps the value: the slot's track never comes back.
+    EXPECT_EQ(game("Current Track"), Dynamic(std::string("restart")));
+    EXPECT_EQ(Script::asNumber(game("Max HP")), 20) << "restored from the slot";
+    EXPECT_EQ(Script::asNumber(game("HP")), 20) << "HP was below 0: the restored Max HP";
+    EXPECT_TRUE(Player::hasInventoryByName("Lamp"));
+}
+
+// The low-timer cue: "Game Timer" below 3600 after the restore (a value that is no finite number
+// counts 0).
+TEST_F(RestoreGame, TheLowTimerCuePlaysBelow3600) {
+    struct Row {
+        const char* name;
+        Dynamic timer;
+        bool cue;
+    };
+    const Row rows[] = {
+        {"3599.5", Dynamic(3599.5), true},
+        {"3600", Dynamic(3600.0), false},
+        {"missing", Dynamic(), true},
+        {"infinite", Dynamic(std::numeric_limits<double>::infinity()), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        saveThenPlayOn(Dynamic::array(), Dynamic(0.0));
+        Script::setGameAttribute("Game Timer", row.timer);
+        trace.lines.clear();
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
+        EXPECT_EQ(effectsPlayed() > 0, row.cue);
+    }
+}
+
+TEST_F(RestoreGame, ASavedInventoryThatIsNoListLeavesTheInventory) {
+    saveThenPlayOn(Dynamic("not a list"), Dynamic(5000.0));
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    EXPECT_TRUE(trace.has("Load Meta Scene: \"Saved Inventory List\" is not a list; the inventory is left as it is"));
+    EXPECT_TRUE(Player::hasInventoryByName("Lamp")) << "the game's start inventory stays";
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
 }
 
 }  // namespace
