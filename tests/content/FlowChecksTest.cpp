@@ -29,6 +29,8 @@ const FlowFault kFaults[] = {
      "", "scenes/12-intro-card-1.toml:", "\"Scene Events 12\" switches to scene 13, which the game does not have"},
     {"GameOverToAMissingTitle", "scenes.toml", "[[scene]]\nid = 15\nname = \"Title\"\nfile = \"scenes/15-title.toml\"\n",
      "", "scenes/09-game-over.toml:", "\"Scene Events 9\" switches to scene 15, which the game does not have (scene 9)"},
+    {"RoomWithoutTheErrorScreen", "scenes.toml", "[[scene]]\nid = 33\nname = \"Error Screen\"\nfile = \"scenes/33-error-screen.toml\"\n",
+     "", "scenes/30-loading.toml:", "\"Isometric Renderer\" switches to scene 33, which the game does not have (scene 30)"},
     {"MorePagesThanFiles", "scenes/29-manual.toml", "_PagesCount = 3", "_PagesCount = 4", "scenes/29-manual.toml:",
      "\"Pages Count\" 4 names the pages manual/page-0.png on, one each; files.toml has pages 0, 1, 2"},
     {"FewerPagesThanFiles", "scenes/29-manual.toml", "_PagesCount = 3", "_PagesCount = 2", "scenes/29-manual.toml:",
