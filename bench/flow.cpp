@@ -1,9 +1,9 @@
 // The game's flow on the built game (build/game), started headless by HeadlessGame.h.
 //
 // --- room ---
-// BM_RoomLoad: scene 30 entered afresh over the Foyer, then its chunked load driven one step at a
-// time as the loading scene's drawing listener drives it (one step per drawn frame); the time is
-// the longest single step of the load, the step a frame must hold. BM_RoomLoadBaseline: one
+// BM_RoomLoad: scene 30 entered afresh over the Foyer, then the frames of its chunked load (the
+// loading scene takes one step in each drawn frame); the time is the longest of those frames, the
+// step a frame must hold. BM_RoomLoadBaseline: one
 // Stage::render of the same room, the frame's own drawing. Both read against 15.4 ms (a frame at
 // 60 Hz less the engine's share).
 //
@@ -22,6 +22,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
+#include "platform/events/Event.h"
 #include "platform/geom/Matrix.h"
 #include "scripts/flow/Design_720_720_PreloadingSceneBehavior.h"
 
@@ -57,13 +58,27 @@ benchgame::HeadlessGame& game() {
     return g;
 }
 
-// Scene 30 anew, its logic run until the loading scene has started the load (no frame drawn, so
-// nothing but the caller loads).
+// One drawn frame of the engine: the logic steps of 1/60 s, then the drawing listeners (where the
+// loading scene takes its one step).
+void frame(benchgame::HeadlessGame& g) {
+    static platform::events::Event enterFrame{platform::events::Event::ENTER_FRAME};
+    g.app->pumpEvents();
+    g.clock.advance(1000.0 / 60.0);
+    g.engine->onUpdate(enterFrame);
+}
+
+bool loadingDone() { return Script::getValueForScene("Load Meta Scene", "_LoadingComplete").asBoolean(); }
+
+// Scene 30 anew, until its loading scene has started the load (chunks counted, none done).
 void enterRoomScene(benchgame::HeadlessGame& g) {
     g.engine->switchScene(30);
-    for (int i = 0; i < 10 && OrvintEngine::chunksToLoad() == 0; ++i) g.engine->update(10);
-    for (int i = 0; i < 3; ++i) g.engine->update(10);
-    if (!g.engine->scene || g.engine->scene->ID != 30) stop("scene 30 was not entered");
+    for (int i = 0; i < 100; ++i) {
+        frame(g);
+        if (g.engine->scene && g.engine->scene->ID == 30 && OrvintEngine::chunksToLoad() > 0 && !loadingDone() &&
+            Script::getValueForScene("Load Meta Scene", "_ChunkSize").asNumber() > 0)
+            return;
+    }
+    stop("scene 30 did not start its load");
 }
 
 void BM_RoomLoad(benchmark::State& state) {
@@ -75,20 +90,19 @@ void BM_RoomLoad(benchmark::State& state) {
         enterRoomScene(g);
         state.ResumeTiming();
         double worst = 0;
-        bool done = false;
         steps = 0;
-        while (!done && steps < 10000) {
+        while (!loadingDone() && steps < 10000) {
             const auto t0 = std::chrono::steady_clock::now();
-            done = OrvintEngine::loadNextChunk();
+            frame(g);
             const auto t1 = std::chrono::steady_clock::now();
             worst = std::max(worst, std::chrono::duration<double>(t1 - t0).count());
             ++steps;
         }
-        if (!done) stop("the Foyer's load did not end");
+        if (!loadingDone()) stop("the Foyer's load did not end");
         state.SetIterationTime(worst);
         longest = std::max(longest, worst);
     }
-    state.counters["steps"] = steps;
+    state.counters["frames"] = steps;
     state.counters["longest_ms"] = longest * 1000;
     state.counters["share_of_15.4ms"] = longest * 1000 / FRAME_BUDGET_MS;
 }
@@ -97,12 +111,12 @@ BENCHMARK(BM_RoomLoad)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iteratio
 void BM_RoomLoadBaseline(benchmark::State& state) {
     auto& g = game();
     enterRoomScene(g);
-    while (!OrvintEngine::loadNextChunk()) {
-    }
+    for (int i = 0; i < 10000 && !loadingDone(); ++i) frame(g);
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) g.stage->render();
-    // Seconds per render over the budget's seconds.
-    state.counters["share_of_15.4ms"] = benchmark::Counter(
-        FRAME_BUDGET_MS / 1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                        double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["share_of_15.4ms"] = each * 1000 / FRAME_BUDGET_MS;
 }
 BENCHMARK(BM_RoomLoadBaseline)->Unit(benchmark::kMicrosecond);
 
