@@ -1,7 +1,9 @@
 // The title scene of the game itself (build/game), run in process on a stepped clock: its letters
 // burst into debris from left to right, the arrows move the menu's highlight, a Continue without
 // a saved game is refused with a shake, and Enter on "New Game" saves and leaves for the loading
-// scene. The screen before the first burst is compared with a golden picture.
+// scene. The screen before the first burst is compared with a golden picture. The splash leads to
+// the title by itself; the menu opens the manual, whose pages turn both ways round and whose
+// Escape returns, and the about screen, which waits for a key.
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -78,6 +80,41 @@ TEST_F(TitleGame, LettersBurstLeftToRightAndTheMenuStartsANewGame) {
     EXPECT_EQ(switchesTo(30), 1);
     EXPECT_EQ(Script::getGameAttribute("Load Bit"), platform::core::Dynamic(true));
     EXPECT_TRUE(Script::checkData("mySave", "Game Exists"));
+}
+
+TEST_F(TitleGame, TheSplashLeadsToTheTitleWhoseMenuOpensTheManualAndTheAboutScreen) {
+    root->scene = 16;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 16));
+    frames(265);
+    EXPECT_EQ(engine->scene->ID, 16) << "the splash waits 4.5 s";
+    frames(15);
+    ASSERT_EQ(engine->scene->ID, 15);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Instructions"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(10);
+    ASSERT_EQ(engine->scene->ID, 29);
+    auto page = [] { return Script::getValueForScene("Manual Pages Behavior", "Page").numberOrZero(); };
+    EXPECT_EQ(page(), 0);
+    tap(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(page(), 1);
+    tap(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    tap(SDLK_LEFT, SDL_SCANCODE_LEFT);
+    EXPECT_EQ(page(), 2) << "round to the last page";
+    tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    frames(20);
+    ASSERT_EQ(engine->scene->ID, 15);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "About"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(10);
+    ASSERT_EQ(engine->scene->ID, 32);
+    frames(300);
+    EXPECT_EQ(engine->scene->ID, 32) << "the about screen waits for a key";
+    tap(SDLK_SPACE, SDL_SCANCODE_SPACE);
+    frames(10);
+    EXPECT_EQ(engine->scene->ID, 15);
 }
 
 }  // namespace
