@@ -208,6 +208,35 @@ TEST_F(HudGame, EnterOpensTheHighlightedCardWithItsButtons) {
     EXPECT_FALSE(engine->isPaused());
 }
 
+// The lamp is alone on the first tab: its row offers "light" or "putout" by the lamp in use.
+TEST_F(HudGame, ALampCardOffersLightOrPutOutByTheLampInUse) {
+    struct Case {
+        Dynamic currentLamp;
+        Strings buttons;
+    };
+    const Case cases[] = {{Dynamic(), {"back", "light", "stats"}},
+                          {Dynamic("Lamp"), {"back", "putout", "stats"}},
+                          {Dynamic("Other Lamp"), {"back", "light", "stats"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.currentLamp.toString());
+        Script::setGameAttribute("Current Lamp", c.currentLamp);
+        press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        frames(2);
+        press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(hud->_CardSelected);
+        frames(20);
+        Strings buttons;
+        for (const auto& e : *hud->_IconList.getArray()) buttons.push_back(actor(e)->getAnimation());
+        EXPECT_EQ(buttons, c.buttons);
+        // Escape closes the card, back to the tab view; a second escape closes the screen.
+        press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        EXPECT_FALSE(hud->_CardSelected);
+        press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        EXPECT_FALSE(hud->_InventoryShowing);
+        EXPECT_FALSE(engine->isPaused());
+    }
+}
+
 TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
     press(SDLK_p, SDL_SCANCODE_P);
     EXPECT_TRUE(engine->isPaused());
