@@ -3,7 +3,8 @@
 // a saved game is refused with a shake, and Enter on "New Game" saves and leaves for the loading
 // scene. The screen before the first burst is compared with a golden picture. The splash leads to
 // the title by itself; the menu opens the manual, whose pages turn both ways round and whose
-// Escape returns, and the about screen, which waits for a key.
+// Escape returns, and the about screen, which waits for a key. The error screen shows the first
+// code and leaves for the console through its press-to-start.
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -11,6 +12,8 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/core/OrvintIsometric.h"
 #include "platform/storage/SharedObject.h"
 
 namespace {
@@ -115,6 +118,23 @@ TEST_F(TitleGame, TheSplashLeadsToTheTitleWhoseMenuOpensTheManualAndTheAboutScre
     tap(SDLK_SPACE, SDL_SCANCODE_SPACE);
     frames(10);
     EXPECT_EQ(engine->scene->ID, 15);
+}
+
+TEST_F(TitleGame, TheErrorScreenNamesTheFirstCodeAndEnterReturnsToTheConsole) {
+    OrvintIsometric::orvintError("FD06", "a test report");
+    OrvintIsometric::orvintError("JB00", "a second one");
+    root->scene = 33;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 33));
+    frames(3);
+    EXPECT_EQ(Script::getValueForScene("Error Screen", "m"), platform::core::Dynamic("FD06"));
+    frames(60);
+    EXPECT_EQ(engine->scene->ID, 33) << "it waits";
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    // The pattern's three frames of 330 ms, then the console.
+    frames(40);
+    EXPECT_EQ(Script::getValueForScene("Press Start", "F").numberOrZero(), 2);
+    frames(50);
+    EXPECT_EQ(switchesTo(6), 1);
 }
 
 }  // namespace
