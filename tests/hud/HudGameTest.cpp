@@ -237,6 +237,67 @@ TEST_F(HudGame, ALampCardOffersLightOrPutOutByTheLampInUse) {
     }
 }
 
+// A chest actor of our own carrying "Chest Manager", on the running scene.
+struct Chest {
+    std::shared_ptr<com::quorbel::models::Actor> actor = std::make_shared<com::quorbel::models::Actor>();
+    std::shared_ptr<com::quorbel::behavior::Behavior> behavior;
+    explicit Chest(com::quorbel::Engine* engine) {
+        actor->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+        behavior = std::make_shared<com::quorbel::behavior::Behavior>(
+            Dynamic(actor), engine, 1666, "Chest Manager", "scripts.Design_666_666_ChestManager", true, false,
+            com::quorbel::behavior::Behavior::Attributes{}, "actor", false);
+        actor->behaviors->add(behavior);
+        behavior->initScript(true);
+    }
+    void inspect(const std::string& flag) {
+        actor->setValue("Chest Manager", "ChestObject", Dynamic("Tonic"));
+        actor->setValue("Chest Manager", "ChestFlag", Dynamic(flag));
+        actor->say("Chest Manager", "_customEvent_InspectChest", Dynamic::array());
+    }
+};
+
+TEST_F(HudGame, AChestShowsItsCardOnlyWithAFlagOfZeroOrOne) {
+    Chest chest(engine.get());
+    struct Case {
+        const char* name;
+        std::string flagName;
+        Dynamic flag;
+        const char* report;  // null: the card shows
+    };
+    const Case cases[] = {
+        {"text 0", "box", Dynamic("0"), nullptr},
+        {"text 1", "box", Dynamic("1"), nullptr},
+        {"number 1", "box", Dynamic(1), nullptr},
+        {"unset", "box", Dynamic(), "Chest flag uninitialized"},
+        {"true", "box", Dynamic(true), "Chest flag uninitialized"},
+        {"no flag named", "", Dynamic("0"), "No chest flag defined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script::setGameAttribute("box", c.flag);
+        const auto before = Script::getLastCreatedActor();
+        chest.inspect(c.flagName);
+        auto& errors = IsoErrors::state().errorStrings;
+        if (c.report) {
+            ASSERT_EQ(errors.size(), errorsBefore + 1);
+            EXPECT_EQ(errors.back(), std::string("Chest Manager: ") + c.report);
+            errorsBefore = errors.size();
+            EXPECT_FALSE(hud->_CardSelected);
+            EXPECT_EQ(Script::getLastCreatedActor(), before) << "no stray card";
+            continue;
+        }
+        ASSERT_TRUE(hud->_CardSelected);
+        EXPECT_TRUE(engine->isPaused());
+        frames(20);
+        // The definition's card has no object: "back" still closes it, with no report.
+        ASSERT_FALSE(hud->_IconList.getArray()->empty());
+        EXPECT_EQ(actor((*hud->_IconList.getArray())[0])->getAnimation(), "back");
+        press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        EXPECT_FALSE(hud->_CardSelected);
+        EXPECT_FALSE(engine->isPaused());
+    }
+}
+
 TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
     press(SDLK_p, SDL_SCANCODE_P);
     EXPECT_TRUE(engine->isPaused());
