@@ -87,7 +87,7 @@ std::shared_ptr<T> scriptOf(const com::quorbel::behavior::BehaviorManager& behav
 
 class RoomGame : public testsupport::InProcessGame {
 protected:
-    RoomGame() : InProcessGame(ORVINT_GAME_DIR, "") {}
+    RoomGame() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/flow") {}
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
@@ -284,6 +284,14 @@ TEST_F(RoomGame, TheLitFoyerAdvancesTheDrawStackAndCountsItsFramesEachSecond) {
     const double frames = renderer->_Frames;
     frame();
     EXPECT_EQ(renderer->_Frames, frames);
+}
+
+// The Foyer as the player first sees it, the crate landed (golden tests/data/flow/foyer.png;
+// ORVINT_WRITE_GOLDENS=1 writes it).
+TEST_F(RoomGame, TheFoyerLooksAsItsGoldenPicture) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    for (int i = 0; i < 90; ++i) frame();
+    compareWithGolden(screenshot(), "foyer.png", "room");
 }
 
 TEST_F(RoomGame, AnEngineErrorLeavesForTheErrorScreen) {
