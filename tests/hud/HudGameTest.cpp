@@ -9,6 +9,7 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
@@ -296,6 +297,31 @@ TEST_F(HudGame, AChestShowsItsCardOnlyWithAFlagOfZeroOrOne) {
         EXPECT_FALSE(hud->_CardSelected);
         EXPECT_FALSE(engine->isPaused());
     }
+}
+
+// Screen pixels of one row band: how many are exactly `colour`.
+int countIn(const std::vector<std::uint32_t>& shot, int y0, int y1, std::uint32_t colour) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 480; ++x) n += (shot[static_cast<std::size_t>(y) * 480 + x] & 0xFFFFFF) == colour;
+    return n;
+}
+
+// The room name went to the prompt lines: the handler's bar lies along the bottom edge, one line
+// of the shadow font high; "(Paused)" is written in the yellow auxiliary font above it.
+TEST_F(HudGame, ThePromptBarAndThePausedLine) {
+    const auto shadow = Script::getFont(5150);
+    ASSERT_TRUE(shadow);
+    const int h = shadow->getHeight();
+    ASSERT_GT(h, 0);
+    auto shot = screenshot();
+    EXPECT_GT(countIn(shot, 432 - h, 432, 0x111E25), 480 * h / 2) << "the bar, under the prompt text";
+    EXPECT_EQ(countIn(shot, 0, 432 - h, 0x111E25), 0) << "nothing else in the bar's colour";
+    EXPECT_EQ(countIn(shot, 0, 432, 0xFFD040), 0);
+    press(SDLK_p, SDL_SCANCODE_P);
+    shot = screenshot();
+    EXPECT_GT(countIn(shot, 300, 432, 0xFFD040), 0) << "\"(Paused)\" in the auxiliary font";
+    EXPECT_GT(countIn(shot, 432 - h, 432, 0x111E25), 0) << "paused without the inventory, the bar stays";
 }
 
 TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
