@@ -267,6 +267,24 @@ TEST_F(RoomGame, EveryMapHasOneStartFlagAndItsTextsNameTheGameScenesBehaviours) 
     }
 }
 
+TEST_F(RoomGame, EnableGravityTurnsTheGravityOnAndAPausedEngineRunsNoIteration) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    Script::setValueForScene("Isometric Physics", "_GravityReady", Dynamic(false));
+    Script::sayToScene("Isometric Physics", "_customEvent_EnableGravity", Dynamic());
+    EXPECT_TRUE(trace.has("EnableGravity"));
+    EXPECT_EQ(Script::getValueForScene("Isometric Physics", "_GravityReady"), Dynamic(true));
+    // A crate lifted back into the air hangs there while the engine is paused.
+    auto crate = one(3010);
+    ASSERT_NE(crate, nullptr);
+    OrvintEngine::setActorPosition(2, crate, 30);
+    engine->pause();
+    for (int i = 0; i < 10; ++i) engine->update(10);
+    EXPECT_DOUBLE_EQ(OrvintEngine::gridActorPosition(2, crate), 30);
+    engine->unpause();
+    for (int i = 0; i < 10; ++i) engine->update(10);
+    EXPECT_LT(OrvintEngine::gridActorPosition(2, crate), 30);
+}
+
 // ---- the render driver ----
 
 TEST_F(RoomGame, TheLitFoyerAdvancesTheDrawStackAndCountsItsFramesEachSecond) {
