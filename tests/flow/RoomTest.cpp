@@ -7,6 +7,7 @@
 // figures are checked on the same room.
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
+#include "../support/Transcript.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -89,8 +90,11 @@ class RoomGame : public testsupport::InProcessGame {
 protected:
     RoomGame() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/flow") {}
 
+    // The scene the engine starts in (the console's; the journey starts on the title).
+    virtual int firstScene() const { return 6; }
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+        root->scene = firstScene();
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, firstScene()));
         ResourceHandler::restart();
         OrvintEngine::resetErrors();
         const auto libraries = OrvintEngine::readIndex("orvint.xml");
@@ -612,6 +616,55 @@ TEST_F(RestoreGame, ASavedInventoryThatIsNoListLeavesTheInventory) {
     EXPECT_TRUE(trace.has("Load Meta Scene: \"Saved Inventory List\" is not a list; the inventory is left as it is"));
     EXPECT_TRUE(Player::hasInventoryByName("Lamp")) << "the game's start inventory stays";
     EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+}
+
+// ---- a game from the title into the Vault ----
+
+// What the console leaves behind (the libraries read, the maps prepared, "BEX" begun), then the
+// title: Enter on New Game saves the new game and leaves for the loading scene; the Foyer loads
+// and the player stands at its flag; the east exit leads into the dark Vault, lit by the lamp; the
+// lamp burns once in 12 s; Command+escape returns to the console. The trace, kept in
+// tests/data/flow-game-transcript.txt (ORVINT_WRITE_GOLDENS=1 rewrites it), memory figures masked.
+class JourneyGame : public RestoreGame {
+protected:
+    int firstScene() const override { return 15; }
+    void tap(SDL_Keycode sym, SDL_Scancode code) {
+        testsupport::pushKey(true, sym, code);
+        frame();
+        frame();
+        testsupport::pushKey(false, sym, code);
+        frame();
+        frame();
+    }
+};
+
+TEST_F(JourneyGame, FromTheTitleThroughTheFoyerIntoTheLitVaultAndBackToTheConsole) {
+    trace.lines.clear();
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return trace.has("Exit Load Meta Scene"); })) << allErrors() << lastLines();
+    EXPECT_TRUE(inScene(30));
+    ASSERT_NE(one(37), nullptr);
+    const Dynamic fuel = Player::getStatFromInventory("Lamp", "Fuel");
+
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    ASSERT_TRUE(framesUntil([&] { return trace.count("Exit Load Meta Scene") == 2; })) << allErrors() << lastLines();
+    EXPECT_EQ(game("Using Lamp"), Dynamic(true));
+    for (int i = 0; i < 12 * 60; ++i) frame();
+    EXPECT_EQ(Script::asNumber(Player::getStatFromInventory("Lamp", "Fuel")), Script::asNumber(fuel) - 100)
+        << "one burn of the lamp's rate";
+
+    testsupport::pushKey(true, SDLK_LALT, SDL_SCANCODE_LALT);
+    frame();
+    tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    testsupport::pushKey(false, SDLK_LALT, SDL_SCANCODE_LALT);
+    ASSERT_TRUE(framesUntil([&] { return inScene(6); }));
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+
+    std::string output;
+    for (const auto& l : trace.lines) output += l + "\n";
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/flow-game-transcript.txt");
 }
 
 }  // namespace

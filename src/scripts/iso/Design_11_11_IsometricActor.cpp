@@ -38,8 +38,7 @@ void Design_11_11_IsometricActor::init() {
     if (!actor) return;
     const double x = actor->getX();
     const double y = actor->getY();
-    // The level strip comes from the map's grid width: without a map the VActor lands nowhere.
-    if (!OrvintEngine::currentMap()) TRACE("Isometric Actor: no current map for " + actor->toString());
+    // Without a loaded map the facade makes no VActor and traces why; the steps below go on.
     OrvintEngine::makeVActor2(actor, x, y, _vactorType);
     if (_FlagPlayer) {
         if (actor->orvintData) {
