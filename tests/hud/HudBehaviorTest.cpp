@@ -11,13 +11,42 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
 #include "isometric/OrvintEngine.h"
+#include "com/quorbel/behavior/SceneScript.h"
+#include "com/quorbel/models/Sound.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Random.h"
 #include "isometric/ui/VPrompt.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
+
+namespace hudtest {
+
+// The stand-in "Jukebox": counts the effects asked for (by sound, null as -1) and the track checks.
+class JukeboxRecorder : public com::quorbel::behavior::SceneScript {
+public:
+    std::map<int, int> effects;
+    int tracks = 0;
+};
+
+}  // namespace hudtest
+
+ORVINT_REGISTER_CLASS(hudtest::JukeboxRecorder, "tests.hud.JukeboxRecorder", com::quorbel::behavior::SceneScript) {
+    using R = hudtest::JukeboxRecorder;
+    c.rawMethod("_customBlock_jb2_playsfx", [](R& r, platform::core::DynamicArray& a) {
+        const auto sound = a.empty() ? nullptr : a[0].getObjectAs<com::quorbel::models::Sound>();
+        ++r.effects[sound ? sound->ID : -1];
+        return platform::core::Dynamic();
+    });
+    c.rawMethod("_customEvent_KetmurTrack", [](R& r, platform::core::DynamicArray&) {
+        ++r.tracks;
+        return platform::core::Dynamic();
+    });
+}
 
 namespace hudtest {
 
@@ -289,6 +318,27 @@ TEST_F(HudBehavior, TheTimerCountsDownAndAnnouncesTheMinutes) {
     EXPECT_EQ(game("Game Timer").asNumber(), 100) << "paused, generator down, disabled";
     ms(1000);
     EXPECT_EQ(game("Game Timer").asNumber(), 99) << "the engine runs it every second";
+}
+
+TEST_F(HudBehavior, AboutOneTickInAHundredAndFortyPlaysAnAmbientSoundAndLaterChecksTheTrack) {
+    auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 406, "Jukebox",
+                                        "tests.hud.JukeboxRecorder", true, false, Behavior::Attributes{}, "scene", false);
+    bare.engine->behaviors->add(b);
+    b->initScript(true);
+    auto jukebox = std::dynamic_pointer_cast<JukeboxRecorder>(b->script);
+    ASSERT_TRUE(jukebox);
+    platform::core::Random::seed(1);
+    constexpr int TICKS = 20000;
+    game("Game Timer", Dynamic(1e9));
+    for (int i = 0; i < TICKS; ++i) hud->timerTick();
+    int played = 0;
+    for (const auto& [id, n] : jukebox->effects) played += n;
+    // 0.7 % of 20000 is 140; the four sounds (no game data here: each a null sound) share them.
+    EXPECT_GT(played, 100);
+    EXPECT_LT(played, 180);
+    EXPECT_EQ(jukebox->tracks, 0) << "the track check waits 3 s after each";
+    ms(3000);
+    EXPECT_EQ(jukebox->tracks, played) << "one KetmurTrack 3 s after every ambient sound";
 }
 
 // ---- keys ----

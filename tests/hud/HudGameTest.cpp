@@ -299,6 +299,42 @@ TEST_F(HudGame, AChestShowsItsCardOnlyWithAFlagOfZeroOrOne) {
     }
 }
 
+// A definition's card (a chest's) has no object: an action on it reports, and the highlight goes
+// with the buttons when the card closes.
+TEST_F(HudGame, AButtonWithoutAnObjectReportsAndItsHighlightGoesWithIt) {
+    Chest chest(engine.get());
+    Script::setGameAttribute("box", Dynamic("0"));
+    chest.inspect("box");
+    ASSERT_TRUE(hud->_CardSelected);
+    frames(20);
+    Strings buttons;
+    for (const auto& e : *hud->_IconList.getArray()) buttons.push_back(actor(e)->getAnimation());
+    ASSERT_EQ(buttons, (Strings{"back", "drink", "stats"}));
+    const auto highlight = Script::getActorType(1493);
+    const auto liveHighlights = [&] {
+        int n = 0;
+        for (const auto& a : Script::getActorsOfType(highlight)->items) n += a->isAlive();
+        return n;
+    };
+    EXPECT_EQ(liveHighlights(), 1);
+    const auto back = actor((*hud->_IconList.getArray())[0]);
+    back->say("Inventory Button", "_customEvent_Select", Dynamic::array());
+    EXPECT_EQ(liveHighlights(), 1) << "a second Select makes no second highlight";
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(hud->_SelectedCardIndex, 1);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    auto& errors = IsoErrors::state().errorStrings;
+    ASSERT_EQ(errors.size(), errorsBefore + 1);
+    EXPECT_EQ(errors.back(), "Inventory Button: _VObjectData is NULL");
+    errorsBefore = errors.size();
+    EXPECT_TRUE(hud->_CardSelected) << "the report runs no action";
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(liveHighlights(), 1);
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(hud->_CardSelected);
+    EXPECT_EQ(liveHighlights(), 0) << "recycled with its button";
+}
+
 // Screen pixels of one row band: how many are exactly `colour`.
 int countIn(const std::vector<std::uint32_t>& shot, int y0, int y1, std::uint32_t colour) {
     int n = 0;
