@@ -5,8 +5,7 @@
 // map-editor family, which also reads its fields. Refusals are "ME" errors through the engine's
 // error log; texts for the person editing go to the alert list.
 //
-// The operations live in part files by family (README); those not built yet are bridges that
-// trace "not built yet" once and give their neutral result (MapEditorBridges.cpp).
+// The operations live in part files by family (README).
 #pragma once
 
 #include "platform/core/Dynamic.h"
@@ -274,21 +273,43 @@ public:
     static Row addMapExit(std::int32_t index);
     static bool importConfigureExitData(const Row& row);
 
-    // ---- bridges: still to build, each traces once and gives its neutral result (MapEditorBridges.cpp) ----
+    // ---- palettes and the current tile (MapEditorPalettes.cpp) ----
+    // The current palette's tiles (null without one); a copy of the list, by name callers get
+    // the same tiles in the same order.
+    static Row getTiles();
+    // The first tile of that name in the current palette, or null.
+    static std::shared_ptr<Tile> getTile(const std::string& name);
+    // [name, id, editorTile] per tile of the current palette; null without one.
+    static Row getTileDatas();
+    // The first registered palette of that description; false and no change without one.
     static bool setPaletteByDescription(const std::string& description);
     static bool setTileByName(const std::string& name);
-    static Row getTileDatas();
+
+    // ---- special objects of the cursor cell (MapEditorSpecials.cpp) ----
+    // "nullvg" / "nullpnt" without a cell / sprite tile, else its tile's special type.
     static std::string canConfigureTile();
     static std::string canConfigureSprite();
+    // [special, r, c, l, kind, tile, sprite, n, parameters...]; made with the kind's defaults on
+    // request. Null for an unknown kind (ME54 / ME51, nothing made), a cell in no sector, or (tile
+    // specials) a cell without a node.
     static Row getTileSpecialData(bool create, const std::string& kind);
-    static bool setTileSpecialData(const Row& row);
     static Row getSpriteSpecialData(bool create, const std::string& kind);
+    // Places 8 onward into the special's parameters; false for a row of fewer than 8 + n places.
+    static bool setTileSpecialData(const Row& row);
     static bool setSpriteSpecialData(const Row& row);
+
+    // ---- where a sector starts, the graph pictures (MapEditorGraphViews.cpp) ----
+    // The smallest row, column, level of a cell of the sector of that id; 99999999 for none.
+    static std::int32_t computedMinRow(std::int32_t sid);
+    static std::int32_t computedMinCol(std::int32_t sid);
+    static std::int32_t computedMinLvl(std::int32_t sid);
+    // Sectors without cells have no place in the sector-graph picture or its size.
     static BitmapPtr showSectorGraph();
     static std::int32_t ssgWidth();
     static std::int32_t ssgHeight();
+    // The selected sector at the cursor's level, its box cut to the map; null and "No sector
+    // selected" without a selection.
     static BitmapPtr showInSectorGraph();
     static std::int32_t isssgWidth();
     static std::int32_t isssgHeight();
-
 };

@@ -1,8 +1,8 @@
 // The facade's map-editor family: "new" and "NEW" against a map name, the console's new-map road
 // by name, the alert queries and their clearing, the cursor's sector, the selected sector's cells
 // refused with an alert, the game map's display name, FD08 for walls without a map, FD09 for a
-// file name that is not a plain one (saveMap's name included), the readers, and the operations
-// still to build answering neutrally.
+// file name that is not a plain one (saveMap's name included), the readers, and the neutral
+// answers without a cell or a selection.
 #include "FacadeCalls.h"
 #include "../../support/GameDir.h"
 #include "../../support/TraceRecorder.h"
@@ -259,7 +259,7 @@ TEST_F(FacadeMapEditor, TheReadersGiveTheEditorsStatics) {
     EXPECT_EQ(byName("mapExitDataString", {Dynamic::array({0, "a", "b", "c"}), true}), Dynamic("a -> b.c"));
 }
 
-TEST_F(FacadeMapEditor, OperationsStillToBuildChangeNothingAndAnswerNeutrally) {
+TEST_F(FacadeMapEditor, WithoutACurrentCellOrSelectionTheEditorAnswersNeutrally) {
     E::setCurrentMap("Crypt");
     struct Case {
         const char* member;
@@ -268,9 +268,12 @@ TEST_F(FacadeMapEditor, OperationsStillToBuildChangeNothingAndAnswerNeutrally) {
     };
     const Case cases[] = {
         {"getTileDatas", {}, Dynamic()},
-        {"canConfigureTile", {}, Dynamic("")},
-        {"ssgWidth", {}, Dynamic(0)},
-        {"showSectorGraph", {}, Dynamic()},
+        {"canConfigureTile", {}, Dynamic("nullvg")},
+        {"canConfigureSprite", {}, Dynamic("nullpnt")},
+        {"getSpriteSpecialData", {false, "door"}, Dynamic()},
+        {"isssgWidth", {}, Dynamic(1)},
+        {"getSectorLightDatas", {-1}, Dynamic()},
+        {"addMapExit", {4}, Dynamic()},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(byName(c.member, c.args), c.neutral) << c.member;
