@@ -4,6 +4,11 @@
 // `CloseInventory` (all recycled). Beside "Baseline": the same 41 actors made from and returned to
 // their pools directly, with no layout, no behaviour messages and no filter. Aim: under one
 // 15.4 ms frame.
+//
+// HudFrame: one drawing pass of the HUD's own listeners in its busiest view: an open card's page
+// (a wrapped description and 20 rows) and the HUD's running branch with a prompt line, drawn into
+// a surface of their own; beside "Baseline": the same texts through `G.drawString` from a flat
+// array, with no layout and no attribute reads. Reported with its share of a 15.4 ms frame.
 #include "HeadlessGame.h"
 
 #include "com/quorbel/behavior/Behavior.h"
@@ -12,7 +17,10 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "com/quorbel/graphics/G.h"
+#include "platform/display/Graphics.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
+#include "scripts/hud/Design_551_551_CardBehavior.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +33,10 @@ namespace {
 using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using HUD = scripts::Design_319_319_HUDBehavior;
+using platform::core::DynamicArray;
 
 constexpr int OBJECTS = 40;
+constexpr double FRAME_BUDGET_MS = 15.4;
 
 struct Room {
     benchgame::HeadlessGame game{std::string(ORVINT_TESTGAMES_DIR) + "/hud", "bench_hud"};
@@ -87,5 +97,91 @@ void BM_InventoryOpenBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(r.hud.get());
 }
 BENCHMARK(BM_InventoryOpenBaseline)->Unit(benchmark::kMicrosecond);
+
+// A card shown by itself with a page of 20 rows and a wrapped description; the game then runs
+// (unpaused by hand) with a prompt line, so the HUD draws its running branch.
+struct Frame {
+    std::shared_ptr<scripts::Design_551_551_CardBehavior> card;
+    platform::display::Graphics surface;
+    com::quorbel::graphics::G g;
+    struct Text {
+        std::string text;
+        double x, y;
+    };
+    std::vector<Text> texts;
+
+    Frame() {
+        auto& r = room();
+        auto records = Player::getInventoryDisplayList();
+        auto record = (*records.getArray())[0];
+        DynamicArray stats;
+        for (int i = 0; i < 20; ++i) {
+            stats.push_back(Dynamic::array({Dynamic("Statistic " + std::to_string(i)), Dynamic(i * 7), Dynamic(false)}));
+        }
+        (*record.getArray())[8] = Dynamic::array(std::move(stats));
+        (*record.getArray())[4] = Dynamic("a plain blade of the lower town, notched and oiled, that has seen more "
+                                          "kitchens than battles and fits the hand as a spoon does");
+        Script::sayToScene("HUD Behavior", "_customBlock_hud_createcard", Dynamic::array({record, Dynamic(0), Dynamic(0)}));
+        const auto actor = Script::getLastCreatedActor();
+        r.hud->_Card = Dynamic(actor);
+        Room::say("_customEvent_ShowCard");
+        for (int i = 0; i < 30; ++i) r.game.engine->update(10);
+        auto b = actor ? actor->behaviors->cache.find("Card Behavior") : decltype(actor->behaviors->cache.end()){};
+        if (!actor || b == actor->behaviors->cache.end()) benchgame::stop("bench_hud", "no card shown");
+        card = std::dynamic_pointer_cast<scripts::Design_551_551_CardBehavior>(b->second->script);
+        if (!card || card->_StatsCaptions.getArray()->size() != 20) benchgame::stop("bench_hud", "the page has not 20 rows");
+        r.game.engine->unpause();
+        r.hud->_PromptString = "[ Pull the lever ]";
+        g.graphics = &surface;
+        // The same texts for the baseline, read off the page once.
+        for (const auto& w : *card->_DescriptionWords.getArray()) texts.push_back({w.toString(), 40, 12});
+        const auto& captions = *card->_StatsCaptions.getArray();
+        const auto& values = *card->_StatsValues.getArray();
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            texts.push_back({captions[i].toString(), 40, 30.0 + double(i) * 9});
+            texts.push_back({values[i].toString(), 120, 30.0 + double(i) * 9});
+        }
+        texts.push_back({card->_Caption, 40, 2});
+        texts.push_back({r.hud->_PromptString, 180, 420});
+        draw();
+    }
+    void draw() {
+        auto& r = room();
+        g.resetFont();
+        r.hud->_ClearPromptString = false;  // the trigger refreshes it every step
+        r.hud->draw(g);
+        card->draw(g);
+    }
+};
+
+Frame& frame() {
+    static Frame f;
+    return f;
+}
+
+void BM_HudFrame(benchmark::State& state) {
+    auto& f = frame();
+    for (auto _ : state) {
+        f.draw();
+        benchmark::ClobberMemory();
+    }
+    state.counters["texts"] = static_cast<double>(f.texts.size());
+    state.counters["share_of_15.4ms"] = benchmark::Counter(
+        FRAME_BUDGET_MS / 1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HudFrameBaseline(benchmark::State& state) {
+    auto& f = frame();
+    for (auto _ : state) {
+        f.g.resetFont();
+        f.g.setFont(Script::getFont(HUD::MAIN_FONT));
+        for (const auto& t : f.texts) f.g.drawString(t.text, t.x, t.y);
+        benchmark::ClobberMemory();
+    }
+    state.counters["share_of_15.4ms"] = benchmark::Counter(
+        FRAME_BUDGET_MS / 1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HudFrameBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
