@@ -33,6 +33,8 @@
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
+#include "scripts/iso/Design_209_209.h"
+#include "scripts/iso/Design_24_24_IsometricFloor.h"
 #include "scripts/iso/Design_553_553_HoldsLamp.h"
 
 #include <gtest/gtest.h>
@@ -489,6 +491,83 @@ TEST_F(RoomGame, AWieldedWeaponsStatisticsBecomeTheCombatAttributes) {
         EXPECT_EQ(Script::asNumber(game(attribute)), 0) << attribute;
     }
     EXPECT_DOUBLE_EQ(Script::asNumber(game("Attack Time")), 0.5) << "kept without a weapon";
+}
+
+// ---- set-up values ----
+
+// The floor set-up run again on a placed floor plate with other values: offsets cut toward zero,
+// the raw image winning over the animated image actor, no image at all reported and still ready.
+TEST_F(RoomGame, TheFloorSetUpPassesItsValuesAndReportsAMissingImage) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    ASSERT_FALSE(OrvintEngine::getFloor(10, 4, 0)) << "a tile floor is no floor of the z physics";
+    Script::createRecycledActorOnLayer(Script::getActorType(3016), 64, 160, engine->getLayerById(0));
+    auto plate = Script::getLastCreatedActor();
+    ASSERT_NE(plate, nullptr);
+    auto floor = scriptOf<scripts::Design_24_24_IsometricFloor>(*plate->behaviors, "Isometric Floor");
+    ASSERT_NE(floor, nullptr);
+    struct Row {
+        const char* name;
+        double xOffset;
+        bool useImageFile, animated, withImageActor;
+        int wantOffset;
+        bool simulated;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"2.7 cuts to 2", 2.7, false, false, true, 2, false, nullptr},
+        {"-2.7 cuts to -2", -2.7, false, false, true, -2, false, nullptr},
+        {"an animated image actor keeps it simulated", 0, false, true, true, 0, true, nullptr},
+        {"the raw image wins over the animation", 0, true, true, true, 0, false, nullptr},
+        {"no image at all", 0, false, false, false, 0, false, "FD01"},
+    };
+    const Dynamic imageActor = floor->ImageActor;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OrvintEngine::resetErrors();
+        plate->alwaysSimulate = false;
+        auto probe = std::make_shared<Behavior>(Dynamic(plate), engine.get(), 1, "Ready Probe", "tests.room.ReadyProbe",
+                                                true, false, Behavior::Attributes{}, "actor", false);
+        plate->behaviors->add(probe);
+        probe->initScript();
+        floor->XOffset = row.xOffset;
+        floor->UseImageFile = row.useImageFile;
+        floor->ImageFile = "room/crate.png";
+        floor->AnimationBit = row.animated;
+        floor->ImageActor = row.withImageActor ? imageActor : Dynamic();
+        floor->init();
+        EXPECT_EQ(OrvintEngine::getOffset(1, plate), row.wantOffset);
+        EXPECT_EQ(plate->alwaysSimulates(), row.simulated);
+        if (row.error) {
+            EXPECT_NE(OrvintEngine::errorCodes().find(row.error), std::string::npos) << allErrors();
+        } else {
+            EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+        }
+        EXPECT_EQ(std::dynamic_pointer_cast<roomtest::ReadyProbe>(probe->script)->readies, 1) << "ready at once";
+        EXPECT_TRUE(OrvintEngine::getFloor(10, 4, 0)) << "its cell marked as floor";
+    }
+}
+
+// The wall piece's set-up run again: integers cut toward zero, the origin as it is, light blocking
+// only when asked.
+TEST_F(RoomGame, TheWallPieceCutsItsIntegersAndKeepsItsOrigin) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    auto wall = one(3012);
+    ASSERT_NE(wall, nullptr);
+    auto piece = scriptOf<scripts::Design_209_209>(*wall->behaviors, "Wall Piece");
+    ASSERT_NE(piece, nullptr);
+    piece->XOffset = 31.9;
+    piece->YOffset = -0.5;
+    piece->XOrigin = 31.9;
+    piece->DrawStackOffset = -3.7;
+    piece->_LightBlocker = false;
+    OrvintEngine::setLightBlocker(wall, false);
+    piece->init();
+    EXPECT_EQ(OrvintEngine::getOffset(1, wall), 31);
+    EXPECT_EQ(OrvintEngine::getOffset(2, wall), 0);
+    EXPECT_EQ(OrvintEngine::getDrawStackOffset(wall), -3);
+    EXPECT_DOUBLE_EQ(OrvintEngine::getOriginX(wall), 31.9);
+    EXPECT_FALSE(OrvintEngine::isLightBlocker(wall));
+    EXPECT_EQ(OrvintEngine::getImageActor2(wall), nullptr) << "no second image without one";
 }
 
 // ---- set-up signals ----
