@@ -33,6 +33,7 @@
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
+#include "scripts/iso/Design_11_11_IsometricActor.h"
 #include "scripts/iso/Design_209_209.h"
 #include "scripts/iso/Design_24_24_IsometricFloor.h"
 #include "scripts/iso/Design_553_553_HoldsLamp.h"
@@ -591,6 +592,41 @@ TEST_F(RoomGame, APlacedCharacterIsReadyInTheFirstLogicStepAfterItsSetUp) {
     engine->update(10);
     EXPECT_EQ(probe->readies, 1);
     EXPECT_EQ(Player::state().vactor->owner.lock(), actor) << "the one set up last is the player";
+}
+
+// A character of a VActor type no asset bears: FD05, no flagging (the map keeps its player), and
+// "Ready" still reaches its other behaviours.
+TEST_F(RoomGame, ACharacterOfAnUnknownVActorTypeIsReportedNotFlaggedAndStillReady) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    const auto player = Player::state().vactor;
+    ASSERT_NE(player, nullptr);
+    Script::createRecycledActorOnLayer(Script::getActorType(3010), 40, 40, engine->getLayerById(0));
+    auto actor = Script::getLastCreatedActor();
+    ASSERT_NE(actor, nullptr);
+    auto probe = std::make_shared<Behavior>(Dynamic(actor), engine.get(), 1, "Ready Probe", "tests.room.ReadyProbe", true,
+                                            false, Behavior::Attributes{}, "actor", false);
+    actor->behaviors->add(probe);
+    probe->initScript();
+    auto b = std::make_shared<Behavior>(Dynamic(actor), engine.get(), 11, "Isometric Actor",
+                                        "scripts.Design_11_11_IsometricActor", true, false, Behavior::Attributes{},
+                                        "actor", false);
+    actor->behaviors->add(b);
+    b->initScript(true);
+    auto setUp = std::dynamic_pointer_cast<scripts::Design_11_11_IsometricActor>(b->script);
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_EQ(setUp->_vactorType, "ketmur") << "the default";
+    setUp->_vactorType = "nobody";
+    setUp->_FlagPlayer = true;
+    OrvintEngine::resetErrors();
+    setUp->init();
+    EXPECT_NE(OrvintEngine::errorCodes().find("FD05"), std::string::npos) << allErrors();
+    EXPECT_EQ(actor->orvintData, nullptr);
+    EXPECT_EQ(Player::state().vactor, player) << "not flagged";
+    EXPECT_TRUE(std::any_of(trace.lines.begin(), trace.lines.end(), [](const std::string& l) {
+        return l.find("has no VActor; not flagged as the player") != std::string::npos;
+    }));
+    engine->update(10);
+    EXPECT_EQ(std::dynamic_pointer_cast<roomtest::ReadyProbe>(probe->script)->readies, 1);
 }
 
 TEST_F(RoomGame, LightImagesOnAnActorNotYetIsometricSetNothing) {
