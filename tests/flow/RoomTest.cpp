@@ -207,6 +207,36 @@ TEST_F(RoomGame, TheFoyerLoadsPlacesThePlayerAtItsFlagAndStartsTheRoomInOrder) {
     EXPECT_EQ(Script::asNumber(game("Attack Time")), 7) << "kept without a weapon";
 }
 
+// Each drawn frame of the load takes one step and shows the map's name and the progress in tenths;
+// the frame that finishes shouts "Initialize" and shows nothing more.
+TEST_F(RoomGame, TheLoadShowsTheMapsNameAndItsProgressAFrameAtATime) {
+    Script::switchScene(30);
+    ASSERT_TRUE(framesUntil([&] { return inScene(30); }));
+    auto meta = sceneScript<LoadMeta>("Load Meta Scene");
+    ASSERT_NE(meta, nullptr);
+    auto bar = meta->_LL.getObjectAs<Actor>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getType()->ID, 1491);
+    ASSERT_TRUE(framesUntil([&] { return meta->_ChunkSize > 0; }));
+    std::vector<int> shown;
+    int frames = 0;
+    while (!meta->_LoadingComplete && frames++ < FRAME_LIMIT) {
+        const double before = meta->_cIndex;
+        frame();
+        if (meta->_LoadingComplete) break;
+        EXPECT_GT(meta->_cIndex, before) << "one step in each frame";
+        EXPECT_EQ(meta->_m, "Foyer");
+        const int tenths = std::stoi(bar->getAnimation());
+        EXPECT_EQ(tenths, int(std::min(10.0, std::floor(meta->_cIndex / meta->_ChunkSize * 10 + 0.5))));
+        if (!shown.empty()) EXPECT_GE(tenths, shown.back());
+        shown.push_back(tenths);
+    }
+    ASSERT_TRUE(meta->_LoadingComplete);
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_TRUE(trace.has("Load Meta Scene.Initialize"));
+    EXPECT_FALSE(bar->isAlive()) << "the bar is recycled with the load's end";
+}
+
 TEST_F(RoomGame, TheFoyersPropsJoinTheIsometricWorld) {
     ASSERT_NO_FATAL_FAILURE(enterRoom());
     for (int i = 0; i < 5; ++i) frame();
