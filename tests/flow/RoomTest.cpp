@@ -228,7 +228,9 @@ TEST_F(RoomGame, TheLoadShowsTheMapsNameAndItsProgressAFrameAtATime) {
         EXPECT_EQ(meta->_m, "Foyer");
         const int tenths = std::stoi(bar->getAnimation());
         EXPECT_EQ(tenths, int(std::min(10.0, std::floor(meta->_cIndex / meta->_ChunkSize * 10 + 0.5))));
-        if (!shown.empty()) EXPECT_GE(tenths, shown.back());
+        if (!shown.empty()) {
+            EXPECT_GE(tenths, shown.back());
+        }
         shown.push_back(tenths);
     }
     ASSERT_TRUE(meta->_LoadingComplete);
@@ -522,6 +524,62 @@ TEST_F(RoomGame, AWieldedWeaponsStatisticsBecomeTheCombatAttributes) {
         EXPECT_EQ(Script::asNumber(game(attribute)), 0) << attribute;
     }
     EXPECT_DOUBLE_EQ(Script::asNumber(game("Attack Time")), 0.5) << "kept without a weapon";
+}
+
+// ---- the start flag ----
+
+// "PlacePlayer" on a flag at (40, 56): the player at the flag for a first placement, else at the
+// recorded entrance, a far edge resolved against the Foyer's 192 x 192 grid (tile depth 32).
+TEST_F(RoomGame, TheStartFlagPlacesThePlayerAtItselfOrAtTheRecordedEntrance) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    ASSERT_EQ(OrvintEngine::getDimension(0), 192);
+    struct Row {
+        const char* name;
+        Dynamic x, y, z, lab;
+        double wantX, wantY;
+        int type;
+        const char* placement;
+    };
+    const Row rows[] = {
+        {"a new game: at the flag", Dynamic(-1), Dynamic(-1), Dynamic(-1), Dynamic(), 40, 56, 37, "First Place"},
+        {"entrance x 0", Dynamic(0), Dynamic(30), Dynamic(0), Dynamic(), 0, 30, 37, "Secondary Place"},
+        {"no entrance x", Dynamic(), Dynamic(30), Dynamic(0), Dynamic(), 0, 30, 37, "Secondary Place"},
+        {"999999 is no far edge", Dynamic(999999), Dynamic(30), Dynamic(0), Dynamic(), 999999, 30, 37,
+         "Secondary Place"},
+        {"the far edge of level 2", Dynamic(1000000), Dynamic(30), Dynamic(70), Dynamic(), 2 * 192 + 176, 30, 37,
+         "Secondary Place"},
+        {"the far edge along y", Dynamic(20), Dynamic(1000000), Dynamic(70), Dynamic(), 20, 176, 37, "Secondary Place"},
+        {"lab mode", Dynamic(-1), Dynamic(-1), Dynamic(-1), Dynamic(true), 40, 56, 1275, "First Place"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Script::setGameAttribute("Entrance X", row.x);
+        Script::setGameAttribute("Entrance Y", row.y);
+        Script::setGameAttribute("Entrance Z", row.z);
+        Script::setGameAttribute("Lab Mode", row.lab);
+        Script::createRecycledActorOnLayer(Script::getActorType(1195), 40, 56, engine->getLayerById(0));
+        auto flag = Script::getLastCreatedActor();
+        ASSERT_NE(flag, nullptr);
+        trace.lines.clear();
+        flag->shout("_customEvent_PlacePlayer", Dynamic());
+        EXPECT_TRUE(trace.has(row.placement));
+        auto player = Script::getLastCreatedActor();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->getType()->ID, row.type);
+        EXPECT_DOUBLE_EQ(player->getX(), row.wantX);
+        EXPECT_DOUBLE_EQ(player->getY(), row.wantY);
+        EXPECT_FALSE(flag->isAlive()) << "the flag recycles itself";
+        if (Script::asNumber(row.x) > 999999) {
+            EXPECT_EQ(Script::asNumber(game("Entrance X")), row.wantX) << "kept";
+        }
+        Script::recycleActor(player);
+    }
+    Script::createRecycledActorOnLayer(Script::getActorType(1195), 40, 56, engine->getLayerById(0));
+    auto flag = Script::getLastCreatedActor();
+    const auto players = live(37).size();
+    flag->shout("_customEvent_Discard", Dynamic());
+    EXPECT_FALSE(flag->isAlive());
+    EXPECT_EQ(live(37).size(), players) << "a discarded flag makes no player";
 }
 
 // ---- set-up values ----
