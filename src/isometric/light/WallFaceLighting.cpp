@@ -599,6 +599,16 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 #endif
 #define ORVINT_INLINE [[gnu::always_inline]] inline
 
+// Hand-written 512-bit loops (the gather, the colour model's quotients), where the processor has
+// them: the rest of the loops rely on the compiler's clones.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ORVINT_WIDE_LANES 1
+bool wideLanes() {
+    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+    return wide;
+}
+#endif
+
 // A run of lit pixels gathered across the rows of a band, as structure-of-arrays, so the per-light
 // arithmetic runs over long straight loops the compiler vectorises (the same IEEE operations lane
 // by lane, so the bytes are those of the pixel-by-pixel order). Fixed size, one per thread: a draw
@@ -947,6 +957,144 @@ void light17(const Draw& dr, const LightRec& l, Run& r) {
     }
 }
 
+#ifdef ORVINT_WIDE_LANES
+// The colour model eight lanes at a time, each operation of light17Of in its order, but for its
+// three quotients by the distance: each is the product with a reciprocal refined by Newton steps,
+// corrected once by its residual, and kept only where the residual proves it the correctly
+// rounded quotient (|a - q d| below half the spacing of doubles at q, times d; both exact by the
+// fused operations); any other lane (a residual too large, a power of two, magnitudes near the
+// ends of the range, zero or not finite distances) is divided as before. So every lane holds the
+// bytes of a division, in fewer cycles: the divider no longer bounds the loop.
+namespace wide {
+
+#define ORVINT_WIDE [[gnu::target("avx512f,fma"), gnu::always_inline]] inline
+
+ORVINT_WIDE __m512d reciprocal(__m512d d) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    // 14 good bits, then 28, then all but the last ulps: the residual's step makes up the rest.
+    __m512d y = _mm512_maskz_rcp14_pd(__mmask8(0xFF), d);
+    for (int k = 0; k < 2; ++k) y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(d, y, one), y);
+    return y;
+}
+
+// Lanes whose magnitude lies within [2^-400, 2^400]: products and residuals there neither
+// overflow nor leave the normal range.
+ORVINT_WIDE __mmask8 tame(__m512d v) {
+    const __m512d a = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
+    return __mmask8(_mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p-400), _CMP_GE_OQ) &
+                    _mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p400), _CMP_LE_OQ));
+}
+
+// a / d in the lanes of `need`, d's reciprocal y given and `dTame` where d is tame.
+ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __mmask8 dTame, __mmask8 need) {
+    const __m512d q0 = _mm512_mul_pd(a, y);
+    const __m512d q = _mm512_fmadd_pd(_mm512_fnmadd_pd(q0, d, a), y, q0);
+    const __m512d res = _mm512_fnmadd_pd(q, d, a);  // exact while q lies within an ulp of a / d
+    const __m512i bits = _mm512_castpd_si512(q);
+    const __m512i exponent = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FF0000000000000LL));
+    const __m512i mantissa = _mm512_and_si512(bits, _mm512_set1_epi64(0x000FFFFFFFFFFFFFLL));
+    // Half the spacing at q: its power of two times 2^-53, exact in the tame range.
+    const __m512d half = _mm512_mul_pd(_mm512_castsi512_pd(exponent), _mm512_set1_pd(0x1p-53));
+    const __m512d absRes = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(res), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
+    // d is a distance (not negative) and tame, q tame: a lies well inside the range too.
+    const __mmask8 proven = __mmask8(_mm512_cmp_pd_mask(absRes, _mm512_mul_pd(half, d), _CMP_LT_OQ) &
+                                     _mm512_test_epi64_mask(mantissa, mantissa) & dTame & tame(q));
+    // A zero numerator over a tame distance: the product's zero, of the quotient's sign.
+    const __mmask8 zero = __mmask8(_mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ) & dTame);
+    __m512d out = _mm512_mask_mov_pd(q, zero, q0);
+    const __mmask8 divide = __mmask8(need & ~(proven | zero));
+    if (divide) out = _mm512_mask_div_pd(out, divide, a, d);
+    return out;
+}
+
+ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult, __mmask8 ok) {
+    const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
+    __m512d x = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(one, v), st), mult));
+    x = _mm512_mask_mov_pd(x, _mm512_cmp_pd_mask(x, one, _CMP_GT_OQ), one);
+    x = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, zero, _CMP_GE_OQ), x);
+    return _mm512_mask_mov_pd(v, ok, x);
+}
+
+#undef ORVINT_WIDE
+
+}  // namespace wide
+
+// One group of eight lanes from `m`, `k` the lanes within the run.
+struct Light17Lanes {
+    __m512d lx, ly, lz, power, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
+    bool spot;
+};
+
+[[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const Light17Lanes& c, Run& r,
+                                                                          std::size_t m, __mmask8 k) {
+    using namespace wide;
+    const __m512d one = _mm512_set1_pd(1.0), half = _mm512_set1_pd(0.5), d64 = _mm512_set1_pd(64.0);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d px = _mm512_maskz_loadu_pd(k, r.px + m), py = _mm512_maskz_loadu_pd(k, r.py + m);
+    const __m512d pz = _mm512_maskz_loadu_pd(k, r.pz + m);
+    const __m512d dx = _mm512_sub_pd(c.lx, px), dy = _mm512_sub_pd(c.ly, py), dz = _mm512_sub_pd(c.lz, pz);
+    const __m512d dist = _mm512_maskz_sqrt_pd(
+        __mmask8(0xFF), _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz)));
+    const __mmask8 dTame = tame(dist);
+    const __m512d y = reciprocal(dist);
+    const __m512d dot =
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, c.nx), _mm512_mul_pd(dy, c.ny)), _mm512_mul_pd(dz, c.nz));
+    const __m512d cosine = quotient(dot, dist, y, dTame, k);
+    __m512d strength = _mm512_mul_pd(_mm512_mul_pd(_mm512_add_pd(cosine, one), c.power), half);
+    const __mmask8 far = __mmask8(_mm512_cmp_pd_mask(dist, c.fR, _CMP_GT_OQ) & k);
+    if (far) {
+        strength = _mm512_mask_mov_pd(strength, far, quotient(_mm512_mul_pd(strength, c.fR), dist, y, dTame, far));
+    }
+    const __mmask8 beyond = __mmask8(_mm512_cmp_pd_mask(dist, d64, _CMP_GT_OQ) & k);
+    if (beyond) {
+        strength = _mm512_mask_mov_pd(strength, beyond, quotient(_mm512_mul_pd(strength, d64), dist, y, dTame, beyond));
+    }
+    strength = _mm512_mul_pd(strength, strength);
+    if (c.spot) {
+        strength = _mm512_add_pd(_mm512_mul_pd(strength, c.oms), _mm512_mul_pd(_mm512_mul_pd(strength, c.sp), c.spC));
+    }
+    const __m512d st =
+        _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(_mm512_sub_pd(strength, strength), zero, _CMP_EQ_OQ), strength);
+    std::uint64_t reach8 = 0;
+    std::memcpy(&reach8, r.state + m, std::min<std::size_t>(r.n - m, 8));
+    const __mmask8 reached = _mm512_test_epi64_mask(
+        _mm512_maskz_cvtepu8_epi64(__mmask8(0xFF), _mm_cvtsi64_si128(std::int64_t(reach8))), _mm512_set1_epi64(0xFF));
+    const __mmask8 ok = __mmask8(reached & _mm512_cmp_pd_mask(dist, zero, _CMP_GT_OQ) & k);
+    if (!ok) return;
+    const __m512d R = _mm512_maskz_loadu_pd(k, r.R + m), G = _mm512_maskz_loadu_pd(k, r.G + m);
+    const __m512d B = _mm512_maskz_loadu_pd(k, r.B + m);
+    _mm512_mask_storeu_pd(r.R + m, k, level(R, st, c.rm, ok));
+    _mm512_mask_storeu_pd(r.G + m, k, level(G, st, c.gm, ok));
+    _mm512_mask_storeu_pd(r.B + m, k, level(B, st, c.bm, ok));
+}
+
+[[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
+    const Light17Lanes c{_mm512_set1_pd(l.x),      _mm512_set1_pd(l.y),       _mm512_set1_pd(l.z),
+                         _mm512_set1_pd(l.power),  _mm512_set1_pd(l.fRadius), _mm512_set1_pd(l.oneMinusSpot),
+                         _mm512_set1_pd(l.spot),   _mm512_set1_pd(l.spotC),   _mm512_set1_pd(l.rm),
+                         _mm512_set1_pd(l.gm),     _mm512_set1_pd(l.bm),      _mm512_set1_pd(dr.lnx),
+                         _mm512_set1_pd(dr.lny),   _mm512_set1_pd(dr.lnz),    l.spot > 0};
+    // Two groups a step: their chains of dependent operations overlap.
+    std::size_t m = 0;
+    for (; m + 16 <= r.n; m += 16) {
+        light17Group(c, r, m, __mmask8(0xFF));
+        light17Group(c, r, m + 8, __mmask8(0xFF));
+    }
+    for (; m < r.n; m += 8) {
+        const std::size_t left = r.n - m;
+        light17Group(c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
+    }
+}
+#endif
+
+// The colour model for one light over the run, on the widest road the processor has.
+void lightColour(const Draw& dr, const LightRec& l, Run& r) {
+#ifdef ORVINT_WIDE_LANES
+    if (wideLanes()) return light17Wide(dr, l, r);
+#endif
+    light17(dr, l, r);
+}
+
 // Banded model: the same for the grey level, where pixels past the cap or blocked are left out.
 template <bool Spot, bool Far>
 ORVINT_INLINE void light11Of(const double* __restrict px, const double* __restrict py, const double* __restrict pz,
@@ -1054,9 +1202,9 @@ std::int64_t flush17(const Draw& dr, Run& r) {
         const LightRec& l = dr.lights[li];
         if (l.shadows.empty()) {
             std::fill(r.state, r.state + r.n, std::uint8_t(1));
-            light17(dr, l, r);
+            lightColour(dr, l, r);
         } else if (reachRun(l, r)) {
-            light17(dr, l, r);
+            lightColour(dr, l, r);
         }  // else shadowed all along the run: it changes no level
         if (!dr.levelsIn && dr.levels && li + 1 == dr.levelsAt) keptLevels(dr, r, false);
     }
@@ -1151,8 +1299,7 @@ std::int64_t flush11(const Draw& dr, Run& r) {
 // the lit ones packed into the run in column order, as the plain loop appends them. The run is
 // lit whenever sixteen more might not fit (any cut into runs gives the same bytes). Returns the
 // first column left to the plain loop.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define ORVINT_WIDE_GATHER 1
+#ifdef ORVINT_WIDE_LANES
 template <bool Colour>
 [[gnu::target("avx512f")]] int gatherWide(const Draw& dr, Run& r, const std::uint32_t* p0, const std::uint32_t* p1,
                                           std::uint32_t* out, int j, int i, int end, std::int64_t& evaluations) {
@@ -1184,10 +1331,6 @@ template <bool Colour>
     return i;
 }
 
-bool wideGather() {
-    static const bool wide = __builtin_cpu_supports("avx512f");
-    return wide;
-}
 #endif
 
 // The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
@@ -1219,8 +1362,8 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
             const std::uint32_t* __restrict p1 = Colour ? s1.p + std::size_t(j) * s1.w : nullptr;
             std::uint32_t* __restrict out = dr.out + std::size_t(j) * dr.outW;
             int from = i0;
-#ifdef ORVINT_WIDE_GATHER
-            if (wideGather()) from = gatherWide<Colour>(dr, r, p0, p1, out, j, i0, fast, evaluations);
+#ifdef ORVINT_WIDE_LANES
+            if (wideLanes()) from = gatherWide<Colour>(dr, r, p0, p1, out, j, i0, fast, evaluations);
 #endif
             std::size_t n = r.n;
             for (int i = from; i < fast; ++i) {
