@@ -9,6 +9,7 @@
 #include "Recipe.h"
 #include "RecordWriter.h"
 #include "FlowChecks.h"
+#include "HudChecks.h"
 #include "Resolver.h"
 #include "ScnFile.h"
 #include "SoundFile.h"
@@ -336,6 +337,7 @@ Content loadContent(const std::string& contentDir) {
     Content c = readSources(contentDir);
     resolve(c);
     checkFlow(c);
+    checkHud(c);
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
     // Last: interface libraries name fonts and may not take a name the others write.
