@@ -357,6 +357,23 @@ TEST_F(RoomGame, AnEngineErrorLeavesForTheErrorScreen) {
     ASSERT_TRUE(framesUntil([&] { return inScene(33); }));
 }
 
+TEST_F(RoomGame, AnErrorDuringATransitionCoversTheScreenUntilTheTransitionEnds) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    Script::switchScene(30, Script::createFadeOut(0.5, Dynamic(0x000000)), Script::createFadeIn(0.5, Dynamic(0x000000)));
+    frame();
+    ASSERT_TRUE(Script::isTransitioning());
+    OrvintEngine::userError("TS02", "A fault during a fade.");
+    frame();
+    const auto shot = screenshot();
+    const std::uint32_t middle = shot[std::size_t(stage->getStageHeight() / 2) * std::size_t(stage->getStageWidth()) +
+                                      std::size_t(stage->getStageWidth() / 2)];
+    // 0xDFF9D1 under the fade's first, nearly clear, black.
+    EXPECT_GT((middle >> 8) & 0xFF, 0xC0u) << std::hex << middle;
+    EXPECT_GT((middle >> 16) & 0xFF, 0xB0u) << std::hex << middle;
+    EXPECT_TRUE(inScene(30));
+    ASSERT_TRUE(framesUntil([&] { return inScene(33); }));
+}
+
 TEST_F(RoomGame, CommandAndEscapeLeaveForTheConsoleButEscapeAloneDoesNot) {
     ASSERT_NO_FATAL_FAILURE(enterRoom());
     testsupport::pushKey(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
