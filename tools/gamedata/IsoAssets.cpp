@@ -655,21 +655,22 @@ void readIsoSources(const std::string& dir, Content& c) {
         if (n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(n->substr(5));
         names.emplace_back(*n, w);
     }
-    // Maps built beside the game for tests and tools to read, which the game itself never loads.
+    // Maps and libraries built beside the game for tests, tools and the console's `import` to
+    // read, which the game itself never loads.
     std::vector<std::pair<std::string, Where>> unlisted;
     if (f.has("unlisted")) {
         const toml::array* more = f.array("unlisted");
-        if (!more) fail(f.where("unlisted"), "expected an array of map names, e.g. [\"maps/Big\"]");
+        if (!more) fail(f.where("unlisted"), "expected an array of map or library names, e.g. [\"maps/Big\", \"extra\"]");
         for (size_t k = 0; k < more->size(); ++k) {
             Where w{indexFile, lineOf(*more->get(k)), "unlisted[" + std::to_string(k) + "]"};
             auto n = more->get(k)->value_exact<std::string>();
-            if (!n || !isLibraryName(*n) || n->rfind("maps/", 0) != 0) fail(w, "a map name under \"maps/\" (\"maps/Big\")");
+            if (!n || !isLibraryName(*n)) fail(w, "a map name under \"maps/\" or a library name (\"maps/Big\", \"extra\")");
             for (auto& [other, ow] : names)
                 if (other == *n) fail(w, "\"" + *n + "\" is listed already");
             for (auto& [other, ow] : unlisted)
                 if (other == *n) fail(w, "\"" + *n + "\" is listed already");
             if (!fs::is_regular_file(fs::path(dir) / ("iso/" + *n + ".toml"))) fail(w, "no source iso/" + *n + ".toml");
-            ctx.mapsListed.insert(n->substr(5));
+            if (n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(n->substr(5));
             unlisted.emplace_back(*n, w);
         }
     }
@@ -681,7 +682,7 @@ void readIsoSources(const std::string& dir, Content& c) {
                 fail(Where{"iso/maps/" + e.path().filename().string(), 1, ""}, "the index does not list \"maps/" + e.path().stem().string() + "\"");
     for (auto& [n, w] : names) c.iso.libraries.push_back(n.rfind("maps/", 0) == 0 ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
     for (auto& [n, w] : unlisted) {
-        c.iso.libraries.push_back(readIsoMap(dir, n, ctx));
+        c.iso.libraries.push_back(n.rfind("maps/", 0) == 0 ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
         c.iso.libraries.back().listed = false;
     }
     for (auto& [m, w] : ctx.mapRefs)
@@ -978,12 +979,16 @@ void readIsoGame(const std::string& gameDir, Content& c) {
             for (auto& u : recipe.at("unlisted")) {
                 IsoLibrary lib;
                 lib.name = u.get<std::string>();
-                if (lib.name.rfind("maps/", 0) != 0 || !isLibraryName(lib.name) || !recipe.at("maps").contains(lib.name))
-                    damaged(rpath, "an unlisted entry that is no map of the recipe");
-                lib.map = true;
+                lib.map = lib.name.rfind("maps/", 0) == 0;
+                if (!isLibraryName(lib.name) || (lib.map && !recipe.at("maps").contains(lib.name)))
+                    damaged(rpath, "an unlisted entry that is no map of the recipe nor a library");
                 lib.listed = false;
                 lib.xml = readFile(data + lib.name + ".xml");
-                lib.source = fromJson(recipe.at("maps").at(lib.name));
+                if (lib.map) {
+                    lib.source = fromJson(recipe.at("maps").at(lib.name));
+                } else {
+                    libraryValue(lib.xml, data + lib.name + ".xml", c.iso);
+                }
                 c.iso.libraries.push_back(std::move(lib));
             }
         }
