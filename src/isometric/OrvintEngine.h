@@ -90,7 +90,7 @@ public:
     // ---- frame: lifecycle, errors, world queries (OrvintEngineFrame.cpp) ----
     // AIHandler.bootup; FD06 when it answers false.
     static void bootup();
-    // Empties every asset registry for a fresh read.
+    // Empties every asset registry, and the maps' draw stacks, for a fresh read.
     static void restart();
     // OrvintIsometric.engineInitialize with the scene's own tile size.
     static void newIsometricScene(std::int32_t gridDepth, std::int32_t tileDepth, std::int32_t conversionMode);

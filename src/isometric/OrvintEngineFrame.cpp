@@ -17,7 +17,12 @@ void OrvintEngine::bootup() {
     if (!AIHandler::bootup()) OrvintIsometric::orvintError("FD06", "AIHandler bootup FAIL");
 }
 
-void OrvintEngine::restart() { ResourceHandler::restart(); }
+void OrvintEngine::restart() {
+    ResourceHandler::restart();
+    // The maps' draw stacks go with the maps: the console's reboot builds them again, and a stack
+    // left registered under a map's name would refuse the new one (MS00).
+    MapDrawStack::state().drawStacks.clear();
+}
 
 void OrvintEngine::newIsometricScene(std::int32_t gridDepth, std::int32_t tileDepth, std::int32_t conversionMode) {
     OrvintIsometric::engineInitialize(gridDepth, tileDepth, conversionMode);
