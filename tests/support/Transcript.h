@@ -30,16 +30,19 @@ inline std::string readText(const std::string& path) {
     return s.str();
 }
 
-// The memory figures of a map's processing vary from build to build: "RAM MB: " keeps its label,
-// a step's line of the memory summary (shown only from two megabytes on) goes.
+// The memory figures vary from build to build: "RAM MB: " keeps its label, a step's line of a
+// map's memory summary (shown only from two megabytes on) goes, and the boot console's lines keep
+// their words ("RAM Used is ", "Total of RAM MB by LoadComplete: ", "RAM Usage Megabytes: ").
 inline std::string maskMemoryFigures(const std::string& text) {
     static const std::regex ram(R"(RAM MB: -?[0-9]+)");
+    static const std::regex console(
+        R"((RAM Used is |Total of RAM MB by LoadComplete: |RAM Usage Megabytes: )-?[0-9]+)");
     static const std::regex stepLine(R"(^([A-Za-z0-9_]+\.(cpp|h):[0-9]+: )?[A-Za-z][A-Za-z ]+ \.+ [0-9]+$)");
     std::istringstream in(text);
     std::string out;
     for (std::string line; std::getline(in, line);) {
         if (std::regex_match(line, stepLine)) continue;
-        out += std::regex_replace(line, ram, "RAM MB: <n>") + "\n";
+        out += std::regex_replace(std::regex_replace(line, ram, "RAM MB: <n>"), console, "$1<n>") + "\n";
     }
     return out;
 }
