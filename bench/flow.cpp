@@ -1,4 +1,12 @@
-// The game's flow on the built game (build/game), started headless by HeadlessGame.h.
+// The game's flow on the built game (build/game), started headless by HeadlessGame.h on the boot
+// console, whose start-up reads the libraries and prepares the maps for every benchmark here.
+//
+// --- console ---
+// BM_ConsoleFrame: the engine's draw pass over a console frame (banner and 20 message rows),
+// beside blitting the same cached text images at the same rows; the time's share of a 15.4 ms
+// frame. BM_Boot: the console's start-up queue, every step from Initialize to LoadComplete, beside
+// reading the bytes of the files it reads; the longest step beside 15.4 ms (one step per frame).
+// They run first: the benchmarks after them leave scene 6.
 //
 // --- room ---
 // BM_RoomLoad: scene 30 entered afresh over the Foyer, then the frames of its chunked load (the
@@ -16,41 +24,172 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
+#include "com/quorbel/models/Scene.h"
 #include "isometric/OrvintEngine.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Stage.h"
 #include "platform/events/Event.h"
 #include "platform/geom/Matrix.h"
+#include "platform/io/Files.h"
+#include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/flow/Design_720_720_PreloadingSceneBehavior.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using scripts::Design_202_202_LoadGameBehavior;
 
 constexpr double FRAME_BUDGET_MS = 15.4;
 
 [[noreturn]] void stop(const std::string& why) { benchgame::stop("flow", why); }
 
-// The game's libraries read and its maps prepared once, the game begun: what the boot console
-// leaves behind before "launch" and New Game.
-benchgame::HeadlessGame& game() {
-    static benchgame::HeadlessGame g(ORVINT_GAME_DIR, "flow");
-    static const bool ready = [] {
-        const auto libraries = OrvintEngine::readIndex("orvint.xml");
-        if (libraries.empty()) stop("orvint.xml lists no library");
-        for (const auto& library : libraries) OrvintEngine::readAssets(library);
-        OrvintEngine::startMapProcessing();
-        for (int i = 0; i < 100 && !OrvintEngine::processNextMap(); ++i) {
+// --- console ---
+
+struct ConsoleGame : benchgame::HeadlessGame {
+    platform::events::Event enterFrame{platform::events::Event::ENTER_FRAME};
+
+    ConsoleGame() : HeadlessGame(ORVINT_GAME_DIR, "flow") {
+        if (!engine->scene || engine->scene->ID != 6) stop("the game does not start on scene 6");
+        for (int i = 0; i < 200 && !booted(); ++i) frame();
+        if (!booted()) stop("the console shows no prompt after 200 frames");
+    }
+    void frame() {
+        app->pumpEvents();
+        clock.advance(1000.0 / 60.0);
+        engine->onUpdate(enterFrame);
+    }
+    std::shared_ptr<Design_202_202_LoadGameBehavior> console() const {
+        const auto it = engine->behaviors->cache.find(Design_202_202_LoadGameBehavior::NAME);
+        if (it == engine->behaviors->cache.end() || !it->second) stop("no console");
+        return std::dynamic_pointer_cast<Design_202_202_LoadGameBehavior>(it->second->script);
+    }
+    bool booted() const {
+        const auto list = console()->_MessagesList.getArray();
+        return console()->_Ready && list && !list->empty() && list->back().toString() == ">> ";
+    }
+};
+
+ConsoleGame& consoleGame() {
+    static auto* g = new ConsoleGame();  // the engine's statics point into it to the end
+    return *g;
+}
+
+// Twenty rows of text of a command's length, so every row is drawn.
+void fillRows(Design_202_202_LoadGameBehavior& c) {
+    for (int i = 0; i < 20; ++i) c._customBlock_lgb_append("  line " + std::to_string(i) + " of the console's list");
+}
+
+void BM_ConsoleFrame(benchmark::State& state) {
+    auto& g = consoleGame();
+    fillRows(*g.console());
+    for (int i = 0; i < 10; ++i) g.engine->draw();  // warm: every text rendered and cached
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) g.engine->draw();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["share_of_15.4ms"] = ms / static_cast<double>(state.iterations()) / FRAME_BUDGET_MS;
+}
+BENCHMARK(BM_ConsoleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ConsoleFrameBaseline(benchmark::State& state) {
+    auto& g = consoleGame();
+    fillRows(*g.console());
+    for (int i = 0; i < 10; ++i) g.engine->draw();
+    std::vector<std::shared_ptr<platform::display::BitmapData>> images;
+    for (const auto& [key, image] : com::quorbel::graphics::G::state().drawnStringCache)
+        if (image && image->img) images.push_back(image->img);
+    if (images.empty()) stop("no cached text image to blit");
+    auto& pen = *g.engine->g;
+    for (auto _ : state) {
+        pen.graphics->clear();
+        double y = 3;
+        for (const auto& img : images) {
+            pen.drawImage(img, 8, y);
+            y += 8;
         }
+    }
+    state.counters["images"] = static_cast<double>(images.size());
+}
+BENCHMARK(BM_ConsoleFrameBaseline)->Unit(benchmark::kMicrosecond);
+
+// The start-up anew: the registries emptied and the console's queue back at Initialize.
+void rewind(Design_202_202_LoadGameBehavior& c) {
+    OrvintEngine::restart();
+    OrvintEngine::resetErrors();
+    Script::setGameAttribute("Game Initialized", Dynamic(false));
+    c._MessagesList = Dynamic::array();
+    c._EventsList = Dynamic::array({Dynamic("Initialize")});
+    c._Ready = false;
+}
+
+void BM_Boot(benchmark::State& state) {
+    auto& g = consoleGame();
+    const auto c = g.console();
+    double longest = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rewind(*c);
+        state.ResumeTiming();
+        steps = 0;
+        while (!c->_Ready) {
+            const auto t0 = std::chrono::steady_clock::now();
+            c->startupStep();
+            longest = std::max(longest,
+                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ++steps;
+        }
+    }
+    state.counters["steps"] = steps;
+    state.counters["longest_step_ms"] = longest;
+    state.counters["longest_share_of_15.4ms"] = longest / FRAME_BUDGET_MS;
+}
+BENCHMARK(BM_Boot)->Unit(benchmark::kMillisecond);
+
+std::vector<std::string> bootFiles() {
+    std::vector<std::string> files = {"assets/data/interface.xml", "assets/data/orvint.xml"};
+    for (const auto& l : OrvintEngine::readIndex("orvint.xml")) files.push_back("assets/data/" + l);
+    return files;
+}
+
+void BM_BootBaseline(benchmark::State& state) {
+    consoleGame();
+    const auto files = bootFiles();
+    const auto root = platform::io::Files::gameDirectory();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& f : files) {
+            std::ifstream in(root / f, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            bytes += text.size();
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BootBaseline)->Unit(benchmark::kMillisecond);
+
+// --- room ---
+
+// The console's start-up done and the game begun: what the boot console leaves behind at
+// "launch" and New Game.
+benchgame::HeadlessGame& game() {
+    auto& g = consoleGame();
+    static const bool ready = [] {
         if (!OrvintEngine::beginGame("BEX")) stop("the game BEX did not begin");
         return true;
     }();
