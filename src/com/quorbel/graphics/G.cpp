@@ -357,14 +357,41 @@ void G::drawImage(const std::shared_ptr<BitmapData>& img, double px, double py, 
 // ---- text ----
 
 std::string G::drawnStringKey(std::string_view text) const {
-    std::string key(text);
-    key += ':' + (font ? std::to_string(font->ID) : std::string("null")) + ':' + num(opacity(alpha)) + ':' +
-           std::to_string(font ? font->letterSpacing : 0) + ':' + num(Engine::state().SCALE);
-    // The font's scale and glyph set too: a text is never drawn from glyphs its font no longer holds.
-    char glyphs[32];
-    std::snprintf(glyphs, sizeof glyphs, "%p", font ? static_cast<const void*>(font->font.get()) : nullptr);
-    key += ':' + num(font ? font->fontScale : 0) + ':' + glyphs;
+    std::string key;
+    writeDrawnStringKey(key, text);
     return key;
+}
+
+void G::writeDrawnStringKey(std::string& out, std::string_view text) const {
+    // Appended piece by piece through stack buffers: no temporary string per part.
+    char buf[32];
+    const auto number = [&](double v) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    };
+    const auto integer = [&](long long v) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    };
+    out.assign(text);
+    out += ':';
+    if (font) {
+        integer(font->ID);
+    } else {
+        out += "null";
+    }
+    out += ':';
+    number(opacity(alpha));
+    out += ':';
+    integer(font ? font->letterSpacing : 0);
+    out += ':';
+    number(Engine::state().SCALE);
+    // The font's scale and glyph set too: a text is never drawn from glyphs its font no longer holds.
+    out += ':';
+    number(font ? font->fontScale : 0);
+    out += ':';
+    std::snprintf(buf, sizeof buf, "%p", font ? static_cast<const void*>(font->font.get()) : nullptr);
+    out += buf;
 }
 
 void G::drawString(std::string_view text, double px, double py) {
@@ -383,7 +410,8 @@ void G::drawString(std::string_view text, double px, double py) {
     mtx.translate(tx, ty);
 
     State& s = state();
-    const std::string key = drawnStringKey(text);
+    writeDrawnStringKey(keyScratch, text);
+    const std::string& key = keyScratch;
     std::shared_ptr<BitmapData> image;
     auto it = s.drawnStringCache.find(key);
     if (it != s.drawnStringCache.end() && it->second && it->second->glyphs.lock() == glyphs) {

@@ -136,8 +136,11 @@ public:
     // The key drawString files a text under: the text, the font's ID, the opacity, the font's
     // letter spacing, the engine scale, the font's scale and its glyph set.
     std::string drawnStringKey(std::string_view text) const;
+    // The same key written into `out`, reusing its storage: a warm frame's texts allocate nothing.
+    void writeDrawnStringKey(std::string& out, std::string_view text) const;
 
 private:
+    std::string keyScratch;  // drawString's key, rebuilt in place for every text
     // The actor's top-left in target pixels (its smoothed drawn position when it moves smoothly).
     void actorOrigin(double& ox, double& oy) const;
     bool cameraApplies() const;
