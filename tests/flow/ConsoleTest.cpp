@@ -3,6 +3,7 @@
 // launch, the tool hand-overs and the new-map dialogue, re-entry, reboot and the no-draw mode.
 // Sections: fixture · start-up · line editing · commands · launch and hand-overs · dialogue and
 // bake · re-entry, reboot, no-draw · screen
+#include "../support/AllocCounter.h"
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -749,6 +750,17 @@ TEST(ConsoleTranscript, MaskingKeepsTheConsolesMemoryWordsAndHidesTheirFigures) 
         {"Reading library 1 of 3: base.xml\n", "Reading library 1 of 3: base.xml\n"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(testsupport::maskMemoryFigures(in), out) << in;
+}
+
+TEST_F(Console, AWarmConsoleFrameAllocatesNothing) {
+    startOn();
+    boot();
+    const auto c = console();
+    for (int i = 0; i < 25; ++i) c->_customBlock_lgb_append("  line " + std::to_string(i) + " of the console's list");
+    for (int i = 0; i < 10; ++i) engine->draw();
+    orvint::test::AllocCounter counter;
+    for (int i = 0; i < 20; ++i) engine->draw();
+    EXPECT_EQ(counter.count(), 0) << "allocations in 20 warm draws of the console";
 }
 
 }  // namespace
