@@ -4,6 +4,7 @@
 // Sections: fixture · start-up · line editing · commands · launch and hand-overs · dialogue and
 // bake · re-entry, reboot, no-draw · screen
 #include "../support/AllocCounter.h"
+#include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -738,6 +739,23 @@ TEST_F(Console, TheRowsShownAreTheLastRowsAndTheBoxTakesTheColourOfTheState) {
     const auto error = screenshot();
     EXPECT_EQ(error[4 * 480 + 8] & 0xFFFFFFu, 0x111E25u) << "the error view's outline";
     EXPECT_EQ(error[20 * 480 + 30] & 0xFFFFFFu, 0x000000u) << "an outline only, no fill";
+}
+
+// The game's road as a person types it: start-up, help, ls, cd map, play, errors, launch, the
+// splash, the title, Enter on New Game, the loading scene and the Foyer with the player placed.
+TEST(ConsoleTranscript, TheGamesRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
+    const std::string scratch = ::testing::TempDir() + "console-road-data";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::string output;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--input",
+                                 std::string(ORVINT_TEST_DATA_DIR) + "/input/console.txt", "--frames", "1200"},
+                                output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + scratch});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    EXPECT_NE(output.find("Exit Load Meta Scene"), std::string::npos) << output;
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/flow-console-transcript.txt");
 }
 
 TEST(ConsoleTranscript, MaskingKeepsTheConsolesMemoryWordsAndHidesTheirFigures) {
