@@ -1,5 +1,6 @@
 // The screens between the console and play, on a bare engine: press-to-start, the scene event
 // sheets, the error screen, the win screen and the manual.
+// Sections: press-to-start · scene event sheets · error screen · win screen · manual · title debris
 #include "ScreensFixture.h"
 
 #include "../support/GameDir.h"
@@ -30,7 +31,7 @@ using com::quorbel::behavior::SceneScript;
 using flowtest::ScreensFixture;
 using platform::core::Dynamic;
 
-// ---- press-to-start ----
+// --- press-to-start ---
 
 using PressToStart = scripts::Design_720_720_PreloadingSceneBehavior;
 constexpr int TICK = 33;  // 330 ms in steps
@@ -153,7 +154,7 @@ TEST_F(PressToStartScene, AFontWithoutTheSignDrawsNothing) {
     EXPECT_EQ(p->_CVar, 7) << "no columns";
 }
 
-// ---- scene event sheets ----
+// --- scene event sheets ---
 
 class SceneSheets : public ScreensFixture {
 protected:
@@ -241,7 +242,7 @@ TEST_F(SceneSheets, ATargetTheGameLacksIsTracedAndTheScreenStays) {
     EXPECT_EQ(trace.count("Scene 15 is not in the game data."), 1);
 }
 
-// ---- error screen ----
+// --- error screen ---
 
 using ErrorScreen = scripts::Design_778_778_ErrorScreenBehavior;
 
@@ -283,7 +284,7 @@ TEST_F(ErrorScreenScene, ADisabledScreenKeepsItsText) {
     EXPECT_EQ(e->_m, "12") << "the data's number as text";
 }
 
-// ---- win screen ----
+// --- win screen ---
 
 using WinScreen = scripts::Design_398_398_WinScreenBehavior;
 
@@ -385,7 +386,7 @@ TEST_F(WinScreenScene, SmallScoresAreWrittenWithoutSeparator) {
     EXPECT_EQ(start()->line(4), "Score: 125");
 }
 
-// ---- manual ----
+// --- manual ---
 
 using ManualPages = scripts::Design_741_741_ManualPagesBehavior;
 
@@ -472,7 +473,7 @@ TEST_F(ManualScene, EscapeFadesBackToTheTitle) {
 
 namespace {
 
-// ---- title debris without its particle type ----
+// --- title debris ---
 
 class TitleDebris : public flowtest::ScreensFixture {};
 

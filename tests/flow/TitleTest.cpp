@@ -1,5 +1,6 @@
 // The title screen's menu events against the save slot, and the simple buttons that send them, on
 // a bare engine with the slot in a scratch directory.
+// Sections: the listeners' stand-ins · title · simple buttons
 #include "ScreensFixture.h"
 
 #include "../support/TempDir.h"
@@ -18,6 +19,8 @@
 #include "platform/storage/SharedObject.h"
 #include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
 #include "scripts/hud/Design_708_708_SimpleButton.h"
+
+// --- the listeners' stand-ins ---
 
 namespace titletest {
 
@@ -63,7 +66,7 @@ using platform::storage::SharedObject;
 using Title = scripts::Design_438_438_TitleScreenBehavior;
 using Button = scripts::Design_708_708_SimpleButton;
 
-// ---- title ----
+// --- title ---
 
 class TitleScreen : public flowtest::ScreensFixture {
 protected:
@@ -248,7 +251,7 @@ TEST_F(TitleScreen, AnAttributeTheSlotCannotHoldIsLeftOutOfTheSaveAndTheGameStil
     EXPECT_TRUE(traced) << "the refused entry is named";
 }
 
-// ---- simple buttons ----
+// --- simple buttons ---
 
 class Buttons : public flowtest::ScreensFixture {
 protected:
