@@ -4,12 +4,12 @@
 // Sections: fixture · start-up · line editing · commands · launch and hand-overs · dialogue and
 // bake · re-entry, reboot, no-draw · screen
 #include "../support/AllocCounter.h"
-#include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
 #include "../support/Transcript.h"
 
+#include "com/quorbel/Key.h"
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
@@ -17,14 +17,17 @@
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/ui/ColorConvert.h"
+#include "platform/app/InputScript.h"
 #include "platform/core/Process.h"
 #include "platform/display/BitmapData.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
+#include "scripts/enginetest/IsoTestMap.h"
 
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,6 +51,10 @@ protected:
     explicit Console(const std::string& game = CONSOLE_GAME) : InProcessGame(game, "") {}
     void TearDown() override {
         platform::core::Process::setExitHook(nullptr);
+        // A map entered as a room holds itself through its draw data: let go of it by hand.
+        if (engine) engine->cleanup();
+        for (const auto& name : OrvintEngine::listResources("map").value_or(std::vector<std::string>{}))
+            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
         OrvintEngine::restart();
         OrvintEngine::resetErrors();
     }
@@ -741,19 +748,31 @@ TEST_F(Console, TheRowsShownAreTheLastRowsAndTheBoxTakesTheColourOfTheState) {
     EXPECT_EQ(error[20 * 480 + 30] & 0xFFFFFFu, 0x000000u) << "an outline only, no fill";
 }
 
-// The game's road as a person types it: start-up, help, ls, cd map, play, errors, launch, the
-// splash, the title, Enter on New Game, the loading scene and the Foyer with the player placed.
-TEST(ConsoleTranscript, TheGamesRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
-    const std::string scratch = ::testing::TempDir() + "console-road-data";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+// The game's road as a person types it (tests/data/input/console.txt, the --input form, pushed
+// into SDL's queue before each frame's pump as the program pushes it): start-up, help, ls, cd map,
+// play, errors, launch, the splash, the title, Enter on New Game, the loading scene and the Foyer
+// with the player placed. In process, so that every frame is the same frame in every run (the
+// program's preloader finishes after a number of frames that depends on the machine).
+TEST_F(ConsoleOfTheGame, TheRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
+    const std::string saves = ::testing::TempDir() + "console-road-data";
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    ::setenv("XDG_DATA_HOME", saves.c_str(), 1);
+    auto script = platform::app::InputScript::load(std::string(ORVINT_TEST_DATA_DIR) + "/input/console.txt",
+                                                   &com::quorbel::Key::keyFromName);
+    testsupport::TraceRecorder trace;
+    startOn();
+    for (int f = 0; f < 1600; ++f) {
+        script.pushUpTo(f);
+        frame();
+    }
+    ::unsetenv("XDG_DATA_HOME");
     std::string output;
-    const int status = e2e::run({e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--input",
-                                 std::string(ORVINT_TEST_DATA_DIR) + "/input/console.txt", "--frames", "1200"},
-                                output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + scratch});
-    EXPECT_EQ(status, 0) << output;
+    for (const auto& l : trace.lines) output += l + "\n";
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    EXPECT_NE(output.find("Playing blip-2..."), std::string::npos) << output;
     EXPECT_NE(output.find("Exit Load Meta Scene"), std::string::npos) << output;
+    EXPECT_EQ(engine->scene->ID, 30);
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/flow-console-transcript.txt");
 }
