@@ -104,11 +104,24 @@ void BM_SaveMapAs(benchmark::State& state) {
     MapEditor::state().currentMap = map;
     const std::size_t bytes = MapEditor::mapFileText(*map).size();
     for (auto _ : state) {
-        if (!MapEditor::saveMapAs("bench-save.xml")) {
+        if (!MapEditor::saveMapAs("bench-save-" + map->name + ".xml")) {
             state.SkipWithError(IsoErrors::state().errorStrings.empty() ? "refused"
                                                                         : IsoErrors::state().errorStrings.back().c_str());
             break;
         }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+    label(state);
+}
+
+// The text alone, built and not written: where saveMapAs's time goes.
+void BM_MapFileText(benchmark::State& state) {
+    const auto& map = mapOf(state);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto text = MapEditor::mapFileText(*map);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
     label(state);
@@ -124,6 +137,7 @@ void BM_WriteTextBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveMapAs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFileText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTextBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,15 @@ std::string decimal(double v) { return numberToString(v); }
 // Attribute values and element texts alike: the five markup characters as entities, control
 // characters as character references (the asset loader strips raw line breaks and tabs).
 void appendEscaped(std::string& out, std::string_view text) {
+    // Most values need nothing escaped: appended whole.
+    const auto plain = [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u >= 0x20 && u != 0x7F && ch != '&' && ch != '<' && ch != '>' && ch != '"';
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out.append(text);
+        return;
+    }
     for (const char ch : text) {
         const auto u = static_cast<unsigned char>(ch);
         switch (ch) {
@@ -143,6 +152,24 @@ std::string rcl(std::int32_t r, std::int32_t c, std::int32_t l) {
     return "(" + integer(r) + ", " + integer(c) + ", " + integer(l) + ")";
 }
 
+// The cell's node and sprite tile without a reference count each: the writer visits every cell
+// several times.
+const VGraphNode* cellAt(const MapNode& m, std::int32_t r, std::int32_t c, std::int32_t l) {
+    if (r < 0 || c < 0 || l < 0 || r >= m.height || c >= m.width || l >= m.depth) return nullptr;
+    if (std::size_t(r) >= m.mapNodes.size()) return nullptr;
+    const auto& row = m.mapNodes[std::size_t(r)];
+    const auto i = std::size_t(std::int64_t(c) + std::int64_t(l) * m.width);
+    return i < row.size() ? row[i].get() : nullptr;
+}
+
+const Tile* spriteAt(const MapNode& m, std::int32_t r, std::int32_t c, std::int32_t l) {
+    if (r < 0 || c < 0 || l < 0 || r >= m.height || c >= m.width || l >= m.depth) return nullptr;
+    if (std::size_t(r) >= m.mapPNTiles.size()) return nullptr;
+    const auto& row = m.mapPNTiles[std::size_t(r)];
+    const auto i = std::size_t(std::int64_t(c) + std::int64_t(l) * m.width);
+    return i < row.size() ? row[i].get() : nullptr;
+}
+
 // ---- the emitter ----
 
 class MapText {
@@ -163,6 +190,17 @@ private:
         out += name;
         current = name;
     }
+    // A whole number: its digits need no escaping.
+    void attr(const char* name, std::int64_t value) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+        out += '"';
+    }
+    void attr(const char* name, const char* value) { attr(name, std::string_view(value)); }
+    void attr(const char* name, const std::string& value) { attr(name, std::string_view(value)); }
     void attr(const char* name, std::string_view value) {
         out += ' ';
         out += name;
@@ -217,16 +255,16 @@ std::string MapText::build() {
     attr("name", m.name);
     attr("description", m.description);
     if (m.short_description) attr("shortdesc", *m.short_description);
-    attr("tilesize", integer(m.tileSize));
-    attr("tiledepth", integer(m.tileDepth));
-    attr("width", integer(m.width));
-    attr("height", integer(m.height));
-    attr("depth", integer(m.depth));
+    attr("tilesize", std::int64_t(m.tileSize));
+    attr("tiledepth", std::int64_t(m.tileDepth));
+    attr("width", std::int64_t(m.width));
+    attr("height", std::int64_t(m.height));
+    attr("depth", std::int64_t(m.depth));
     openEnd();
     open(1, "viewbox");
-    attr("width", integer(m.viewboxWidth));
-    attr("height", integer(m.viewboxHeight));
-    attr("depth", integer(m.viewboxDepth));
+    attr("width", std::int64_t(m.viewboxWidth));
+    attr("height", std::int64_t(m.viewboxHeight));
+    attr("depth", std::int64_t(m.viewboxDepth));
     close();
     open(1, "light");
     attr("maxradius", decimal(m.sceneLightReach));
@@ -272,16 +310,16 @@ void MapText::sectors() {
     for (const auto& s : m.sectors) {
         if (!s) continue;
         open(1, "sector");
-        attr("id", integer(s->id));
-        attr("cameraX", integer(s->cameraX));
-        attr("cameraY", integer(s->cameraY));
-        attr("cameraZ", integer(s->cameraZ));
-        attr("col", integer(s->min_column));
-        attr("row", integer(s->min_row));
-        attr("level", integer(s->min_level));
-        attr("width", integer(s->width));
-        attr("height", integer(s->height));
-        attr("depth", integer(s->depth));
+        attr("id", std::int64_t(s->id));
+        attr("cameraX", std::int64_t(s->cameraX));
+        attr("cameraY", std::int64_t(s->cameraY));
+        attr("cameraZ", std::int64_t(s->cameraZ));
+        attr("col", std::int64_t(s->min_column));
+        attr("row", std::int64_t(s->min_row));
+        attr("level", std::int64_t(s->min_level));
+        attr("width", std::int64_t(s->width));
+        attr("height", std::int64_t(s->height));
+        attr("depth", std::int64_t(s->depth));
         attr("refname", s->referenceName);
         attr("displayname", s->displayName);
         attr("baseambient", decimal(s->baseAmbient));
@@ -298,7 +336,8 @@ void MapText::sectorMap() {
             for (std::int32_t c = 0; c < m.width; ++c) {
                 if (!first) out += ',';
                 first = false;
-                out += integer(m.sectorAt(r, c, l));
+                char buf[16];
+                out.append(buf, std::to_chars(buf, buf + sizeof buf, m.sectorAt(r, c, l)).ptr);
             }
         }
     }
@@ -318,7 +357,7 @@ void MapText::floorplans() {
             for (std::int32_t r = 0; r < m.height; ++r) {
                 for (std::int32_t c = 0; c < m.width; ++c) {
                     if (r || c) ids += ',';
-                    const auto node = m.nodeAtGrid(r, c, l);
+                    const auto node = cellAt(m, r, c, l);
                     if (!node || !node->tile || node->tile->tileType != Tile::TILE_TYPE_TILE) continue;
                     const auto owner = node->tile->owner.lock();
                     if (!owner || std::find(done.begin(), done.end(), owner.get()) != done.end()) continue;
@@ -332,7 +371,7 @@ void MapText::floorplans() {
             done.push_back(set);
             open(1, "floorplan");
             attr("tileset", set->name);
-            attr("level", integer(l));
+            attr("level", std::int64_t(l));
             attr("sector", "map");
             closeWithText(ids);
         }
@@ -358,7 +397,7 @@ void MapText::lights() {
         attr("diry", decimal(light->diry));
         attr("dirz", decimal(light->dirz));
         // Without a sector the reader finds it by the light's cell.
-        if (const auto s = light->sector.lock()) attr("sector", integer(s->id));
+        if (const auto s = light->sector.lock()) attr("sector", std::int64_t(s->id));
         close();
     }
 }
@@ -367,15 +406,15 @@ void MapText::cells() {
     for (std::int32_t r = 0; r < m.height; ++r) {
         for (std::int32_t c = 0; c < m.width; ++c) {
             for (std::int32_t l = 0; l < m.depth; ++l) {
-                const auto node = m.nodeAtGrid(r, c, l);
+                const auto node = cellAt(m, r, c, l);
                 if (!node || !node->tile || node->tile->tileType == Tile::TILE_TYPE_TILE) continue;
                 const auto owner = node->tile->owner.lock();
                 open(1, "pt");
-                attr("r", integer(r));
-                attr("c", integer(c));
-                attr("l", integer(l));
+                attr("r", std::int64_t(r));
+                attr("c", std::int64_t(c));
+                attr("l", std::int64_t(l));
                 attr("ts", owner ? owner->name : std::string());
-                attr("tid", integer(node->tile->id));
+                attr("tid", std::int64_t(node->tile->id));
                 close();
             }
         }
@@ -397,15 +436,15 @@ void MapText::spriteTiles() {
     for (std::int32_t r = 0; r < m.height; ++r) {
         for (std::int32_t c = 0; c < m.width; ++c) {
             for (std::int32_t l = 0; l < m.depth; ++l) {
-                const auto tile = m.PNTileAtGrid(r, c, l);
+                const auto tile = spriteAt(m, r, c, l);
                 if (!tile) continue;
                 const auto owner = tile->owner.lock();
                 open(1, "pt");
-                attr("r", integer(r));
-                attr("c", integer(c));
-                attr("l", integer(l));
+                attr("r", std::int64_t(r));
+                attr("c", std::int64_t(c));
+                attr("l", std::int64_t(l));
                 attr("ts", owner ? owner->name : std::string());
-                attr("tid", integer(tile->id));
+                attr("tid", std::int64_t(tile->id));
                 attr("sec", spriteSectors(r, c, l, *tile));
                 close();
             }
@@ -419,11 +458,11 @@ bool MapText::remadeFromTiles(const PlaceNode& p) const {
     const auto r = platform::core::truncTo<std::int32_t>(p.row), c = platform::core::truncTo<std::int32_t>(p.column),
                l = platform::core::truncTo<std::int32_t>(p.level);
     if (r != p.row || c != p.column || l != p.level) return false;
-    if (const auto node = m.nodeAtGrid(r, c, l);
+    if (const auto node = cellAt(m, r, c, l);
         node && node->tile && node->tile->tileType == Tile::TILE_TYPE_TILE && node->tile->asset == p.asset) {
         return true;
     }
-    const auto sprite = m.PNTileAtGrid(r, c, l);
+    const auto sprite = spriteAt(m, r, c, l);
     return sprite && sprite->tileType == Tile::TILE_TYPE_VACTOR && sprite->asset == p.asset;
 }
 
@@ -478,14 +517,14 @@ void MapText::doorways() {
             const auto to = d ? d->to.lock() : nullptr;
             if (!to) continue;
             open(1, "doorway");
-            attr("ownerid", integer(s->id));
-            attr("toid", integer(to->id));
-            attr("minrow", integer(d->min_row));
-            attr("mincol", integer(d->min_col));
-            attr("minlvl", integer(d->min_lvl));
-            attr("maxrow", integer(d->max_row));
-            attr("maxcol", integer(d->max_col));
-            attr("maxlvl", integer(d->max_lvl));
+            attr("ownerid", std::int64_t(s->id));
+            attr("toid", std::int64_t(to->id));
+            attr("minrow", std::int64_t(d->min_row));
+            attr("mincol", std::int64_t(d->min_col));
+            attr("minlvl", std::int64_t(d->min_lvl));
+            attr("maxrow", std::int64_t(d->max_row));
+            attr("maxcol", std::int64_t(d->max_col));
+            attr("maxlvl", std::int64_t(d->max_lvl));
             close();
         }
     }
@@ -499,13 +538,13 @@ void MapText::exits() {
         attr("referencename", e->referenceName);
         attr("mapname", e->mapName);
         attr("targetname", e->targetName);
-        attr("sector", integer(s->id));
-        attr("minrow", integer(e->min_row));
-        attr("mincol", integer(e->min_col));
-        attr("minlvl", integer(e->min_lvl));
-        attr("maxrow", integer(e->max_row));
-        attr("maxcol", integer(e->max_col));
-        attr("maxlvl", integer(e->max_lvl));
+        attr("sector", std::int64_t(s->id));
+        attr("minrow", std::int64_t(e->min_row));
+        attr("mincol", std::int64_t(e->min_col));
+        attr("minlvl", std::int64_t(e->min_lvl));
+        attr("maxrow", std::int64_t(e->max_row));
+        attr("maxcol", std::int64_t(e->max_col));
+        attr("maxlvl", std::int64_t(e->max_lvl));
         close();
     }
 }
@@ -525,7 +564,7 @@ void MapText::sectorGraph() {
     for (const auto& n : m.sectorGraph->nodes) {
         if (!n) continue;
         open(2, "node");
-        attr("sec", integer(idOf(*n)));
+        attr("sec", std::int64_t(idOf(*n)));
         close();
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> written;
@@ -540,8 +579,8 @@ void MapText::sectorGraph() {
             written.push_back(pair);
             const double cost = con->cost == std::trunc(con->cost) && std::fabs(con->cost) < 2147483647.0 ? con->cost : 0;
             open(2, "cons");
-            attr("from", integer(from));
-            attr("to", integer(toId));
+            attr("from", std::int64_t(from));
+            attr("to", std::int64_t(toId));
             attr("cost", decimal(cost));
             close();
         }
@@ -553,13 +592,13 @@ void MapText::inSectorGraphs() {
     for (const auto& s : m.sectors) {
         if (!s || !s->inSectorGraph) continue;
         open(1, "insectorgraph");
-        attr("sector", integer(s->id));
+        attr("sector", std::int64_t(s->id));
         openEnd();
         for (const auto& n : s->inSectorGraph->nodes) {
             if (!n) continue;
             open(2, "node");
-            attr("r", integer(n->r));
-            attr("c", integer(n->c));
+            attr("r", std::int64_t(n->r));
+            attr("c", std::int64_t(n->c));
             close();
         }
         end(1, "insectorgraph");
@@ -567,7 +606,7 @@ void MapText::inSectorGraphs() {
     for (const auto& s : m.sectors) {
         if (!s || !s->inSectorGraph) continue;
         open(1, "insectorgraph");
-        attr("sector", integer(s->id));
+        attr("sector", std::int64_t(s->id));
         openEnd();
         for (const auto& n : s->inSectorGraph->nodes) {
             if (!n) continue;
@@ -575,12 +614,12 @@ void MapText::inSectorGraphs() {
                 const auto to = con ? con->to.lock() : nullptr;
                 if (!to) continue;
                 open(2, "cons");
-                attr("fromrow", integer(n->r));
-                attr("fromcol", integer(n->c));
-                attr("torow", integer(to->r));
-                attr("tocol", integer(to->c));
+                attr("fromrow", std::int64_t(n->r));
+                attr("fromcol", std::int64_t(n->c));
+                attr("torow", std::int64_t(to->r));
+                attr("tocol", std::int64_t(to->c));
                 attr("cost", decimal(con->cost));
-                attr("color", integer(con->color));
+                attr("color", std::int64_t(con->color));
                 attr("name", con->name);
                 close();
             }
@@ -594,9 +633,9 @@ void MapText::specials() {
         if (!sp) continue;
         open(1, "special");
         attr("name", sp->name);
-        attr("row", integer(sp->row));
-        attr("col", integer(sp->col));
-        attr("lvl", integer(sp->lvl));
+        attr("row", std::int64_t(sp->row));
+        attr("col", std::int64_t(sp->col));
+        attr("lvl", std::int64_t(sp->lvl));
         if (sp->tileSpecial) attr("tilespecial", "true");
         if (sp->spriteSpecial) attr("spritespecial", "true");
         openEnd();
@@ -623,26 +662,26 @@ void MapText::storedWalls() {
     for (const auto& s : m.sectors) {
         if (!s || !s->wids) continue;
         open(1, "wsd");
-        attr("se", integer(s->id));
-        attr("wl", integer(s->renderer ? s->renderer->sectorDepth : std::max(s->widLayers, 0)));
+        attr("se", std::int64_t(s->id));
+        attr("wl", std::int64_t(s->renderer ? s->renderer->sectorDepth : std::max(s->widLayers, 0)));
         close();
         for (const auto& w : *s->wids) {
             if (!w) continue;
             open(1, "wid");
-            attr("se", integer(s->id));
-            attr("id", integer(w->id));
-            attr("nt", integer(w->nodeType));
+            attr("se", std::int64_t(s->id));
+            attr("id", std::int64_t(w->id));
+            attr("nt", std::int64_t(w->nodeType));
             attr("nx", decimal(w->nx));
             attr("ny", decimal(w->ny));
             attr("nz", decimal(w->nz));
-            attr("a1", integer(std::int64_t(w->wparray.size())));
+            attr("a1", std::int64_t(std::int64_t(w->wparray.size())));
             attr("a2", joined(w->wparray));
-            attr("vw", integer(w->visibleWallPosition));
-            attr("ds", integer(w->drawStackPosition));
-            attr("li", integer(w->layerIndex));
+            attr("vw", std::int64_t(w->visibleWallPosition));
+            attr("ds", std::int64_t(w->drawStackPosition));
+            attr("li", std::int64_t(w->layerIndex));
             if (w->hasSubs) {
                 attr("su", "true");
-                attr("sv", integer(w->subsLayerIndex));
+                attr("sv", std::int64_t(w->subsLayerIndex));
             }
             close();
         }
@@ -693,7 +732,7 @@ std::optional<std::string> unreadable(const MapNode& m) {
     for (std::int32_t r = 0; r < m.height; ++r) {
         for (std::int32_t c = 0; c < m.width; ++c) {
             for (std::int32_t l = 0; l < m.depth; ++l) {
-                const auto tile = m.PNTileAtGrid(r, c, l);
+                const auto tile = spriteAt(m, r, c, l);
                 if (!tile || tile->tileType != Tile::TILE_TYPE_VACTOR || m.getSector(m.sectorAt(r, c, l))) continue;
                 return "the sprite tile \"" + tile->name + "\" at " + rcl(r, c, l) +
                        " is in no sector; add the cell to a sector or delete the tile";
@@ -706,7 +745,7 @@ std::optional<std::string> unreadable(const MapNode& m) {
         if (!m.getSector(m.sectorAt(sp->row, sp->col, sp->lvl))) {
             return where + " is in no sector; add the cell to a sector or remove the special";
         }
-        if (sp->tileSpecial && !m.nodeAtGrid(sp->row, sp->col, sp->lvl)) {
+        if (sp->tileSpecial && !cellAt(m, sp->row, sp->col, sp->lvl)) {
             return where + " has no cell; paint a tile there or remove the special";
         }
     }
@@ -719,8 +758,9 @@ bool holdsOnlyThisMap(const platform::io::Files::Path& path, const std::string& 
     if (!platform::io::Files::exists(path)) return true;
     const auto text = platform::io::Files::tryReadText(path);
     if (!text) return false;
+    // Only the elements and their attributes are looked at.
     pugi::xml_document doc;
-    if (!doc.load_buffer(text->data(), text->size())) return false;
+    if (!doc.load_buffer(text->data(), text->size(), pugi::parse_minimal | pugi::parse_escapes)) return false;
     const auto isThisMap = [&](const pugi::xml_node& e) {
         return std::string_view(e.name()) == "asset" && std::string_view(e.attribute("type").value()) == "map" &&
                e.attribute("name").value() == name;
@@ -769,7 +809,8 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
     if (const auto why = unreadable(*map)) return saveRefused("ME57", "Cannot save: " + *why + ".");
     const std::string text = mapFileText(*map);
     pugi::xml_document check;
-    if (const auto parsed = check.load_buffer(text.data(), text.size()); !parsed) {
+    if (const auto parsed = check.load_buffer(text.data(), text.size(), pugi::parse_minimal | pugi::parse_escapes);
+        !parsed) {
         return saveRefused("ME57", std::string("Cannot save: the map's text is not well-formed (") +
                                        parsed.description() + ").");
     }
