@@ -415,3 +415,21 @@ TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// On an engine error the editor keeps the unsaved work beside the maps, whatever the reader would
+// say of it, under a name that cannot leave the data folder.
+TEST_F(MapWriter, UnsavedWorkIsKeptInARecoveryFileAndTheMapClosed) {
+    const auto m = open(MapReaderFixture::map(""));
+    m->name = "../Hall \"A\"";
+    m->viewboxWidth = 0;  // a map the reader would refuse is kept all the same
+    testsupport::TraceRecorder trace;
+    EXPECT_EQ(ME::saveRecoveryCopy(), ".._Hall__A_.recovery.xml");
+    EXPECT_TRUE(trace.has("Unsaved work kept in \"assets/data/.._Hall__A_.recovery.xml\"."));
+    EXPECT_EQ(fileText(".._Hall__A_.recovery.xml"), ME::mapFileText(*m));
+    EXPECT_EQ(ME::state().currentMap, nullptr);
+    EXPECT_EQ(ME::saveRecoveryCopy(), "");
+}
+
+}  // namespace

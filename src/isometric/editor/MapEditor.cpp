@@ -203,6 +203,7 @@ ORVINT_REGISTER_STATICS(MapEditor, "MapEditor") {
         .staticMethod("mapExitDataString", &M::mapExitDataString)
         .staticMethod("buildWalls", &M::buildWalls)
         .staticMethod("saveMapAs", &M::saveMapAs)
+        .staticMethod("saveRecoveryCopy", &M::saveRecoveryCopy)
         .staticMethod("setRenderingLayer", &M::setRenderingLayer)
         .staticMethod("setSpriteLayer", &M::setSpriteLayer)
         .staticMethod("setfxLayer", &M::setfxLayer)

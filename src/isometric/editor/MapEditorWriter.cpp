@@ -821,3 +821,27 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
     }
     return true;
 }
+
+std::string MapEditor::saveRecoveryCopy() {
+    const auto map = state().currentMap;
+    if (!map) return {};
+    // Any character of the name that could leave the data folder or upset a file system is "_".
+    std::string file;
+    for (const char ch : map->name) {
+        const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                          ch == '.' || ch == '_' || ch == '-';
+        file += kept ? ch : '_';
+    }
+    if (file.empty() || file == "." || file == "..") file = "_" + file;
+    file += ".recovery.xml";
+    // Unchecked: the work is kept even when the reader would refuse it, to be mended by hand.
+    try {
+        platform::io::Files::writeText(platform::io::Files::gameDirectory() / DATA_FOLDER / file, mapFileText(*map));
+        TRACE_CLASS("MapEditor", "Unsaved work kept in \"" + DATA_FOLDER + file + "\".");
+    } catch (const std::exception& e) {
+        TRACE_CLASS("MapEditor", "Could not keep unsaved work in \"" + DATA_FOLDER + file + "\": " + failureReason(e) + ".");
+        file.clear();
+    }
+    closeMap(true);
+    return file;
+}
