@@ -2,7 +2,9 @@
 // hand and the keys pushed into SDL's queue: the game "HudTest" begun, `Initialize` shouted as
 // the loading scene does, then the bars, icon and light meter, the tab view and its cards, the
 // card view with its buttons, the pause, damage read back by the bar, and the screen's darkening.
+#include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
+#include "../support/Transcript.h"
 #include "../support/TraceRecorder.h"
 
 #include "com/quorbel/behavior/Behavior.h"
@@ -457,6 +459,21 @@ TEST_F(HudGame, TheSlingIconCountsTheStonesWhileTheGameRuns) {
     press(SDLK_p, SDL_SCANCODE_P);
     frames(1);
     EXPECT_EQ(icon->getValue("A2 Icon Behavior", "_n").asNumber(), 4);
+}
+
+// Scene 231 headless under its input: the probe begins the game, the HUD starts, the tabs and a
+// card are walked, the pause, two hits, a healing, the timer at 301 and a lethal hit; the run's
+// trace is the kept transcript.
+TEST(HudGameRun, Scene231PlaysItsInputAndPrintsItsTranscript) {
+    std::string output;
+    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", GAME, "--scene", "231", "--seed", "1", "--input",
+                        std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-231.txt", "--frames", "2000"},
+                       output, {"SDL_AUDIODRIVER=dummy"}),
+              0)
+        << output;
+    EXPECT_NE(output.find("HudProbe: step 2400: the run ends"), std::string::npos) << output;
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/hud-231-transcript.txt");
 }
 
 }  // namespace hudgame

@@ -1,0 +1,157 @@
+#include "scripts/enginetest/HudProbe.h"
+#include "scripts/enginetest/IsoProbeKit.h"
+#include "scripts/enginetest/ProbeListeners.h"
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/EngineRoot.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/character/CharacterData.h"
+#include "isometric/character/Player.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
+
+#include <vector>
+
+namespace scripts::enginetest {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+namespace {
+
+const std::string HUD_PROBE = "HudProbe: ";
+constexpr int HUD_END_STEP = 2400;
+
+std::string hudText(const Dynamic& v) { return v.isNull() ? "none" : v.toString(); }
+
+Dynamic hud(const char* field) { return Script::getValueForScene("HUD Behavior", field); }
+
+std::string nameOf(const Dynamic& v) {
+    const auto a = v.getObjectAs<com::quorbel::models::Actor>();
+    if (!a) return "none";
+    if (a->hasBehavior("Card Behavior")) return a->getValue("Card Behavior", "_DisplayName").toString();
+    if (a->hasBehavior("Inventory Button")) return a->getAnimation();
+    return a->toString();
+}
+
+std::string listNames(const Dynamic& list) {
+    std::string out;
+    if (const auto a = list.getArray()) {
+        for (const auto& e : *a) out += (out.empty() ? "" : ", ") + nameOf(e);
+    }
+    return "[" + out + "]";
+}
+
+}  // namespace
+
+HudProbe::HudProbe(std::int32_t unused, com::quorbel::Engine* engine) : SceneScript(unused, engine) {}
+
+void HudProbe::init() {
+    if (!Script::engine()) return;
+    headless = Script::engine()->root->isHeadless();
+    const std::weak_ptr<HudProbe> weak = std::static_pointer_cast<HudProbe>(shared_from_this());
+    addWhenUpdatedListener(nullptr, stepListener(weak, &HudProbe::step));
+    for (const char* k : {"1", "2", "3", "4", "L"}) {
+        const std::string name = k;
+        addKeyStateListener(name, Dynamic::function([weak, name](DynamicArray& args) {
+                                if (auto me = weak.lock(); me && !args.empty() && args[0].asBoolean()) me->key(name);
+                                return Dynamic();
+                            }));
+    }
+    TRACE(HUD_PROBE + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"");
+}
+
+void HudProbe::step() {
+    ++steps;
+    switch (stage) {
+        case Stage::Start: start(); break;
+        case Stage::Load: load(); break;
+        case Stage::Play: watch(); break;
+        case Stage::Done: break;
+    }
+    if (headless && steps == HUD_END_STEP) {
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the run ends");
+        Script::exitGame();
+    }
+}
+
+void HudProbe::start() {
+    for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
+    ResourceHandler::startMapProcessing();
+    for (int i = 0; i < 100 && !ResourceHandler::processNextMap(); ++i) {
+    }
+    if (!OrvintIsometric::beginGame("HudTest") || !ResourceHandler::startLoadingSequence(0)) {
+        TRACE(HUD_PROBE + "the game HudTest did not begin");
+        stage = Stage::Done;
+        return;
+    }
+    TRACE(HUD_PROBE + "game HudTest begun: HP " + hudText(Script::getGameAttribute("HP")) + ", Lives " +
+          hudText(Script::getGameAttribute("Lives")));
+    stage = Stage::Load;
+}
+
+void HudProbe::load() {
+    if (!ResourceHandler::loadNextChunk()) return;
+    const auto player = makeIsoPlayer("HudWren", ResourceHandler::getVActorTypeByName("WrenV"), 0, 96, 96, 0);
+    TRACE(HUD_PROBE + "room loaded, " + (player ? "the player placed" : "no player") + "; Initialize");
+    Script::shoutToScene("_customEvent_Initialize", Dynamic::array());
+    stage = Stage::Play;
+}
+
+void HudProbe::key(const std::string& name) {
+    if (stage != Stage::Play) return;
+    TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": key " + name);
+    if (name == "1") Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(3)}));
+    if (name == "2") Script::sayToScene("HUD Behavior", "_customBlock_hud_healplayer", Dynamic::array({Dynamic(5)}));
+    if (name == "3") Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(99999)}));
+    if (name == "4") Script::setGameAttribute("Game Timer", Dynamic(301));
+    if (name == "L") Script::setGameAttribute("Lab Mode", Dynamic(!Script::getGameAttribute("Lab Mode").asBoolean()));
+}
+
+void HudProbe::watch() {
+    auto* engine = Script::engine();
+    std::string view = "closed";
+    if (hud("_CardSelected").asBoolean()) {
+        view = "card view " + nameOf(hud("_Card")) + ", buttons " + listNames(hud("_IconList")) + ", at " +
+               hudText(hud("_SelectedCardIndex"));
+    } else if (hud("_InventoryShowing").asBoolean()) {
+        view = hud("_MainInventory").asBoolean()
+                   ? "tab view \"" + hudText(hud("_InventoryType")) + "\" " + listNames(hud("_VisibleIconList")) +
+                         ", at " + hudText(hud("_SelectedCardIndex"))
+                   : "list view " + listNames(hud("_IconList"));
+    }
+    if (engine && engine->isPaused()) view += " (paused)";
+    if (view != lastView) {
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": " + view);
+        lastView = view;
+    }
+    const auto& pc = Player::state().charData;
+    const std::string vitals = "HP " + hudText(Script::getGameAttribute("HP")) + " (character " +
+                               (pc ? std::to_string(pc->hp) : std::string("none")) + "), MV " +
+                               hudText(Script::getGameAttribute("MV")) + ", timer " +
+                               hudText(Script::getGameAttribute("Game Timer"));
+    if (vitals != lastVitals) {
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": " + vitals);
+        lastVitals = vitals;
+    }
+    const auto messages = hud("_Messages").getArray();
+    if (messages && messages->size() > messagesSeen) {
+        // Newest first: the ones not seen yet, oldest of them first.
+        for (std::size_t i = messages->size() - messagesSeen; i-- > 0;) {
+            const auto record = (*messages)[i].getArray();
+            TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": message \"" +
+                  (record && !record->empty() ? (*record)[0].toString() : std::string()) + "\"");
+        }
+        messagesSeen = messages->size();
+    }
+}
+
+}  // namespace scripts::enginetest
+
+ORVINT_REGISTER_CLASS(scripts::enginetest::HudProbe, "scripts.enginetest.HudProbe", com::quorbel::behavior::SceneScript) {
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<scripts::enginetest::HudProbe>(0, nullptr); });
+}

@@ -1,0 +1,39 @@
+// Scene 230's driver in the HUD test game: reads the isometric libraries, begins the game
+// "HudTest", loads the room chunk by chunk, places the player and shouts `Initialize` as the
+// loading scene does; then traces what the HUD shows as it changes (its views, the tab and the
+// highlighted card, the buttons of a card, the messages queued, the vitals, the pause). Its keys:
+// 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode. Headless, it
+// ends the run at step 2400.
+#pragma once
+
+#include "com/quorbel/behavior/SceneScript.h"
+
+#include <cstdint>
+#include <string>
+
+namespace scripts::enginetest {
+
+class HudProbe : public com::quorbel::behavior::SceneScript {
+public:
+    HudProbe(std::int32_t unused, com::quorbel::Engine* engine);
+
+    void init() override;
+
+private:
+    enum class Stage { Start, Load, Play, Done };
+
+    void step();
+    void start();
+    void load();
+    void watch();
+    void key(const std::string& name);
+
+    Stage stage = Stage::Start;
+    int steps = 0;
+    bool headless = false;
+    std::string lastView;
+    std::string lastVitals;
+    std::size_t messagesSeen = 0;
+};
+
+}  // namespace scripts::enginetest
