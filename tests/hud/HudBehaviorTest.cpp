@@ -396,6 +396,29 @@ TEST_F(HudBehavior, ActionsQueueInOrderAndAnyValueThatIsNoActorIsAnEmptyEntry) {
     EXPECT_FALSE(hud->_InventoryShowing) << "a queued entry keeps the inventory shut";
 }
 
+// ---- the debug overlay's commands, as the tool cards send them ----
+
+TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphIsABridge) {
+    auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 558, "Debug Behavior",
+                                        "scripts.Design_558_558_DebugBehavior", true, false, Behavior::Attributes{},
+                                        "scene", false);
+    bare.engine->behaviors->add(b);
+    b->initScript(true);
+    const auto say = [](const char* event) {
+        Script::sayToScene("Debug Behavior", std::string("_customEvent_") + event, Dynamic::array());
+    };
+    say("ToggleLOD");
+    say("ToggleLOD");
+    say("ToggleViewSGraph");
+    EXPECT_EQ(messages(), (Strings{"Draw Sight Graph bit is now true", "LOD Test bit is now false",
+                                   "LOD Test bit is now true"}));
+    EXPECT_EQ(trace.count("ToggleLOD"), 2);
+    EXPECT_LE(trace.count("not built yet: Debug Behavior.UpdateViewSGraph"), 1) << "traced once per run";
+    say("RegenerateSightMap");
+    EXPECT_EQ(messages().front(), "Wait...");
+    EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(false));
+}
+
 // ---- start-up and the inventory without cards ----
 
 TEST_F(HudBehavior, StartUpQueuesTheRoomNameAndListsTheEightTabsOnceEvenWhenSaidTwice) {
