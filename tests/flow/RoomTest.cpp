@@ -31,6 +31,7 @@
 #include "scripts/iso/Design_406_406_Jukebox2.h"
 #include "../support/TempDir.h"
 #include "scripts/enginetest/IsoTestMap.h"
+#include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
 #include "scripts/iso/Design_11_11_IsometricActor.h"
@@ -838,13 +839,16 @@ TEST_F(RestoreGame, ASavedInventoryThatIsNoListLeavesTheInventory) {
     EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
 }
 
-// ---- a game from the title into the Vault ----
+// ---- a game from the title into the Vault and back ----
 
 // What the console leaves behind (the libraries read, the maps prepared, "BEX" begun), then the
 // title: Enter on New Game saves the new game and leaves for the loading scene; the Foyer loads
 // and the player stands at its flag; the east exit leads into the dark Vault, lit by the lamp; the
-// lamp burns once in 12 s; Command+escape returns to the console. The trace, kept in
-// tests/data/flow-game-transcript.txt (ORVINT_WRITE_GOLDENS=1 rewrites it), memory figures masked.
+// lamp burns once in 12 s; Command+escape returns to the console, whose "launch" leads to the
+// title again; Continue restores the saved game into the room; an engine error there leads to the
+// error screen, whose Enter returns to the console's error view, where `errors` lists it. The
+// trace, kept in tests/data/flow-game-transcript.txt (ORVINT_WRITE_GOLDENS=1 rewrites it), memory
+// figures masked.
 class JourneyGame : public RestoreGame {
 protected:
     int firstScene() const override { return 15; }
@@ -856,9 +860,34 @@ protected:
         frame();
         frame();
     }
+    // Each character as a person types it, then Enter.
+    void typeLine(const std::string& text) {
+        for (char c : text) {
+            testsupport::pushKey(true, SDLK_a, SDL_SCANCODE_A);
+            SDL_Event t{};
+            t.type = SDL_TEXTINPUT;
+            t.text.text[0] = c;
+            SDL_PushEvent(&t);
+            testsupport::pushKey(false, SDLK_a, SDL_SCANCODE_A);
+        }
+        frame();
+        tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    }
+    std::vector<std::string> consoleLines() {
+        std::vector<std::string> out;
+        auto c = engine->behaviors ? scriptOf<scripts::Design_202_202_LoadGameBehavior>(
+                                         *engine->behaviors, scripts::Design_202_202_LoadGameBehavior::NAME)
+                                   : nullptr;
+        if (c && c->_MessagesList.getArray()) {
+            for (const auto& l : *c->_MessagesList.getArray()) out.push_back(l.toString());
+        }
+        return out;
+    }
 };
 
-TEST_F(JourneyGame, FromTheTitleThroughTheFoyerIntoTheLitVaultAndBackToTheConsole) {
+TEST_F(JourneyGame, FromTheTitleThroughTheVaultBackToTheConsoleAndOnToTheErrorView) {
+    // The console of this run has loaded the game already: its next visit loads nothing.
+    Script::setGameAttribute("Game Initialized", Dynamic(true));
     trace.lines.clear();
     for (int i = 0; i < 30; ++i) frame();
     tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
@@ -878,8 +907,36 @@ TEST_F(JourneyGame, FromTheTitleThroughTheFoyerIntoTheLitVaultAndBackToTheConsol
     frame();
     tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     testsupport::pushKey(false, SDLK_LALT, SDL_SCANCODE_LALT);
-    ASSERT_TRUE(framesUntil([&] { return inScene(6); }));
+    ASSERT_TRUE(framesUntil([&] { return inScene(6) && !Script::isTransitioning(); }));
     EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+
+    for (int i = 0; i < 30; ++i) frame();
+    typeLine("launch");
+    ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Continue"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return trace.count("Exit Load Meta Scene") == 3; })) << allErrors() << lastLines();
+    EXPECT_TRUE(inScene(30));
+    EXPECT_EQ(game("Load Bit"), Dynamic(false)) << "the restore took it";
+
+    OrvintEngine::userError("TS04", "The journey's fault.");
+    ASSERT_TRUE(framesUntil([&] { return inScene(33) && !Script::isTransitioning(); }));
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return inScene(6) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(OrvintEngine::errorState()) << "the console shows its error view";
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);  // the error view's pause ends with Enter
+    typeLine("errors");
+    const auto shown = consoleLines();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const std::string& l) { return l.find("TS04") != std::string::npos; }))
+        << "errors lists the fault; the console shows:\n" << [&] {
+               std::string out;
+               for (const auto& l : shown) out += l + "\n";
+               return out;
+           }();
 
     std::string output;
     for (const auto& l : trace.lines) output += l + "\n";
