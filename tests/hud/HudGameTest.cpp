@@ -476,4 +476,42 @@ TEST(HudGameRun, Scene231PlaysItsInputAndPrintsItsTranscript) {
                                   std::string(ORVINT_TEST_DATA_DIR) + "/hud-231-transcript.txt");
 }
 
+// Scene 231's views at fixed frames of the same input, pixel for pixel: the weapon tab with the
+// sling highlighted (frame 250), the sling's card with its page and buttons (frame 340), the
+// room paused with "(Paused)" (frame 500). ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
+TEST(HudGameRun, TheViewsLookAsTheirGoldenPictures) {
+    struct Case {
+        const char* frames;
+        const char* golden;
+    };
+    const Case cases[] = {{"250", "231-tab-view.png"}, {"340", "231-card-view.png"}, {"500", "231-paused.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const auto shot = std::filesystem::path(::testing::TempDir()) / ("hud-" + std::string(c.golden));
+        std::filesystem::remove(shot);
+        std::string output;
+        ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", GAME, "--scene", "231", "--seed", "1", "--input",
+                            std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-231.txt", "--frames", c.frames,
+                            "--screenshot", shot.string()},
+                           output, {"SDL_AUDIODRIVER=dummy"}),
+                  0)
+            << output;
+        const auto golden = std::filesystem::path(ORVINT_TEST_DATA_DIR) / "hud" / c.golden;
+        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+            std::filesystem::create_directories(golden.parent_path());
+            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+            continue;
+        }
+        const auto read = [](const std::filesystem::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+        };
+        const auto a = read(shot), b = read(golden);
+        ASSERT_TRUE(a) << "no screenshot " << shot;
+        ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+        EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
+    }
+}
+
 }  // namespace hudgame
