@@ -544,6 +544,22 @@ INSTANTIATE_TEST_SUITE_P(Tools, ConsoleHandOver,
                                            HandOver{"view iso/panel.png", "Loading \"Image Viewer\"", 19, true},
                                            HandOver{"view nosuch", "Loading \"Image Viewer\"", 19, true}));
 
+TEST_F(Console, ToolCommandsEmptyTheErrorListAfterTheirArgumentChecks) {
+    const std::pair<const char*, bool> cases[] = {
+        // typed, whether the earlier error is gone afterwards
+        {"vmap", false}, {"viver", false}, {"bake", false}, {"vsedit", false},
+        {"viver nomap", true}, {"bake nomap", true}, {"vsedit nosound", true}, {"view", false},
+    };
+    startOn();
+    boot();
+    for (const auto& [typed, cleared] : cases) {
+        OrvintEngine::userError("TEST", "an earlier fault");
+        run(typed);
+        EXPECT_EQ(OrvintEngine::errorState(), !cleared) << typed;
+        OrvintEngine::resetErrors();
+    }
+}
+
 TEST_F(Console, HandOversWriteWhatTheToolsRead) {
     startOn();
     boot();
