@@ -236,6 +236,30 @@ double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b
 // The repair neighbours of each corner, in the order they are tried.
 constexpr int NEIGHBOURS[4][2] = {{1, 3}, {0, 2}, {1, 3}, {2, 0}};
 
+// Whether clipping the projection by the open unit square (sides t > 0, s < 1, t < 1, s > 0, in
+// that order) would leave nothing, told without clipping, as it is for most casters: every corner
+// fails the first side's test (exactly that test), or lies beyond a later side by a margin far
+// above the rounding of the crossings the sides before it add (a few ulps of the largest
+// coordinate). Otherwise the clipper decides.
+bool clippedAway(const double (&st)[4][2]) {
+    bool below = true;
+    for (const auto& p : st) below = below && !(p[1] > 0);
+    if (below) return true;
+    double largest = 0;
+    for (const auto& p : st) {
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
+        largest = std::max({largest, std::abs(p[0]), std::abs(p[1])});
+    }
+    const double margin = 1e-9 * (1 + largest);
+    bool left = true, right = true, above = true;
+    for (const auto& p : st) {
+        left = left && p[0] <= -margin;
+        right = right && p[0] >= 1 + margin;
+        above = above && p[1] >= 1 + margin;
+    }
+    return left || right || above;
+}
+
 }  // namespace
 
 bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std::shared_ptr<Wall>& caster,
@@ -335,6 +359,7 @@ bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std:
     // The clipped polygon only decides, so it is clipped by value: no pool vertex is taken, none
     // is left behind, nothing is allocated.
     static constexpr double UNIT_SQUARE[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (clippedAway(st)) return false;
     ClipManager::ClipPoints clipped;
     ClipManager::clipQuadrilateralPoints(st, UNIT_SQUARE, clipped);
     bool keep = clipped.n >= 3;
