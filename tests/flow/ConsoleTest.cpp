@@ -13,6 +13,7 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Font.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/MapNode.h"
@@ -743,6 +744,27 @@ TEST_F(ConsoleOfTheGame, ImportReadsTheUnlistedExtraLibrary) {
 }
 
 // --- screen ---
+
+// The whole screen after `help`, against its golden picture, with the memory line's band blanked
+// (its figure differs from run to run): the box, the three centred banner lines, the twenty rows.
+class ConsolePicture : public Console {
+protected:
+    ConsolePicture() { goldenDir = std::string(ORVINT_TEST_DATA_DIR) + "/flow"; }
+};
+
+TEST_F(ConsolePicture, HelpOnTheConsoleMatchesItsPicture) {
+    startOn();
+    boot();
+    run("help");
+    frame();
+    auto shot = screenshot();
+    const auto font = Script::getFont(1304);
+    ASSERT_NE(font, nullptr);
+    const int h = font->getHeight();
+    for (int y = 9 + 2 * h; y < 9 + 3 * h; ++y)
+        for (int x = 0; x < 480; ++x) shot[static_cast<std::size_t>(y) * 480 + x] = 0xFF000000u;
+    compareWithGolden(shot, "console-help.png", "console");
+}
 
 TEST_F(Console, TheRowsShownAreTheLastRowsAndTheBoxTakesTheColourOfTheState) {
     startOn();
