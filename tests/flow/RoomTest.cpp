@@ -5,6 +5,7 @@
 // the player into the dark Vault, lit by the lamp from the equipped light. The drivers' ways out
 // (an engine error, Command+escape, a room without a start flag) and the lamp's and the weapon's
 // figures are checked on the same room.
+#include "../support/AllocCounter.h"
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 #include "../support/Transcript.h"
@@ -36,6 +37,7 @@
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
 #include "scripts/iso/Design_11_11_IsometricActor.h"
 #include "scripts/iso/Design_209_209.h"
+#include "scripts/iso/Design_285_285_IsometricPhysics.h"
 #include "scripts/iso/Design_24_24_IsometricFloor.h"
 #include "scripts/iso/Design_553_553_HoldsLamp.h"
 
@@ -510,6 +512,23 @@ TEST_F(VaultGame, TheLampTracksTheHoldersCellAndADisabledLampNeitherBurnsNorTrac
     lamp->burn();
     EXPECT_EQ(Player::getStatFromInventory("Lamp", "Fuel"), Dynamic(50));
     EXPECT_TRUE(lamp->_Illuminated);
+}
+
+// The room's own work in a warm frame (the draw stack advanced, the lamp's cell tracked, the z
+// physics stepped) allocates nothing.
+TEST_F(VaultGame, AWarmRoomFrameOfTheDriversAllocatesNothing) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    auto renderer = sceneScript<Renderer>("Isometric Renderer");
+    auto physics = engine->behaviors->cache.at("Isometric Physics");
+    ASSERT_NE(renderer, nullptr);
+    for (int i = 0; i < 30; ++i) frame();
+    orvint::test::AllocCounter counter;
+    for (int i = 0; i < 20; ++i) {
+        renderer->drawFrame(nullptr);
+        lamp->trackCell();
+        std::dynamic_pointer_cast<scripts::Design_285_285_IsometricPhysics>(physics->script)->step();
+    }
+    EXPECT_EQ(counter.count(), 0) << "allocations in 20 warm steps of the room's drivers";
 }
 
 // ---- weapon values ----
