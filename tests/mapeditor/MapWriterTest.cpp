@@ -253,6 +253,12 @@ TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
          },
          "Cannot save: the sprite tile \"t3\" at (1, 2, 0) is in no sector; add the cell to a sector or delete the "
          "tile."},
+        {"object tile without an object type",
+         [this](MapNode& m) { m.setPNTileAtGrid(0, 1, 0, f.tileset->getTileID(MapReaderFixture::OBJECT_BARE)); },
+         "Cannot save: the sprite tile \"t10\" at (0, 1, 0) has no object type; delete the tile."},
+        {"character tile without a kind",
+         [this](MapNode& m) { m.setPNTileAtGrid(0, 1, 0, f.tileset->getTileID(MapReaderFixture::MOBILE_BARE)); },
+         "Cannot save: the sprite tile \"t9\" at (0, 1, 0) has no character kind; delete the tile."},
         {"special in no sector",
          [](MapNode& m) {
              m.setSectorAt(0, 1, 1, 7);

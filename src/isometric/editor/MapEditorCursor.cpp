@@ -64,9 +64,12 @@ bool MapEditor::moveCursorTo(std::int32_t r, std::int32_t c, std::int32_t l) {
     s.cursor_r = r;
     s.cursor_c = c;
     s.cursor_l = l;
+    // Wide: view sizes written by name may be anything.
     const auto scroll = [](std::int32_t cursor, std::int32_t& camera, std::int32_t size) {
         if (cursor < camera) camera = cursor;
-        if (std::int64_t(cursor) >= std::int64_t(camera) + size) camera = cursor - size + 1;
+        if (std::int64_t(cursor) >= std::int64_t(camera) + size) {
+            camera = std::int32_t(std::clamp<std::int64_t>(std::int64_t(cursor) - size + 1, INT32_MIN, INT32_MAX));
+        }
     };
     scroll(r, s.camera_r, s.view_height);
     scroll(c, s.camera_c, s.view_width);
@@ -184,6 +187,13 @@ void MapEditor::displayUpdate(bool redraw) {
     // Nothing to redraw before the view is built.
     if (!redraw || !map || !s.drawMap || !s.spriteMap || !s.gridMap || !s.fxMap || !s.psuedoMapLayers ||
         !s.psuedoSpriteLayers || !s.psuedoGridLayers || !s.psuedofxLayers) {
+        return;
+    }
+    // A view whose sizes changed since its slots were made is not drawn: the slots are the view.
+    const std::int64_t slots = std::int64_t(s.view_width) * s.view_height * s.view_depth;
+    if (s.view_width < 0 || s.view_height < 0 || s.view_depth < 0 || slots != std::int64_t(s.drawMap->size()) ||
+        slots != std::int64_t(s.spriteMap->size()) || slots != std::int64_t(s.gridMap->size()) ||
+        slots != std::int64_t(s.fxMap->size())) {
         return;
     }
     const bool sectorView = s.showCurrentSector && s.selected_sector;

@@ -733,9 +733,23 @@ std::optional<std::string> unreadable(const MapNode& m) {
         for (std::int32_t c = 0; c < m.width; ++c) {
             for (std::int32_t l = 0; l < m.depth; ++l) {
                 const auto tile = spriteAt(m, r, c, l);
-                if (!tile || tile->tileType != Tile::TILE_TYPE_VACTOR || m.getSector(m.sectorAt(r, c, l))) continue;
-                return "the sprite tile \"" + tile->name + "\" at " + rcl(r, c, l) +
-                       " is in no sector; add the cell to a sector or delete the tile";
+                if (!tile) continue;
+                const std::string what = "the sprite tile \"" + tile->name + "\" at " + rcl(r, c, l);
+                // What the reader needs of each kind of sprite tile.
+                const bool placed = tile->tileType == Tile::TILE_TYPE_VACTOR;
+                if (placed && !tile->asset) return what + " places no actor; delete the tile";
+                if (tile->tileType == Tile::TILE_TYPE_MOBILE && !tile->mobileIndexData) {
+                    return what + " has no character kind; delete the tile";
+                }
+                if (tile->tileType == Tile::TILE_TYPE_OBJECT && !tile->objectIndexData) {
+                    return what + " has no object type; delete the tile";
+                }
+                if (!placed && tile->tileType != Tile::TILE_TYPE_MOBILE && tile->tileType != Tile::TILE_TYPE_OBJECT) {
+                    return what + " is of a kind a sprite plane does not hold; delete the tile";
+                }
+                if (placed && !m.getSector(m.sectorAt(r, c, l))) {
+                    return what + " is in no sector; add the cell to a sector or delete the tile";
+                }
             }
         }
     }
