@@ -2,6 +2,7 @@
 // slots, pseudo-layers, positions), the cursor and camera, the highlight box, the switches and
 // what each slot shows, then painting and deleting cells and the bulk fills.
 #include "../isometric/assets/MapReaderFixture.h"
+#include "../support/EngineTestSupport.h"
 #include "../support/TraceRecorder.h"
 
 #include "com/quorbel/graphics/BitmapWrapper.h"
@@ -101,6 +102,40 @@ TEST_F(EditorView, StartBuildsTheWindowSlotsAndPseudoLayers) {
     EXPECT_EQ(s.currentSectorID, 0);
     EXPECT_EQ(shown(s.drawMap, 0, 0, 0), tileImage.get());
     EXPECT_EQ(shown(s.drawMap, 0, 0, 1), img("grid-none2"));
+}
+
+// The window's margins and origin, the scene grown (never shrunk) for the map, the view box of a
+// map without one: on a bare engine whose scene is 480 x 432 (or larger).
+TEST_F(EditorView, TheViewStartSizesTheWindowAndGrowsTheScene) {
+    struct Case {
+        int screenWidth, sceneWidth, sceneHeight;
+        int marginX, marginY, originX, originY, wantWidth, wantHeight;
+    };
+    for (const Case& c : std::vector<Case>{
+             {480, 480, 432, 80, 80, 400, 128, 1520, 1200},
+             {480, 4000, 3000, 80, 80, 400, 128, 4000, 3000},
+             {301, 480, 432, -9, 80, 311, 128, 1252, 1200},
+         }) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " " + std::to_string(c.sceneWidth));
+        testsupport::BareEngine bare(c.sceneWidth, c.sceneHeight);
+        f.screen(c.screenWidth, 432, 1);
+        auto m = std::make_shared<MapNode>("Wide");
+        m->width = m->height = 20;
+        m->depth = 2;
+        m->tileSize = 32;
+        m->tileDepth = 16;
+        m->viewboxWidth = 12, m->viewboxHeight = 8, m->viewboxDepth = 0;
+        ME::state().currentMap = m;
+        ME::initVariables();
+        const auto& s = ME::state();
+        EXPECT_EQ((std::array<int, 4>{s.margin_x, s.margin_y, s.origin_x, s.origin_y}),
+                  (std::array<int, 4>{c.marginX, c.marginY, c.originX, c.originY}));
+        const auto scene = com::quorbel::Engine::get()->scene;
+        EXPECT_EQ((std::array<int, 2>{scene->sceneWidth, scene->sceneHeight}), (std::array<int, 2>{c.wantWidth, c.wantHeight}));
+        EXPECT_EQ(com::quorbel::Engine::state().sceneWidth, c.wantWidth);
+        // All three change when one is 0, cut to the map's 2 levels.
+        EXPECT_EQ((std::array<int, 3>{m->viewboxWidth, m->viewboxHeight, m->viewboxDepth}), (std::array<int, 3>{10, 10, 2}));
+    }
 }
 
 TEST_F(EditorView, MissingImagesAreReportedByTheFirstInTestOrder) {
