@@ -36,6 +36,8 @@
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
 #include "scripts/iso/Design_11_11_IsometricActor.h"
+#include "scripts/iso/Design_195_195.h"
+#include "scripts/iso/Design_197_197.h"
 #include "scripts/iso/Design_209_209.h"
 #include "scripts/iso/Design_285_285_IsometricPhysics.h"
 #include "scripts/iso/Design_24_24_IsometricFloor.h"
@@ -694,6 +696,46 @@ TEST_F(RoomGame, TheWallPieceCutsItsIntegersAndKeepsItsOrigin) {
     EXPECT_DOUBLE_EQ(OrvintEngine::getOriginX(wall), 31.9);
     EXPECT_FALSE(OrvintEngine::isLightBlocker(wall));
     EXPECT_EQ(OrvintEngine::getImageActor2(wall), nullptr) << "no second image without one";
+}
+
+// A floor image (195) and then the top face's light images (197) on an actor of the room, each
+// attached by hand and told "Initialize" as a placement's start event tells it.
+TEST_F(RoomGame, AFloorImageTakesItsTopLightImages) {
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    Script::createRecycledActorOnLayer(Script::getActorType(3013), 64, 160, engine->getLayerById(0));
+    auto actor = Script::getLastCreatedActor();
+    ASSERT_NE(actor, nullptr);
+    auto attach = [&](int id, const char* name, const char* cls) {
+        auto b = std::make_shared<Behavior>(Dynamic(actor), engine.get(), id, name, cls, true, false,
+                                            Behavior::Attributes{}, "actor", false);
+        actor->behaviors->add(b);
+        b->initScript();
+        return b->script;
+    };
+    auto floor = std::dynamic_pointer_cast<scripts::Design_195_195>(attach(195, "Floor Image", "scripts.Design_195_195"));
+    auto top = std::dynamic_pointer_cast<scripts::Design_197_197>(attach(197, "Top Lights", "scripts.Design_197_197"));
+    ASSERT_NE(floor, nullptr);
+    ASSERT_NE(top, nullptr);
+    floor->ImageFile = "room/floor-d.png";
+    floor->XOffset = 16.9;
+    top->Ambient = "room/floor-a.png";
+    top->DefaultAmbient = 0.4;
+    actor->shout("_customEvent_Initialize", Dynamic());
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+    EXPECT_TRUE(OrvintEngine::isIsometric(actor));
+    EXPECT_EQ(actor->isometricType, 2);
+    EXPECT_TRUE(actor->alwaysSimulates());
+    EXPECT_EQ(OrvintEngine::getOffset(1, actor), 16);
+    EXPECT_TRUE(actor->illuminable);
+    ASSERT_TRUE(actor->lightImage.has_value());
+    EXPECT_NE((*actor->lightImage)[2 * 6 + 5], nullptr) << "the top's ambient";
+    EXPECT_EQ((*actor->lightImage)[2 * 6 + 4], nullptr) << "no shadow given";
+    EXPECT_TRUE(top->UseAmbient);
+    EXPECT_FALSE(top->UseShadow);
+    EXPECT_FLOAT_EQ(float(OrvintEngine::getActorLightLevel(actor)), 0.4f);
+    // Again: the actor stays listed once among the lit.
+    actor->shout("_customEvent_Initialize", Dynamic());
+    EXPECT_TRUE(actor->illuminable);
 }
 
 // ---- set-up signals ----
