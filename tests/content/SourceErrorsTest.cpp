@@ -265,6 +265,52 @@ TEST(SourceErrors, JukeboxAttributesKeepTheClassesTypesAndChannels) {
     }
 }
 
+// The boot console's attributes keep the class's kinds too: a number declared as a text, or a
+// flag given a text where a scene attaches the behaviour, is refused.
+TEST(SourceErrors, ConsoleAttributesKeepTheClassesTypes) {
+    const std::string console = "\n[[behavior]]\nid = 202\nname = \"Load Game Behavior\"\n"
+                                "class = \"scripts.Design_202_202_LoadGameBehavior\"\n"
+                                "\n[[behavior.attribute]]\nid = 3\nname = \"_Rows\"\nfullname = \"Rows\"\n"
+                                "type = \"number\"\ndefault = 20\n"
+                                "\n[[behavior.attribute]]\nid = 30\nname = \"_NoDraw\"\nfullname = \"No Draw\"\n"
+                                "type = \"bool\"\ndefault = false\n";
+    const auto swapped = [&](const std::string& find, const std::string& replace) {
+        std::string text = console;
+        return text.replace(text.find(find), find.size(), replace);
+    };
+    struct Case {
+        const char* name;
+        std::string behaviors;
+        std::string values;
+        const char* message;  // nullptr: the content is taken
+    };
+    const Case cases[] = {
+        {"AsDeclared", console, "Rows = 12, \"No Draw\" = true", nullptr},
+        {"RowsDeclaredAsText", swapped("type = \"number\"\ndefault = 20", "type = \"text\""), "",
+         "behaviors.toml:71: behavior[3].attribute[0].type: \"Rows\" of scripts.Design_202_202_LoadGameBehavior is "
+         "of type \"number\", \"float\", \"int\", not \"text\""},
+        {"NoDrawGivenAsText", console, "\"No Draw\" = \"yes\"",
+         "scenes/start.toml:13: behavior[1].values.No Draw: attribute of type \"bool\" needs a boolean"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        copyTree(fixtureDir(), dir.path());
+        ASSERT_TRUE(editFile(dir / "behaviors.toml", "", c.behaviors));
+        if (!c.values.empty()) {
+            ASSERT_TRUE(editFile(dir / "scenes/start.toml", "[[layer]]",
+                                 "[[behavior]]\nbehavior = \"Load Game Behavior\"\nvalues = { " + c.values +
+                                     " }\n\n[[layer]]"));
+        }
+        if (c.message) {
+            expectRefused(dir.path(), c.message);
+            continue;
+        }
+        gamedata::Content content = gamedata::loadContent(dir.path().string());
+        EXPECT_EQ(content.behaviors.back().name, "Load Game Behavior");
+    }
+}
+
 // Tile data the isometric floor builder would report (a word with two "=" before the first
 // "actor=" word) is refused with the file, the line and the tile; the builder never reads the
 // words after the actor's, so those pass.

@@ -36,7 +36,8 @@ struct ScriptAttribute {
 
 const std::vector<ScriptAttribute>* scriptAttributes(const std::string& classname) {
     static const std::vector<std::string> NUMBER = {"number", "float", "int"}, FLAG = {"bool", "boolean"},
-                                          SOUND = {"sound"}, LIST = {"list"}, ACTOR = {"actor"};
+                                          SOUND = {"sound"}, LIST = {"list"}, ACTOR = {"actor"}, TEXT = {"text"},
+                                          FONT = {"font"};
     static const std::map<std::string, std::vector<ScriptAttribute>> classes = {
         {"scripts.Design_406_406_Jukebox2",
          {{"_SFXPlaylist", "SFX Playlist", LIST},
@@ -65,6 +66,23 @@ const std::vector<ScriptAttribute>* scriptAttributes(const std::string& classnam
           {"_x", "x", NUMBER},
           {"_z", "z", NUMBER},
           {"_level", "level", NUMBER}}},
+        // --- console --- "Load Game Behavior": its words, lists and fonts are read as such.
+        {"scripts.Design_202_202_LoadGameBehavior",
+         {{"_MessagesList", "Messages List", LIST},     {"_n", "n", NUMBER},
+          {"_start", "start", NUMBER},                  {"_Rows", "Rows", NUMBER},
+          {"_Row", "Row", NUMBER},                      {"_StartY", "Start Y", NUMBER},
+          {"_StartX", "Start X", NUMBER},               {"_EventsList", "Events List", LIST},
+          {"_Event", "Event", TEXT},                    {"_Libraries", "Libraries", LIST},
+          {"_Library", "Library", TEXT},                {"_m", "m", TEXT},
+          {"_Hue", "Hue", NUMBER},                      {"_Ready", "Ready", FLAG},
+          {"_Command", "Command", LIST},                {"_ValidCommand", "Valid Command", FLAG},
+          {"_path", "path", TEXT},                      {"_Closing", "Closing", FLAG},
+          {"_TheFont", "The Font", FONT},               {"_ind", "ind", NUMBER},
+          {"_maxl", "maxl", NUMBER},                    {"_MapCount", "Map Count", NUMBER},
+          {"_CurrentMap", "Current Map", NUMBER},       {"_ErrorPause", "Error Pause", FLAG},
+          {"_TheFont2", "The Font 2", FONT},            {"_Unrecoverable", "Unrecoverable", FLAG},
+          {"_EnterBehavior", "Enter Behavior", TEXT},   {"_SubCommand", "Sub Command", LIST},
+          {"_CanMapEdit", "Can Map Edit", FLAG},        {"_NoDraw", "No Draw", FLAG}}},
     };
     auto it = classes.find(classname);
     return it == classes.end() ? nullptr : &it->second;
