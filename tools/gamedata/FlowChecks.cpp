@@ -23,6 +23,8 @@ std::vector<int32_t> targetsOf(const std::string& classname) {
         {"scripts.Design_720_720_PreloadingSceneBehavior", {6}},
         {MANUAL, {15}},
         {"scripts.Design_438_438_TitleScreenBehavior", {30, 29, 32, 6}},
+        // The console's launch, reboot and error screen (its tool scenes depend on the command).
+        {"scripts.Design_202_202_LoadGameBehavior", {16, 25, 33}},
         // The loading scene's failures, the render driver's error screen and escape.
         {"scripts.Design_207_207_LoadMetaScene", {6}},
         {"scripts.Design_208_208_IsometricRenderer", {33, 6}},
