@@ -4,7 +4,8 @@
 // scene. The screen before the first burst is compared with a golden picture. The splash leads to
 // the title by itself; the menu opens the manual, whose pages turn both ways round and whose
 // Escape returns, and the about screen, which waits for a key. The error screen shows the first
-// code and leaves for the console through its press-to-start.
+// code and leaves for the console through its press-to-start. A click chooses the button under
+// the pointer; a press dragged off before the release chooses nothing.
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -135,6 +136,31 @@ TEST_F(TitleGame, TheErrorScreenNamesTheFirstCodeAndEnterReturnsToTheConsole) {
     EXPECT_EQ(Script::getValueForScene("Press Start", "F").numberOrZero(), 2);
     frames(50);
     EXPECT_EQ(switchesTo(6), 1);
+}
+
+TEST_F(TitleGame, AClickChoosesTheButtonUnderThePointerAndAPressDraggedOffChoosesNothing) {
+    root->scene = 15;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 15));
+    frames(5);
+    // "About" (position 3) spans y 296..320; pressed there, let go over "Quit" below it.
+    testsupport::pushMouseMove(240, 308);
+    frames(2);
+    testsupport::pushButton(true, 240, 308);
+    frames(2);
+    testsupport::pushMouseMove(240, 340);
+    frames(2);
+    testsupport::pushButton(false, 240, 340);
+    frames(5);
+    EXPECT_EQ(switchesTo(32), 0);
+    EXPECT_EQ(switchesTo(6), 0);
+    // "Instructions" (position 2) spans y 264..288: pressed and let go there.
+    testsupport::pushMouseMove(240, 276);
+    frames(2);
+    testsupport::pushButton(true, 240, 276);
+    frames(2);
+    testsupport::pushButton(false, 240, 276);
+    frames(5);
+    EXPECT_EQ(switchesTo(29), 1);
 }
 
 }  // namespace
