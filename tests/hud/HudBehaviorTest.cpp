@@ -1,3 +1,5 @@
+// Sections: attributes · messages · damage, healing, move points · the one-second timer · keys ·
+// the debug overlay's commands, as the tool cards send them · start-up and the inventory without cards
 // "HUD Behavior" on a bare engine, said everything by name as the scripts do: the message queue,
 // damage, healing, move points and lives, the one-second timer, the "pause", "escape", "enter" and
 // arrow keys, the action queue, the start-up's tabs and the inventory events that need no cards.
@@ -102,7 +104,7 @@ protected:
     testsupport::TraceRecorder trace;
 };
 
-// ---- attributes ----
+// --- attributes ---
 
 TEST_F(HudBehavior, DisplayNamesMapToTheirFieldsAndInitSetsItsLists) {
     const std::pair<const char*, const char*> names[] = {
@@ -126,7 +128,7 @@ TEST_F(HudBehavior, DisplayNamesMapToTheirFieldsAndInitSetsItsLists) {
     }
 }
 
-// ---- messages ----
+// --- messages ---
 
 TEST_F(HudBehavior, MessagesQueueNewestFirstAndEachAlsoReachesThePromptLines) {
     VPrompt::clear_prompt();
@@ -147,7 +149,7 @@ TEST_F(HudBehavior, MessagesQueueNewestFirstAndEachAlsoReachesThePromptLines) {
     EXPECT_EQ(messages().front(), "") << "no argument is the empty text";
 }
 
-// ---- damage, healing, move points ----
+// --- damage, healing, move points ---
 
 struct HitCase {
     const char* name;
@@ -277,7 +279,7 @@ TEST_F(HudBehavior, DeathCountsALifeDownAndTheLastLeadsToTheGameOverScene) {
     EXPECT_EQ(game("Load Bit"), Dynamic(false)) << "only a reload sets it";
 }
 
-// ---- the one-second timer ----
+// --- the one-second timer ---
 
 TEST_F(HudBehavior, TheTimerCountsDownAndAnnouncesTheMinutes) {
     struct Case {
@@ -341,7 +343,7 @@ TEST_F(HudBehavior, AboutOneTickInAHundredAndFortyPlaysAnAmbientSoundAndLaterChe
     EXPECT_EQ(jukebox->tracks, played) << "one KetmurTrack 3 s after every ambient sound";
 }
 
-// ---- keys ----
+// --- keys ---
 
 TEST_F(HudBehavior, PauseTogglesTheEngineOnlyWithNothingOpen) {
     press("pause");
@@ -396,7 +398,7 @@ TEST_F(HudBehavior, ActionsQueueInOrderAndAnyValueThatIsNoActorIsAnEmptyEntry) {
     EXPECT_FALSE(hud->_InventoryShowing) << "a queued entry keeps the inventory shut";
 }
 
-// ---- the debug overlay's commands, as the tool cards send them ----
+// --- the debug overlay's commands, as the tool cards send them ---
 
 TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphIsABridge) {
     auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 558, "Debug Behavior",
@@ -419,7 +421,7 @@ TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphIsABridge) {
     EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(false));
 }
 
-// ---- start-up and the inventory without cards ----
+// --- start-up and the inventory without cards ---
 
 TEST_F(HudBehavior, StartUpQueuesTheRoomNameAndListsTheEightTabsOnceEvenWhenSaidTwice) {
     hud->RoomName = " ";

@@ -1,3 +1,5 @@
+// Sections: the fixture · start-up and vitals · the inventory and its cards · chests and buttons ·
+// the screen · bars and the icon · headless runs
 // The HUD on its test game (build/testgames/hud, scene 230) in process, the clock stepped by
 // hand and the keys pushed into SDL's queue: the game "HudTest" begun, `Initialize` shouted as
 // the loading scene does, then the bars, icon and light meter, the tab view and its cards, the
@@ -37,6 +39,8 @@ using platform::core::Dynamic;
 using Strings = std::vector<std::string>;
 
 const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/hud";
+
+// --- the fixture ---
 
 class HudGame : public testsupport::InProcessGame {
 protected:
@@ -112,6 +116,8 @@ protected:
     testsupport::TraceRecorder trace;
 };
 
+// --- start-up and vitals ---
+
 TEST_F(HudGame, StartUpPlacesTheBarsTheIconAndTheMeter) {
     const auto hp = actor(hud->_HPBar), mv = actor(hud->_MVBar), icon = actor(hud->_A2Icon),
                meter = actor(hud->_LightMeterIcon);
@@ -142,6 +148,8 @@ TEST_F(HudGame, AHitReachesThePlayerAndItsBar) {
     say("_customBlock_hud_dmgplayer", {Dynamic(99999)});
     EXPECT_EQ(Player::state().charData->hp, 0);
 }
+
+// --- the inventory and its cards ---
 
 TEST_F(HudGame, TheTabViewRowsEachTabAndShowsOne) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -240,6 +248,8 @@ TEST_F(HudGame, ALampCardOffersLightOrPutOutByTheLampInUse) {
     }
 }
 
+// --- chests and buttons ---
+
 // A chest actor of our own carrying "Chest Manager", on the running scene.
 struct Chest {
     std::shared_ptr<com::quorbel::models::Actor> actor = std::make_shared<com::quorbel::models::Actor>();
@@ -337,6 +347,8 @@ TEST_F(HudGame, AButtonWithoutAnObjectReportsAndItsHighlightGoesWithIt) {
     EXPECT_EQ(liveHighlights(), 0) << "recycled with its button";
 }
 
+// --- the screen ---
+
 // Screen pixels of one row band: how many are exactly `colour`.
 int countIn(const std::vector<std::uint32_t>& shot, int y0, int y1, std::uint32_t colour) {
     int n = 0;
@@ -385,6 +397,8 @@ TEST_F(HudGame, SaveCardsKeepsTheCardsOnScreenAndTheCarriedObjects) {
     ASSERT_TRUE(carried.isArray());
     EXPECT_EQ(carried.getArray()->size(), 11u);
 }
+
+// --- bars and the icon ---
 
 // With an isometric player the bars read the character: cover, animation and sliding.
 TEST_F(HudGame, BarsCoverTheMissingShareAndSlideTowardIt) {
@@ -460,6 +474,8 @@ TEST_F(HudGame, TheSlingIconCountsTheStonesWhileTheGameRuns) {
     frames(1);
     EXPECT_EQ(icon->getValue("A2 Icon Behavior", "_n").asNumber(), 4);
 }
+
+// --- headless runs ---
 
 // Scene 231 headless under its input: the probe begins the game, the HUD starts, the tabs and a
 // card are walked, the pause, two hits, a healing, the timer at 301 and a lethal hit; the run's
