@@ -282,6 +282,7 @@ void ApplicationMain::openWindow(bool headless) {
     if (headless && ProgramOptions::current().frames > 0) {
         static platform::time::ManualClock frameClock;
         s.app->setClock(&frameClock);
+        s.frameClock = true;
     }
     Universal::initWindow(&window);
 }
@@ -333,6 +334,10 @@ void ApplicationMain::installFramePumps() {
     State& s = state();
     auto pumps = platform::events::makeListener([](platform::events::Event&) {
         runQueuedReload();
+        // On the frame clock the preloader's and the asset loads' reads end in the frame that
+        // asked for them: a slower machine would otherwise finish them some frames later, and
+        // the --input events would meet a different game.
+        if (state().frameClock) platform::io::WorkerPool::waitIdle();
         platform::io::MainThreadQueue::drain();
         // The frame's share of the mix first, so that what ended in it completes in this pump.
         if (auto& capture = state().capture) capture->frame(platform::audio::Mixer::shared());

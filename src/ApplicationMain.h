@@ -82,6 +82,9 @@ public:
         std::unique_ptr<platform::gl::GLPresenter> presenter;
         // --audio-out, headless: the frame pumps pull the mixer into it.
         std::unique_ptr<platform::audio::WavCapture> capture;
+        // Headless with --frames: frames last one period each whatever their work takes, and each
+        // waits for the worker threads' reads, so a run is the same on every machine.
+        bool frameClock = false;
         // --input: its events go into SDL's queue before each frame's pump.
         std::shared_ptr<platform::app::InputScript> input;
         std::shared_ptr<Universal> universal;

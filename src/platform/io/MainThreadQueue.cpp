@@ -33,6 +33,8 @@ struct PoolState {
     std::deque<std::function<void()>> tasks;
     std::vector<std::thread> threads;
     unsigned idle = 0;
+    unsigned busy = 0;  // tasks taken and not yet finished
+    std::condition_variable finished;
     bool stop = false;
     std::atomic<bool> stopping{false};
 
@@ -62,6 +64,7 @@ struct PoolState {
             if (stop) return;
             auto task = std::move(tasks.front());
             tasks.pop_front();
+            ++busy;
             lock.unlock();
             try {
                 task();
@@ -70,7 +73,10 @@ struct PoolState {
             } catch (...) {
                 ioLog("Worker task failed");
             }
+            task = nullptr;
             lock.lock();
+            --busy;
+            if (busy == 0 && tasks.empty()) finished.notify_all();
         }
     }
 };
@@ -133,5 +139,11 @@ void WorkerPool::submit(std::function<void()> task) {
 }
 
 bool WorkerPool::stopping() { return pool().stopping.load(); }
+
+void WorkerPool::waitIdle() {
+    auto& p = pool();
+    std::unique_lock lock(p.mutex);
+    p.finished.wait(lock, [&] { return p.stop || (p.tasks.empty() && p.busy == 0); });
+}
 
 }  // namespace platform::io

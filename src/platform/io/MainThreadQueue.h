@@ -28,6 +28,10 @@ public:
     static void submit(std::function<void()> task);
     // True once the process is ending: long tasks (HTTP transfers) give up.
     static bool stopping();
+    // Main thread: blocks until every task submitted so far, and every task those submit, has
+    // finished. A headless run on the frame clock waits so each frame, so that what workers read
+    // lands in the same frame on every machine.
+    static void waitIdle();
 };
 
 }  // namespace platform::io
