@@ -22,6 +22,7 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/ui/VLabel.h"
 #include "isometric/world/VObject.h"
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"
@@ -372,6 +373,39 @@ TEST_F(HudGame, ThePromptBarAndThePausedLine) {
     shot = screenshot();
     EXPECT_GT(countIn(shot, 300, 432, 0xFFD040), 0) << "\"(Paused)\" in the auxiliary font";
     EXPECT_GT(countIn(shot, 432 - h, 432, 0x111E25), 0) << "paused without the inventory, the bar stays";
+}
+
+// The ink of `colour` in a box of the screen: its left and top edges, or (-1, -1) without any.
+std::pair<int, int> inkCorner(const std::vector<std::uint32_t>& shot, int x0, int y0, int x1, int y1,
+                              std::uint32_t colour) {
+    int left = -1, top = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((shot[static_cast<std::size_t>(y) * 480 + x] & 0xFFFFFF) == colour) {
+                if (left < 0 || x < left) left = x;
+                if (top < 0) top = y;
+            }
+    return {left, top};
+}
+
+// The handler draws a label over its shadow one pixel up and left; a label of the player's damage
+// (type 4) is centred on its x, a plain one (type 0) starts there.
+TEST_F(HudGame, LabelsStandOverTheirShadowAndDamageIsCentred) {
+    VLabel::send_to_char("Hit", 200, 100, 1000, VLabel::MSG_TYPE_NORMAL);
+    VLabel::send_to_char("Hit", 200, 200, 1000, VLabel::MSG_TYPE_PLDAMAGE);
+    frames(2);
+    const auto shot = screenshot();
+    const auto text = inkCorner(shot, 180, 90, 260, 120, 0xFFFFFF);
+    const auto shadow = inkCorner(shot, 180, 90, 260, 120, 0x000000);
+    ASSERT_GE(text.first, 0);
+    EXPECT_EQ(shadow.first, text.first - 1);
+    EXPECT_EQ(shadow.second, text.second - 1);
+    const auto damage = inkCorner(shot, 150, 190, 260, 220, 0xFFD040);
+    const auto aux = Script::getFont(1386);
+    ASSERT_TRUE(aux && aux->font);
+    const double half = aux->font->getTextWidth("Hit", aux->letterSpacing) / 2.0;
+    EXPECT_NEAR(damage.first, text.first - half, 1.0) << "centred on its x";
+    EXPECT_EQ(damage.second - 200, text.second - 100) << "at its own y";
 }
 
 TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
