@@ -4,6 +4,7 @@
 // Sections: fixture · start-up · line editing · commands · launch and hand-overs · dialogue and
 // bake · re-entry, reboot, no-draw · screen
 #include "../support/AllocCounter.h"
+#include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -813,6 +814,17 @@ TEST_F(ConsoleOfTheGame, TheRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
     EXPECT_EQ(engine->scene->ID, 30);
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/flow-console-transcript.txt");
+}
+
+TEST(ConsoleProgram, ExitTypedAtTheConsoleEndsTheProgramWithStatusZero) {
+    std::string output;
+    const int status =
+        e2e::run({e2e::ORVINT, "--headless", "--data-dir", CONSOLE_GAME, "--input",
+                  std::string(ORVINT_TEST_DATA_DIR) + "/input/console-exit.txt", "--frames", "6000"},
+                 output, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Goodbye!"), std::string::npos) << output;
+    EXPECT_EQ(output.find("event loop ended after 6000 frames"), std::string::npos) << "exit ended the run: " << output;
 }
 
 TEST(ConsoleTranscript, MaskingKeepsTheConsolesMemoryWordsAndHidesTheirFigures) {
