@@ -27,6 +27,7 @@
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
+#include "scripts/hud/Design_552_552_CardonClick.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +327,8 @@ TEST_F(HudGame, AButtonWithoutAnObjectReportsAndItsHighlightGoesWithIt) {
     const auto highlight = Script::getActorType(1493);
     const auto liveHighlights = [&] {
         int n = 0;
-        for (const auto& a : Script::getActorsOfType(highlight)->items) n += a->isAlive();
+        const auto list = Script::getActorsOfType(highlight);
+        for (const auto& a : list->items) n += a->isAlive();
         return n;
     };
     EXPECT_EQ(liveHighlights(), 1);
@@ -346,6 +348,44 @@ TEST_F(HudGame, AButtonWithoutAnObjectReportsAndItsHighlightGoesWithIt) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(hud->_CardSelected);
     EXPECT_EQ(liveHighlights(), 0) << "recycled with its button";
+}
+
+// A click released over an actor with "Card on Click" opens one card of its type, unless a live
+// one stands in group 12; only the release (state 5) counts.
+TEST_F(HudGame, ACardOnClickOpensOneCardAtATime) {
+    auto clicked = std::make_shared<com::quorbel::models::Actor>();
+    clicked->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+    auto b = std::make_shared<com::quorbel::behavior::Behavior>(
+        Dynamic(clicked), engine.get(), 552, "Card on Click", "scripts.Design_552_552_CardonClick", true, false,
+        com::quorbel::behavior::Behavior::Attributes{}, "actor", false);
+    clicked->behaviors->add(b);
+    b->initScript(true);
+    auto click = std::dynamic_pointer_cast<scripts::Design_552_552_CardonClick>(b->script);
+    ASSERT_TRUE(click);
+    const auto type = Script::getActorTypeByName("HudItemCard");
+    click->_CardType = Dynamic(type);
+    const auto live = [&] {
+        int n = 0;
+        const auto list = Script::getActorsOfType(type);
+        for (const auto& a : list->items) n += a->isAlive();
+        return n;
+    };
+    for (double state : {1.0, 3.0, 4.0, -1.0}) click->mouseOver(state);
+    EXPECT_EQ(live(), 0) << "entering, pressing, holding and leaving open nothing";
+    click->mouseOver(5);
+    ASSERT_EQ(live(), 1);
+    const auto card = Script::getLastCreatedActor();
+    EXPECT_EQ(card->getX(), 2);
+    EXPECT_EQ(card->getY(), 2);
+    click->mouseOver(5);
+    EXPECT_EQ(live(), 1) << "one open already";
+    Script::recycleActor(card);
+    click->mouseOver(5);
+    EXPECT_EQ(live(), 1) << "the recycled one does not count";
+    b->enabled = false;
+    Script::recycleActor(Script::getLastCreatedActor());
+    click->mouseOver(5);
+    EXPECT_EQ(live(), 0) << "a disabled behaviour ignores clicks";
 }
 
 // --- the screen ---
