@@ -838,7 +838,7 @@ ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, 
 
 // The colour models' reach test for every pixel of the run: state 1 where the light reaches.
 // False when it reaches none of them.
-bool reachRun(const LightRec& l, Run& r) {
+ORVINT_LIGHT_CLONES bool reachRun(const LightRec& l, Run& r) {
     std::uint8_t* state = r.state;
     std::fill(state, state + r.n, std::uint8_t(0));
     for (const auto& sh : l.shadows) {
