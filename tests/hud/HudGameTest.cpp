@@ -390,6 +390,23 @@ TEST_F(HudGame, ACardOnClickOpensOneCardAtATime) {
 
 // --- the screen ---
 
+// The prompt handshake: a trigger writes the line and false each step; the frame after the last
+// refresh still has it, the next one clears it and the action queue.
+TEST_F(HudGame, APromptLineLastsOneFrameAfterItsLastRefresh) {
+    for (int i = 0; i < 3; ++i) {
+        hud->_PromptString = "[ Pull the lever ]";
+        hud->_ClearPromptString = false;
+        frame();
+        EXPECT_EQ(hud->_PromptString, "[ Pull the lever ]");
+        EXPECT_TRUE(hud->_ClearPromptString) << "the drawing pass arms the clearing";
+    }
+    say("_customBlock_hud_add_action", {Dynamic("a lever")});
+    frame();
+    EXPECT_EQ(hud->_PromptString, "") << "no refresh since the last frame";
+    EXPECT_TRUE(hud->_ActionTriggerQueue.getArray()->empty());
+    EXPECT_FALSE(hud->_ClearPromptString);
+}
+
 // Screen pixels of one row band: how many are exactly `colour`.
 int countIn(const std::vector<std::uint32_t>& shot, int y0, int y1, std::uint32_t colour) {
     int n = 0;
