@@ -148,8 +148,8 @@ void BM_Boot(benchmark::State& state) {
         while (!c->_Ready) {
             const auto t0 = std::chrono::steady_clock::now();
             c->startupStep();
-            longest = std::max(longest,
-                               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const auto t1 = std::chrono::steady_clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(t1 - t0).count());
             ++steps;
         }
     }

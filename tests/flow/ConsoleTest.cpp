@@ -166,7 +166,8 @@ TEST_F(Console, StartUpShowsEachStepForOneFrameAndEndsOnTheTenLines) {
                                "Reading library 4 of 5: editor.xml", "2 maps loaded", "Building map 1 of 2",
                                "Building map 2 of 2", "All maps processed successfully.", PROMPT}));
     EXPECT_EQ(lines(), (Lines{"Orvint Engine 0.9.6 -- 7 2017", "Initializing...", "Reading master resource list...",
-                              "5 libraries listed.", "All libraries read correctly.", "All maps processed successfully.",
+                              "5 libraries listed.", "All libraries read correctly.",
+                              "All maps processed successfully.",
                               "Initialization complete.", "Type 'launch' to run game.", "Type 'help' to list commands.",
                               PROMPT}));
     EXPECT_TRUE(console()->_CanMapEdit) << "editor.xml was read";
@@ -404,7 +405,8 @@ TEST_F(Console, EachCommandAnswersWithItsLinesAndANewPrompt) {
     startOn();
     boot();
     for (const auto& c : cases) {
-        EXPECT_EQ(run(c.typed), joined({PROMPT + c.typed}, joined(c.answer, {PROMPT}))) << "typed \"" << c.typed << "\"";
+        EXPECT_EQ(run(c.typed), joined({PROMPT + c.typed}, joined(c.answer, {PROMPT})))
+            << "typed \"" << c.typed << "\"";
     }
     EXPECT_FALSE(Script::asBoolean(Script::getGameAttribute("Debug Enabled"))) << "ladder twice from absent";
     EXPECT_FALSE(OrvintEngine::errorState()) << "no command here reports an error";
@@ -435,7 +437,8 @@ TEST_F(Console, ErrorsListsEachErrorOnceUntracedAndImportLeavesTheReadersFaultsF
     startOn();
     boot();
     testsupport::TraceRecorder trace;
-    EXPECT_EQ(run("import ../outside.xml"), (Lines{">> import ../outside.xml", "Reading library ../outside.xml", PROMPT}));
+    EXPECT_EQ(run("import ../outside.xml"),
+              (Lines{">> import ../outside.xml", "Reading library ../outside.xml", PROMPT}));
     ASSERT_TRUE(OrvintEngine::errorState()) << "the reader reports the name it refuses";
     const auto texts = OrvintEngine::errors();
     trace.lines.clear();

@@ -78,8 +78,8 @@ void Design_202_202_LoadGameBehavior::init() {
     auto self = std::static_pointer_cast<Self>(shared_from_this());
     addWhenDrawingListener(nullptr, boundToConsole(self, [](Self& me, DynamicArray& args) {
                                if (!me.enabled()) return;
-                               auto* g = args.empty() ? nullptr
-                                                      : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
+                               using com::quorbel::graphics::G;
+                               auto* g = args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get());
                                if (g) me.draw(*g);
                                // Drawing may have switched away and disabled us (no-draw errors).
                                if (me.enabled()) me.startupStep();
@@ -155,7 +155,7 @@ void Design_202_202_LoadGameBehavior::startupStep() {
         } else {
             std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
             Script::runLater(100, Dynamic::function([weak](DynamicArray&) {
-                                 if (weak.lock()) Script::sayToScene(NAME, "_customEvent_ResetPrompt", Dynamic::array());
+                                 if (auto me = weak.lock()) me->sayToSelf("ResetPrompt");
                                  return Dynamic();
                              }));
         }
