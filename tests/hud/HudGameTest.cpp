@@ -23,11 +23,13 @@
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/ui/VLabel.h"
+#include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
 #include "scripts/hud/Design_552_552_CardonClick.h"
+#include "scripts/hud/Design_725_725_VLabelDisplayOld.h"
 
 #include <gtest/gtest.h>
 
@@ -463,6 +465,37 @@ TEST_F(HudGame, LabelsStandOverTheirShadowAndDamageIsCentred) {
     const double half = aux->font->getTextWidth("Hit", aux->letterSpacing) / 2.0;
     EXPECT_NEAR(damage.first, text.first - half, 1.0) << "centred on its x";
     EXPECT_EQ(damage.second - 200, text.second - 100) << "at its own y";
+}
+
+// The older overlay, attached beside the handler: every prompt line at x 3, stacked up from the
+// bottom edge one line of its font apart, the oldest lowest; nothing while paused.
+TEST_F(HudGame, TheOlderOverlayStacksEveryPromptLineFromTheBottom) {
+    auto b = std::make_shared<com::quorbel::behavior::Behavior>(
+        Dynamic(engine), engine.get(), 725, "Old Overlay", "scripts.Design_725_725_VLabelDisplayOld", true, false,
+        com::quorbel::behavior::Behavior::Attributes{}, "scene", false);
+    engine->behaviors->add(b);
+    b->initScript(true);
+    auto old = std::dynamic_pointer_cast<scripts::Design_725_725_VLabelDisplayOld>(b->script);
+    ASSERT_TRUE(old);
+    old->_MessageFont0 = Dynamic(Script::getFont(1385));
+    old->init();
+    VPrompt::clear_prompt();
+    for (int i = 0; i < 3; ++i) VPrompt::send_to_char_gb("Hit");  // one text: the same ink in each line
+    frames(2);
+    const int h = Script::getFont(1385)->getHeight();
+    auto shot = screenshot();
+    std::vector<int> tops;
+    for (int i = 0; i < 3; ++i) {
+        const int bottom = 432 - h * i;
+        tops.push_back(inkCorner(shot, 3, bottom - h, 60, bottom, 0xFFFFFF).second);
+    }
+    ASSERT_GE(tops[0], 0);
+    EXPECT_EQ(tops[0] - tops[1], h) << "one line of its font apart";
+    EXPECT_EQ(tops[1] - tops[2], h);
+    EXPECT_GE(inkCorner(shot, 3, 0, 60, 432, 0xFFFFFF).first, 3) << "at x 3";
+    press(SDLK_p, SDL_SCANCODE_P);
+    shot = screenshot();
+    EXPECT_LT(inkCorner(shot, 3, 432 - 3 * h, 60, 432, 0xFFFFFF).first, 0) << "nothing while paused";
 }
 
 TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
