@@ -793,9 +793,9 @@ TEST_F(Console, TheRowsShownAreTheLastRowsAndTheBoxTakesTheColourOfTheState) {
 // The game's road as a person types it (tests/data/input/console.txt, the --input form, pushed
 // into SDL's queue before each frame's pump as the program pushes it): start-up, help, ls, cd map,
 // play, errors, launch, the splash, the title, Enter on New Game, the loading scene and the Foyer
-// with the player placed. In process, so that every frame is the same frame in every run (the
-// program's preloader finishes after a number of frames that depends on the machine).
-TEST_F(ConsoleOfTheGame, TheRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
+// with the player placed. In process here, on the engine's own frames; the program's run of the
+// same file prints the kept transcript (ConsoleProgram below).
+TEST_F(ConsoleOfTheGame, TheRoadFromTheConsoleReachesTheFoyerWithoutAnError) {
     const std::string saves = ::testing::TempDir() + "console-road-data";
     fs::remove_all(saves);
     fs::create_directories(saves);
@@ -815,6 +815,18 @@ TEST_F(ConsoleOfTheGame, TheRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
     EXPECT_NE(output.find("Playing blip-2..."), std::string::npos) << output;
     EXPECT_NE(output.find("Exit Load Meta Scene"), std::string::npos) << output;
     EXPECT_EQ(engine->scene->ID, 30);
+}
+
+TEST(ConsoleProgram, TheRoadFromTheConsoleToTheFoyerPrintsTheTranscript) {
+    const std::string saves = ::testing::TempDir() + "console-road-run";
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    std::string output;
+    const int status = e2e::run({e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--input",
+                                 std::string(ORVINT_TEST_DATA_DIR) + "/input/console.txt", "--frames", "1600"},
+                                output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + saves});
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/flow-console-transcript.txt");
 }
