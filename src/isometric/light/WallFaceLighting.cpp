@@ -1186,7 +1186,7 @@ void keptLevels(const Draw& dr, Run& r, bool in) {
     }
 }
 
-std::int64_t flush17(const Draw& dr, Run& r) {
+ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     if (r.n == 0) return 0;
     points<true>(dr, r);
     std::size_t first = 0;
