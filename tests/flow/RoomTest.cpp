@@ -34,6 +34,7 @@
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
+#include "scripts/flow/Design_398_398_WinScreenBehavior.h"
 #include "scripts/iso/Design_208_208_IsometricRenderer.h"
 #include "scripts/iso/Design_11_11_IsometricActor.h"
 #include "scripts/iso/Design_195_195.h"
@@ -906,8 +907,11 @@ TEST_F(RestoreGame, ASavedInventoryThatIsNoListLeavesTheInventory) {
 // title: Enter on New Game saves the new game and leaves for the loading scene; the Foyer loads
 // and the player stands at its flag; the east exit leads into the dark Vault, lit by the lamp; the
 // lamp burns once in 12 s; Command+escape returns to the console, whose "launch" leads to the
-// title again; Continue restores the saved game into the room; an engine error there leads to the
-// error screen, whose Enter returns to the console's error view, where `errors` lists it. The
+// title again, where the menu opens the manual and the about screen and returns; Continue restores
+// the saved game into the room; the win screen (reached by a switch: the way to it is the player's,
+// not built here) counts its score and Enter returns to the console; launched again, Continue
+// restores the room once more; an engine error there leads to the error screen, whose Enter
+// returns to the console's error view, where `errors` lists it. The
 // trace, kept in tests/data/flow-game-transcript.txt (ORVINT_WRITE_GOLDENS=1 rewrites it), memory
 // figures masked.
 class JourneyGame : public RestoreGame {
@@ -975,11 +979,47 @@ TEST_F(JourneyGame, FromTheTitleThroughTheVaultBackToTheConsoleAndOnToTheErrorVi
     typeLine("launch");
     ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
     for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Instructions"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return inScene(29) && !Script::isTransitioning(); })) << lastLines();
+    tap(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "About"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return inScene(32) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_SPACE, SDL_SCANCODE_SPACE);
+    ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
     tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Continue"
     tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
     ASSERT_TRUE(framesUntil([&] { return trace.count("Exit Load Meta Scene") == 3; })) << allErrors() << lastLines();
     EXPECT_TRUE(inScene(30));
     EXPECT_EQ(game("Load Bit"), Dynamic(false)) << "the restore took it";
+
+    ASSERT_TRUE(Script::switchSceneIfPresent(11));
+    ASSERT_TRUE(framesUntil([&] { return inScene(11) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    // The score lines shown, into the transcript.
+    const auto win = sceneScript<scripts::Design_398_398_WinScreenBehavior>("Win Screen Behavior");
+    ASSERT_NE(win, nullptr);
+    for (int i = 0; i < 8; ++i) trace.lines.push_back("win screen: " + win->line(i));
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return inScene(6) && !Script::isTransitioning(); })) << lastLines();
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+    for (int i = 0; i < 30; ++i) frame();
+    typeLine("launch");
+    ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Continue"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return trace.count("Exit Load Meta Scene") == 4; })) << allErrors() << lastLines();
+    EXPECT_TRUE(inScene(30));
 
     OrvintEngine::userError("TS04", "The journey's fault.");
     ASSERT_TRUE(framesUntil([&] { return inScene(33) && !Script::isTransitioning(); }));
