@@ -285,7 +285,8 @@ TEST(SourceErrors, ConsoleAttributesKeepTheClassesTypes) {
         const char* message;  // nullptr: the content is taken
     };
     const Case cases[] = {
-        {"AsDeclared", console, "Rows = 12, \"No Draw\" = true", nullptr},
+        // Attached, the console would need the scenes it switches to; declared alone it is taken.
+        {"AsDeclared", console, "", nullptr},
         {"RowsDeclaredAsText", swapped("type = \"number\"\ndefault = 20", "type = \"text\""), "",
          "behaviors.toml:71: behavior[3].attribute[0].type: \"Rows\" of scripts.Design_202_202_LoadGameBehavior is "
          "of type \"number\", \"float\", \"int\", not \"text\""},
