@@ -1,0 +1,155 @@
+// The scene behaviour "Map Editor Behavior" of the map editor (scene 27): hands the scene's layers
+// to the editing engine, turns keys into editing commands, builds the menu bar and the dialogs,
+// reports refused commands in an alert box and draws the status overlay. Every edit goes through
+// the facade `OrvintEngine`; other scripts reach it only by name (its events "_customEvent_<name>"
+// and its block "_customBlock_makeAlertBox"), dialog elements come from "Map Editor UI Helper".
+#pragma once
+
+#include "com/quorbel/behavior/SceneScript.h"
+#include "platform/core/Dynamic.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace com::quorbel::graphics {
+class G;
+}
+namespace com::quorbel::models {
+class Font;
+}
+
+namespace scripts {
+
+class Design_712_712_MapEditorBehavior : public com::quorbel::behavior::SceneScript {
+public:
+    using Dyn = platform::core::Dynamic;
+    using FontPtr = std::shared_ptr<com::quorbel::models::Font>;
+
+    static constexpr const char* NAME = "Map Editor Behavior";
+    static constexpr const char* UI_HELPER = "Map Editor UI Helper";
+    static constexpr std::int32_t CONSOLE_SCENE = 6;
+
+    Design_712_712_MapEditorBehavior(std::int32_t unused, com::quorbel::Engine* engine);
+
+    void init() override;
+    void forwardMessage(const std::string& message) override;
+
+    // ---- input and the alert box (Design_712_712_MapEditorBehavior.cpp) ----
+    void _customBlock_makeAlertBox(const std::string& message);
+    void dismissAlert();
+    void escapePressed();
+    void repeatTick();
+    // Cursor step, by (rows, columns, levels).
+    static void step(std::int32_t rows, std::int32_t columns, std::int32_t levels);
+
+    // ---- editing commands ----
+    void _customEvent_ToggleGrid();
+    void _customEvent_ToggleSectorView();
+    void _customEvent_ToggleFollowSector();
+    void _customEvent_ToggleShowDoors();
+    void _customEvent_SectorAddTile();
+    void _customEvent_SectorDeleteTile();
+    void _customEvent_BuildDoorways();
+    void _customEvent_MakeInvis();
+    void _customEvent_DelInvis();
+    void _customEvent_MakeAir();
+    void _customEvent_DelAir();
+    // Events without a body: they change nothing.
+    void _customEvent_Nothing() {}
+
+    // ---- menu, save and quit (Design_712_712_MapEditorBehaviorDialogs.cpp) ----
+    void _customEvent_MakeMenu();
+    void _customEvent_MakeQuitDialog();
+    void _customEvent_MakeDialogs();
+    void _customEvent_SaveMap();
+    void _customEvent_ExportMap();
+    void _customEvent_Quit();
+    void _customEvent_Close();
+    void saveDialogSave();
+    void closeSaveDialog();
+    void closeQuitDialog();
+    void yesPressed();
+
+    // ---- sector dialogs ----
+    void _customEvent_SectorInit();
+    void _customEvent_DefineSector();
+    void _customEvent_ConfigureSector();
+    void _customEvent_SectorAmbient();
+    void newSectorOk();
+    void newSectorCancel();
+    void configureSectorOk();
+    void configureSectorCancel();
+    void configureSectorAuto();
+    void sectorAmbientOk();
+    void sectorAmbientCancel();
+
+    // ---- overlay (Design_712_712_MapEditorBehaviorOverlay.cpp) ----
+    void draw(com::quorbel::graphics::G& g);
+    // The four status lines as the overlay builds them.
+    static std::string sectorLine();
+    static std::string modeLine();
+    std::string paletteLine() const;
+
+    // ---- attributes (display names in the constructor's name map) ----
+    Dyn _EditorFont;
+    Dyn _EditorFont2;
+    std::string _m;
+    bool _Ready = false;
+    Dyn _img;
+    bool _HideMe = false;
+    double _x = 0;
+    double _y = 0;
+    double _w = 0;
+    double _h = 0;
+    std::string _QuitDialog;
+    std::string _YesButton;
+    std::string _NoButton;
+    std::string _PaletteDialog;
+    std::string _Menu;
+    Dyn _LVar;
+    double _Columns = 0;
+    double _ColumnWidth = 0;
+    double _NVar = 0;
+    std::string _CurrentPalette;
+    double _Skip = 0;
+    double _r = 0;
+    double _c = 0;
+    double _Rows = 0;
+    double _y2 = 0;
+    double _x2 = 0;
+    double _RowHeight = 0;
+    std::string _CurrentTile;
+    double _l = 0;
+    double _HeaderHeight = 0;
+    std::string _UIEName;
+    Dyn _CurrentData;
+    bool _b = false;
+    bool _ShortcutsEnabled = false;
+    Dyn _OpenUIs;
+    double _RepeatTicks = 0;
+
+    bool enabled() const;
+
+private:
+    FontPtr font() const;
+    FontPtr font2() const;
+    // A handler holding this behaviour weakly, for the toolkit's buttons and menu items.
+    Dyn handler(void (Design_712_712_MapEditorBehavior::*fn)());
+    void sayToSelf(const std::string& event);
+    // The dialog protocol: keys off, shown with its children, listed; and the reverse.
+    void openDialog(const std::string& name);
+    void closeDialog(const std::string& name);
+    void removeOpenUI(const std::string& name);
+    // _x, _y for a dialog of _w x _h.
+    void centreBox();
+    // The root of a dialog at _x, _y, _w x _h, by "Map Editor UI Helper".
+    void makeDialogBox(const std::string& name, const std::string& title);
+    // One block of "Map Editor UI Helper".
+    static void block(const std::string& name, std::initializer_list<Dyn> args);
+    void dialogButton(const std::string& name, const std::string& parent, double x, double y, double w,
+                      const std::string& text, void (Design_712_712_MapEditorBehavior::*fn)());
+    void drawLine(com::quorbel::graphics::G& g, const std::string& text, int line);
+};
+
+}  // namespace scripts

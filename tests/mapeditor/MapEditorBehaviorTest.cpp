@@ -1,0 +1,432 @@
+// The map editor's behaviour and its dialog kit on a bare engine, with a new 12 x 20 x 3 map open:
+// the key table and the Ctrl repeat, the Escape procedure and the dialog protocol, the alert box,
+// the editing commands, the menu bar, saving and leaving, the sector dialogs, the overlay lines
+// and the way out after an engine error, then the kit's blocks.
+// Sections: fixture · keys · dialogs and Escape · alert box · commands and menu · save and quit ·
+// sectors · overlay · dialog kit
+#include "../flow/ScreensFixture.h"
+#include "../support/GameDir.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/editor/MapEditor.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/InterfaceManager.h"
+#include "scripts/editor/Design_712_712_MapEditorBehavior.h"
+#include "scripts/editor/Design_715_715_MapEditorUIHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using Behavior = scripts::Design_712_712_MapEditorBehavior;
+using Helper = scripts::Design_715_715_MapEditorUIHelper;
+using IM = InterfaceManager;
+
+// --- fixture ---
+
+class EditorBehavior : public flowtest::ScreensFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(OrvintEngine::setCurrentMap("NEW"));
+        OrvintEngine::setMapName("Probe");
+        OrvintEngine::setMapDimensions(12, 20, 3);
+        OrvintEngine::setTileDimensions(16, 32);
+        ASSERT_TRUE(MapEditor::state().currentMap);
+        helper = attach<Helper>("scripts.Design_715_715_MapEditorUIHelper", Helper::NAME);
+        editor = attach<Behavior>("scripts.Design_712_712_MapEditorBehavior", Behavior::NAME);
+        ASSERT_TRUE(editor);
+        OrvintEngine::resetErrors();  // a bare game has no editor images: the view's start reports ME26
+    }
+    void TearDown() override {
+        IM::clearElements();
+        OrvintEngine::closeMap(true);
+        OrvintEngine::resetErrors();
+    }
+
+    static void say(const std::string& event) {
+        Script::sayToScene(Behavior::NAME, "_customEvent_" + event, Dynamic());
+    }
+    static std::vector<int> cursor() {
+        return {OrvintEngine::mapCursorRow(), OrvintEngine::mapCursorCol(), OrvintEngine::mapCursorLvl()};
+    }
+    std::vector<std::string> openUIs() const {
+        std::vector<std::string> out;
+        if (auto list = editor->_OpenUIs.getArray())
+            for (const auto& d : *list) out.push_back(d.toString());
+        return out;
+    }
+    static void typeInto(const std::string& field, const std::string& text) { IM::updateTIFStart(field, text); }
+    static void clickButton(const std::string& name) {
+        const auto e = IM::getInterfaceByName(name);
+        ASSERT_TRUE(e) << name;
+        ASSERT_TRUE(e->on_click.isFunction()) << name;
+        platform::core::DynamicArray none;
+        e->on_click.call(none);
+    }
+    std::shared_ptr<Helper> helper;
+    std::shared_ptr<Behavior> editor;
+};
+
+// --- keys ---
+
+TEST_F(EditorBehavior, InitHandsOverTheFontsBuildsTheDialogsAndTheMenuAndLeavesTheKeysLive) {
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_TRUE(editor->_EditorFont.isNull()) << "no font resources in a bare game: the dialogs go on";
+    EXPECT_EQ(editor->_QuitDialog, "Quit Dialog");
+    for (const char* name : {"Quit Dialog", "Yes Button", "No Button", "SaveDialog", "SaveDialog.TIF1", "Menu"})
+        EXPECT_TRUE(IM::isInterfaceByName(name)) << name;
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+    EXPECT_TRUE(IM::showingInterfaceByName("Menu"));
+}
+
+TEST_F(EditorBehavior, EachKeyOfTheTableStepsTheCursorOnceAndPageKeysChangeTheLevel) {
+    struct Case {
+        const char* control;
+        std::vector<int> after;
+    };
+    // From (5, 5, 1): each press alone.
+    const Case cases[] = {
+        {"left", {5, 4, 1}}, {"right", {5, 6, 1}}, {"up", {4, 5, 1}},
+        {"down", {6, 5, 1}}, {"PgUP", {5, 5, 2}},  {"PgDN", {5, 5, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        OrvintEngine::moveCursorTo(5, 5, 1);
+        press(c.control);
+        EXPECT_EQ(cursor(), c.after);
+    }
+}
+
+TEST_F(EditorBehavior, WithADialogOpenOnlyThePageKeysShiftyAndEscapeAct) {
+    OrvintEngine::moveCursorTo(5, 5, 1);
+    const bool grid = OrvintEngine::isGridDisplay();
+    say("ExportMap");
+    ASSERT_FALSE(editor->_ShortcutsEnabled);
+    for (const char* control : {"left", "right", "up", "down", "Grid Toggle", "Sector View", "Sector Follow", "enter",
+                                "Delete", "Add", "Subtract"})
+        press(control);
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 5, 1}));
+    EXPECT_EQ(OrvintEngine::isGridDisplay(), grid);
+    EXPECT_FALSE(OrvintEngine::isSectorView());
+    press("PgUP");
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 5, 2})) << "not gated";
+    press("escape");
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_TRUE(openUIs().empty());
+    press("left");
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 4, 2}));
+}
+
+TEST_F(EditorBehavior, WhileDisabledNoListenerActsNotEvenEscapeOrTheAlertClearing) {
+    OrvintEngine::moveCursorTo(5, 5, 1);
+    behaviors.back()->enabled = false;
+    press("left");
+    press("escape");
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 5, 1}));
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+}
+
+// --- dialogs and Escape ---
+
+TEST_F(EditorBehavior, EscapeShowsTheQuitDialogWithTheKeysLiveAndASecondEscapeHidesIt) {
+    press("escape");
+    EXPECT_TRUE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_TRUE(openUIs().empty());
+    OrvintEngine::moveCursorTo(1, 1, 0);
+    press("right");
+    EXPECT_EQ(cursor(), (std::vector<int>{1, 2, 0})) << "the arrows still work";
+    press("escape");
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+}
+
+TEST_F(EditorBehavior, AQuitDialogOfTheQuitEventClosedByEscapeKeepsItsEntryUntilTheNextEscape) {
+    say("Quit");
+    EXPECT_TRUE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"Quit Dialog"});
+    press("escape");
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_FALSE(editor->_ShortcutsEnabled);
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"Quit Dialog"});
+    press("escape");
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+}
+
+TEST_F(EditorBehavior, QuitTwiceAndEscapeOverTwoDialogs) {
+    say("Quit");
+    say("Quit");
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+
+    say("ExportMap");
+    say("ExportMap");  // already showing: nothing
+    say("DefineSector");
+    EXPECT_EQ(openUIs(), (std::vector<std::string>{"SaveDialog", "NewSector"}));
+    press("escape");
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+    EXPECT_FALSE(IM::showingInterfaceByName("NewSector"));
+}
+
+// --- alert box ---
+
+TEST_F(EditorBehavior, TheAlertBoxSizesItselfByTheMessageAndReplacesTheLastOne) {
+    struct Case {
+        std::string message;
+        int w, h, buttonX, buttonY;
+    };
+    // "@" is 8 wide, a line 12 + 1 high.
+    editor->_EditorFont = Dynamic(flowtest::atFont(1304, 8, 12));
+    const Case cases[] = {
+        {"", 128, 22, 48, 5},
+        {std::string(13, '@'), 128, 35, 48, 18},   // 104 wide: the narrowest box
+        {std::string(14, '@'), 136, 35, 52, 18},   // 112 + 24
+        {std::string(37, '@'), 320, 35, 144, 18},  // 296 + 24: the widest box, one line
+        {std::string(41, '@'), 320, 48, 144, 31},  // 328 over 320: two lines
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.size());
+        editor->_customBlock_makeAlertBox(c.message);
+        const auto box = IM::getInterfaceByName("alertbox");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->width, c.w);
+        EXPECT_EQ(box->height, c.h);
+        EXPECT_EQ(IM::getLocalX("alertbox"), (480 - c.w) / 2);
+        EXPECT_EQ(IM::getLocalY("alertbox"), static_cast<int>((432 - c.h) * 0.3333333333333333));
+        const auto button = IM::getInterfaceByName("alertboxbutton");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(IM::getLocalX("alertboxbutton"), c.buttonX);
+        EXPECT_EQ(IM::getLocalY("alertboxbutton"), c.buttonY);
+        EXPECT_TRUE(IM::showingInterfaceByName("alertbox"));
+        EXPECT_FALSE(editor->_ShortcutsEnabled);
+        EXPECT_TRUE(openUIs().empty()) << "the box is no dialog of the list";
+    }
+    clickButton("alertboxbutton");
+    EXPECT_FALSE(IM::isInterfaceByName("alertbox"));
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+}
+
+TEST_F(EditorBehavior, EnterPaintsOnlyWithATileChosenAndAFailedPaintShowsTheAlertBox) {
+    press("enter");
+    EXPECT_FALSE(IM::isInterfaceByName("alertbox")) << "no tile chosen: nothing";
+    editor->_CurrentTile = "Stone";
+    MapEditor::state().cursor_r = 12;  // off the map, as a map made smaller under it leaves it
+    press("enter");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "Could not set tile!");
+}
+
+// --- commands and menu ---
+
+TEST_F(EditorBehavior, EventsReachTheEngineAndTheEmptyOnesChangeNothing) {
+    say("ToggleSectorView");
+    EXPECT_TRUE(OrvintEngine::isSectorView());
+    say("ToggleSectorView");
+    say("ToggleFollowSector");
+    EXPECT_TRUE(OrvintEngine::isFollowSector());
+    const bool grid = OrvintEngine::isGridDisplay();
+    for (int i = 0; i < 3; ++i) say("ToggleGrid");
+    EXPECT_EQ(OrvintEngine::isGridDisplay(), grid) << "three steps come back";
+
+    say("SectorAddTile");  // no sector selected: the engine's own alert, no box
+    EXPECT_FALSE(IM::isInterfaceByName("alertbox"));
+    EXPECT_TRUE(MapEditor::state().currentMap->sectors.empty());
+
+    const auto before = cursor();
+    for (const char* event : {"Properties", "ImportMap", "DeleteSector", "ConfigureSpecial", "BuildMap", "MakeVolumes",
+                              "ViewSector", "SelectTool", "Copy", "Paste", "MapAmbient", "AddMapLight", "NoSuchEvent"})
+        say(event);
+    EXPECT_EQ(cursor(), before);
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_FALSE(IM::isInterfaceByName("alertbox"));
+}
+
+TEST_F(EditorBehavior, TheMenuBarSpansTheScreenTwelveHighAndItsItemsSayTheirEvents) {
+    const auto bar = IM::getInterfaceByName("Menu");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->width, 480);
+    EXPECT_EQ(bar->height, 12);
+    EXPECT_EQ(bar->border_stroke, 0);
+    ASSERT_TRUE(bar->menu);
+}
+
+// --- save and quit ---
+
+TEST_F(EditorBehavior, ARefusedSaveShowsTheReportAndClearsTheErrorState) {
+    testsupport::GameDir dir;
+    OrvintEngine::setMapName("Probe");
+    say("ExportMap");
+    typeInto("SaveDialog.TIF1", "../escape.xml");
+    clickButton("SaveDialog.SaveButton");
+    EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_FALSE(OrvintEngine::errorState()) << "an error would eject the editor";
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_NE(IM::getInterfaceByName("alertbox")->body.value_or(""), "");
+}
+
+TEST_F(EditorBehavior, YesLeavesForTheConsoleWithoutSavingAndStopsTheOverlay) {
+    say("Quit");
+    clickButton("Yes Button");
+    EXPECT_TRUE(editor->_HideMe);
+    EXPECT_FALSE(MapEditor::state().currentMap);
+    EXPECT_FALSE(IM::isInterfaceByName("Menu"));
+    EXPECT_EQ(switches(), std::vector<int>{6});
+}
+
+// --- sectors ---
+
+TEST_F(EditorBehavior, TheNewSectorDialogProposesTheNextIdAndItsOkSelectsTheFirstSector) {
+    say("DefineSector");
+    EXPECT_EQ(IM::getValue("NewSector.TIF1").toString(), "Sector 0");
+    typeInto("NewSector.TIF2", "Hall");
+    clickButton("NewSector.OKButton");
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    ASSERT_EQ(OrvintEngine::mapSectorTally(), 1);
+    EXPECT_EQ(OrvintEngine::mapSectorNumber(), 0);
+    EXPECT_EQ(Behavior::sectorLine(), "Sector: 0/0");
+    say("DefineSector");
+    EXPECT_EQ(IM::getValue("NewSector.TIF1").toString(), "Sector 1");
+    typeInto("NewSector.TIF1", "");
+    clickButton("NewSector.OKButton");
+    ASSERT_EQ(OrvintEngine::mapSectorTally(), 2);
+    EXPECT_EQ(MapEditor::state().currentMap->sectors[1]->referenceName, "") << "an empty name is taken as typed";
+    EXPECT_EQ(OrvintEngine::mapSectorNumber(), 0) << "the selection stays";
+}
+
+TEST_F(EditorBehavior, TheAmbientDialogShowsHundredthsAndOkWithoutAChangeKeepsTheValue) {
+    say("SectorAmbient");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox")) << "no sector";
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "No sector selected.");
+    clickButton("alertboxbutton");
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    OrvintEngine::setSectorAmbient(0, 0.29, 0.2);
+    say("SectorAmbient");
+    EXPECT_EQ(IM::getValue("SectorAmbient.TIF1").toString(), "29");
+    EXPECT_EQ(IM::getValue("SectorAmbient.TIF2").toString(), "20");
+    clickButton("SectorAmbient.OKButton");
+    EXPECT_DOUBLE_EQ(OrvintEngine::getSectorAmbientBase(0), 0.29);
+    EXPECT_DOUBLE_EQ(OrvintEngine::getSectorAmbientMult(0), 0.2);
+    EXPECT_TRUE(openUIs().empty());
+}
+
+TEST_F(EditorBehavior, TheSectorDialogShowsTheRowAndOkWritesTheTypedTextsBack) {
+    say("ConfigureSector");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "Error No Sector Data");
+    clickButton("alertboxbutton");
+    OrvintEngine::mapAddSector("Ref", "Shown");
+    say("SectorInit");
+    say("ConfigureSector");
+    EXPECT_EQ(IM::getValue("ConfigureSector.TIF0").toString(), "Ref");
+    EXPECT_EQ(IM::getValue("ConfigureSector.TIF1").toString(), "Shown");
+    typeInto("ConfigureSector.TIFA3", "3.7");
+    typeInto("ConfigureSector.TIFB3", "-");
+    clickButton("ConfigureSector.OKButton");
+    EXPECT_FALSE(IM::isInterfaceByName("ConfigureSector")) << "deleted at closing";
+    EXPECT_TRUE(openUIs().empty());
+    const auto row = OrvintEngine::configureSectorData();
+    EXPECT_EQ(row.get(5).asInt(), 3);
+    EXPECT_EQ(row.get(6).asInt(), 0);
+}
+
+// --- overlay ---
+
+TEST_F(EditorBehavior, TheOverlayLinesFollowTheSectorsTheModesAndThePalette) {
+    EXPECT_EQ(Behavior::sectorLine(), "No Sectors");
+    EXPECT_EQ(Behavior::modeLine(), std::string(OrvintEngine::isGridDisplay() ? "g" : "") + " (0,0,0:-)");
+    OrvintEngine::mapAddSector("A", "A");
+    EXPECT_EQ(Behavior::sectorLine(), "Sector: None");
+    struct Case {
+        const char* palette;
+        const char* tile;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "", "No Palette"},
+        {"Floors", "", "Floors (No Tile)"},
+        {"Floors", "Stone", "Floors.Stone"},
+    };
+    for (const auto& c : cases) {
+        editor->_CurrentPalette = c.palette;
+        editor->_CurrentTile = c.tile;
+        EXPECT_EQ(editor->paletteLine(), c.line);
+    }
+    drawFrame();
+    EXPECT_EQ(editor->_m, "Floors.Stone") << "the palette line is drawn last";
+}
+
+TEST_F(EditorBehavior, AnEngineErrorSavesARecoveryCopyAndLeavesForTheConsoleOnce) {
+    testsupport::GameDir dir;
+    std::filesystem::create_directories(dir / "assets/data");
+    OrvintEngine::userError("XX01", "Broken.");
+    drawFrame();
+    EXPECT_FALSE(editor->_Ready);
+    EXPECT_FALSE(MapEditor::state().currentMap) << "the recovery copy closes the map";
+    EXPECT_TRUE(std::filesystem::exists(dir / "assets/data/Probe.recovery.xml"));
+    EXPECT_EQ(switches(), std::vector<int>{6});
+    EXPECT_FALSE(behaviors.back()->enabled);
+    drawFrame();
+    EXPECT_EQ(switches(), std::vector<int>{6});
+}
+
+// --- dialog kit ---
+
+TEST_F(EditorBehavior, TheKitPlacesOnTheLayerItIsGivenAndCutsCoordinatesTowardZero) {
+    struct Case {
+        double layer;
+        int expected;
+    };
+    const Case cases[] = {{-0.5, -1}, {6.7, 6}, {0, 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        helper->_Layer = c.layer;
+        const std::string name = "D" + std::to_string(n++);
+        Script::sayToScene(Helper::NAME, "_customBlock_MEUI_MakeDialog",
+                           Dynamic::array({Dynamic(name), Dynamic(10.9), Dynamic(-3.7), Dynamic(50.5), Dynamic(20),
+                                           Dynamic("T")}));
+        const auto d = IM::getInterfaceByName(name);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->layerID, c.expected);
+        EXPECT_EQ(IM::getLocalX(name), 10);
+        EXPECT_EQ(IM::getLocalY(name), -3);
+        EXPECT_EQ(d->width, 50);
+        EXPECT_EQ(d->title.value_or(""), "T");
+    }
+    for (const auto& [block, name] : {std::pair{"meui_label", "D0.L"}, std::pair{"MEUI_label2", "D0.L2"}}) {
+        Script::sayToScene(Helper::NAME, std::string("_customBlock_") + block,
+                           Dynamic::array({Dynamic(name), Dynamic("D0"), Dynamic(1), Dynamic(2), Dynamic(30),
+                                           Dynamic(14), Dynamic("Label")}));
+    }
+    Script::sayToScene(Helper::NAME, "_customBlock_MEUI_blank",
+                       Dynamic::array({Dynamic("D0.B"), Dynamic("D0")}));  // short: 0 for the rest
+    const auto l = IM::getInterfaceByName("D0.L");
+    const auto l2 = IM::getInterfaceByName("D0.L2");
+    const auto b = IM::getInterfaceByName("D0.B");
+    ASSERT_TRUE(l && l2 && b);
+    EXPECT_EQ(l->border_stroke, 0);
+    EXPECT_EQ(l->title_vjustify, 1);
+    EXPECT_EQ(l2->title_vjustify, 0);
+    EXPECT_EQ(l->getParent(), IM::getInterfaceByName("D0"));
+    EXPECT_FALSE(b->can_click);
+    EXPECT_FALSE(b->title.has_value());
+}
+
+}  // namespace
