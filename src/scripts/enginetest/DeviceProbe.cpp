@@ -1,0 +1,71 @@
+#include "scripts/enginetest/DeviceProbe.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/Group.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
+
+namespace scripts::enginetest {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+
+namespace {
+const std::string DEVICE_PROBE = "Device Probe: ";
+}
+
+DeviceProbe::DeviceProbe(std::int32_t unused, com::quorbel::Engine* engine) : SceneScript(unused, engine) {
+    nameMap["Game"] = "_Game";
+}
+
+void DeviceProbe::init() {
+    for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
+    ResourceHandler::startMapProcessing();
+    for (int i = 0; i < 100 && !ResourceHandler::processNextMap(); ++i) {
+    }
+    if (OrvintEngine::beginGame(_Game)) {
+        TRACE(DEVICE_PROBE + "game " + _Game + " begun on scene " + std::to_string(Script::getCurrentScene()));
+    } else {
+        TRACE(DEVICE_PROBE + "the game " + _Game + " did not begin");
+    }
+    std::weak_ptr<DeviceProbe> weak = std::static_pointer_cast<DeviceProbe>(shared_from_this());
+    addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
+                               if (auto me = weak.lock()) me->step();
+                               return Dynamic();
+                           }));
+}
+
+void DeviceProbe::step() {
+    ++steps;
+    const std::int32_t sector = OrvintEngine::getCameraSector();
+    if (sector != lastSector) {
+        TRACE(DEVICE_PROBE + "step " + std::to_string(steps) + ": camera sector " + std::to_string(sector));
+        lastSector = sector;
+    }
+    // The player is the last live actor of the players' group (the HUD's reading too).
+    com::quorbel::ActorPtr player;
+    if (const auto group = Script::getActorGroup(0)) {
+        for (const auto& a : group->list) {
+            if (a && a->isAlive()) player = a;
+        }
+    }
+    const std::string cell = player ? std::to_string(static_cast<int>(player->getX()) / 16) + "," +
+                                          std::to_string(static_cast<int>(player->getY()) / 16)
+                                    : std::string("none");
+    if (cell != lastCell) {
+        TRACE(DEVICE_PROBE + "step " + std::to_string(steps) + ": player at " + cell);
+        lastCell = cell;
+    }
+}
+
+}  // namespace scripts::enginetest
+
+using scripts::enginetest::DeviceProbe;
+ORVINT_REGISTER_CLASS(DeviceProbe, "scripts.enginetest.DeviceProbe", com::quorbel::behavior::SceneScript) {
+    c.factory([](platform::core::DynamicArray&) { return std::make_shared<DeviceProbe>(0, nullptr); });
+    c.field("_Game", &DeviceProbe::_Game);
+}
