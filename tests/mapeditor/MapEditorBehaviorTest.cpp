@@ -9,9 +9,12 @@
 
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/editor/MapEditor.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/Palette.h"
 #include "isometric/map/Sector.h"
+#include "isometric/map/Tile.h"
 #include "isometric/ui/InterfaceElement.h"
 #include "isometric/ui/InterfaceManager.h"
 #include "scripts/editor/Design_712_712_MapEditorBehavior.h"
@@ -345,6 +348,56 @@ TEST_F(EditorBehavior, TheSectorDialogShowsTheRowAndOkWritesTheTypedTextsBack) {
     const auto row = OrvintEngine::configureSectorData();
     EXPECT_EQ(row.get(5).asInt(), 3);
     EXPECT_EQ(row.get(6).asInt(), 0);
+}
+
+// --- palette and tile choice ---
+
+TEST_F(EditorBehavior, PalettesAndTilesAreChosenFromTheirDialogsAndEachClickClosesIt) {
+    say("SelectPalette");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "No palettes available.");
+    clickButton("alertboxbutton");
+    say("SelectTile");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "No palette selected.");
+    clickButton("alertboxbutton");
+
+    auto floors = std::make_shared<Palette>("floors", "Floors"), empty = std::make_shared<Palette>("empty", "Empty");
+    ResourceHandler::state().palettelibs = {floors, empty};
+    std::vector<std::shared_ptr<Tile>> tiles;
+    for (int i = 0; i < 25; ++i) {
+        tiles.push_back(std::make_shared<Tile>(i + 1));
+        tiles.back()->name = "T" + std::to_string(i);
+        floors->addTile(tiles.back());
+    }
+    say("SelectPalette");
+    say("SelectPalette");  // built anew: one dialog, one entry
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"selectpalette"});
+    EXPECT_FALSE(editor->_ShortcutsEnabled);
+    clickButton("selectpalette..Floors");
+    EXPECT_FALSE(IM::isInterfaceByName("selectpalette"));
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_EQ(editor->_CurrentPalette, "Floors");
+
+    say("SelectTile");
+    const auto dialog = IM::getInterfaceByName("selecttile");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->width, 332);
+    EXPECT_EQ(editor->_Rows, 3);
+    EXPECT_EQ(IM::getLocalX("selecttile.T24"), 33 * 4 + 1) << "the last row holds five";
+    EXPECT_EQ(IM::getLocalY("selecttile.T24"), 48 * 2 + 4);
+    clickButton("selecttile.T24");
+    EXPECT_EQ(editor->_CurrentTile, "T24");
+    EXPECT_TRUE(openUIs().empty());
+
+    say("SelectPalette");
+    clickButton("selectpalette.floors.Empty");
+    EXPECT_EQ(editor->_CurrentPalette, "Empty");
+    EXPECT_EQ(editor->_CurrentTile, "T24") << "the tile of the last palette stays";
+    say("SelectTile");
+    ASSERT_TRUE(IM::isInterfaceByName("selecttile")) << "an empty palette: an empty dialog";
+    EXPECT_EQ(editor->_Rows, 0);
+    ResourceHandler::state().palettelibs.clear();
 }
 
 // --- overlay ---

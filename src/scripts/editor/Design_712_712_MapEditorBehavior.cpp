@@ -129,6 +129,8 @@ MapEd::Design_712_712_MapEditorBehavior(std::int32_t unused, com::quorbel::Engin
         {"Current Tile", "_CurrentTile"},
         {"l", "_l"},
         {"Header Height", "_HeaderHeight"},
+        {"Column Header", "_ColumnHeader"},
+        {"Valid Special", "_ValidSpecial"},
         {"UIE Name", "_UIEName"},
         {"Current Data", "_CurrentData"},
         {"b", "_b"},
@@ -370,6 +372,8 @@ ORVINT_REGISTER_CLASS(scripts::Design_712_712_MapEditorBehavior, "scripts.Design
         .field("_CurrentTile", &B::_CurrentTile)
         .field("_l", &B::_l)
         .field("_HeaderHeight", &B::_HeaderHeight)
+        .field("_ColumnHeader", &B::_ColumnHeader)
+        .field("_ValidSpecial", &B::_ValidSpecial)
         .field("_UIEName", &B::_UIEName)
         .field("_CurrentData", &B::_CurrentData)
         .field("_b", &B::_b)
@@ -398,7 +402,9 @@ ORVINT_REGISTER_CLASS(scripts::Design_712_712_MapEditorBehavior, "scripts.Design
         .method("_customEvent_SectorInit", &B::_customEvent_SectorInit)
         .method("_customEvent_DefineSector", &B::_customEvent_DefineSector)
         .method("_customEvent_ConfigureSector", &B::_customEvent_ConfigureSector)
-        .method("_customEvent_SectorAmbient", &B::_customEvent_SectorAmbient);
+        .method("_customEvent_SectorAmbient", &B::_customEvent_SectorAmbient)
+        .method("_customEvent_SelectPalette", &B::_customEvent_SelectPalette)
+        .method("_customEvent_SelectTile", &B::_customEvent_SelectTile);
     // The events whose bodies are empty: named, so a menu item or a message finds them.
     for (const char* event : {"Properties", "ImportMap", "DeleteSector", "ConfigureSpecial", "BuildMap", "MakeVolumes",
                               "ViewSector", "SelectTool", "Copy", "Paste", "MapAmbient", "AddMapLight"}) {

@@ -84,6 +84,12 @@ public:
     void sectorAmbientOk();
     void sectorAmbientCancel();
 
+    // ---- palette and tile choice (Design_712_712_MapEditorBehaviorTiles.cpp) ----
+    void _customEvent_SelectPalette();
+    void _customEvent_SelectTile();
+    void choosePalette(const std::string& description);
+    void chooseTile(const std::string& name);
+
     // ---- overlay (Design_712_712_MapEditorBehaviorOverlay.cpp) ----
     void draw(com::quorbel::graphics::G& g);
     // The four status lines as the overlay builds them.
@@ -122,9 +128,11 @@ public:
     std::string _CurrentTile;
     double _l = 0;
     double _HeaderHeight = 0;
+    double _ColumnHeader = 0;
     std::string _UIEName;
     Dyn _CurrentData;
     bool _b = false;
+    bool _ValidSpecial = false;
     bool _ShortcutsEnabled = false;
     Dyn _OpenUIs;
     double _RepeatTicks = 0;
@@ -149,6 +157,12 @@ private:
     static void block(const std::string& name, std::initializer_list<Dyn> args);
     void dialogButton(const std::string& name, const std::string& parent, double x, double y, double w,
                       const std::string& text, void (Design_712_712_MapEditorBehavior::*fn)());
+    // Hidden, unlisted and deleted when there; the choice dialogs' shared steps.
+    void dropDialog(const std::string& name);
+    void makeChoiceRoot(const std::string& name, const std::string& title);
+    void openChoice(const std::string& name);
+    void closeChoice(const std::string& name);
+    double fontLineHeight() const;
     void drawLine(com::quorbel::graphics::G& g, const std::string& text, int line);
 };
 
