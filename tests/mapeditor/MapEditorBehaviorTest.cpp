@@ -400,6 +400,70 @@ TEST_F(EditorBehavior, PalettesAndTilesAreChosenFromTheirDialogsAndEachClickClos
     ResourceHandler::state().palettelibs.clear();
 }
 
+// --- lights and exits ---
+
+TEST_F(EditorBehavior, ALightIsAddedEditedWithItsTypeCheckedAndDeletedThroughTheTwoDialogs) {
+    say("AddSectorLight");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "No sector selected.");
+    clickButton("alertboxbutton");
+    say("AddSectorLight2");
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "Error NULL _CurrentData");
+    clickButton("alertboxbutton");
+
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    OrvintEngine::moveCursorTo(2, 3, 0);
+    say("AddSectorLight");
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"addsectorlight"});
+    ASSERT_TRUE(IM::isInterfaceByName("addsectorlight.light.0")) << "the add entry alone";
+    EXPECT_EQ(IM::getLocalY("addsectorlight.light.0"), static_cast<int>(editor->_HeaderHeight));
+    EXPECT_EQ(IM::getInterfaceByName("addsectorlight.light.0")->title.value_or(""), "[+] Add Light");
+    clickButton("addsectorlight.light.0");
+    EXPECT_FALSE(IM::isInterfaceByName("addsectorlight"));
+    EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 1u) << "made at once";
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"AddSectorLight2"});
+    EXPECT_EQ(IM::getValue("AddSectorLight2.TIF0").toString(), "FLD");
+    EXPECT_EQ(IM::getValue("AddSectorLight2.TIFA1").toString(), "2");
+    EXPECT_EQ(IM::getValue("AddSectorLight2.TIFB1").toString(), "3");
+
+    typeInto("AddSectorLight2.TIF0", "fld");
+    clickButton("AddSectorLight2.OKButton");
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "Invalid Type. Set FLD or DIR.");
+    EXPECT_TRUE(IM::showingInterfaceByName("AddSectorLight2")) << "open for a correction";
+    clickButton("alertboxbutton");
+    typeInto("AddSectorLight2.TIF0", "FLD");
+    typeInto("AddSectorLight2.TIF4", "50");
+    clickButton("AddSectorLight2.OKButton");
+    EXPECT_FALSE(IM::isInterfaceByName("AddSectorLight2"));
+    EXPECT_FALSE(IM::isInterfaceByName("alertbox"));
+    EXPECT_TRUE(openUIs().empty());
+
+    say("AddSectorLight");
+    ASSERT_TRUE(IM::isInterfaceByName("addsectorlight.light.1"));
+    EXPECT_EQ(IM::getInterfaceByName("addsectorlight.light.1")->title.value_or(""), "[+] Add Light");
+    clickButton("addsectorlight.light.0");
+    clickButton("AddSectorLight2.DeleteButton");
+    EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 0u);
+    EXPECT_TRUE(openUIs().empty());
+}
+
+TEST_F(EditorBehavior, AnExitIsAddedAndItsTypedNamesStored) {
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    say("MakeExits");
+    clickButton("addmapexit.exit.0");
+    EXPECT_EQ(IM::getValue("ConfigureExit.TIF0").toString(), "Probe.0");
+    typeInto("ConfigureExit.TIF1", "Vault");
+    typeInto("ConfigureExit.TIF2", "Door");
+    clickButton("ConfigureExit.OKButton");
+    EXPECT_TRUE(openUIs().empty());
+    const auto rows = OrvintEngine::getMapExitDatas(0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.get(0).get(2).toString(), "Vault");
+    EXPECT_EQ(rows.get(0).get(3).toString(), "Door");
+}
+
 // --- overlay ---
 
 TEST_F(EditorBehavior, TheOverlayLinesFollowTheSectorsTheModesAndThePalette) {

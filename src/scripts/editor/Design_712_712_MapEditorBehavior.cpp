@@ -404,7 +404,11 @@ ORVINT_REGISTER_CLASS(scripts::Design_712_712_MapEditorBehavior, "scripts.Design
         .method("_customEvent_ConfigureSector", &B::_customEvent_ConfigureSector)
         .method("_customEvent_SectorAmbient", &B::_customEvent_SectorAmbient)
         .method("_customEvent_SelectPalette", &B::_customEvent_SelectPalette)
-        .method("_customEvent_SelectTile", &B::_customEvent_SelectTile);
+        .method("_customEvent_SelectTile", &B::_customEvent_SelectTile)
+        .method("_customEvent_AddSectorLight", &B::_customEvent_AddSectorLight)
+        .method("_customEvent_MakeExits", &B::_customEvent_MakeExits)
+        .method("_customEvent_AddSectorLight2", &B::_customEvent_AddSectorLight2)
+        .method("_customEvent_MakeExits2", &B::_customEvent_MakeExits2);
     // The events whose bodies are empty: named, so a menu item or a message finds them.
     for (const char* event : {"Properties", "ImportMap", "DeleteSector", "ConfigureSpecial", "BuildMap", "MakeVolumes",
                               "ViewSector", "SelectTool", "Copy", "Paste", "MapAmbient", "AddMapLight"}) {

@@ -90,6 +90,17 @@ public:
     void choosePalette(const std::string& description);
     void chooseTile(const std::string& name);
 
+    // ---- lights and exits (Design_712_712_MapEditorBehaviorLights.cpp) ----
+    void _customEvent_AddSectorLight();
+    void _customEvent_MakeExits();
+    void _customEvent_AddSectorLight2();
+    void _customEvent_MakeExits2();
+    void lightOk();
+    void lightCancel();
+    void lightDelete();
+    void exitOk();
+    void exitCancel();
+
     // ---- overlay (Design_712_712_MapEditorBehaviorOverlay.cpp) ----
     void draw(com::quorbel::graphics::G& g);
     // The four status lines as the overlay builds them.
@@ -163,6 +174,9 @@ private:
     void openChoice(const std::string& name);
     void closeChoice(const std::string& name);
     double fontLineHeight() const;
+    // The light or exit list (its kind is private to the part file).
+    void openList(const void* kind);
+    void buildEditRows(const std::string& dialog, const void* rows, std::size_t count, double labelWidth);
     void drawLine(com::quorbel::graphics::G& g, const std::string& text, int line);
 };
 
