@@ -8,6 +8,7 @@
 #include "PixelFont.h"
 #include "Recipe.h"
 #include "RecordWriter.h"
+#include "DeviceChecks.h"
 #include "FlowChecks.h"
 #include "HudChecks.h"
 #include "Resolver.h"
@@ -338,6 +339,7 @@ Content loadContent(const std::string& contentDir) {
     resolve(c);
     checkFlow(c);
     checkHud(c);
+    checkDevices(c);
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
     // Last: interface libraries name fonts and may not take a name the others write.

@@ -1,0 +1,21 @@
+// The start-up hook of a projectile: it keeps updating off screen and its behaviours hear "Ready"
+// in its first logic step.
+// step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/quorbel/behavior/ActorScript.h"
+
+namespace scripts {
+
+class Design_747_747_Projectile : public com::quorbel::behavior::ActorScript {
+public:
+    Design_747_747_Projectile(std::int32_t unused, const com::quorbel::ActorPtr& actor, com::quorbel::Engine* engine);
+
+    void init() override;
+    void forwardMessage(const std::string& message) override;
+};
+
+}  // namespace scripts
