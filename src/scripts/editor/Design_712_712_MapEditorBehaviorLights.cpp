@@ -116,7 +116,8 @@ void MapEd::openList(const void* which) {
         _NVar += 1;
     };
     for (const auto& row : rows) {
-        entry(kind.text(row, true), Dynamic::function([weak, row, n, event = std::string(kind.editEvent)](DynamicArray&) {
+        const std::string event = kind.editEvent;
+        entry(kind.text(row, true), Dynamic::function([weak, row, n, event](DynamicArray&) {
                   if (auto me = weak.lock()) {
                       me->closeChoice(n);
                       me->_CurrentData = row;

@@ -1,0 +1,137 @@
+// The map editor in the real game, in process: the console's `viver Foyer` opens scene 27, whose
+// behaviour starts the view on the Foyer without an engine error, the keys move the cursor, a
+// palette and tile chosen from the dialogs paint, and Quit › Yes leads back to the console.
+#include "../support/InProcessGame.h"
+
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/editor/MapEditor.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Tile.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/InterfaceManager.h"
+#include "scripts/boot/Design_202_202_LoadGameBehavior.h"
+#include "scripts/editor/Design_712_712_MapEditorBehavior.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using Editor = scripts::Design_712_712_MapEditorBehavior;
+
+class EditorInTheGame : public testsupport::InProcessGame {
+protected:
+    EditorInTheGame() : InProcessGame(copyGame(), "") {}
+    void TearDown() override {
+        if (engine) engine->cleanup();
+        OrvintEngine::closeMap(true);
+        OrvintEngine::restart();
+        OrvintEngine::resetErrors();
+    }
+    // The game's files are written by a save: a copy of them.
+    static std::string copyGame() {
+        const fs::path dir = fs::path(::testing::TempDir()) / "mapeditor-game";
+        fs::remove_all(dir);
+        fs::copy(ORVINT_GAME_DIR, dir, fs::copy_options::recursive);
+        return dir.string();
+    }
+
+    template <class T>
+    std::shared_ptr<T> behaviour(const std::string& name) {
+        if (!engine->behaviors) return nullptr;
+        const auto it = engine->behaviors->cache.find(name);
+        if (it == engine->behaviors->cache.end() || !it->second) return nullptr;
+        return std::dynamic_pointer_cast<T>(it->second->script);
+    }
+    bool reaches(int scene, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (engine->scene && engine->scene->ID == scene && !Script::isTransitioning()) return true;
+            frame();
+        }
+        return engine->scene && engine->scene->ID == scene;
+    }
+    void key(SDL_Keycode sym, SDL_Scancode code) {
+        testsupport::pushKey(true, sym, code);
+        frame();
+        testsupport::pushKey(false, sym, code);
+        frame();
+    }
+    void type(const std::string& text) {
+        for (char ch : text) {
+            testsupport::pushKey(true, SDLK_a, SDL_SCANCODE_A);
+            SDL_Event t{};
+            t.type = SDL_TEXTINPUT;
+            t.text.text[0] = ch;
+            SDL_PushEvent(&t);
+            testsupport::pushKey(false, SDLK_a, SDL_SCANCODE_A);
+        }
+        frame();
+        key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    }
+    static void click(const std::string& element) {
+        const auto e = InterfaceManager::getInterfaceByName(element);
+        ASSERT_TRUE(e) << element;
+        platform::core::DynamicArray none;
+        e->on_click.call(none);
+    }
+};
+
+TEST_F(EditorInTheGame, ViverOpensTheFoyerWhereKeysMoveTheCursorAndChosenTilesPaint) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    const auto console = [&] { return behaviour<scripts::Design_202_202_LoadGameBehavior>("Load Game Behavior"); };
+    for (int i = 0; i < 300 && !(console() && console()->_CanMapEdit && console()->_EnterBehavior == "CommandParser" &&
+                                 !console()->_MessagesList.getArray()->empty() &&
+                                 console()->_MessagesList.getArray()->back().toString() == ">> ");
+         ++i)
+        frame();
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    const auto editor = behaviour<Editor>(Editor::NAME);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+    EXPECT_TRUE(editor->_EditorFont.isObject());
+    EXPECT_TRUE(InterfaceManager::showingInterfaceByName("Menu"));
+    EXPECT_EQ(Editor::sectorLine().rfind("Sector: 0/", 0), 0u) << Editor::sectorLine();
+
+    OrvintEngine::moveCursorTo(1, 1, 0);
+    key(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    EXPECT_EQ(OrvintEngine::mapCursorRow(), 2);
+    EXPECT_EQ(OrvintEngine::mapCursorCol(), 2);
+
+    Script::sayToScene(Editor::NAME, "_customEvent_SelectPalette", Dynamic());
+    const auto palette = InterfaceManager::getInterfaceByName("selectpalette");
+    ASSERT_TRUE(palette && !palette->children.empty());
+    click(palette->children.front()->id);
+    EXPECT_NE(editor->_CurrentPalette, "");
+    Script::sayToScene(Editor::NAME, "_customEvent_SelectTile", Dynamic());
+    const auto tiles = InterfaceManager::getInterfaceByName("selecttile");
+    ASSERT_TRUE(tiles && !tiles->children.empty());
+    click(tiles->children.front()->id);
+    ASSERT_NE(editor->_CurrentTile, "");
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(InterfaceManager::isInterfaceByName("alertbox"));
+    const auto map = MapEditor::state().currentMap;
+    ASSERT_TRUE(map);
+    const auto node = map->nodeAtGrid(2, 2, 0);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->tile ? node->tile->name : "", editor->_CurrentTile);
+
+    Script::sayToScene(Editor::NAME, "_customEvent_Quit", Dynamic());
+    click("Yes Button");
+    EXPECT_TRUE(reaches(6));
+    EXPECT_FALSE(MapEditor::state().currentMap);
+}
+
+}  // namespace
