@@ -13,7 +13,6 @@
 #include "com/quorbel/behavior/SceneScript.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
-#include "isometric/OrvintEngine.h"
 #include "isometric/render/DrawStack.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -87,7 +86,8 @@ struct Room {
         for (int i = 0; i < ACTORS; ++i) {
             auto a = std::make_shared<com::quorbel::models::Actor>();
             a->behaviors = std::make_shared<BehaviorManager>();
-            OrvintEngine::addSector(a, i % SECTORS);
+            // As an isometric actor's list holds it (plain actors have none).
+            a->sectorData = std::vector<std::int32_t>{i % SECTORS};
             auto b = std::make_shared<Behavior>(Dynamic(a), &engine, 673, "Enemy Spawn Point",
                                                 "scripts.Design_673_673_EnemySpawnPoint", true, false,
                                                 Behavior::Attributes{}, "actor", false);
