@@ -6,6 +6,7 @@
 #include "com/quorbel/Data.h"
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
