@@ -464,6 +464,106 @@ TEST_F(EditorBehavior, AnExitIsAddedAndItsTypedNamesStored) {
     EXPECT_EQ(rows.get(0).get(3).toString(), "Door");
 }
 
+// --- special objects ---
+
+TEST_F(EditorBehavior, ConfigureTileOpensTheDialogOfTheOneKindItsTileDeclares) {
+    say("ConfigureTile");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "No tile here.");
+    clickButton("alertboxbutton");
+    say("ConfigureSprite");
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "No sprite here.");
+    clickButton("alertboxbutton");
+
+    auto palette = std::make_shared<Palette>("p", "P");
+    ResourceHandler::state().palettelibs = {palette};
+    auto floor = std::make_shared<Tile>(1);
+    floor->name = "Floor";
+    floor->tileType = Tile::TILE_TYPE_VTILE;
+    floor->structureType = Tile::STRUCTURE_TYPE_FLOOR;
+    palette->addTile(floor);
+    ASSERT_TRUE(OrvintEngine::setPaletteByDescription("P"));
+    ASSERT_TRUE(OrvintEngine::setTileByName("Floor"));
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    OrvintEngine::mapAddTileSector();  // a cell paints only inside a sector
+    ASSERT_TRUE(OrvintEngine::mapSetTile());
+
+    struct Case {
+        const char* declared;
+        const char* alert;  // or null: the dialog opens
+    };
+    const Case cases[] = {
+        {"", "Tile cannot be configured."},
+        {"door,", "Multiple TODO"},
+        {"lava", "VIVER not configured to support this special."},
+        {"DOOR", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        floor->specialType = c.declared;
+        say("ConfigureTile");
+        if (c.alert) {
+            ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+            EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), c.alert);
+            clickButton("alertboxbutton");
+        }
+    }
+    ASSERT_TRUE(IM::showingInterfaceByName("CFG_DOOR"));
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"CFG_DOOR"});
+    EXPECT_EQ(IM::getSizeHeight("CFG_DOOR"), 207);
+    say("CFG_SPEC_DOOR");  // built anew: one dialog, listed once
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"CFG_DOOR"});
+    typeInto("CFG_DOOR.TIFA2", "0.85");
+    clickButton("CFG_DOOR.OKButton");
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_FALSE(IM::isInterfaceByName("CFG_DOOR"));
+    const auto row = OrvintEngine::getSpriteSpecialData(false, "door");
+    EXPECT_EQ(row.get(8 + 4), Dynamic("0.85")) << "the typed text, unconverted";
+
+    say("CFG_SPEC_CHEST");
+    EXPECT_EQ(IM::getValue("CFG_CHEST.TIF0").toString(), "Back,Take All,");
+    clickButton("CFG_CHEST.CancelButton");
+    EXPECT_TRUE(openUIs().empty());
+    ResourceHandler::state().palettelibs.clear();
+}
+
+// --- graph views ---
+
+TEST_F(EditorBehavior, GraphViewsNeedSectorsAndAWindowHiddenByEscapeIsShownAgainUnbuilt) {
+    struct Case {
+        const char* event;
+        const char* alert;
+    };
+    const Case refused[] = {{"AIMapView", "Could not show AI Map"},
+                            {"AIMapRebuild", "Could not build sector AI Map"},
+                            {"AIMapView2", "Could not show In-Sector AI Map"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.event);
+        say(c.event);
+        ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+        EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), c.alert);
+        clickButton("alertboxbutton");
+        EXPECT_TRUE(openUIs().empty());
+    }
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    OrvintEngine::mapAddTileSector();
+    say("AIMapView");
+    ASSERT_TRUE(IM::showingInterfaceByName("sectorGraphIE"));
+    EXPECT_EQ(IM::getSizeHeight("sectorGraphIE"), OrvintEngine::ssgHeight() + 20);
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"sectorGraphIE"});
+    press("escape");
+    const auto window = IM::getInterfaceByName("sectorGraphIE");
+    say("AIMapView");
+    EXPECT_EQ(IM::getInterfaceByName("sectorGraphIE"), window) << "found, not rebuilt";
+    EXPECT_TRUE(IM::showingInterfaceByName("sectorGraphIE"));
+    clickButton("sectorGraphIE.CancelButton");
+    EXPECT_FALSE(IM::isInterfaceByName("sectorGraphIE"));
+    EXPECT_TRUE(openUIs().empty());
+    EXPECT_TRUE(editor->_ShortcutsEnabled);
+}
+
 // --- overlay ---
 
 TEST_F(EditorBehavior, TheOverlayLinesFollowTheSectorsTheModesAndThePalette) {

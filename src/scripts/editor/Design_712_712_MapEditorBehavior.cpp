@@ -408,7 +408,20 @@ ORVINT_REGISTER_CLASS(scripts::Design_712_712_MapEditorBehavior, "scripts.Design
         .method("_customEvent_AddSectorLight", &B::_customEvent_AddSectorLight)
         .method("_customEvent_MakeExits", &B::_customEvent_MakeExits)
         .method("_customEvent_AddSectorLight2", &B::_customEvent_AddSectorLight2)
-        .method("_customEvent_MakeExits2", &B::_customEvent_MakeExits2);
+        .method("_customEvent_MakeExits2", &B::_customEvent_MakeExits2)
+        .method("_customEvent_ConfigureTile", &B::_customEvent_ConfigureTile)
+        .method("_customEvent_ConfigureSprite", &B::_customEvent_ConfigureSprite)
+        .method("_customEvent_CFG_SPEC_FBWALL", &B::_customEvent_CFG_SPEC_FBWALL)
+        .method("_customEvent_CFG_SPEC_SPIKES", &B::_customEvent_CFG_SPEC_SPIKES)
+        .method("_customEvent_CFG_SPEC_SENSOR", &B::_customEvent_CFG_SPEC_SENSOR)
+        .method("_customEvent_CFG_SPEC_DOOR", &B::_customEvent_CFG_SPEC_DOOR)
+        .method("_customEvent_CFG_SPEC_SWITCH", &B::_customEvent_CFG_SPEC_SWITCH)
+        .method("_customEvent_CFG_SPEC_CHEST", &B::_customEvent_CFG_SPEC_CHEST)
+        .method("_customEvent_CFG_SPEC_FLAG", &B::_customEvent_CFG_SPEC_FLAG)
+        .method("_customEvent_AIMapRebuild", &B::_customEvent_AIMapRebuild)
+        .method("_customEvent_AIMapRebuild2", &B::_customEvent_AIMapRebuild2)
+        .method("_customEvent_AIMapView", &B::_customEvent_AIMapView)
+        .method("_customEvent_AIMapView2", &B::_customEvent_AIMapView2);
     // The events whose bodies are empty: named, so a menu item or a message finds them.
     for (const char* event : {"Properties", "ImportMap", "DeleteSector", "ConfigureSpecial", "BuildMap", "MakeVolumes",
                               "ViewSector", "SelectTool", "Copy", "Paste", "MapAmbient", "AddMapLight"}) {

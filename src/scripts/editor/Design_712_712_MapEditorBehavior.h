@@ -18,6 +18,9 @@ class G;
 namespace com::quorbel::models {
 class Font;
 }
+namespace platform::display {
+class BitmapData;
+}
 
 namespace scripts {
 
@@ -101,6 +104,23 @@ public:
     void exitOk();
     void exitCancel();
 
+    // ---- special objects (Design_712_712_MapEditorBehaviorSpecials.cpp) ----
+    void _customEvent_ConfigureTile();
+    void _customEvent_ConfigureSprite();
+    void _customEvent_CFG_SPEC_FBWALL();
+    void _customEvent_CFG_SPEC_SPIKES();
+    void _customEvent_CFG_SPEC_SENSOR();
+    void _customEvent_CFG_SPEC_DOOR();
+    void _customEvent_CFG_SPEC_SWITCH();
+    void _customEvent_CFG_SPEC_CHEST();
+    void _customEvent_CFG_SPEC_FLAG();
+
+    // ---- graph views (Design_712_712_MapEditorBehaviorGraphs.cpp) ----
+    void _customEvent_AIMapRebuild();
+    void _customEvent_AIMapRebuild2();
+    void _customEvent_AIMapView();
+    void _customEvent_AIMapView2();
+
     // ---- overlay (Design_712_712_MapEditorBehaviorOverlay.cpp) ----
     void draw(com::quorbel::graphics::G& g);
     // The four status lines as the overlay builds them.
@@ -176,6 +196,11 @@ private:
     double fontLineHeight() const;
     // The light or exit list (its kind is private to the part file).
     void openList(const void* kind);
+    // The kinds a cell's tile or placement declares, into the dialog of its one kind.
+    void configureSpecial(const std::string& kinds, const char* none, const char* noneAlert, const char* emptyAlert);
+    void openSpecial(const std::string& kind);
+    void showGraph(const std::string& name, const std::shared_ptr<platform::display::BitmapData>& picture,
+                   double width, double height, const std::string& title, const std::string& failure);
     void buildEditRows(const std::string& dialog, const void* rows, std::size_t count, double labelWidth);
     void drawLine(com::quorbel::graphics::G& g, const std::string& text, int line);
 };
