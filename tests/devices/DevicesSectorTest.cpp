@@ -224,6 +224,19 @@ TEST_F(DevicesSector, AnAwakePollSpawnsWhenTheDrawIsBelowTheChance) {
     EXPECT_EQ(enemies().size(), 1u) << "disabled";
 }
 
+TEST_F(DevicesSector, WithoutATypeASpawnTouchesNoOtherActor) {
+    of(MARKER, 32, 64, 1);
+    auto s = spawnPoint(1, {});
+    s->_customEvent_findCoordinates();
+    auto last = Script::createActor(type(CRAWLER), 0, 0, 0);
+    OrvintEngine::makeActorIsometric(last, 0, imageType, false);
+    s->_customEvent_doSpawn();
+    EXPECT_EQ(enemies().size(), 1u);
+    ASSERT_TRUE(last->sectorData);
+    EXPECT_TRUE(last->sectorData->empty()) << "the last created actor was not taken for a new enemy";
+    EXPECT_TRUE(trace.has("Enemy Spawn Point: doSpawn: \"Spawn This\" is no actor type; nothing spawned"));
+}
+
 TEST_F(DevicesSector, WithoutAManagerTheSectorIsZero) {
     auto a = Script::createActor(type(DEVICE), 0, 0, 0);
     auto s = attachTo<Spawn>(a, "Enemy Spawn Point", "scripts.Design_673_673_EnemySpawnPoint");

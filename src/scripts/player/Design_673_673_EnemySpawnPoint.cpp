@@ -135,6 +135,11 @@ void SpawnPoint::_customEvent_doSpawn() {
     _TempCoordinateList = Dynamic::array(DynamicArray(*_CoordinateList.getArray()));
     auto type = _SpawnThis.getObjectAs<com::quorbel::models::actor::ActorType>();
     auto self = getActor();
+    // Without a type nothing is made, and the engine's last created actor is someone else's.
+    if (!type) {
+        TRACE("Enemy Spawn Point: doSpawn: \"Spawn This\" is no actor type; nothing spawned");
+        return;
+    }
     for (int i = 0; i < _NVar; ++i) {
         auto& free = *_TempCoordinateList.getArray();
         if (free.empty()) break;
