@@ -225,5 +225,13 @@ TEST_F(Walls, InitFireByNameShootsWithoutChaining) {
     EXPECT_EQ(bolts(), 1u);
 }
 
+TEST_F(Walls, ARateOfZeroTicksAtMostOncePerStepInsteadOfForeverInOne) {
+    wall({{"FireRate", Dynamic(0)}});
+    wake();
+    steps(5);
+    EXPECT_LE(bolts(), 6u);
+    EXPECT_GE(bolts(), 4u);
+}
+
 }  // namespace
 }  // namespace enemytest

@@ -9,6 +9,7 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scripts {
@@ -127,7 +128,11 @@ void Design_415_415_ProjectileWall::_customEvent_CheckPlayerSector() {
 
 void Design_415_415_ProjectileWall::schedule(double seconds) {
     pending_ = true;
-    runLater(msOf(seconds), wallTask(*this, [](Wall& me) { me.chainTick(); }), getActor());
+    // Never within the step that schedules it: a task added while the tasks are walked runs in
+    // that walk once its time is out, so a rate of a step or less (0 among them) would tick
+    // forever inside one step.
+    const double delay = std::max(msOf(seconds), static_cast<double>(Script::getStepSize()) + 1);
+    runLater(delay, wallTask(*this, [](Wall& me) { me.chainTick(); }), getActor());
 }
 
 void Design_415_415_ProjectileWall::chainTick() {
