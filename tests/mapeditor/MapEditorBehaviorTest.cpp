@@ -7,6 +7,8 @@
 #include "../flow/ScreensFixture.h"
 #include "../support/GameDir.h"
 
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
@@ -138,6 +140,37 @@ TEST_F(EditorBehavior, WhileDisabledNoListenerActsNotEvenEscapeOrTheAlertClearin
     press("escape");
     EXPECT_EQ(cursor(), (std::vector<int>{5, 5, 1}));
     EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+}
+
+TEST_F(EditorBehavior, CtrlHeldRepeatsTheFirstHeldControlEveryFiftyMillisecondsAndPageKeysStepBackwards) {
+    using com::quorbel::Input;
+    const std::string ctrl = com::quorbel::Engine::state().INTERNAL_CTRL;
+    int code = 900;
+    for (const std::string& control : {ctrl, std::string("left"), std::string("right"), std::string("PgUP")})
+        Input::define(control, {code++});
+    OrvintEngine::moveCursorTo(5, 10, 1);
+    Input::simulateKeyPress("left");
+    Input::simulateKeyPress("right");
+    steps(10);
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 10, 1})) << "without Ctrl the held keys only pressed once each";
+    Input::simulateKeyPress(ctrl);
+    steps(10);  // two ticks
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 8, 1})) << "left wins over right";
+    Input::simulateKeyRelease("left");
+    Input::simulateKeyRelease("right");
+    steps(10);
+    EXPECT_EQ(cursor(), (std::vector<int>{5, 8, 1})) << "Ctrl alone does nothing";
+    OrvintEngine::mapAddSector("A", "A");
+    OrvintEngine::mapAddSector("B", "B");
+    say("SectorInit");
+    ASSERT_EQ(OrvintEngine::mapSectorNumber(), 0);
+    Input::simulateKeyPress("PgUP");  // with Ctrl: the next sector, and the level falls while held
+    steps(1);  // key-state listeners run in the logic step
+    EXPECT_EQ(OrvintEngine::mapSectorNumber(), 1);
+    steps(5);
+    EXPECT_EQ(OrvintEngine::mapCursorLvl(), 0);
+    Input::simulateKeyRelease("PgUP");
+    Input::simulateKeyRelease(ctrl);
 }
 
 // --- dialogs and Escape ---
