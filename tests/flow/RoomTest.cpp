@@ -597,6 +597,10 @@ TEST_F(RoomGame, TheStartFlagPlacesThePlayerAtItselfOrAtTheRecordedEntrance) {
         Script::setGameAttribute("Entrance Y", row.y);
         Script::setGameAttribute("Entrance Z", row.z);
         Script::setGameAttribute("Lab Mode", row.lab);
+        // One player per room: the one placed at load goes first.
+        for (int type : {37, 1275}) {
+            for (const auto& p : live(type)) Script::recycleActor(p);
+        }
         Script::createRecycledActorOnLayer(Script::getActorType(1195), 40, 56, engine->getLayerById(0));
         auto flag = Script::getLastCreatedActor();
         ASSERT_NE(flag, nullptr);

@@ -11,6 +11,7 @@
 #include "DeviceChecks.h"
 #include "FlowChecks.h"
 #include "HudChecks.h"
+#include "RoomChecks.h"
 #include "Resolver.h"
 #include "ScnFile.h"
 #include "SoundFile.h"
@@ -340,6 +341,7 @@ Content loadContent(const std::string& contentDir) {
     checkFlow(c);
     checkHud(c);
     checkDevices(c);
+    checkRooms(c);  // --- rooms ---
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
     // Last: interface libraries name fonts and may not take a name the others write.

@@ -2,9 +2,11 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/player/RoomChange.h"
 
 #include <cmath>
 
@@ -15,17 +17,27 @@ using platform::core::Dynamic;
 
 namespace {
 
-// The value when the attribute holds a number (a boolean or a text is no number here).
-bool numberIn(const char* name, double& out) {
+// The value when the attribute holds a number as the scripts read one ("-1" is -1); an absent
+// attribute, or one that spells no number, holds none.
+bool flagNumberIn(const char* name, double& out) {
     const Dynamic v = Script::getGameAttribute(name);
-    if (!v.isNumber()) return false;
-    out = v.asNumber();
+    if (v.isNull()) return false;
+    out = Script::asNumber(v);
     return !std::isnan(out);
 }
 
-double numberOrZero(const char* name) {
+double flagNumberOrZero(const char* name) {
     double v = 0;
-    return numberIn(name, v) ? v : 0;
+    return flagNumberIn(name, v) ? v : 0;
+}
+
+bool flagAnyLive(const com::quorbel::ActorTypePtr& type) {
+    const auto list = Script::getActorsOfType(type);
+    if (!list) return false;
+    for (const auto& a : list->items) {
+        if (a && a->isAlive()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -50,30 +62,41 @@ void Design_647_647_PlayerStartFlag::_customEvent_PlacePlayer() {
     auto actor = getActor();
     if (!actor) return;
     TRACE("Player Start Flag.PlacePlayer");
+    const bool lab = Script::getGameAttribute("Lab Mode").asBoolean();
+    const auto type = Script::getActorType(lab ? LAB_PLAYER_TYPE : PLAYER_TYPE);
+    // One player per room: a second flag (or a flag told twice) only goes away.
+    if (flagAnyLive(type)) {
+        TRACE("Player already placed");
+        Script::recycleActor(actor);
+        return;
+    }
     double entranceX = 0;
-    if (numberIn("Entrance X", entranceX) && entranceX < 0) {
+    if (flagNumberIn("Entrance X", entranceX) && entranceX < 0) {
         TRACE("First Place");
         _x = actor->getX();
         _y = actor->getY();
     } else {
         TRACE("Secondary Place");
+        // A restored save names the map it was made in: the world changes to it, and the player
+        // is placed there on the next load.
+        const Dynamic room = Script::getGameAttribute("Current Scene");
+        if (room.isString() && RoomChange::enterRoom(room.getString())) {
+            Script::recycleActor(actor);
+            return;
+        }
         double v = 0;
-        if (numberIn("Entrance X", v) && v > FAR_EDGE) {
+        if (flagNumberIn("Entrance X", v) && v > FAR_EDGE) {
             const double width = OrvintEngine::getDimension(0);
-            const double level = OrvintEngine::levelAtGridZ(numberOrZero("Entrance Z"));
+            const double level = OrvintEngine::levelAtGridZ(flagNumberOrZero("Entrance Z"));
             Script::setGameAttribute("Entrance X", Dynamic(level * width + (width - 16)));
         }
-        if (numberIn("Entrance Y", v) && v > FAR_EDGE) {
+        if (flagNumberIn("Entrance Y", v) && v > FAR_EDGE) {
             Script::setGameAttribute("Entrance Y", Dynamic(OrvintEngine::getDimension(1) - 16.0));
         }
-        _x = numberOrZero("Entrance X");
-        _y = numberOrZero("Entrance Y");
+        _x = flagNumberOrZero("Entrance X");
+        _y = flagNumberOrZero("Entrance Y");
     }
-    const bool lab = Script::getGameAttribute("Lab Mode").asBoolean();
-    if (auto* e = Script::engine()) {
-        Script::createRecycledActorOnLayer(Script::getActorType(lab ? LAB_PLAYER_TYPE : PLAYER_TYPE), _x, _y,
-                                           e->getLayerById(0, true));
-    }
+    if (auto* e = Script::engine()) Script::createRecycledActorOnLayer(type, _x, _y, e->getLayerById(0, true));
     Script::recycleActor(actor);
 }
 

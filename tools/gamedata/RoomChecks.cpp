@@ -1,0 +1,113 @@
+#include "RoomChecks.h"
+
+#include "Fields.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gamedata {
+
+namespace {
+
+constexpr const char* EXIT_TILE = "scripts.Design_323_323_ExitTileBehavior";
+constexpr const char* SCENE_EXIT = "scripts.Design_325_325_GridSceneExit";
+
+const AttributeDef* definition(const Behavior& b, const AttachedValue& v) {
+    for (const auto& d : b.attributes)
+        if (d.id == v.attributeId) return &d;
+    return nullptr;
+}
+
+bool isSide(double d) { return d == 8 || d == 6 || d == 2 || d == 4; }
+
+// The text as a whole decimal number, as the exits read it (a sign and digits, nothing else).
+bool wholeNumber(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return end && *end == '\0' && (std::isdigit(static_cast<unsigned char>(s.back())) != 0);
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const auto to = text.find(at, from);
+        out.push_back(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        if (to == std::string::npos) return out;
+        from = to + 1;
+    }
+}
+
+void checkDirection(const AttachedValue& v) {
+    double d = 0;
+    bool number = true;
+    if (v.value.kind == Value::Kind::Int) {
+        d = v.value.i;
+    } else if (v.value.kind == Value::Kind::Float) {
+        d = v.value.f;
+    } else if (v.value.kind == Value::Kind::String) {
+        long n = 0;
+        number = wholeNumber(v.value.s, n);
+        d = double(n);
+    } else {
+        number = false;
+    }
+    if (!number || !isSide(d))
+        fail(v.where, "exit tile \"Direction\" must be a side the exits know: 8 (north), 6 (east), 2 (south) or "
+                      "4 (west)");
+}
+
+void checkRecords(const AttachedValue& v) {
+    if (v.value.kind != Value::Kind::String) fail(v.where, "\"Exit Data String\" must be a text");
+    if (v.value.s.empty()) return;
+    int index = 0;
+    for (const auto& record : split(v.value.s, '|')) {
+        ++index;
+        const auto fields = split(record, ',');
+        const std::string which = "\"Exit Data String\" record " + std::to_string(index) + " \"" + record + "\"";
+        if (fields.size() != 6)
+            fail(v.where, which + " must have six fields (side, column or row, level, room, XY offset, Z offset), "
+                                  "not " + std::to_string(fields.size()));
+        for (std::size_t i : {0u, 1u, 2u, 4u, 5u}) {
+            long n = 0;
+            if (!wholeNumber(fields[i], n))
+                fail(v.where, which + ": field " + std::to_string(i + 1) + " \"" + fields[i] + "\" is no whole number");
+            if (i == 0 && !isSide(double(n)))
+                fail(v.where, which + ": side " + fields[0] + " is none of 8, 6, 2, 4");
+        }
+        if (fields[3].empty()) fail(v.where, which + ": no room named");
+    }
+}
+
+void checkAttachment(const Attachment& a, const std::map<int32_t, const Behavior*>& behaviors) {
+    auto b = behaviors.find(a.behavior.id);
+    if (b == behaviors.end()) return;
+    const bool tile = b->second->classname == EXIT_TILE, exits = b->second->classname == SCENE_EXIT;
+    if (!tile && !exits) return;
+    for (const auto& v : a.values) {
+        const auto* def = definition(*b->second, v);
+        if (!def) continue;
+        if (tile && def->name == "_Direction") checkDirection(v);
+        if (exits && def->name == "ExitDataString") checkRecords(v);
+    }
+}
+
+}  // namespace
+
+void checkRooms(const Content& c) {
+    std::map<int32_t, const Behavior*> behaviors;
+    for (const auto& b : c.behaviors) behaviors[b.id] = &b;
+    for (const auto& t : c.actorTypes)
+        for (const auto& a : t.behaviors) checkAttachment(a, behaviors);
+    for (const auto& s : c.scenes) {
+        for (const auto& a : s.behaviors) checkAttachment(a, behaviors);
+        for (const auto& p : s.actors)
+            for (const auto& a : p.behaviors) checkAttachment(a, behaviors);
+    }
+}
+
+}  // namespace gamedata

@@ -1,0 +1,13 @@
+// Checks of the room exits against the content: an exit tile's "Direction" is a side the exits
+// know (8, 6, 2, 4), and each record of a "Grid Scene Exit"'s "Exit Data String" has six fields:
+// a side, a column or row, a level, a room, and two whole offsets.
+#pragma once
+
+#include "Content.h"
+
+namespace gamedata {
+
+// After the resolver; a fault names the file, the line and the key.
+void checkRooms(const Content& content);
+
+}  // namespace gamedata
