@@ -3,6 +3,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/Sound.h"
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
