@@ -1,6 +1,6 @@
 // The player's controller on the devices test game in process: scene 240 loads "DeviceRoom", the
 // start flag places the player, its "Isometric Actor" sends "Ready", and the "State Manager" takes
-// the arrow keys from there; "General Game Manager" (attached here, as scene 30 carries it) steps
+// the arrow keys and Space from there; "General Game Manager" (attached here, as scene 30 carries it) steps
 // the world.
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
@@ -15,10 +15,12 @@
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/world/VObject.h"
+#include "scripts/enginetest/DeviceLog.h"
 #include "scripts/enginetest/IsoTestMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace playergame {
@@ -26,6 +28,7 @@ namespace playergame {
 using com::quorbel::behavior::Behavior;
 using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
+using scripts::enginetest::DeviceLog;
 
 class PlayerGame : public testsupport::InProcessGame {
 protected:
@@ -69,6 +72,11 @@ protected:
         }
         return found;
     }
+    static int landings() {
+        const auto lines = DeviceLog::linesOf("Jukebox");
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("jb2_playsfx") != std::string::npos; }));
+    }
     static std::string game(const char* name) { return Script::getGameAttribute(name).toString(); }
 
     com::quorbel::ActorPtr player;
@@ -91,6 +99,21 @@ TEST_F(PlayerGame, TheArrowsPutThePlayerIntoWalkFacingThemAndReleasedItStopsIdle
     frames(60);
     EXPECT_EQ(game("Player State"), "idle");
     EXPECT_EQ(va->velocity(), 0);
+}
+
+TEST_F(PlayerGame, SpaceJumpsTheStandingPlayerAndItsLandingIsHeard) {
+    DeviceLog::clear();
+    testsupport::pushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    frame();
+    testsupport::pushKey(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    frames(3);
+    EXPECT_EQ(game("Player State"), "jump");
+    EXPECT_GT(va->vz, 0);
+    EXPECT_EQ(landings(), 0) << "not on the jump's own step";
+    frames(150);
+    EXPECT_EQ(game("Player State"), "idle");
+    EXPECT_GE(landings(), 1);
+    EXPECT_LE(landings(), 2) << "asked in the landing step, and once more in the next";
 }
 
 }  // namespace playergame

@@ -216,8 +216,10 @@ void SM::step() {
 
 bool SM::onFloor(const com::quorbel::ActorPtr& actor) {
     if (OrvintEngine::isIsometric(actor)) return OrvintEngine::isOnFloor(actor);
+    // The contact of the latest world step: `onGround` copies it only at the start of the next,
+    // and a jump begun this step would land at once on the stale copy.
     const auto va = vactorOf(actor);
-    return va && va->onGround;
+    return va && va->onGround_temp;
 }
 
 void SM::setVelocity(std::int32_t axis, const com::quorbel::ActorPtr& actor, double value) {
