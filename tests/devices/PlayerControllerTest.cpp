@@ -458,6 +458,25 @@ TEST_F(PlayerAttacks, TheBowSpendsAfter200msStrikesNothingAndIdlesAfterTheAttack
     EXPECT_EQ(state(), "walk") << "idle at 500 ms, then the held arrow walks";
 }
 
+TEST_F(PlayerAttacks, AnAttackTimeThatIsNoNumberEndsAtOnceAndAHugeOneHolds) {
+    struct Row {
+        Dynamic time;
+        const char* after;
+    };
+    const Row rows[] = {{Dynamic("soon"), "idle"}, {Dynamic(std::nan("")), "idle"}, {Dynamic(1e300), "attack"},
+                        {Dynamic(double(INFINITY)), "attack"}, {Dynamic(-5), "idle"}};
+    ready();
+    weapon(1);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.time.toString());
+        player->say("State Manager", "_customBlock_sm_setstate", Dynamic::array({Dynamic("idle")}));
+        game("Attack Time", r.time);
+        press("action2");
+        steps(3);
+        EXPECT_EQ(state(), r.after);
+    }
+}
+
 // --- the hurt and item states and their timers ---
 
 TEST_F(PlayerAttacks, AHurtPlayerIsPushedAlongTheShotOrStraightBackFromItsFacing) {

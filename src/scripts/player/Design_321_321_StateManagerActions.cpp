@@ -101,7 +101,8 @@ void SM::_customEvent_bow1() {
 // --- the attack state ---
 
 void SM::_customEvent_initattack() {
-    const double attackMs = readNumber("Attack Time") * 1000;
+    // A whole number of ms: an infinite or huge time is the longest delay, not an undefined one.
+    const double attackMs = platform::core::truncTo<std::int32_t>(readNumber("Attack Time") * 1000);
     whileCurrent(STRIKE_MS, &SM::strikeAndSpend);
     whileCurrent(attackMs, &SM::endTimedState);
 }
