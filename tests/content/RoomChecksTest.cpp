@@ -1,7 +1,7 @@
 // The build's checks of the room exits, on a copy of the HUD test game given an exit tile type
 // and a "Grid Scene Exit" on its scene, then one fault each: a "Direction" that is no side, exit
 // records without six fields, with a field that is no whole number, a side none of 8, 6, 2, 4 or
-// no room. Each names the file, the line and what is wrong.
+// no room; the same given as a map's values. Each names the file, the line and what is wrong.
 #include "ContentFixture.h"
 
 #include "Build.h"
@@ -77,6 +77,15 @@ const RoomFault kFaults[] = {
     {"AFractionalOffset", "scenes/230-hud.toml", "Vault,1,0", "Vault,1.5,0", "field 5 \"1.5\" is no whole number"},
     {"ASideOfNoExit", "scenes/230-hud.toml", "8,5,0,Vault", "7,5,0,Vault", "side 7 is none of 8, 6, 2, 4"},
     {"NoRoom", "scenes/230-hud.toml", "Vault", "", "record 1 \"8,5,0,,1,0\": no room named"},
+    // Values a map gives as texts pass the same checks.
+    {"AMapPlacementOfNoSide", "iso/maps/HudRoom.toml", "at = [6, 6, 0]",
+     "at = [6, 6, 0]\n\n[[place.value]]\nbehavior = \"Exit Tile Behavior\"\nattribute = \"_Direction\"\n"
+     "tag = \"number\"\ntext = \"3\"",
+     "exit tile \"Direction\" must be a side the exits know"},
+    {"AMapPlacementsRecords", "iso/maps/HudRoom.toml", "at = [6, 6, 0]",
+     "at = [6, 6, 0]\n\n[[place.value]]\nbehavior = \"Grid Scene Exit\"\nattribute = \"ExitDataString\"\n"
+     "text = \"8,5,0,Vault\"",
+     "record 1 \"8,5,0,Vault\" must have six fields"},
 };
 
 class RoomChecks : public ::testing::TestWithParam<RoomFault> {

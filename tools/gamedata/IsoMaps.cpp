@@ -4,6 +4,7 @@
 // they give), map-level texts. Sections: the grid · pictures and the generator · the parts of
 // a map · the checks over the whole map · the XML.
 #include "IsoContent.h"
+#include "RoomChecks.h"
 
 #include <pugixml.hpp>
 
@@ -168,6 +169,7 @@ std::vector<MetaValue> readValues(Fields& f, const std::string& key, const IsoCo
         if (m.tag.empty() || !std::all_of(m.tag.begin(), m.tag.end(), [](unsigned char ch) { return std::isalpha(ch); }))
             fail(v.where("tag"), "the tag is a word of letters, such as \"text\"");
         m.text = v.requiredString("text");
+        checkRoomText(ctx.content, m.behavior, m.attribute, m.text, v.where("text"));  // --- rooms ---
         if (m.text.size() >= 4 && m.text.compare(m.text.size() - 4, 4, ".png") == 0 && !ctx.images.count(m.text))
             fail(v.where("text"), "\"" + m.text + "\" is no image the build makes");
         v.finish();
@@ -800,6 +802,7 @@ IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoCon
         needField(ctx, v.behavior, v.attribute, tx);
         needOnLoadingScenes(ctx, v.behavior, tx);
         v.text = tx.requiredString("text");
+        checkRoomText(ctx.content, v.behavior, v.attribute, v.text, tx.where("text"));  // --- rooms ---
         v.tag = "text";
         if (v.text.size() >= 4 && v.text.compare(v.text.size() - 4, 4, ".png") == 0 && !ctx.images.count(v.text))
             fail(tx.where("text"), "\"" + v.text + "\" is no image the build makes");

@@ -61,26 +61,30 @@ void checkDirection(const AttachedValue& v) {
                       "4 (west)");
 }
 
-void checkRecords(const AttachedValue& v) {
-    if (v.value.kind != Value::Kind::String) fail(v.where, "\"Exit Data String\" must be a text");
-    if (v.value.s.empty()) return;
+void checkRecordText(const std::string& text, const Where& where) {
+    if (text.empty()) return;
     int index = 0;
-    for (const auto& record : split(v.value.s, '|')) {
+    for (const auto& record : split(text, '|')) {
         ++index;
         const auto fields = split(record, ',');
         const std::string which = "\"Exit Data String\" record " + std::to_string(index) + " \"" + record + "\"";
         if (fields.size() != 6)
-            fail(v.where, which + " must have six fields (side, column or row, level, room, XY offset, Z offset), "
+            fail(where, which + " must have six fields (side, column or row, level, room, XY offset, Z offset), "
                                   "not " + std::to_string(fields.size()));
         for (std::size_t i : {0u, 1u, 2u, 4u, 5u}) {
             long n = 0;
             if (!wholeNumber(fields[i], n))
-                fail(v.where, which + ": field " + std::to_string(i + 1) + " \"" + fields[i] + "\" is no whole number");
+                fail(where, which + ": field " + std::to_string(i + 1) + " \"" + fields[i] + "\" is no whole number");
             if (i == 0 && !isSide(double(n)))
-                fail(v.where, which + ": side " + fields[0] + " is none of 8, 6, 2, 4");
+                fail(where, which + ": side " + fields[0] + " is none of 8, 6, 2, 4");
         }
-        if (fields[3].empty()) fail(v.where, which + ": no room named");
+        if (fields[3].empty()) fail(where, which + ": no room named");
     }
+}
+
+void checkRecords(const AttachedValue& v) {
+    if (v.value.kind != Value::Kind::String) fail(v.where, "\"Exit Data String\" must be a text");
+    checkRecordText(v.value.s, v.where);
 }
 
 void checkAttachment(const Attachment& a, const std::map<int32_t, const Behavior*>& behaviors) {
@@ -107,6 +111,20 @@ void checkRooms(const Content& c) {
         for (const auto& a : s.behaviors) checkAttachment(a, behaviors);
         for (const auto& p : s.actors)
             for (const auto& a : p.behaviors) checkAttachment(a, behaviors);
+    }
+}
+
+void checkRoomText(const Content& c, const std::string& behavior, const std::string& attribute,
+                   const std::string& text, const Where& where) {
+    for (const auto& b : c.behaviors) {
+        if (b.name != behavior) continue;
+        if (b.classname == EXIT_TILE && attribute == "_Direction") {
+            AttachedValue v;
+            v.value = Value::text(text);
+            v.where = where;
+            checkDirection(v);
+        }
+        if (b.classname == SCENE_EXIT && attribute == "ExitDataString") checkRecordText(text, where);
     }
 }
 

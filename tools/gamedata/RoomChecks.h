@@ -5,9 +5,16 @@
 
 #include "Content.h"
 
+#include <string>
+
 namespace gamedata {
 
 // After the resolver; a fault names the file, the line and the key.
 void checkRooms(const Content& content);
+
+// The same checks on one value given as text (a map's text or a placement's value): `behavior` is
+// the display name of a behaviour of the content, `attribute` its field.
+void checkRoomText(const Content& content, const std::string& behavior, const std::string& attribute,
+                   const std::string& text, const Where& where);
 
 }  // namespace gamedata
