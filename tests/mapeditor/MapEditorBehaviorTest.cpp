@@ -133,6 +133,19 @@ TEST_F(EditorBehavior, WithADialogOpenOnlyThePageKeysShiftyAndEscapeAct) {
     EXPECT_EQ(cursor(), (std::vector<int>{5, 4, 2}));
 }
 
+TEST_F(EditorBehavior, WithoutAMapTheSceneStartsWithoutAViewOrAnEngineError) {
+    OrvintEngine::closeMap(true);
+    OrvintEngine::resetErrors();
+    bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+    attach<Helper>("scripts.Design_715_715_MapEditorUIHelper", Helper::NAME);
+    auto again = attach<Behavior>("scripts.Design_712_712_MapEditorBehavior", Behavior::NAME);
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    drawFrame();
+    EXPECT_TRUE(switches().empty());
+    EXPECT_EQ(Behavior::sectorLine(), "No Sectors");
+    EXPECT_EQ(Behavior::modeLine().substr(Behavior::modeLine().find(' ')), " (0,0,0:-)");
+}
+
 TEST_F(EditorBehavior, WhileDisabledNoListenerActsNotEvenEscapeOrTheAlertClearing) {
     OrvintEngine::moveCursorTo(5, 5, 1);
     behaviors.back()->enabled = false;

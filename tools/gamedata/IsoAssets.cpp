@@ -651,8 +651,9 @@ void readIsoSources(const std::string& dir, Content& c) {
         if (!n || !isLibraryName(*n)) fail(w, "a library name: letters, digits, '-', '_' and '/' (\"props\", \"maps/Hall\")");
         for (auto& [other, ow] : names)
             if (other == *n) fail(w, "\"" + *n + "\" is listed already");
-        if (!fs::is_regular_file(fs::path(dir) / ("iso/" + *n + ".toml"))) fail(w, "no source iso/" + *n + ".toml");
-        if (n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(n->substr(5));
+        const bool topMap = isTopLevelMap(dir, *n);
+        if (!topMap && !fs::is_regular_file(fs::path(dir) / ("iso/" + *n + ".toml"))) fail(w, "no source iso/" + *n + ".toml");
+        if (topMap || n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(isoMapName(*n));
         names.emplace_back(*n, w);
     }
     // Maps and libraries built beside the game for tests, tools and the console's `import` to
@@ -669,8 +670,9 @@ void readIsoSources(const std::string& dir, Content& c) {
                 if (other == *n) fail(w, "\"" + *n + "\" is listed already");
             for (auto& [other, ow] : unlisted)
                 if (other == *n) fail(w, "\"" + *n + "\" is listed already");
-            if (!fs::is_regular_file(fs::path(dir) / ("iso/" + *n + ".toml"))) fail(w, "no source iso/" + *n + ".toml");
-            if (n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(n->substr(5));
+            const bool topMap = isTopLevelMap(dir, *n);
+            if (!topMap && !fs::is_regular_file(fs::path(dir) / ("iso/" + *n + ".toml"))) fail(w, "no source iso/" + *n + ".toml");
+            if (topMap || n->rfind("maps/", 0) == 0) ctx.mapsListed.insert(isoMapName(*n));
             unlisted.emplace_back(*n, w);
         }
     }
@@ -680,9 +682,10 @@ void readIsoSources(const std::string& dir, Content& c) {
         for (auto& e : fs::directory_iterator(fs::path(dir) / "iso/maps"))
             if (e.path().extension() == ".toml" && !ctx.mapsListed.count(e.path().stem().string()))
                 fail(Where{"iso/maps/" + e.path().filename().string(), 1, ""}, "the index does not list \"maps/" + e.path().stem().string() + "\"");
-    for (auto& [n, w] : names) c.iso.libraries.push_back(n.rfind("maps/", 0) == 0 ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
+    auto isMap = [&](const std::string& n) { return n.rfind("maps/", 0) == 0 || isTopLevelMap(dir, n); };
+    for (auto& [n, w] : names) c.iso.libraries.push_back(isMap(n) ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
     for (auto& [n, w] : unlisted) {
-        c.iso.libraries.push_back(n.rfind("maps/", 0) == 0 ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
+        c.iso.libraries.push_back(isMap(n) ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
         c.iso.libraries.back().listed = false;
     }
     for (auto& [m, w] : ctx.mapRefs)
@@ -965,7 +968,7 @@ void readIsoGame(const std::string& gameDir, Content& c) {
                 damaged(data + "orvint.xml", "an entry that is not a library the build writes");
             IsoLibrary lib;
             lib.name = file.substr(0, file.size() - 4);
-            lib.map = lib.name.rfind("maps/", 0) == 0;
+            lib.map = lib.name.rfind("maps/", 0) == 0 || recipe.at("maps").contains(lib.name);
             lib.xml = readFile(data + file);
             if (lib.map) {
                 if (!recipe.at("maps").contains(lib.name)) damaged(rpath, "no source of the map \"" + lib.name + "\"");
@@ -979,7 +982,7 @@ void readIsoGame(const std::string& gameDir, Content& c) {
             for (auto& u : recipe.at("unlisted")) {
                 IsoLibrary lib;
                 lib.name = u.get<std::string>();
-                lib.map = lib.name.rfind("maps/", 0) == 0;
+                lib.map = lib.name.rfind("maps/", 0) == 0 || recipe.at("maps").contains(lib.name);
                 if (!isLibraryName(lib.name) || (lib.map && !recipe.at("maps").contains(lib.name)))
                     damaged(rpath, "an unlisted entry that is no map of the recipe nor a library");
                 lib.listed = false;
@@ -1025,9 +1028,9 @@ void writeIsoSources(const Content& c, std::map<std::string, std::string>& files
     if (!unlisted.list.empty()) index.map.emplace_back("unlisted", unlisted);
     files["iso/index.toml"] = tomlText(index, "# The isometric asset libraries, in load order.");
     for (auto& l : c.iso.libraries)
-        files["iso/" + l.name + ".toml"] = l.map ? tomlText(l.source, "# A map of the isometric world.")
-                                                 : tomlText(libraryValue(l.xml, "assets/data/" + l.name + ".xml", c.iso),
-                                                            "# An isometric asset library.");
+        files[isoSourceFile(l.name, l.map)] =
+            l.map ? tomlText(l.source, "# A map of the isometric world.")
+                  : tomlText(libraryValue(l.xml, "assets/data/" + l.name + ".xml", c.iso), "# An isometric asset library.");
 }
 
 }  // namespace gamedata

@@ -69,5 +69,11 @@ std::string isoNumber(float v);
 std::string isoXml(const pugi::xml_node& root);
 
 IsoLibrary readIsoMap(const std::string& contentDir, const std::string& name, IsoContext& ctx);
+// A map is listed as "maps/<name>" (built to assets/data/maps/<name>.xml) or by its bare name, when
+// iso/maps/<name>.toml is its source and no iso/<name>.toml exists: then it is built top-level, to
+// assets/data/<name>.xml, the file the map editor's Save writes, so the next start reads the edit.
+std::string isoMapName(const std::string& libName);
+std::string isoSourceFile(const std::string& libName, bool map);
+bool isTopLevelMap(const std::string& contentDir, const std::string& libName);
 
 }  // namespace gamedata

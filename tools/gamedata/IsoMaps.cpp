@@ -6,6 +6,7 @@
 #include "IsoContent.h"
 #include "RoomChecks.h"
 
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -470,13 +471,28 @@ void setInts(pugi::xml_node n, std::initializer_list<std::pair<const char*, int>
 
 }  // namespace
 
+std::string isoMapName(const std::string& libName) {
+    return libName.rfind("maps/", 0) == 0 ? libName.substr(5) : libName;
+}
+
+std::string isoSourceFile(const std::string& libName, bool map) {
+    return map && libName.rfind("maps/", 0) != 0 ? "iso/maps/" + libName + ".toml" : "iso/" + libName + ".toml";
+}
+
+bool isTopLevelMap(const std::string& dir, const std::string& libName) {
+    namespace fs = std::filesystem;
+    return libName.rfind("maps/", 0) != 0 && libName.find('/') == std::string::npos &&
+           !fs::is_regular_file(fs::path(dir) / ("iso/" + libName + ".toml")) &&
+           fs::is_regular_file(fs::path(dir) / ("iso/maps/" + libName + ".toml"));
+}
+
 IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoContext& ctx) {
-    const std::string file = "iso/" + libName + ".toml";
+    const std::string file = isoSourceFile(libName, true);
     toml::table t = parseFile(dir, file);
     Fields f(t, file, "");
     MapReader m{file, ctx, {}, {}, 0, 0, 0, 0, 0, false, {}, {}, {}, {}, nullptr};
     m.name = f.requiredString("name");
-    if (m.name != libName.substr(5)) fail(f.where("name"), "a map is named as its file: \"" + libName.substr(5) + "\"");
+    if (m.name != isoMapName(libName)) fail(f.where("name"), "a map is named as its file: \"" + isoMapName(libName) + "\"");
     std::vector<int> size = triple(f, "size", true);
     m.g.w = size[0], m.g.h = size[1], m.g.d = size[2];
     if (m.g.w < 1 || m.g.h < 1 || m.g.d < 1) fail(f.where("size"), "a map is 1 cell or more each way: [columns, rows, levels]");

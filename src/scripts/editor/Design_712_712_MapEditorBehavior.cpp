@@ -151,12 +151,16 @@ void MapEd::init() {
     const auto f2 = Script::getFont(1305);
     _EditorFont = f1 ? Dynamic(std::static_pointer_cast<platform::core::Object>(f1)) : Dynamic();
     _EditorFont2 = f2 ? Dynamic(std::static_pointer_cast<platform::core::Object>(f2)) : Dynamic();
-    OrvintEngine::setMapEditorRenderingLayer(0);
-    OrvintEngine::setMapEditorSpriteLayer(1);
-    OrvintEngine::setMapEditorGridLayer(2);
-    OrvintEngine::setMapEditorCursorLayer(3);
-    OrvintEngine::setMapEditorfxLayer(4);
-    OrvintEngine::initMapDrawingLayer();
+    // The scene entered without the console's `viver` has no map: no view, rather than an engine
+    // error that would send the editor straight back to the console.
+    if (OrvintEngine::mapSectorTally() >= 0) {
+        OrvintEngine::setMapEditorRenderingLayer(0);
+        OrvintEngine::setMapEditorSpriteLayer(1);
+        OrvintEngine::setMapEditorGridLayer(2);
+        OrvintEngine::setMapEditorCursorLayer(3);
+        OrvintEngine::setMapEditorfxLayer(4);
+        OrvintEngine::initMapDrawingLayer();
+    }
     for (const char* event : {"MakeQuitDialog", "MakeDialogs", "MakeMenu", "SectorInit"}) sayToSelf(event);
 
     auto self = std::static_pointer_cast<MapEd>(shared_from_this());
