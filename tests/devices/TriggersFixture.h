@@ -1,6 +1,6 @@
 // The trigger tests' bare scene: "Star Tile Manager" as it is, and stand-ins that write what they
 // are told into one log, in order: "HUD Behavior" (messages, healing, the action queue, the prompt
-// attributes), "Jukebox" (effects), the player's "State Manager", "Grid Scene Exit" and a scene
+// attributes), "Jukebox" (effects), the player's "State Manager" and a scene
 // listener for shouted events. Actors are made by hand in groups 0 (players) and 6 (doors).
 #pragma once
 

@@ -169,22 +169,6 @@ TEST_F(Trigger, TeleportLocksThePlayerAndHalfASecondLaterFadesIntoTheBalcony) {
     EXPECT_EQ(bare.engine->sceneToEnter, bare.engine->scene->ID) << "the same scene again";
 }
 
-TEST_F(Trigger, TeleportToAnotherMapGoesThroughTheRoomChangeWhenItIsTaken) {
-    attachToScene("Grid Scene Exit", "tests.triggers.GridSceneExit");
-    for (bool take : {true, false}) {
-        SCOPED_TRACE(take);
-        bare.engine->leave = nullptr;
-        Script::setValueForScene("Grid Scene Exit", "take", Dynamic(take));
-        value("_Player", Dynamic(player()));
-        game("Has Wand", Dynamic(true));
-        told().clear();
-        say("Teleport");
-        ms(510);
-        EXPECT_EQ(only("exit"), Lines{"exit gse_changemap Room 27 272 48 32"});
-        EXPECT_EQ(bare.engine->leave != nullptr, !take) << "a refused change reloads as before";
-    }
-}
-
 // --- generator and way out ---
 
 TEST_F(Trigger, TheGeneratorNeedsTheBombAndBlowsOnce) {

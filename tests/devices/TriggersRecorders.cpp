@@ -19,10 +19,6 @@ public:
 
 class Jukebox : public com::quorbel::behavior::SceneScript {};
 class SceneListener : public com::quorbel::behavior::SceneScript {};
-class GridSceneExit : public com::quorbel::behavior::SceneScript {
-public:
-    bool take = false;
-};
 class StateManager : public com::quorbel::behavior::ActorScript {};
 class FloorLighting : public com::quorbel::behavior::ActorScript {};
 
@@ -76,17 +72,6 @@ ORVINT_REGISTER_CLASS(triggerstest::SceneListener, "tests.triggers.SceneListener
                       com::quorbel::behavior::SceneScript) {
     logs(c, "scene", "_customEvent_PrepExitReload");
     logs(c, "scene", "_customEvent_Probe");
-}
-
-ORVINT_REGISTER_CLASS(triggerstest::GridSceneExit, "tests.triggers.GridSceneExit",
-                      com::quorbel::behavior::SceneScript) {
-    c.field("take", &triggerstest::GridSceneExit::take);
-    c.rawMethod("_customBlock_gse_changemap", [](triggerstest::GridSceneExit& me, DynamicArray& a) {
-        std::string line = "exit gse_changemap";
-        for (const auto& v : a) line += " " + v.toString();
-        triggerstest::told().push_back(line);
-        return Dynamic(me.take);
-    });
 }
 
 ORVINT_REGISTER_CLASS(triggerstest::StateManager, "tests.triggers.StateManager",

@@ -12,6 +12,7 @@
 #include "FlowChecks.h"
 #include "HudChecks.h"
 #include "RoomChecks.h"
+#include "TriggerChecks.h"
 #include "Resolver.h"
 #include "ScnFile.h"
 #include "SoundFile.h"
@@ -342,6 +343,7 @@ Content loadContent(const std::string& contentDir) {
     checkHud(c);
     checkDevices(c);
     checkRooms(c);  // --- rooms ---
+    checkTriggers(c);  // --- triggers ---
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
     // Last: interface libraries name fonts and may not take a name the others write.

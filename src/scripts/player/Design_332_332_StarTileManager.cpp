@@ -82,6 +82,15 @@ std::string stm_playedMapName() {
     return {};
 }
 
+// The rooms' change of map, reached by name: true when it took the player into another map.
+bool stm_enterRoom(const std::string& room) {
+    const auto* info = platform::core::ClassRegistry::find("scripts.RoomChange");
+    if (!info || !info->hasStatic("enterRoom")) return false;
+    DynamicArray args{Dynamic(room)};
+    const Dynamic took = info->callStatic("enterRoom", args);
+    return took.isBool() && took.getBool();
+}
+
 struct stm_Item {
     const char* letter;
     const char* attribute;
@@ -161,7 +170,8 @@ void Design_332_332_StarTileManager::_customEvent_SaveGame() {
     };
     if (!mapName.empty()) write("Current Scene", Dynamic(mapName));
     TRACE("Save in room: " + Script::getGameAttribute("Current Scene").toString());
-    write("Saved Time", Dynamic(platform::core::scriptNumber(Script::getGameAttribute("Game Timer"))));
+    const double timer = platform::core::scriptNumber(Script::getGameAttribute("Game Timer"));
+    write("Saved Time", Dynamic(std::isfinite(timer) ? timer : 0.0));
     const auto star = stm_actorOf(_Star);
     const double x = star ? star->getX() : 0;
     const double y = star ? star->getY() : 0;
@@ -231,15 +241,9 @@ void Design_332_332_StarTileManager::teleportAway() {
     Script::setGameAttribute("Entrance Z", Dynamic(TELEPORT_Z));
     for (const char* v : {"Entrance xVel", "Entrance yVel", "Entrance zVel"}) Script::setGameAttribute(v, Dynamic(0));
     Script::shoutToScene("_customEvent_PrepExitReload", Dynamic());
-    // A target that is another registered map goes through the room change of "Grid Scene Exit",
-    // which says whether it took it; otherwise the game scene is built again on the same map.
-    if (Script::sceneHasBehavior("Grid Scene Exit")) {
-        const Dynamic took = Script::sayToScene(
-            "Grid Scene Exit", "_customBlock_gse_changemap",
-            Dynamic::array({Dynamic(std::string(TELEPORT_ROOM)), Dynamic(TELEPORT_X), Dynamic(TELEPORT_Y),
-                            Dynamic(TELEPORT_Z)}));
-        if (took.isBool() && took.getBool()) return;
-    }
+    // A target that is another registered map is entered through the rooms' change of map;
+    // otherwise the game scene is built again on the map the world holds.
+    if (stm_enterRoom(TELEPORT_ROOM)) return;
     Script::reloadCurrentScene(Script::createFadeOut(1, Dynamic(0xFFE0E0)), Script::createFadeIn(0.5, Dynamic(0x7E97A2)));
 }
 
