@@ -26,7 +26,7 @@ void step(const ActorPtr& actor, const std::vector<ActorPtr>& touching = {}) {
     }
 }
 
-class Tiles : public Trigger {
+class TriggerTiles : public Trigger {
 protected:
     // A 16 x 16 tile at (100, 100): its centre (108, 108).
     ActorPtr tile(const std::string& event = "OpenDoor", const std::string& message = "A tile.") {
@@ -54,7 +54,7 @@ protected:
 
 // --- trigger tiles ---
 
-TEST_F(Tiles, TheMessageComesOncePerVisitAndAgainAfterAWholeStepOff) {
+TEST_F(TriggerTiles, TheMessageComesOncePerVisitAndAgainAfterAWholeStepOff) {
     auto t = tile();
     auto p = playerAt(0);
     for (int i = 0; i < 5; ++i) step(t, {p});
@@ -73,7 +73,7 @@ TEST_F(Tiles, TheMessageComesOncePerVisitAndAgainAfterAWholeStepOff) {
     EXPECT_EQ(told().size(), 3u);
 }
 
-TEST_F(Tiles, OnlyAPlayerCloserThanOneTileWidthCounts) {
+TEST_F(TriggerTiles, OnlyAPlayerCloserThanOneTileWidthCounts) {
     struct Case {
         const char* name;
         double dx;
@@ -99,13 +99,13 @@ TEST_F(Tiles, OnlyAPlayerCloserThanOneTileWidthCounts) {
     }
 }
 
-TEST_F(Tiles, AnEmptyMessageStillReachesTheHud) {
+TEST_F(TriggerTiles, AnEmptyMessageStillReachesTheHud) {
     auto t = tile("OpenDoor", "");
     step(t, {playerAt(0)});
     EXPECT_EQ(told(), Lines{"hud "});
 }
 
-TEST_F(Tiles, DoActionTracesThenWritesTheSevenValuesThenSaysTheEvent) {
+TEST_F(TriggerTiles, DoActionTracesThenWritesTheSevenValuesThenSaysTheEvent) {
     auto t = tile("OpenDoor");
     t->setValue(TILE, "Value1", Dynamic(std::string("Cellar Door")));
     t->setValue(TILE, "Value2", Dynamic(2));
@@ -132,7 +132,7 @@ TEST_F(Tiles, DoActionTracesThenWritesTheSevenValuesThenSaysTheEvent) {
     EXPECT_EQ(value("Event"), Dynamic(std::string(""))) << "the tile does not write the manager's event";
 }
 
-TEST_F(Tiles, DoActionIsRefusedOnceThePlayerHasLeft) {
+TEST_F(TriggerTiles, DoActionIsRefusedOnceThePlayerHasLeft) {
     auto t = tile("HPHeal");
     auto p = playerAt(0);
     step(t, {p});
@@ -146,7 +146,7 @@ TEST_F(Tiles, DoActionIsRefusedOnceThePlayerHasLeft) {
     EXPECT_TRUE(trace.lines.empty()) << "not even the trace line";
 }
 
-TEST_F(Tiles, DuringATransitionTheLatchAndTheMessageStandStill) {
+TEST_F(TriggerTiles, DuringATransitionTheLatchAndTheMessageStandStill) {
     auto t = tile();
     auto p = playerAt(0);
     step(t, {p});
@@ -161,7 +161,7 @@ TEST_F(Tiles, DuringATransitionTheLatchAndTheMessageStandStill) {
     EXPECT_EQ(told().size(), 1u);
 }
 
-TEST_F(Tiles, ADisabledTileIgnoresContacts) {
+TEST_F(TriggerTiles, ADisabledTileIgnoresContacts) {
     auto t = tile();
     t->disableBehavior(TILE);
     step(t, {playerAt(0)});
@@ -170,13 +170,13 @@ TEST_F(Tiles, ADisabledTileIgnoresContacts) {
     EXPECT_FALSE(flag(t, TILE, "Can Press Enter"));
 }
 
-class TilesWithoutManager : public Tiles {
+class TriggerTilesWithoutManager : public TriggerTiles {
     std::vector<std::pair<std::string, std::string>> sceneBehaviours() const override {
         return {{"HUD Behavior", "tests.triggers.Hud"}};
     }
 };
 
-TEST_F(TilesWithoutManager, WithoutAManagerEachWriteWarnsAndTheEventReachesNothing) {
+TEST_F(TriggerTilesWithoutManager, WithoutAManagerEachWriteWarnsAndTheEventReachesNothing) {
     auto t = tile("SaveGame");
     auto p = playerAt(0);
     step(t, {p});
@@ -188,7 +188,7 @@ TEST_F(TilesWithoutManager, WithoutAManagerEachWriteWarnsAndTheEventReachesNothi
 
 // --- action triggers ---
 
-class Actions : public Tiles {
+class TriggerActions : public TriggerTiles {
 protected:
     // A trigger (with a tile on the same actor) at (100, 100).
     ActorPtr trigger(const std::string& event, bool sceneEvent, const std::string& prompt = "Press Enter") {
@@ -203,7 +203,7 @@ protected:
     static std::string prompt() { return Script::getValueForScene("HUD Behavior", "_PromptString").toString(); }
 };
 
-TEST_F(Actions, InOneAndAHalfWidthsThePromptShowsAndEnterQueuesWhileTheTileRefuses) {
+TEST_F(TriggerActions, InOneAndAHalfWidthsThePromptShowsAndEnterQueuesWhileTheTileRefuses) {
     auto t = trigger("Probe", true);
     auto p = playerAt(20);
     Script::setValueForScene("HUD Behavior", "_ClearPromptString", Dynamic(true));
@@ -221,7 +221,7 @@ TEST_F(Actions, InOneAndAHalfWidthsThePromptShowsAndEnterQueuesWhileTheTileRefus
     EXPECT_TRUE(only("held").empty()) << "the tile's heal did not run";
 }
 
-TEST_F(Actions, ExactlyOneAndAHalfWidthsAndPressesOutOfRangeDoNothing) {
+TEST_F(TriggerActions, ExactlyOneAndAHalfWidthsAndPressesOutOfRangeDoNothing) {
     auto t = trigger("Probe", true);
     auto p = playerAt(24);
     step(t, {p});
@@ -231,7 +231,7 @@ TEST_F(Actions, ExactlyOneAndAHalfWidthsAndPressesOutOfRangeDoNothing) {
     EXPECT_TRUE(only("hud add").empty());
 }
 
-TEST_F(Actions, TheEventGoesToTheActorOrToTheScene) {
+TEST_F(TriggerActions, TheEventGoesToTheActorOrToTheScene) {
     for (bool sceneEvent : {false, true}) {
         SCOPED_TRACE(sceneEvent);
         told().clear();
@@ -246,7 +246,7 @@ TEST_F(Actions, TheEventGoesToTheActorOrToTheScene) {
     }
 }
 
-TEST_F(Actions, AnEmptyPromptLeavesTheHudAlone) {
+TEST_F(TriggerActions, AnEmptyPromptLeavesTheHudAlone) {
     auto t = trigger("Probe", true, "");
     Script::setValueForScene("HUD Behavior", "_ClearPromptString", Dynamic(true));
     step(t, {playerAt(0)});
@@ -254,7 +254,7 @@ TEST_F(Actions, AnEmptyPromptLeavesTheHudAlone) {
     EXPECT_TRUE(flag(t, ACTION, "Can Press Enter Temp"));
 }
 
-TEST_F(Actions, DidEnterShoutsToTheActorAndReportsTheFlagThatIsNeverCleared) {
+TEST_F(TriggerActions, DidEnterShoutsToTheActorAndReportsTheFlagThatIsNeverCleared) {
     auto t = trigger("", false);
     EXPECT_FALSE(t->say(ACTION, "_customBlock_rte_didenter", Dynamic()).asBoolean());
     EXPECT_TRUE(told().empty()) << "an empty event shouts nothing";
@@ -265,7 +265,7 @@ TEST_F(Actions, DidEnterShoutsToTheActorAndReportsTheFlagThatIsNeverCleared) {
     EXPECT_EQ(told().size(), 3u);
 }
 
-TEST_F(Actions, TwoTriggersInRangeBothQueue) {
+TEST_F(TriggerActions, TwoTriggersInRangeBothQueue) {
     auto a = trigger("Probe", true);
     auto b = trigger("Probe", true);
     b->ID = 41;
@@ -280,7 +280,7 @@ TEST_F(Actions, TwoTriggersInRangeBothQueue) {
 
 // --- the Enter road through the HUD ---
 
-class EnterRoad : public Actions {
+class TriggerEnterRoad : public TriggerActions {
     std::vector<std::pair<std::string, std::string>> sceneBehaviours() const override {
         return {{"Star Tile Manager", "scripts.Design_332_332_StarTileManager"},
                 {"HUD Behavior", "scripts.Design_319_319_HUDBehavior"},
@@ -288,7 +288,7 @@ class EnterRoad : public Actions {
     }
 };
 
-TEST_F(EnterRoad, EnterOnAHealingTileReachesTheManagerOneStepLater) {
+TEST_F(TriggerEnterRoad, EnterOnAHealingTileReachesTheManagerOneStepLater) {
     auto t = trigger("", false);
     auto p = playerAt(0);
     step(t, {p});
@@ -302,7 +302,7 @@ TEST_F(EnterRoad, EnterOnAHealingTileReachesTheManagerOneStepLater) {
 
 // --- doors ---
 
-class Doors : public Trigger {
+class TriggerDoors : public Trigger {
 protected:
     void SetUp() override {
         Trigger::SetUp();
@@ -339,7 +339,7 @@ protected:
     com::quorbel::ActorTypePtr openType;
 };
 
-TEST_F(Doors, AtTheBuildADoorWhoseFlagIsZeroOpensLit) {
+TEST_F(TriggerDoors, AtTheBuildADoorWhoseFlagIsZeroOpensLit) {
     struct Case {
         const char* name;
         Dynamic flag;
@@ -365,7 +365,7 @@ TEST_F(Doors, AtTheBuildADoorWhoseFlagIsZeroOpensLit) {
     }
 }
 
-TEST_F(Doors, CheckOpenTracesAndOpensOnlyAnOpenFlag) {
+TEST_F(TriggerDoors, CheckOpenTracesAndOpensOnlyAnOpenFlag) {
     auto d = door("Cellar Door", 48, 32);
     game("Cellar Door", Dynamic(1));
     d->say("Door Behavior", "_customEvent_CheckOpen", Dynamic());
@@ -378,7 +378,7 @@ TEST_F(Doors, CheckOpenTracesAndOpensOnlyAnOpenFlag) {
     EXPECT_EQ(told(), Lines{"floor _customEvent_Initialize"});
 }
 
-TEST_F(Doors, TwoDoorsOnOneCellBothOpenOnOneOpenDoor) {
+TEST_F(TriggerDoors, TwoDoorsOnOneCellBothOpenOnOneOpenDoor) {
     auto a = door("Cellar Door", 48, 32);
     auto b = door("Cellar Door", 50, 34);
     game("Cellar Door", Dynamic(1));
@@ -394,7 +394,7 @@ TEST_F(Doors, TwoDoorsOnOneCellBothOpenOnOneOpenDoor) {
     EXPECT_EQ(trace.count("CheckOpen"), 2);
 }
 
-TEST_F(Doors, ADoorWithoutAnOpenTypeStaysClosed) {
+TEST_F(TriggerDoors, ADoorWithoutAnOpenTypeStaysClosed) {
     auto d = door("Cellar Door", 48, 32);
     d->setValue("Door Behavior", "_OpenType", Dynamic());
     game("Cellar Door", Dynamic(0));

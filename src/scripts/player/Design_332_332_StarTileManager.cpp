@@ -5,6 +5,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
