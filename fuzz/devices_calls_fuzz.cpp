@@ -69,6 +69,30 @@ const std::vector<Target>& targets() {
          {"_customEvent_UpdatePlayerSector", "_customBlock_GMM_Sector"},
          {"_Player", "_GraphName", "_row", "_col", "_level"}},
         // --- end player ---
+        // --- triggers --- (not SaveGame, Teleport, ExitGame: a store on disk and a change of scene)
+        {"Star Tile Manager",
+         "scripts.Design_332_332_StarTileManager",
+         false,
+         {"_customEvent_DoStarTile", "_customEvent_HPHeal", "_customEvent_DestroyGenerator", "_customEvent_OpenDoor",
+          "_customEvent_GetItem"},
+         {"Event", "Value1", "_Star", "_Player", "_Ready", "Value2", "Value3", "Value4", "Value5"}},
+        {"Star Tile Behavior",
+         "scripts.Design_332_332_StarTileBehavior",
+         true,
+         {"_customEvent_DoAction"},
+         {"Event", "Value1", "Value2", "Value3", "Value4", "Value5", "Message", "_CanPressEnter", "_CanPressEnterTemp",
+          "_Player"}},
+        {"Action Trigger",
+         "scripts.Design_657_657_ActionTrigger",
+         true,
+         {"_customEvent_DoAction", "_customBlock_rte_didenter", "_customBlock_rte_setflag"},
+         {"TriggerEvent", "SceneEvent", "_PromptString", "_CanPressEnter", "_CanPressEnterTemp", "_DidSomething"}},
+        {"Door Behavior",
+         "scripts.Design_557_557_DoorBehavior",
+         true,
+         {"_customEvent_Initialize", "_customEvent_CheckOpen"},
+         {"DoorName", "_OpenType", "_NA"}},
+        // --- end triggers ---
     };
     return all;
 }
