@@ -9,6 +9,7 @@
 #include "Recipe.h"
 #include "RecordWriter.h"
 #include "DeviceChecks.h"
+#include "EnemyChecks.h"
 #include "FlowChecks.h"
 #include "HudChecks.h"
 #include "RoomChecks.h"
@@ -344,6 +345,7 @@ Content loadContent(const std::string& contentDir) {
     checkDevices(c);
     checkRooms(c);  // --- rooms ---
     checkTriggers(c);  // --- triggers ---
+    checkEnemies(c);  // --- enemies ---
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
     // Last: interface libraries name fonts and may not take a name the others write.
