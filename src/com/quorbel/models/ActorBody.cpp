@@ -679,8 +679,10 @@ void Actor::rebuildFixtures(const Dyn& shapes, const platform::geom::Point& orig
         world->createFixture(body, fd, this);
     }
 
-    if (b2Fixture* first = body->GetFixtureList()) {
-        bodyScale = {1, 1};
+    if (body->GetFixtureList()) bodyScale = {1, 1};
+    // A disabled body's fixtures have no broad-phase boxes (a recycled actor's, say): nothing to
+    // test against the regions until it is enabled again.
+    if (b2Fixture* first = body->IsEnabled() ? body->GetFixtureList() : nullptr) {
         const b2AABB box = first->GetAABB(0);
         for (Actor* region : regions) {
             const b2Fixture* theirs = region->body ? region->body->GetFixtureList() : nullptr;

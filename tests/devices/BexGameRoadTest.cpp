@@ -1,0 +1,81 @@
+// The game itself (build/game) on the road a person takes, run as the program headless with its
+// input file: the console's route through the title to the Foyer, then the HUD over the room: the
+// inventory on Escape, the lamp's card and page on Enter, closed again, the pause on P. The
+// program's output is the kept transcript; the card view and the paused room are pictures.
+#include "../support/ChildProcess.h"
+#include "../support/InProcessGame.h"
+#include "../support/Transcript.h"
+
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace bexroad {
+
+namespace fs = std::filesystem;
+
+const std::string HUD_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-game.txt";
+
+// One headless run of the game with its own empty save folder; the output and the exit status.
+int runGame(const std::string& input, const std::string& frames, const std::string& tag, std::string& output,
+            const std::string& screenshot = "") {
+    const std::string saves = ::testing::TempDir() + "bex-saves-" + tag;
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    std::vector<std::string> args = {e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1",
+                                     "--input",   input,        "--frames",   frames};
+    if (!screenshot.empty()) {
+        args.push_back("--screenshot");
+        args.push_back(screenshot);
+    }
+    return e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + saves});
+}
+
+TEST(BexGameRoad, TheHudOverTheFoyerPrintsTheKeptTranscript) {
+    std::string output;
+    EXPECT_EQ(runGame(HUD_INPUT, "2200", "hud-road", output), 0) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    EXPECT_NE(output.find("InitializeHUD"), std::string::npos) << output;
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/hud-game-transcript.txt");
+}
+
+// The lamp's card open with its page (frame 1830) and the room paused with "(Paused)" (frame
+// 2050). ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
+TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
+    struct Case {
+        const char* frames;
+        const char* golden;
+    };
+    const Case cases[] = {{"1830", "game-card-view.png"}, {"2050", "game-paused.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));
+        fs::remove(shot);
+        std::string output;
+        ASSERT_EQ(runGame(HUD_INPUT, c.frames, c.golden, output, shot.string()), 0) << output;
+        const auto golden = fs::path(ORVINT_TEST_DATA_DIR) / "hud" / c.golden;
+        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        const auto read = [](const fs::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+        };
+        const auto a = read(shot), b = read(golden);
+        ASSERT_TRUE(a) << "no screenshot " << shot;
+        ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+        EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
+    }
+}
+
+}  // namespace bexroad
