@@ -4,7 +4,9 @@
 // text.
 #include "EnemyFixture.h"
 
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/Collision.h"
 #include "isometric/actor/StateManager.h"
 #include "scripts/enemies/Design_423_423_EnemyManager.h"
 
@@ -347,6 +349,60 @@ TEST_F(EnemyManager, OneTileIsNotStruckAndTwoTilesAreNotShotAt) {
     steps(10);
     EXPECT_EQ(state(), "attack");
     EXPECT_EQ(em->_AttackNumber, 2);
+}
+
+TEST_F(EnemyManager, AFarWispWandersThreeSecondsANearOneChargesHalfASecond) {
+    auto em = monster(20, 20,
+                      {{"_BeginsAwake", Dynamic(true)},
+                       {"_WalktoPlayer", Dynamic(true)},
+                       {"_DecisionProgram", named("checkwispattack")},
+                       {"_WalkProgram", named("doWisp")},
+                       {"_WalkInitProgram", named("initwispwalk")},
+                       {"_ChargeProbability", Dynamic(1)}});
+    hero(180, 20);  // 160 pixels: beyond six tiles of 16
+    steps(16);
+    EXPECT_EQ(state(), "walk");
+    EXPECT_FALSE(em->_IsRunning);
+    EXPECT_EQ(em->_WanderTimer, 24);
+    // Near and in sight (no map: every line is clear), it charges for 8 x "Strike Time" ticks.
+    em->_WanderTimer = 0;
+    player->setX(60, false, true);
+    monsterActor->setX(20, false, true);
+    em->_customEvent_checkwispattack();
+    EXPECT_TRUE(em->_IsRunning);
+    EXPECT_EQ(em->_WanderTimer, 4);
+}
+
+TEST_F(EnemyManager, ContactWithThePlayerStrikesUnlessStunned) {
+    auto em = monster(50, 50, {{"_BeginsAwake", Dynamic(true)}});
+    hero(50, 50);
+    steps(6);
+    auto record = std::make_shared<com::quorbel::models::actor::Collision>();
+    record->thisActor = monsterActor;
+    record->otherActor = player;
+    em->_StunTimer = 2;
+    com::quorbel::Engine::invokeListeners2(monsterActor->collisionListeners, Dynamic(record));
+    EXPECT_EQ(state(), "idle");
+    em->_StunTimer = 0;
+    com::quorbel::Engine::invokeListeners2(monsterActor->collisionListeners, Dynamic(record));
+    EXPECT_EQ(state(), "attack");
+    EXPECT_EQ(em->_AttackNumber, 1);
+}
+
+TEST_F(EnemyManager, AKillingBlowMidWalkEndsEveryTimerAndProgram) {
+    floorAll();
+    auto em = monster(
+        20, 50,
+        {{"_WalktoPlayer", Dynamic(true)}, {"_BeginsAwake", Dynamic(true)}, {"_MonsterName", named("Crawler")}});
+    hero(150, 50);
+    steps(20);
+    ASSERT_EQ(state(), "walk");
+    monsterActor->say("Enemy Manager", "_customBlock_em_damage", Dynamic::array({Dynamic(2)}));
+    monsterActor->say("Enemy Manager", "_customBlock_em_damage", Dynamic::array({Dynamic(9)}));
+    EXPECT_FALSE(monsterActor->isAlive());
+    heard().clear();
+    steps(300);
+    EXPECT_TRUE(heard().lines.empty()) << heard().lines.front();
 }
 
 // --- damage, stun and death ---
