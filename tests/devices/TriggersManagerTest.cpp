@@ -378,3 +378,33 @@ TEST_F(Trigger, EventsThatNeedThePlayerTraceWithoutOne) {
 
 }  // namespace
 }  // namespace triggerstest
+
+namespace triggerstest {
+namespace {
+
+// Map texts and restored saves hand over values of any kind: texts for numbers, numbers for texts.
+TEST_F(Trigger, ValuesOfAnotherKindAreReadAsTheScriptsReadThem) {
+    auto door = actorIn(6, 48, 32);
+    attach(door, "Door Behavior", "tests.triggers.FloorLighting");
+    value("Value1", Dynamic(7));
+    value("Value5", Dynamic(std::string("Has Key 1")));
+    value("Value2", Dynamic(std::string("2")));
+    value("Value3", Dynamic(std::string("3")));
+    value("Value4", Dynamic(false));
+    game("Has Key 1", Dynamic(true));
+    say("OpenDoor");
+    EXPECT_EQ(told(), Lines{"hud You open the door."});
+    EXPECT_EQ(game("7"), Dynamic(0)) << "a number names the flag by its text";
+    EXPECT_TRUE(trace.has(door->toString())) << "the cell read from texts";
+    for (const Dynamic& odd : {Dynamic(), Dynamic(std::nan("")), Dynamic::array({Dynamic(1)})}) {
+        value("Value1", odd);
+        value("Value2", odd);
+        value("_Player", odd);
+        value("_Star", odd);
+        say("GetItem");
+        say("OpenDoor");
+    }
+}
+
+}  // namespace
+}  // namespace triggerstest

@@ -110,9 +110,9 @@ void Design_332_332_StarTileBehavior::_customEvent_DoAction() {
     Script::setValueForScene(stb_MANAGER, "_Star", self ? Dynamic(self) : Dynamic());
     Script::setValueForScene(stb_MANAGER, "_Player", _Player);
     Script::setValueForScene(stb_MANAGER, "Value1", Dynamic(Value1));
-    Script::setValueForScene(stb_MANAGER, "Value2", Dynamic(Value2));
-    Script::setValueForScene(stb_MANAGER, "Value3", Dynamic(Value3));
-    Script::setValueForScene(stb_MANAGER, "Value4", Dynamic(Value4));
+    Script::setValueForScene(stb_MANAGER, "Value2", Value2);
+    Script::setValueForScene(stb_MANAGER, "Value3", Value3);
+    Script::setValueForScene(stb_MANAGER, "Value4", Value4);
     Script::setValueForScene(stb_MANAGER, "Value5", Dynamic(Value5));
     Script::sayToScene(stb_MANAGER, "_customEvent_" + Event, Dynamic());
 }

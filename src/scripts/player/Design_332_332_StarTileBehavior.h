@@ -28,9 +28,10 @@ public:
 
     std::string Event;
     std::string Value1;
-    double Value2 = 0;
-    double Value3 = 0;
-    double Value4 = 0;
+    // Numbers, kept as given: map texts hand them over as text, read as the scripts read numbers.
+    platform::core::Dynamic Value2 = platform::core::Dynamic(0.0);
+    platform::core::Dynamic Value3 = platform::core::Dynamic(0.0);
+    platform::core::Dynamic Value4 = platform::core::Dynamic(0.0);
     std::string Value5;
     std::string Message;
     bool _CanPressEnter = false;

@@ -316,13 +316,17 @@ void Design_332_332_StarTileManager::_customEvent_OpenDoor() {
     Script::setGameAttribute(Value1, Dynamic(0));
     const auto group = Script::engine() ? Script::getActorGroup(DOOR_GROUP) : nullptr;
     if (!group) return;
+    // NaN, a text that spells no number, matches no cell.
+    const double wantRow = platform::core::scriptNumber(Value2);
+    const double wantCol = platform::core::scriptNumber(Value3);
+    const double wantLevel = platform::core::scriptNumber(Value4);
     const std::vector<ActorPtr> doors = group->list;
     for (const auto& door : doors) {
         if (!stm_live(door)) continue;
         const double row = OrvintEngine::rowAtGridY(OrvintEngine::gridActorPosition(1, door));
         const double col = OrvintEngine::columnAtGridX(OrvintEngine::gridActorPosition(0, door));
         const double level = OrvintEngine::levelAtGridZ(OrvintEngine::gridActorPosition(2, door));
-        if (row != Value2 || col != Value3 || level != Value4 || !door->hasBehavior(stm_DOOR_BEHAVIOR)) continue;
+        if (row != wantRow || col != wantCol || level != wantLevel || !door->hasBehavior(stm_DOOR_BEHAVIOR)) continue;
         TRACE(door->toString());
         door->say(stm_DOOR_BEHAVIOR, "_customEvent_CheckOpen", Dynamic());
     }
