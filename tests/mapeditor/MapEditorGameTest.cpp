@@ -1,6 +1,7 @@
 // The map editor in the real game, in process: the console's `viver Foyer` opens scene 27, whose
 // behaviour starts the view on the Foyer without an engine error, the keys move the cursor, a
-// palette and tile chosen from the dialogs paint, and Quit › Yes leads back to the console.
+// palette and tile chosen from the dialogs paint, File › Save writes the map the index lists, Quit ›
+// Yes leads back to the console, and after `reboot` the Foyer is read again with the tile.
 #include "../support/InProcessGame.h"
 
 #include "com/quorbel/behavior/Behavior.h"
@@ -31,6 +32,8 @@ using Editor = scripts::Design_712_712_MapEditorBehavior;
 class EditorInTheGame : public testsupport::InProcessGame {
 protected:
     EditorInTheGame() : InProcessGame(copyGame(), "") {}
+    bool atPrompt();
+    const std::string gameDir = (fs::path(::testing::TempDir()) / "mapeditor-game").string();
     void TearDown() override {
         if (engine) engine->cleanup();
         OrvintEngine::closeMap(true);
@@ -85,14 +88,22 @@ protected:
     }
 };
 
-TEST_F(EditorInTheGame, ViverOpensTheFoyerWhereKeysMoveTheCursorAndChosenTilesPaint) {
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    const auto console = [&] { return behaviour<scripts::Design_202_202_LoadGameBehavior>("Load Game Behavior"); };
-    for (int i = 0; i < 300 && !(console() && console()->_CanMapEdit && console()->_EnterBehavior == "CommandParser" &&
-                                 !console()->_MessagesList.getArray()->empty() &&
-                                 console()->_MessagesList.getArray()->back().toString() == ">> ");
-         ++i)
+// Frames until the console stands at its prompt, at most 400.
+bool EditorInTheGame::atPrompt() {
+    for (int i = 0; i < 400; ++i) {
+        const auto c = behaviour<scripts::Design_202_202_LoadGameBehavior>("Load Game Behavior");
+        const auto list = c ? c->_MessagesList.getArray() : nullptr;
+        if (c && c->_CanMapEdit && c->_EnterBehavior == "CommandParser" && list && !list->empty() &&
+            list->back().toString() == ">> " && !Script::isTransitioning())
+            return true;
         frame();
+    }
+    return false;
+}
+
+TEST_F(EditorInTheGame, ViverOpensTheFoyerWhereKeysMoveTheCursorChosenTilesPaintAndASaveOutlivesAReboot) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
     type("viver Foyer");
     ASSERT_TRUE(reaches(27));
     for (int i = 0; i < 5; ++i) frame();
@@ -128,10 +139,30 @@ TEST_F(EditorInTheGame, ViverOpensTheFoyerWhereKeysMoveTheCursorAndChosenTilesPa
     ASSERT_TRUE(node);
     EXPECT_EQ(node->tile ? node->tile->name : "", editor->_CurrentTile);
 
+    const std::string painted = editor->_CurrentTile;
+
+    Script::sayToScene(Editor::NAME, "_customEvent_SaveMap", Dynamic());
+    EXPECT_FALSE(InterfaceManager::isInterfaceByName("alertbox"));
+    EXPECT_TRUE(fs::exists(fs::path(gameDir) / "assets/data/Foyer.xml")) << "the file the index lists";
     Script::sayToScene(Editor::NAME, "_customEvent_Quit", Dynamic());
     click("Yes Button");
     EXPECT_TRUE(reaches(6));
     EXPECT_FALSE(MapEditor::state().currentMap);
+
+    ASSERT_TRUE(atPrompt());
+    type("reboot");
+    ASSERT_TRUE(reaches(25));  // the reboot screen waits for Enter
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(reaches(6, 600));
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    const auto again = MapEditor::state().currentMap;
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, map) << "read again from the file";
+    const auto kept = again->nodeAtGrid(2, 2, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->tile ? kept->tile->name : "", painted);
 }
 
 }  // namespace
