@@ -131,6 +131,19 @@ const std::vector<Target>& targets() {
           "_DiagonalStop", "_UseControls", "_Ready", "_StopTurning"}},
         {"Isometric Jump", "scripts.Design_28_28_IsometricJump", true, {"_customEvent_Initialize"}, {"_JumpPower"}},
         // --- end devices ---
+        // --- rooms --- (not doExit, ExitReload: a change of scene; devices_entry takes exits)
+        {"Grid Scene Exit",
+         "scripts.Design_325_325_GridSceneExit",
+         false,
+         {"_customBlock_gse_register", "_customBlock_do_exit3", "_customEvent_PrepExitReload"},
+         {"NorthExit", "EastDoorNumber", "SouthDoorNumber", "WestExit", "ExitDataString", "_Ready", "_Closing", "_dir",
+          "_RegisteredExit", "_EnterTemp", "_Exits", "_ExitData"}},
+        {"Exit Tile Behavior",
+         "scripts.Design_323_323_ExitTileBehavior",
+         true,
+         {"_customBlock_none"},
+         {"_Direction", "_KeyExit"}},
+        // --- end rooms ---
     };
     return all;
 }
