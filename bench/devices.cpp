@@ -1,54 +1,35 @@
 // SectorWake: one "UpdatePlayerSector" of the scene's "General Game Manager" over 200 sector-bound
-// actors, each an "Enemy Spawn Point" that asks the manager's block "GMM_Sector" by name for its
-// sector and compares it with the camera's: 50 in the camera's sector (awake already: nothing to
-// do), 150 in three others (each writes its " sleepy time..." line, silenced here, its text still
-// made). The manager here is a stand-in on a bare engine: its "UpdatePlayerSector" shouts
-// "CheckPlayerSector" to its 200 actors and its "GMM_Sector" answers an actor's first sector.
-// Beside "Baseline": a plain loop of the same arithmetic over plain arrays (the sector read, the
-// comparison, the flag). Aim: under 1 ms.
-#include "../tests/support/EngineTestSupport.h"
+// actors of group 18, each an "Enemy Spawn Point" that asks the manager's block "GMM_Sector" by
+// name for its sector (the sector of its VActor's cell on a 40 x 4 x 3 map of four sectors by
+// column, built by hand as the isometric tests build theirs) and compares it with the camera's: 50
+// in the camera's sector (awake already: nothing more to do), 150 in the other three (each writes
+// its " sleepy time..." line, silenced here, its text still made). Beside "Baseline": a plain loop
+// of the same arithmetic over plain arrays (the cell from the grid point, the sector table read,
+// the comparison, the flag). Aim: under 1 ms.
+//
+// DevicesStep (a step of scene 30 in the busiest room against the same step with the issue's
+// behaviours detached) is not here yet: the game's room does not yet carry every device.
+#include "../tests/isometric/map/IsoMapFixture.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
-#include "com/quorbel/behavior/SceneScript.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/Group.h"
+#include "com/quorbel/utils/Tables.h"
+#include "isometric/OrvintEngine.h"
 #include "isometric/render/DrawStack.h"
-#include "platform/core/ClassBuilder.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "scripts/player/Design_673_673_EnemySpawnPoint.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-namespace benchdevices {
-
-using platform::core::Dynamic;
-
-class Manager : public com::quorbel::behavior::SceneScript {
-public:
-    Dynamic _customBlock_GMM_Sector(const Dynamic& actor) {
-        auto a = actor.getObjectAs<com::quorbel::models::Actor>();
-        return Dynamic(a && a->sectorData && !a->sectorData->empty() ? double(a->sectorData->front()) : -1.0);
-    }
-    void _customEvent_UpdatePlayerSector() {
-        for (const auto& a : actors) {
-            if (a->isAlive()) a->shout("_customEvent_CheckPlayerSector", Dynamic());
-        }
-    }
-    std::vector<com::quorbel::ActorPtr> actors;
-};
-
-}  // namespace benchdevices
-
-ORVINT_REGISTER_CLASS(benchdevices::Manager, "bench.devices.Manager", com::quorbel::behavior::SceneScript) {
-    c.method("_customBlock_GMM_Sector", &benchdevices::Manager::_customBlock_GMM_Sector)
-        .method("_customEvent_UpdatePlayerSector", &benchdevices::Manager::_customEvent_UpdatePlayerSector);
-}
 
 namespace {
 
@@ -59,7 +40,8 @@ using platform::core::Dynamic;
 using Spawn = scripts::Design_673_673_EnemySpawnPoint;
 
 constexpr int ACTORS = 200;
-constexpr int SECTORS = 4;
+constexpr int COLUMNS = 40, ROWS = 4, LEVELS = 3;
+constexpr int SECTOR_GROUP = 18;
 
 [[noreturn]] void stop(const char* why) {
     std::fprintf(stderr, "bench_devices: %s\n", why);
@@ -67,27 +49,32 @@ constexpr int SECTORS = 4;
 }
 
 struct Room {
-    testsupport::BareEngine bare;
-    std::shared_ptr<benchdevices::Manager> manager;
+    isotest::IsoMapFixture f{COLUMNS, ROWS, LEVELS, {10, 20, 30}};
     std::vector<std::shared_ptr<Spawn>> spawns;
+    std::vector<double> gx, gy;  // the spawn points' grid points, for the baseline
+    int camera = 0;
 
     Room() {
         platform::core::Trace::silence();
-        auto& engine = *bare.engine;
+        DrawStack::state().currentMap = f.map;  // the map the draw stack shows: the sector table read
+        auto& engine = *f.bare.engine;
         engine.behaviors = std::make_shared<BehaviorManager>();
-        auto m = std::make_shared<Behavior>(Dynamic(bare.engine), &engine, 651, "General Game Manager",
-                                            "bench.devices.Manager", true, false, Behavior::Attributes{}, "scene",
-                                            false);
+        engine.groups = std::make_shared<com::quorbel::utils::IntTable<com::quorbel::GroupPtr>>();
+        engine.groups->set(SECTOR_GROUP, std::make_shared<com::quorbel::models::actor::Group>(SECTOR_GROUP, "G"));
+        auto m = std::make_shared<Behavior>(Dynamic(f.bare.engine), &engine, 651, "General Game Manager",
+                                            "scripts.Design_651_651_GeneralGameManager", true, false,
+                                            Behavior::Attributes{}, "scene", false);
         engine.behaviors->add(m);
         m->initScript(true);
-        manager = std::dynamic_pointer_cast<benchdevices::Manager>(m->script);
-        if (!manager) stop("the stand-in manager was not made");
-        DrawStack::state().cameraSector = 0;
+        if (!m->script) stop("no General Game Manager");
         for (int i = 0; i < ACTORS; ++i) {
-            auto a = std::make_shared<com::quorbel::models::Actor>();
+            // Five to a column across all 40, so a quarter stand in each sector.
+            const double x = (i / 5) * isotest::IsoMapFixture::TS + 16;
+            const double y = (i % ROWS) * isotest::IsoMapFixture::TS + 16;
+            if (!f.spawn(x, y, 0)) stop("an actor was not placed");
+            auto a = f.owners.back();
             a->behaviors = std::make_shared<BehaviorManager>();
-            // As an isometric actor's list holds it (plain actors have none).
-            a->sectorData = std::vector<std::int32_t>{i % SECTORS};
+            engine.groups->get(SECTOR_GROUP)->addChild(a);
             auto b = std::make_shared<Behavior>(Dynamic(a), &engine, 673, "Enemy Spawn Point",
                                                 "scripts.Design_673_673_EnemySpawnPoint", true, false,
                                                 Behavior::Attributes{}, "actor", false);
@@ -95,20 +82,37 @@ struct Room {
             b->initScript(true);
             auto s = std::dynamic_pointer_cast<Spawn>(b->script);
             if (!s) stop("a spawn point was not made");
-            s->_awake = i % SECTORS == 0;
             spawns.push_back(s);
-            manager->actors.push_back(a);
+            gx.push_back(x);
+            gy.push_back(y);
         }
+        camera = sectorOf(0);
+        DrawStack::state().cameraSector = camera;
+        for (std::size_t i = 0; i < spawns.size(); ++i) spawns[i]->_awake = sectorOf(i) == camera;
         // The first wake answers as every later one: the ones shown stay awake, the others asleep.
         wake();
-        for (int i = 0; i < ACTORS; ++i) {
-            if (spawns[std::size_t(i)]->_awake != (i % SECTORS == 0)) stop("a spawn point woke or slept wrongly");
+        int awake = 0;
+        for (std::size_t i = 0; i < spawns.size(); ++i) {
+            if (spawns[i]->_awake != (sectorOf(i) == camera)) stop("a spawn point woke or slept wrongly");
+            awake += spawns[i]->_awake;
         }
+        if (awake != ACTORS / 4) {
+            std::fprintf(stderr, "camera %d, awake %d, sectors:", camera, awake);
+            for (std::size_t i = 0; i < spawns.size(); i += 10) std::fprintf(stderr, " %d", sectorOf(i));
+            std::fprintf(stderr, "\n");
+            stop("not a quarter of the spawn points in the camera's sector");
+        }
+    }
+    int sectorOf(std::size_t i) const {
+        return int(Script::sayToScene("General Game Manager", "_customBlock_GMM_Sector",
+                                      Dynamic::array({Dynamic(f.owners[i])}))
+                       .asNumber());
     }
     static void wake() { Script::sayToScene("General Game Manager", "_customEvent_UpdatePlayerSector", Dynamic()); }
 };
 
 void BM_SectorWake(benchmark::State& state) {
+    platform::core::StaticStates::resetAll();
     Room room;
     for (auto _ : state) Room::wake();
     state.counters["actors"] = ACTORS;
@@ -116,16 +120,26 @@ void BM_SectorWake(benchmark::State& state) {
 BENCHMARK(BM_SectorWake)->Unit(benchmark::kMicrosecond);
 
 void BM_SectorWakeBaseline(benchmark::State& state) {
+    // The same map's sector table as plain numbers, the spawn points' grid points and flags.
+    std::vector<int> table(std::size_t(COLUMNS * ROWS * LEVELS));
+    for (int l = 0; l < LEVELS; ++l)
+        for (int r = 0; r < ROWS; ++r)
+            for (int c = 0; c < COLUMNS; ++c)
+                table[std::size_t(c + COLUMNS * (r + l * ROWS))] = 1 + (c >= 10) + (c >= 20) + (c >= 30);
     struct Bound {
-        int sector;
+        double gx, gy;
         bool awake;
     };
     std::vector<Bound> bound;
-    for (int i = 0; i < ACTORS; ++i) bound.push_back({i % SECTORS, i % SECTORS == 0});
-    const int camera = 0;
+    for (int i = 0; i < ACTORS; ++i) {
+        const double x = (i / 5) * 32 + 16;
+        bound.push_back({x, (i % ROWS) * 32.0 + 16, x < 320});
+    }
+    const int camera = 1;
     for (auto _ : state) {
         for (auto& b : bound) {
-            const double s = b.sector;
+            const int c = int(std::floor(b.gx / 32)), r = int(std::floor(b.gy / 32));
+            const double s = table[std::size_t(c + COLUMNS * r)];
             if (s != camera) {
                 b.awake = false;
             } else if (!b.awake) {
