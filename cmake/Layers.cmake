@@ -30,7 +30,6 @@ function(orvint_layer name dir)
       # holds a type of its file's anonymous namespace (OggDecoder's Impl), which is harmless.
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
-    orvint_pch(${name} ${ORVINT_PCH_STD} ${ORVINT_PCH_CORE})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)

@@ -1,10 +1,13 @@
-# Precompiled headers, in the test build (ORVINT_PCH, on where the units are on). A sanitizer
-# unit spends a third of its compile parsing the standard library, GoogleTest and the platform's
-# core before its own first line; each set below is parsed once per build instead. The plain build
-# compiles without them, so every file there still has to name its own includes.
+# Precompiled headers, in the test build (ORVINT_PCH, on where the units are on). A test unit
+# parses GoogleTest, the standard library and the platform's core before its own first line, and
+# a fuzz replay or benchmark file is little more than those: the test programs share one set
+# compiled once, the benchmarks and the fuzz replays another. The layers have none: a layer unit
+# compiled as fast without (its own code outweighs its headers, and loading a set costs a little).
+# The plain build compiles without them, so every file there still has to name its own includes.
 #
 # Only headers that seldom change belong here: an edit to one of them recompiles every unit that
-# uses the set.
+# uses the set. <filesystem> is kept out of the shared set: it declares std::quoted, which
+# argument-dependent lookup then finds beside a file's own `quoted` helper.
 
 set(ORVINT_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
