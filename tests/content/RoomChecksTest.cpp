@@ -1,7 +1,7 @@
 // The build's checks of the room exits, on a copy of the HUD test game given an exit tile type
 // and a "Grid Scene Exit" on its scene, then one fault each: a "Direction" that is no side, exit
 // records without six fields, with a field that is no whole number, a side none of 8, 6, 2, 4 or
-// no room; the same given as a map's values. Each names the file, the line and what is wrong.
+// no room; the same given as a map's values; an exit tile's action trigger without a prompt. Each names the file, the line and what is wrong.
 #include "ContentFixture.h"
 
 #include "Build.h"
@@ -39,6 +39,19 @@ name = "ExitDataString"
 fullname = "Exit Data String"
 type = "text"
 default = ""
+
+[[behavior]]
+id = 657
+name = "Action Trigger"
+class = "scripts.Design_657_657_ActionTrigger"
+type = "actor"
+
+[[behavior.attribute]]
+id = 0
+name = "_PromptString"
+fullname = "Prompt String"
+type = "text"
+default = ""
 )";
 
 const char* const EXIT_TILE = R"(
@@ -51,6 +64,10 @@ body = "static"
 [[actortype.behavior]]
 behavior = "Exit Tile Behavior"
 values = { Direction = 8 }
+
+[[actortype.behavior]]
+behavior = "Action Trigger"
+values = { "Prompt String" = "Open the door" }
 )";
 
 const char* const SCENE_EXITS = R"([[behavior]]
@@ -77,6 +94,8 @@ const RoomFault kFaults[] = {
     {"AFractionalOffset", "scenes/230-hud.toml", "Vault,1,0", "Vault,1.5,0", "field 5 \"1.5\" is no whole number"},
     {"ASideOfNoExit", "scenes/230-hud.toml", "8,5,0,Vault", "7,5,0,Vault", "side 7 is none of 8, 6, 2, 4"},
     {"NoRoom", "scenes/230-hud.toml", "Vault", "", "record 1 \"8,5,0,,1,0\": no room named"},
+    {"AKeyedTileWithoutAPrompt", "actortypes.toml", "values = { \"Prompt String\" = \"Open the door\" }", "",
+     "exit tile \"RoomsExitTile\": its \"Action Trigger\" needs a prompt"},
     // Values a map gives as texts pass the same checks.
     {"AMapPlacementOfNoSide", "iso/maps/HudRoom.toml", "at = [6, 6, 0]",
      "at = [6, 6, 0]\n\n[[place.value]]\nbehavior = \"Exit Tile Behavior\"\nattribute = \"_Direction\"\n"

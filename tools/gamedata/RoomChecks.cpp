@@ -14,6 +14,32 @@ namespace {
 
 constexpr const char* EXIT_TILE = "scripts.Design_323_323_ExitTileBehavior";
 constexpr const char* SCENE_EXIT = "scripts.Design_325_325_GridSceneExit";
+constexpr const char* ACTION_TRIGGER = "scripts.Design_657_657_ActionTrigger";
+
+// An exit tile's door is opened by the Enter key, which the HUD takes unless an action trigger
+// in reach queues the tile: a tile type that carries one must give it a prompt.
+void checkTilePrompt(const ActorType& t, const std::map<int32_t, const Behavior*>& behaviors) {
+    bool tile = false;
+    const Attachment* trigger = nullptr;
+    for (const auto& a : t.behaviors) {
+        auto b = behaviors.find(a.behavior.id);
+        if (b == behaviors.end()) continue;
+        if (b->second->classname == EXIT_TILE) tile = true;
+        if (b->second->classname == ACTION_TRIGGER) trigger = &a;
+    }
+    if (!tile || !trigger) return;
+    const Behavior& b = *behaviors.at(trigger->behavior.id);
+    for (const auto& v : trigger->values) {
+        for (const auto& d : b.attributes) {
+            if (d.id == v.attributeId && d.name == "_PromptString" && v.value.kind == Value::Kind::String &&
+                !v.value.s.empty())
+                return;
+        }
+    }
+    fail(trigger->where, "exit tile \"" + t.head.name +
+                             "\": its \"Action Trigger\" needs a prompt (\"Prompt String\"), or the Enter key "
+                             "goes to the inventory instead of the door");
+}
 
 const AttributeDef* definition(const Behavior& b, const AttachedValue& v) {
     for (const auto& d : b.attributes)
@@ -105,8 +131,10 @@ void checkAttachment(const Attachment& a, const std::map<int32_t, const Behavior
 void checkRooms(const Content& c) {
     std::map<int32_t, const Behavior*> behaviors;
     for (const auto& b : c.behaviors) behaviors[b.id] = &b;
-    for (const auto& t : c.actorTypes)
+    for (const auto& t : c.actorTypes) {
         for (const auto& a : t.behaviors) checkAttachment(a, behaviors);
+        checkTilePrompt(t, behaviors);
+    }
     for (const auto& s : c.scenes) {
         for (const auto& a : s.behaviors) checkAttachment(a, behaviors);
         for (const auto& p : s.actors)
