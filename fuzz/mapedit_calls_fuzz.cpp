@@ -2,11 +2,18 @@
 // are a sequence of calls and field writes on MapEditor's statics and on the facade's map-editor
 // family, with fuzzed Dynamic arguments (nulls, NaN, infinities, huge and negative numbers, texts,
 // rows of the right and wrong lengths, the objects returned so far), on a small map whose view is
-// started, between cursor moves and highlight steps standing for keys and clicks. Each call may end
+// started, between cursor moves and highlight steps standing for keys and clicks, and the editor's
+// behaviour on the same map: its events said by name, its controls pressed and released, the
+// toolkit's buttons clicked, frames drawn. Each call may end
 // in a script error; nothing may crash, hang, trip a sanitizer or write a file outside the scratch
 // game directory. Kept inputs live in tests/data/fuzz/mapedit_calls/.
 #include "../tests/support/EngineTestSupport.h"
 
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/graphics/G.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/editor/MapEditor.h"
 #include "isometric/map/MapNode.h"
@@ -14,6 +21,8 @@
 #include "isometric/map/Tile.h"
 #include "isometric/map/Tileset.h"
 #include "isometric/render/DrawStack.h"
+#include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/InterfaceManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Error.h"
 #include "platform/core/StaticState.h"
@@ -57,6 +66,17 @@ const char* const FACADE[] = {
     "importConfigureExitData", "mapExitDataString", "getTileSpecialData", "setTileSpecialData",
     "getSpriteSpecialData", "setSpriteSpecialData", "findDoorways", "buildSectorGraph", "buildInSectorGraph",
     "showSectorGraph", "showInSectorGraph", "saveMapAs", "saveMap", "setMapDimensions", "setTileDimensions"};
+// The behaviour's events, and the controls its listeners wait for.
+const char* const EVENTS[] = {
+    "ToggleGrid", "ToggleSectorView", "ToggleFollowSector", "ToggleShowDoors", "SectorAddTile", "SectorDeleteTile",
+    "BuildDoorways", "MakeInvis", "DelInvis", "MakeAir", "DelAir", "MakeMenu", "SaveMap", "ExportMap", "Quit",
+    "Close", "SectorInit", "DefineSector", "ConfigureSector", "SectorAmbient", "SelectPalette", "SelectTile",
+    "AddSectorLight", "MakeExits", "AddSectorLight2", "MakeExits2", "ConfigureTile", "ConfigureSprite",
+    "CFG_SPEC_FBWALL", "CFG_SPEC_DOOR", "CFG_SPEC_CHEST", "CFG_SPEC_FLAG", "AIMapRebuild", "AIMapRebuild2",
+    "AIMapView", "AIMapView2", "Properties"};
+const char* const CONTROLS[] = {"left", "right", "up", "down", "Grid Toggle", "Sector View", "Sector Follow",
+                                "PgUP", "PgDN", "Palette", "Tile", "enter", "Delete", "Add", "Subtract",
+                                "Shifty", "escape"};
 constexpr std::size_t CALLS = 64;
 constexpr std::size_t POOL = 16;
 
@@ -107,13 +127,53 @@ Dynamic argument(Bytes& in, const Scene& w, int depth = 0) {
     }
 }
 
+// The behaviour's side: an event, a control, a click on an element with a handler, a frame.
+void behaviourStep(std::uint8_t which, std::uint8_t count, Bytes& in, Scene& w) {
+    auto* engine = com::quorbel::behavior::Script::engine();
+    if (!engine) return;
+    switch (count % 4) {
+    case 0:
+        com::quorbel::behavior::Script::sayToScene("Map Editor Behavior",
+                                                   std::string("_customEvent_") + EVENTS[which % std::size(EVENTS)],
+                                                   Dynamic());
+        return;
+    case 1: {
+        const auto list = engine->whenKeyPressedListeners.get(CONTROLS[which % std::size(CONTROLS)]);
+        const bool down = in.next() % 2;
+        com::quorbel::Engine::invokeListeners3(list, Dynamic(down), Dynamic(!down));
+        return;
+    }
+    case 2: {
+        // A button of the elements now registered, picked by the byte.
+        std::vector<InterfaceManager::Element> clickable, open = InterfaceManager::state().interfaceElements;
+        while (!open.empty()) {
+            const auto e = open.back();
+            open.pop_back();
+            if (!e) continue;
+            if (e->on_click.isFunction()) clickable.push_back(e);
+            open.insert(open.end(), e->children.begin(), e->children.end());
+        }
+        if (clickable.empty()) return;
+        const auto e = clickable[which % clickable.size()];
+        if (which & 0x80) InterfaceManager::updateTIFStart(e->id, argument(in, w).toString());
+        DynamicArray none;
+        e->on_click.call(none);
+        return;
+    }
+    default:
+        engine->update(10);
+        return;
+    }
+}
+
 void step(Bytes& in, Scene& w) {
     const std::uint8_t op = in.next();
     const std::uint8_t which = in.next();
     DynamicArray args;
     const std::uint8_t count = in.next() % 5;
     try {
-        switch (op % 4) {
+        switch (op % 5) {
+        case 4: behaviourStep(which, count, in, w); return;
         case 0: {  // a key or click: the cursor and the box
             switch (which % 4) {
             case 0: MapEditor::moveCursorBy(static_cast<std::int8_t>(count) % 2, (which >> 2) % 3 - 1, 0); break;
@@ -193,6 +253,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MapEditor::setCurrentMap("F");
         MapEditor::initDrawingLayer();
         MapEditor::state().currentTile = tileset->tiles[std::size_t(size % 5)];
+        // The editor's behaviour and its kit on the scene, as scene 27 holds them.
+        bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+        std::vector<com::quorbel::behavior::BehaviorPtr> behaviours;
+        for (const auto& [name, cls] : {std::pair{"Map Editor UI Helper", "scripts.Design_715_715_MapEditorUIHelper"},
+                                        std::pair{"Map Editor Behavior", "scripts.Design_712_712_MapEditorBehavior"}}) {
+            using com::quorbel::behavior::Behavior;
+            auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 1, name, cls, true, false,
+                                                Behavior::Attributes{}, "scene", false);
+            bare.engine->behaviors->add(b);
+            b->initScript(true);
+            if (auto script = std::dynamic_pointer_cast<com::quorbel::behavior::Script>(b->script)) {
+                script->init();
+                script->scriptInit = true;
+            }
+            behaviours.push_back(b);
+        }
 
         Scene w;
         Bytes in{data, size};

@@ -171,7 +171,10 @@ void MapEditor::toggleGridDisplay() {
 
 void MapEditor::cycleSectorGridTypes() {
     auto& s = state();
-    s.sector_grid_type = (s.sector_grid_type + 1) % NUM_SECTOR_GRID_TYPES;
+    // A type written by name may be any int: step from its place in 0..N-1, never past INT_MAX.
+    constexpr std::int32_t N = NUM_SECTOR_GRID_TYPES;
+    const std::int32_t type = (s.sector_grid_type % N + N) % N;
+    s.sector_grid_type = (type + 1) % NUM_SECTOR_GRID_TYPES;
     s.showGrid = s.sector_grid_type != 0;
     displayUpdate(true);
 }
