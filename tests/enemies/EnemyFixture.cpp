@@ -63,11 +63,16 @@ EnemyEngine::~EnemyEngine() { heard() = Heard{}; }
 ORVINT_REGISTER_CLASS(enemytest::StandIn, "tests.enemies.StandIn", com::quorbel::behavior::SceneScript) {
     using S = enemytest::StandIn;
     using platform::core::DynamicArray;
-    for (const char* block : {"_customBlock_hud_setmessage", "_customBlock_hud_dmgplayer", "_customBlock_jb2_playsfx",
-                              "_customBlock_play_sfx2", "_customBlock_jb_distancesfx3", "_customBlock_jb_playsfx4"}) {
+    for (const char* block : {"_customBlock_hud_setmessage", "_customBlock_jb2_playsfx", "_customBlock_play_sfx2",
+                              "_customBlock_jb_distancesfx3", "_customBlock_jb_playsfx4"}) {
         const std::string shortName = std::string(block).substr(13);
         c.rawMethod(block, [shortName](S&, DynamicArray& a) { return enemytest::log(shortName.c_str(), a); });
     }
+    c.rawMethod("_customBlock_hud_dmgplayer", [](S&, DynamicArray& a) {
+        enemytest::log("hud_dmgplayer", a);
+        if (enemytest::heard().onDamage) enemytest::heard().onDamage();
+        return platform::core::Dynamic();
+    });
     c.rawMethod("_customBlock_GMM_Sector", [](S&, DynamicArray& a) {
         auto actor = a.empty() ? nullptr : a[0].getObjectAs<com::quorbel::models::Actor>();
         return platform::core::Dynamic(enemytest::heard().sector(actor));

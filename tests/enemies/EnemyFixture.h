@@ -29,6 +29,8 @@ using platform::core::DynamicArray;
 struct Heard {
     std::vector<std::string> lines;
     std::function<double(const ActorPtr&)> sector = [](const ActorPtr&) { return 0.0; };
+    // Run by the HUD stand-in on each "hud_dmgplayer", after logging it.
+    std::function<void()> onDamage;
     std::vector<std::string> of(const std::string& block) const {
         std::vector<std::string> out;
         for (const auto& l : lines) {

@@ -274,6 +274,16 @@ TEST_F(Striker, StrikeReachIsStrictlySixteenPixels) {
     }
 }
 
+TEST_F(Striker, ABlowThatKillsOnePlayerStillReachesTheNext) {
+    ActorPtr second = place(playerType, 58, 50);
+    ActorPtr first = player;
+    heard().onDamage = [&] { Script::recycleActor(first); };
+    em->_customEvent_doStrike();
+    EXPECT_FALSE(first->isAlive());
+    EXPECT_TRUE(second->isAlive());
+    EXPECT_EQ(heard().of("hud_dmgplayer"), (Strings{"3", "3"}));
+}
+
 TEST_F(Striker, StrikeTimeBeyondTheAnimationDealsNoBlow) {
     em->_StrikeTime = 0.9;
     steps(10);
