@@ -1,5 +1,6 @@
 #include "scripts/player/Design_693_693_EnemyManagerB.h"
 
+#include "com/quorbel/models/Actor.h"
 #include "platform/core/ClassBuilder.h"
 
 namespace scripts {
