@@ -165,6 +165,16 @@ TEST_F(Walls, TimingListsChooseTheTicksThatFire) {
     }
 }
 
+TEST_F(Walls, AHalfChanceFiresAboutHalfTheTicksInAnUnbrokenRhythm) {
+    auto w = wall({{"TimingData", Dynamic(std::string("0.5"))}, {"FireRate", Dynamic(0.1)}});
+    wake();
+    steps(2000);
+    // One tick every period: the timer's own rounding sets how many fit.
+    EXPECT_GE(w->_TimingIndex, 200);
+    EXPECT_LE(w->_TimingIndex, 224);
+    EXPECT_NEAR(static_cast<double>(bolts()) / w->_TimingIndex, 0.5, 0.12);
+}
+
 TEST_F(Walls, AlternatingTimingStartsWithAPause) {
     auto w = wall({{"TimingData", Dynamic(std::string("1,0"))}, {"FireRate", Dynamic(1)}});
     wake();
