@@ -400,7 +400,7 @@ TEST_F(HudBehavior, ActionsQueueInOrderAndAnyValueThatIsNoActorIsAnEmptyEntry) {
 
 // --- the debug overlay's commands, as the tool cards send them ---
 
-TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphIsABridge) {
+TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphNeedsACursor) {
     auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 558, "Debug Behavior",
                                         "scripts.Design_558_558_DebugBehavior", true, false, Behavior::Attributes{},
                                         "scene", false);
@@ -412,10 +412,11 @@ TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphIsABridge) {
     say("ToggleLOD");
     say("ToggleLOD");
     say("ToggleViewSGraph");
-    EXPECT_EQ(messages(), (Strings{"Draw Sight Graph bit is now true", "LOD Test bit is now false",
-                                   "LOD Test bit is now true"}));
+    // Without a cursor actor the update turns the sight graph off again, and says so.
+    EXPECT_EQ(messages(), (Strings{"Draw Sight Graph bit is now false", "Draw Sight Graph bit is now true",
+                                   "LOD Test bit is now false", "LOD Test bit is now true"}));
     EXPECT_EQ(trace.count("ToggleLOD"), 2);
-    EXPECT_LE(trace.count("not built yet: Debug Behavior.UpdateViewSGraph"), 1) << "traced once per run";
+    EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_DrawSightGraph"), Dynamic(false));
     say("RegenerateSightMap");
     EXPECT_EQ(messages().front(), "Wait...");
     EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(false));

@@ -7,11 +7,12 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
-#include "isometric/core/IsoFields.h"
 #include "isometric/ui/ColorConvert.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace scripts {
@@ -123,9 +124,105 @@ void Debug::_customEvent_ToggleLOD() {
     Script::sayToScene(NAME, "_customEvent_UpdateViewSGraph", Dynamic::array());
 }
 
+namespace {
+
+struct Cell {
+    double r, c, l;
+};
+
+Cell cellOf(const com::quorbel::ActorPtr& a) {
+    return {static_cast<double>(OrvintEngine::rowAtGridY(OrvintEngine::gridActorPosition(1, a))),
+            static_cast<double>(OrvintEngine::columnAtGridX(OrvintEngine::gridActorPosition(0, a))),
+            static_cast<double>(OrvintEngine::levelAtGridZ(OrvintEngine::gridActorPosition(2, a)))};
+}
+
+// The middle of the cell at the height of its floor.
+struct Point {
+    double x, y, z;
+};
+
+Point testPoint(double r, double c, double l) {
+    return {(c + 0.5) * OrvintEngine::getTileDimension(0), (r + 0.5) * OrvintEngine::getTileDimension(1),
+            l * OrvintEngine::getTileDimension(2)};
+}
+
+bool canSee(const Point& a, const Point& b) { return OrvintEngine::xyzCanSeexyz(a.x, a.y, a.z, b.x, b.y, b.z); }
+
+std::vector<com::quorbel::ActorPtr> liveMembers(std::int32_t group) {
+    std::vector<com::quorbel::ActorPtr> out;
+    const auto g = Script::engine() ? Script::getActorGroup(group) : nullptr;
+    if (!g) return out;
+    for (const auto& a : g->list)
+        if (a && !a->dead && !a->recycled) out.push_back(a);
+    return out;
+}
+
+// Hue, saturation and lightness of a dot by the cursor's level minus the cell's.
+std::array<double, 3> levelColour(double difference) {
+    if (difference == -3) return {60, 100, 100};
+    if (difference == -2) return {100, 100, 100};
+    if (difference == -1) return {140, 100, 100};
+    if (difference == 0) return {180, 100, 100};
+    if (difference == 1) return {220, 100, 100};
+    return {340, 0, 80};
+}
+
+}  // namespace
+
 void Debug::_customEvent_UpdateViewSGraph() {
-    // The cursor, the level-of-detail pass and the sight graph come with the editor kit.
-    isometric_fields::notBuiltYet("Debug Behavior.UpdateViewSGraph");
+    _CursorRow = -1;
+    for (const auto& a : liveMembers(0)) {
+        const Cell cell = cellOf(a);
+        _CursorRow = cell.r;
+        _CursorColumn = cell.c;
+        _CursorLevel = cell.l;
+    }
+    const Point eye = testPoint(_CursorRow, _CursorColumn, _CursorLevel);
+    if (_LODTest) {
+        for (const std::int32_t id : LOD_GROUPS) {
+            for (const auto& a : liveMembers(id)) {
+                const Cell cell = cellOf(a);
+                _r = cell.r;
+                _c = cell.c;
+                _l = cell.l;
+                OrvintEngine::setVisibility(a, canSee(eye, testPoint(_r, _c, _l)));
+            }
+        }
+    }
+    if (!_DrawSightGraph) return;
+    if (_CursorRow < 0) {
+        _DrawSightGraph = false;
+        hudMessage("Draw Sight Graph bit is now false");
+        return;
+    }
+    _DrawPoints = Dynamic::array();
+    const double radius = OrvintEngine::getTileSightRadius();
+    if (radius < 0) return;
+    const double columns = OrvintEngine::getDimension(3);
+    const double rows = OrvintEngine::getDimension(4);
+    const double levels = OrvintEngine::getDimension(5);
+    // Only the part of the cube inside the grid is walked, in the cube's own order: a radius of
+    // 1000 would otherwise test 8e9 cells.
+    const auto from = [radius](double centre) { return std::max(0.0, centre - radius); };
+    const auto to = [radius](double centre, double size) { return std::min(size - 1, centre + radius); };
+    const double sw = Script::getScreenWidth();
+    const double sh = Script::getScreenHeight();
+    for (_l = from(_CursorLevel); _l <= to(_CursorLevel, levels); ++_l) {
+        for (_r = from(_CursorRow); _r <= to(_CursorRow, rows); ++_r) {
+            for (_c = from(_CursorColumn); _c <= to(_CursorColumn, columns); ++_c) {
+                const Point p = testPoint(_r, _c, _l);
+                if (!canSee(eye, p)) continue;
+                _sx = OrvintEngine::drawActorX(p.x, p.y, p.z);
+                _sy = OrvintEngine::drawActorY(p.x, p.y, p.z);
+                if (!(_sx > 0 && _sx < sw && _sy > 0 && _sy < sh)) continue;
+                const double difference = _CursorLevel - _l;
+                const auto hsl = levelColour(difference);
+                _DrawPoint = Dynamic::array(
+                    {Dynamic(_sx), Dynamic(_sy + 3 * difference), Dynamic(hsl[0]), Dynamic(hsl[1]), Dynamic(hsl[2])});
+                _DrawPoints.push(_DrawPoint);
+            }
+        }
+    }
 }
 
 void Debug::_customEvent_exportSightMap() {

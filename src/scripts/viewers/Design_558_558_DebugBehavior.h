@@ -1,7 +1,8 @@
 // "Debug Behavior": the developer overlay of the game scenes. Its toggles switch the sight graph
 // and the level-of-detail test and report the new state to the HUD's messages; its two
-// maintenance commands export or rebuild the current map's sight map 100 ms later. The sight
-// graph's computation (UpdateViewSGraph) is not built yet: it traces so and keeps its points.
+// maintenance commands export or rebuild the current map's sight map 100 ms later. UpdateViewSGraph
+// finds the cursor cell (group 0), hides the test groups' actors it cannot see, and stores the
+// screen dots of the cells it can see; the drawing listener draws the stored dots every frame.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
