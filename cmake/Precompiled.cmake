@@ -1,8 +1,9 @@
 # Precompiled headers, in the test build (ORVINT_PCH, on where the units are on). A test unit
 # parses GoogleTest, the standard library and the platform's core before its own first line, and
 # a fuzz replay or benchmark file is little more than those: the test programs share one set
-# compiled once, the benchmarks and the fuzz replays another. The layers have none: a layer unit
-# compiled as fast without (its own code outweighs its headers, and loading a set costs a little).
+# compiled once, the benchmarks and the fuzz replays another, the content build's library (whose
+# files compile one by one) its own. The layers have none: a layer unit compiled as fast without
+# (its own code outweighs its headers, and loading a set costs a little).
 # The plain build compiles without them, so every file there still has to name its own includes.
 #
 # Only headers that seldom change belong here: an edit to one of them recompiles every unit that
