@@ -1,0 +1,155 @@
+// The debug overlay's update on an open map of floors: the cursor cell from group 0, the candidate
+// cells around it inside the grid only, each dot strictly on screen and coloured by its level.
+#include "../flow/ScreensFixture.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/Group.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/VGraphNode.h"
+#include "isometric/render/DrawStack.h"
+#include "isometric/world/IsometricFloor.h"
+#include "scripts/viewers/Design_558_558_DebugBehavior.h"
+
+#include <map>
+
+namespace {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using Debug = scripts::Design_558_558_DebugBehavior;
+
+class DebugOverlay : public flowtest::ScreensFixture {
+protected:
+    DebugOverlay() {
+        // 10 x 10 cells of 32 pixels on 7 levels of 16: the start-up grid.
+        map = std::make_shared<MapNode>("sight");
+        map->width = 10;
+        map->height = 10;
+        map->depth = 7;
+        map->tileSize = 32;
+        map->tileDepth = 16;
+        map->initialize();
+        for (std::int32_t l = 0; l < 7; ++l)
+            for (std::int32_t r = 0; r < 10; ++r)
+                for (std::int32_t c = 0; c < 10; ++c) {
+                    auto n = std::make_shared<VGraphNode>(r, c, map);
+                    n->gridl = l;
+                    n->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+                    map->setNodeAtGrid(r, c, l, n);
+                }
+        DrawStack::state().currentMap = map;
+        auto& iso = OrvintIsometric::state();
+        iso.nRows = 10;
+        iso.nColumns = 10;
+        iso.nLevels = 7;
+        IsometricFloor::initFloors(700);
+    }
+    ~DebugOverlay() override { DrawStack::state().currentMap = nullptr; }
+
+    std::shared_ptr<Debug> start() {
+        bare.engine->groups->set(0, cursors);  // the scene tables are made anew between cases
+        return attach<Debug>("scripts.Design_558_558_DebugBehavior", Debug::NAME, {{"_DrawSightGraph", Dynamic(true)}});
+    }
+    void cursorAt(double r, double c, double l) {
+        auto a = std::make_shared<com::quorbel::models::Actor>();
+        a->setXY((c + 0.5) * 32, (r + 0.5) * 32);
+        a->gridZ = l * 16;
+        cursors->list.push_back(a);
+    }
+    std::vector<std::vector<double>> points(const Debug& d) const {
+        std::vector<std::vector<double>> out;
+        for (const auto& p : *d._DrawPoints.getArray()) {
+            std::vector<double> v;
+            for (const auto& x : *p.getArray()) v.push_back(x.asNumber());
+            out.push_back(v);
+        }
+        return out;
+    }
+
+    std::shared_ptr<MapNode> map;
+    std::shared_ptr<com::quorbel::models::actor::Group> cursors =
+        std::make_shared<com::quorbel::models::actor::Group>(0, "Cursor");
+};
+
+TEST_F(DebugOverlay, TheCursorCellAndItsNeighboursInsideTheGrid) {
+    struct Case {
+        double r, c, l;
+        int radius;
+        std::size_t dots;  // every cell of the open map is seen; the cube is cut by the grid
+    };
+    const Case cases[] = {{5, 5, 3, 0, 1}, {5, 5, 3, 1, 27}, {0, 0, 0, 1, 8}, {9, 9, 6, 2, 27}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("radius " + std::to_string(k.radius) + " at " + std::to_string(k.r) + "," + std::to_string(k.c));
+        cursors->list.clear();
+        cursorAt(k.r, k.c, k.l);
+        map->tileSightRadius = k.radius;
+        auto d = start();
+        d->_customEvent_UpdateViewSGraph();
+        EXPECT_EQ(d->_CursorRow, k.r);
+        EXPECT_EQ(d->_CursorColumn, k.c);
+        EXPECT_EQ(d->_CursorLevel, k.l);
+        EXPECT_TRUE(d->_DrawSightGraph);
+        EXPECT_EQ(points(*d).size(), k.dots);
+        bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+        bare.engine->makeSceneTables();
+    }
+}
+
+TEST_F(DebugOverlay, DotsAreColouredAndShiftedByTheirLevel) {
+    cursorAt(5, 5, 3);
+    map->tileSightRadius = 1;
+    auto d = start();
+    d->_customEvent_UpdateViewSGraph();
+    std::map<double, int> hues;
+    for (const auto& p : points(*d)) {
+        ++hues[p[2]];
+        EXPECT_EQ(p[3], 100);
+        EXPECT_EQ(p[4], 100);
+        EXPECT_GT(p[0], 0);
+        EXPECT_LT(p[0], 480);
+    }
+    EXPECT_EQ(hues, (std::map<double, int>{{140, 9}, {180, 9}, {220, 9}})) << "one level above, level, one below";
+    // The first dot is of the level below (difference 1): 3 pixels lower than its cell.
+    const auto first = points(*d).front();  // level 2, row 4, column 4
+    EXPECT_EQ(first[2], 220);
+    EXPECT_EQ(first[0], OrvintEngine::drawActorX(4.5 * 32, 4.5 * 32, 2 * 16));
+    EXPECT_EQ(first[1], OrvintEngine::drawActorY(4.5 * 32, 4.5 * 32, 2 * 16) + 3);
+
+    map->tileSightRadius = 3;
+    cursors->list.clear();
+    cursorAt(5, 5, 0);
+    d->_customEvent_UpdateViewSGraph();
+    for (const auto& p : points(*d)) {
+        const bool known = p[2] == 60 || p[2] == 100 || p[2] == 140 || p[2] == 180;
+        EXPECT_TRUE(known) << "levels 0 to 3 above a cursor on level 0: " << p[2];
+    }
+}
+
+TEST_F(DebugOverlay, AHugeRadiusWalksTheGridOnly) {
+    cursorAt(5, 5, 3);
+    map->tileSightRadius = 1000;
+    auto d = start();
+    d->_customEvent_UpdateViewSGraph();
+    const auto n = points(*d).size();
+    EXPECT_GT(n, 0u);
+    EXPECT_LE(n, 700u) << "10 x 10 x 7 cells at most";
+}
+
+TEST_F(DebugOverlay, WithoutACursorTheGraphTurnsItselfOffAndKeepsItsPoints) {
+    auto d = start();
+    d->_DrawPoints = Dynamic::array({Dynamic::array({Dynamic(1), Dynamic(2), Dynamic(3), Dynamic(4), Dynamic(5)})});
+    auto dead = std::make_shared<com::quorbel::models::Actor>();
+    dead->dead = true;
+    cursors->list.push_back(dead);
+    d->_CursorColumn = 7;
+    d->_customEvent_UpdateViewSGraph();
+    EXPECT_EQ(d->_CursorRow, -1) << "a dead actor is no cursor";
+    EXPECT_EQ(d->_CursorColumn, 7);
+    EXPECT_FALSE(d->_DrawSightGraph);
+    EXPECT_EQ(d->_DrawPoints.getArray()->size(), 1u);
+}
+
+}  // namespace
