@@ -85,7 +85,12 @@ void Player::update() {
     }
     s.in_moving_state = s.in_moving_state_temp;
     s.in_moving_state_temp = false;
-    if (!s.in_moving_state) va->XYDecelerate(va->velocity() < Consts::STOP_SPEED ? 0 : Consts::SLOWING_FACTOR);
+    // Only the walk of the player's own states marks it moving, so only an actor those states drive
+    // is braked here: one walked by a script controller (which brakes it itself) would otherwise be
+    // slowed in every step, its walk held to a fraction of its speed.
+    if (!s.in_moving_state && va->idleState) {
+        va->XYDecelerate(va->velocity() < Consts::STOP_SPEED ? 0 : Consts::SLOWING_FACTOR);
+    }
     // Only a lantern burns; a light the actor was given without one stays as it is.
     if (light_equipped() && s.lightObjectEquipped && !light_burn_fuel()) put_light_out();
     if (s.strength_boost_time > 0 && --s.strength_boost_time == 0) {

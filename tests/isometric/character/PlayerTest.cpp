@@ -102,8 +102,14 @@ TEST(Player, MovePointsComeBackEveryRefreshIntervalAndFasterUnderABoost) {
     EXPECT_TRUE(heard().empty());
 }
 
-TEST(Player, AStepWithoutWalkingBrakes) {
+TEST(Player, AStepWithoutWalkingBrakesAnActorItsStatesDrive) {
     OnMap m;
+    // Without the player's states nothing here walks it: its own controller brakes it.
+    m.va->vx = 3.0;
+    m.steps(2);
+    EXPECT_DOUBLE_EQ(m.va->vx, 3.0);
+    m.va->vx = 0;
+    Player::makeStates(m.va);
     m.va->vx = 0.29;
     Player::update();
     EXPECT_EQ(m.va->vx, 0);
