@@ -11,9 +11,13 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/render/MapDrawStack.h"
+#include "isometric/render/VCamera.h"
+#include "isometric/map/Sector.h"
 #include "isometric/world/IsometricActor.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
+
+#include <cmath>
 
 namespace {
 
@@ -41,10 +45,28 @@ bool sectorListGiven(const char* member, const SectorActorPtr& actor) {
 // Sector numbers from scripts are cut toward zero, so -0.5 is sector 0; NaN is 0 as well.
 std::int32_t sectorNumber(double n) { return platform::core::truncTo<std::int32_t>(n); }
 
-// -1 where no sector is: off the map, outside its table, or with no map shown.
+// The draw stack's map when it has a sector table of its own; else the world's current map: a world
+// of VActors built by the loading sequence sets no draw-stack map, and its camera is the VCamera.
+bool worldCamera() {
+    const auto& shown = DrawStack::state().currentMap;
+    return (!shown || shown->sectorMap.empty()) && MapNode::state().currentMap;
+}
+
+std::shared_ptr<MapNode> sectorMap() {
+    return worldCamera() ? MapNode::state().currentMap : DrawStack::state().currentMap;
+}
+
+// -1 where no sector is: off the map, outside its table, or with no map.
 std::int32_t shownMapSectorAt(std::int32_t row, std::int32_t column, std::int32_t level) {
-    const auto& map = DrawStack::state().currentMap;
+    const auto map = sectorMap();
     return map ? map->safeSectorAt(row, column, level) : -1;
+}
+
+// The world map's sector for a camera call, or null after the report under `noSector`.
+std::shared_ptr<Sector> worldCameraSector(std::int32_t n, const char* noSector) {
+    auto s = MapNode::state().currentMap->getSector(n);
+    if (!s) IsoErrors::report(noSector, "No sector \"" + std::to_string(n) + "\".");
+    return s;
 }
 
 // A cell size of 0 (projection statics written by name) must not divide.
@@ -134,12 +156,40 @@ void OrvintEngine::forceRegenerate() {
 
 // ---- camera and view box ----
 
-bool OrvintEngine::isMovingCamera() { return DrawStack::state().movingCamera; }
+bool OrvintEngine::isMovingCamera() {
+    return DrawStack::state().movingCamera || (worldCamera() && VCamera::state().movingCamera);
+}
 std::int32_t OrvintEngine::getCameraSector() { return DrawStack::state().cameraSector; }
-void OrvintEngine::setCameraSector(std::int32_t n, double seconds) { DrawStack::setCameraSector(n, seconds); }
-double OrvintEngine::getCameraSectorX(std::int32_t n) { return DrawStack::getCameraSectorX(n); }
-double OrvintEngine::getCameraSectorY(std::int32_t n) { return DrawStack::getCameraSectorY(n); }
-double OrvintEngine::getCameraSectorZ(std::int32_t n) { return DrawStack::getCameraSectorZ(n); }
+
+void OrvintEngine::setCameraSector(std::int32_t n, double seconds) {
+    if (!worldCamera()) {
+        DrawStack::setCameraSector(n, seconds);
+        return;
+    }
+    auto sector = worldCameraSector(n, "DS11");
+    if (!sector) return;
+    DrawStack::state().cameraSector = n;
+    // The world's own step may have begun the glide to this sector already: restarted, it would
+    // jerk back along its course.
+    if (VCamera::state().currentSector == sector) return;
+    VCamera::setCameraToSector(sector, !(seconds >= 0.01) || !std::isfinite(seconds));
+}
+
+double OrvintEngine::getCameraSectorX(std::int32_t n) {
+    if (!worldCamera()) return DrawStack::getCameraSectorX(n);
+    auto s = worldCameraSector(n, "DS13");
+    return s ? s->cameraX : 0;
+}
+double OrvintEngine::getCameraSectorY(std::int32_t n) {
+    if (!worldCamera()) return DrawStack::getCameraSectorY(n);
+    auto s = worldCameraSector(n, "DS15");
+    return s ? s->cameraY : 0;
+}
+double OrvintEngine::getCameraSectorZ(std::int32_t n) {
+    if (!worldCamera()) return DrawStack::getCameraSectorZ(n);
+    auto s = worldCameraSector(n, "DS17");
+    return s ? s->cameraZ : 0;
+}
 std::int32_t OrvintEngine::getCameraX() { return DrawStack::state().cameraX; }
 std::int32_t OrvintEngine::getCameraY() { return DrawStack::state().cameraY; }
 std::int32_t OrvintEngine::getCameraZ() { return DrawStack::state().cameraZ; }

@@ -1,8 +1,11 @@
 // The placed player walking in "DeviceRoom": it starts in the flag's cell, the arrows move it there
-// (not only its velocity), and one controller alone sets its speed.
+// (not only its velocity), one controller alone sets its speed, and the camera follows it into the
+// next sector.
 #include "PlayerGameFixture.h"
 
 #include "isometric/OrvintEngine.h"
+#include "isometric/map/Sector.h"
+#include "isometric/render/VCamera.h"
 
 #include <cmath>
 #include <vector>
@@ -83,6 +86,33 @@ TEST_F(WalkGame, OneControllerAloneSetsTheWalkingSpeedCappedAtWalkSpeed) {
     EXPECT_GT(va->gx - x0, 12) << "and it walks at that speed";
     EXPECT_LE(top, 6 + 1e-9);
     EXPECT_GE(top, 6 - 1e-6);
+}
+
+TEST_F(WalkGame, WalkedThroughTheDoorwayTheCameraFollowsIntoTheEastSectorAndSaysSo) {
+    // The world's map (no draw-stack map in a world the loading sequence built) gives the sectors.
+    EXPECT_EQ(OrvintEngine::sectorAt(6, 9, 0), 1);
+    EXPECT_EQ(OrvintEngine::sectorAt(6, 3, 0), 0);
+    hold({DOWN, RIGHT}, true);
+    frames(110);
+    hold({DOWN, RIGHT}, false);
+    frames(40);  // the glide ends
+    ASSERT_EQ(row(), 6);
+    ASSERT_EQ(column(), 9);
+    const Dynamic answer = Script::sayToScene("General Game Manager", "_customBlock_GMM_Sector",
+                                              Dynamic::array(platform::core::DynamicArray{Dynamic(player)}));
+    EXPECT_EQ(Script::asNumber(answer), 1);
+    EXPECT_EQ(OrvintEngine::getCameraSector(), 1);
+    const auto& cam = VCamera::state();
+    ASSERT_TRUE(cam.currentSector);
+    EXPECT_EQ(cam.currentSector->id, 1);
+    EXPECT_EQ(cam.gx, OrvintEngine::getCameraSectorX(1) * OrvintEngine::getTileDimension(0));
+    EXPECT_EQ(cam.gy, OrvintEngine::getCameraSectorY(1) * OrvintEngine::getTileDimension(1));
+    EXPECT_FALSE(OrvintEngine::isMovingCamera());
+    EXPECT_EQ(trace.count("Starting Camera Motion"), 1);
+    EXPECT_EQ(trace.count("Camera Motion Stopped"), 1);
+    EXPECT_EQ(trace.count("UpdatePlayerSector"), 1);
+    EXPECT_EQ(trace.count("Camera Follow.setCamera: the actor stands on no sector"), 0);
+    EXPECT_EQ(OrvintEngine::errorCodes(), "");
 }
 
 }  // namespace playergame

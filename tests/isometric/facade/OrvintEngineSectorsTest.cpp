@@ -310,6 +310,37 @@ TEST_F(FacadeSectors, TheCameraSectorIsTheLastOneFound) {
     EXPECT_EQ(errorCodes(), (Strings{"DS11", "DS15", "DS10"}));
 }
 
+// A world of VActors built by the loading sequence has no draw-stack map (or one without a sector
+// table): its sectors and camera points are the world's current map's, its camera the VCamera.
+TEST_F(FacadeSectors, WithoutADrawStackMapTheWorldsMapGivesSectorsAndCamera) {
+    map->setSectorAt(1, 2, 0, 5);
+    sectorWithCamera(5, 2, 1, 1);
+    auto shownWithoutTable = std::make_shared<MapNode>("Shown");
+    for (const auto& shown : {std::shared_ptr<MapNode>(), shownWithoutTable}) {
+        SCOPED_TRACE(shown ? "a draw-stack map without a sector table" : "no draw-stack map");
+        DrawStack::state().currentMap = shown;
+        MapNode::state().currentMap = nullptr;
+        EXPECT_EQ(E::sectorAt(1, 2, 0), -1) << "no map at all";
+        MapNode::state().currentMap = map;
+        EXPECT_EQ(E::sectorAt(1, 2, 0), 5);
+        EXPECT_EQ(E::sectorFor(isometricAt(64 + 8, 40)), 5);
+        EXPECT_EQ(E::getCameraSectorX(5), 2);
+        EXPECT_EQ(E::getCameraSectorY(5), 1);
+        EXPECT_EQ(E::getCameraSectorZ(5), 1);
+        E::setCameraSector(5, 0.25);
+        EXPECT_EQ(E::getCameraSector(), 5);
+        VCamera::state().movingCamera = true;
+        EXPECT_TRUE(E::isMovingCamera()) << "the VCamera's glide";
+        VCamera::state().movingCamera = false;
+        EXPECT_FALSE(E::isMovingCamera());
+        E::setCameraSector(9, 0);
+        EXPECT_EQ(E::getCameraSector(), 5) << "a sector the map lacks changes nothing";
+        EXPECT_EQ(errorCodes(), (Strings{"DS11"}));
+        IsoErrors::reset();
+        ds.cameraSector = 0;
+    }
+}
+
 TEST_F(FacadeSectors, AGridPointOnScreenFollowsTheCameraAndTheMargins) {
     ds.marginX = 3;
     ds.marginY = 5;
