@@ -193,8 +193,10 @@ Design_423_423_EnemyManager::ActorPtr Design_423_423_EnemyManager::player() cons
 }
 
 double Design_423_423_EnemyManager::askSector() const {
-    const Dynamic reply = Script::sayToScene("General Game Manager", "_customBlock_GMM_Sector",
-                                             Dynamic::array(DynamicArray{Dynamic(getActor())}));
+    DynamicArray args;
+    args.emplace_back(getActor());
+    const Dynamic reply =
+        Script::sayToScene("General Game Manager", "_customBlock_GMM_Sector", Dynamic::array(std::move(args)));
     const double s = reply.isNull() ? 0 : platform::core::scriptNumber(reply);
     return std::isnan(s) ? 0 : s;
 }

@@ -180,7 +180,8 @@ void Design_423_423_EnemyManager::_customEvent_doStrike() {
             hudMessage("You block with your shield!");
             continue;
         }
-        _dmg = _customBlock_em_computedmgvsplayer(Dynamic(a));
+        const Dynamic target(a);
+        _dmg = _customBlock_em_computedmgvsplayer(target);
         if (!(_dmg >= 1)) {
             hudMessage(_MonsterName + "'s strike fails to damage.");
             return;

@@ -20,7 +20,8 @@ T tableAt(const std::array<T, N>& table, std::int32_t index) {
 template <class T, std::size_t N>
 platform::core::Dynamic tableOf(const std::array<T, N>& table) {
     platform::core::DynamicArray out;
-    for (const T v : table) out.push_back(platform::core::Dynamic(v));
+    out.reserve(N);
+    for (const T v : table) out.emplace_back(v);
     return platform::core::Dynamic::array(std::move(out));
 }
 
