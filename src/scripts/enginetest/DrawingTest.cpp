@@ -46,8 +46,6 @@ Dynamic bound(const std::shared_ptr<DrawingTest>& self, F fn) {
     });
 }
 
-std::shared_ptr<Font> fontOf(const Dynamic& value) { return std::dynamic_pointer_cast<Font>(value.getObject()); }
-
 }  // namespace
 
 DrawingTest::DrawingTest(std::int32_t unused, Engine* engine) : SceneScript(unused, engine) {
@@ -130,7 +128,7 @@ void DrawingTest::init() {
         TRACE("gamepad " + me.lastGamepad);
     }));
 
-    auto plain = fontOf(_Plain);
+    auto plain = _Plain.getObjectAs<Font>();
     label = std::make_shared<Label>(plain ? plain->font : nullptr);
     label->setQuorbelFont(plain);
     label->setWidth(120);
@@ -228,13 +226,13 @@ void DrawingTest::drawScene(G& g) {
     g.drawImage(image, 140, 34, std::numbers::pi / 2);
 
     // Both fonts, with an escape each.
-    if (auto plain = fontOf(_Plain)) g.setFont(plain);
+    if (auto plain = _Plain.getObjectAs<Font>()) g.setFont(plain);
     g.drawString("Plain ~x0041~x00E9 text", 150, 36);
-    if (auto large = fontOf(_Large)) g.setFont(large);
+    if (auto large = _Large.getObjectAs<Font>()) g.setFont(large);
     g.drawString("Large~x0021", 150, 46);
 
     // Each control's state and pressure, the last key, the mouse, the wheel and the last pad.
-    if (auto plain = fontOf(_Plain)) g.setFont(plain);
+    if (auto plain = _Plain.getObjectAs<Font>()) g.setFont(plain);
     double y = 76;
     for (const char* name : CONTROLS) {
         const auto control = Input::getControl(name);

@@ -48,8 +48,6 @@ const std::string P = "LabelProbe: ";
 // The prompt band's colour, a dark blue-grey.
 constexpr std::int32_t BAND = 0x111E25;
 
-std::shared_ptr<Font> fontOf(const Dynamic& value) { return std::dynamic_pointer_cast<Font>(value.getObject()); }
-
 // A text's width in logical pixels in the font, 0 without its bitmap font.
 double widthIn(const std::shared_ptr<Font>& font, const std::string& text) {
     if (!font || !font->font) return 0;
@@ -92,7 +90,7 @@ void LabelProbe::init() {
     std::string missing;
     for (const auto& [name, font] : {std::pair{"Plain", &_Plain}, {"Damage", &_Damage}, {"Health", &_Health},
                                      {"Bonus", &_Bonus}, {"Shadow", &_Shadow}})
-        if (!fontOf(*font)) missing += std::string(missing.empty() ? "" : ", ") + name;
+        if (!font->getObjectAs<Font>()) missing += std::string(missing.empty() ? "" : ", ") + name;
     TRACE(P + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"" +
           (headless ? " (fixed run)" : "") + ", fonts " + (missing.empty() ? "all given" : "missing: " + missing));
 }
@@ -360,19 +358,19 @@ void LabelProbe::draw(G& g) const {
     Script::setDrawingLayer(layer);
     g.translateToScreen();
     g.alpha = 1;
-    const auto plain = fontOf(_Plain), shadow = fontOf(_Shadow);
+    const auto plain = _Plain.getObjectAs<Font>(), shadow = _Shadow.getObjectAs<Font>();
     for (const auto& l : VLabel::state().messages) {
         if (!l) continue;
         std::shared_ptr<Font> font = plain;
         bool centred = true;
         switch (l->type) {
             case VLabel::MSG_TYPE_ENDAMAGE:
-            case VLabel::MSG_TYPE_PLDAMAGE: font = fontOf(_Damage); break;
-            case VLabel::MSG_TYPE_ENHPS: font = fontOf(_Health); break;
-            case VLabel::MSG_TYPE_BONUS: font = fontOf(_Bonus); break;
+            case VLabel::MSG_TYPE_PLDAMAGE: font = _Damage.getObjectAs<Font>(); break;
+            case VLabel::MSG_TYPE_ENHPS: font = _Health.getObjectAs<Font>(); break;
+            case VLabel::MSG_TYPE_BONUS: font = _Bonus.getObjectAs<Font>(); break;
             case VLabel::MSG_TYPE_WARNING:
             case VLabel::MSG_TYPE_DANGER:
-                font = fontOf(_Title);
+                font = _Title.getObjectAs<Font>();
                 centred = false;
                 break;
             default: centred = false; break;

@@ -51,10 +51,6 @@ std::string hex(std::uint32_t value, int digits) {
 
 std::string shapeNumber(double value) { return platform::core::numberToString(value); }
 
-std::shared_ptr<com::quorbel::models::Font> fontOf(const Dynamic& value) {
-    return std::dynamic_pointer_cast<com::quorbel::models::Font>(value.getObject());
-}
-
 // Every shape of the helpers, drawn centred on (x, y) with the flags given.
 struct ShapeCase {
     const char* name;
@@ -142,7 +138,7 @@ void ShapeProbe::init() {
 // --- shapes ---
 
 void ShapeProbe::paintShapes(const BitmapPtr& canvas) {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     Script::drawTextOnImage(canvas, "filled", LEFT, FILLED_Y - HALF - 12, plain);
     Script::drawTextOnImage(canvas, "outlined", LEFT, OUTLINED_Y - HALF - 12, plain);
     Script::drawTextOnImage(canvas, "erased from a block", LEFT, ERASED_Y - HALF - 12, plain);
@@ -178,7 +174,7 @@ void ShapeProbe::paintShapes(const BitmapPtr& canvas) {
 // --- lines ---
 
 void ShapeProbe::paintLines(const BitmapPtr& canvas) {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     Script::drawTextOnImage(canvas, "lines, a curve, arcs, a chord, a free polygon, a half ring", LEFT, LINES_Y - HALF - 12,
                             plain);
     B::strokeOptions(2, 0xFFE060, 1);
@@ -211,7 +207,7 @@ void ShapeProbe::paintLines(const BitmapPtr& canvas) {
 // --- images ---
 
 void ShapeProbe::paintImages(const BitmapPtr& canvas) {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     constexpr int Y = 256;
     Script::drawTextOnImage(canvas, "an image, recoloured, colour-transformed, turned 30, 45 and 90 degrees", LEFT, Y - 12,
                             plain);
@@ -236,7 +232,7 @@ void ShapeProbe::paintImages(const BitmapPtr& canvas) {
 // --- colours ---
 
 void ShapeProbe::paintColours(const BitmapPtr& canvas) {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     auto swatch = [&canvas](int x, int y, int w, std::int32_t colour) {
         B::fillingOptions(colour, 1);
         B::drawRect(x, y, w, 18, canvas, false, true, false, 0, 0);

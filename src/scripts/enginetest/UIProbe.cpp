@@ -106,10 +106,6 @@ constexpr const char* FIELDS[] = {"Dialog.Scale", "Dialog.Name"};
 constexpr const char* LIST_ITEMS[] = {"Alpha", "Beta", "Gamma"};
 constexpr int GRID_ROWS = 2, GRID_COLUMNS = 3;
 
-std::shared_ptr<com::quorbel::models::Font> fontOf(const Dynamic& value) {
-    return std::dynamic_pointer_cast<com::quorbel::models::Font>(value.getObject());
-}
-
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string uiNumber(double value) { return platform::core::numberToString(value); }
@@ -225,7 +221,7 @@ void UIProbe::build() {
 // A strip across the top, and on it a bar as wide as its two items at the right edge, so the
 // View list is pushed in from the edge and the Zoom list beside it opens to the left.
 void UIProbe::buildMenu() {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     auto strip = M::createInterfaceElementWithName(0, 0, "Strip", LAYER, M::TYPEID_NORMAL);
     if (!strip) return;
     strip->width = Script::getScreenWidth();
@@ -270,7 +266,7 @@ void UIProbe::buildMenu() {
 }
 
 void UIProbe::buildDialog() {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     if (!M::createInterfaceElementWithName(0, 0, "Dialog", LAYER, M::TYPEID_NORMAL)) return;
     M::configureFromName("Dialog", "Dialog");
     TRACE(P + "provoking: a mouse function on the dialog, which takes no clicks");
@@ -324,7 +320,7 @@ void UIProbe::buildDialog() {
 
 // Six cells in two rows of three; the arrows move the mark within the grid, "enter" clicks it.
 void UIProbe::buildGrid() {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     auto grid = M::createInterfaceElementWithName(312, 24, "Grid", LAYER, M::TYPEID_NORMAL);
     if (!grid) return;
     grid->width = 160;
@@ -356,7 +352,7 @@ void UIProbe::buildGrid() {
 }
 
 void UIProbe::buildList() {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     auto list = M::createInterfaceElementWithName(312, 96, "List", LAYER, M::TYPEID_NORMAL);
     if (!list) return;
     list->width = 160;
@@ -386,7 +382,7 @@ void UIProbe::buildList() {
 
 // The bar is half the screen wide (a percentage width), the plot the sound-library editor's.
 void UIProbe::buildBarAndPlot() {
-    const auto plain = fontOf(_Plain);
+    const auto plain = _Plain.getObjectAs<com::quorbel::models::Font>();
     auto bar = M::createInterfaceElementWithName(8, 262, "Bar", LAYER, M::TYPEID_NORMAL);
     if (bar) {
         M::setSizeWidthP("Bar", 50);
