@@ -4,11 +4,10 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "isometric/ui/EasyMath.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/player/PlayerContact.h"
 
 #include <utility>
 
@@ -86,14 +85,8 @@ void Design_332_332_StarTileBehavior::stepLatch() {
 
 void Design_332_332_StarTileBehavior::contact(const Dynamic& record) {
     if (!enabled()) return;
-    const auto collision = record.getObjectAs<com::quorbel::models::actor::Collision>();
-    const auto other = collision ? collision->otherActor.lock() : nullptr;
-    const auto self = getActor();
-    if (!other || !self) return;
-    const Dynamic players(Script::getActorGroup(0));
-    if (!Script::sameAsAny(players, Dynamic(other->getType()), Dynamic(other->getGroup()))) return;
-    if (Script::isTransitioning()) return;
-    if (!(EasyMath::distance_to_target(Dynamic(self), Dynamic(other)) < Script::getTileWidth())) return;
+    const auto other = playercontact::playerInReach(record, getActor(), 1);
+    if (!other) return;
     // A second contact in the same step (two shapes touching) is the same visit.
     const bool arrived = !_CanPressEnter && !_CanPressEnterTemp;
     _CanPressEnterTemp = true;

@@ -4,11 +4,10 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "isometric/ui/EasyMath.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/player/PlayerContact.h"
 
 #include <utility>
 
@@ -82,14 +81,7 @@ void Design_657_657_ActionTrigger::stepLatch() {
 
 void Design_657_657_ActionTrigger::contact(const Dynamic& record) {
     if (!enabled()) return;
-    const auto collision = record.getObjectAs<com::quorbel::models::actor::Collision>();
-    const auto other = collision ? collision->otherActor.lock() : nullptr;
-    const auto self = getActor();
-    if (!other || !self) return;
-    const Dynamic players(Script::getActorGroup(0));
-    if (!Script::sameAsAny(players, Dynamic(other->getType()), Dynamic(other->getGroup()))) return;
-    if (Script::isTransitioning()) return;
-    if (!(EasyMath::distance_to_target(Dynamic(self), Dynamic(other)) < RANGE * Script::getTileWidth())) return;
+    if (!playercontact::playerInReach(record, getActor(), RANGE)) return;
     _CanPressEnterTemp = true;
     if (_PromptString.empty()) return;
     Script::setValueForScene(atr_HUD, "_PromptString", Dynamic(_PromptString));
