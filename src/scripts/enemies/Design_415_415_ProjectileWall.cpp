@@ -8,6 +8,7 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
+#include "scripts/enemies/DataPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,14 +90,7 @@ void Design_415_415_ProjectileWall::_customEvent_activate() {
     if (Script::getGameAttribute("Generator Destroyed").asInt() != 0) return;
     if (TimingData.empty()) return;
     ProgrammedTiming = true;
-    DynamicArray items;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = TimingData.find(',', from);
-        items.emplace_back(TimingData.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
+    DynamicArray items = datapieces::commaPieces(TimingData);
     _TimingArray = Dynamic::array(std::move(items));
 }
 

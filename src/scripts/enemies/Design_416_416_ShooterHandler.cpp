@@ -5,6 +5,7 @@
 #include "com/quorbel/utils/Tables.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/enemies/DataPieces.h"
 
 #include <cmath>
 #include <vector>
@@ -49,14 +50,7 @@ void Design_416_416_ShooterHandler::forwardMessage(const std::string&) {}
 void Design_416_416_ShooterHandler::handout() {
     auto w = getWrapper();
     if (!w || !w->enabled || DataArray.empty()) return;
-    DynamicArray items;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = DataArray.find(',', from);
-        items.emplace_back(DataArray.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
+    DynamicArray items = datapieces::commaPieces(DataArray);
     _ShooterData = Dynamic::array(items);
     TRACE("Shooter Handler");
     std::size_t i = 0;

@@ -6,6 +6,7 @@
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/enemies/DataPieces.h"
 
 #include <cmath>
 
@@ -15,26 +16,6 @@ using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using Handler = Design_419_419_SpikeballHandler;
-
-namespace {
-
-DynamicArray spikeballPieces(const std::string& text) {
-    DynamicArray items;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', from);
-        items.emplace_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    return items;
-}
-
-double spikeballPiece(const DynamicArray& pieces, std::size_t i) {
-    return i < pieces.size() ? platform::core::parseDecimalPrefix(pieces[i].toString()) : 0;
-}
-
-}  // namespace
 
 Design_419_419_SpikeballHandler::Design_419_419_SpikeballHandler(std::int32_t unused, com::quorbel::Engine* engine)
     : SceneScript(unused, engine) {
@@ -67,7 +48,7 @@ void Design_419_419_SpikeballHandler::forwardMessage(const std::string&) {}
 void Design_419_419_SpikeballHandler::walk() {
     auto w = getWrapper();
     if (!w || !w->enabled || DataArray.empty()) return;
-    const DynamicArray pieces = spikeballPieces(DataArray);
+    const DynamicArray pieces = datapieces::commaPieces(DataArray);
     _SpikeballData = Dynamic::array(pieces);
     if (pieces.empty()) return;
     TRACE(std::string(NAME) + " " + _SpikeballData.toString());
@@ -80,11 +61,11 @@ void Design_419_419_SpikeballHandler::walk() {
     for (std::size_t i = 0; i < pieces.size(); i += 5) {
         _i = static_cast<double>(i);
         ++record;
-        _a1 = spikeballPiece(pieces, i);
-        _a2 = spikeballPiece(pieces, i + 1);
-        _a3 = spikeballPiece(pieces, i + 2);
-        _a4 = spikeballPiece(pieces, i + 3);
-        _a5 = spikeballPiece(pieces, i + 4);
+        _a1 = datapieces::pieceNumber(pieces, i);
+        _a2 = datapieces::pieceNumber(pieces, i + 1);
+        _a3 = datapieces::pieceNumber(pieces, i + 2);
+        _a4 = datapieces::pieceNumber(pieces, i + 3);
+        _a5 = datapieces::pieceNumber(pieces, i + 4);
         const std::string head = std::string(NAME) + ": record " + std::to_string(record) + " skipped: ";
         if (!type) {
             TRACE(head + "no actor type " + std::to_string(SPIKEBALL) + ".");

@@ -9,6 +9,7 @@
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/enemies/DataPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,23 +22,6 @@ using platform::core::DynamicArray;
 using Placement = Design_423_423_EnemyPlacement;
 
 namespace {
-
-// "Data Array" cut at every ",", untrimmed.
-DynamicArray placementPieces(const std::string& text) {
-    DynamicArray items;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', from);
-        items.emplace_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    return items;
-}
-
-double pieceAt(const DynamicArray& pieces, std::size_t i) {
-    return i < pieces.size() ? platform::core::parseDecimalPrefix(pieces[i].toString()) : 0;
-}
 
 // Strip width and level height: the map's, or the game's own without one.
 double stripWidth() { return OrvintEngine::currentMap() ? OrvintEngine::getDimension(0) : 192; }
@@ -137,7 +121,7 @@ void Design_423_423_EnemyPlacement::placementWalk() {
     if (!enabled()) return;
     if (Script::getGameAttribute("Generator Destroyed").asInt() != 0) return;
     if (DataArray.empty()) return;
-    const DynamicArray pieces = placementPieces(DataArray);
+    const DynamicArray pieces = datapieces::commaPieces(DataArray);
     _EnemyData = Dynamic::array(pieces);
     if (pieces.empty()) return;
     TRACE(std::string(NAME) + " " + _EnemyData.toString());
@@ -145,11 +129,11 @@ void Design_423_423_EnemyPlacement::placementWalk() {
     for (std::size_t i = 0; i < pieces.size(); i += 5) {
         _i = static_cast<double>(i);
         ++record;
-        _a1 = pieceAt(pieces, i);
-        _a2 = pieceAt(pieces, i + 1);
-        _a3 = pieceAt(pieces, i + 2);
-        _a4 = pieceAt(pieces, i + 3);
-        _a5 = pieceAt(pieces, i + 4);
+        _a1 = datapieces::pieceNumber(pieces, i);
+        _a2 = datapieces::pieceNumber(pieces, i + 1);
+        _a3 = datapieces::pieceNumber(pieces, i + 2);
+        _a4 = datapieces::pieceNumber(pieces, i + 3);
+        _a5 = datapieces::pieceNumber(pieces, i + 4);
         if (!(_a1 == 1 || _a1 == 2 || _a1 == 3 || _a1 == 4 || _a1 == 5 || _a1 == 6)) break;
         place(record);
     }
