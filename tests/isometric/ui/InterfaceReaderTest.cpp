@@ -216,8 +216,9 @@ TEST_F(InterfaceReaderTest, UnreadableFilesWarnAndKeepTheLibrary) {
           "WARNING: Could not read or parse \"/etc/hostname\"."}},
         {"", {"Warning. No file \"assets/data/\" found.", "WARNING: Could not read or parse \"\"."}},
     };
-    // A file beside the game directory, which "../x" would reach if it were not refused.
-    std::ofstream(game.path.parent_path() / "x") << "<lib><UI id=\"k\"/></lib>";
+    // A library where "../x" would lead if it were not refused: inside the game's own temporary
+    // folder, never a shared path of the machine's.
+    game.write("assets/x", "<lib><UI id=\"k\"/></lib>");
     R::readLibrary("keep.xml");
     for (const auto& c : cases) {
         trace.lines.clear();
@@ -227,7 +228,6 @@ TEST_F(InterfaceReaderTest, UnreadableFilesWarnAndKeepTheLibrary) {
         EXPECT_EQ(trace.lines, expected) << c.name;
         EXPECT_EQ(entries(), 1u) << c.name;
     }
-    std::filesystem::remove(game.path.parent_path() / "x");
 }
 
 TEST_F(InterfaceReaderTest, TextReadsMakeLineEndsLineFeeds) {
