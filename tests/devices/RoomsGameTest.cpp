@@ -14,6 +14,7 @@
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/actor/StateManager.h"
 #include "isometric/actor/VAState.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/Player.h"
@@ -161,6 +162,13 @@ protected:
         auto it = engine->behaviors->cache.find(Exits::NAME);
         return it == engine->behaviors->cache.end() ? nullptr : std::dynamic_pointer_cast<Exits>(it->second->script);
     }
+    // The player's death hook: the one its type carries, else one attached here.
+    std::shared_ptr<scripts::Design_379_379_WhenKilled> deathHook(const ActorPtr& actor) {
+        const auto it = actor->behaviors->cache.find("When Killed");
+        if (it != actor->behaviors->cache.end())
+            return std::dynamic_pointer_cast<scripts::Design_379_379_WhenKilled>(it->second->script);
+        return attach<scripts::Design_379_379_WhenKilled>(actor, "When Killed", "scripts.Design_379_379_WhenKilled");
+    }
     std::shared_ptr<ExitTile> exitTile(double direction, double x, double y) {
         auto actor = make(1195, x, y);
         auto t = attach<ExitTile>(actor, ExitTile::NAME, "scripts.Design_323_323_ExitTileBehavior");
@@ -233,10 +241,10 @@ TEST_F(RoomsGame, AnEntranceGivenAsTextCountsAsItsNumber) {
 }
 
 TEST_F(RoomsGame, TheDeathHookLeavesTheRemainsAndTellsTheSceneOnceEnabled) {
-    auto hook = attach<scripts::Design_379_379_WhenKilled>(player, "When Killed", "scripts.Design_379_379_WhenKilled");
+    auto hook = deathHook(player);
     ASSERT_NE(hook, nullptr);
     auto second = make(37, 100, 100);
-    auto off = attach<scripts::Design_379_379_WhenKilled>(second, "When Killed", "scripts.Design_379_379_WhenKilled");
+    auto off = deathHook(second);
     ASSERT_NE(off, nullptr);
     off->getWrapper()->enabled = false;
     game("Lives", Dynamic(3));
@@ -365,15 +373,21 @@ TEST_F(RoomsGame, AnExitToTheRoomItselfReloadsTheScene) {
 // row (6, 4) counts; the entrance by the record's offsets.
 TEST_F(RoomsGame, AnExitRecordOfThePlayersCellWritesItsEntrance) {
     auto gse = exits();
-    const double column = OrvintEngine::columnAtGridX(OrvintEngine::gridActorPosition(0, player));
-    const double row = OrvintEngine::rowAtGridY(OrvintEngine::gridActorPosition(1, player));
+    // The player is a VActor only: its cell is the VActor's grid point (its owner stands where it
+    // is drawn once the world has stepped).
+    const auto va = Player::state().vactor;
+    ASSERT_NE(va, nullptr);
+    const double column = OrvintEngine::columnAtGridX(va->gx);
+    const double row = OrvintEngine::rowAtGridY(va->gy);
     const std::string c = std::to_string(int(column)), r = std::to_string(int(row));
     gse->ExitDataString = "8," + c + ",0,First,1,0|8," + c + ",0,Second,0,0|6," + r + ",0,East,2,1|2," +
                           std::to_string(int(column) + 1) + ",0,Elsewhere,0,0|4," + r + ",0,West,-1,0|2," + c +
                           ",1,Upstairs,0,0";
     Script::setValueForScene("HUD Behavior", "_Player", Dynamic(player));
     ms(1000);
-    const double x = player->getX(), y = player->getY(), z = OrvintEngine::gridActorPosition(2, player);
+    // The scene's own exits read their records when they became ready, before these were set.
+    gse->parseExits();
+    const double x = va->gx, y = va->gy, z = va->gz;
     struct Case {
         double direction;
         const char* room;  // null: no record matches
@@ -442,10 +456,15 @@ TEST_F(RoomsGame, ARestoredSaveOfAnotherMapIsEnteredThere) {
         EXPECT_NEAR(va->gx, k.gx, 0.5);
         EXPECT_NEAR(va->gy, k.gy, 0.5);
         EXPECT_NEAR(va->gz, k.gz, 0.5);
-        const auto state = va->stateQueue.empty() ? va->idleState : va->stateQueue.front();
-        ASSERT_NE(state, nullptr);
-        EXPECT_EQ(state->name, "idle");
-        EXPECT_EQ(va->direction, 1);
+        // No live player was carried over: the engine's kept state is idle, facing 1; the player's
+        // controller (the BEX player has no engine states) stands idle facing "1" once set up.
+        EXPECT_EQ(Player::state().save_state.value_or(""), "idle");
+        EXPECT_EQ(Player::state().save_dir, 1);
+        ms(200);
+        auto placed = one(37);
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(StateManager::getState(placed).value_or(""), "idle");
+        EXPECT_EQ(StateManager::getDirection(placed).value_or(""), "1");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Sound.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -224,9 +225,12 @@ void Design_325_325_GridSceneExit::_customBlock_do_exit3(const Dynamic& directio
     _ExitFound = false;
     _Closing = true;
     _dir = exitNumber(direction);
-    const double gz = OrvintEngine::gridActorPosition(2, player);
-    const double column = OrvintEngine::columnAtGridX(OrvintEngine::gridActorPosition(0, player));
-    const double row = OrvintEngine::rowAtGridY(OrvintEngine::gridActorPosition(1, player));
+    // A player that is a VActor only has its owner drawn where it stands on screen once the world
+    // steps: its cell and strip point come from the VActor's own grid point.
+    const auto va = OrvintEngine::isIsometric(player) ? nullptr : std::dynamic_pointer_cast<VActor>(player->orvintData);
+    const double gz = va ? va->gz : OrvintEngine::gridActorPosition(2, player);
+    const double column = OrvintEngine::columnAtGridX(va ? va->gx : OrvintEngine::gridActorPosition(0, player));
+    const double row = OrvintEngine::rowAtGridY(va ? va->gy : OrvintEngine::gridActorPosition(1, player));
     const double level = OrvintEngine::levelAtGridZ(gz);
     if (const auto list = _Exits.getArray()) {
         for (const auto& record : *list) {
@@ -248,8 +252,9 @@ void Design_325_325_GridSceneExit::_customBlock_do_exit3(const Dynamic& directio
         _Closing = false;
         return;
     }
-    const double x = player->getX(true), y = player->getY(true);
     const double tile = OrvintEngine::getTileDimension(0), width = OrvintEngine::getDimension(0);
+    const double x = va ? va->gx + width * level : player->getX(true);
+    const double y = va ? va->gy : player->getY(true);
     double ex = 0, ey = 0;
     if (_dir == 8 || _dir == 2) {
         ex = x + tile * _XYOffset + width * _ZOffset;
