@@ -1,6 +1,7 @@
 // The build's checks of the HUD's actors, on copies of the HUD test game with one fault each: a
 // card, button, highlight or tab frame outside group 12, a bar or the weapon icon outside group
-// 16, a bar whose "Update Bar Event" is none of its seven. Each names the file and what is wrong.
+// 16, a bar whose "Update Bar Event" is none of its seven, an object action no object action
+// knows, a chest whose flag the game never sets. Each names the file and what is wrong.
 #include "ContentFixture.h"
 
 #include "Build.h"
@@ -35,6 +36,16 @@ const HudFault kFaults[] = {
      "shows, not 12"},
     {"AnUnknownBarEvent", "actortypes.toml", "_UpdateBarEvent = \"UpdateMV\"", "_UpdateBarEvent = \"UpdatePct\"",
      "\"Update Bar Event\" \"UpdatePct\" is none of the bar's update events"},
+    {"AnActionNoObjectActionKnows", "iso/actors.toml", "actions = \"drink,stats\"", "actions = \"drink,wear,stats\"",
+     "the action \"wear\" is none of the object actions disarm, drink, equip, open, read, remove, skills, stats, take, "
+     "use: its button would report OA00"},
+    {"TheLampsLightAction", "iso/actors.toml", "displaytype = \"menu\"\nactions = \"stats\"",
+     "displaytype = \"menu\"\nactions = \"light,putout,stats\"",
+     "the action \"light\" is none of the object actions"},
+    {"AnEmptyActionBetweenCommas", "iso/actors.toml", "actions = \"read,stats\"", "actions = \"read,,stats\"",
+     "the action \"\" is none of the object actions"},
+    {"AChestFlagTheGameNeverSets", "actortypes.toml", "ChestFlag = \"hud-chest\"", "ChestFlag = \"hud-chest-2\"",
+     "\"Chest Flag\" \"hud-chest-2\" is no chest or general flag of a game"},
 };
 
 class HudChecks : public ::testing::TestWithParam<HudFault> {};

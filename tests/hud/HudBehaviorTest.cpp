@@ -35,7 +35,27 @@ public:
     int tracks = 0;
 };
 
+// The stand-in "Debug Behavior" for the tool cards: each command it is told, with whether the
+// inventory screen was still open then.
+class DebugRecorder : public com::quorbel::behavior::SceneScript {
+public:
+    std::vector<std::pair<std::string, bool>> told;
+    void note(const char* command) {
+        told.emplace_back(command, com::quorbel::behavior::Script::getValueForScene("HUD Behavior", "_InventoryShowing").getBool());
+    }
+};
+
 }  // namespace hudtest
+
+ORVINT_REGISTER_CLASS(hudtest::DebugRecorder, "tests.hud.DebugRecorder", com::quorbel::behavior::SceneScript) {
+    using R = hudtest::DebugRecorder;
+    for (const char* command : {"ToggleLOD", "ToggleViewSGraph", "exportSightMap", "RegenerateSightMap"}) {
+        c.rawMethod(std::string("_customEvent_") + command, [command](R& r, platform::core::DynamicArray&) {
+            r.note(command);
+            return platform::core::Dynamic();
+        });
+    }
+}
 
 ORVINT_REGISTER_CLASS(hudtest::JukeboxRecorder, "tests.hud.JukeboxRecorder", com::quorbel::behavior::SceneScript) {
     using R = hudtest::JukeboxRecorder;
@@ -420,6 +440,74 @@ TEST_F(HudBehavior, DebugTogglesReportTheirStateAndTheSightGraphNeedsACursor) {
     say("RegenerateSightMap");
     EXPECT_EQ(messages().front(), "Wait...");
     EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(false));
+}
+
+// A tool card: a "Card Behavior" on an actor of its own, told its tool event by name as the
+// card's page does when it opens.
+struct ToolCard {
+    std::shared_ptr<com::quorbel::models::Actor> actor = std::make_shared<com::quorbel::models::Actor>();
+    explicit ToolCard(com::quorbel::Engine* engine) {
+        actor->behaviors = std::make_shared<BehaviorManager>();
+        auto b = std::make_shared<Behavior>(Dynamic(actor), engine, 551, "Card Behavior",
+                                            "scripts.Design_551_551_CardBehavior", true, false, Behavior::Attributes{},
+                                            "actor", false);
+        actor->behaviors->add(b);
+        b->initScript(true);
+    }
+    void open(const std::string& tool) { actor->say("Card Behavior", "_customEvent_" + tool, Dynamic::array()); }
+};
+
+TEST_F(HudBehavior, EachToolCardTellsTheDebugOverlayItsCommandWhileTheScreenIsOpenThenClosesIt) {
+    auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 558, "Debug Behavior",
+                                        "tests.hud.DebugRecorder", true, false, Behavior::Attributes{}, "scene", false);
+    bare.engine->behaviors->add(b);
+    b->initScript(true);
+    const auto debug = std::dynamic_pointer_cast<DebugRecorder>(b->script);
+    ASSERT_TRUE(debug);
+    ToolCard card(bare.engine.get());
+    const std::pair<const char*, const char*> tools[] = {{"tLOD", "ToggleLOD"},
+                                                         {"tGraph", "ToggleViewSGraph"},
+                                                         {"tExport", "exportSightMap"},
+                                                         {"tGenerate", "RegenerateSightMap"}};
+    for (const auto& [tool, command] : tools) {
+        SCOPED_TRACE(tool);
+        debug->told.clear();
+        hud->_InventoryShowing = true;
+        card.open(tool);
+        EXPECT_EQ(debug->told, (std::vector<std::pair<std::string, bool>>{{command, true}}));
+        EXPECT_FALSE(hud->_InventoryShowing);
+    }
+}
+
+TEST_F(HudBehavior, TwoLodToolsLeaveTheTestAsItWasAndASceneWithoutTheOverlayStillCloses) {
+    ToolCard card(bare.engine.get());
+    // No "Debug Behavior" yet: the command is lost, the screen still closes.
+    hud->_InventoryShowing = true;
+    card.open("tLOD");
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_TRUE(messages().empty());
+    auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 558, "Debug Behavior",
+                                        "scripts.Design_558_558_DebugBehavior", true, false, Behavior::Attributes{},
+                                        "scene", false);
+    bare.engine->behaviors->add(b);
+    b->initScript(true);
+    card.open("tLOD");
+    EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(true));
+    card.open("tLOD");
+    EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(false));
+    EXPECT_EQ(messages(), (Strings{"LOD Test bit is now false", "LOD Test bit is now true"}));
+}
+
+TEST_F(HudBehavior, TheReloadToolQueuesEightFarewellsBeforeTheSceneFadesOut) {
+    ToolCard card(bare.engine.get());
+    hud->_InventoryShowing = true;
+    ASSERT_FALSE(bare.engine->isTransitioning());
+    card.open("tReload");
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_EQ(messages(), Strings(8, "Ciao!"));
+    // The same scene again, behind a fade-out that has begun.
+    EXPECT_TRUE(bare.engine->isTransitioningOut());
+    EXPECT_EQ(bare.engine->sceneToEnter, 900);
 }
 
 // --- start-up and the inventory without cards ---

@@ -25,6 +25,7 @@
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
+#include "isometric/world/VObjectData.h"
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
@@ -223,8 +224,13 @@ TEST_F(HudGame, EnterOpensTheHighlightedCardWithItsButtons) {
     EXPECT_FALSE(engine->isPaused());
 }
 
-// The lamp is alone on the first tab: its row offers "light" or "putout" by the lamp in use.
+// The lamp is alone on the first tab: its row offers "light" or "putout" by the lamp in use. The
+// game's lamp may not name those actions (no object action knows them), so the definition is
+// given them here, as a game of the older form would.
 TEST_F(HudGame, ALampCardOffersLightOrPutOutByTheLampInUse) {
+    for (const auto& data : ResourceHandler::state().objects) {
+        if (data && data->name == "Lamp") data->actions = "light,putout,stats";
+    }
     struct Case {
         Dynamic currentLamp;
         Strings buttons;
@@ -652,6 +658,91 @@ TEST(HudGameRun, TheViewsLookAsTheirGoldenPictures) {
         ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
         EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
     }
+}
+
+// --- the strongbox in the game's Foyer ---
+
+// The game itself (build/game) in process: its libraries read as the console reads them, "BEX"
+// begun, scene 30 entered and its map loaded, the HUD started.
+class HudFoyer : public testsupport::InProcessGame {
+protected:
+    HudFoyer() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/hud") {}
+    void SetUp() override {
+        root->scene = 6;
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+        ResourceHandler::restart();
+        OrvintEngine::resetErrors();
+        for (const auto& library : OrvintEngine::readIndex("orvint.xml")) OrvintEngine::readAssets(library);
+        OrvintEngine::startMapProcessing();
+        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
+        }
+        ASSERT_TRUE(OrvintEngine::beginGame("BEX"));
+        Script::switchScene(30);
+        for (int i = 0; i < 600 && !trace.has("InitializeHUD"); ++i) frame();
+        ASSERT_TRUE(trace.has("InitializeHUD"));
+        frames(5);
+        hud = engine->behaviors ? std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(
+                                      engine->behaviors->cache["HUD Behavior"]->script)
+                                : nullptr;
+        ASSERT_TRUE(hud);
+    }
+    void TearDown() override {
+        EXPECT_FALSE(OrvintEngine::errorState());
+        if (engine) engine->cleanup();
+        for (const char* name : {"Foyer", "Vault"}) {
+            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
+        }
+        ResourceHandler::restart();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void press(SDL_Keycode sym, SDL_Scancode code) {
+        testsupport::pushKey(true, sym, code);
+        frame();
+        testsupport::pushKey(false, sym, code);
+        frame();
+    }
+    testsupport::TraceRecorder trace;
+    std::shared_ptr<scripts::Design_319_319_HUDBehavior> hud;
+};
+
+// The strongbox stands east of the start flag: in reach from the first step, as the world's own
+// step finds it (the general game manager's step, by hand here), "[ Strongbox ]" is the near
+// line, "enter" opens its card ("back", "open", "stats") with the room paused, and "open" lists
+// what it holds, the tonic and the primer.
+TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
+    for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
+    EXPECT_EQ(OrvintEngine::nearObjectType(), "chest");
+    EXPECT_EQ(OrvintEngine::nearObjectDisplayName(), "Strongbox");
+    frame();
+    EXPECT_EQ(hud->_msg, "[ Strongbox ]");
+
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(hud->_CardSelected) << "the strongbox's card, not the inventory";
+    EXPECT_TRUE(engine->isPaused());
+    const auto card = hud->_Card.getObjectAs<com::quorbel::models::Actor>();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->getValue("Card Behavior", "_ObjectName").toString(), "Strongbox");
+    EXPECT_EQ(card->getValue("Card Behavior", "_HasContents"), Dynamic(true));
+    frames(20);
+    Strings buttons;
+    for (const auto& e : *hud->_IconList.getArray()) buttons.push_back(e.getObjectAs<com::quorbel::models::Actor>()->getAnimation());
+    EXPECT_EQ(buttons, (Strings{"back", "open", "stats"}));
+
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(5);
+    EXPECT_FALSE(hud->_CardSelected);
+    ASSERT_TRUE(hud->_InventoryShowing);
+    EXPECT_FALSE(hud->_MainInventory) << "the list view of what the strongbox holds";
+    Strings held;
+    for (const auto& e : *hud->_IconList.getArray())
+        held.push_back(e.getObjectAs<com::quorbel::models::Actor>()->getValue("Card Behavior", "_ObjectName").toString());
+    EXPECT_EQ(held, (Strings{"Tonic", "Primer"}));
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(engine->isPaused());
 }
 
 }  // namespace hudgame

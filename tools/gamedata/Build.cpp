@@ -348,6 +348,7 @@ Content loadContent(const std::string& contentDir) {
     checkEnemies(c);  // --- enemies ---
     // After the resolver: the isometric assets name the game's actor types and free files.
     readIsoSources(contentDir, c);
+    checkHudChests(c);  // --- hud41 ---
     // Last: interface libraries name fonts and may not take a name the others write.
     readUiSources(contentDir, c);
     // Drawing, image-size and synth faults surface now, before anything is written.

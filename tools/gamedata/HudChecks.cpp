@@ -2,7 +2,10 @@
 
 #include "Fields.h"
 
+#include <pugixml.hpp>
+
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -12,6 +15,7 @@ namespace {
 
 constexpr int32_t INTERFACE_GROUP = 12, HUD_GROUP = 16;
 constexpr const char* BAR = "scripts.Design_663_663_BarBehavior";
+constexpr const char* CHEST_MANAGER = "scripts.Design_666_666_ChestManager";
 
 // The group an actor type must be in: by the HUD's fixed ids, else by the behaviours it carries;
 // -1 for any.
@@ -67,6 +71,57 @@ void checkHud(const Content& c) {
     for (const auto& s : c.scenes)
         for (const auto& p : s.actors)
             for (const auto& a : p.behaviors) checkBarEvent(a, behaviors);
+}
+
+namespace {
+
+// Every chest and general flag the game definitions of the compiled libraries list.
+std::set<std::string> gameFlags(const Content& c) {
+    std::set<std::string> flags;
+    for (const auto& lib : c.iso.libraries) {
+        if (lib.map) continue;
+        pugi::xml_document doc;
+        if (!doc.load_string(lib.xml.c_str())) continue;
+        for (const auto& found : doc.select_nodes("//asset[@type='game']/*[self::chestflags or self::generalflags]")) {
+            std::stringstream in(found.node().text().get());
+            for (std::string name; std::getline(in, name, ',');)
+                if (!name.empty()) flags.insert(name);
+        }
+    }
+    for (const auto& [name, value] : c.game.attributes) flags.insert(name);
+    return flags;
+}
+
+void checkChestFlag(const Attachment& a, const std::map<int32_t, const Behavior*>& behaviors,
+                    const std::set<std::string>& flags) {
+    auto b = behaviors.find(a.behavior.id);
+    if (b == behaviors.end() || b->second->classname != CHEST_MANAGER) return;
+    for (const auto& v : a.values) {
+        const AttributeDef* def = nullptr;
+        for (const auto& d : b->second->attributes)
+            if (d.id == v.attributeId) def = &d;
+        if (!def || def->name != "ChestFlag" || v.value.kind != Value::Kind::String || v.value.s.empty()) continue;
+        if (!flags.count(v.value.s))
+            fail(v.where, "\"Chest Flag\" \"" + v.value.s +
+                              "\" is no chest or general flag of a game ([[asset.chestflags]] in iso/) and no game "
+                              "attribute: the chest would report \"Chest flag uninitialized\"");
+    }
+}
+
+}  // namespace
+
+void checkHudChests(const Content& c) {
+    std::map<int32_t, const Behavior*> behaviors;
+    for (const auto& b : c.behaviors) behaviors[b.id] = &b;
+    bool any = false;
+    for (const auto& b : c.behaviors) any = any || b.classname == CHEST_MANAGER;
+    if (!any) return;
+    const std::set<std::string> flags = gameFlags(c);
+    for (const auto& t : c.actorTypes)
+        for (const auto& a : t.behaviors) checkChestFlag(a, behaviors, flags);
+    for (const auto& s : c.scenes)
+        for (const auto& p : s.actors)
+            for (const auto& a : p.behaviors) checkChestFlag(a, behaviors, flags);
 }
 
 }  // namespace gamedata

@@ -528,6 +528,17 @@ void checkAsset(const std::string& type, Element& e, IsoContext& ctx) {
         // The player's attack knows a blow and a shot; any other weapon is reported at each attack.
         if (kind && *kind == "weapon" && (!sub || (*sub != "strike" && *sub != "shoot")))
             fail(sub ? e.whereOf("subtypename") : e.where, "a weapon's subtypename is \"strike\" or \"shoot\"");
+        // --- hud41 --- A card's button runs its action through the object actions, which know
+        // these ten; any other is reported there, and the report ends play.
+        if (const std::string* actions = e.get("actions")) {
+            static const std::set<std::string> kActions = {"disarm", "drink", "equip", "open", "read",
+                                                           "remove", "skills", "stats", "take", "use"};
+            std::stringstream in(*actions);
+            for (std::string a; std::getline(in, a, ',');)
+                if (!kActions.count(a))
+                    fail(e.whereOf("actions"), "the action \"" + a + "\" is none of the object actions " + listOf(kActions) +
+                                                   ": its button would report OA00, which ends play");
+        }
         // A lantern burns its fuel at its burn rate; without one it is reported at every lighting.
         if (kind && *kind == "light") {
             bool burns = false;
