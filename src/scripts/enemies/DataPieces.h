@@ -1,9 +1,14 @@
 // The enemies' data texts ("Data Array", "Timing Data"): a text cut at every ",", untrimmed, and
-// a piece read as the number it starts with (0 past the end).
+// a piece read as the number it starts with (0 past the end); and where a placed actor goes.
 #pragma once
 
+#include "com/quorbel/models/Actor.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/actor/VActorType.h"
 #include "platform/core/Dynamic.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -19,6 +24,31 @@ inline platform::core::DynamicArray commaPieces(const std::string& text) {
         from = comma + 1;
     }
     return items;
+}
+
+// A newly placed actor on level strip `level` at grid (gx, gy): its height set first, then its
+// scene x and y along the strips. Re-filing an actor that is not isometric in the draw stack
+// reports IA50 and stops the room, which a placement above the ground would do for every monster
+// (those an isometric actor type moves are not isometric actors): such an actor only keeps the
+// height. Its VActor, made where the actor was created, is moved to the placed grid point.
+inline void placeActor(const com::quorbel::ActorPtr& actor, double sceneX, double sceneY, double z) {
+    if (!actor) return;
+    if (OrvintEngine::isIsometric(actor)) {
+        OrvintEngine::setActorPosition(2, actor, z);
+    } else {
+        actor->gridZ = z;
+    }
+    actor->setX(sceneX);
+    actor->setY(sceneY);
+    if (const auto va = std::dynamic_pointer_cast<VActor>(actor->orvintData)) {
+        const double width = OrvintEngine::getDimension(0);
+        const double strip = width > 0 ? std::floor(sceneX / width) : 0;
+        const double originX = va->vat ? va->vat->gridOriginX() : 0;
+        const double originY = va->vat ? va->vat->gridOriginY() : 0;
+        va->set_gx(originX + sceneX - width * strip);
+        va->set_gy(originY + sceneY);
+        va->set_gz(z);
+    }
 }
 
 inline double pieceNumber(const platform::core::DynamicArray& pieces, std::size_t i) {

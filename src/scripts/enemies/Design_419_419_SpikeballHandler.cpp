@@ -93,9 +93,7 @@ void Design_419_419_SpikeballHandler::walk() {
             }
             continue;
         }
-        OrvintEngine::setActorPosition(2, ball, level * _a3);
-        ball->setX(_x);
-        ball->setY(_y);
+        datapieces::placeActor(ball, _x, _y, level * _a3);
         ball->setValue("Rotate Around Point", "CenterX", Dynamic(strip * _a3 + _a1));
         ball->setValue("Rotate Around Point", "CenterY", Dynamic(_a2));
         ball->setValue("Rotate Around Point", "Speed", Dynamic(_a5));

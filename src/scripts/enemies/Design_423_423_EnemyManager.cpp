@@ -6,6 +6,8 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -111,6 +113,11 @@ constexpr std::pair<const char*, const char*> NAMES[] = {
     {"m", "_m"},
 };
 
+// An actor's VActor, when an isometric actor type moves it.
+std::shared_ptr<VActor> vactorOf(const std::shared_ptr<com::quorbel::models::Actor>& a) {
+    return a ? std::dynamic_pointer_cast<VActor>(a->orvintData) : nullptr;
+}
+
 template <class F>
 Dynamic bound(const std::shared_ptr<EM>& self, F body) {
     std::weak_ptr<EM> weak = self;
@@ -139,6 +146,13 @@ void Design_423_423_EnemyManager::init() {
     runPeriodically(WANDER_TICK_MS, bound(self, [](EM& me, DynamicArray&) { me.wanderTick(); }), actor);
     addCollisionListener(
         actor, bound(self, [](EM& me, DynamicArray& args) { me.contact(args.empty() ? Dynamic() : args[0]); }));
+    // The world steps the player, its mobiles, shots and objects, not a monster's VActor: the
+    // monster steps its own, which moves it by its velocity and shows it where it stands.
+    addWhenUpdatedListener(actor, bound(self, [](EM& me, DynamicArray&) {
+                               auto a = me.getActor();
+                               if (!a || !a->isAlive()) return;
+                               if (auto va = vactorOf(a)) va->update();
+                           }));
 }
 
 void Design_423_423_EnemyManager::forwardMessage(const std::string&) {}
@@ -234,6 +248,74 @@ void Design_423_423_EnemyManager::hudMessage(const std::string& text) {
 void Design_423_423_EnemyManager::playSfx(const Dyn& sound) {
     if (sound.hasValue())
         Script::sayToScene("Jukebox", "_customBlock_jb2_playsfx", Dynamic::array(DynamicArray{sound}));
+}
+
+namespace {
+
+// A VActor moves its grid point by its velocity once a logic step; an actor moves by a tenth of
+// its velocity a step (ten milliseconds at one hundredth of a pixel per unit and millisecond).
+constexpr double VACTOR_PER_ACTOR_VELOCITY = 0.1;
+
+}  // namespace
+
+void Design_423_423_EnemyManager::walkPoint(const ActorPtr& a, double& x, double& y) {
+    x = y = 0;
+    if (!a) return;
+    if (const auto va = vactorOf(a)) {
+        const double depth = OrvintEngine::getTileDimension(2);
+        const double level = depth > 0 ? std::floor(va->gz / depth) : 0;
+        x = OrvintEngine::getDimension(0) * level + va->gx;
+        y = va->gy;
+        return;
+    }
+    x = a->getX();
+    y = a->getY();
+}
+
+void Design_423_423_EnemyManager::walkVelocity(const ActorPtr& a, double& vx, double& vy) {
+    vx = vy = 0;
+    if (!a) return;
+    if (const auto va = vactorOf(a)) {
+        vx = va->vx / VACTOR_PER_ACTOR_VELOCITY;
+        vy = va->vy / VACTOR_PER_ACTOR_VELOCITY;
+        return;
+    }
+    vx = a->getXVelocity();
+    vy = a->getYVelocity();
+}
+
+void Design_423_423_EnemyManager::setWalkVelocity(const ActorPtr& a, double vx, double vy) {
+    if (!a) return;
+    if (const auto va = vactorOf(a)) {
+        va->vx = vx * VACTOR_PER_ACTOR_VELOCITY;
+        va->vy = vy * VACTOR_PER_ACTOR_VELOCITY;
+        return;
+    }
+    a->setXVelocity(vx);
+    a->setYVelocity(vy);
+}
+
+void Design_423_423_EnemyManager::setWalkPoint(const ActorPtr& a, double x, double y) {
+    if (!a) return;
+    if (const auto va = vactorOf(a)) {
+        const double width = OrvintEngine::getDimension(0);
+        va->set_gx(width > 0 ? x - width * std::floor(x / width) : x);
+        va->set_gy(y);
+        return;
+    }
+    a->setX(x, true, true);
+    a->setY(y, true, true);
+}
+
+void Design_423_423_EnemyManager::screenOfWalkPoint(const ActorPtr& a, double& x, double& y) {
+    if (!a || !vactorOf(a)) return;
+    double ax = 0, ay = 0;
+    walkPoint(a, ax, ay);
+    // The isometric projection of the offset: screen x grows with grid x less grid y, screen y
+    // with half their sum.
+    const double dx = x - ax, dy = y - ay;
+    x = a->getXCenter() + dx - dy;
+    y = a->getYCenter() + 0.5 * (dx + dy);
 }
 
 double Design_423_423_EnemyManager::gameNumber(const char* name) {

@@ -178,6 +178,18 @@ public:
     void traceSkip(const std::string& what);
     // The monster's facing as an offset of about 8 pixels; false off the table.
     static bool facingOffset(const std::string& dir, double& x, double& y);
+    // Where an actor stands for walking: its top-left corner, or for an actor an isometric actor
+    // type moves (a VActor) its grid point, x counted along the level strips as placed actors are.
+    static void walkPoint(const ActorPtr& a, double& x, double& y);
+    // The actor's velocity in actor units, read from or written to its VActor when it has one
+    // (a VActor ignores its owner's velocity and moves its owner itself).
+    static void walkVelocity(const ActorPtr& a, double& vx, double& vy);
+    static void setWalkVelocity(const ActorPtr& a, double vx, double vy);
+    // Moves the actor's walking point onto (x, y).
+    static void setWalkPoint(const ActorPtr& a, double x, double y);
+    // A point of walking space as seen on screen from the actor's centre (facings are screen
+    // directions): the same point for a plain actor.
+    static void screenOfWalkPoint(const ActorPtr& a, double& x, double& y);
     static std::string codeOfAngle(double degrees);
     static void hudMessage(const std::string& text);
     static void playSfx(const Dyn& sound);

@@ -56,10 +56,7 @@ void Design_423_423_EnemyManager::_customBlock_em_damage(const Dyn& value) {
 
 void Design_423_423_EnemyManager::_customEvent_initdmg() {
     TRACE(_MonsterName + " is stunned for " + platform::core::numberToString(_StunTimer) + " frame updates.");
-    if (auto actor = getActor()) {
-        actor->setXVelocity(0);
-        actor->setYVelocity(0);
-    }
+    setWalkVelocity(getActor(), 0, 0);
 }
 
 void Design_423_423_EnemyManager::_customEvent_dodmg() {

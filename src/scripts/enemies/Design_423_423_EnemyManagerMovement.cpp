@@ -5,6 +5,9 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/VGraphNode.h"
 #include "isometric/nav/AITools.h"
 #include "isometric/ui/EasyMath.h"
 #include "platform/core/DynamicConvert.h"
@@ -37,6 +40,18 @@ void playSfx2(const Dynamic& sound, double window) {
 }
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+bool hasVActor(const std::shared_ptr<com::quorbel::models::Actor>& a) {
+    return a && std::dynamic_pointer_cast<VActor>(a->orvintData) != nullptr;
+}
+
+// A cell of the current map one can stand on, at grid (x, y) on a level.
+bool walkableCell(double x, double y, double level) {
+    const auto& map = MapNode::state().currentMap;
+    if (!map || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(level)) return false;
+    const auto cell = map->nodeAtGridXYZ(x, y, level * map->tileDepth);
+    return cell && cell->nodeIsWalkable();
+}
 
 }  // namespace
 
@@ -78,12 +93,11 @@ void Design_423_423_EnemyManager::_customEvent_faceWaypoint() {
         const bool refresh = _PathfindingSteps < 1 ||
                              std::hypot(actor->getXCenter() - p->getXCenter(), actor->getYCenter() - p->getYCenter()) <
                                  Script::getTileWidth();
-        if (refresh) {
-            _WaypointX = p->getX();
-            _WaypointY = p->getY();
-        }
+        if (refresh) walkPoint(p, _WaypointX, _WaypointY);
     }
-    facePoint(_WaypointX, _WaypointY, true);
+    double tx = _WaypointX, ty = _WaypointY;
+    screenOfWalkPoint(actor, tx, ty);
+    facePoint(tx, ty, true);
 }
 
 void Design_423_423_EnemyManager::_customEvent_getMovin() { force("walk"); }
@@ -97,23 +111,25 @@ void Design_423_423_EnemyManager::_customEvent_updateWaypoint() {
     auto p = player();
     if (!actor || !p) return;
     if (!(_PathfindingSteps > 0)) {
-        _WaypointX = p->getX();
-        _WaypointY = p->getY();
+        walkPoint(p, _WaypointX, _WaypointY);
         return;
     }
     // Measured from the monster's own whole-pixel position, as the snapping test measures.
-    const double d = std::hypot(actor->getX() - _WaypointX, actor->getY() - _WaypointY);
+    double ax = 0, ay = 0, px = 0, py = 0;
+    walkPoint(actor, ax, ay);
+    walkPoint(p, px, py);
+    const double d = std::hypot(ax - _WaypointX, ay - _WaypointY);
     if (!(d < Script::getTileWidth() / 4.0)) {
-        _WaypointX = p->getX();
-        _WaypointY = p->getY();
+        _WaypointX = px;
+        _WaypointY = py;
         return;
     }
     if (_UpdatePath) {
         const std::string graph = Script::getValueForScene("General Game Manager", "_GraphName").toString();
-        const Dynamic path = AITools::findPath(graph, Script::getTilePosition(Dynamic(1), actor->getY()),
-                                               Script::getTilePosition(Dynamic(0), actor->getX()),
-                                               Script::getTilePosition(Dynamic(1), p->getY()),
-                                               Script::getTilePosition(Dynamic(0), p->getX()), false);
+        const Dynamic path = AITools::findPath(graph, Script::getTilePosition(Dynamic(1), ay),
+                                               Script::getTilePosition(Dynamic(0), ax),
+                                               Script::getTilePosition(Dynamic(1), py),
+                                               Script::getTilePosition(Dynamic(0), px), false);
         if (!path.isArray()) return;
         _PathtoPlayer = path;
         if (auto list = path.getArray(); list && !list->empty()) list->erase(list->begin());
@@ -136,10 +152,11 @@ void Design_423_423_EnemyManager::_customEvent_updateWaypoint() {
 bool Design_423_423_EnemyManager::_customBlock_em_nearwaypoint() {
     auto actor = getActor();
     if (!actor || !(_PathfindingSteps > 0)) return false;
-    _d = std::hypot(actor->getX() - _WaypointX, actor->getY() - _WaypointY);
+    double ax = 0, ay = 0;
+    walkPoint(actor, ax, ay);
+    _d = std::hypot(ax - _WaypointX, ay - _WaypointY);
     if (!(Script::getTileWidth() / 8.0 > _d)) return false;
-    actor->setX(_WaypointX, true, true);
-    actor->setY(_WaypointY, true, true);
+    setWalkPoint(actor, _WaypointX, _WaypointY);
     return true;
 }
 
@@ -150,8 +167,8 @@ void Design_423_423_EnemyManager::_customEvent_doWalk() {
         sayOwn("updateWaypoint");
         shoutOwn("faceWaypoint");
     }
-    const double px = actor->getX();
-    const double py = actor->getY();
+    double px = 0, py = 0;
+    walkPoint(actor, px, py);
     _A = std::atan2(_WaypointY - py, _WaypointX - px) * EasyMath::DEGREES;
     _x = std::cos(_A / EasyMath::DEGREES);
     _y = std::sin(_A / EasyMath::DEGREES);
@@ -165,15 +182,17 @@ void Design_423_423_EnemyManager::_customEvent_doWalk() {
         _x2 = _FutureX;
         _lv = 0;
     }
+    // A monster an isometric actor type moves walks the map's own cells; others the floor grid.
     const bool floor =
-        OrvintEngine::getFloor(floorTo<std::int32_t>(_FutureY / Script::getTileHeight()),
-                               floorTo<std::int32_t>(_x2 / Script::getTileWidth()), floorTo<std::int32_t>(_lv));
+        hasVActor(actor) ? walkableCell(_x2, _FutureY, _lv)
+                         : OrvintEngine::getFloor(floorTo<std::int32_t>(_FutureY / Script::getTileHeight()),
+                                                  floorTo<std::int32_t>(_x2 / Script::getTileWidth()),
+                                                  floorTo<std::int32_t>(_lv));
     const double speed = _IsRunning ? _RunSpeed : _WalkSpeed;
     const double vx = floor ? _x * speed : 0;
     const double vy = floor ? _y * speed : 0;
     if (!finite(vx, vy)) return traceSkip("velocity");
-    actor->setXVelocity(vx);
-    actor->setYVelocity(vy);
+    setWalkVelocity(actor, vx, vy);
     playSfx2(_WalkSFX, 1);
 }
 
@@ -191,20 +210,20 @@ void Design_423_423_EnemyManager::_customEvent_doWisp() {
     const double vx = _x * speed;
     const double vy = _y * speed;
     if (!finite(vx, vy)) return traceSkip("velocity");
-    actor->setXVelocity(vx);
-    actor->setYVelocity(vy);
+    setWalkVelocity(actor, vx, vy);
     playSfx2(_WalkSFX, 1);
 }
 
 void Design_423_423_EnemyManager::_customEvent_doStop() {
     auto actor = getActor();
     if (!actor) return;
-    double vx = actor->getXVelocity() * _SlowingFactor;
-    double vy = actor->getYVelocity() * _SlowingFactor;
+    double vx = 0, vy = 0;
+    walkVelocity(actor, vx, vy);
+    vx *= _SlowingFactor;
+    vy *= _SlowingFactor;
     if (!finite(vx, vy)) return traceSkip("velocity");
     if (std::hypot(vx, vy) < 1) vx = vy = 0;
-    actor->setXVelocity(vx);
-    actor->setYVelocity(vy);
+    setWalkVelocity(actor, vx, vy);
 }
 
 }  // namespace scripts

@@ -109,9 +109,7 @@ std::shared_ptr<com::quorbel::models::Actor> Design_423_423_EnemyPlacement::plac
         return nullptr;
     }
     actor->setValue("Enemy Manager", "_InitialDirection", Dynamic(platform::core::numberToString(_a5)));
-    OrvintEngine::setActorPosition(2, actor, levelHeight() * _a4);
-    actor->setX(_x);
-    actor->setY(_y);
+    datapieces::placeActor(actor, _x, _y, levelHeight() * _a4);
     return actor;
 }
 
