@@ -559,8 +559,9 @@ struct IsoLibrary {
     Value source;                       // a map: its whole source, the recipe the dump gives back
     std::string xml;                    // the compiled file
     bool listed = true;                 // false: a map built beside the game but left out of its index
+    bool xmlSource = false;             // a map whose source is the file itself (iso/maps/<name>.xml)
     bool operator==(const IsoLibrary& o) const {
-        return name == o.name && map == o.map && xml == o.xml && listed == o.listed;
+        return name == o.name && map == o.map && xml == o.xml && listed == o.listed && xmlSource == o.xmlSource;
     }
 };
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace gamedata {
@@ -691,8 +692,10 @@ void readIsoSources(const std::string& dir, Content& c) {
     // Every map source is loaded, so one left out of the index is a mistake rather than a draft.
     if (fs::is_directory(fs::path(dir) / "iso/maps"))
         for (auto& e : fs::directory_iterator(fs::path(dir) / "iso/maps"))
-            if (e.path().extension() == ".toml" && !ctx.mapsListed.count(e.path().stem().string()))
-                fail(Where{"iso/maps/" + e.path().filename().string(), 1, ""}, "the index does not list \"maps/" + e.path().stem().string() + "\"");
+            if ((e.path().extension() == ".toml" || e.path().extension() == ".xml") && !ctx.mapsListed.count(e.path().stem().string()))
+                fail(Where{"iso/maps/" + e.path().filename().string(), 1, ""},
+                     e.path().extension() == ".xml" ? "the index does not list \"" + e.path().stem().string() + "\""
+                                                    : "the index does not list \"maps/" + e.path().stem().string() + "\"");
     auto isMap = [&](const std::string& n) { return n.rfind("maps/", 0) == 0 || isTopLevelMap(dir, n); };
     for (auto& [n, w] : names) c.iso.libraries.push_back(isMap(n) ? readIsoMap(dir, n, ctx) : readLibrary(dir, n, ctx, c));
     for (auto& [n, w] : unlisted) {
@@ -749,14 +752,17 @@ std::string recipeText(const IsoContent& iso) {
         v.map = t.synth;
         tracks.push_back(json{{"file", t.file}, {"synth", toJson(v)}});
     }
-    json unlisted = json::array();
+    json unlisted = json::array(), xmlMaps = json::array();
     for (auto& l : iso.libraries) {
-        if (l.map) maps[l.name] = toJson(l.source);
+        if (l.map && !l.xmlSource) maps[l.name] = toJson(l.source);
+        if (l.xmlSource) xmlMaps.push_back(l.name);
         if (!l.listed) unlisted.push_back(l.name);
     }
     json recipe{{"gamedata", "iso"}, {"images", images}, {"tracks", tracks}, {"maps", maps}};
     // Only when there are some, so the recipes of games without them stay as they were.
     if (!unlisted.empty()) recipe["unlisted"] = unlisted;
+    // Maps whose source is the built file itself: the dump gives that file back.
+    if (!xmlMaps.empty()) recipe["xmlMaps"] = xmlMaps;
     return recipe.dump(1) + "\n";
 }
 
@@ -972,6 +978,18 @@ void readIsoGame(const std::string& gameDir, Content& c) {
             tr.synth = fromJson(t.at("synth")).map;
             c.iso.tracks.push_back(std::move(tr));
         }
+        std::set<std::string> xmlMaps;
+        if (recipe.contains("xmlMaps"))
+            for (auto& x : recipe.at("xmlMaps")) xmlMaps.insert(x.get<std::string>());
+        // A map kept in the editor's form is its own source.
+        auto readMap = [&](IsoLibrary& lib) {
+            if (xmlMaps.count(lib.name)) {
+                lib.xmlSource = true;
+                return;
+            }
+            if (!recipe.at("maps").contains(lib.name)) damaged(rpath, "no source of the map \"" + lib.name + "\"");
+            lib.source = fromJson(recipe.at("maps").at(lib.name));
+        };
         for (pugi::xml_node l : root.children()) {
             std::string file = l.child_value();
             if (std::string(l.name()) != "library" || file.size() < 5 || file.compare(file.size() - 4, 4, ".xml") != 0 ||
@@ -979,11 +997,10 @@ void readIsoGame(const std::string& gameDir, Content& c) {
                 damaged(data + "orvint.xml", "an entry that is not a library the build writes");
             IsoLibrary lib;
             lib.name = file.substr(0, file.size() - 4);
-            lib.map = lib.name.rfind("maps/", 0) == 0 || recipe.at("maps").contains(lib.name);
+            lib.map = lib.name.rfind("maps/", 0) == 0 || recipe.at("maps").contains(lib.name) || xmlMaps.count(lib.name);
             lib.xml = readFile(data + file);
             if (lib.map) {
-                if (!recipe.at("maps").contains(lib.name)) damaged(rpath, "no source of the map \"" + lib.name + "\"");
-                lib.source = fromJson(recipe.at("maps").at(lib.name));
+                readMap(lib);
             } else {
                 libraryValue(lib.xml, data + file, c.iso);
             }
@@ -993,13 +1010,13 @@ void readIsoGame(const std::string& gameDir, Content& c) {
             for (auto& u : recipe.at("unlisted")) {
                 IsoLibrary lib;
                 lib.name = u.get<std::string>();
-                lib.map = lib.name.rfind("maps/", 0) == 0 || recipe.at("maps").contains(lib.name);
-                if (!isLibraryName(lib.name) || (lib.map && !recipe.at("maps").contains(lib.name)))
+                lib.map = lib.name.rfind("maps/", 0) == 0 || recipe.at("maps").contains(lib.name) || xmlMaps.count(lib.name);
+                if (!isLibraryName(lib.name) || (lib.map && !recipe.at("maps").contains(lib.name) && !xmlMaps.count(lib.name)))
                     damaged(rpath, "an unlisted entry that is no map of the recipe nor a library");
                 lib.listed = false;
                 lib.xml = readFile(data + lib.name + ".xml");
                 if (lib.map) {
-                    lib.source = fromJson(recipe.at("maps").at(lib.name));
+                    readMap(lib);
                 } else {
                     libraryValue(lib.xml, data + lib.name + ".xml", c.iso);
                 }
@@ -1038,10 +1055,15 @@ void writeIsoSources(const Content& c, std::map<std::string, std::string>& files
     index.map.emplace_back("libraries", libs);
     if (!unlisted.list.empty()) index.map.emplace_back("unlisted", unlisted);
     files["iso/index.toml"] = tomlText(index, "# The isometric asset libraries, in load order.");
-    for (auto& l : c.iso.libraries)
+    for (auto& l : c.iso.libraries) {
+        if (l.xmlSource) {
+            files[isoSourceFile(l.name, true, true)] = l.xml;
+            continue;
+        }
         files[isoSourceFile(l.name, l.map)] =
             l.map ? tomlText(l.source, "# A map of the isometric world.")
                   : tomlText(libraryValue(l.xml, "assets/data/" + l.name + ".xml", c.iso), "# An isometric asset library.");
+    }
 }
 
 }  // namespace gamedata

@@ -73,7 +73,8 @@ IsoLibrary readIsoMap(const std::string& contentDir, const std::string& name, Is
 // iso/maps/<name>.toml is its source and no iso/<name>.toml exists: then it is built top-level, to
 // assets/data/<name>.xml, the file the map editor's Save writes, so the next start reads the edit.
 std::string isoMapName(const std::string& libName);
-std::string isoSourceFile(const std::string& libName, bool map);
+// A top-level map's source may instead be iso/maps/<name>.xml, a map the editor wrote, copied as is.
+std::string isoSourceFile(const std::string& libName, bool map, bool xml = false);
 bool isTopLevelMap(const std::string& contentDir, const std::string& libName);
 
 }  // namespace gamedata

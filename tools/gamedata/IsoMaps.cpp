@@ -7,6 +7,7 @@
 #include "RoomChecks.h"
 
 #include <filesystem>
+#include <fstream>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -475,18 +476,104 @@ std::string isoMapName(const std::string& libName) {
     return libName.rfind("maps/", 0) == 0 ? libName.substr(5) : libName;
 }
 
-std::string isoSourceFile(const std::string& libName, bool map) {
-    return map && libName.rfind("maps/", 0) != 0 ? "iso/maps/" + libName + ".toml" : "iso/" + libName + ".toml";
+std::string isoSourceFile(const std::string& libName, bool map, bool xml) {
+    if (map && libName.rfind("maps/", 0) != 0) return "iso/maps/" + libName + (xml ? ".xml" : ".toml");
+    return "iso/" + libName + ".toml";
 }
 
 bool isTopLevelMap(const std::string& dir, const std::string& libName) {
     namespace fs = std::filesystem;
     return libName.rfind("maps/", 0) != 0 && libName.find('/') == std::string::npos &&
            !fs::is_regular_file(fs::path(dir) / ("iso/" + libName + ".toml")) &&
-           fs::is_regular_file(fs::path(dir) / ("iso/maps/" + libName + ".toml"));
+           (fs::is_regular_file(fs::path(dir) / ("iso/maps/" + libName + ".toml")) ||
+            fs::is_regular_file(fs::path(dir) / ("iso/maps/" + libName + ".xml")));
 }
 
+namespace {
+
+// --- editor44 ---
+// A top-level map kept as the map editor writes it (iso/maps/<name>.xml), so an edited map comes
+// back into the sources unchanged. The game's reader is above this tool's layers: what is checked
+// here is what would stop a start-up or a load (the file's form, its name, its sizes, the tilesets
+// and tiles it names, its exits for the other maps' checks); the file is copied as it stands.
+IsoLibrary readIsoMapXml(const std::string& dir, const std::string& libName, IsoContext& ctx) {
+    const std::string file = isoSourceFile(libName, true, true);
+    const std::string path = (std::filesystem::path(dir) / file).string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) fail(Where{file, 0, ""}, "cannot be read");
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    auto lineAt = [&](std::ptrdiff_t offset) {
+        const auto end = text.begin() + std::min<std::ptrdiff_t>(std::max<std::ptrdiff_t>(offset, 0), std::ptrdiff_t(text.size()));
+        return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+    };
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) fail(Where{file, lineAt(parsed.offset), ""}, std::string("not well-formed XML: ") + parsed.description());
+    auto where = [&](const pugi::xml_node& n, const std::string& key) { return Where{file, lineAt(n.offset_debug()), key}; };
+    const std::string name = isoMapName(libName);
+    pugi::xml_node map = doc.document_element();
+    if (std::string(map.name()) == "library") {
+        // The content build's own form: a library holding the one map.
+        pugi::xml_node only;
+        int count = 0;
+        for (pugi::xml_node c : map.children("asset")) only = c, ++count;
+        if (count != 1) fail(where(map, ""), "a map file holds one map: a library of " + std::to_string(count) + " assets");
+        map = only;
+    }
+    if (std::string(map.name()) != "asset" || std::string(map.attribute("type").value()) != "map")
+        fail(where(map, ""), "not a map: the root is <asset type=\"map\"> (as the map editor writes it)");
+    if (map.attribute("name").value() != name)
+        fail(where(map, "name"), "a map is named as its file: \"" + name + "\", not \"" + map.attribute("name").value() + "\"");
+    auto integer = [&](const pugi::xml_node& n, const char* key) {
+        const pugi::xml_attribute a = n.attribute(key);
+        char* end = nullptr;
+        const long long v = a ? std::strtoll(a.value(), &end, 10) : 0;
+        if (!a || end == a.value() || *end != '\0' || v < 0 || v > (1 << 20))
+            fail(where(n, key), std::string("missing or not a whole number from 0 to 2^20: \"") + a.value() + "\"");
+        return static_cast<int>(v);
+    };
+    const int w = integer(map, "width"), h = integer(map, "height"), d = integer(map, "depth");
+    if (w < 1 || h < 1 || d < 1) fail(where(map, "width"), "a map is 1 cell or more each way");
+    if (static_cast<long long>(w) * h * d > (1 << 20)) fail(where(map, "width"), "a map holds at most 2^20 cells");
+    const int size = integer(map, "tilesize"), depth = integer(map, "tiledepth");
+    if (size < 1 || depth < 1 || depth % size != 0)
+        fail(where(map, "tiledepth"), "the tile depth is a whole multiple of the tile size, both 1 pixel or more (e.g. 16 and 32)");
+    auto needTile = [&](const pugi::xml_node& n, const char* tsKey, const char* idKey) {
+        const std::string ts = n.attribute(tsKey).value();
+        const auto found = ctx.tilesets.find(ts);
+        if (found == ctx.tilesets.end() || !ctx.has("tileset", ts))
+            fail(where(n, tsKey), "\"" + ts + "\" names no tileset read before the map");
+        if (idKey && !found->second.count(integer(n, idKey)))
+            fail(where(n, idKey), "tileset \"" + ts + "\" has no tile " + n.attribute(idKey).value());
+    };
+    for (pugi::xml_node n : map.children("floorplan")) needTile(n, "tileset", nullptr);
+    for (pugi::xml_node n : map.children("pt")) needTile(n, "ts", "tid");
+    for (pugi::xml_node n : map.children("place"))
+        if (!ctx.has("meta actor", n.attribute("asset").value()))
+            fail(where(n, "asset"), std::string("\"") + n.attribute("asset").value() + "\" names no meta actor read before the map");
+    for (pugi::xml_node n : map.children("mapexit"))
+        ctx.exits.push_back({name, n.attribute("referencename").value(), n.attribute("mapname").value(),
+                             n.attribute("targetname").value(), where(n, "mapname"), where(n, "targetname")});
+    ctx.add("map", name, where(map, "name"));
+    IsoLibrary lib;
+    lib.name = libName;
+    lib.map = true;
+    lib.xmlSource = true;
+    lib.xml = text;
+    return lib;
+}
+
+}  // namespace
+
 IsoLibrary readIsoMap(const std::string& dir, const std::string& libName, IsoContext& ctx) {
+    if (libName.rfind("maps/", 0) != 0 && std::filesystem::is_regular_file(std::filesystem::path(dir) / isoSourceFile(libName, true, true))) {
+        if (std::filesystem::is_regular_file(std::filesystem::path(dir) / isoSourceFile(libName, true)))
+            fail(Where{isoSourceFile(libName, true, true), 1, ""},
+                 "the map has two sources, " + isoSourceFile(libName, true) + " and this: keep one");
+        return readIsoMapXml(dir, libName, ctx);
+    }
     const std::string file = isoSourceFile(libName, true);
     toml::table t = parseFile(dir, file);
     Fields f(t, file, "");
