@@ -7,6 +7,8 @@
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/editor/MapEditor.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/map/Sector.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/io/Files.h"
 
@@ -25,8 +27,10 @@ using ME = MapEditor;
 // The test game's directory is the game directory while it lives (read only).
 struct TestGameDir {
     std::filesystem::path previous = platform::io::Files::gameDirectory();
+    // A test game by its name, or the game itself for "game".
     explicit TestGameDir(const std::string& game) {
-        platform::io::Files::setGameDirectory(std::filesystem::path(ORVINT_TESTGAMES_DIR) / game);
+        platform::io::Files::setGameDirectory(game == "game" ? std::filesystem::path(ORVINT_GAME_DIR)
+                                                             : std::filesystem::path(ORVINT_TESTGAMES_DIR) / game);
         platform::assets::installPlatformDecoders();
         com::quorbel::Engine::state().IMG_BASE = "1x";
         com::quorbel::Engine::state().SCALE = 1;
@@ -48,17 +52,6 @@ std::shared_ptr<MapNode> readBack(const std::string& text) {
     return maps.size() > before ? maps.back() : nullptr;
 }
 
-// The first line that differs, with its number, or "" for equal texts.
-std::string firstDifference(const std::string& a, const std::string& b) {
-    std::istringstream x(a), y(b);
-    std::string la, lb;
-    for (int n = 1;; ++n) {
-        const bool ga = bool(std::getline(x, la)), gb = bool(std::getline(y, lb));
-        if (!ga && !gb) return "";
-        if (!ga || !gb || la != lb) return "line " + std::to_string(n) + ":\n  " + (ga ? la : "(end)") + "\n  " + (gb ? lb : "(end)");
-    }
-}
-
 std::string errors() {
     std::string out;
     for (const auto& e : IsoErrors::state().errorStrings) out += e + "\n";
@@ -75,6 +68,8 @@ TEST(MapRoundTrip, EveryMapOfTheTestGamesIsWrittenAndReadBackEqual) {
              {"navigation", {"NavHall", "Maze64"}},
              {"render", {"RenderHall", "DepthCases"}},
              {"sound", {"EchoHall"}},
+             {"mapeditor", {"EdAll"}},
+             {"game", {"Foyer", "Vault"}},
          }) {
         SCOPED_TRACE(g.name);
         TestGameDir dir(g.name);
@@ -96,11 +91,27 @@ TEST(MapRoundTrip, EveryMapOfTheTestGamesIsWrittenAndReadBackEqual) {
             const auto again = readBack(text);
             ASSERT_TRUE(again) << errors();
             EXPECT_EQ(errors(), "") << "the reader reports nothing";
-            EXPECT_EQ(firstDifference(mapedittest::summary(*again), mapedittest::summary(*map)), "");
-            EXPECT_EQ(firstDifference(ME::mapFileText(*again), text), "");
+            EXPECT_EQ(MapSummary::firstDifference(mapedittest::summary(*again), mapedittest::summary(*map)), "");
+            EXPECT_EQ(MapSummary::firstDifference(ME::mapFileText(*again), text), "");
         }
         ResourceHandler::restart();
     }
+}
+
+// The editor finds a sector by its id, the dialogs by their place in the list: the game's maps keep
+// the two the same.
+TEST(MapRoundTrip, TheGameMapsNumberTheirSectorsFromZeroInListOrder) {
+    TestGameDir dir("game");
+    ResourceHandler::restart();
+    for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
+    for (const char* name : {"Foyer", "Vault"}) {
+        SCOPED_TRACE(name);
+        const auto map = ResourceHandler::getMapData(name);
+        ASSERT_TRUE(map) << errors();
+        ASSERT_FALSE(map->sectors.empty());
+        for (std::size_t i = 0; i < map->sectors.size(); ++i) EXPECT_EQ(map->sectors[i]->id, std::int32_t(i));
+    }
+    ResourceHandler::restart();
 }
 
 }  // namespace
