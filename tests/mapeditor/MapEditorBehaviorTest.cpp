@@ -133,6 +133,23 @@ TEST_F(EditorBehavior, WithADialogOpenOnlyThePageKeysShiftyAndEscapeAct) {
     EXPECT_EQ(cursor(), (std::vector<int>{5, 4, 2}));
 }
 
+// The engine binds the Shift key to a control of its own, which a "Shifty" bound to Shift then
+// never sees: held, that control spans the box as "Shifty" does.
+TEST_F(EditorBehavior, TheEnginesShiftControlHeldSpansABoxFromWhereItWentDown) {
+    OrvintEngine::moveCursorTo(2, 3, 0);
+    const auto list = bare.engine->whenKeyPressedListeners.get(com::quorbel::Engine::state().INTERNAL_SHIFT);
+    com::quorbel::Engine::invokeListeners3(list, Dynamic(true), Dynamic(false));
+    EXPECT_TRUE(MapEditor::state().isHighlighting);
+    press("right");
+    press("down");
+    com::quorbel::Engine::invokeListeners3(list, Dynamic(false), Dynamic(true));
+    const auto& s = MapEditor::state();
+    EXPECT_FALSE(s.isHighlighting);
+    EXPECT_TRUE(s.doHighlight) << "the box stays after the key is let go";
+    EXPECT_EQ((std::vector<int>{s.start_r, s.start_c, s.start_l}), (std::vector<int>{2, 3, 0}));
+    EXPECT_EQ(cursor(), (std::vector<int>{3, 4, 0}));
+}
+
 TEST_F(EditorBehavior, WithoutAMapTheSceneStartsWithoutAViewOrAnEngineError) {
     OrvintEngine::closeMap(true);
     OrvintEngine::resetErrors();

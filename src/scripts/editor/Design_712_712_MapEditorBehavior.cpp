@@ -230,6 +230,13 @@ void MapEd::init() {
     addKeyStateListener("Shifty", mebBound(self, [](MapEd& me, DynamicArray& args) {
                             if (me.enabled() && mebReleased(args)) OrvintEngine::endHighlight();
                         }));
+    // The engine keeps the Shift key for a control of its own, so a "Shifty" bound to Shift never
+    // sees it: the box also spans while that control is held.
+    addKeyStateListener(com::quorbel::Engine::state().INTERNAL_SHIFT, mebBound(self, [](MapEd& me, DynamicArray& args) {
+                            if (!me.enabled()) return;
+                            if (mebPressed(args)) OrvintEngine::beginHighlight();
+                            if (mebReleased(args)) OrvintEngine::endHighlight();
+                        }));
     addKeyStateListener("escape", mebBound(self, [](MapEd& me, DynamicArray& args) {
                             if (me.enabled() && mebPressed(args)) me.escapePressed();
                         }));
