@@ -27,7 +27,8 @@ using ME = MapEditor;
 // The test game's directory is the game directory while it lives (read only).
 struct TestGameDir {
     std::filesystem::path previous = platform::io::Files::gameDirectory();
-    // A test game by its name, or the game itself for "game".
+    // A test game by its name, or the game itself for "game" (its maps' objects need the engine's
+    // actor types, which only a started game holds: the round trip in the game is EditorInTheGame's).
     explicit TestGameDir(const std::string& game) {
         platform::io::Files::setGameDirectory(game == "game" ? std::filesystem::path(ORVINT_GAME_DIR)
                                                              : std::filesystem::path(ORVINT_TESTGAMES_DIR) / game);
@@ -69,7 +70,6 @@ TEST(MapRoundTrip, EveryMapOfTheTestGamesIsWrittenAndReadBackEqual) {
              {"render", {"RenderHall", "DepthCases"}},
              {"sound", {"EchoHall"}},
              {"mapeditor", {"EdAll"}},
-             {"game", {"Foyer", "Vault"}},
          }) {
         SCOPED_TRACE(g.name);
         TestGameDir dir(g.name);
