@@ -1,0 +1,523 @@
+// Sections: construction · start and listeners · menu and dialogs · track dialogs and plots ·
+// playing and the help label · heading and leaving · registration
+#include "scripts/editor/Design_732_732_VSoundEditorBehavior.h"
+
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/graphics/G.h"
+#include "com/quorbel/graphics/fonts/BitmapFont.h"
+#include "com/quorbel/models/Font.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/ui/InterfaceMGraph.h"
+#include "isometric/ui/InterfaceManager.h"
+#include "platform/core/ClassBuilder.h"
+#include "platform/core/DynamicConvert.h"
+
+#include <cmath>
+
+namespace scripts {
+
+using com::quorbel::Engine;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using platform::core::DynamicArray;
+using platform::core::numberToString;
+using IM = InterfaceManager;
+using Editor = Design_732_732_VSoundEditorBehavior;
+
+namespace {
+
+constexpr const char* QUIT_DIALOG = "Quit Dialog";
+constexpr const char* SAVE_DIALOG = "SaveDialog";
+constexpr const char* SAVE_FIELD = "SaveDialog.TIF1";
+constexpr const char* HELP_LABEL = "helplabel";
+constexpr const char* LETTERS[] = {"a", "b", "c", "d", "e", "f"};
+
+std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+
+double engineScale() {
+    const double s = Engine::state().SCALE;
+    return s > 0 ? s : 1;
+}
+
+std::shared_ptr<com::quorbel::models::Font> fontOf(const Dynamic& d) {
+    return d.getObjectAs<com::quorbel::models::Font>();
+}
+
+Dynamic fontValue(std::int32_t id) {
+    const auto f = Script::getFont(id);
+    return f ? Dynamic(std::static_pointer_cast<platform::core::Object>(f)) : Dynamic();
+}
+
+void helper(const char* block, DynamicArray args) {
+    Script::sayToScene(Editor::UI_HELPER, std::string("_customBlock_") + block, Dynamic::array(std::move(args)));
+}
+
+void sayToSelf(const char* event) { Script::sayToScene(Editor::NAME, std::string("_customEvent_") + event, Dynamic()); }
+
+std::string graphName(std::int32_t n) { return "graph" + numberToString(n); }
+
+// A typed coefficient: the longest leading number ("1.2.3" is 1.2, "-.5" is -0.5); nothing
+// readable, or a number too large to hold, writes 0.
+double typedNumber(const Dynamic& value) {
+    if (!value.isString()) return 0;
+    const double v = platform::core::parseDecimalPrefix(value.getString());
+    return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace
+
+// --- construction ---
+
+Editor::Design_732_732_VSoundEditorBehavior(std::int32_t unused, com::quorbel::Engine* engine)
+    : SceneScript(unused, engine) {
+    nameMap["Open UIs"] = "_OpenUIs";
+    nameMap["Can Play"] = "_CanPlay";
+    nameMap["Editor Font"] = "_EditorFont";
+    nameMap["Editor Font 2"] = "_EditorFont2";
+    nameMap["Menu"] = "_Menu";
+    nameMap["Hide Me"] = "_HideMe";
+    nameMap["Yes Button"] = "_YesButton";
+    nameMap["No Button"] = "_NoButton";
+    nameMap["w"] = "_w";
+    nameMap["h"] = "_h";
+    nameMap["x"] = "_x";
+    nameMap["y"] = "_y";
+    nameMap["m"] = "_m";
+    nameMap["UIE Name"] = "_UIEName";
+    nameMap["t"] = "_t";
+    nameMap["TN"] = "_TN";
+    nameMap["Shortcuts Enabled"] = "_ShortcutsEnabled";
+}
+
+bool Editor::enabled() const {
+    const auto behavior = getWrapper();
+    return behavior && behavior->enabled;
+}
+
+Dynamic Editor::bound(void (Editor::*op)()) {
+    std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
+    return Dynamic::function([weak, op](DynamicArray&) {
+        if (auto me = weak.lock()) ((*me).*op)();
+        return Dynamic();
+    });
+}
+
+// --- start and listeners ---
+
+void Editor::init() {
+    OrvintEngine::jukebox_enableClock();
+    _OpenUIs = Dynamic::array();
+    IM::initialize(true);
+    _CanPlay = true;
+    _EditorFont = fontValue(FONT);
+    _EditorFont2 = fontValue(FONT2);
+    sayToSelf("MakeQuitDialog");
+    sayToSelf("MakeSaveDialog");
+    sayToSelf("MakeMenu");
+    std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
+    Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
+                         if (auto me = weak.lock()) {
+                             sayToSelf("MakeGraphs");
+                             me->_t = -1;
+                             sayToSelf("MakeLabel");
+                         }
+                         return Dynamic();
+                     }));
+    addMouseReleasedListener(bound(&Editor::released));
+    addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {
+                               auto me = weak.lock();
+                               auto* g = args.empty() ? nullptr
+                                                      : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
+                               if (me && g) me->heading(*g);
+                               return Dynamic();
+                           }));
+    addKeyStateListener("escape", Dynamic::function([weak](DynamicArray& args) {
+                            auto me = weak.lock();
+                            if (me && me->enabled() && !args.empty() && args[0].asBoolean()) sayToSelf("Quit");
+                            return Dynamic();
+                        }));
+}
+
+void Editor::openUI(const std::string& name) { _OpenUIs.push(Dynamic(name)); }
+
+void Editor::closeUI(const std::string& name) {
+    const auto list = _OpenUIs.getArray();
+    if (!list) return;
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it->toString() != name) continue;
+        list->erase(it);
+        return;
+    }
+}
+
+double Editor::textWidth(const std::string& text) const {
+    const auto f = fontOf(_EditorFont);
+    if (!f || !f->font) return 0;
+    return f->font->getTextWidth(text, f->letterSpacing, 1.0) / engineScale();
+}
+
+// --- menu and dialogs ---
+
+void Editor::makeMenu() {
+    _Menu = "Menu";
+    IM::createInterfaceElementWithName(0, 0, _Menu, -1, IM::TYPEID_NORMAL);
+    IM::setSizeWidth(_Menu, Script::getScreenWidth());
+    IM::setSizeHeight(_Menu, 12);
+    IM::setTitleFont(_Menu, fontOf(_EditorFont));
+    IM::setParameter(6, _Menu, 0);
+    IM::makeMenu(_Menu);
+    IM::addSubmenuToMenu(_Menu, "FileMenu", "File");
+    IM::addItemToMenu(_Menu, "FileMenu.Export", "Export Library", Dynamic::function([](DynamicArray&) {
+                          sayToSelf("Export");
+                          return Dynamic();
+                      }));
+    IM::addItemToMenu(_Menu, "FileMenu.Quit", "Quit", Dynamic::function([](DynamicArray&) {
+                          sayToSelf("Quit");
+                          return Dynamic();
+                      }));
+    IM::renderElement(_Menu);
+    IM::showElement(_Menu, true);
+}
+
+void Editor::makeQuitDialog() {
+    _YesButton = "Yes Button";
+    _NoButton = "No Button";
+    _w = 128;
+    _h = 48;
+    _x = (Script::getScreenWidth() - _w) * 0.5;
+    _y = (Script::getScreenHeight() - _h) / 3;
+    const auto font = fontOf(_EditorFont);
+    IM::createInterfaceElementWithName(whole(_x), whole(_y), QUIT_DIALOG, -1, IM::TYPEID_NORMAL);
+    IM::setSizeWidth(QUIT_DIALOG, whole(_w));
+    IM::setSizeHeight(QUIT_DIALOG, whole(_h));
+    IM::setTitleFont(QUIT_DIALOG, font);
+    IM::setTitleText(QUIT_DIALOG, "Really Exit?");
+    IM::renderElement(QUIT_DIALOG);
+    const struct {
+        const std::string& name;
+        double x;
+        const char* title;
+        void (Editor::*click)();
+    } buttons[] = {{_YesButton, (_w - 32) * 0.25, "Yes", &Editor::yes}, {_NoButton, (_w - 32) * 0.75, "No", &Editor::no}};
+    for (const auto& b : buttons) {
+        IM::createChildInterfaceElementWithName(whole(b.x), whole(_h - 17), b.name, QUIT_DIALOG, IM::TYPEID_NORMAL);
+        IM::setSizeWidth(b.name, 32);
+        IM::setSizeHeight(b.name, 14);
+        IM::setTitleFont(b.name, font);
+        IM::setTitleText(b.name, b.title);
+        IM::setTitleJustifyV(b.name, 1);
+        IM::setClick(b.name, true);
+        IM::setMouseFunction(b.name, bound(b.click));
+        IM::renderElement(b.name);
+    }
+}
+
+void Editor::makeSaveDialog() {
+    _w = 188;
+    _h = 60;
+    _x = (Script::getScreenWidth() - _w) * 0.5;
+    _y = (Script::getScreenHeight() - _h) / 3;
+    const auto font = fontOf(_EditorFont);
+    IM::createInterfaceElementWithName(whole(_x), whole(_y), SAVE_DIALOG, -1, IM::TYPEID_NORMAL);
+    IM::setSizeWidth(SAVE_DIALOG, whole(_w));
+    IM::setSizeHeight(SAVE_DIALOG, whole(_h));
+    IM::setTitleFont(SAVE_DIALOG, font);
+    IM::setTitleText(SAVE_DIALOG, "Export Library To File");
+    IM::renderElement(SAVE_DIALOG);
+    IM::createChildInterfaceElementWithName(whole((_w - 160) * 0.5), whole(_h - 38), SAVE_FIELD, SAVE_DIALOG,
+                                            IM::TYPEID_NORMAL);
+    IM::setSizeWidth(SAVE_FIELD, 160);
+    IM::setSizeHeight(SAVE_FIELD, 14);
+    IM::setBodyFont(SAVE_FIELD, font);
+    IM::setBodyJustifyV(SAVE_FIELD, 1);
+    IM::setClick(SAVE_FIELD, true);
+    // Kind 6: letters, digits, ".", "_" and "-", so a typed name cannot leave the data folder.
+    IM::makeTextInputField(SAVE_FIELD, "", Dynamic(6));
+    IM::renderElement(SAVE_FIELD);
+    const struct {
+        const char* name;
+        double x;
+        std::int32_t width;
+        const char* title;
+        void (Editor::*click)();
+    } buttons[] = {{"SaveDialog.SaveButton", (_w - 32) * 0.25, 32, "Save", &Editor::save},
+                   {"SaveDialog.CancelButton", (_w - 48) * 0.75, 48, "Cancel", &Editor::cancel}};
+    for (const auto& b : buttons) {
+        IM::createChildInterfaceElementWithName(whole(b.x), whole(_h - 17), b.name, SAVE_DIALOG, IM::TYPEID_NORMAL);
+        IM::setSizeWidth(b.name, b.width);
+        IM::setSizeHeight(b.name, 14);
+        IM::setTitleFont(b.name, font);
+        IM::setTitleText(b.name, b.title);
+        IM::setTitleJustifyV(b.name, 1);
+        IM::setClick(b.name, true);
+        IM::setMouseFunction(b.name, bound(b.click));
+        IM::renderElement(b.name);
+    }
+}
+
+void Editor::yes() {
+    _CanPlay = true;
+    IM::hideElement(QUIT_DIALOG, true);
+    closeUI(QUIT_DIALOG);
+    Script::shoutToScene("_customEvent_Close", Dynamic());
+}
+
+void Editor::no() {
+    _CanPlay = true;
+    IM::hideElement(QUIT_DIALOG, true);
+    closeUI(QUIT_DIALOG);
+}
+
+void Editor::quit() {
+    if (IM::showingInterfaceByName(QUIT_DIALOG)) {
+        no();
+        return;
+    }
+    _CanPlay = false;
+    IM::showElement(QUIT_DIALOG, true);
+    openUI(QUIT_DIALOG);
+}
+
+void Editor::exportDialog() {
+    if (IM::showingInterfaceByName(SAVE_DIALOG)) return;
+    IM::showElement(SAVE_DIALOG, true);
+    openUI(SAVE_DIALOG);
+}
+
+void Editor::closeDialog(const std::string& name) {
+    _ShortcutsEnabled = true;
+    IM::hideElement(name, true);
+    closeUI(name);
+}
+
+void Editor::save() {
+    const Dynamic typed = IM::getValue(SAVE_FIELD);
+    const std::string name = typed.isString() ? typed.getString() : std::string();
+    // The facade refuses a bad name or a failed write with a coded error; the label tells which.
+    const std::size_t before = OrvintEngine::errors().size();
+    OrvintEngine::vsedit_export(name);
+    const auto errors = OrvintEngine::errors();
+    notice = errors.size() > before ? errors.back() : "Exported ./assets/data/" + name;
+    closeDialog(SAVE_DIALOG);
+    if (IM::isInterfaceByName(HELP_LABEL)) IM::deleteInterfaceByName(HELP_LABEL);
+    sayToSelf("MakeLabel");
+}
+
+void Editor::cancel() { closeDialog(SAVE_DIALOG); }
+
+// --- track dialogs and plots ---
+
+void Editor::makeGraphs() {
+    const std::int32_t tracks = OrvintEngine::vsedit_numTracks();
+    if (tracks <= 0) notice = NO_SOUND;
+    for (std::int32_t n = 0; n < tracks; ++n) displayGen(n);
+}
+
+void Editor::displayGen(double track) {
+    const std::int32_t n = whole(track);
+    const std::string g = graphName(n);
+    _UIEName = g;
+    _h = 104;
+    _x = 4;
+    _w = Script::getScreenWidth() - 8;
+    _y = 108.0 * n + 14;
+    helper("MEUI_MakeDialog", {Dynamic(g), Dynamic(_x), Dynamic(_y), Dynamic(_w), Dynamic(_h),
+                               Dynamic("Track " + numberToString(n))});
+    IM::renderElement(g);
+    makeGraph(n);
+    helper("MEUI_label2", {Dynamic(g + "F"), Dynamic(g), Dynamic(260), Dynamic(16), Dynamic(_w - 264), Dynamic(16),
+                           Dynamic("Filename: " + OrvintEngine::vsedit_getFilename(n))});
+    IM::renderElement(g + "F");
+    const double columns[] = {_w - 234, _w - 184, _w - 134};
+    auto row = [&](std::size_t first, double y) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const char* letter = LETTERS[first + i];
+            helper("meui_num_input",
+                   {Dynamic(g + "c" + letter), Dynamic(g), Dynamic(columns[i]), Dynamic(y), Dynamic(48), Dynamic(14),
+                    Dynamic(numberToString(OrvintEngine::vsedit_getCoefficient(letter, n)))});
+        }
+    };
+    row(3, _h - 18);
+    helper("meui_button", {Dynamic(g + "cbtn"), Dynamic(g), Dynamic(_w - 84), Dynamic(_h - 18), Dynamic(80),
+                           Dynamic(14), Dynamic("<< Update")});
+    IM::setbdata(g + "cbtn", Dynamic(n));
+    row(0, _h - 34);
+    const std::pair<const char*, double> labels[] = {
+        {"Coefficients: ", _h - 50}, {"Near: t=[0,1]:", _h - 34}, {"Dist: t=[1,3]:", _h - 18}};
+    int k = 1;
+    for (const auto& [text, y] : labels) {
+        _m = text;
+        const double tw = textWidth(_m);
+        helper("MEUI_label2", {Dynamic(g + "cl" + std::to_string(k++)), Dynamic(g), Dynamic(_w - (tw + 6 + 234)),
+                               Dynamic(y), Dynamic(tw + 4), Dynamic(14), Dynamic(_m)});
+    }
+    IM::setMouseFunction(g + "cbtn", bound(&Editor::update));
+    IM::showElement(g, true);
+}
+
+void Editor::makeGraph(double track) {
+    const std::int32_t n = whole(track);
+    const std::string plot = graphName(n) + "G";
+    helper("MEUI_blank", {Dynamic(plot), Dynamic(graphName(n)), Dynamic(4), Dynamic(16), Dynamic(256), Dynamic(84)});
+    auto& p = InterfaceMGraph::state();
+    p.img_width = 256;
+    p.img_height = 84;
+    p.back_color = 0x263248;
+    p.axes_color = p.grid_color = p.bord_color = 0x070D19;
+    p.plot_color = 0xFFE0E0;
+    p.plt2_color = 0x7E97A2;
+    p.obar_color = 0xCC4400;
+    p.bord_stroke = 2;
+    p.axes_stroke = 2;
+    p.grid_stroke = 1;
+    p.plot_stroke = 1;
+    p.obar_stroke = 2;
+    p.x_min = -0.1;
+    p.x_max = 3.1;
+    p.y_min = -0.1;
+    p.y_max = 1.1;
+    p.x_spacing = 0.1;
+    p.y_spacing = 0.1;
+    double* coefficients[] = {&p.a, &p.b, &p.c, &p.d, &p.e, &p.f};
+    for (std::size_t i = 0; i < 6; ++i) *coefficients[i] = OrvintEngine::vsedit_getCoefficient(LETTERS[i], n);
+    IM::setBackgroundImage(plot, InterfaceMGraph::render());
+    IM::renderElement(plot);
+}
+
+void Editor::update() {
+    const double track = IM::getbdata(IM::getLastClicked()).numberOrZero();
+    _TN = track;
+    const std::int32_t n = whole(track);
+    const std::string g = graphName(n);
+    for (const char* letter : LETTERS)
+        OrvintEngine::vsedit_setCoefficient(letter, n, typedNumber(IM::getValue(g + "c" + letter)));
+    IM::deleteInterfaceByName(g + "G");
+    makeGraph(n);
+    IM::showElement(g + "G", true);
+}
+
+// --- playing and the help label ---
+
+void Editor::released() {
+    if (!enabled()) return;
+    std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
+    Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
+                         if (auto me = weak.lock()) me->clickToPlay(Script::getMouseX(), Script::getMouseY());
+                         return Dynamic();
+                     }));
+}
+
+void Editor::clickToPlay(double mouseX, double mouseY) {
+    if (!_CanPlay) return;
+    _t = -1;
+    notice.clear();
+    if (mouseY > 16 && mouseY < Script::getScreenHeight() - 16 && mouseX >= 8 && mouseX <= 264) {
+        _t = (mouseX - 8) * T_PER_PIXEL - 0.1;
+        if (_t >= 0 && _t <= 3) {
+            InterfaceMGraph::state().obar = _t;
+            OrvintEngine::vsedit_playVS(_t);
+            const std::int32_t tracks = OrvintEngine::vsedit_numTracks();
+            for (std::int32_t i = 0; i < tracks; ++i) {
+                IM::deleteInterfaceByName(graphName(i) + "G");
+                makeGraph(i);
+                IM::showElement(graphName(i) + "G", true);
+            }
+        }
+    }
+    if (OrvintEngine::vsedit_numTracks() <= 0) notice = NO_SOUND;
+    IM::deleteInterfaceByName(HELP_LABEL);
+    sayToSelf("MakeLabel");
+}
+
+void Editor::makeLabel() {
+    if (IM::isInterfaceByName(HELP_LABEL)) return;
+    if (!notice.empty()) {
+        _m = notice;
+    } else if (_t >= 0 && _t <= 3) {
+        _m = "Played sample at t=" + numberToString(std::floor(_t * 1000 + 0.5) / 1000);
+    } else {
+        _m = HELP;
+    }
+    const double tw = textWidth(_m);
+    helper("MEUI_MakeDialog", {Dynamic(HELP_LABEL), Dynamic(Script::getScreenWidth() - (tw + 6)),
+                               Dynamic(Script::getScreenHeight() - 16), Dynamic(tw + 4), Dynamic(16), Dynamic(_m)});
+    IM::showElement(HELP_LABEL, true);
+}
+
+// --- heading and leaving ---
+
+void Editor::heading(com::quorbel::graphics::G& g) {
+    if (!enabled()) return;
+    const Dynamic sound = Script::getGameAttribute("vsedit_sound");
+    _UIEName = "VS-EDIT: " + (sound.isNull() ? std::string() : sound.toString());
+    const double screen = Script::getScreenWidth();
+    g.translateToScreen();
+    // The second face is drawn one unit above the first, over it.
+    const std::pair<const Dynamic*, double> passes[] = {{&_EditorFont2, 2}, {&_EditorFont, 1}};
+    for (const auto& [face, y] : passes) {
+        if (const auto f = fontOf(*face)) g.setFont(f);
+        const auto& f = g.font;
+        const double width = f && f->font ? f->font->getTextWidth(_UIEName, f->letterSpacing, 1.0) : 0.0;
+        g.drawString(_UIEName, screen - width / engineScale(), y);
+    }
+}
+
+void Editor::close() {
+    IM::clearElements();
+    _HideMe = true;
+    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25), Script::createFadeIn(0.25));
+}
+
+}  // namespace scripts
+
+// --- registration ---
+
+ORVINT_REGISTER_CLASS(scripts::Design_732_732_VSoundEditorBehavior, "scripts.Design_732_732_VSoundEditorBehavior",
+                      com::quorbel::behavior::SceneScript) {
+    using B = scripts::Design_732_732_VSoundEditorBehavior;
+    using platform::core::Dynamic;
+    using platform::core::DynamicArray;
+    c.factory([](DynamicArray&) { return std::make_shared<B>(0, nullptr); });
+    c.field("_OpenUIs", &B::_OpenUIs)
+        .field("_CanPlay", &B::_CanPlay)
+        .field("_EditorFont", &B::_EditorFont)
+        .field("_EditorFont2", &B::_EditorFont2)
+        .field("_Menu", &B::_Menu)
+        .field("_HideMe", &B::_HideMe)
+        .field("_YesButton", &B::_YesButton)
+        .field("_NoButton", &B::_NoButton)
+        .field("_w", &B::_w)
+        .field("_h", &B::_h)
+        .field("_x", &B::_x)
+        .field("_y", &B::_y)
+        .field("_m", &B::_m)
+        .field("_UIEName", &B::_UIEName)
+        .field("_t", &B::_t)
+        .field("_TN", &B::_TN)
+        .field("_ShortcutsEnabled", &B::_ShortcutsEnabled);
+    auto event = [&](const char* name, void (B::*op)()) {
+        c.rawMethod(std::string("_customEvent_") + name, [op](B& self, DynamicArray&) {
+            (self.*op)();
+            return Dynamic();
+        });
+    };
+    event("MakeQuitDialog", &B::makeQuitDialog);
+    event("MakeSaveDialog", &B::makeSaveDialog);
+    event("MakeMenu", &B::makeMenu);
+    event("MakeGraphs", &B::makeGraphs);
+    event("MakeLabel", &B::makeLabel);
+    event("Export", &B::exportDialog);
+    event("Quit", &B::quit);
+    event("Close", &B::close);
+    auto track = [](const DynamicArray& a) { return a.empty() ? 0.0 : a[0].numberOrZero(); };
+    c.rawMethod("_customBlock_display_gen", [=](B& self, DynamicArray& a) {
+        self.displayGen(track(a));
+        return Dynamic();
+    });
+    c.rawMethod("_customBlock_vseb_make_graph", [=](B& self, DynamicArray& a) {
+        self.makeGraph(track(a));
+        return Dynamic();
+    });
+}

@@ -1,0 +1,253 @@
+// The sound-library editor on a bare engine with a game directory holding "sounds.xml": its menu
+// and dialogs, the three track dialogs built through the dialog kit, the plot band's releases,
+// Update's typed numbers, Export into the data folder and the way out.
+#include "../flow/ScreensFixture.h"
+#include "../support/GameDir.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/sound/VJukebox.h"
+#include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/InterfaceMGraph.h"
+#include "isometric/ui/InterfaceManager.h"
+#include "platform/io/Files.h"
+#include "scripts/editor/Design_715_715_MapEditorUIHelper.h"
+#include "scripts/editor/Design_732_732_VSoundEditorBehavior.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+using IM = InterfaceManager;
+using Editor = scripts::Design_732_732_VSoundEditorBehavior;
+using Kit = scripts::Design_715_715_MapEditorUIHelper;
+
+const std::string LIB = R"(<library>
+	<asset type="sound" name="beep">
+		<track coeff="1,0,0,0,0,0" filename="beep"></track>
+	</asset>
+	<asset type="sound" name="echo-3">
+		<track coeff="1,-0.5,0,0.5,-0.1,0" filename="echo-a"></track>
+		<track coeff="0.2,0,0,1,0,0" filename="echo-b"></track>
+		<track coeff="0,1,0,0,0,0" filename="echo-c"></track>
+	</asset>
+</library>)";
+
+class SoundEditor : public flowtest::ScreensFixture {
+protected:
+    void SetUp() override {
+        dir.write("assets/data/sounds.xml", LIB);
+        ResourceHandler::readAssets("sounds.xml");
+        VJukebox::initialize();
+    }
+    void TearDown() override { IM::clearElements(); }
+
+    std::shared_ptr<Editor> start(const std::string& sound = "echo-3") {
+        if (!sound.empty()) {
+            EXPECT_TRUE(OrvintEngine::setCurrentSound(sound));
+            Script::setGameAttribute("vsedit_sound", Dynamic(sound));
+        }
+        attach<Kit>("scripts.Design_715_715_MapEditorUIHelper", Kit::NAME, {{"_Layer", Dynamic(-1)}});
+        auto e = attach<Editor>("scripts.Design_732_732_VSoundEditorBehavior", Editor::NAME);
+        steps(2);  // the deferred graphs and label
+        return e;
+    }
+    static std::string label() {
+        const auto e = IM::getInterfaceByName("helplabel");
+        return e ? e->title.value_or("") : "<none>";
+    }
+    static std::vector<std::string> openUIs(const Editor& e) {
+        std::vector<std::string> out;
+        if (const auto list = e._OpenUIs.getArray())
+            for (const auto& d : *list) out.push_back(d.toString());
+        return out;
+    }
+    static std::size_t played() { return VJukebox::state().channels.size(); }
+    static void quiet() {
+        VJukebox::state().channels.clear();
+        VJukebox::reset();
+    }
+    static void clickOn(const std::string& name) {
+        const auto e = IM::getInterfaceByName(name);
+        ASSERT_TRUE(e) << name;
+        ASSERT_TRUE(e->on_click.isFunction()) << name;
+        IM::state().last_ie_clicked = name;
+        platform::core::DynamicArray none;
+        e->on_click.call(none);
+    }
+    // What the menu's "Export Library" sends.
+    static void exportItem() { Script::sayToScene(Editor::NAME, "_customEvent_Export", Dynamic()); }
+    std::string dataFile(const std::string& name) const {
+        return platform::io::Files::tryReadText(dir.path / "assets/data" / name).value_or("<missing>");
+    }
+
+    testsupport::GameDir dir;
+};
+
+TEST_F(SoundEditor, EachTrackHasADialogItsPlotAndItsCoefficients) {
+    auto e = start();
+    for (int n : {0, 1, 2}) {
+        const std::string g = "graph" + std::to_string(n);
+        SCOPED_TRACE(g);
+        ASSERT_TRUE(IM::showingInterfaceByName(g));
+        EXPECT_EQ(IM::getLocalY(g), 14 + 108 * n);
+        EXPECT_EQ(IM::getSizeWidth(g), 472);
+        EXPECT_EQ(IM::getInterfaceByName(g)->title.value_or(""), "Track " + std::to_string(n));
+        EXPECT_TRUE(IM::showingInterfaceByName(g + "G"));
+        EXPECT_EQ(IM::getLocalX(g + "cd"), 472 - 234);
+        EXPECT_EQ(IM::getLocalY(g + "cd"), 86);
+        EXPECT_EQ(IM::getLocalY(g + "ca"), 70);
+        EXPECT_EQ(IM::getbdata(g + "cbtn"), Dynamic(n));
+    }
+    EXPECT_EQ(IM::getValue("graph0cb"), Dynamic("-0.5"));
+    EXPECT_EQ(IM::getValue("graph1cd"), Dynamic("1"));
+    EXPECT_EQ(IM::getInterfaceByName("graph2F")->title.value_or(""), "Filename: echo-c");
+    EXPECT_EQ(label(), Editor::HELP);
+    EXPECT_EQ(e->_t, -1);
+    EXPECT_TRUE(IM::showingInterfaceByName("Menu"));
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+    EXPECT_EQ(IM::getLocalX("Quit Dialog"), 176);
+    EXPECT_EQ(IM::getLocalY("Quit Dialog"), 128);
+    EXPECT_EQ(IM::getLocalX("SaveDialog.CancelButton"), 105);
+}
+
+TEST_F(SoundEditor, AReleaseInThePlotBandPlaysAtTheDistanceUnderThePointer) {
+    auto e = start();
+    struct Case {
+        double x, y;
+        double t;
+        bool plays;
+        const char* label;
+    };
+    const Case cases[] = {
+        {8, 100, -0.1, false, Editor::HELP},
+        {16, 100, 0, true, "Played sample at t=0"},
+        {24, 100, 0.1, true, "Played sample at t=0.1"},
+        {96, 100, 1, true, "Played sample at t=1"},
+        {97, 100, 1.0125, true, "Played sample at t=1.013"},
+        {256, 100, 3, true, "Played sample at t=3"},
+        {257, 100, 3.0125, false, Editor::HELP},
+        {265, 100, -1, false, Editor::HELP},
+        {100, 16, -1, false, Editor::HELP},
+        {100, 432 - 16, -1, false, Editor::HELP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        quiet();
+        e->clickToPlay(c.x, c.y);
+        EXPECT_DOUBLE_EQ(e->_t, c.t);
+        EXPECT_EQ(played(), c.plays ? 3u : 0u);
+        EXPECT_EQ(label(), c.label);
+        if (c.plays) {
+            EXPECT_DOUBLE_EQ(InterfaceMGraph::state().obar, c.t);
+        }
+        EXPECT_TRUE(IM::showingInterfaceByName("graph2G"));
+    }
+}
+
+TEST_F(SoundEditor, AReleaseActsTenMillisecondsLaterThroughTheListener) {
+    auto e = start();
+    e->released();
+    EXPECT_EQ(e->_t, -1);
+    steps(2);
+    EXPECT_NE(label(), "<none>");
+}
+
+TEST_F(SoundEditor, WithTheQuitDialogOpenReleasesChangeNothingAndEscapeTwiceClosesIt) {
+    auto e = start();
+    press("escape");
+    EXPECT_TRUE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_FALSE(e->_CanPlay);
+    EXPECT_EQ(openUIs(*e), std::vector<std::string>{"Quit Dialog"});
+    quiet();
+    e->clickToPlay(96, 100);
+    EXPECT_EQ(played(), 0u);
+    EXPECT_EQ(label(), Editor::HELP);
+    EXPECT_EQ(e->_t, -1);
+    press("escape");
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_TRUE(e->_CanPlay);
+    EXPECT_TRUE(openUIs(*e).empty());
+    press("escape");
+    clickOn("No Button");
+    EXPECT_TRUE(openUIs(*e).empty());
+    EXPECT_TRUE(switches().empty());
+    press("escape");
+    clickOn("Yes Button");
+    EXPECT_EQ(switches(), std::vector<int>{6});
+    EXPECT_TRUE(e->_HideMe);
+    EXPECT_FALSE(IM::isInterfaceByName("Menu")) << "every element cleared";
+}
+
+TEST_F(SoundEditor, UpdateReadsTheLeadingNumberOfEachFieldAndRedrawsThatPlotOnly) {
+    start();
+    const std::pair<const char*, double> fields[] = {{"", 0}, {"-", 0}, {"1.2.3", 1.2}, {"-.5", -0.5}, {"7", 7},
+                                                     {"2e-1", 0.2}};
+    const char* letters[] = {"a", "b", "c", "d", "e", "f"};
+    for (std::size_t i = 0; i < 6; ++i) IM::updateTIFStart(std::string("graph1c") + letters[i], fields[i].first);
+    const auto plot0 = IM::getInterfaceByName("graph0G");
+    const auto plot1 = IM::getInterfaceByName("graph1G");
+    clickOn("graph1cbtn");
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient(letters[i], 1), fields[i].second) << letters[i];
+    EXPECT_EQ(OrvintEngine::vsedit_getCoefficient("a", 0), 1) << "the other tracks keep theirs";
+    EXPECT_EQ(IM::getInterfaceByName("graph0G"), plot0);
+    EXPECT_NE(IM::getInterfaceByName("graph1G"), plot1);
+    EXPECT_TRUE(IM::showingInterfaceByName("graph1G"));
+    EXPECT_EQ(IM::getValue("graph1cc"), Dynamic("1.2.3")) << "the fields keep what was typed";
+}
+
+TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {
+    auto e = start();
+    OrvintEngine::vsedit_setCoefficient("b", 0, -0.25);
+    exportItem();
+    exportItem();
+    EXPECT_EQ(openUIs(*e), std::vector<std::string>{"SaveDialog"}) << "a second Export adds nothing";
+    IM::updateTIFStart("SaveDialog.TIF1", "sounds.xml");
+    clickOn("SaveDialog.SaveButton");
+    EXPECT_TRUE(openUIs(*e).empty());
+    EXPECT_TRUE(e->_ShortcutsEnabled);
+    EXPECT_EQ(label(), "Exported ./assets/data/sounds.xml");
+    const std::string written = dataFile("sounds.xml");
+    EXPECT_NE(written.find("name=\"beep\""), std::string::npos) << "every sound of the library stays";
+    EXPECT_NE(written.find("coeff=\"1,-0.25,0,0.5,-0.1,0\""), std::string::npos) << written;
+
+    exportItem();
+    IM::updateTIFStart("SaveDialog.TIF1", "..");
+    clickOn("SaveDialog.SaveButton");
+    EXPECT_EQ(label().rfind("VE00: ", 0), 0u) << label();
+    e->clickToPlay(96, 100);
+    EXPECT_EQ(label(), "Played sample at t=1") << "the next release shows its sample again";
+
+    exportItem();
+    clickOn("SaveDialog.CancelButton");
+    EXPECT_TRUE(openUIs(*e).empty());
+    EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+}
+
+TEST_F(SoundEditor, WithoutASoundNoTrackDialogAndTheLabelSaysHowToChooseOne) {
+    auto e = start("");
+    EXPECT_FALSE(IM::isInterfaceByName("graph0"));
+    EXPECT_EQ(label(), Editor::NO_SOUND);
+    quiet();
+    e->clickToPlay(96, 100);
+    EXPECT_EQ(played(), 0u);
+    EXPECT_EQ(label(), Editor::NO_SOUND);
+    press("escape");
+    EXPECT_TRUE(IM::showingInterfaceByName("Quit Dialog")) << "the way out still works";
+}
+
+TEST_F(SoundEditor, TheHeadingNamesTheSoundInTheTopRightCorner) {
+    auto e = start();
+    drawFrame();
+    EXPECT_EQ(e->_UIEName, "VS-EDIT: echo-3");
+}
+
+}  // namespace
