@@ -145,8 +145,11 @@ struct Frame {
         texts.push_back({r.hud->_PromptString, 180, 420});
         draw();
     }
+    // The surface's list is emptied first, as the engine empties the drawing layer's each frame:
+    // kept, it grew by every pass and its growth was timed with the drawing.
     void draw() {
         auto& r = room();
+        surface.clear();
         g.resetFont();
         r.hud->_ClearPromptString = false;  // the trigger refreshes it every step
         r.hud->draw(g);
@@ -174,6 +177,7 @@ BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 void BM_HudFrameBaseline(benchmark::State& state) {
     auto& f = frame();
     for (auto _ : state) {
+        f.surface.clear();
         f.g.resetFont();
         f.g.setFont(Script::getFont(HUD::MAIN_FONT));
         for (const auto& t : f.texts) f.g.drawString(t.text, t.x, t.y);

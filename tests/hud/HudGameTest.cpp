@@ -4,6 +4,7 @@
 // hand and the keys pushed into SDL's queue: the game "HudTest" begun, `Initialize` shouted as
 // the loading scene does, then the bars, icon and light meter, the tab view and its cards, the
 // card view with its buttons, the pause, damage read back by the bar, and the screen's darkening.
+#include "../support/AllocCounter.h"
 #include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
 #include "../support/Transcript.h"
@@ -12,6 +13,7 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/actor/ActorType.h"
@@ -26,9 +28,11 @@
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
+#include "platform/display/Graphics.h"
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
+#include "scripts/hud/Design_551_551_CardBehavior.h"
 #include "scripts/hud/Design_552_552_CardonClick.h"
 #include "scripts/hud/Design_725_725_VLabelDisplayOld.h"
 
@@ -514,6 +518,48 @@ TEST_F(HudGame, ThePausedScreenDarkensBehindTheInventoryOnly) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     shot = screenshot();
     EXPECT_EQ(shot[300 * 480 + 300] & 0xFFFFFF, 0x111E25u);
+}
+
+// The benchmark's busiest frame (bench/hud.cpp, BM_HudFrame) allocates nothing once warm: an open
+// card with a page of 20 rows and a wrapped description, the game running under a prompt line,
+// the HUD's and the card's drawing listeners into a surface of their own.
+TEST_F(HudGame, TheBusiestDrawingPassAllocatesNothingOnceWarm) {
+    auto records = Player::getInventoryDisplayList();
+    auto record = (*records.getArray())[0];
+    platform::core::DynamicArray stats;
+    for (int i = 0; i < 20; ++i) {
+        stats.push_back(Dynamic::array({Dynamic("Statistic " + std::to_string(i)), Dynamic(i * 7), Dynamic(false)}));
+    }
+    (*record.getArray())[8] = Dynamic::array(std::move(stats));
+    (*record.getArray())[4] = Dynamic("a plain blade of the lower town, notched and oiled, that has seen more kitchens "
+                                      "than battles and fits the hand as a spoon does");
+    say("_customBlock_hud_createcard", {record, Dynamic(0), Dynamic(0)});
+    const auto cardActor = Script::getLastCreatedActor();
+    hud->_Card = Dynamic(cardActor);
+    say("_customEvent_ShowCard");
+    frames(30);
+    ASSERT_TRUE(cardActor);
+    const auto card = std::dynamic_pointer_cast<scripts::Design_551_551_CardBehavior>(
+        cardActor->behaviors->cache.at("Card Behavior")->script);
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->_StatsCaptions.getArray()->size(), 20u);
+    engine->unpause();
+    platform::display::Graphics surface;
+    com::quorbel::graphics::G g;
+    g.graphics = &surface;
+    // Cleared before each pass, as the engine clears the drawing layer's list each frame.
+    const auto pass = [&] {
+        surface.clear();
+        g.resetFont();
+        hud->_PromptString = "[ Pull the lever ]";
+        hud->_ClearPromptString = false;
+        hud->draw(g);
+        card->draw(g);
+    };
+    for (int i = 0; i < 5; ++i) pass();
+    orvint::test::AllocCounter counter;
+    for (int i = 0; i < 10; ++i) pass();
+    EXPECT_EQ(counter.count(), 0) << "allocations in 10 warm drawing passes";
 }
 
 TEST_F(HudGame, SaveCardsKeepsTheCardsOnScreenAndTheCarriedObjects) {
