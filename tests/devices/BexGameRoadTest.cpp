@@ -1,6 +1,7 @@
 // The game itself (build/game) on the road a person takes, run as the program headless with its
 // input file: the console's route through the title to the Foyer, then the HUD over the room: the
-// inventory on Escape, the lamp's card and page on Enter, closed again, the pause on P. The
+// inventory on Escape, the status card and page on Enter, closed again, the pause on P, the
+// strongbox's card on Enter beside it and what it holds on "open". The
 // program's output is the kept transcript; the card view and the paused room are pictures.
 #include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
@@ -40,21 +41,23 @@ int runGame(const std::string& input, const std::string& frames, const std::stri
 
 TEST(BexGameRoad, TheHudOverTheFoyerPrintsTheKeptTranscript) {
     std::string output;
-    EXPECT_EQ(runGame(HUD_INPUT, "2200", "hud-road", output), 0) << output;
+    EXPECT_EQ(runGame(HUD_INPUT, "2500", "hud-road", output), 0) << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     EXPECT_NE(output.find("InitializeHUD"), std::string::npos) << output;
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/hud-game-transcript.txt");
 }
 
-// The lamp's card open with its page (frame 1830) and the room paused with "(Paused)" (frame
-// 2050). ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
+// The status card open with its page (frame 1830), the room paused with "(Paused)" (frame 2050)
+// and the strongbox's card, opened by Enter beside it (frame 2250). ORVINT_WRITE_GOLDENS=1 keeps
+// the pictures instead.
 TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
     struct Case {
         const char* frames;
         const char* golden;
     };
-    const Case cases[] = {{"1830", "game-card-view.png"}, {"2050", "game-paused.png"}};
+    const Case cases[] = {
+        {"1830", "game-card-view.png"}, {"2050", "game-paused.png"}, {"2250", "game-strongbox-card.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));
