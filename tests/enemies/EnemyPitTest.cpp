@@ -142,4 +142,42 @@ TEST_F(EnemyPit, AReinforcementComesOnThePillarsTopAndAPooledOneIsSetUpAnew) {
     EXPECT_EQ(cellOf(first), (Cell{5, 5, 1}));
 }
 
+// Drawn where it stands: the hall's Crawler, walking at the player, shows its "walk-" animation in
+// the facing of the player, and its green body lies in its box on the screen.
+TEST_F(EnemyPit, AWalkingMonsterIsDrawnAtItsProjectedPointFacingThePlayer) {
+    frames(60);
+    const auto monsters = live(9);
+    ASSERT_FALSE(monsters.empty());
+    const auto crawler = monsters.front();
+    ASSERT_EQ(typeOf(crawler), "Crawler");
+    const auto p = player();
+    ASSERT_TRUE(p);
+    const std::string animation = crawler->getAnimation();
+    ASSERT_EQ(animation.rfind("walk-", 0), 0u) << animation;
+    // The facing code of the grid angle from the Crawler to the player: grid x (0 degrees) is down
+    // and right on screen, "3"; grid y (90) down and left, "1".
+    const auto cv = vactor(crawler), pv = vactor(p);
+    ASSERT_TRUE(cv && pv);
+    const double dx = pv->gx - cv->gx, dy = pv->gy - cv->gy;
+    const double a = std::fmod(std::atan2(dy, dx) * 180 / M_PI + 360, 360);
+    const char* codes[] = {"3", "2", "1", "4", "7", "8", "9", "6"};
+    std::string want = "3";
+    for (int k = 0; k < 8; ++k) {
+        if (a > 22.5 + 45 * k && a <= 67.5 + 45 * k) want = codes[k + 1 < 8 ? k + 1 : 0];
+    }
+    EXPECT_EQ(animation, "walk-" + want) << "grid angle " << a;
+
+    const auto shot = screenshot();
+    const int x0 = static_cast<int>(crawler->getScreenX()), y0 = static_cast<int>(crawler->getScreenY());
+    int green = 0;
+    for (int y = std::max(0, y0); y < std::min(432, y0 + 16); ++y) {
+        for (int x = std::max(0, x0); x < std::min(480, x0 + 16); ++x) {
+            const std::uint32_t c = shot[static_cast<std::size_t>(y) * 480 + static_cast<std::size_t>(x)];
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            green += g > r + 20 && g > b + 20;
+        }
+    }
+    EXPECT_GT(green, 40) << "the Crawler's body at " << x0 << "," << y0;
+}
+
 }  // namespace enemypit

@@ -307,15 +307,10 @@ void Design_423_423_EnemyManager::setWalkPoint(const ActorPtr& a, double x, doub
     a->setY(y, true, true);
 }
 
-void Design_423_423_EnemyManager::screenOfWalkPoint(const ActorPtr& a, double& x, double& y) {
-    if (!a || !vactorOf(a)) return;
-    double ax = 0, ay = 0;
-    walkPoint(a, ax, ay);
-    // The isometric projection of the offset: screen x grows with grid x less grid y, screen y
-    // with half their sum.
-    const double dx = x - ax, dy = y - ay;
-    x = a->getXCenter() + dx - dy;
-    y = a->getYCenter() + 0.5 * (dx + dy);
+void Design_423_423_EnemyManager::walkCentre(const ActorPtr& a, double& x, double& y) {
+    if (vactorOf(a)) return walkPoint(a, x, y);
+    x = a ? a->getXCenter() : 0;
+    y = a ? a->getYCenter() : 0;
 }
 
 double Design_423_423_EnemyManager::gameNumber(const char* name) {

@@ -187,9 +187,8 @@ public:
     static void setWalkVelocity(const ActorPtr& a, double vx, double vy);
     // Moves the actor's walking point onto (x, y).
     static void setWalkPoint(const ActorPtr& a, double x, double y);
-    // A point of walking space as seen on screen from the actor's centre (facings are screen
-    // directions): the same point for a plain actor.
-    static void screenOfWalkPoint(const ActorPtr& a, double& x, double& y);
+    // The actor's centre in walking space: its VActor's grid point, or its own centre.
+    static void walkCentre(const ActorPtr& a, double& x, double& y);
     static std::string codeOfAngle(double degrees);
     static void hudMessage(const std::string& text);
     static void playSfx(const Dyn& sound);

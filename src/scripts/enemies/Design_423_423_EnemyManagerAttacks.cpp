@@ -249,11 +249,19 @@ void Design_423_423_EnemyManager::_customEvent_checkwispattack() {
         auto p = player();
         const double u = Script::randomFloatBetween(-10, 10);
         const double v = Script::randomFloatBetween(-10, 10);
-        if (p) _customBlock_em_facepoint(p->getXCenter() + u, p->getYCenter() + v);
+        if (p) {
+            double px = 0, py = 0;
+            walkCentre(p, px, py);
+            _customBlock_em_facepoint(px + u, py + v);
+        }
         if (state() != "walk") force("walk");
         return;
     }
-    if (auto p = player()) _customBlock_em_facepoint(p->getXCenter(), p->getYCenter());
+    if (auto p = player()) {
+        double px = 0, py = 0;
+        walkCentre(p, px, py);
+        _customBlock_em_facepoint(px, py);
+    }
     if (!_customBlock_em_canseeplayer() || _NoAttack) {
         force("idle");
         return;

@@ -69,8 +69,11 @@ std::string Design_423_423_EnemyManager::codeOfAngle(double a) {
 void Design_423_423_EnemyManager::facePoint(double tx, double ty, bool sound) {
     auto actor = getActor();
     if (!actor) return;
-    double a = EasyMath::angle_between_points(Dynamic("degrees"), Dynamic(tx), Dynamic(ty),
-                                              Dynamic(actor->getXCenter()), Dynamic(actor->getYCenter()));
+    // Angles of walking space: the facing table maps the grid's directions to the codes seen on
+    // screen.
+    double cx = 0, cy = 0;
+    walkCentre(actor, cx, cy);
+    double a = EasyMath::angle_between_points(Dynamic("degrees"), Dynamic(tx), Dynamic(ty), Dynamic(cx), Dynamic(cy));
     if (!std::isfinite(a)) return traceSkip("facing point");
     if (a < 0) a += 360;
     _A = a;
@@ -83,7 +86,11 @@ void Design_423_423_EnemyManager::facePoint(double tx, double ty, bool sound) {
 void Design_423_423_EnemyManager::_customBlock_em_facepoint(double x, double y) { facePoint(x, y, false); }
 
 void Design_423_423_EnemyManager::_customEvent_facePlayer() {
-    if (auto p = player()) facePoint(p->getXCenter(), p->getYCenter(), true);
+    if (auto p = player()) {
+        double px = 0, py = 0;
+        walkCentre(p, px, py);
+        facePoint(px, py, true);
+    }
 }
 
 void Design_423_423_EnemyManager::_customEvent_faceWaypoint() {
@@ -95,9 +102,7 @@ void Design_423_423_EnemyManager::_customEvent_faceWaypoint() {
                                  Script::getTileWidth();
         if (refresh) walkPoint(p, _WaypointX, _WaypointY);
     }
-    double tx = _WaypointX, ty = _WaypointY;
-    screenOfWalkPoint(actor, tx, ty);
-    facePoint(tx, ty, true);
+    facePoint(_WaypointX, _WaypointY, true);
 }
 
 void Design_423_423_EnemyManager::_customEvent_getMovin() { force("walk"); }
