@@ -791,4 +791,31 @@ TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
     EXPECT_FALSE(engine->isPaused());
 }
 
+// A lab tool's card runs its tool when it opens: "Tool LOD" (as lab mode's new game gives it) on
+// the first tab after the lamp and the status card; Enter opens it, the level-of-detail test of
+// the scene's "Debug Behavior" turns on, and the screen closes with no buttons left.
+TEST_F(HudFoyer, OpeningALabToolsCardRunsItsTool) {
+    Player::addInventoryByName("Tool LOD");
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(hud->_InventoryShowing);
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(hud->_SelectedCardIndex, 2);
+    frames(2);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(40);
+    EXPECT_EQ(Script::getValueForScene("Debug Behavior", "_LODTest"), Dynamic(true));
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(hud->_CardSelected);
+    EXPECT_FALSE(engine->isPaused());
+    const auto queued = hud->_Messages.getArray();
+    ASSERT_TRUE(queued && !queued->empty());
+    EXPECT_EQ((*(*queued)[0].getArray())[0].toString(), "LOD Test bit is now true");
+    std::size_t buttons = 0;
+    if (const auto made = Script::getActorsOfType(Script::getActorType(1223))) {
+        for (const auto& a : made->items) buttons += a && a->isAlive();
+    }
+    EXPECT_EQ(buttons, 0u) << "a tool card gets no buttons";
+}
+
 }  // namespace hudgame
