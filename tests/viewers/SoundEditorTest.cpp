@@ -232,6 +232,33 @@ TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {
     EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
 }
 
+TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheClicks) {
+    auto e = start();
+    exportItem();
+    e->clickToPlay(200, 150);  // a release in the band, on the dialog's field
+    IM::updateTIFStart("SaveDialog.TIF1", "x");
+    clickOn("graph0cbtn");
+    const auto& active = IM::state().activeInterfaceElements;
+    auto at = [&](const std::string& name) {
+        for (std::size_t i = 0; i < active.size(); ++i)
+            if (active[i]->id == name) return static_cast<long>(i);
+        return -1L;
+    };
+    EXPECT_GT(at("SaveDialog.SaveButton"), at("graph1G"));
+    EXPECT_GT(at("SaveDialog.SaveButton"), at("graph0G"));
+    EXPECT_EQ(IM::getValue("SaveDialog.TIF1"), Dynamic("x")) << "the typed name stays";
+}
+
+TEST_F(SoundEditor, AReleaseThatComesDueAfterYesDoesNothing) {
+    auto e = start();
+    press("escape");
+    clickOn("Yes Button");
+    trace.lines.clear();
+    e->clickToPlay(96, 100);
+    EXPECT_TRUE(trace.lines.empty());
+    EXPECT_FALSE(IM::isInterfaceByName("helplabel"));
+}
+
 TEST_F(SoundEditor, WithoutASoundNoTrackDialogAndTheLabelSaysHowToChooseOne) {
     auto e = start("");
     EXPECT_FALSE(IM::isInterfaceByName("graph0"));

@@ -396,6 +396,7 @@ void Editor::update() {
     IM::deleteInterfaceByName(g + "G");
     makeGraph(n);
     IM::showElement(g + "G", true);
+    keepDialogsOnTop();
 }
 
 // --- playing and the help label ---
@@ -409,8 +410,19 @@ void Editor::released() {
                      }));
 }
 
+void Editor::keepDialogsOnTop() {
+    // A plot made anew is shown above everything shown before it, an open dialog too, and would
+    // take the dialog's clicks: the dialog goes back on top, its field's text kept.
+    for (const char* dialog : {SAVE_DIALOG, QUIT_DIALOG}) {
+        if (!IM::showingInterfaceByName(dialog)) continue;
+        IM::hideElement(dialog, true);
+        IM::showElement(dialog, true);
+    }
+}
+
 void Editor::clickToPlay(double mouseX, double mouseY) {
-    if (!_CanPlay) return;
+    // A release just before leaving comes due after the elements are gone.
+    if (!_CanPlay || _HideMe) return;
     _t = -1;
     notice.clear();
     if (mouseY > 16 && mouseY < Script::getScreenHeight() - 16 && mouseX >= 8 && mouseX <= 264) {
@@ -424,6 +436,7 @@ void Editor::clickToPlay(double mouseX, double mouseY) {
                 makeGraph(i);
                 IM::showElement(graphName(i) + "G", true);
             }
+            keepDialogsOnTop();
         }
     }
     if (OrvintEngine::vsedit_numTracks() <= 0) notice = NO_SOUND;
