@@ -1,5 +1,5 @@
 // Sections: the fixture · start-up and vitals · the inventory and its cards · chests and buttons ·
-// the screen · bars and the icon · headless runs
+// the screen · bars and the icon · headless runs · the strongbox in the game's Foyer · the game in a window
 // The HUD on its test game (build/testgames/hud, scene 230) in process, the clock stepped by
 // hand and the keys pushed into SDL's queue: the game "HudTest" begun, `Initialize` shouted as
 // the loading scene does, then the bars, icon and light meter, the tab view and its cards, the
@@ -7,6 +7,7 @@
 #include "../support/AllocCounter.h"
 #include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
+#include "../support/TempDir.h"
 #include "../support/Transcript.h"
 #include "../support/TraceRecorder.h"
 
@@ -38,7 +39,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hudgame {
@@ -816,6 +820,106 @@ TEST_F(HudFoyer, OpeningALabToolsCardRunsItsTool) {
         for (const auto& a : made->items) buttons += a && a->isAlive();
     }
     EXPECT_EQ(buttons, 0u) << "a tool card gets no buttons";
+}
+
+// --- the game in a window ---
+
+// The game (build/game) in a window of our own X server, typed as a person types: `launch` on
+// the boot console, Enter on the title's New Game, and in the Foyer, when `enterAtTheStrongbox`,
+// Enter beside the strongbox. The run ends by the terminate signal; its last frame is `shot`.
+void driveRoad(bool enterAtTheStrongbox, const std::filesystem::path& shot, std::string& output) {
+    e2e::DrivenDisplay display;
+    ASSERT_TRUE(display.ready());
+    testsupport::TempDir saves{"orvint-hud-window"};
+    std::filesystem::remove(shot);
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                  "XDG_DATA_HOME=" + saves.path.string()});
+    ASSERT_GT(game.pid, 0);
+    std::size_t from = 0;
+    std::string missed;
+    auto expect = [&](const std::string& word) {
+        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
+                                         [&](const std::string& text) { return text.find(word, from) != std::string::npos; });
+        if (!seen) missed = word;
+        else from = output.find(word, from) + word.size();
+        return seen;
+    };
+    const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const bool mapped = display.waitForWindow();
+    bool onTheRoad = mapped;
+    if (onTheRoad) {
+        display.focusWindow();
+        onTheRoad = expect("Type 'help' to list commands.");
+    }
+    if (onTheRoad) {
+        display.xdo({"type", "--delay", "60", "launch"});
+        display.xdo({"key", "Return"});
+        onTheRoad = expect("Switching to scene 15");
+    }
+    if (onTheRoad) {
+        wait(500);  // the menu takes keys once the title is up
+        display.xdo({"key", "Return"});
+        onTheRoad = expect("InitializeHUD");
+    }
+    if (onTheRoad) {
+        wait(800);
+        if (enterAtTheStrongbox) {
+            display.xdo({"key", "Return"});
+            wait(1000);
+        }
+    }
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+    ASSERT_TRUE(missed.empty()) << "\"" << missed << "\" never came, in order:\n" << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+}
+
+// Pixels of `colour` in the box [x0, x1) x [y0, y1) of the picture.
+int countColour(const platform::display::BitmapData& b, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += (b.getPixel32(x, y) & 0xFFFFFF) == colour;
+    return n;
+}
+
+std::shared_ptr<platform::display::BitmapData> readShot(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+// Probes of the window's pictures: in the Foyer the two green bars top left, the near line
+// "[ Strongbox ]" and the room's name line under it in white; after Enter at the strongbox the
+// room darkened to 111E25 under the card (the yellow card in the corner, its page's white text,
+// its green buttons).
+TEST(HudWindow, TheRoadTypedInTheWindowShowsTheBarsTheNamesAndTheStrongboxCard) {
+    // A folder of this run's own: two runs at once do not take each other's pictures.
+    testsupport::TempDir shots{"orvint-hud-window-shots"};
+    const auto tmp = shots.path;
+    {
+        SCOPED_TRACE("the Foyer");
+        std::string output;
+        ASSERT_NO_FATAL_FAILURE(driveRoad(false, tmp / "hud-window-foyer.png", output));
+        const auto shot = readShot(tmp / "hud-window-foyer.png");
+        ASSERT_TRUE(shot) << output;
+        EXPECT_GE(countColour(*shot, 0, 0, 200, 40, 0x40C040), 3000) << "both bars, full";
+        EXPECT_GT(countColour(*shot, 150, 414, 330, 422, 0xFFFFFF), 40) << "the near line";
+        EXPECT_GT(countColour(*shot, 150, 423, 330, 432, 0xFFFFFF), 40) << "the room's name";
+        EXPECT_EQ(countColour(*shot, 250, 250, 350, 350, 0x111E25), 0) << "no darkening while the room runs";
+    }
+    {
+        SCOPED_TRACE("the strongbox's card");
+        std::string output;
+        ASSERT_NO_FATAL_FAILURE(driveRoad(true, tmp / "hud-window-strongbox.png", output));
+        const auto shot = readShot(tmp / "hud-window-strongbox.png");
+        ASSERT_TRUE(shot) << output;
+        EXPECT_EQ(countColour(*shot, 250, 250, 350, 350, 0x111E25), 100 * 100) << "the paused room, darkened";
+        EXPECT_GE(countColour(*shot, 2, 2, 36, 46, 0xF0D060), 34 * 44) << "the card in the corner";
+        EXPECT_GT(countColour(*shot, 38, 8, 300, 22, 0xFFFFFF), 200) << "its page's description";
+        EXPECT_GT(countColour(*shot, 0, 120, 100, 140, 0x308040), 300) << "its buttons";
+    }
 }
 
 }  // namespace hudgame
