@@ -169,8 +169,9 @@ void BM_HudFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["texts"] = static_cast<double>(f.texts.size());
-    state.counters["share_of_15.4ms"] = benchmark::Counter(
-        FRAME_BUDGET_MS / 1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per pass over 15.4 ms, in per cent.
+    state.counters["percent_of_15.4ms"] = benchmark::Counter(
+        FRAME_BUDGET_MS / 1000 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond);
 
@@ -183,8 +184,9 @@ void BM_HudFrameBaseline(benchmark::State& state) {
         for (const auto& t : f.texts) f.g.drawString(t.text, t.x, t.y);
         benchmark::ClobberMemory();
     }
-    state.counters["share_of_15.4ms"] = benchmark::Counter(
-        FRAME_BUDGET_MS / 1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per pass over 15.4 ms, in per cent.
+    state.counters["percent_of_15.4ms"] = benchmark::Counter(
+        FRAME_BUDGET_MS / 1000 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HudFrameBaseline)->Unit(benchmark::kMicrosecond);
 
