@@ -2,6 +2,7 @@
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 
