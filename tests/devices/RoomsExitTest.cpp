@@ -214,6 +214,32 @@ TEST_F(RoomExits, TheDoorTableOpensPlainAndKeyedSidesAndRefusesLockedOnes) {
     }
 }
 
+// A map gives the doors and offsets as texts: each is read as the scripts read a number.
+TEST_F(RoomExits, DoorNumbersAndOffsetsGivenAsTextAreReadAsNumbers) {
+    struct Row {
+        Dynamic given;
+        double read;
+    };
+    const Row rows[] = {{Dynamic("1"), 1}, {Dynamic("4"), 4}, {Dynamic("-16"), -16}, {Dynamic("word"), 0},
+                        {Dynamic(2), 2},   {Dynamic(), 0}};
+    const char* const fields[] = {"NorthDoorNumber", "EastDoorNumber",  "SouthDoorNumber",  "WestDoorNumber",
+                                  "NorthExitOffset", "EastExitOffset", "SouthExitOffset", "WestExitOffset"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given.toString());
+        for (const char* f : fields) Script::setValueForScene("Grid Scene Exit", f, row.given);
+        for (double v : {exits->NorthDoorNumber, exits->EastDoorNumber, exits->SouthDoorNumber, exits->WestDoorNumber,
+                         exits->NorthExitOffset, exits->EastExitOffset, exits->SouthExitOffset, exits->WestExitOffset})
+            EXPECT_EQ(v, row.read);
+    }
+    // A door given as text locks its side as the number would.
+    Script::setValueForScene("Grid Scene Exit", "NorthDoorNumber", Dynamic("1"));
+    ms(1000);
+    tileWrote(Dynamic::array({Dynamic(false), Dynamic(false), Dynamic(false)}));
+    told().clear();
+    doExit(tile(8));
+    EXPECT_EQ(told(), (Strings{"hud_setmessage The door is locked.", "play_sfx2 null 1"}));
+}
+
 TEST_F(RoomExits, OneExitAtATimeThenTheReloadIsShoutedThirtyMillisecondsLater) {
     ms(1000);
     exits->NorthDoorNumber = 4;

@@ -147,6 +147,11 @@ void Design_325_325_GridSceneExit::parseExits() {
     }
 }
 
+template <double Design_325_325_GridSceneExit::*Field>
+void Design_325_325_GridSceneExit::setNumber(const Dynamic& value) {
+    this->*Field = exitNumber(value);
+}
+
 void Design_325_325_GridSceneExit::enterPressed() {
     if (!enabled() || !_Enter) return;
     if (exitLiveActor(_RegisteredExit)) _customBlock_doExit(_RegisteredExit);
@@ -300,14 +305,14 @@ ORVINT_REGISTER_CLASS(Design_325_325_GridSceneExit, "scripts.Design_325_325_Grid
         .field("EastExit", &G::EastExit)
         .field("SouthExit", &G::SouthExit)
         .field("WestExit", &G::WestExit)
-        .field("NorthDoorNumber", &G::NorthDoorNumber)
-        .field("EastDoorNumber", &G::EastDoorNumber)
-        .field("SouthDoorNumber", &G::SouthDoorNumber)
-        .field("WestDoorNumber", &G::WestDoorNumber)
-        .field("NorthExitOffset", &G::NorthExitOffset)
-        .field("EastExitOffset", &G::EastExitOffset)
-        .field("SouthExitOffset", &G::SouthExitOffset)
-        .field("WestExitOffset", &G::WestExitOffset)
+        .property("NorthDoorNumber", &G::NorthDoorNumber, &G::setNumber<&G::NorthDoorNumber>)
+        .property("EastDoorNumber", &G::EastDoorNumber, &G::setNumber<&G::EastDoorNumber>)
+        .property("SouthDoorNumber", &G::SouthDoorNumber, &G::setNumber<&G::SouthDoorNumber>)
+        .property("WestDoorNumber", &G::WestDoorNumber, &G::setNumber<&G::WestDoorNumber>)
+        .property("NorthExitOffset", &G::NorthExitOffset, &G::setNumber<&G::NorthExitOffset>)
+        .property("EastExitOffset", &G::EastExitOffset, &G::setNumber<&G::EastExitOffset>)
+        .property("SouthExitOffset", &G::SouthExitOffset, &G::setNumber<&G::SouthExitOffset>)
+        .property("WestExitOffset", &G::WestExitOffset, &G::setNumber<&G::WestExitOffset>)
         .field("ExitDataString", &G::ExitDataString)
         .field("_Ready", &G::_Ready)
         .field("_Closing", &G::_Closing)

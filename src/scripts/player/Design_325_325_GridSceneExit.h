@@ -42,6 +42,9 @@ public:
     void becomeReady();
     // "Exit Data String" split into records of texts.
     void parseExits();
+    // A door number or offset as the scripts read a number: a map's text "1" is 1.
+    template <double Design_325_325_GridSceneExit::*Field>
+    void setNumber(const platform::core::Dynamic& value);
 
     std::string NorthExit;
     std::string EastExit;
