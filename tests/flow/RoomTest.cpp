@@ -968,7 +968,9 @@ TEST_F(JourneyGame, FromTheTitleThroughTheVaultBackToTheConsoleAndOnToTheErrorVi
     World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
     ASSERT_TRUE(framesUntil([&] { return trace.count("Exit Load Meta Scene") == 2; })) << allErrors() << lastLines();
     EXPECT_EQ(game("Using Lamp"), Dynamic(true));
-    for (int i = 0; i < 12 * 60; ++i) frame();
+    // The lamp burns every 12 s, counted from the player's set-up in the room, not from the end of
+    // the load: 13 s after the load hold exactly one burn, whatever the room's placements cost.
+    for (int i = 0; i < 13 * 60; ++i) frame();
     EXPECT_EQ(Script::asNumber(Player::getStatFromInventory("Lamp", "Fuel")), Script::asNumber(fuel) - 100)
         << "one burn of the lamp's rate";
 
