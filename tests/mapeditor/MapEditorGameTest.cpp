@@ -8,7 +8,10 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/core/IsoErrors.h"
 #include "isometric/editor/MapEditor.h"
+#include "isometric/editor/MapSummary.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/VGraphNode.h"
@@ -18,6 +21,7 @@
 #include "scripts/editor/Design_712_712_MapEditorBehavior.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <string>
@@ -163,6 +167,35 @@ TEST_F(EditorInTheGame, ViverOpensTheFoyerWhereKeysMoveTheCursorChosenTilesPaint
     const auto kept = again->nodeAtGrid(2, 2, 0);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->tile ? kept->tile->name : "", painted);
+}
+
+// The game's own maps, as the console leaves them after start-up (read and processed, their objects
+// on the started game's actor types), through the writer and back through the reader: the same
+// model, and writing the reloaded map gives the same text.
+TEST_F(EditorInTheGame, TheGamesMapsGoRoundTheWriterAndTheReaderUnchanged) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    for (const char* name : {"Foyer", "Vault"}) {
+        SCOPED_TRACE(name);
+        const auto map = ResourceHandler::getMapData(name);
+        ASSERT_TRUE(map);
+        const std::string text = MapEditor::mapFileText(*map);
+        // Read as the loader reads a file: without its line breaks and tabs.
+        std::string stripped;
+        for (const char c : text) {
+            if (c != '\n' && c != '\r' && c != '\t') stripped += c;
+        }
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(stripped.c_str()));
+        IsoErrors::reset();
+        const auto before = ResourceHandler::state().maps.size();
+        ResourceHandler::readMap(std::string(name) + ".xml", "map", doc.document_element());
+        ASSERT_GT(ResourceHandler::state().maps.size(), before);
+        const auto again = ResourceHandler::state().maps.back();
+        EXPECT_TRUE(IsoErrors::state().errorStrings.empty()) << IsoErrors::state().errorStrings.front();
+        EXPECT_EQ(MapSummary::firstDifference(MapSummary::text(*again), MapSummary::text(*map)), "");
+        EXPECT_EQ(MapSummary::firstDifference(MapEditor::mapFileText(*again), text), "");
+    }
 }
 
 }  // namespace

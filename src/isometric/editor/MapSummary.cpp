@@ -94,6 +94,8 @@ std::string MapSummary::text(const MapNode& m) {
         o << "\n";
     }
     for (const auto& l : m.myLights) {
+        // A sector's window and doorway lights are made again by every load, never written.
+        if (!l || l->autoSun) continue;
         o << "light " << l->x << "," << l->y << "," << l->z << " " << l->radius << " " << l->fRadius << " " << l->power
           << " " << l->sectorAmbient << " " << l->redMultiplier << "," << l->greenMultiplier << "," << l->blueMultiplier
           << " spot " << l->spot << " " << l->dirx << "," << l->diry << "," << l->dirz << " sector "
