@@ -55,7 +55,7 @@ void HudProbe::init() {
     headless = Script::engine()->root->isHeadless();
     const std::weak_ptr<HudProbe> weak = std::static_pointer_cast<HudProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, stepListener(weak, &HudProbe::step));
-    for (const char* k : {"1", "2", "3", "4", "L"}) {
+    for (const char* k : {"1", "2", "3", "4", "L", "C"}) {
         const std::string name = k;
         addKeyStateListener(name, Dynamic::function([weak, name](DynamicArray& args) {
                                 if (auto me = weak.lock(); me && !args.empty() && args[0].asBoolean()) me->key(name);
@@ -110,6 +110,17 @@ void HudProbe::key(const std::string& name) {
     if (name == "3") Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(99999)}));
     if (name == "4") Script::setGameAttribute("Game Timer", Dynamic(301));
     if (name == "L") Script::setGameAttribute("Lab Mode", Dynamic(!Script::getGameAttribute("Lab Mode").asBoolean()));
+    // The chest actor, made at the first inspection: its "Chest Manager" shows the tonic's card
+    // under the game's chest flag.
+    if (name == "C") {
+        if (!chest || !chest->isAlive()) {
+            const auto type = Script::getActorTypeByName("HudChest");
+            chest = type ? Script::createRecycledActor(type, 0, 0, Script::FRONT) : nullptr;
+        }
+        if (chest) chest->say("Chest Manager", "_customEvent_InspectChest", Dynamic::array());
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": chest flag " +
+              hudText(Script::getGameAttribute("hud-chest")));
+    }
 }
 
 void HudProbe::watch() {

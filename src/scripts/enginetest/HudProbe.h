@@ -2,13 +2,15 @@
 // "HudTest", loads the room chunk by chunk, places the player and shouts `Initialize` as the
 // loading scene does; then traces what the HUD shows as it changes (its views, the tab and the
 // highlighted card, the buttons of a card, the messages queued, the vitals, the pause). Its keys:
-// 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode. Headless, it
-// ends the run at step 2400.
+// 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode, C the chest
+// inspected (a "Chest Manager" actor made at the first). Headless, it ends the run at step 2400.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
+#include "com/quorbel/models/Actor.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace scripts::enginetest {
@@ -34,6 +36,7 @@ private:
     std::string lastView;
     std::string lastVitals;
     std::size_t messagesSeen = 0;
+    std::shared_ptr<com::quorbel::models::Actor> chest;
 };
 
 }  // namespace scripts::enginetest
