@@ -76,7 +76,7 @@ const char* const EVENTS[] = {
     "AIMapView", "AIMapView2", "Properties"};
 const char* const CONTROLS[] = {"left", "right", "up", "down", "Grid Toggle", "Sector View", "Sector Follow",
                                 "PgUP", "PgDN", "Palette", "Tile", "enter", "Delete", "Add", "Subtract",
-                                "Shifty", "escape"};
+                                "Shifty", "escape", "iSHIFT"};
 constexpr std::size_t CALLS = 64;
 constexpr std::size_t POOL = 16;
 
