@@ -1,7 +1,7 @@
 // The enemies test game (build/testgames/enemies) run as the program headless with its input
 // files: scene 250, the monster pit (placement, waking and sleep, the monsters' walks and blows,
 // the sword's hits, stun and kills, a reinforcement a second up to the cap), and scene 251, the
-// trap hall (the spikeball's post, the bolt walls' timed shots). Each prints its kept transcript;
+// trap hall (the spikeball circling its post, the bolt walls' timed shots, which end). Each prints its kept transcript;
 // a Pit whose records hold a bad one still runs, skipping it.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
@@ -57,7 +57,10 @@ TEST(EnemyGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
         {"251",
          "251",
          {"Spikeball Handler [96,96,0,32,10]", "Spikeball is [Actor ", " is awake!",
-          "_customBlock_jb_playsfx4(Sound 5037 \"Bolt Shot\", 0.5, ", "Enemy Room Probe: step 1500: the run is done"}},
+          "_customBlock_jb_playsfx4(Sound 5037 \"Bolt Shot\", 0.5, ",
+          // a quarter turn a second round the post, and the shots' number bounded: they end
+          "step 100: 2 shots in flight, spikeball at 5,34 from its centre",
+          "step 200: 3 shots in flight, spikeball at -34,5 from its centre", "Enemy Room Probe: step 1500: the run is done"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("scene ") + c.scene);

@@ -24,6 +24,9 @@ namespace {
 const std::string PREFIX = std::string(EnemyRoomProbe::NAME) + ": ";
 constexpr std::int32_t MONSTERS = 9;
 constexpr std::int32_t CRAWLER = 738;
+constexpr std::int32_t SHOTS = 20;
+constexpr std::int32_t HAZARDS = 21;
+constexpr std::int32_t SPIKEBALL = 734;
 
 // The Pit's hall as its map draws it, from row 1 and column 1: floor ".", the gap " ", the pillar "#".
 constexpr const char* HALL[] = {
@@ -160,6 +163,27 @@ void EnemyRoomProbe::step() {
         pathfinderChosen = true;
         firstCrawler->setValue("Enemy Manager", "_PathfindingSteps", Dynamic(1));
         TRACE(PREFIX + stepText(steps) + firstCrawler->toString() + " walks by " + GRAPH);
+    }
+    // Each second: the shots in flight (they come and go: the recyclers end them) and where each
+    // spikeball stands from the point it circles.
+    if (steps % 100 == 0) {
+        std::int32_t shots = 0;
+        if (const auto group = Script::getActorGroup(SHOTS)) {
+            for (const auto& a : group->list) shots += a && a->isAlive();
+        }
+        std::string balls;
+        if (const auto group = Script::getActorGroup(HAZARDS)) {
+            for (const auto& a : group->list) {
+                if (!a || !a->isAlive() || !a->getType() || a->getType()->ID != SPIKEBALL) continue;
+                const double dx = a->getXCenter() - a->getValue("Rotate Around Point", "CenterX").asNumber();
+                const double dy = a->getYCenter() - a->getValue("Rotate Around Point", "CenterY").asNumber();
+                balls += ", spikeball at " + std::to_string(static_cast<int>(std::lround(dx))) + "," +
+                         std::to_string(static_cast<int>(std::lround(dy))) + " from its centre";
+            }
+        }
+        if (shots > 0 || !balls.empty()) {
+            TRACE(PREFIX + stepText(steps) + std::to_string(shots) + " shots in flight" + balls);
+        }
     }
     if (steps >= _EndStep) end();
 }

@@ -3,8 +3,9 @@
 // game's start map chunk by chunk and places the player as after a launch. Once the room starts it
 // sets "Game Timer" (0 lets the reinforcements come) and focuses the camera on the player, and in the pit builds the tile graph
 // "PitGraph" over the hall's floor for one Crawler that finds its way by path. Each step it traces
-// a change of the camera's sector, of the player's cell and of the number of live monsters; at
-// "End Step" it lists what lives and ends the run.
+// a change of the camera's sector, of the player's cell and of the number of live monsters, and
+// each second the shots in flight and each spikeball's place on its circle; at "End Step" it lists
+// what lives and ends the run.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
