@@ -285,7 +285,8 @@ void Design_423_423_EnemyManager::walkVelocity(const ActorPtr& a, double& vx, do
 }
 
 void Design_423_423_EnemyManager::setWalkVelocity(const ActorPtr& a, double vx, double vy) {
-    if (!a) return;
+    // A velocity that is no number would carry a VActor's grid point nowhere for good.
+    if (!a || !std::isfinite(vx) || !std::isfinite(vy)) return;
     if (const auto va = vactorOf(a)) {
         va->vx = vx * VACTOR_PER_ACTOR_VELOCITY;
         va->vy = vy * VACTOR_PER_ACTOR_VELOCITY;
@@ -296,7 +297,7 @@ void Design_423_423_EnemyManager::setWalkVelocity(const ActorPtr& a, double vx, 
 }
 
 void Design_423_423_EnemyManager::setWalkPoint(const ActorPtr& a, double x, double y) {
-    if (!a) return;
+    if (!a || !std::isfinite(x) || !std::isfinite(y)) return;
     if (const auto va = vactorOf(a)) {
         const double width = OrvintEngine::getDimension(0);
         va->set_gx(width > 0 ? x - width * std::floor(x / width) : x);
