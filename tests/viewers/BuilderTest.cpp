@@ -1,7 +1,7 @@
 // The editor scenes' builders on a bare engine: the menu bar builder's bar, options, registry and
 // drop-downs, and the dialog kit's inputs, percentages and fonts that the map editor's suite
 // leaves out.
-// Sections: menu bar · dialog kit
+// Sections: menu bar · dialog kit · every tool by name
 #include "../flow/ScreensFixture.h"
 
 #include "com/quorbel/behavior/Script.h"
@@ -10,6 +10,12 @@
 #include "isometric/ui/TextInputField.h"
 #include "scripts/editor/Design_715_715_MapEditorUIHelper.h"
 #include "scripts/editor/Design_715_715_UIMenuHelper.h"
+#include "com/quorbel/models/scene/Layer.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Error.h"
+
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +238,69 @@ TEST_F(DialogKitBlocks, InputsTakeTheirKindAPercentWidthAndNoFontsStillFrame) {
     EXPECT_TRUE(n->can_click);
     EXPECT_FALSE(d->title_font) << "a bare game has no font 1304";
     EXPECT_EQ(d->title.value_or(""), "Title");
+}
+
+// --- every tool by name ---
+
+// Scripts and the authoring-tool link write any attribute by name with any value and send any
+// block any arguments: each class of the kit and the test scenes takes every such write and call,
+// then draws and steps, without a crash or a sanitizer report (script errors are allowed).
+class ToolsByName : public flowtest::ScreensFixture {
+protected:
+    ToolsByName() {
+        bare.engine->layersByName->set(
+            "GUI", std::make_shared<com::quorbel::models::scene::Layer>(3, "GUI", 3, 1.0, 1.0, 1.0,
+                                                                       platform::display::BlendMode::NORMAL, nullptr));
+    }
+    ~ToolsByName() override { IM::clearElements(); }
+};
+
+TEST_F(ToolsByName, AnyValueInAnyFieldAndAnyArgumentsInAnyBlockAreTaken) {
+    const std::pair<const char*, const char*> tools[] = {
+        {"scripts.Design_714_714_SimpleGUI", "Simple GUI"},
+        {"scripts.Design_715_715_UIMenuHelper", "UI Menu Helper"},
+        {"scripts.Design_732_732_VSoundEditorBehavior", "VSound Editor Behavior"},
+        {"scripts.Design_51_51_Test2", "Lighting Test"},
+        {"scripts.Design_146_146_Test3", "Camera Test"},
+        {"scripts.Design_203_203_Test6B", "Light Update Test"},
+        {"scripts.Design_1_1_Test1", "Gravity Test"},
+    };
+    const auto layer = std::make_shared<com::quorbel::models::scene::Layer>(
+        9, "x", 9, 1.0, 1.0, 1.0, platform::display::BlendMode::NORMAL, nullptr);
+    const Dynamic values[] = {Dynamic(),
+                              Dynamic(std::numeric_limits<double>::quiet_NaN()),
+                              Dynamic(1e300),
+                              Dynamic(-5),
+                              Dynamic(""),
+                              Dynamic("12x"),
+                              Dynamic::array({Dynamic::array(), Dynamic("a")}),
+                              Dynamic(std::static_pointer_cast<platform::core::Object>(layer)),
+                              fontValue(flowtest::atFont(1, 4, 6))};
+    attach<com::quorbel::behavior::SceneScript>("scripts.Design_715_715_MapEditorUIHelper", DialogKit::NAME);
+    for (const auto& [className, name] : tools) {
+        SCOPED_TRACE(className);
+        auto script = attach<com::quorbel::behavior::SceneScript>(className, name);
+        ASSERT_TRUE(script);
+        const auto* info = platform::core::ClassRegistry::findByType(typeid(*script));
+        ASSERT_TRUE(info);
+        // Each write is followed by one block, the blocks taken in turn.
+        const auto methods = info->methodNames();
+        std::size_t turn = 0;
+        for (const auto& field : info->fieldNames()) {
+            for (const auto& value : values) {
+                info->setField(*script, field, value);
+                if (methods.empty()) continue;
+                platform::core::DynamicArray args{value, Dynamic("w"), value, Dynamic(3), value};
+                try {
+                    info->callMethod(*script, methods[turn++ % methods.size()], args);
+                } catch (const platform::core::Error&) {
+                }
+            }
+        }
+        drawFrame();
+        steps(3);
+        IM::clearElements();
+    }
 }
 
 }  // namespace
