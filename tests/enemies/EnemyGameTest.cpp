@@ -59,8 +59,8 @@ TEST(EnemyGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
          {"Spikeball Handler [96,96,0,32,10]", "Spikeball is [Actor ", " is awake!",
           "_customBlock_jb_playsfx4(Sound 5037 \"Bolt Shot\", 0.5, ",
           // a quarter turn a second round the post, and the shots' number bounded: they end
-          "step 100: 2 shots in flight, spikeball at 5,34 from its centre",
-          "step 200: 3 shots in flight, spikeball at -34,5 from its centre", "Enemy Room Probe: step 1500: the run is done"}},
+          "step 300: 4 shots in flight, spikeball at 12,-26 from its centre",
+          "step 400: 4 shots in flight, spikeball at 26,12 from its centre", "Enemy Room Probe: step 1500: the run is done"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("scene ") + c.scene);

@@ -1,6 +1,9 @@
 // Sections: construction and init · activation · the listeners · registration
 #include "scripts/enemies/Design_39_39_RotateAroundPoint.h"
 
+#include "isometric/actor/VActor.h"
+#include "scripts/enemies/Design_423_423_EnemyManager.h"
+
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
@@ -86,8 +89,10 @@ bool Design_39_39_RotateAroundPoint::enabled() const {
 
 void Design_39_39_RotateAroundPoint::measure() {
     auto actor = getActor();
-    _DistanceX = actor->getXCenter() - CenterX;
-    _DistanceY = actor->getYCenter() - CenterY;
+    double x = 0, y = 0;
+    Design_423_423_EnemyManager::walkCentre(actor, x, y);
+    _DistanceX = x - CenterX;
+    _DistanceY = y - CenterY;
 }
 
 void Design_39_39_RotateAroundPoint::_customEvent_activate() {
@@ -105,6 +110,10 @@ void Design_39_39_RotateAroundPoint::_customEvent_deactivate() { _Active = false
 
 void Design_39_39_RotateAroundPoint::orbitStep() {
     auto actor = getActor();
+    // A spikeball an isometric actor type shows is stepped here, as a monster steps its own: the
+    // world steps no such VActor, and only a step puts its actor where it is drawn.
+    const auto va = actor && actor->isAlive() ? std::dynamic_pointer_cast<VActor>(actor->orvintData) : nullptr;
+    if (va && !(enabled() && _Active)) va->update();
     if (!actor || !enabled() || !_Active) return;
     if (!_FixedRadius) {
         measure();
@@ -117,8 +126,10 @@ void Design_39_39_RotateAroundPoint::orbitStep() {
     const double turn = 2 * M_PI;
     double direction = _Direction + Speed * _StepSeconds * TO_RADIANS;
     direction -= std::floor(direction / turn) * turn;
-    const double x = std::cos(direction) * _Distance + CenterX - 0.5 * actor->getWidth();
-    const double y = std::sin(direction) * _Distance + CenterY - 0.5 * actor->getHeight();
+    // A VActor's point is its centre; an actor's corner lies half its size off the centre.
+    const double halfW = va ? 0 : 0.5 * actor->getWidth(), halfH = va ? 0 : 0.5 * actor->getHeight();
+    const double x = std::cos(direction) * _Distance + CenterX - halfW;
+    const double y = std::sin(direction) * _Distance + CenterY - halfH;
     if (!std::isfinite(x) || !std::isfinite(y)) {
         if (!skipTraced_) {
             skipTraced_ = true;
@@ -127,8 +138,13 @@ void Design_39_39_RotateAroundPoint::orbitStep() {
         return;
     }
     _Direction = direction;
-    actor->setX(x);
-    actor->setY(y);
+    if (va) {
+        Design_423_423_EnemyManager::setWalkPoint(actor, x, y);
+        va->update();
+    } else {
+        actor->setX(x);
+        actor->setY(y);
+    }
     if (_PointAway) actor->setAngle((TO_DEGREES * _Direction - _Facing) * TO_RADIANS);
 }
 

@@ -175,8 +175,15 @@ void EnemyRoomProbe::step() {
         if (const auto group = Script::getActorGroup(HAZARDS)) {
             for (const auto& a : group->list) {
                 if (!a || !a->isAlive() || !a->getType() || a->getType()->ID != SPIKEBALL) continue;
-                const double dx = a->getXCenter() - a->getValue("Rotate Around Point", "CenterX").asNumber();
-                const double dy = a->getYCenter() - a->getValue("Rotate Around Point", "CenterY").asNumber();
+                // From the centre in grid space: a VActor's grid point (x along the level strips), or
+                // the actor's own centre.
+                double x = a->getXCenter(), y = a->getYCenter();
+                if (const auto va = std::dynamic_pointer_cast<VActor>(a->orvintData)) {
+                    x = OrvintEngine::getDimension(0) * std::floor(va->gz / 32) + va->gx;
+                    y = va->gy;
+                }
+                const double dx = x - a->getValue("Rotate Around Point", "CenterX").asNumber();
+                const double dy = y - a->getValue("Rotate Around Point", "CenterY").asNumber();
                 balls += ", spikeball at " + std::to_string(static_cast<int>(std::lround(dx))) + "," +
                          std::to_string(static_cast<int>(std::lround(dy))) + " from its centre";
             }
