@@ -8,6 +8,7 @@
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/sound/VJukebox.h"
+#include "isometric/sound/VSoundContainer.h"
 #include "isometric/ui/InterfaceElement.h"
 #include "isometric/ui/InterfaceMGraph.h"
 #include "isometric/ui/InterfaceManager.h"
@@ -149,6 +150,27 @@ TEST_F(SoundEditor, AReleaseInThePlotBandPlaysAtTheDistanceUnderThePointer) {
             EXPECT_DOUBLE_EQ(InterfaceMGraph::state().obar, c.t);
         }
         EXPECT_TRUE(IM::showingInterfaceByName("graph2G"));
+    }
+}
+
+TEST_F(SoundEditor, EachTrackPlaysAtTheGainItsCurveGivesAtTheReleasesDistance) {
+    auto e = start();
+    struct Case {
+        double x;
+        std::vector<double> volumes;  // a + b t near (t <= 1), d + e t far, each held to 0..1
+    };
+    const Case cases[] = {
+        {16, {1, 0.2, 0}},               // t 0
+        {56, {0.75, 0.2, 0.5}},          // t 0.5
+        {200, {0.5 - 0.1 * 2.3, 1, 0}},  // t 2.3: the far curves
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        quiet();
+        e->clickToPlay(c.x, 100);
+        const auto& playing = VJukebox::state().channels;
+        ASSERT_EQ(playing.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(playing[i]->volume, c.volumes[i], 1e-12) << "track " << i;
     }
 }
 
