@@ -2,16 +2,25 @@
 // drives it (tests/data/input/vsedit.txt): `vsedit echo-3` at the console, two clicks in the plot
 // band, a coefficient through Update, Export to "sounds.xml" and to ".." (refused), escape, Yes.
 // The run prints its kept transcript; the library it wrote holds every sound it held, "echo-3"
-// with three tracks and the new coefficient, and nothing else of the game changed.
+// with three tracks and the new coefficient, and nothing else of the game changed. Stopped after
+// Update, the screen is the kept picture: the three track dialogs, the marker at t = 2.3 and the
+// changed curve, the help label and the heading.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 #include "../support/Transcript.h"
 
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vseditrun {
 
@@ -58,6 +67,42 @@ TEST(SoundEditorRun, TheEditorsRoadPrintsItsTranscriptAndWritesOnlyTheLibrary) {
     const std::string tracks = library.substr(echo, library.find("</asset>", echo) - echo);
     EXPECT_EQ(occurrences(tracks, "<track "), 3u);
     EXPECT_NE(tracks.find("coeff=\"1,-0.25,0,0.4,-0.1,0\""), std::string::npos) << tracks;
+}
+
+std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return nullptr;
+    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+TEST(SoundEditorRun, AfterUpdateTheEditorLooksAsItsKeptPicture) {
+    testsupport::TempDir dir{"orvint-vsedit-shot"};
+    const fs::path game = dir.path / "game";
+    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+    const fs::path shot = dir.path / "vsedit.png";
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
+                        std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "470", "--screenshot",
+                        shot.string()},
+                       output, {"SDL_AUDIODRIVER=dummy"}),
+              0)
+        << output;
+    const fs::path golden = fs::path(ORVINT_TEST_DATA_DIR) / "tool-vsedit.png";
+    if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+        return;
+    }
+    const auto got = picture(shot), want = picture(golden);
+    ASSERT_NE(got, nullptr) << "no screenshot:\n" << output;
+    ASSERT_NE(want, nullptr) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+    ASSERT_EQ(got->getWidth(), want->getWidth());
+    ASSERT_EQ(got->getHeight(), want->getHeight());
+    int differ = 0, fx = 0, fy = 0;
+    for (int y = 0; y < got->getHeight(); ++y)
+        for (int x = 0; x < got->getWidth(); ++x)
+            if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
+    EXPECT_EQ(differ, 0) << "the first differing pixel is at " << fx << "," << fy;
 }
 
 }  // namespace vseditrun
