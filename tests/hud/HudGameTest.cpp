@@ -404,6 +404,57 @@ TEST_F(HudGame, ACardOnClickOpensOneCardAtATime) {
     EXPECT_EQ(live(), 0) << "a disabled behaviour ignores clicks";
 }
 
+// The restore at "Ready": the inventory rebuilt from "Saved Inventory List" in its order, worn
+// where the entry says "true"; a name with no definition is reported (PL01) and costs only
+// itself, as the facade's rebuild does (the rest of a saved inventory still comes back); no
+// list at all leaves the inventory as it is.
+TEST_F(HudGame, ReadyRebuildsTheInventoryFromTheSavedList) {
+    auto holder = std::make_shared<com::quorbel::models::Actor>();
+    holder->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+    auto restore = std::make_shared<com::quorbel::behavior::Behavior>(
+        Dynamic(holder), engine.get(), 666, "Player Inventory Manager", "scripts.Design_666_666_PlayerInventoryManager",
+        true, false, com::quorbel::behavior::Behavior::Attributes{}, "actor", false);
+    holder->behaviors->add(restore);
+    restore->initScript(true);
+    const auto entry = [](const char* name, const char* worn) { return Dynamic::array({Dynamic(name), Dynamic(worn)}); };
+    const auto carried = [] {
+        std::string out;
+        for (const auto& o : Player::state().inventory) {
+            if (o && o->index) out += o->index->name + (o->equipped ? "*" : "") + ";";
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Dynamic saved;
+        std::string inventory;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"empty", Dynamic::array(), "", false},
+        {"in order, worn by its entry", Dynamic::array({entry("Tonic", "false"), entry("Jerkin", "true"), entry("Lamp", "false")}),
+         "Tonic;Jerkin*;Lamp;", false},
+        {"an unknown name in the middle", Dynamic::array({entry("Tonic", "false"), entry("Goblet", "false"), entry("Lamp", "false")}),
+         "Tonic;Lamp;", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = IsoErrors::state().errorStrings.size();
+        game("Saved Inventory List", c.saved);
+        holder->say("Player Inventory Manager", "_customEvent_Ready", Dynamic::array());
+        EXPECT_EQ(carried(), c.inventory);
+        const auto& errors = IsoErrors::state().errorStrings;
+        EXPECT_EQ(errors.size(), before + (c.reported ? 1 : 0));
+        if (c.reported && !errors.empty()) {
+            EXPECT_NE(errors.back().find("PL01"), std::string::npos) << errors.back();
+        }
+    }
+    errorsBefore = IsoErrors::state().errorStrings.size();  // the one report is this test's own
+    game("Saved Inventory List", Dynamic("no list"));
+    holder->say("Player Inventory Manager", "_customEvent_Ready", Dynamic::array());
+    EXPECT_EQ(carried(), "Tonic;Lamp;") << "a value that is no list changes nothing";
+}
+
 // --- the screen ---
 
 // The prompt handshake: a trigger writes the line and false each step; the frame after the last
