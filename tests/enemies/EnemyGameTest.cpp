@@ -58,9 +58,9 @@ TEST(EnemyGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
          "251",
          {"Spikeball Handler [96,96,0,32,10]", "Spikeball is [Actor ", " is awake!",
           "_customBlock_jb_playsfx4(Sound 5037 \"Bolt Shot\", 0.5, ",
-          // a quarter turn a second round the post, and the shots' number bounded: they end
-          "step 300: 4 shots in flight, spikeball at 12,-26 from its centre",
-          "step 400: 4 shots in flight, spikeball at 26,12 from its centre", "Enemy Room Probe: step 1500: the run is done"}},
+          // a quarter turn a second round the post, and the shots come and go
+          "step 300: 2 shots in flight, spikeball at 12,-26 from its centre",
+          "step 400: 0 shots in flight, spikeball at 26,12 from its centre", "Enemy Room Probe: step 1500: the run is done"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("scene ") + c.scene);

@@ -51,6 +51,18 @@ inline void placeActor(const com::quorbel::ActorPtr& actor, double sceneX, doubl
     }
 }
 
+// A listener that steps the actor's VActor each logic step, when an isometric actor type shows the
+// actor: the world steps no such VActor, and only a step puts its actor where it is drawn.
+inline platform::core::Dynamic vactorStepper(const com::quorbel::ActorPtr& actor) {
+    std::weak_ptr<com::quorbel::models::Actor> weak = actor;
+    return platform::core::Dynamic::function([weak](platform::core::DynamicArray&) {
+        const auto a = weak.lock();
+        if (!a || !a->isAlive()) return platform::core::Dynamic();
+        if (const auto va = std::dynamic_pointer_cast<VActor>(a->orvintData)) va->update();
+        return platform::core::Dynamic();
+    });
+}
+
 inline double pieceNumber(const platform::core::DynamicArray& pieces, std::size_t i) {
     return i < pieces.size() ? platform::core::parseDecimalPrefix(pieces[i].toString()) : 0;
 }

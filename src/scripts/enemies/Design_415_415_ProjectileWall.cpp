@@ -65,6 +65,7 @@ void Design_415_415_ProjectileWall::init() {
     auto actor = getActor();
     if (!actor) return;
     actor->makeAlwaysSimulate(true);
+    addWhenUpdatedListener(actor, datapieces::vactorStepper(actor));
     runLater(START_STEP_MS,
              wallTask(*this,
                       [](Wall& me) {

@@ -1,4 +1,5 @@
 #include "scripts/enemies/Design_417_417_SpikefloorBehavior.h"
+#include "scripts/enemies/DataPieces.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
@@ -22,6 +23,7 @@ Design_417_417_SpikefloorBehavior::Design_417_417_SpikefloorBehavior(std::int32_
 }
 
 void Design_417_417_SpikefloorBehavior::init() {
+    if (auto actor = getActor()) addWhenUpdatedListener(actor, datapieces::vactorStepper(actor));
     std::weak_ptr<Design_417_417_SpikefloorBehavior> weak =
         std::static_pointer_cast<Design_417_417_SpikefloorBehavior>(shared_from_this());
     addCollisionListener(getActor(), Dynamic::function([weak](DynamicArray& args) {
