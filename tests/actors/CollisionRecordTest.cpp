@@ -419,6 +419,93 @@ TEST_F(SimpleRecords, ARegionFoundAmongTheActorsGetsNoRecord) {
     EXPECT_TRUE(region->simpleCollisions.empty());
 }
 
+// ---- contacts where an actor stands (an actor placed without a sweep) ----
+
+TEST_F(SimpleRecords, ContactsWhereAnActorStandsAreTakenWithoutMovingOrStoppingIt) {
+    auto stander = box(0, 100, 100, 10, 10, {3});
+    auto wall = wallAt(100);  // solid, over the stander's right half
+    stander->xSpeed = 5;
+    stander->ySpeed = -2;
+    stander->collideInPlace();
+    EXPECT_EQ(stander->realX, 100);
+    EXPECT_EQ(stander->realY, 100);
+    EXPECT_EQ(stander->xSpeed, 5) << "a solid contact stops nothing: nothing moved";
+    EXPECT_EQ(stander->ySpeed, -2);
+    auto mine = records(*stander);
+    auto theirs = records(*wall);
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(mine[0]->otherActor.lock(), wall);
+    EXPECT_EQ(theirs[0]->otherActor.lock(), stander);
+    EXPECT_EQ(mine[0]->linkedCollision.lock(), theirs[0]);
+    EXPECT_FALSE(mine[0]->thisFromLeft || mine[0]->thisFromRight || mine[0]->thisFromTop || mine[0]->thisFromBottom)
+        << "no move, no side";
+    endStep(*stander);
+    endStep(*wall);
+
+    // Standing on: the same pair again, same keys, both live.
+    stander->collideInPlace();
+    EXPECT_EQ(keys(*stander), std::vector<std::int32_t>{0});
+    EXPECT_EQ(keys(*wall), std::vector<std::int32_t>{0});
+    EXPECT_FALSE(records(*stander)[0]->remove);
+    EXPECT_FALSE(records(*wall)[0]->remove);
+    endStep(*stander);
+    endStep(*wall);
+
+    // The wall went: both records are stale and go at the end of the step.
+    wall->resetReal(400, 100);
+    stander->collideInPlace();
+    endStep(*stander);
+    endStep(*wall);
+    EXPECT_TRUE(stander->simpleCollisions.empty());
+    EXPECT_TRUE(wall->simpleCollisions.empty());
+}
+
+// The groups a move would test, and nothing where there are none: a plain mask (an actor that
+// never took an animation's shapes) or an empty mask list (an animation without shapes).
+TEST_F(SimpleRecords, ContactsInPlaceSearchTheGroupsAMoveWouldTest) {
+    struct Case {
+        const char* name;
+        bool plainMask;
+        std::vector<std::int32_t> types;  // the HITBOX's collide types
+        bool collidable;
+        std::int32_t mode;
+        std::size_t found;
+    } cases[] = {
+        {"hitbox with the group", false, {19}, true, 1, 1},
+        {"hitbox without it", false, {3}, true, 1, 0},
+        {"plain mask with the group", true, {19}, true, 1, 1},
+        {"plain mask without types", true, {}, true, 1, 0},
+        {"not collidable", false, {19}, false, 1, 0},
+        {"minimal mode", false, {19}, true, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tile = box(19, 100, 100, 8, 8, {}, false);
+        auto stander = c.plainMask ? place(0, 100, 100, 16, 32, nullptr, c.types) : box(0, 100, 100, 16, 32, c.types);
+        stander->collidable = c.collidable;
+        stander->physicsMode = c.mode;
+        stander->collideInPlace();
+        EXPECT_EQ(records(*stander).size(), c.found);
+        EXPECT_EQ(records(*tile).size(), c.found);
+        EXPECT_EQ(stander->realX, 100);
+        group(19)->removeChild(tile);
+        group(0)->removeChild(stander);
+    }
+}
+
+TEST_F(SimpleRecords, AStanderNoLongerCollidableHasItsContactsEnd) {
+    auto stander = box(0, 100, 100, 10, 10, {3});
+    auto wall = wallAt(100);
+    stander->collideInPlace();
+    stander->collidable = false;
+    stander->collideInPlace();
+    endStep(*stander);
+    endStep(*wall);
+    EXPECT_TRUE(stander->simpleCollisions.empty());
+    EXPECT_TRUE(wall->simpleCollisions.empty());
+}
+
 TEST_F(SimpleRecords, ByNameRecordCallsRefuseOtherValues) {
     auto mover = box(0, 100, 100);
     const auto* cls = platform::core::ClassRegistry::find("com.quorbel.models.Actor");

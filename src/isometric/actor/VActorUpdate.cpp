@@ -2,6 +2,7 @@
 #include "isometric/actor/VActor.h"
 
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/core/IsoErrors.h"
@@ -144,4 +145,7 @@ void VActor::update() {
         }
     }
     if (position_updated) positionUpdate();
+    // The owner follows the grid without a sweep, so what it touches is taken where it stands,
+    // each step: trigger tiles, exits and traps hear of the actor standing on them.
+    if (auto o = owner.lock()) o->collideInPlace();
 }

@@ -483,6 +483,12 @@ public:
     // The groups in order (never -2) into `collidedList`; the last actor appended, or null.
     Actor* collideTypes(const std::vector<std::int32_t>& groups, double x, double y);
     Actor* collideWith(Actor* other, double x, double y);
+    // The contacts where the actor stands, for one placed without a sweep (an isometric actor's
+    // owner follows its grid point): its records are marked stale, then made again or refreshed
+    // (same keys) for every actor it overlaps, mirrored in theirs. It neither moves nor stops; a
+    // solid contact changes no speed. Simple mode only; the groups are `HITBOX`'s `collideTypes`,
+    // as for a move.
+    void collideInPlace();
     // From the centre to the contacting hitbox's right (or left) edge; the height twin below.
     double adjustByWidth(bool right);
     double adjustByHeight(bool down);

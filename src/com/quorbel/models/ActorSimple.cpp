@@ -130,6 +130,17 @@ Actor* Actor::collideWith(Actor* other, double x, double y) {
     return masksHit(*other, tested) ? other : nullptr;
 }
 
+void Actor::collideInPlace() {
+    if (physicsMode != 1 || !HITBOX) return;
+    clearCollisionInfoList();
+    if (!collidable) return;
+    // Held for the query, as a move holds it.
+    const MaskPtr hitbox = HITBOX;
+    if (hitbox->collideTypes.empty()) return;
+    clearCollidedList();
+    if (collideTypes(hitbox->collideTypes, realX, realY)) getAllCollisionInfo(0, 0);
+}
+
 namespace {
 
 // The hitbox whose edge meets the other mask: the member of the last contact, or the actor's own
@@ -468,6 +479,7 @@ void Actor::describeSimple(Builder& c) {
                        return Dyn(a.set_shape(mask));
                    })
         .method("moveActorBy", &Actor::moveActorBy, {0, 0, true, false})
+        .method("collideInPlace", &Actor::collideInPlace)
         .rawMethod("collide",
                    [](Actor& a, DynamicArray& args) {
                        return actorValue(a.collide(integer(args, 0), number(args, 1), number(args, 2)));
