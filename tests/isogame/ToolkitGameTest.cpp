@@ -320,7 +320,11 @@ TEST(ToolkitLabelsRun, TheBlowsFloatLabelsOverTheWalkingBrutesAndTheProbeEndsThe
     EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
     EXPECT_NE(output.find("LabelProbe: step 460: the run ends"), std::string::npos) << output;
     EXPECT_FALSE(std::regex_search(output, std::regex(R"(OrvintEngine Error|LabelProbe: step \d+: error)"))) << output;
-    testsupport::expectTranscript(testsupport::maskMemoryFigures(output), TRANSCRIPT);
+    // The kept transcript names the picture in /tmp/, not in this run's own folder.
+    std::string kept = testsupport::maskMemoryFigures(output);
+    const std::string own = ::testing::TempDir();
+    for (auto at = kept.find(own); at != std::string::npos; at = kept.find(own, at + 1)) kept.replace(at, own.size(), "/tmp/");
+    testsupport::expectTranscript(kept, TRANSCRIPT);
     const auto picture = readPicture(shot);
     ASSERT_NE(picture, nullptr) << output;
     EXPECT_EQ(picture->getPixel32(2, 430) & 0xFFFFFFu, BAND) << "the prompt band";

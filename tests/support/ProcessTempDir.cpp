@@ -1,0 +1,37 @@
+// Linked into every test binary: `::testing::TempDir()` names a folder of this process's own
+// instead of the machine's shared /tmp. ctest runs each suite in a process of its own, in parallel,
+// and several people run the same suites on one machine: a fixed name there ("console-copy", a
+// screenshot's file) was removed or overwritten by another run under a test's feet. The folder goes
+// when every test passed; after a failure it stays, with the pictures the failures wrote. A folder
+// given by TEST_TMPDIR is used as it is.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class ProcessTempDir : public ::testing::Environment {
+public:
+    ProcessTempDir() {
+        // A death test's child, started again from the program, shares its parent's folder.
+        if (const char* inherited = std::getenv("TEST_TMPDIR"); inherited && *inherited) return;
+        std::string made = (std::filesystem::temp_directory_path() / "orvint-tests-XXXXXX").string();
+        if (::mkdtemp(made.data()) && ::setenv("TEST_TMPDIR", made.c_str(), 1) == 0) path = made;
+    }
+    void TearDown() override {
+        if (path.empty() || !::testing::UnitTest::GetInstance()->Passed()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+
+private:
+    std::string path;
+};
+
+// Made before main, so every test, and every fixture's constructor, sees it.
+[[maybe_unused]] ::testing::Environment* const tempDirInstalled = ::testing::AddGlobalTestEnvironment(new ProcessTempDir);
+
+}  // namespace
