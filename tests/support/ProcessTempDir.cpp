@@ -15,23 +15,29 @@ namespace {
 
 class ProcessTempDir : public ::testing::Environment {
 public:
-    ProcessTempDir() {
+    // Before the first test, not at start-up: a run that only lists the tests makes no folder.
+    void SetUp() override {
         // A death test's child, started again from the program, shares its parent's folder.
         if (const char* inherited = std::getenv("TEST_TMPDIR"); inherited && *inherited) return;
         std::string made = (std::filesystem::temp_directory_path() / "orvint-tests-XXXXXX").string();
         if (::mkdtemp(made.data()) && ::setenv("TEST_TMPDIR", made.c_str(), 1) == 0) path = made;
     }
     void TearDown() override {
-        if (path.empty() || !::testing::UnitTest::GetInstance()->Passed()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        if (path.empty()) return;
+        if (::testing::UnitTest::GetInstance()->Passed()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        // A repeated run makes a folder of its own again.
+        ::unsetenv("TEST_TMPDIR");
+        path.clear();
     }
 
 private:
     std::string path;
 };
 
-// Made before main, so every test, and every fixture's constructor, sees it.
+// Registered before main; set up before every test and every fixture's constructor.
 [[maybe_unused]] ::testing::Environment* const tempDirInstalled = ::testing::AddGlobalTestEnvironment(new ProcessTempDir);
 
 }  // namespace
