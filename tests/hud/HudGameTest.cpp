@@ -846,6 +846,22 @@ TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
     EXPECT_FALSE(engine->isPaused());
 }
 
+// An emptied strongbox answers Enter with the prompt line "Empty!" and makes no card.
+TEST_F(HudFoyer, AnEmptyStrongboxSaysEmptyAndMakesNoCard) {
+    for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
+    ASSERT_EQ(OrvintEngine::nearObjectType(), "chest");
+    Player::state().nearObject->contents.clear();
+    ASSERT_TRUE(OrvintEngine::nearObjectEmpty());
+    VPrompt::clear_prompt();
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(hud->_CardSelected);
+    EXPECT_FALSE(hud->_InventoryShowing) << "nor the inventory";
+    EXPECT_FALSE(engine->isPaused());
+    const auto& lines = VPrompt::get_prompt();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()->text, "Empty!");
+}
+
 // A lab tool's card runs its tool when it opens: "Tool LOD" (as lab mode's new game gives it) on
 // the first tab after the lamp and the status card; Enter opens it, the level-of-detail test of
 // the scene's "Debug Behavior" turns on, and the screen closes with no buttons left.
