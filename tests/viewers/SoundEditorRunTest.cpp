@@ -1,10 +1,11 @@
 // The sound-library editor in the game's program, run headless on a copy of the game as a person
 // drives it (tests/data/input/vsedit.txt): `vsedit echo-3` at the console, two clicks in the plot
 // band, a coefficient through Update, Export to "sounds.xml" and to ".." (refused), escape, Yes.
+// The clicks are heard as loud as the sound's curves say at their distances.
 // The run prints its kept transcript; the library it wrote holds every sound it held, "echo-3"
 // with three tracks and the new coefficient, and nothing else of the game changed. Stopped after
-// Update, the screen is the kept picture: the three track dialogs, the marker at t = 2.3 and the
-// changed curve, the help label and the heading.
+// Update, with the File menu open, the screen is the kept picture: the three track dialogs, the
+// marker at t = 2.3 and the changed curve, the help label and the heading.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 #include "../support/Transcript.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,17 +43,78 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The left channel of the float stereo capture; the loop pulls 44100 / 65 sample frames a frame.
+struct Capture {
+    std::vector<float> left;
+    explicit Capture(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t head = 58;  // the capture's header
+        const std::size_t frames = bytes.size() > head ? (bytes.size() - head) / (2 * sizeof(float)) : 0;
+        left.resize(frames);
+        for (std::size_t i = 0; i < frames; ++i) std::memcpy(&left[i], bytes.data() + head + i * 8, sizeof(float));
+    }
+    // The amplitude of one frequency over loop frames [from, to) (Goertzel).
+    double amplitude(double from, double to, double hz) const {
+        const double share = 44100.0 / 65;
+        const auto a = static_cast<std::size_t>(from * share);
+        const auto b = std::min(left.size(), static_cast<std::size_t>(to * share));
+        if (b <= a) return 0;
+        const double k = 2 * std::cos(2 * M_PI * hz / 44100);
+        double s1 = 0, s2 = 0;
+        for (std::size_t i = a; i < b; ++i) {
+            const double s0 = left[i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(b - a);
+    }
+};
+
+// The clicks of frames 400 (x 16, t 0) and 500 (x 200, t 2.3) start the three tracks at once: the
+// bell (988 Hz) at gains 1 and 0.4 - 0.1 t = 0.17, the echo (740 Hz) at 0.3 and 0.6 - 0.15 t =
+// 0.255, the low tail (220 Hz) at 0 and 0.1 + 0.2 t = 0.56. Each tone's amplitude over the same
+// stretch after each click stands in the ratio of its gains.
+void expectTheClicksAsLoudAsTheCurvesSay(const fs::path& wav) {
+    const Capture capture(wav);
+    ASSERT_GT(capture.left.size(), std::size_t(520 * 44100 / 65)) << "no capture of the clicks";
+    struct Tone {
+        const char* track;
+        double hz, near, far;
+    };
+    const Tone tones[] = {{"bell", 988, 1, 0.4 - 0.1 * 2.3}, {"echo", 740, 0.3, 0.6 - 0.15 * 2.3}};
+    for (const auto& t : tones) {
+        const double first = capture.amplitude(403, 411, t.hz), second = capture.amplitude(503, 511, t.hz);
+        ASSERT_GT(first, 0.01) << t.track << " is heard at the first click";
+        EXPECT_NEAR(second / first, t.far / t.near, 0.05 * t.far / t.near) << t.track;
+    }
+    const double tailFirst = capture.amplitude(403, 411, 220), tailSecond = capture.amplitude(503, 511, 220);
+    EXPECT_GT(tailSecond, 0.05) << "the tail is heard in the distance";
+    EXPECT_LT(tailFirst, 0.02 * tailSecond) << "and not near";
+}
+
 TEST(SoundEditorRun, TheEditorsRoadPrintsItsTranscriptAndWritesOnlyTheLibrary) {
     testsupport::TempDir dir{"orvint-vsedit-run"};
     const fs::path game = dir.path / "game";
     fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
     const auto before = gameFiles(game);
     std::string output;
+    const fs::path wav = dir.path / "vsedit.wav";
     const int status = e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
-                                 std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "700"},
+                                 std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "800",
+                                 "--audio-out", wav.string()},
                                 output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()});
     ASSERT_EQ(status, 0) << output;
-    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+    expectTheClicksAsLoudAsTheCurvesSay(wav);
+    // The capture's line names this run's temporary folder.
+    std::string shown;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, end - at);
+        if (line.find("audio written to ") == std::string::npos) shown += line + "\n";
+        at = end + 1;
+    }
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(shown),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/tool-vsedit-transcript.txt");
     std::map<std::string, std::string> changed;
     for (const auto& [path, bytes] : gameFiles(game)) {
@@ -83,7 +148,7 @@ TEST(SoundEditorRun, AfterUpdateTheEditorLooksAsItsKeptPicture) {
     const fs::path shot = dir.path / "vsedit.png";
     std::string output;
     ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
-                        std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "470", "--screenshot",
+                        std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "610", "--screenshot",
                         shot.string()},
                        output, {"SDL_AUDIODRIVER=dummy"}),
               0)
