@@ -846,20 +846,31 @@ TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
     EXPECT_FALSE(engine->isPaused());
 }
 
-// An emptied strongbox answers Enter with the prompt line "Empty!" and makes no card.
-TEST_F(HudFoyer, AnEmptyStrongboxSaysEmptyAndMakesNoCard) {
-    for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
-    ASSERT_EQ(OrvintEngine::nearObjectType(), "chest");
-    Player::state().nearObject->contents.clear();
-    ASSERT_TRUE(OrvintEngine::nearObjectEmpty());
-    VPrompt::clear_prompt();
-    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
-    EXPECT_FALSE(hud->_CardSelected);
-    EXPECT_FALSE(hud->_InventoryShowing) << "nor the inventory";
-    EXPECT_FALSE(engine->isPaused());
-    const auto& lines = VPrompt::get_prompt();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back()->text, "Empty!");
+// Enter beside the strongbox when it holds nothing, or when its kind is neither "chest" nor
+// "switch": no card, no inventory, the room runs on; only the empty chest says "Empty!".
+TEST_F(HudFoyer, AnEmptyStrongboxSaysEmptyAndAnotherKindOnlySounds) {
+    struct Case {
+        const char* name;
+        bool empty;
+        const char* kind;
+        const char* prompt;  // the newest prompt line, "" for none
+    };
+    const Case cases[] = {{"emptied", true, "chest", "Empty!"}, {"of another kind", false, "crate", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
+        const auto near = Player::state().nearObject;
+        ASSERT_TRUE(near && near->index);
+        if (c.empty) near->contents.clear();
+        near->index->typename_ = c.kind;
+        VPrompt::clear_prompt();
+        press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        EXPECT_FALSE(hud->_CardSelected);
+        EXPECT_FALSE(hud->_InventoryShowing) << "nor the inventory";
+        EXPECT_FALSE(engine->isPaused());
+        const auto& lines = VPrompt::get_prompt();
+        EXPECT_EQ(lines.empty() ? std::string() : lines.back()->text, c.prompt);
+    }
 }
 
 // A lab tool's card runs its tool when it opens: "Tool LOD" (as lab mode's new game gives it) on
