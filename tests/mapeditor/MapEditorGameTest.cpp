@@ -13,7 +13,9 @@
 #include "isometric/editor/MapEditor.h"
 #include "isometric/editor/MapSummary.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/Palette.h"
 #include "isometric/map/Tile.h"
+#include "isometric/map/Tileset.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/ui/InterfaceElement.h"
 #include "isometric/ui/InterfaceManager.h"
@@ -24,7 +26,10 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -195,6 +200,49 @@ TEST_F(EditorInTheGame, TheGamesMapsGoRoundTheWriterAndTheReaderUnchanged) {
         EXPECT_TRUE(IsoErrors::state().errorStrings.empty()) << IsoErrors::state().errorStrings.front();
         EXPECT_EQ(MapSummary::firstDifference(MapSummary::text(*again), MapSummary::text(*map)), "");
         EXPECT_EQ(MapSummary::firstDifference(MapEditor::mapFileText(*again), text), "");
+    }
+}
+
+// Select Palette offers the game's three palettes in order; between them they hold every cell tile
+// of the room's tileset, each with its 32 x 48 icon, which is also the cell's picture in the view.
+TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"Floors", {"floor", "Ketmurzo Air Tile", "stairs"}},
+        {"Walls", {"wall", "Ketmurzo Invisible Pillar", "window xz", "window yz"}},
+        {"Props", {"pillar", "strongbox"}},
+    };
+    const auto& palettes = ResourceHandler::state().palettelibs;
+    ASSERT_EQ(palettes.size(), expected.size());
+    std::set<const Tile*> offered;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        ASSERT_TRUE(palettes[i]);
+        EXPECT_EQ(palettes[i]->name, expected[i].first);
+        std::vector<std::string> names;
+        for (const auto& tile : palettes[i]->tiles) {
+            ASSERT_TRUE(tile);
+            names.push_back(tile->name);
+            offered.insert(tile.get());
+            ASSERT_TRUE(tile->editorTile && tile->editorTile2) << tile->name;
+            EXPECT_EQ(tile->editorTile->getWidth(), 32) << tile->name;
+            EXPECT_EQ(tile->editorTile->getHeight(), 48) << tile->name;
+        }
+        EXPECT_EQ(names, expected[i].second);
+    }
+    const auto set = ResourceHandler::getTileset("Ketmurzo");
+    ASSERT_TRUE(set);
+    for (const auto& tile : set->tiles) {
+        if (tile && tile->makesGraphNode()) EXPECT_TRUE(offered.count(tile.get())) << tile->name;
+    }
+    // The editor's own fills find their tiles by name in that tileset, and paint cells.
+    for (const char* name : {MapEditor::INVIS_TILE_NAME, MapEditor::AIR_TILE_NAME}) {
+        bool found = false;
+        for (const auto& tile : set->tiles) {
+            found = found || (tile && tile->name == name && tile->tileType == Tile::TILE_TYPE_VTILE);
+        }
+        EXPECT_TRUE(found) << name;
     }
 }
 
