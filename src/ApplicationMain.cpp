@@ -33,6 +33,7 @@
 
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,26 @@ void writeScreenshot() {
     st.stage->render();
     st.stage->writePng(shot);
     TRACE_CLASS(APPLICATION_MAIN_CLASS, "screenshot written to " + shot);
+}
+
+// Set by SIGUSR1 while --screenshot is given: the next frame writes the file, so whoever drives
+// the program from outside can keep the picture of a moment and go on (the exit writes it again).
+volatile std::sig_atomic_t screenshotAsked = 0;
+struct sigaction previousScreenshotAction;
+
+void onScreenshotSignal(int) { screenshotAsked = 1; }
+
+void catchScreenshotSignal(bool on) {
+    if (on) {
+        struct sigaction action {};
+        action.sa_handler = onScreenshotSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGUSR1, &action, &previousScreenshotAction);
+    } else {
+        ::sigaction(SIGUSR1, &previousScreenshotAction, nullptr);
+    }
+    screenshotAsked = 0;
 }
 
 bool dummyVideoRequested() {
@@ -203,6 +224,8 @@ void ApplicationMain::installActions() {
 int ApplicationMain::create() {
     const ProgramOptions& options = ProgramOptions::current();
     const bool headless = options.headless || dummyVideoRequested();
+    // Caught before the start's first line, so a driver that waits for that line may signal.
+    if (!options.screenshot.empty()) catchScreenshotSignal(true);
     waitForToolset(platform::time::Clock::system());
 
     TRACE_CLASS(APPLICATION_MAIN_CLASS,
@@ -251,10 +274,17 @@ int ApplicationMain::create() {
                                                  st.stage->getStageWidth(), st.stage->getStageHeight(),
                                                  window.getDrawableWidth(), window.getDrawableHeight()));
         }
+        if (screenshotAsked) {
+            screenshotAsked = 0;
+            writeScreenshot();
+        }
     });
     TRACE_CLASS(APPLICATION_MAIN_CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) +
                                             " frames, exit status " + std::to_string(status));
-    if (!options.screenshot.empty()) writeScreenshot();
+    if (!options.screenshot.empty()) {
+        writeScreenshot();
+        catchScreenshotSignal(false);
+    }
     platform::core::Process::setExitHook(nullptr);
     closeDown();
     return status;

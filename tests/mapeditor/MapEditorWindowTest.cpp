@@ -2,9 +2,9 @@
 // on an X server of the test's own, driven by xdotool as a person drives it: at the boot console
 // `viver NEW`, "Probe", "12,20,3", "16,32"; in the editor Tile › Select Palette and Select Tile,
 // Shift and the arrows span a box, Sector › Define New Sector › OK, Enter paints the box, Light ›
-// Sector Light Sources › "[+] Add Light" › OK, File › Save, the cursor back to (0, 0, 0). That run
-// ends there, its last frame the picture before quitting. A second run on the same game folder
-// types `import Probe.xml` and `viver Probe`: the map layers show the same pixels.
+// Sector Light Sources › "[+] Add Light" › OK, File › Save, the cursor back to (0, 0, 0), a
+// screenshot (SIGUSR1), Escape › Yes back to the console. A second run on the same game folder
+// types `import Probe.xml` and `viver Probe`: the map layers show the pixels of that screenshot.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 
@@ -122,7 +122,8 @@ TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
     const fs::path before = dir.path / "before-quitting.png", after = dir.path / "imported.png";
 
     std::string first;
-    ASSERT_NO_FATAL_FAILURE(runGame(game, home, before, [&](WindowRun& r) {
+    const fs::path shotFile = dir.path / "first-run.png";
+    ASSERT_NO_FATAL_FAILURE(runGame(game, home, shotFile, [&](WindowRun& r) {
         r.typeLine("viver NEW");
         if (!r.expect("Name of the NEW map?")) return false;
         r.typeLine("Probe");
@@ -156,7 +157,14 @@ TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
         for (int i = 0; i < 50 && !fs::exists(saved); ++i) pause(100);
         if (!fs::exists(saved)) return false;
         for (const char* k : {"Up", "Up", "Left", "Left"}) r.key(k);
-        return true;
+        // The picture before quitting; the exit writes the file again, over the console.
+        pause(1500);
+        kill(r.game.pid, SIGUSR1);
+        if (!r.expect("screenshot written to " + shotFile.string())) return false;
+        fs::copy_file(shotFile, before, fs::copy_options::overwrite_existing);
+        r.key("Escape");
+        r.click(216, 166); // Yes
+        return r.expect("Switching to scene 6");
     }, first));
     ASSERT_TRUE(fs::exists(saved)) << first;
     // What the window's keys and clicks made: the box of 3 x 3 cells, in sector 0, and the light.

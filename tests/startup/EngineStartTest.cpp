@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -64,6 +65,28 @@ TEST(EngineStartEndToEnd, AGameThatEndsItselfStillSavesItsScreenshot) {
     EXPECT_EQ(out.find("event loop ended"), std::string::npos) << "the probe no longer ends the game itself";
     auto image = platform::display::BitmapData::loadPng(shot);
     ASSERT_NE(image, nullptr) << out;
+    EXPECT_EQ(image->getWidth(), 480);
+}
+
+// SIGUSR1 takes the screenshot of that moment while the game goes on; the exit takes it again.
+TEST(EngineStartEndToEnd, ASignalTakesTheScreenshotDuringTheRun) {
+    testsupport::TempDir dir("orvint-engine-start");
+    const std::string shot = (dir.path / "shot.png").string();
+    e2e::Child game = e2e::start({e2e::ORVINT, "--headless", "--data-dir", ENGINE_GAME, "--screenshot", shot});
+    ASSERT_GT(game.pid, 0);
+    std::string out;
+    const bool started = e2e::waitForOutput(game, out, " starting (headless)");
+    if (started) kill(game.pid, SIGUSR1);
+    const bool written = started && e2e::waitForOutput(game, out, "screenshot written to " + shot);
+    const bool kept = written && std::filesystem::exists(shot);
+    if (kept) std::filesystem::remove(shot);
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(game, out, 60), 0) << out;
+    ASSERT_TRUE(started && written && kept) << out;
+    EXPECT_EQ(out.find("event loop ended"), out.rfind("event loop ended")) << out;
+    EXPECT_LT(out.find("screenshot written to"), out.find("event loop ended")) << "taken during the run:\n" << out;
+    auto image = platform::display::BitmapData::loadPng(shot);
+    ASSERT_NE(image, nullptr) << "the exit writes it again:\n" << out;
     EXPECT_EQ(image->getWidth(), 480);
 }
 

@@ -97,7 +97,7 @@ std::string ProgramOptions::usage(const std::string& program) {
            "  --headless         run without a display (no OpenGL; SDL's dummy video driver)\n"
            "  --frames N         quit after N frames\n"
            "  --data-dir DIR     run the game in directory DIR (default: the current directory)\n"
-           "  --screenshot FILE  save the stage to FILE (PNG)\n"
+           "  --screenshot FILE  save the stage to FILE (PNG) at exit and on each SIGUSR1\n"
            "  --scene ID         start in scene ID instead of the configured first scene\n"
            "  --audio-out FILE   headless: write what the game plays to FILE (WAV, float stereo)\n"
            "  --input FILE       push the key, mouse and text events of FILE at their frames, one a\n"

@@ -24,7 +24,8 @@ struct ProgramOptions {
     int frames = 0;
     // --data-dir DIR: the game directory, entered before anything else.
     std::string dataDir;
-    // --screenshot FILE: where the stage is to be saved (the display code takes it).
+    // --screenshot FILE: where the stage is to be saved at exit, and at the next frame after each
+    // SIGUSR1 (the display code takes it).
     std::string screenshot;
     // --audio-out FILE: headless, the loop pulls the mixer itself and writes what it played to
     // FILE (WAV, 32-bit float stereo); a relative name is taken in the game directory.
