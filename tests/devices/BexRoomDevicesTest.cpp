@@ -1,0 +1,127 @@
+// The game's own Foyer (build/game), in process: its map texts give the room exits their keyed
+// north door, and its devices do their deeds when their trigger is used (the contact is given by
+// hand: a placed tile does not meet the walking player yet). A wrong cell on the key tile, a door
+// number read as 0 or a chest with the wrong letter shows here.
+#include "../support/InProcessGame.h"
+#include "../support/TraceRecorder.h"
+
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "isometric/map/MapNode.h"
+#include "scripts/enginetest/IsoTestMap.h"
+#include "scripts/player/Design_325_325_GridSceneExit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using com::quorbel::ActorPtr;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+
+class BexRoom : public testsupport::InProcessGame {
+protected:
+    BexRoom() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/devices") {}
+
+    void SetUp() override {
+        root->scene = 6;
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+        ResourceHandler::restart();
+        OrvintEngine::resetErrors();
+        const auto libraries = OrvintEngine::readIndex("orvint.xml");
+        ASSERT_FALSE(libraries.empty());
+        for (const auto& library : libraries) OrvintEngine::readAssets(library);
+        OrvintEngine::startMapProcessing();
+        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
+        }
+        ASSERT_TRUE(OrvintEngine::beginGame("BEX"));
+        Script::switchScene(30);
+        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        for (int i = 0; i < 20; ++i) frame();  // the manager's start-up gate
+        player = one(37);
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        if (engine) engine->cleanup();
+        for (const char* name : {"Foyer", "Vault"}) {
+            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
+        }
+        ResourceHandler::restart();
+    }
+    std::vector<ActorPtr> live(int type) {
+        std::vector<ActorPtr> out;
+        auto list = Script::getActorsOfType(Script::getActorType(type));
+        if (!list) return out;
+        for (const auto& a : list->items) {
+            if (a && a->isAlive()) out.push_back(a);
+        }
+        return out;
+    }
+    ActorPtr one(int type) {
+        auto all = live(type);
+        EXPECT_EQ(all.size(), 1u) << "actors of type " << type;
+        return all.empty() ? nullptr : all.front();
+    }
+    // The player stands on the tile (as its contact would say), then uses it.
+    void use(const ActorPtr& tile) {
+        tile->setValue("Star Tile Behavior", "_CanPressEnter", Dynamic(true));
+        tile->setValue("Star Tile Behavior", "_Player", Dynamic(player));
+        tile->say("Star Tile Behavior", "_customEvent_DoAction", Dynamic());
+        for (int i = 0; i < 10; ++i) frame();
+    }
+    static bool flag(const char* name) { return Script::getGameAttribute(name).asBoolean(); }
+
+    testsupport::TraceRecorder trace;
+    ActorPtr player;
+};
+
+TEST_F(BexRoom, TheFoyersMapTextsGiveTheExitsTheKeyedNorthDoorToTheVault) {
+    auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
+    ASSERT_NE(it, engine->behaviors->cache.end());
+    auto gse = std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    ASSERT_NE(gse, nullptr);
+    EXPECT_EQ(gse->NorthExit, "Vault");
+    EXPECT_EQ(gse->NorthDoorNumber, 1) << "the map's text \"1\"";
+    EXPECT_EQ(gse->SouthDoorNumber, 0);
+}
+
+TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
+    struct Case {
+        int type;
+        const char* has;
+    };
+    for (const Case& c : {Case{4803, "Has Sword"}, Case{4804, "Has Key 1"}}) {
+        SCOPED_TRACE(c.has);
+        auto chest = one(c.type);
+        ASSERT_NE(chest, nullptr);
+        EXPECT_FALSE(flag(c.has));
+        use(chest);
+        EXPECT_TRUE(trace.has("Trigger: GetItem"));
+        EXPECT_TRUE(flag(c.has));
+    }
+}
+
+TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
+    auto tile = one(4805);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(live(4814).size(), 1u) << "the door shut at the start";
+    use(tile);
+    EXPECT_EQ(live(4814).size(), 1u) << "no key: still shut";
+    EXPECT_EQ(Script::asNumber(Script::getGameAttribute("Cellar Door")), 1);
+    Script::setGameAttribute("Has Key 1", Dynamic(true));
+    use(tile);
+    EXPECT_EQ(Script::asNumber(Script::getGameAttribute("Cellar Door")), 0);
+    EXPECT_TRUE(live(4814).empty()) << "the shut door is gone";
+    ASSERT_EQ(live(4815).size(), 1u) << "its open form stands in its place";
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace
