@@ -11,7 +11,10 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/world/World.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
 
@@ -121,6 +124,44 @@ TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
     EXPECT_EQ(Script::asNumber(Script::getGameAttribute("Cellar Door")), 0);
     EXPECT_TRUE(live(4814).empty()) << "the shut door is gone";
     ASSERT_EQ(live(4815).size(), 1u) << "its open form stands in its place";
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+// In the Vault: the bomb lets the switch wreck the monster engine ("D"); the wand's runes send the
+// player onto the balcony on the dividing wall, where it stays.
+TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoTheBalcony) {
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 20; ++i) frame();
+    player = one(37);
+    ASSERT_NE(player, nullptr);
+    auto engineActor = one(625);
+    ASSERT_NE(engineActor, nullptr);
+    auto sw = one(4808);
+    ASSERT_NE(sw, nullptr);
+    use(sw);
+    EXPECT_FALSE(flag("Generator Destroyed")) << "no bomb yet";
+    Script::setGameAttribute("Has Bomb", Dynamic(true));
+    use(sw);
+    for (int i = 0; i < 90; ++i) frame();
+    EXPECT_TRUE(flag("Generator Destroyed"));
+    EXPECT_EQ(engineActor->getAnimation(), "D");
+
+    Script::setGameAttribute("Has Wand", Dynamic(true));
+    auto runes = one(4809);
+    ASSERT_NE(runes, nullptr);
+    trace.lines.clear();
+    use(runes);
+    for (int i = 0; i < 900 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 120; ++i) frame();
+    const auto va = Player::state().vactor;
+    ASSERT_NE(va, nullptr);
+    EXPECT_NEAR(va->gx, 80, 1);
+    EXPECT_NEAR(va->gy, 48, 1);
+    EXPECT_NEAR(va->gz, 32, 1) << "on the balcony, not fallen to the floor";
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
