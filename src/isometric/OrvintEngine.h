@@ -707,6 +707,9 @@ public:
     static void setLightSpot(double spot, double dx, double dy, double dz);
     // Kinds 0, 3, 4 the diffuse image, 1 the ambient, 2 the dark; the sector's own, not a copy.
     static BitmapPtr getSectorImage(const std::string& map, std::int32_t sector, std::int32_t kind);
+    // A sector none of whose three images is set gets them composed from its visible walls'
+    // faces (nothing else writes them); a recast or a redraw of the sector drops them again.
+    static void composeSectorImages(Sector& sector);
     // Subsectors: the count is -1 no map, -2 no sector; the accessors -1 no map or no sector, -3
     // an index outside the list (or a slot without a subsector).
     static std::int32_t getOVCount(const std::string& map, std::int32_t sector);

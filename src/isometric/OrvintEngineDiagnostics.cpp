@@ -155,6 +155,7 @@ void OrvintEngine::drawtest2(const std::string& mapName, std::int32_t sectorNumb
     state().r17calls = 0;
     const auto sector = diagnosticsSector(mapName, sectorNumber);
     if (!sector || !sector->renderer) return;
+    sector->dropComposedImages();
     // A copy: drawing a wall must not be able to change the list being walked.
     const auto walls = sector->walls;
     for (const auto& wall : walls) {

@@ -12,6 +12,7 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Subsector.h"
+#include "isometric/map/TilePlane.h"
 #include "isometric/render/SectorRenderer.h"
 #include "platform/core/Trace.h"
 #include "platform/display/BitmapData.h"
@@ -229,10 +230,58 @@ void OrvintEngine::setLightSpot(double spot, double dx, double dy, double dz) {
 
 // ---- sector images ----
 
+namespace {
+
+// The image of one kind a face shows: a colour-lit face (model 17) has its three composed
+// textures; the others their lit image (or plain one), and the dark entry for the dark kind.
+OrvintEngine::BitmapPtr faceImageOfKind(const WallFace& face, std::int32_t kind) {
+    const std::int32_t model = face.lightModelOfWall();
+    const auto source = [&face](std::size_t i) {
+        return i < face.image_source_pixels.size() ? face.image_source_pixels[i] : nullptr;
+    };
+    if (model == TilePlane::MODEL_VG) return source(std::size_t(kind));
+    if (kind == 2 && (model == TilePlane::MODEL_11 || model == TilePlane::MODEL_32)) return source(0);
+    return face.image_light ? face.image_light : face.image_0;
+}
+
+}  // namespace
+
+// Nothing else writes a sector's diffuse, ambient and dark images: a sector without any is given
+// them here, each its visible walls' faces at their places on the sector canvas, kept until a
+// recast or a redraw drops them.
+void OrvintEngine::composeSectorImages(Sector& sector) {
+    if (sector.diffuse || sector.ambient || sector.dark) return;
+    if (!sector.renderer) return;
+    OrvintEngine::BitmapPtr images[3];
+    for (auto& image : images) {
+        image = outlineCanvas("getSectorImage", sector);
+        if (!image) return;
+    }
+    // A copy: composing reads the walls, and nothing it reaches should change the list walked.
+    const auto walls = sector.walls;
+    for (const auto& wall : walls) {
+        if (!wall || !wall->visible || !wall->wallFaces) continue;
+        for (const auto& face : *wall->wallFaces) {
+            if (!face) continue;
+            for (std::int32_t kind = 0; kind < 3; ++kind) {
+                const auto src = faceImageOfKind(*face, kind);
+                if (!src) continue;
+                images[kind]->copyPixels(*src, src->getRect(), {double(face->x), double(face->y)}, nullptr, nullptr,
+                                         true);
+            }
+        }
+    }
+    sector.diffuse = images[0];
+    sector.ambient = images[1];
+    sector.dark = images[2];
+    sector.imagesComposed = true;
+}
+
 OrvintEngine::BitmapPtr OrvintEngine::getSectorImage(const std::string& map, std::int32_t sector,
                                                      std::int32_t kind) {
     const auto found = inspectedSector(map, sector);
     if (!found.sector) return nullptr;
+    if (kind >= 0 && kind <= 4) composeSectorImages(*found.sector);
     switch (kind) {
         case 0:
         case 3:

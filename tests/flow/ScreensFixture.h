@@ -50,6 +50,25 @@ inline com::quorbel::models::FontPtr atFont(int id, int w, int h) {
     return f;
 }
 
+// --- tools45a ---
+// A game font with a glyph 4 wide and 6 high for every printable ASCII character, so every text
+// drawn in it is one filled rectangle at its place.
+inline com::quorbel::models::FontPtr toolFont(int id = 1) {
+    std::string chars;
+    for (int ch = 32, x = 0; ch < 127; ++ch, x += 4)
+        chars += "<char id=\"" + std::to_string(ch) + "\" x=\"" + std::to_string(x) +
+                 "\" y=\"0\" width=\"4\" height=\"6\" xoffset=\"0\" yoffset=\"0\" xadvance=\"4\"/>";
+    pugi::xml_document doc;
+    const std::string xml = "<font><common lineHeight=\"6\"/><chars>" + chars + "</chars></font>";
+    doc.load_string(xml.c_str());
+    auto glyphs = std::make_shared<com::quorbel::graphics::fonts::BitmapFont>();
+    glyphs->loadAngelCode(std::make_shared<platform::display::BitmapData>(95 * 4, 6, true, 0xFFFFFFFF), doc);
+    auto f = std::make_shared<com::quorbel::models::Font>(id, 1, "tool", false);
+    f->font = glyphs;
+    f->fontScale = 1;
+    return f;
+}
+
 class ScreensFixture : public ::testing::Test {
 protected:
     ScreensFixture() {

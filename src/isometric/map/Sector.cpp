@@ -23,9 +23,16 @@ Sector::Sector(double id) : id(platform::core::truncTo<std::int32_t>(id)) {}
 // never adds or removes walls, and should something reached from it do so, no wall is read past
 // the end.
 void Sector::castShadows() {
+    dropComposedImages();
     for (std::size_t i = 0; i < walls.size(); ++i) {
         if (const auto w = walls[i]) w->castShadows();
     }
+}
+
+void Sector::dropComposedImages() {
+    if (!imagesComposed) return;
+    diffuse = ambient = dark = nullptr;
+    imagesComposed = false;
 }
 
 void Sector::reCastShadows() {

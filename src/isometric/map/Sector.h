@@ -71,6 +71,9 @@ public:
     std::shared_ptr<platform::display::BitmapData> diffuse;
     std::shared_ptr<platform::display::BitmapData> ambient;
     std::shared_ptr<platform::display::BitmapData> dark;
+    // The three above were composed from the walls' faces for a viewer (nothing else writes
+    // them); a recast or a redraw drops them, so the next look composes them afresh.
+    bool imagesComposed = false;
     std::shared_ptr<platform::display::BitmapData> light;
     std::shared_ptr<platform::display::BitmapData> shadowdebug;
     std::int32_t min_row = 0;
@@ -147,6 +150,8 @@ public:
     // every actor's `recastMe`) from the draw stack's frame update.
     void castShadows();
     void reCastShadows();
+    // Forgets the composed diffuse, ambient and dark images; images set otherwise stay.
+    void dropComposedImages();
     void castActorShadows();
 
     // ==== The wall build (SectorWalls.cpp), run once per sector in this order ====

@@ -181,6 +181,68 @@ TEST_F(FacadeInspection, SectorImagesAreTheSectorsOwnByKind) {
     EXPECT_EQ(E::getSectorImage("Nowhere", 7, 0), nullptr) << "no map";
 }
 
+// Nothing else gives a sector its three images: the first look composes them from the visible
+// walls' faces at their places on the canvas, and a recast drops them.
+TEST(FacadeSectorImages, AreComposedFromTheVisibleWallsFacesUntilARecast) {
+    isotest::WallWorld w;
+    using W = isotest::WallWorld;
+    ResourceHandler::state().maps.push_back(w.map);
+    w.sector->renderer->width = 6;
+    w.sector->renderer->height = 4;
+    const std::array<isotest::Corner, 4> square{{{0, 0, 0}, {32, 0, 0}, {32, 32, 0}, {0, 32, 0}}};
+    const auto faceOf = [&](int model, bool visible, int x, int y) {
+        auto wall = w.wall({w.plane(w.cell(0, x, 0), square, W::tilePlane(model))}, {0, 0, 1});
+        wall->visible = visible;
+        auto face = std::make_shared<WallFace>(nullptr, 0, wall);
+        face->x = x, face->y = y;
+        wall->wallFaces.emplace();
+        wall->wallFaces->push_back(face);
+        return face;
+    };
+    // Colour-lit at (1, 1): its diffuse, ambient and dark textures, 2 x 2.
+    faceOf(TilePlane::MODEL_VG, true, 1, 1)->image_source_pixels = {
+        W::bitmap(2, 2, 0xFF0000D1u), W::bitmap(2, 2, 0xFF0000A1u), W::bitmap(2, 2, 0xFF0000C1u)};
+    // Banded at (4, 0): its lit image, and its dark entry for the dark kind.
+    auto banded = faceOf(TilePlane::MODEL_11, true, 4, 0);
+    banded->image_light = W::bitmap(1, 1, 0xFF0000B2u);
+    banded->image_source_pixels = {W::bitmap(1, 1, 0xFF0000C2u)};
+    // Hidden at (0, 3): not in any image.
+    faceOf(TilePlane::MODEL_VG, false, 0, 3)->image_source_pixels = {
+        W::bitmap(1, 1, 0xFFFF0000u), W::bitmap(1, 1, 0xFFFF0000u), W::bitmap(1, 1, 0xFFFF0000u)};
+
+    struct Case {
+        int kind;
+        std::uint32_t at11, at22, at40, at03;
+    };
+    const Case cases[] = {{0, 0xFF0000D1u, 0xFF0000D1u, 0xFF0000B2u, 0},
+                          {1, 0xFF0000A1u, 0xFF0000A1u, 0xFF0000B2u, 0},
+                          {2, 0xFF0000C1u, 0xFF0000C1u, 0xFF0000C2u, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto image = E::getSectorImage("W", 0, c.kind);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getWidth(), 6);
+        EXPECT_EQ(image->getHeight(), 4);
+        EXPECT_EQ(image->getPixel32(1, 1), c.at11);
+        EXPECT_EQ(image->getPixel32(2, 2), c.at22);
+        EXPECT_EQ(image->getPixel32(4, 0), c.at40);
+        EXPECT_EQ(image->getPixel32(0, 3), c.at03);
+        EXPECT_EQ(image->getPixel32(5, 3), 0u);
+    }
+    const auto first = E::getSectorImage("W", 0, 0);
+    EXPECT_EQ(E::getSectorImage("W", 0, 3), first) << "kept: kinds 3 and 4 are the diffuse image";
+    EXPECT_EQ(E::getSectorImage("W", 0, 5), nullptr);
+    E::castShadows("W", 0);
+    EXPECT_EQ(w.sector->diffuse, nullptr) << "a recast drops the composed images";
+    const auto again = E::getSectorImage("W", 0, 0);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    // Images set otherwise are the sector's own: used as they are, and a recast keeps them.
+    w.sector->imagesComposed = false;
+    E::castShadows("W", 0);
+    EXPECT_EQ(E::getSectorImage("W", 0, 0), again);
+}
+
 TEST_F(FacadeInspection, OutlinesFillTheCornersInTheirColourAndRecordWhatTheyDrew) {
     // Alpha 0.4 is 102 of 255, 0.8 is 204; the right half stays clear.
     struct Case {
