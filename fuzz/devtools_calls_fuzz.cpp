@@ -68,14 +68,20 @@ const std::vector<Tool>& tools() {
          "scripts.Design_706_706_GrowingSquaresBehavior",
          {"_customEvent_nothing"},
          {"_r", "_c", "_NumberofColors", "_MaxColors", "_Tileset"}},
+        {"Editor Behavior",
+         "scripts.Design_150_150_EditorBehavior",
+         {"_customEvent_UpdateCursor", "_customEvent_Stairs1", "_customEvent_Delete", "_customEvent_StructureButton",
+          "_customEvent_ThingsButton", "_customEvent_ClearPalette", "_customBlock_eb_getblock"},
+         {"_Cursor", "_CusorRow", "_CursorColumn", "_CursorLevel", "_Rows", "_Columns", "_Levels", "_SelectedBlock",
+          "_A", "_Palette1", "_SelectedImage", "_Special", "_PaletteStart", "_Col1"}},
     };
     return list;
 }
 
 const char* const ATTRIBUTES[] = {"maptoload", "sectortoload", "imagetoload"};
 
-const char* const CONTROLS[] = {"up", "down", "left", "right", "action1", "action2", "visible", "enter", "restart",
-                                "escape", "1", "2", "3", "4", "5", "6"};
+const char* const CONTROLS[] = {"up",     "down", "left", "right", "action1", "action2", "visible", "enter", "restart",
+                                "escape", "1",    "2",    "3",     "4",       "5",       "6",       "Palette"};
 
 }  // namespace
 
