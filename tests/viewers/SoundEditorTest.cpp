@@ -266,6 +266,8 @@ TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheC
             if (active[i]->id == name) return static_cast<long>(i);
         return -1L;
     };
+    EXPECT_GT(at("graph0ca"), at("graph0G")) << "the fields over the plot's edge stay above it";
+    EXPECT_GT(at("graph2cd"), at("graph2G"));
     EXPECT_GT(at("SaveDialog.SaveButton"), at("graph1G"));
     EXPECT_GT(at("SaveDialog.SaveButton"), at("graph0G"));
     EXPECT_EQ(IM::getValue("SaveDialog.TIF1"), Dynamic("x")) << "the typed name stays";

@@ -395,7 +395,7 @@ void Editor::update() {
         OrvintEngine::vsedit_setCoefficient(letter, n, typedNumber(IM::getValue(g + "c" + letter)));
     IM::deleteInterfaceByName(g + "G");
     makeGraph(n);
-    IM::showElement(g + "G", true);
+    showPlot(n);
     keepDialogsOnTop();
 }
 
@@ -420,6 +420,19 @@ void Editor::keepDialogsOnTop() {
     }
 }
 
+void Editor::showPlot(std::int32_t n) {
+    const std::string g = graphName(n);
+    IM::showElement(g + "G", true);
+    // The first column of fields and the row labels reach over the plot's right edge: a plot made
+    // anew would lie over them and take their clicks, so they go back on top of it.
+    for (const char* part : {"ca", "cd", "cl1", "cl2", "cl3"}) {
+        const std::string name = g + part;
+        if (!IM::showingInterfaceByName(name)) continue;
+        IM::hideElement(name, true);
+        IM::showElement(name, true);
+    }
+}
+
 void Editor::clickToPlay(double mouseX, double mouseY) {
     // A release just before leaving comes due after the elements are gone.
     if (!_CanPlay || _HideMe) return;
@@ -434,7 +447,7 @@ void Editor::clickToPlay(double mouseX, double mouseY) {
             for (std::int32_t i = 0; i < tracks; ++i) {
                 IM::deleteInterfaceByName(graphName(i) + "G");
                 makeGraph(i);
-                IM::showElement(graphName(i) + "G", true);
+                showPlot(i);
             }
             keepDialogsOnTop();
         }

@@ -82,6 +82,7 @@ private:
     void closeUI(const std::string& name);
     void closeDialog(const std::string& name);
     void keepDialogsOnTop();
+    void showPlot(std::int32_t track);
     double textWidth(const std::string& text) const;
     Dyn bound(void (Design_732_732_VSoundEditorBehavior::*op)());
     // What the help label shows in place of the sample's t until the next release: the outcome
