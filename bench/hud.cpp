@@ -1,4 +1,4 @@
-// The HUD's inventory screen on its test game (scene 230 of build/testgames/hud, headless): the
+// The HUD's inventory screen on its test game (scene 232 of build/testgames/hud, headless): the
 // game "HudTest" with 40 carried objects over the eight tabs, then one `InventoryToggle` (40 cards
 // and the tab frame from the pools, laid out and filtered), a tab change (`RefreshCards`) and
 // `CloseInventory` (all recycled). Beside "Baseline": the same 41 actors made from and returned to
@@ -54,7 +54,7 @@ struct Room {
         for (int i = 0; i < 12; ++i) game.engine->update(10);
         const auto it = game.engine->behaviors->cache.find("HUD Behavior");
         hud = it == game.engine->behaviors->cache.end() ? nullptr : std::dynamic_pointer_cast<HUD>(it->second->script);
-        if (!hud) benchgame::stop("bench_hud", "scene 230 has no \"HUD Behavior\"");
+        if (!hud) benchgame::stop("bench_hud", "scene 232 has no \"HUD Behavior\"");
         // One open and close first: every pool holds its actors from then on.
         open();
         if (hud->_IconList.getArray()->size() != OBJECTS) benchgame::stop("bench_hud", "not 40 cards");

@@ -87,13 +87,13 @@ struct RoomFault {
 const RoomFault kFaults[] = {
     {"ADirectionThatIsNoSide", "actortypes.toml", "Direction = 8", "Direction = 5",
      "exit tile \"Direction\" must be a side the exits know: 8 (north), 6 (east), 2 (south) or 4 (west)"},
-    {"FiveFields", "scenes/230-hud.toml", "8,5,0,Vault,1,0|", "8,5,0,Vault,1|",
+    {"FiveFields", "scenes/232-hud.toml", "8,5,0,Vault,1,0|", "8,5,0,Vault,1|",
      "\"Exit Data String\" record 1 \"8,5,0,Vault,1\" must have six fields"},
-    {"AColumnThatIsNoNumber", "scenes/230-hud.toml", "|4,3,1,", "|4,x,1,",
+    {"AColumnThatIsNoNumber", "scenes/232-hud.toml", "|4,3,1,", "|4,x,1,",
      "record 2 \"4,x,1,Cellar,-1,0\": field 2 \"x\" is no whole number"},
-    {"AFractionalOffset", "scenes/230-hud.toml", "Vault,1,0", "Vault,1.5,0", "field 5 \"1.5\" is no whole number"},
-    {"ASideOfNoExit", "scenes/230-hud.toml", "8,5,0,Vault", "7,5,0,Vault", "side 7 is none of 8, 6, 2, 4"},
-    {"NoRoom", "scenes/230-hud.toml", "Vault", "", "record 1 \"8,5,0,,1,0\": no room named"},
+    {"AFractionalOffset", "scenes/232-hud.toml", "Vault,1,0", "Vault,1.5,0", "field 5 \"1.5\" is no whole number"},
+    {"ASideOfNoExit", "scenes/232-hud.toml", "8,5,0,Vault", "7,5,0,Vault", "side 7 is none of 8, 6, 2, 4"},
+    {"NoRoom", "scenes/232-hud.toml", "Vault", "", "record 1 \"8,5,0,,1,0\": no room named"},
     {"AKeyedTileWithoutAPrompt", "actortypes.toml", "values = { \"Prompt String\" = \"Open the door\" }", "",
      "exit tile \"RoomsExitTile\": its \"Action Trigger\" needs a prompt"},
     // Values a map gives as texts pass the same checks.
@@ -113,7 +113,7 @@ protected:
         copyTree(std::string(ORVINT_TEST_DATA_DIR) + "/content/hud", dir.path());
         ASSERT_TRUE(editFile(dir / "behaviors.toml", "", EXIT_BEHAVIORS));
         ASSERT_TRUE(editFile(dir / "actortypes.toml", "", EXIT_TILE));
-        ASSERT_TRUE(editFile(dir / "scenes/230-hud.toml", "[[behavior]]\nbehavior = \"HUD Behavior\"",
+        ASSERT_TRUE(editFile(dir / "scenes/232-hud.toml", "[[behavior]]\nbehavior = \"HUD Behavior\"",
                              std::string(SCENE_EXITS) + "[[behavior]]\nbehavior = \"HUD Behavior\""));
     }
     Scratch dir;
@@ -139,7 +139,7 @@ class RoomChecksPass : public RoomChecks {};
 
 TEST_F(RoomChecksPass, ExitsOfKnownSidesAndWholeRecords) {
     EXPECT_NO_THROW(gamedata::loadContent(dir.path().string()));
-    ASSERT_TRUE(editFile(dir / "scenes/230-hud.toml", "8,5,0,Vault,1,0|4,3,1,Cellar,-1,0", ""));
+    ASSERT_TRUE(editFile(dir / "scenes/232-hud.toml", "8,5,0,Vault,1,0|4,3,1,Cellar,-1,0", ""));
     EXPECT_NO_THROW(gamedata::loadContent(dir.path().string())) << "no records at all";
 }
 

@@ -1,6 +1,6 @@
 // Sections: the fixture · start-up and vitals · the inventory and its cards · chests and buttons ·
 // the screen · bars and the icon · headless runs · the strongbox in the game's Foyer · the game in a window
-// The HUD on its test game (build/testgames/hud, scene 230) in process, the clock stepped by
+// The HUD on its test game (build/testgames/hud, scene 232) in process, the clock stepped by
 // hand and the keys pushed into SDL's queue: the game "HudTest" begun, `Initialize` shouted as
 // the loading scene does, then the bars, icon and light meter, the tab view and its cards, the
 // card view with its buttons, the pause, damage read back by the bar, and the screen's darkening.
@@ -60,7 +60,7 @@ protected:
     HudGame() : InProcessGame(GAME, std::string(ORVINT_TEST_DATA_DIR) + "/hud") {}
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(480, 432, 230));
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 232));
         ResourceHandler::restart();
         for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
         ASSERT_TRUE(OrvintIsometric::beginGame("HudTest"));
@@ -708,56 +708,73 @@ TEST_F(HudGame, TheSlingIconCountsTheStonesWhileTheGameRuns) {
 
 // --- headless runs ---
 
-// Scene 231 headless under its input: the probe begins the game, the HUD starts, the tabs and a
-// card are walked, the pause, two hits, a healing, the timer at 301 and a lethal hit; the run's
-// trace is the kept transcript.
-TEST(HudGameRun, Scene231PlaysItsInputAndPrintsItsTranscript) {
-    std::string output;
-    EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", GAME, "--scene", "231", "--seed", "1", "--input",
-                        std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-231.txt", "--frames", "2000"},
-                       output, {"SDL_AUDIODRIVER=dummy"}),
-              0)
-        << output;
-    EXPECT_NE(output.find("HudProbe: step 2400: the run ends"), std::string::npos) << output;
-    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
-                                  std::string(ORVINT_TEST_DATA_DIR) + "/hud-231-transcript.txt");
+// The probe scenes headless under their inputs: the probe begins the game, the HUD starts, the
+// tabs and a card are walked, the pause, two hits, a healing, the timer at 301. Scene 230 then
+// dies twice (two lives: the scene reloaded with one life left and the room loaded again, then
+// scene 9, "Game over"); scene 231 inspects the chest and takes a lethal hit with lives for ever.
+// Each run's trace is its kept transcript.
+namespace {
+
+struct ProbeRoad {
+    const char* scene;
+    const char* lastLine;
+};
+const ProbeRoad PROBE_ROADS[] = {{"230", "HudProbe: game over, Lives 0"}, {"231", "HudProbe: step 2400: the run ends"}};
+
+std::vector<std::string> probeRun(const std::string& scene, const char* frames) {
+    return {e2e::ORVINT, "--headless", "--data-dir", GAME, "--scene", scene, "--seed", "1", "--input",
+            std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-" + scene + ".txt", "--frames", frames};
 }
 
-// Scene 231's views at fixed frames of the same input, pixel for pixel: the weapon tab with the
-// sling highlighted (frame 250), the sling's card with its page and buttons (frame 340), the
+}  // namespace
+
+TEST(HudGameRun, TheProbeScenesPlayTheirInputsAndPrintTheirTranscripts) {
+    for (const auto& road : PROBE_ROADS) {
+        SCOPED_TRACE(road.scene);
+        std::string output;
+        EXPECT_EQ(e2e::run(probeRun(road.scene, "2600"), output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
+        EXPECT_NE(output.find(road.lastLine), std::string::npos) << output;
+        testsupport::expectTranscript(testsupport::maskMemoryFigures(output), std::string(ORVINT_TEST_DATA_DIR) +
+                                                                                  "/hud-" + road.scene +
+                                                                                  "-transcript.txt");
+    }
+}
+
+// The probe scenes' views at fixed frames of their inputs, pixel for pixel: the weapon tab with
+// the sling highlighted (frame 250), the sling's card with its page and buttons (frame 340), the
 // room paused with "(Paused)" (frame 500). ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
 TEST(HudGameRun, TheViewsLookAsTheirGoldenPictures) {
     struct Case {
         const char* frames;
-        const char* golden;
+        const char* view;
     };
-    const Case cases[] = {{"250", "231-tab-view.png"}, {"340", "231-card-view.png"}, {"500", "231-paused.png"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.golden);
-        const auto shot = std::filesystem::path(::testing::TempDir()) / ("hud-" + std::string(c.golden));
-        std::filesystem::remove(shot);
-        std::string output;
-        ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", GAME, "--scene", "231", "--seed", "1", "--input",
-                            std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-231.txt", "--frames", c.frames,
-                            "--screenshot", shot.string()},
-                           output, {"SDL_AUDIODRIVER=dummy"}),
-                  0)
-            << output;
-        const auto golden = std::filesystem::path(ORVINT_TEST_DATA_DIR) / "hud" / c.golden;
-        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-            std::filesystem::create_directories(golden.parent_path());
-            std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-            continue;
+    const Case cases[] = {{"250", "tab-view.png"}, {"340", "card-view.png"}, {"500", "paused.png"}};
+    for (const auto& road : PROBE_ROADS) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(road.scene) + "-" + c.view;
+            SCOPED_TRACE(name);
+            const auto shot = std::filesystem::path(::testing::TempDir()) / ("hud-" + name);
+            std::filesystem::remove(shot);
+            std::string output;
+            auto args = probeRun(road.scene, c.frames);
+            args.insert(args.end(), {"--screenshot", shot.string()});
+            ASSERT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
+            const auto golden = std::filesystem::path(ORVINT_TEST_DATA_DIR) / "hud" / name;
+            if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+                std::filesystem::create_directories(golden.parent_path());
+                std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
+                continue;
+            }
+            const auto read = [](const std::filesystem::path& path) {
+                std::ifstream in(path, std::ios::binary);
+                const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+            };
+            const auto a = read(shot), b = read(golden);
+            ASSERT_TRUE(a) << "no screenshot " << shot;
+            ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+            EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
         }
-        const auto read = [](const std::filesystem::path& path) {
-            std::ifstream in(path, std::ios::binary);
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-        };
-        const auto a = read(shot), b = read(golden);
-        ASSERT_TRUE(a) << "no screenshot " << shot;
-        ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-        EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
     }
 }
 

@@ -25,6 +25,9 @@ namespace {
 
 const std::string HUD_PROBE = "HudProbe: ";
 constexpr int HUD_END_STEP = 2400;
+constexpr int GAME_OVER_END_STEP = 50;
+constexpr std::int32_t ROAD_SCENE = 230;
+constexpr std::int32_t GAME_OVER_SCENE = 9;
 
 std::string hudText(const Dynamic& v) { return v.isNull() ? "none" : v.toString(); }
 
@@ -67,6 +70,15 @@ void HudProbe::init() {
 
 void HudProbe::step() {
     ++steps;
+    // The game-over scene: its arrival is traced, then the run ends.
+    if (Script::getCurrentScene() == GAME_OVER_SCENE) {
+        if (steps == 1) TRACE(HUD_PROBE + "game over, Lives " + hudText(Script::getGameAttribute("Lives")));
+        if (headless && steps == GAME_OVER_END_STEP) {
+            TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the run ends");
+            Script::exitGame();
+        }
+        return;
+    }
     switch (stage) {
         case Stage::Start: start(); break;
         case Stage::Load: load(); break;
@@ -80,6 +92,20 @@ void HudProbe::step() {
 }
 
 void HudProbe::start() {
+    // Scene 230 reloaded by the death rule: the game goes on, only the room is loaded again.
+    if (Script::getCurrentScene() == ROAD_SCENE && Script::getGameAttribute("Load Bit").asBoolean()) {
+        Script::setGameAttribute("Load Bit", Dynamic(false));
+        reloaded = true;
+        if (!ResourceHandler::startLoadingSequence(0)) {
+            TRACE(HUD_PROBE + "the room did not load again");
+            stage = Stage::Done;
+            return;
+        }
+        TRACE(HUD_PROBE + "scene reloaded: HP " + hudText(Script::getGameAttribute("HP")) + ", Lives " +
+              hudText(Script::getGameAttribute("Lives")));
+        stage = Stage::Load;
+        return;
+    }
     for (const auto& library : ResourceHandler::readIndex("orvint.xml")) ResourceHandler::readAssets(library);
     ResourceHandler::startMapProcessing();
     for (int i = 0; i < 100 && !ResourceHandler::processNextMap(); ++i) {
@@ -89,6 +115,8 @@ void HudProbe::start() {
         stage = Stage::Done;
         return;
     }
+    // The road's game has two lives: the first death reloads the scene, the second leads to game over.
+    if (Script::getCurrentScene() == ROAD_SCENE) Script::setGameAttribute("Lives", Dynamic(2));
     TRACE(HUD_PROBE + "game HudTest begun: HP " + hudText(Script::getGameAttribute("HP")) + ", Lives " +
           hudText(Script::getGameAttribute("Lives")));
     stage = Stage::Load;
@@ -99,6 +127,9 @@ void HudProbe::load() {
     const auto player = makeIsoPlayer("HudWren", ResourceHandler::getVActorTypeByName("WrenV"), 0, 96, 96, 0);
     TRACE(HUD_PROBE + "room loaded, " + (player ? "the player placed" : "no player") + "; Initialize");
     Script::shoutToScene("_customEvent_Initialize", Dynamic::array());
+    // After a death the loading scene would bring the player back whole; the HUD's healing rule
+    // does it here, in both hit-point stores.
+    if (reloaded) Script::sayToScene("HUD Behavior", "_customBlock_hud_healplayer", Dynamic::array({Dynamic(99)}));
     stage = Stage::Play;
 }
 
@@ -148,6 +179,13 @@ void HudProbe::watch() {
     if (vitals != lastVitals) {
         TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": " + vitals);
         lastVitals = vitals;
+    }
+    // Scene 230 stands in for the player's "When Killed": the first step at no hit points says
+    // KillPlayer to the scene.
+    if (Script::getCurrentScene() == ROAD_SCENE && !killed && pc && pc->hp <= 0) {
+        killed = true;
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the player is killed; KillPlayer");
+        Script::shoutToScene("_customEvent_KillPlayer", Dynamic::array());
     }
     const auto messages = hud("_Messages").getArray();
     if (messages && messages->size() > messagesSeen) {

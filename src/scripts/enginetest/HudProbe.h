@@ -1,9 +1,11 @@
-// Scene 230's driver in the HUD test game: reads the isometric libraries, begins the game
+// The driver of scenes 230 and 231 of the HUD test game: reads the isometric libraries, begins the game
 // "HudTest", loads the room chunk by chunk, places the player and shouts `Initialize` as the
 // loading scene does; then traces what the HUD shows as it changes (its views, the tab and the
 // highlighted card, the buttons of a card, the messages queued, the vitals, the pause). Its keys:
 // 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode, C the chest
 // inspected (a "Chest Manager" actor made at the first). Headless, it ends the run at step 2400.
+// In scene 230 the game has two lives, the probe says KillPlayer when the player's hit points are
+// gone, and after the reload only loads the room again; in scene 9 it traces the game over.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
@@ -33,6 +35,8 @@ private:
     Stage stage = Stage::Start;
     int steps = 0;
     bool headless = false;
+    bool killed = false;
+    bool reloaded = false;
     std::string lastView;
     std::string lastVitals;
     std::size_t messagesSeen = 0;
