@@ -234,7 +234,9 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
     const auto set = ResourceHandler::getTileset("Ketmurzo");
     ASSERT_TRUE(set);
     for (const auto& tile : set->tiles) {
-        if (tile && tile->makesGraphNode()) EXPECT_TRUE(offered.count(tile.get())) << tile->name;
+        if (tile && tile->makesGraphNode()) {
+            EXPECT_TRUE(offered.count(tile.get())) << tile->name;
+        }
     }
     // The editor's own fills find their tiles by name in that tileset, and paint cells.
     for (const char* name : {MapEditor::INVIS_TILE_NAME, MapEditor::AIR_TILE_NAME}) {
