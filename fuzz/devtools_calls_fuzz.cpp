@@ -74,6 +74,35 @@ const std::vector<Tool>& tools() {
           "_customEvent_ThingsButton", "_customEvent_ClearPalette", "_customBlock_eb_getblock"},
          {"_Cursor", "_CusorRow", "_CursorColumn", "_CursorLevel", "_Rows", "_Columns", "_Levels", "_SelectedBlock",
           "_A", "_Palette1", "_SelectedImage", "_Special", "_PaletteStart", "_Col1"}},
+        // --- tools45b ---
+        // The lighting scene is left out: its "escape" ends the process by design.
+        {"Simple GUI",
+         "scripts.Design_714_714_SimpleGUI",
+         {"_customBlock_add_widget", "_customBlock_get_widget_by_name", "_customBlock_set_widget_title",
+          "_customBlock_make_child", "_customBlock_draw_widget", "_customEvent_nothing"},
+         {"_RenderingLayer", "_GUIElements", "_GUIElement", "_GUIDisplayProperties", "_DefaultBackgroundColor",
+          "_DefaultBorderColor", "_DefaultBorderStroke", "_DefaultFont", "_Title", "_DefaultFont2", "_x", "_y", "_w",
+          "_h", "_x2", "_y2", "_TopMargin", "_VerticalLineSpacing", "_WidgetImage", "_WidgetInstance", "_Font1",
+          "_Font2", "_Scale", "_GUIChild", "_GUIParent", "_xp", "_yp"}},
+        {"UI Menu Helper",
+         "scripts.Design_715_715_UIMenuHelper",
+         {"_customEvent_Initialize", "_customEvent_CloseAllMenus", "_customBlock_add_main_option",
+          "_customBlock_add_space", "_customBlock_add_submenu_item", "_customBlock_add_menu_item",
+          "_customBlock_open_menu_item"},
+         {"_MenuFont", "_AutoInitialize", "_Elements", "_MenuName", "_BorderSize", "_BackgroundColor",
+          "_BorderColor", "_MouseoverColor", "_MousedownColor", "_NextX", "_SubmenuRegistry", "_SubmenuItem", "_x",
+          "_y", "_SubmenuWidth"}},
+        {"VSound Editor Behavior",
+         "scripts.Design_732_732_VSoundEditorBehavior",
+         {"_customEvent_MakeQuitDialog", "_customEvent_MakeSaveDialog", "_customEvent_MakeMenu",
+          "_customEvent_MakeGraphs", "_customEvent_MakeLabel", "_customEvent_Export", "_customEvent_Quit",
+          "_customEvent_Close", "_customBlock_display_gen", "_customBlock_vseb_make_graph"},
+         {"_OpenUIs", "_CanPlay", "_EditorFont", "_EditorFont2", "_Menu", "_HideMe", "_YesButton", "_NoButton",
+          "_w", "_h", "_x", "_y", "_m", "_UIEName", "_t", "_TN", "_ShortcutsEnabled"}},
+        {"Camera Test", "scripts.Design_146_146_Test3", {"_customEvent_nothing"}, {"_x", "_y", "_z", "_TestColor"}},
+        // No attribute of its own: a field of every script stands in.
+        {"Light Update Test", "scripts.Design_203_203_Test6B", {"_customEvent_nothing"}, {"checkProperties"}},
+        {"Gravity Test", "scripts.Design_1_1_Test1", {"_customEvent_nothing"}, {"_ag"}},
     };
     return list;
 }

@@ -39,6 +39,17 @@ const ToolScene SCENES[] = {
      {{1296, 0}, {1296, 9}, {1296, 11}},
      {1277},
      {"enter", "restart", "escape"}},
+    // --- tools45b ---
+    {28, "VSound Editor Behavior", {}, {}, {1304, 1305}, {"escape"}},
+    {7,
+     "Lighting Test",
+     {},
+     {},
+     {96, 137},
+     {"restart", "escape", "left", "right", "up", "down", "1", "2", "3", "4", "5", "6", "7"}},
+    {8, "Camera Test", {}, {}, {96}, {"left", "right", "up", "down"}},
+    {10, "Light Update Test", {}, {}, {}, {"restart"}},
+    {24, "Gravity Test", {}, {}, {}, {"restart"}},
 };
 
 class ToolGame : public testsupport::InProcessGame {
