@@ -1,7 +1,9 @@
 // The game's own Foyer (build/game), in process: its map texts give the room exits their keyed
-// north door, and its devices do their deeds when their trigger is used (the contact is given by
-// hand: a placed tile does not meet the walking player yet). A wrong cell on the key tile, a door
-// number read as 0 or a chest with the wrong letter shows here.
+// north door, and its devices do their deeds when their trigger is used (mostly with the contact
+// given by hand, to reach each device at once). A wrong cell on the key tile, a door
+// number read as 0 or a chest with the wrong letter shows here. One case walks the player onto a
+// chest with the arrows: the placed tile's actor stands at its strip point, the player's where it
+// is drawn, and the contact must still be made.
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 
@@ -11,6 +13,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
+#include "isometric/actor/StripPoint.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
@@ -19,6 +22,8 @@
 #include "scripts/player/Design_325_325_GridSceneExit.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -110,6 +115,43 @@ TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
         EXPECT_TRUE(trace.has("Trigger: GetItem"));
         EXPECT_TRUE(flag(c.has));
     }
+}
+
+// From the flag (grid 32, 128) down and left together walk along the grid's y onto the sword chest
+// of cell (10, 2); its message shows and Enter (through the HUD) opens it, with no contact given.
+TEST_F(BexRoom, WalkedOntoTheSwordChestThePlayerGetsItsMessageAndEnterOpensIt) {
+    auto chest = one(4803);
+    ASSERT_NE(chest, nullptr);
+    const auto va = Player::state().vactor;
+    ASSERT_NE(va, nullptr);
+    auto reach = [&] { return std::hypot(chest->getXCenter() - strip_point::stripX(*va), chest->getYCenter() - va->gy); };
+    auto shown = [] {
+        int n = 0;
+        if (auto list = Script::getValueForScene("HUD Behavior", "_Messages").getArray()) {
+            for (const auto& m : *list) {
+                if (auto entry = m.getArray(); entry && !entry->empty()) n += (*entry)[0].toString() == "An old chest.";
+            }
+        }
+        return n;
+    };
+    ASSERT_GE(reach(), 16.0) << "the flag is not on the chest";
+    EXPECT_EQ(shown(), 0);
+    testsupport::pushKey(true, SDLK_DOWN, SDL_SCANCODE_DOWN);
+    testsupport::pushKey(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    for (int i = 0; i < 240 && reach() > 4; ++i) frame();
+    testsupport::pushKey(false, SDLK_DOWN, SDL_SCANCODE_DOWN);
+    testsupport::pushKey(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    for (int i = 0; i < 30; ++i) frame();
+    ASSERT_LT(reach(), 16.0) << "grid " << va->gx << ", " << va->gy << ", " << va->gz;
+    EXPECT_EQ(shown(), 1) << "once, though the player stays";
+    EXPECT_FALSE(trace.has("Trigger: GetItem"));
+    testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_TRUE(trace.has("Trigger: GetItem"));
+    EXPECT_TRUE(flag("Has Sword"));
+    EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
 TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {

@@ -3,8 +3,10 @@
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/collision/Mask.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/actor/StripPoint.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/Sector.h"
@@ -34,6 +36,21 @@ double nudge(double c, std::int32_t h) {
 }
 
 bool playerGone() { return Player::state().vactor == nullptr; }
+
+// After the owner's in-place query: the map-placed objects its box overlaps with its centre at
+// (cx, cy) get records too (made or refreshed, mirrored); nothing is marked stale here, so what the
+// first query found stays.
+void collideOnStrip(com::quorbel::models::Actor& o, double cx, double cy) {
+    if (o.physicsMode != 1 || !o.HITBOX || !o.collidable || !std::isfinite(cx) || !std::isfinite(cy)) return;
+    const auto hitbox = o.HITBOX;  // held for the query
+    if (hitbox->collideTypes.empty()) return;
+    o.clearCollidedList();
+    o.collideTypes(hitbox->collideTypes, o.realX + cx - o.getXCenter(), o.realY + cy - o.getYCenter());
+    std::erase_if(o.collidedList, [](const com::quorbel::models::Actor* a) {
+        return !a || !strip_point::standsOnItsStrip(*a);
+    });
+    if (!o.collidedList.empty()) o.getAllCollisionInfo(0, 0);
+}
 
 }  // namespace
 
@@ -146,6 +163,11 @@ void VActor::update() {
     }
     if (position_updated) positionUpdate();
     // The owner follows the grid without a sweep, so what it touches is taken where it stands,
-    // each step: trigger tiles, exits and traps hear of the actor standing on them.
-    if (auto o = owner.lock()) o->collideInPlace();
+    // each step: trigger tiles, exits and traps hear of the actor standing on them. A map-placed
+    // isometric object keeps its actor at its level-strip point, not where it is drawn, so those
+    // are met at this grid point's strip point.
+    if (auto o = owner.lock()) {
+        o->collideInPlace();
+        collideOnStrip(*o, strip_point::stripX(*this), gy);
+    }
 }
