@@ -167,6 +167,10 @@ void HudProbe::watch() {
                    : "list view " + listNames(hud("_IconList"));
     }
     if (engine && engine->isPaused()) view += " (paused)";
+    if (Script::sceneHasBehavior("Isometric Renderer")) {
+        view += Script::getValueForScene("Isometric Renderer", "_Ready").asBoolean() ? ", renderer ready"
+                                                                                     : ", renderer not ready";
+    }
     if (view != lastView) {
         TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": " + view);
         lastView = view;
