@@ -92,11 +92,13 @@ TEST_F(DeviceGame, TheRoomLoadsAndTheFlagPlacesOnePlayer) {
     const auto player = livePlayer();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->getType()->ID, 37);
-    // The recorders hear the room's start in the loading scene's order.
+    // The recorders hear the room's start in the loading scene's order, then the camera's
+    // announcement of the player's sector once she is set up.
     const Strings want = {"HUD Behavior: _customEvent_EnableVelocity()", "HUD Behavior: _customEvent_PlacePlayer()",
-                          "HUD Behavior: _customEvent_InitVariables()", "HUD Behavior: _customEvent_Initialize()"};
+                          "HUD Behavior: _customEvent_InitVariables()", "HUD Behavior: _customEvent_Initialize()",
+                          "HUD Behavior: _customEvent_UpdatePlayerSector()"};
     EXPECT_EQ(DeviceLog::linesOf("HUD Behavior"), want);
-    EXPECT_EQ(DeviceLog::linesOf("Jukebox").size(), 4u);
+    EXPECT_EQ(DeviceLog::linesOf("Jukebox").size(), 5u);
 }
 
 TEST_F(DeviceGame, RecordersKeepArgumentsAndOrderAcrossBothStandIns) {

@@ -101,6 +101,21 @@ TEST_F(BexRoom, TheFoyersMapTextsGiveTheExitsTheKeyedNorthDoorToTheVault) {
     EXPECT_EQ(gse->SouthDoorNumber, 0);
 }
 
+// Entering the room puts the camera on the player's sector and says so, so the hall's monsters
+// wake with no sector crossing: without it they would sleep until she left the hall.
+TEST_F(BexRoom, TheHallsMonstersWakeOnEntryWithoutASectorChange) {
+    const auto crawlerRose = [this] {
+        for (const auto& line : trace.lines) {
+            if (line.find("Crawler") != std::string::npos && line.ends_with(" rises!")) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 30 && !crawlerRose(); ++i) frame();
+    EXPECT_TRUE(trace.has("CameraInitialize"));
+    EXPECT_FALSE(trace.has("Starting Camera Motion")) << "the player has not changed sector";
+    EXPECT_TRUE(crawlerRose()) << "a hall Crawler in the player's sector";
+}
+
 TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
     struct Case {
         int type;
@@ -181,6 +196,7 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoTheBalcon
     ASSERT_NE(player, nullptr);
     auto engineActor = one(625);
     ASSERT_NE(engineActor, nullptr);
+    const auto whole = OrvintEngine::getDiffuse(engineActor);
     auto sw = one(4808);
     ASSERT_NE(sw, nullptr);
     use(sw);
@@ -190,6 +206,11 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoTheBalcon
     for (int i = 0; i < 90; ++i) frame();
     EXPECT_TRUE(flag("Generator Destroyed"));
     EXPECT_EQ(engineActor->getAnimation(), "D");
+    const auto drawn = OrvintEngine::getDiffuse(engineActor);
+    const auto wrecked = engineActor->getCurrentImage();
+    ASSERT_TRUE(drawn && wrecked && whole);
+    EXPECT_NE(testsupport::pixels(*drawn), testsupport::pixels(*whole)) << "drawn wrecked, not whole";
+    EXPECT_EQ(testsupport::pixels(*drawn), testsupport::pixels(*wrecked));
 
     Script::setGameAttribute("Has Wand", Dynamic(true));
     auto runes = one(4809);

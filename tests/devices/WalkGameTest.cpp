@@ -110,7 +110,8 @@ TEST_F(WalkGame, WalkedThroughTheDoorwayTheCameraFollowsIntoTheEastSectorAndSays
     EXPECT_FALSE(OrvintEngine::isMovingCamera());
     EXPECT_EQ(trace.count("Starting Camera Motion"), 1);
     EXPECT_EQ(trace.count("Camera Motion Stopped"), 1);
-    EXPECT_EQ(trace.count("UpdatePlayerSector"), 1);
+    // Once on entry (the camera rests on the first sector), once after the glide.
+    EXPECT_EQ(trace.count("UpdatePlayerSector"), 2);
     EXPECT_EQ(trace.count("Camera Follow.setCamera: the actor stands on no sector"), 0);
     EXPECT_EQ(OrvintEngine::errorCodes(), "");
 }

@@ -186,6 +186,9 @@ void SM::_customEvent_Ready() {
     TRACE("Enter room with state velocities: " + joined("Entrance xVel", "Entrance yVel", "Entrance zVel"));
     OrvintEngine::updatePlayerPosition(actor, true);
     _Ready = true;
+    // The camera now rests on the player's sector; without this announcement the sector's
+    // monsters, spawn points and posts would wait for the first sector crossing to wake.
+    actor->say("Camera Follow", "_customEvent_CameraInitialize", Dynamic());
 }
 
 void SM::_customEvent_Lock() { _Lock = true; }

@@ -279,7 +279,13 @@ void Design_332_332_StarTileManager::blowGenerator() {
     // A copy: a listener of the switch may create or recycle actors of the type.
     const std::vector<ActorPtr> generators = list->items;
     for (const auto& g : generators) {
-        if (stm_live(g)) g->setAnimation("D");
+        if (!stm_live(g)) continue;
+        g->setAnimation("D");
+        // An iso object drawn from a fixed image would keep looking whole: it takes the wrecked
+        // animation's frame as its image.
+        if (g->usesRawImage) {
+            if (auto frame = g->getCurrentImage()) g->diffuse = frame;
+        }
     }
 }
 
