@@ -22,6 +22,8 @@ struct ToolScene {
     std::vector<std::pair<int, int>> tiles;  // tileset, tile
     std::vector<int> fonts;
     std::vector<const char*> controls;
+    std::vector<int> types = {};   // actor types it creates
+    std::vector<int> groups = {};  // actor groups it searches
 };
 
 const ToolScene SCENES[] = {
@@ -50,6 +52,15 @@ const ToolScene SCENES[] = {
     {8, "Camera Test", {}, {}, {96}, {"left", "right", "up", "down"}},
     {10, "Light Update Test", {}, {}, {}, {"restart"}},
     {24, "Gravity Test", {}, {}, {}, {"restart"}},
+    // --- tools45c ---
+    {3,
+     "Editor Behavior",
+     {0, 1, 2},
+     {},
+     {339},
+     {"left", "right", "up", "down", "enter", "Palette"},
+     {268, 272, 302, 304, 306, 308, 322, 324, 284, 280, 292, 312, 310, 340, 342, 344, 346},
+     {11, 12}},
 };
 
 class ToolGame : public testsupport::InProcessGame {
@@ -93,6 +104,8 @@ TEST_P(ToolScenes, TheSceneHoldsWhatItsBehaviourNames) {
     }
     for (int id : s.fonts) EXPECT_TRUE(Script::getFont(id)) << "font " << id;
     for (const char* c : s.controls) EXPECT_TRUE(com::quorbel::Input::getControl(c)) << "control " << c;
+    for (int id : s.types) EXPECT_TRUE(Script::getActorType(id)) << "actor type " << id;
+    for (int id : s.groups) EXPECT_TRUE(Script::getActorGroup(id)) << "group " << id;
     EXPECT_FALSE(anyTraceHas("does not exist")) << "a layer or behaviour the scene lacks";
     EXPECT_FALSE(anyTraceHas("is not the ID of a tileset"));
 }
@@ -133,6 +146,33 @@ TEST_F(ToolScenesPlay, TheGrowingSquaresTestPartitionsOnEnter) {
     EXPECT_EQ(Script::getTileIDAt(0, 1, layer), 0);
     EXPECT_EQ(Script::getTileIDAt(1, 0, layer), 1);
     EXPECT_TRUE(trace.has("DIM:13x15"));
+}
+
+// The block editor's content end to end: the structure button fills the palette, a press on a
+// palette block selects it and Enter places that block at the cursor.
+TEST_F(ToolScenesPlay, TheBlockEditorPlacesAPaletteBlock) {
+    root->scene = 3;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 3));
+    frames(15);
+    const auto live = [](int type) {
+        int n = 0;
+        if (auto list = Script::getActorsOfType(Script::getActorType(type)))
+            for (const auto& a : *list)
+                if (a && !a->dead && !a->recycled) ++n;
+        return n;
+    };
+    ASSERT_EQ(live(346), 1) << "the structure button";
+    EXPECT_EQ(live(268), 27 * 10) << "the ground of the left third";
+    click(16 + 16, 40 + 16);
+    EXPECT_EQ(live(322), 1) << "the palette's first block";
+    EXPECT_EQ(live(310), 1) << "the palette's eraser";
+    click(16 + 8, 188 + 16);
+    testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(2);
+    testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(2);
+    EXPECT_EQ(live(322), 2) << "the block placed at the cursor";
+    EXPECT_FALSE(anyTraceHas("nothing handed over"));
 }
 
 }  // namespace
