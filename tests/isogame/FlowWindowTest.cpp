@@ -45,7 +45,8 @@ std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem
 
 // The picture at `shot` against the golden `name`, pixel for pixel, rows [bandTop, bandEnd) left
 // out; ORVINT_WRITE_GOLDENS=1 keeps the picture as the golden instead.
-void expectGolden(const std::filesystem::path& shot, const std::string& name, int bandTop, int bandEnd) {
+void expectGolden(const std::filesystem::path& shot, const std::string& name, int bandTop, int bandEnd,
+                  int mayDiffer) {
     const auto golden = std::filesystem::path(GOLDENS) / name;
     if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
         std::filesystem::create_directories(golden.parent_path());
@@ -63,8 +64,8 @@ void expectGolden(const std::filesystem::path& shot, const std::string& name, in
         for (int x = 0; x < got->getWidth(); ++x)
             if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
     }
-    EXPECT_EQ(differ, 0) << name << ": " << differ << " pixels differ, the first at " << fx << "," << fy
-                         << "; this run's picture is " << shot;
+    EXPECT_LE(differ, mayDiffer) << name << ": " << differ << " pixels differ, the first at " << fx << ","
+                                 << fy << "; this run's picture is " << shot;
 }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -120,8 +121,8 @@ void driveTo(Stop stop, const std::filesystem::path& shot, std::string& output) 
         onTheRoad = expect("Exit Load Meta Scene");
     }
     // A few frames at the stop: the title's letters burst only after a second and a half; the
-    // crate takes about one to land, and nothing moves in the Foyer after it (no trace says it
-    // landed, so a loaded machine gets time to spare).
+    // crate takes about one to land (no trace says it landed, so a loaded machine gets time to
+    // spare); after it only the hall's monsters move.
     if (onTheRoad) pause(stop == Stop::Foyer ? 2500 : 400);
     kill(game.pid, SIGTERM);
     EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
@@ -135,18 +136,22 @@ TEST(FlowWindow, KeysTypedInTheWindowLeadFromTheConsoleToTheFoyerAsTheGoldensSho
         Stop stop;
         const char* golden;
         int bandTop, bandEnd;  // rows left out of the comparison
+        // The Foyer's monsters wake as the player enters and move in real time, so the window's
+        // picture, taken later than the headless one, may differ where they stand: about one
+        // monster and its shot. Everything else must be the same.
+        int mayDiffer;
     };
     const Case cases[] = {
-        {Stop::Console, "window-console-help.png", MEMORY_BAND_TOP, MEMORY_BAND_END},
-        {Stop::Title, "title.png", 0, 0},
-        {Stop::Foyer, "foyer.png", 0, 0},
+        {Stop::Console, "window-console-help.png", MEMORY_BAND_TOP, MEMORY_BAND_END, 0},
+        {Stop::Title, "title.png", 0, 0, 0},
+        {Stop::Foyer, "foyer.png", 0, 0, 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = std::filesystem::path(::testing::TempDir()) / ("flow-window-" + std::string(c.golden));
         std::string output;
         ASSERT_NO_FATAL_FAILURE(driveTo(c.stop, shot, output));
-        expectGolden(shot, c.golden, c.bandTop, c.bandEnd);
+        expectGolden(shot, c.golden, c.bandTop, c.bandEnd, c.mayDiffer);
     }
 }
 
