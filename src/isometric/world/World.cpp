@@ -180,9 +180,13 @@ void World::update() {
     // A change of map (the player reaching an exit) ends the step: the new map is not loaded yet
     // and the old one's projectiles are gone.
     const auto current = map;
+    // A player whose actor is gone (a lethal hit recycles it) has left the world until the room is
+    // loaded again: stepping her VActor, whose physics left with the actor, would report each step.
     if (auto player = Player::state().vactor) {
-        MapDrawStack::updatePlayerPosition(player->owner.lock(), false);
-        Player::update();
+        if (const auto owner = player->owner.lock(); !owner || owner->isAlive()) {
+            MapDrawStack::updatePlayerPosition(owner, false);
+            Player::update();
+        }
     }
     // Each walk over a copy: an update may kill or unregister what it walks (a mobile's death
     // unregisters it, a projectile's hit removes it); what left meanwhile is skipped.

@@ -2,6 +2,7 @@
 // unregistering that happens once, the change of map (what it keeps for the player and what it
 // retires), and the world step's order, which nothing runs while the engine is paused.
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/models/Actor.h"
 #include "isometric/map/ActiveAction.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/render/DrawStack.h"
@@ -296,6 +297,29 @@ TEST(WorldUpdate, NoWorldNoMapAndInactiveOrEmptyActionsStepNothing) {
     s.world->update();
     ASSERT_EQ(IsoErrors::state().errorStrings.size(), 1u);
     EXPECT_EQ(IsoErrors::state().errorStrings[0], "AA00: null action in ActiveAction at 0,0,0");
+}
+
+// A lethal hit recycles the player's actor and her VActor loses its physics with it: until the room
+// is loaded again the world leaves her alone instead of reporting her every step.
+TEST(WorldUpdate, APlayerWhoseActorIsGoneIsNotStepped) {
+    struct Case {
+        const char* name;
+        bool recycled;
+        std::size_t reports;
+    };
+    for (const Case c : {Case{"alive", false, 1}, Case{"recycled", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        World::initialize();
+        IsoErrors::state().errorCodes.clear();
+        auto owner = std::make_shared<com::quorbel::models::Actor>();
+        owner->recycled = c.recycled;
+        auto player = bareVActor();
+        player->owner = owner;
+        Player::state().vactor = player;
+        World::globalUpdate();
+        EXPECT_EQ(IsoErrors::state().errorCodes.size(), c.reports);
+        Player::state().vactor = nullptr;
+    }
 }
 
 }  // namespace
