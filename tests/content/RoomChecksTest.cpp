@@ -13,6 +13,7 @@ using namespace contenttest;
 
 namespace roomchecks {
 
+// The exits' behaviours ("Action Trigger" the HUD test game declares itself).
 const char* const EXIT_BEHAVIORS = R"(
 [[behavior]]
 id = 323
@@ -40,18 +41,6 @@ fullname = "Exit Data String"
 type = "text"
 default = ""
 
-[[behavior]]
-id = 657
-name = "Action Trigger"
-class = "scripts.Design_657_657_ActionTrigger"
-type = "actor"
-
-[[behavior.attribute]]
-id = 0
-name = "_PromptString"
-fullname = "Prompt String"
-type = "text"
-default = ""
 )";
 
 const char* const EXIT_TILE = R"(

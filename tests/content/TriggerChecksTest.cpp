@@ -15,6 +15,7 @@ using namespace contenttest;
 
 namespace triggerchecks {
 
+// The tiles' and doors' behaviours ("Action Trigger" the HUD test game declares itself).
 const char* const BEHAVIORS = R"(
 [[behavior]]
 id = 4400
@@ -39,12 +40,6 @@ id = 2
 name = "Value5"
 fullname = "Value 5"
 type = "text"
-
-[[behavior]]
-id = 4401
-name = "Action Trigger"
-class = "scripts.Design_657_657_ActionTrigger"
-type = "actor"
 
 [[behavior]]
 id = 4402

@@ -6,6 +6,7 @@
 #include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
@@ -28,6 +29,10 @@ constexpr int HUD_END_STEP = 2400;
 constexpr int GAME_OVER_END_STEP = 50;
 constexpr std::int32_t ROAD_SCENE = 230;
 constexpr std::int32_t GAME_OVER_SCENE = 9;
+const char* const LAB_TOOLS[] = {"Tool LOD", "Tool Graph"};
+// The lever's offset east of the player's actor: their boxes overlap, so the world step's contact
+// finds it, and it is well inside the trigger's reach of 1.5 tiles.
+constexpr double LEVER_DX = 4;
 
 std::string hudText(const Dynamic& v) { return v.isNull() ? "none" : v.toString(); }
 
@@ -124,8 +129,14 @@ void HudProbe::start() {
 
 void HudProbe::load() {
     if (!ResourceHandler::loadNextChunk()) return;
-    const auto player = makeIsoPlayer("HudWren", ResourceHandler::getVActorTypeByName("WrenV"), 0, 96, 96, 0);
+    const bool road = Script::getCurrentScene() == ROAD_SCENE;
+    const auto player =
+        makeIsoPlayer(road ? "HudRoadWren" : "HudWren", ResourceHandler::getVActorTypeByName("WrenV"), 0, 96, 96, 0);
     TRACE(HUD_PROBE + "room loaded, " + (player ? "the player placed" : "no player") + "; Initialize");
+    if (const auto owner = ownerOf(player); road && owner) {
+        // Her controller sets up as on a room's entry.
+        owner->say("State Manager", "_customEvent_Ready", Dynamic::array());
+    }
     Script::shoutToScene("_customEvent_Initialize", Dynamic::array());
     // After a death the loading scene would bring the player back whole; the HUD's healing rule
     // does it here, in both hit-point stores.
@@ -140,7 +151,15 @@ void HudProbe::key(const std::string& name) {
     if (name == "2") Script::sayToScene("HUD Behavior", "_customBlock_hud_healplayer", Dynamic::array({Dynamic(5)}));
     if (name == "3") Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(99999)}));
     if (name == "4") Script::setGameAttribute("Game Timer", Dynamic(301));
-    if (name == "L") Script::setGameAttribute("Lab Mode", Dynamic(!Script::getGameAttribute("Lab Mode").asBoolean()));
+    if (name == "L") {
+        const bool lab = !Script::getGameAttribute("Lab Mode").asBoolean();
+        Script::setGameAttribute("Lab Mode", Dynamic(lab));
+        // Lab mode's new game gives the tool cards; the probe gives two of them once.
+        for (const char* tool : LAB_TOOLS) {
+            if (lab && !Player::hasInventoryByName(tool)) Player::addInventoryByName(tool);
+        }
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": lab mode " + (lab ? "on" : "off"));
+    }
     // The chest actor, made at the first inspection: its "Chest Manager" shows the tonic's card
     // under the game's chest flag.
     if (name == "C") {
@@ -154,8 +173,19 @@ void HudProbe::key(const std::string& name) {
     }
 }
 
+void HudProbe::placeLever() {
+    // Beside the player where the world step has drawn her, in the trigger's reach.
+    const auto va = Player::state().vactor;
+    const auto owner = va ? va->owner.lock() : nullptr;
+    const auto type = Script::getActorTypeByName("HudRoadLever");
+    if (!owner || !type) return;
+    lever = Script::createActor(type, owner->getX() + LEVER_DX, owner->getY(), Script::FRONT);
+    TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the lever placed beside the player");
+}
+
 void HudProbe::watch() {
     auto* engine = Script::engine();
+    if (Script::getCurrentScene() == ROAD_SCENE && !lever) placeLever();
     std::string view = "closed";
     if (hud("_CardSelected").asBoolean()) {
         view = "card view " + nameOf(hud("_Card")) + ", buttons " + listNames(hud("_IconList")) + ", at " +
@@ -174,6 +204,11 @@ void HudProbe::watch() {
     if (view != lastView) {
         TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": " + view);
         lastView = view;
+    }
+    if (const std::string state = hudText(Script::getGameAttribute("Player State"));
+        Script::getCurrentScene() == ROAD_SCENE && state != lastState) {
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": player state " + state);
+        lastState = state;
     }
     const auto& pc = Player::state().charData;
     const std::string vitals = "HP " + hudText(Script::getGameAttribute("HP")) + " (character " +
@@ -203,8 +238,13 @@ void HudProbe::watch() {
     }
 }
 
+void HudProbe::_customEvent_PullLever() {
+    TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the lever's action: PullLever");
+}
+
 }  // namespace scripts::enginetest
 
 ORVINT_REGISTER_CLASS(scripts::enginetest::HudProbe, "scripts.enginetest.HudProbe", com::quorbel::behavior::SceneScript) {
     c.factory([](platform::core::DynamicArray&) { return std::make_shared<scripts::enginetest::HudProbe>(0, nullptr); });
+    c.method("_customEvent_PullLever", &scripts::enginetest::HudProbe::_customEvent_PullLever);
 }

@@ -2,10 +2,13 @@
 // "HudTest", loads the room chunk by chunk, places the player and shouts `Initialize` as the
 // loading scene does; then traces what the HUD shows as it changes (its views, the tab and the
 // highlighted card, the buttons of a card, the messages queued, the vitals, the pause). Its keys:
-// 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode, C the chest
+// 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode (with the tool
+// cards "Tool LOD" and "Tool Graph" given at its first turning on), C the chest
 // inspected (a "Chest Manager" actor made at the first). Headless, it ends the run at step 2400.
 // In scene 230 the game has two lives, the probe says KillPlayer when the player's hit points are
-// gone, and after the reload only loads the room again; in scene 9 it traces the game over.
+// gone, and after the reload only loads the room again; in scene 9 it traces the game over. Scene
+// 230's player carries her own controller ("State Manager", its state traced) and a lever with an
+// "Action Trigger" stands beside her; its action is traced here.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
@@ -22,6 +25,8 @@ public:
     HudProbe(std::int32_t unused, com::quorbel::Engine* engine);
 
     void init() override;
+    // The lever's trigger event in scene 230.
+    void _customEvent_PullLever();
 
 private:
     enum class Stage { Start, Load, Play, Done };
@@ -31,6 +36,7 @@ private:
     void load();
     void watch();
     void key(const std::string& name);
+    void placeLever();
 
     Stage stage = Stage::Start;
     int steps = 0;
@@ -39,8 +45,10 @@ private:
     bool reloaded = false;
     std::string lastView;
     std::string lastVitals;
+    std::string lastState;
     std::size_t messagesSeen = 0;
     std::shared_ptr<com::quorbel::models::Actor> chest;
+    std::shared_ptr<com::quorbel::models::Actor> lever;
 };
 
 }  // namespace scripts::enginetest
