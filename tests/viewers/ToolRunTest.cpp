@@ -1,0 +1,107 @@
+// The console's tools in the game's program, run headless as a person drives them (the input
+// scripts tests/data/input/<tool>.txt): each run prints its kept transcript, ends with status 0 and
+// writes nothing into the game; a run of the same script stopped while the tool is on screen looks
+// as its kept picture (tests/data/tool-<tool>-<frame>.png).
+#include "../support/ChildProcess.h"
+#include "../support/TempDir.h"
+#include "../support/Transcript.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace toolrun {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    const char* tool;
+    int frames;                // the whole script, back at the console
+    std::vector<int> stops;    // frames at which the tool's screen is kept
+};
+
+// Each script types its command at frame 250, once the console has loaded the game.
+const ToolRun RUNS[] = {
+    {"vmap", 780, {395, 460, 540, 580}},
+    {"view", 760, {400}},
+    {"gtest", 620, {514}},
+    {"bresenham", 560, {440}},
+    {"stest", 580, {470}},
+};
+
+std::map<std::string, std::string> gameFiles(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = testsupport::readText(e.path().string());
+    return out;
+}
+
+std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return nullptr;
+    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+class ToolRunTest : public ::testing::TestWithParam<ToolRun> {
+protected:
+    int run(const fs::path& game, const fs::path& home, int frames, std::string& output, const fs::path& shot = {}) {
+        std::vector<std::string> args{e2e::ORVINT,  "--headless", "--data-dir", game.string(), "--seed", "1",
+                                      "--input",    std::string(ORVINT_TEST_DATA_DIR) + "/input/" + GetParam().tool + ".txt",
+                                      "--frames",   std::to_string(frames)};
+        if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot.string()});
+        return e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + home.string()});
+    }
+};
+
+TEST_P(ToolRunTest, TheScriptPrintsItsTranscriptAndReturnsToTheConsole) {
+    testsupport::TempDir dir{std::string("orvint-tool-") + GetParam().tool};
+    const fs::path game = dir.path / "game";
+    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+    const auto before = gameFiles(game);
+    std::string output;
+    ASSERT_EQ(run(game, dir.path, GetParam().frames, output), 0) << output;
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output), std::string(ORVINT_TEST_DATA_DIR) +
+                                                                               "/tool-" + GetParam().tool +
+                                                                               "-transcript.txt");
+    EXPECT_EQ(gameFiles(game), before) << "the tool wrote into the game";
+}
+
+TEST_P(ToolRunTest, StoppedOnTheToolTheScreenIsItsKeptPicture) {
+    std::string output;
+    for (const int stop : GetParam().stops) {
+        testsupport::TempDir dir{std::string("orvint-toolshot-") + GetParam().tool};
+        const fs::path shot = dir.path / "shot.png";
+        ASSERT_EQ(run(ORVINT_GAME_DIR, dir.path, stop, output, shot), 0) << output;
+        const fs::path golden = fs::path(ORVINT_TEST_DATA_DIR) /
+                                (std::string("tool-") + GetParam().tool + "-" + std::to_string(stop) + ".png");
+        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        const auto got = picture(shot), want = picture(golden);
+        ASSERT_NE(got, nullptr) << "no screenshot at frame " << stop << ":\n" << output;
+        ASSERT_NE(want, nullptr) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+        ASSERT_EQ(got->getWidth(), want->getWidth());
+        ASSERT_EQ(got->getHeight(), want->getHeight());
+        int differ = 0, fx = 0, fy = 0;
+        for (int y = 0; y < got->getHeight(); ++y)
+            for (int x = 0; x < got->getWidth(); ++x)
+                if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
+        EXPECT_EQ(differ, 0) << golden << ": the first differing pixel is at " << fx << "," << fy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolRunTest, ::testing::ValuesIn(RUNS),
+                         [](const ::testing::TestParamInfo<ToolRun>& info) { return std::string(info.param.tool); });
+
+}  // namespace toolrun
