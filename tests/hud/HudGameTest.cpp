@@ -711,8 +711,9 @@ TEST_F(HudGame, TheSlingIconCountsTheStonesWhileTheGameRuns) {
 // The probe scenes headless under their inputs: the probe begins the game, the HUD starts, the
 // tabs and a card are walked, the pause, two hits, a healing, the timer at 301. Scene 230 then
 // dies twice (two lives: the scene reloaded with one life left and the room loaded again, then
-// scene 9, "Game over"); scene 231 inspects the chest and takes a lethal hit with lives for ever.
-// Each run's trace is its kept transcript.
+// scene 9, "Game over") after lab mode's tool cards and a lever; scene 231 inspects the chest,
+// clicks its clickable actor (one card opens, the older overlay draws the probe's texts) and
+// takes a lethal hit with lives for ever. Each run's trace is its kept transcript.
 namespace {
 
 struct ProbeRoad {
@@ -742,15 +743,22 @@ TEST(HudGameRun, TheProbeScenesPlayTheirInputsAndPrintTheirTranscripts) {
 
 // The probe scenes' views at fixed frames of their inputs, pixel for pixel: the weapon tab with
 // the sling highlighted (frame 250), the sling's card with its page and buttons (frame 340), the
-// room paused with "(Paused)" (frame 500). ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
+// room paused with "(Paused)" (frame 500); in scene 231 also the card its click opened with the
+// probe's label and prompt line in the older overlay's fonts (frame 880). ORVINT_WRITE_GOLDENS=1
+// keeps the pictures instead.
 TEST(HudGameRun, TheViewsLookAsTheirGoldenPictures) {
     struct Case {
         const char* frames;
         const char* view;
+        const char* only = nullptr;  // the one scene with this view, or every road
     };
-    const Case cases[] = {{"250", "tab-view.png"}, {"340", "card-view.png"}, {"500", "paused.png"}};
+    const Case cases[] = {{"250", "tab-view.png"},
+                          {"340", "card-view.png"},
+                          {"500", "paused.png"},
+                          {"880", "click-card.png", "231"}};
     for (const auto& road : PROBE_ROADS) {
         for (const auto& c : cases) {
+            if (c.only && std::string(c.only) != road.scene) continue;
             const std::string name = std::string(road.scene) + "-" + c.view;
             SCOPED_TRACE(name);
             const auto shot = std::filesystem::path(::testing::TempDir()) / ("hud-" + name);

@@ -6,11 +6,14 @@
 #include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/Group.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/ui/VLabel.h"
+#include "isometric/ui/VPrompt.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -33,6 +36,13 @@ const char* const LAB_TOOLS[] = {"Tool LOD", "Tool Graph"};
 // The lever's offset east of the player's actor: their boxes overlap, so the world step's contact
 // finds it, and it is well inside the trigger's reach of 1.5 tiles.
 constexpr double LEVER_DX = 4;
+constexpr std::int32_t PROBE_SCENE = 231;
+// Scene 231's clickable actor, in the world layer under the inventory's darkening, and how long
+// the probe's floating label stays.
+constexpr double CLICK_X = 232;
+constexpr double CLICK_Y = 120;
+constexpr std::int32_t INTERFACE_GROUP = 12;
+constexpr std::int32_t LABEL_STEPS = 1000;
 
 std::string hudText(const Dynamic& v) { return v.isNull() ? "none" : v.toString(); }
 
@@ -183,9 +193,41 @@ void HudProbe::placeLever() {
     TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the lever placed beside the player");
 }
 
+void HudProbe::watchClicks() {
+    if (!clickable) {
+        auto* engine = Script::engine();
+        const auto type = Script::getActorTypeByName("HudClickable");
+        const auto layer = engine ? engine->getLayerById(0) : nullptr;
+        if (!type || !layer) return;
+        Script::createRecycledActorOnLayer(type, CLICK_X, CLICK_Y, layer);
+        clickable = Script::getLastCreatedActor();
+        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the clickable placed at (" +
+              platform::core::numberToString(CLICK_X) + ", " + platform::core::numberToString(CLICK_Y) + ")");
+    }
+    // The live cards its clicks opened.
+    int open = 0;
+    const auto card = Script::getActorTypeByName("HudPlayerCard");
+    if (const auto group = Script::getActorGroup(INTERFACE_GROUP); group && card) {
+        for (const auto& a : group->list) {
+            if (a && a->isAlive() && a->getType() == card) ++open;
+        }
+    }
+    if (open == clickCards) return;
+    TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": cards opened by a click: " + std::to_string(open));
+    // The first card is greeted by the probe's texts, which the older overlay draws: a floating
+    // label of a bonus, which stays put, and a warning prompt line.
+    if (clickCards == 0 && open > 0 && !textsSent) {
+        textsSent = true;
+        VLabel::send_to_char("+1 card", 100, 40, LABEL_STEPS, VLabel::MSG_TYPE_BONUS);
+        VPrompt::send_to_char_gb("A card opened.", VLabel::MSG_TYPE_WARNING);
+    }
+    clickCards = open;
+}
+
 void HudProbe::watch() {
     auto* engine = Script::engine();
     if (Script::getCurrentScene() == ROAD_SCENE && !lever) placeLever();
+    if (Script::getCurrentScene() == PROBE_SCENE) watchClicks();
     std::string view = "closed";
     if (hud("_CardSelected").asBoolean()) {
         view = "card view " + nameOf(hud("_Card")) + ", buttons " + listNames(hud("_IconList")) + ", at " +

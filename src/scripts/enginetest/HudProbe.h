@@ -8,7 +8,9 @@
 // In scene 230 the game has two lives, the probe says KillPlayer when the player's hit points are
 // gone, and after the reload only loads the room again; in scene 9 it traces the game over. Scene
 // 230's player carries her own controller ("State Manager", its state traced) and a lever with an
-// "Action Trigger" stands beside her; its action is traced here.
+// "Action Trigger" stands beside her; its action is traced here. Scene 231 has a clickable actor
+// ("Card on Click"): the probe traces the cards its clicks open and greets the first with a
+// floating label and a prompt line, which the older overlay draws.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
@@ -37,6 +39,7 @@ private:
     void watch();
     void key(const std::string& name);
     void placeLever();
+    void watchClicks();
 
     Stage stage = Stage::Start;
     int steps = 0;
@@ -49,6 +52,9 @@ private:
     std::size_t messagesSeen = 0;
     std::shared_ptr<com::quorbel::models::Actor> chest;
     std::shared_ptr<com::quorbel::models::Actor> lever;
+    std::shared_ptr<com::quorbel::models::Actor> clickable;
+    int clickCards = 0;
+    bool textsSent = false;
 };
 
 }  // namespace scripts::enginetest
