@@ -3,8 +3,10 @@
 // start flag places the player. The stand-ins log what they are told: the HUD recorder serves the
 // "enter" road and the prompt handshake as the real HUD does, the monster probe wakes and sleeps
 // with the camera's sector.
+#include "../support/ChildProcess.h"
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
+#include "../support/Transcript.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -22,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,35 @@ TEST_F(DeviceGame, TheMonsterProbeWakesInTheCameraSectorAndSleepsElsewhere) {
     EXPECT_EQ(trace.count(crawler->toString() + " sleepy time..."), 1);
     crawler->say("Enemy Manager", "_customBlock_em_damage", Dynamic::array({Dynamic(4)}));
     EXPECT_EQ(crawler->getValue("Enemy Manager", "_Damage").asNumber(), 4);
+}
+
+// Scene 240 run as the program headless with its input file (the jump, the sword and the bow
+// without either, a walk east and back): the room's load, the placement at the flag, the
+// controller's room entry and what the recorders were told, until the probe ends the run. The
+// scene has no world step (the in-process tests add "General Game Manager" where they need it),
+// so the player walks and stands on her flag's cell. The footstep, one line a logic step of a
+// walk, is left out of the kept transcript.
+TEST(DeviceGameRun, Scene240RunsHeadlessToTheProbesEndAndPrintsItsTranscript) {
+    std::string output;
+    const std::vector<std::string> args{e2e::ORVINT, "--headless", "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/devices",
+                                        "--scene", "240", "--seed", "1", "--frames", "3000", "--input",
+                                        std::string(ORVINT_TEST_DATA_DIR) + "/input/devices-240.txt"};
+    EXPECT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
+    EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
+    EXPECT_NE(output.find("Device Probe: step 1500: HP 20, the run is done"), std::string::npos) << output;
+    static const std::regex footstep(R"(Jukebox: _customBlock_play_sfx2\(Sound 801 "Footstep", [0-9.]+\)$)");
+    std::istringstream in(testsupport::maskMemoryFigures(output));
+    std::string kept;
+    int steps = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, footstep)) {
+            ++steps;
+        } else {
+            kept += line + "\n";
+        }
+    }
+    EXPECT_GT(steps, 0) << "the walks sound their steps";
+    testsupport::expectTranscript(kept, std::string(ORVINT_TEST_DATA_DIR) + "/devices-240-transcript.txt");
 }
 
 }  // namespace bexdevices

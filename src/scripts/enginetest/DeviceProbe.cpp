@@ -4,9 +4,13 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace scripts::enginetest {
 
@@ -60,6 +64,19 @@ void DeviceProbe::step() {
         TRACE(DEVICE_PROBE + "step " + std::to_string(steps) + ": player at " + cell);
         lastCell = cell;
     }
+    if (_EndStep > 0 && steps >= _EndStep) end(player);
+}
+
+void DeviceProbe::end(const com::quorbel::ActorPtr& player) {
+    const std::string at = DEVICE_PROBE + "step " + std::to_string(steps) + ": ";
+    if (const auto va = player ? std::dynamic_pointer_cast<VActor>(player->orvintData) : nullptr) {
+        const auto whole = [](double v, double unit) { return std::to_string(static_cast<int>(std::floor(v / unit))); };
+        TRACE(at + "the player stands on cell " + whole(va->gy, 16) + "," + whole(va->gx, 16) + "," +
+              whole(va->gz, std::max(1, OrvintEngine::getTileDimension(2))) + ", drawn as \"" +
+              player->getAnimation() + "\"");
+    }
+    TRACE(at + "HP " + Script::getGameAttribute("HP").toString() + ", the run is done");
+    Script::exitGame();
 }
 
 }  // namespace scripts::enginetest
@@ -67,5 +84,5 @@ void DeviceProbe::step() {
 using scripts::enginetest::DeviceProbe;
 ORVINT_REGISTER_CLASS(DeviceProbe, "scripts.enginetest.DeviceProbe", com::quorbel::behavior::SceneScript) {
     c.factory([](platform::core::DynamicArray&) { return std::make_shared<DeviceProbe>(0, nullptr); });
-    c.field("_Game", &DeviceProbe::_Game);
+    c.field("_Game", &DeviceProbe::_Game).field("_EndStep", &DeviceProbe::_EndStep);
 }
