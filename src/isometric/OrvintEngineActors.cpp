@@ -4,6 +4,7 @@
 #include "isometric/OrvintEngine.h"
 
 #include "com/quorbel/models/Actor.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/world/IsometricActor.h"
 #include "isometric/world/IsometricFloor.h"
@@ -30,6 +31,14 @@ bool typeGiven(const ActorTypePtr& type, const char* code, const char* member) {
     if (type) return true;
     OrvintIsometric::orvintError(code, std::string(member) + ": Null AT");
     return false;
+}
+
+// An actor that is not isometric but wears a VActor (the player) is moved by its VActor: its
+// owner stands at the drawn point once the world steps, so its grid point and speed are the
+// VActor's own.
+VActor* vactorOnly(const ActorPtr& actor) {
+    if (actor->isometricActor) return nullptr;
+    return dynamic_cast<VActor*>(actor->orvintData.get());
 }
 
 }  // namespace
@@ -89,6 +98,14 @@ std::string OrvintEngine::getImageActorAnimation(const ActorPtr& actor) {
 
 double OrvintEngine::gridActorPosition(std::int32_t axis, const ActorPtr& actor) {
     if (!given("gridActorPosition", actor)) return 0;
+    if (const auto* va = vactorOnly(actor)) {
+        switch (axis) {
+        case 0: return va->gx;
+        case 1: return va->gy;
+        case 2: return va->gz;
+        default: return 0;
+        }
+    }
     switch (axis) {
     case 0: return IA::gridActorX(actor);
     case 1: return IA::gridActorY(actor);
@@ -99,6 +116,15 @@ double OrvintEngine::gridActorPosition(std::int32_t axis, const ActorPtr& actor)
 
 void OrvintEngine::setActorPosition(std::int32_t axis, const ActorPtr& actor, double value) {
     if (!given("setActorPosition", actor)) return;
+    if (auto* va = vactorOnly(actor)) {
+        switch (axis) {
+        case 0: va->set_gx(value); break;
+        case 1: va->set_gy(value); break;
+        case 2: va->set_gz(value); break;
+        default: break;
+        }
+        return;
+    }
     switch (axis) {
     case 0: IA::setGridActorX(actor, value); break;
     case 1: IA::setGridActorY(actor, value); break;
@@ -109,6 +135,14 @@ void OrvintEngine::setActorPosition(std::int32_t axis, const ActorPtr& actor, do
 
 double OrvintEngine::gridActorVelocity(std::int32_t axis, const ActorPtr& actor) {
     if (!given("gridActorVelocity", actor)) return 0;
+    if (const auto* va = vactorOnly(actor)) {
+        switch (axis) {
+        case 0: return va->vx;
+        case 1: return va->vy;
+        case 2: return va->vz;
+        default: return 0;
+        }
+    }
     switch (axis) {
     case 0: return IA::gridActorVelocityX(actor);
     case 1: return IA::gridActorVelocityY(actor);
@@ -119,6 +153,15 @@ double OrvintEngine::gridActorVelocity(std::int32_t axis, const ActorPtr& actor)
 
 void OrvintEngine::setActorVelocity(std::int32_t axis, const ActorPtr& actor, double value) {
     if (!given("setActorVelocity", actor)) return;
+    if (auto* va = vactorOnly(actor)) {
+        switch (axis) {
+        case 0: va->vx = value; break;
+        case 1: va->vy = value; break;
+        case 2: va->vz = value; break;
+        default: break;
+        }
+        return;
+    }
     switch (axis) {
     case 0: IA::setGridActorVelocityX(actor, value); break;
     case 1: IA::setGridActorVelocityY(actor, value); break;

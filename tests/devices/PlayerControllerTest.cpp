@@ -5,6 +5,7 @@
 // a hurt player is knocked back. Timers act only while the state entry that started them holds.
 #include "PlayerFixture.h"
 
+#include "isometric/OrvintEngine.h"
 #include "isometric/geom/IsometricUtils.h"
 #include "platform/core/ClassRegistry.h"
 #include "scripts/player/Macros.h"
@@ -243,7 +244,7 @@ TEST_F(PlayerController, ReadyRestoresStateFacingAndVelocityAndTracesTheEntrance
         EXPECT_EQ(other->vx, 1.5);
         EXPECT_EQ(other->vy, 0) << "a text that is no number counts 0";
         EXPECT_EQ(other->vz, 9);
-        EXPECT_EQ(a->gridVelocityZ, 9);
+        EXPECT_EQ(OrvintEngine::gridActorVelocity(2, a), 9) << "the facade reads the VActor's own speed";
         EXPECT_TRUE(trace.has("Enter room with state positions: 70,12,")) << trace.lines.size();
         EXPECT_TRUE(trace.has("Enter room with state velocities: 1.5,x,9"));
         EXPECT_EQ(Script::getValueForScene("General Game Manager", "Player").getObjectAs<com::quorbel::models::Actor>(),

@@ -293,7 +293,7 @@ TEST_F(RoomsGame, AnExitTileRecordsTheEntranceOfItsSideAndArmsEnterForADoor) {
         auto tile = exitTile(row.direction, 64, 80);
         ASSERT_NE(tile, nullptr);
         for (const char* e : {"Entrance X", "Entrance Y", "Entrance Z"}) game(e, Dynamic(-7));
-        player->gridZ = row.gridZ;
+        OrvintEngine::setActorPosition(2, player, row.gridZ);  // the height its VActor stands at
         gse->_EnterTemp = !row.armed;
         tile->touched(player);
         EXPECT_EQ(number("Entrance X"), row.x);
