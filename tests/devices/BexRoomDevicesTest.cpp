@@ -20,6 +20,7 @@
 #include "isometric/world/World.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
+#include "scripts/player/Design_379_379_WhenKilled.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,47 @@ TEST_F(BexRoom, TheHallsMonstersWakeOnEntryWithoutASectorChange) {
     EXPECT_TRUE(trace.has("CameraInitialize"));
     EXPECT_FALSE(trace.has("Starting Camera Motion")) << "the player has not changed sector";
     EXPECT_TRUE(crawlerRose()) << "a hall Crawler in the player's sector";
+}
+
+// What the room makes while it runs (its placed monsters and spikeball, a spawn, a monster's shot,
+// the player's remains) goes on the layer the player stands on, under the HUD's layers: made on
+// the top layer, a Spit dot showed over the inventory screen.
+TEST_F(BexRoom, WhatTheRoomMakesStandsOnThePlayersLayerUnderTheHud) {
+    const auto layer = player->getLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(layer->ID, engine->getTopLayer()) << "the HUD's layers lie above the room's";
+    const auto onLayer = [&](const ActorPtr& a, const std::string& what) {
+        ASSERT_NE(a, nullptr) << what;
+        EXPECT_EQ(a->getLayer(), layer) << what << " on layer " << a->getLayerName();
+    };
+    for (int type : {738, 741, 734}) {
+        const auto all = live(type);
+        EXPECT_FALSE(all.empty()) << "placed actors of type " << type;
+        for (const auto& a : all) onLayer(a, "placed " + std::to_string(type));
+    }
+    const auto spitters = live(741);
+    ASSERT_FALSE(spitters.empty());
+    spitters.front()->say("Enemy Manager", "_customEvent_doShoot", Dynamic());
+    onLayer(Script::getLastCreatedActor(), "the Spitter's shot");
+    const auto crawlers = live(738).size();
+    auto spawn = one(4862);
+    ASSERT_NE(spawn, nullptr);
+    for (const char* n : {"_MinNumberofSpawns", "_MaxNumberofSpawns"}) spawn->setValue("Enemy Spawn Point", n, Dynamic(1));
+    // One of its markers' cells (row, column, level), as its search would find it awake.
+    spawn->setValue("Enemy Spawn Point", "_CoordinateList",
+                    Dynamic::array({Dynamic::array({Dynamic(3), Dynamic(10), Dynamic(0)})}));
+    spawn->say("Enemy Spawn Point", "_customEvent_doSpawn", Dynamic());
+    ASSERT_GT(live(738).size(), crawlers) << "the spawn point made a Crawler";
+    onLayer(Script::getLastCreatedActor(), "a spawned Crawler");
+    const auto hook = player->behaviors->cache.find("When Killed");
+    ASSERT_NE(hook, player->behaviors->cache.end());
+    auto killed = std::dynamic_pointer_cast<scripts::Design_379_379_WhenKilled>(hook->second->script);
+    ASSERT_NE(killed, nullptr);
+    killed->killed();
+    const auto remains = Script::getLastCreatedActor();
+    ASSERT_NE(remains, nullptr);
+    EXPECT_EQ(remains->getType(), Script::getActorType(scripts::Design_379_379_WhenKilled::REMAINS_TYPE));
+    onLayer(remains, "the player's remains");
 }
 
 TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {

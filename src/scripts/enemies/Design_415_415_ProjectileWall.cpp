@@ -5,6 +5,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -162,7 +163,7 @@ void Design_415_415_ProjectileWall::tick() {
     }
     auto type = _ProjectileType.getObjectAs<com::quorbel::models::actor::ActorType>();
     if (type)
-        Script::createRecycledActor(type, actor->getX(true) + _xOffset, actor->getY(true) + _yOffset, Script::FRONT);
+        room_layer::createRecycledActor(type, actor->getX(true) + _xOffset, actor->getY(true) + _yOffset);
     auto shot = type ? Script::getLastCreatedActor() : nullptr;
     if (!shot) {
         if (!noShotTraced_) {

@@ -4,6 +4,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "scripts/enemies/DataPieces.h"
@@ -84,7 +85,7 @@ void Design_419_419_SpikeballHandler::walk() {
             TRACE(head + bad + " is not a number.");
             continue;
         }
-        Script::createRecycledActor(type, 1, 1, Script::FRONT);
+        room_layer::createRecycledActor(type, 1, 1);
         auto ball = Script::getLastCreatedActor();
         if (!ball) {
             if (!noActorTraced_) {

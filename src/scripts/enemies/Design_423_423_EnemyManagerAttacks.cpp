@@ -8,6 +8,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
 
@@ -221,7 +222,7 @@ void Design_423_423_EnemyManager::_customEvent_doShoot() {
     const double sx = actor->getXCenter() + _x;
     const double sy = actor->getYCenter() + _y;
     if (!std::isfinite(sx) || !std::isfinite(sy)) return traceSkip("shot position");
-    if (type) Script::createRecycledActor(type, sx, sy, Script::FRONT);
+    if (type) room_layer::createRecycledActor(type, sx, sy);
     _xVel = SHOT_SPEED * _x;
     _yVel = SHOT_SPEED * _y;
     auto last = type ? Script::getLastCreatedActor() : nullptr;

@@ -7,6 +7,7 @@
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "scripts/enemies/DataPieces.h"
@@ -99,7 +100,7 @@ std::shared_ptr<com::quorbel::models::Actor> Design_423_423_EnemyPlacement::plac
         skip("x is not a number");
         return nullptr;
     }
-    Script::createRecycledActor(type, 1, 1, Script::FRONT);
+    room_layer::createRecycledActor(type, 1, 1);
     auto actor = Script::getLastCreatedActor();
     if (!actor) {
         if (!noActorTraced_) {

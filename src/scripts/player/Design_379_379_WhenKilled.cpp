@@ -2,6 +2,7 @@
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 
 namespace scripts {
@@ -32,7 +33,7 @@ void Design_379_379_WhenKilled::killed() {
     if (w && !w->enabled) return;
     const auto actor = getActor();
     if (!actor) return;
-    Script::createRecycledActor(Script::getActorType(REMAINS_TYPE), actor->getX(), actor->getY(), Script::FRONT);
+    room_layer::createRecycledActor(Script::getActorType(REMAINS_TYPE), actor->getX(), actor->getY());
     Script::shoutToScene("_customEvent_KillPlayer", Dynamic());
 }
 

@@ -8,6 +8,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -155,7 +156,7 @@ void SpawnPoint::_customEvent_doSpawn() {
         _x = Script::getTileWidth() * part(1) + part(2) * OrvintEngine::getDimension(0);
         _y = Script::getTileHeight() * part(0);
         _CurrentSector = sectorquery::sectorOf(self);
-        Script::createRecycledActor(type, _x, _y, Script::FRONT);
+        room_layer::createRecycledActor(type, _x, _y);
         auto enemy = Script::getLastCreatedActor();
         if (enemy) {
             // Joined after its start-up: making an actor isometric starts its sector list afresh,
