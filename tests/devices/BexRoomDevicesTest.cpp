@@ -158,6 +158,19 @@ TEST_F(BexRoom, WhatTheRoomMakesStandsOnThePlayersLayerUnderTheHud) {
     onLayer(remains, "the player's remains");
 }
 
+// A player who enters the hall and stands at the flag is left alone for a fair while: the hall's
+// monsters wake, but none strikes or knocks her off the flag for twelve seconds (one four tiles off did in ten).
+TEST_F(BexRoom, APlayerStandingAtTheFlagIsNotStruckForTwelveSeconds) {
+    const auto va = Player::state().vactor;
+    ASSERT_NE(va, nullptr);
+    const double hp = Script::asNumber(Script::getGameAttribute("HP"));
+    const double x = va->gx, y = va->gy;
+    for (int i = 0; i < 12 * 60; ++i) frame();
+    EXPECT_EQ(Script::asNumber(Script::getGameAttribute("HP")), hp);
+    EXPECT_EQ(va->gx, x);
+    EXPECT_EQ(va->gy, y);
+}
+
 TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
     struct Case {
         int type;
