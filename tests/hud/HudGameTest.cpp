@@ -29,12 +29,15 @@
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
+#include "isometric/world/World.h"
+#include "com/quorbel/models/actor/Group.h"
 #include "platform/display/Graphics.h"
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
 #include "scripts/hud/Design_551_551_CardBehavior.h"
 #include "scripts/hud/Design_552_552_CardonClick.h"
+#include "scripts/iso/Design_553_553_HoldsLamp.h"
 #include "scripts/hud/Design_725_725_VLabelDisplayOld.h"
 
 #include <gtest/gtest.h>
@@ -923,6 +926,41 @@ TEST_F(HudFoyer, OpeningALabToolsCardRunsItsTool) {
         for (const auto& a : made->items) buttons += a && a->isAlive();
     }
     EXPECT_EQ(buttons, 0u) << "a tool card gets no buttons";
+}
+
+// The light meter follows the lamp the room lights: in the Foyer (lit) it is hidden; in the dark
+// Vault the renderer lights the player's lamp ("Holds Lamp") and the meter shows its fuel, full
+// at 3000 of 3000; when the lamp goes out the meter hides again.
+TEST_F(HudFoyer, TheLightMeterShowsWhileTheLampLightsTheDarkVault) {
+    const auto meter = [this] { return hud->_LightMeterIcon.getObjectAs<com::quorbel::models::Actor>(); };
+    ASSERT_TRUE(meter());
+    EXPECT_FALSE(meter()->drawsImage()) << "the Foyer is lit: no lamp";
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    for (int i = 0; i < 600 && !trace.has("InitializeHUD"); ++i) frame();
+    ASSERT_TRUE(trace.has("InitializeHUD"));
+    frames(20);
+    hud = std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(engine->behaviors->cache["HUD Behavior"]->script);
+    ASSERT_TRUE(hud && meter());
+    EXPECT_EQ(Script::getGameAttribute("Using Lamp"), Dynamic(true)) << "the renderer lit the lamp";
+    EXPECT_TRUE(meter()->drawsImage()) << "the dark Vault shows the lamp's meter";
+    EXPECT_EQ(meter()->getAnimation(), "10") << "full: 3000 of 3000";
+    // A burn tells the HUD: half the fuel left is half the meter.
+    const std::string lamp = Script::getGameAttribute("Current Lamp").toString();
+    Player::setStatFromInventory(lamp, "Fuel", Dynamic(1600));
+    Player::setStatFromInventory(lamp, "Burn Rate", Dynamic(100));
+    for (const auto& a : Script::getActorGroup(0)->list) {
+        if (a && a->isAlive() && a->hasBehavior("Holds Lamp")) {
+            std::dynamic_pointer_cast<scripts::Design_553_553_HoldsLamp>(a->behaviors->cache["Holds Lamp"]->script)->burn();
+        }
+    }
+    frames(2);
+    EXPECT_EQ(meter()->getAnimation(), "5") << "1500 of 3000";
+    for (const auto& a : Script::getActorGroup(0)->list) {
+        if (a && a->isAlive() && a->hasBehavior("Holds Lamp")) a->say("Holds Lamp", "_customEvent_disablelamp", Dynamic());
+    }
+    frames(2);
+    EXPECT_FALSE(meter()->drawsImage()) << "the lamp went out";
 }
 
 // --- the game in a window ---

@@ -461,7 +461,7 @@ void HUD::_customEvent_UpdateA2Icon() {
 void HUD::_customEvent_UpdateLightIcon() {
     const auto meter = hud::actorOf(_LightMeterIcon);
     if (!meter) return;
-    if (Player::light_equipped()) {
+    if (hud::lampReading().lit) {
         meter->enableActorDrawing();
     } else {
         meter->disableActorDrawing();

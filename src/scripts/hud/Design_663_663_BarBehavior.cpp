@@ -128,7 +128,10 @@ void Bar::_customEvent_UpdateHPRaw() { raw(OrvintEngine::player_hp()); }
 void Bar::_customEvent_UpdateMVRaw() { raw(OrvintEngine::player_mv()); }
 void Bar::_customEvent_UpdateHPAnim() { meter(OrvintEngine::player_hp(), OrvintEngine::player_max_hp(), false); }
 void Bar::_customEvent_UpdateMVAnim() { meter(OrvintEngine::player_mv(), OrvintEngine::player_max_mv(), false); }
-void Bar::_customEvent_UpdateLightAnim() { meter(Player::current_light(), Player::max_light(), true); }
+void Bar::_customEvent_UpdateLightAnim() {
+    const auto lamp = hud::lampReading();
+    meter(lamp.fuel, lamp.max, true);
+}
 
 void Bar::draw(com::quorbel::graphics::G& g) {
     const auto a = getActor();

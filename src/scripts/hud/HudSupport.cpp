@@ -9,6 +9,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/character/Player.h"
 #include "platform/core/DynamicConvert.h"
 
 #include <cmath>
@@ -117,6 +118,16 @@ double lineHeight(const FontPtr& font) {
     if (!font || !font->font) return 0;
     const double scale = com::quorbel::Engine::state().SCALE;
     return font->getHeight() / (scale > 0 ? scale : 1);
+}
+
+LampReading lampReading() {
+    if (Player::light_equipped()) return {true, double(Player::current_light()), double(Player::max_light())};
+    if (!Script::asBoolean(Script::getGameAttribute("Using Lamp"))) return {};
+    // The room's lamp: dark rooms are lit by it, not by the character's lantern.
+    const std::string lamp = textOf(Script::getGameAttribute("Current Lamp"));
+    const double fuel = platform::core::scriptNumber(Player::getStatFromInventory(lamp, "Fuel"));
+    const double max = platform::core::scriptNumber(Player::getStatFromInventory(lamp, "Max Fuel"));
+    return {true, std::isfinite(fuel) ? fuel : -1, std::isfinite(max) ? max : -1};
 }
 
 }  // namespace scripts::hud

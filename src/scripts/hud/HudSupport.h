@@ -77,4 +77,14 @@ inline void playSelect() { playComposite("select-2"); }
 double textWidth(const FontPtr& font, const std::string& text);
 double lineHeight(const FontPtr& font);
 
+// The lamp the light meter shows: the character's burning lantern, else the lamp the player's
+// "Holds Lamp" burns (the game attribute "Using Lamp", the carried item "Current Lamp" names, its
+// "Fuel" of "Max Fuel"). Unlit: fuel and maximum -1.
+struct LampReading {
+    bool lit = false;
+    double fuel = -1;
+    double max = -1;
+};
+LampReading lampReading();
+
 }  // namespace scripts::hud

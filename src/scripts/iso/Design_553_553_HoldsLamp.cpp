@@ -21,6 +21,9 @@ namespace {
 
 const char* const LAMP_BEHAVIOUR = "Holds Lamp";
 
+// The HUD's light meter follows this lamp as it follows the character's lantern.
+void tellHud() { Script::sayToScene("HUD Behavior", "_customEvent_UpdateLightIcon", Dynamic()); }
+
 std::string currentLamp() {
     const Dynamic v = Script::getGameAttribute("Current Lamp");
     return v.isNull() ? std::string() : v.isString() ? v.getString() : v.toString();
@@ -113,6 +116,7 @@ void Design_553_553_HoldsLamp::_customEvent_enablelamp() {
     Script::setGameAttribute("Using Lamp", Dynamic(true));
     OrvintEngine::updateAllLights();
     storeCell();
+    tellHud();
 }
 
 void Design_553_553_HoldsLamp::_customEvent_disablelamp() {
@@ -122,6 +126,7 @@ void Design_553_553_HoldsLamp::_customEvent_disablelamp() {
     if (auto actor = getActor()) OrvintEngine::removeLight(actor);
     _Illuminated = false;
     OrvintEngine::updateAllLights();
+    tellHud();
 }
 
 // --- the listeners ---
@@ -141,6 +146,7 @@ void Design_553_553_HoldsLamp::burn() {
                                                                  static_cast<std::uint32_t>(rate.getInt())))
                              : Dynamic(platform::core::scriptNumber(fuel) - platform::core::scriptNumber(rate));
     Player::setStatFromInventory(lamp, "Fuel", left);
+    tellHud();
     // NaN is never below 1: a fuel that is no number keeps the lamp lit.
     if (lampStat(lamp, "Fuel") < 1) {
         Script::sayToScene("HUD Behavior", "_customBlock_hud_setmessage",

@@ -3,7 +3,7 @@
 // holder moves from cell to cell; every 12 s the lamp burns its "Burn Rate" of fuel until less
 // than 1 is left, when the HUD shows "The light goes out!" and the lamp goes dark. The lamp item
 // is the one the game attribute "Current Lamp" names; lighting names it when it names nothing
-// carried.
+// carried. Lighting, putting out and each burn tell the HUD "UpdateLightIcon" (its light meter).
 #pragma once
 
 #include "com/quorbel/behavior/ActorScript.h"
