@@ -1,7 +1,8 @@
 // The enemies test game (build/testgames/enemies) run as the program headless with its input
 // files: scene 250, the monster pit (placement, waking and sleep, the monsters' walks and blows,
 // the sword's hits, stun and kills, a reinforcement a second up to the cap), and scene 251, the
-// trap hall (the spikeball circling its post, the bolt walls' timed shots, which end). Each prints its kept transcript;
+// trap hall (the spikeball circling its post and speeding up near the player, the bolt walls'
+// timed shots, which hit her or end, the spike floor that kills her). Each prints its kept transcript;
 // a Pit whose records hold a bad one still runs, skipping it.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
@@ -58,9 +59,15 @@ TEST(EnemyGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
          "251",
          {"Spikeball Handler [96,96,0,32,10]", "Spikeball is [Actor ", " is awake!",
           "_customBlock_jb_playsfx4(Sound 5037 \"Bolt Shot\", 0.5, ",
-          // a quarter turn a second round the post, and the shots come and go
-          "step 300: 2 shots in flight, spikeball at 12,-26 from its centre",
-          "step 400: 0 shots in flight, spikeball at 26,12 from its centre", "Enemy Room Probe: step 1500: the run is done"}},
+          // a quarter turn a second round the post, faster as she comes near
+          "step 100: 0 shots in flight, spikeball at 10,27 from its centre",
+          "step 200: 0 shots in flight, spikeball at -27,10 from its centre",
+          "Jukebox: _customBlock_jb_distancesfx3(Sound 5038 \"Spikeball Whirr\", 0.5, ",
+          // bolts that hit her burst where she stands, the others end at the grid's edge
+          "HUD Behavior: _customBlock_hud_dmgplayer(2)", ",Bolt] gone from 227,104", ",Bolt] gone from 323,194",
+          // the spike floor kills her
+          "HUD Behavior: _customBlock_hud_dmgplayer(999999)", "the HUD is told to kill the player",
+          "the run is done"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("scene ") + c.scene);

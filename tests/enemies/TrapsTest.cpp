@@ -6,6 +6,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Collision.h"
+#include "isometric/actor/VActor.h"
 #include "scripts/enemies/Design_378_378_DieinPit.h"
 #include "scripts/enemies/Design_39_39_RotateAroundPoint.h"
 #include "scripts/enemies/Design_408_408_ExplodeDebris.h"
@@ -166,14 +167,23 @@ TEST_F(Traps, NonFiniteCentreIsSkippedAndTracedOnce) {
 // --- spike floors ---
 
 TEST_F(Traps, SpikesKillAPlayerOnTheFloorWithinEightPixels) {
+    // A player a VActor moves is no isometric actor: her floor is her VActor's contact of the
+    // latest step, whatever the isometric flag says.
+    enum class Floor { FLAG, VACTOR_GROUND, VACTOR_AIR };
     struct Case {
         double dx;
         bool onFloor, player, enabled;
         bool kills;
+        Floor floor = Floor::FLAG;
     };
     const Case cases[] = {
-        {7.9, true, true, true, true}, {8, true, true, true, false},  {7.9, false, true, true, false},
-        {0, true, false, true, false}, {0, true, true, false, false},
+        {7.9, true, true, true, true},
+        {8, true, true, true, false},
+        {7.9, false, true, true, false},
+        {0, true, false, true, false},
+        {0, true, true, false, false},
+        {7.9, false, true, true, true, Floor::VACTOR_GROUND},
+        {7.9, true, true, true, false, Floor::VACTOR_AIR},
     };
     for (const auto& c : cases) {
         heard().clear();
@@ -183,8 +193,14 @@ TEST_F(Traps, SpikesKillAPlayerOnTheFloorWithinEightPixels) {
         spikes->behaviors->cache.at("Spike Floor")->enabled = c.enabled;
         ActorPtr victim = place(c.player ? playerType : monsterType, 100 + c.dx, 100);
         victim->onFloorBit = c.onFloor;
+        if (c.floor != Floor::FLAG) {
+            auto va = std::make_shared<VActor>(victim, nullptr, nullptr, nullptr);
+            va->onGround_temp = c.floor == Floor::VACTOR_GROUND;
+            victim->orvintData = va;
+        }
         touch(spikes, victim);
         EXPECT_EQ(heard().of("hud_dmgplayer"), c.kills ? Strings{"999999"} : Strings{}) << c.dx << c.onFloor;
+        victim->orvintData = nullptr;
     }
 }
 

@@ -10,7 +10,9 @@
 #include "isometric/nav/AITools.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/enginetest/DeviceLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scripts::enginetest {
@@ -126,6 +128,7 @@ void EnemyRoomProbe::buildGraph() {
 }
 
 void EnemyRoomProbe::step() {
+    if (done) return;
     ++steps;
     const std::int32_t sector = OrvintEngine::getCameraSector();
     if (sector != lastSector) {
@@ -192,10 +195,46 @@ void EnemyRoomProbe::step() {
             TRACE(PREFIX + stepText(steps) + std::to_string(shots) + " shots in flight" + balls);
         }
     }
+    traceShotsGone();
+    if (playerKilled()) {
+        TRACE(PREFIX + stepText(steps) + "the HUD is told to kill the player");
+        end();
+        return;
+    }
     if (steps >= _EndStep) end();
 }
 
+void EnemyRoomProbe::traceShotsGone() {
+    const auto group = Script::getActorGroup(SHOTS);
+    std::vector<Shot> now;
+    if (group) {
+        for (const auto& a : group->list) {
+            if (a && a->isAlive()) now.push_back({a, a->toString(), a->getXCenter(), a->getYCenter()});
+        }
+    }
+    for (const auto& was : shots) {
+        const auto a = was.actor.lock();
+        const bool still = a && a->isAlive() && std::any_of(now.begin(), now.end(), [&](const Shot& s) {
+                               return s.actor.lock() == a;
+                           });
+        if (still) continue;
+        TRACE(PREFIX + stepText(steps) + was.text + " gone from " + std::to_string(std::lround(was.x)) + "," +
+              std::to_string(std::lround(was.y)));
+    }
+    shots = std::move(now);
+}
+
+bool EnemyRoomProbe::playerKilled() {
+    const auto& lines = DeviceLog::lines();
+    bool killed = false;
+    for (; hudLinesSeen < lines.size(); ++hudLinesSeen) {
+        killed = killed || lines[hudLinesSeen] == "HUD Behavior: _customBlock_hud_dmgplayer(999999)";
+    }
+    return killed;
+}
+
 void EnemyRoomProbe::end() {
+    done = true;
     TRACE(PREFIX + stepText(steps) + "HP " + Script::getGameAttribute("HP").toString());
     if (const auto group = Script::getActorGroup(MONSTERS)) {
         for (const auto& a : group->list) {

@@ -4,14 +4,22 @@
 // sets "Game Timer" (0 lets the reinforcements come) and focuses the camera on the player, and in the pit builds the tile graph
 // "PitGraph" over the hall's floor for one Crawler that finds its way by path. Each step it traces
 // a change of the camera's sector, of the player's cell and of the number of live monsters, and
-// each second the shots in flight and each spikeball's place on its circle; at "End Step" it lists
+// each second the shots in flight and each spikeball's place on its circle, and each shot that ends
+// (a burst or a recycler) where it was last. The HUD stand-in only records: a kill it is told of
+// (the spikes') ends the run there, as the game's HUD would end the player; at "End Step" it lists
 // what lives and ends the run.
 #pragma once
 
 #include "com/quorbel/behavior/SceneScript.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace com::quorbel::models {
+class Actor;
+}
 
 namespace scripts::enginetest {
 
@@ -34,7 +42,15 @@ public:
 
 private:
     void buildGraph();
+    void traceShotsGone();
+    bool playerKilled();
     void end();
+
+    struct Shot {
+        std::weak_ptr<com::quorbel::models::Actor> actor;
+        std::string text;
+        double x = 0, y = 0;
+    };
 
     std::int32_t steps = 0;
     std::int32_t lastSector = -2;
@@ -43,6 +59,9 @@ private:
     bool started = false;
     bool pathfinderChosen = false;
     bool cameraFocused = false;
+    bool done = false;
+    std::vector<Shot> shots;
+    std::size_t hudLinesSeen = 0;
 };
 
 }  // namespace scripts::enginetest
