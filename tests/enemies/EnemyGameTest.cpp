@@ -60,8 +60,8 @@ TEST(EnemyGameRun, EachSceneRunsHeadlessToItsEndAndPrintsItsTranscript) {
          {"Spikeball Handler [96,96,0,32,10]", "Spikeball is [Actor ", " is awake!",
           "_customBlock_jb_playsfx4(Sound 5037 \"Bolt Shot\", 0.5, ",
           // a quarter turn a second round the post, faster as she comes near
-          "step 100: 0 shots in flight, spikeball at 10,27 from its centre",
-          "step 200: 0 shots in flight, spikeball at -27,10 from its centre",
+          "step 100: 0 shots in flight, spikeball at 6,31 from its centre",
+          "step 200: 0 shots in flight, spikeball at -31,6 from its centre",
           "Jukebox: _customBlock_jb_distancesfx3(Sound 5038 \"Spikeball Whirr\", 0.5, ",
           // bolts that hit her burst where she stands, the others end at the grid's edge
           "HUD Behavior: _customBlock_hud_dmgplayer(2)", ",Bolt] gone from 227,104", ",Bolt] gone from 323,194",

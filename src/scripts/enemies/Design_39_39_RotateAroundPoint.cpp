@@ -97,6 +97,14 @@ void Design_39_39_RotateAroundPoint::measure() {
 
 void Design_39_39_RotateAroundPoint::_customEvent_activate() {
     if (!getActor()) return;
+    // A post an isometric actor type shows writes the centre of where it is drawn, while the orbit
+    // runs on the level strips: its centre is its grid point's there. Its step puts it on its cell.
+    if (const auto post = Post.getObjectAs<com::quorbel::models::Actor>(); post && post->isAlive()) {
+        if (const auto pv = std::dynamic_pointer_cast<VActor>(post->orvintData)) {
+            pv->update();
+            Design_423_423_EnemyManager::walkCentre(post, CenterX, CenterY);
+        }
+    }
     _StepSeconds = Script::getStepSize() / 1000.0;
     measure();
     _Distance = std::sqrt(_DistanceX * _DistanceX + _DistanceY * _DistanceY);
