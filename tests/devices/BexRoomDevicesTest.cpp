@@ -187,6 +187,28 @@ TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
     }
 }
 
+// Nothing else equips a weapon during play: the sword's find puts the game's sword in hand, so
+// "action2" swings it (before, it only said there was no weapon); a second find changes nothing.
+TEST_F(BexRoom, TheSwordFromItsChestIsInHandSoTheSwordKeySwingsIt) {
+    const auto swing = [this] {
+        player->say("State Manager", "_customEvent_sword1", Dynamic());
+        return Script::getGameAttribute("Player State").toString();
+    };
+    EXPECT_EQ(swing(), "idle") << "no weapon yet";
+    auto chest = one(4803);
+    ASSERT_NE(chest, nullptr);
+    use(chest);
+    EXPECT_TRUE(flag("Weapon Equipped"));
+    EXPECT_EQ(Script::getGameAttribute("Wielded Name").toString(), "Short Sword");
+    EXPECT_GT(Script::getGameAttribute("Wielded Mean").asNumber(), 0);
+    for (int i = 0; i < 120; ++i) frame();  // the find's "item" state ends
+    EXPECT_EQ(swing(), "attack");
+    for (int i = 0; i < 120; ++i) frame();
+    use(chest);
+    EXPECT_EQ(Player::countInventoryByName("Short Sword"), 1);
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 // From the flag (grid 32, 128) down and left together walk along the grid's y onto the sword chest
 // of cell (10, 2); its message shows and Enter (through the HUD) opens it, with no contact given.
 TEST_F(BexRoom, WalkedOntoTheSwordChestThePlayerGetsItsMessageAndEnterOpensIt) {

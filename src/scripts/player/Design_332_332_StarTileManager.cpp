@@ -4,11 +4,13 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/world/World.h"
@@ -122,6 +124,32 @@ constexpr std::array<stm_Item, 16> stm_ITEMS{{
 // The short message of the bow or the arrows when the partner item is already held.
 constexpr const char* stm_BOW_WITH_ARROWS = "Now you have a bow for your arrows.";
 constexpr const char* stm_ARROWS_WITH_BOW = "You now have arrows for your bow.";
+
+// The game's object the sword find puts in the player's hand: without a weapon equipped "action2"
+// only says so, and nothing else equips one during play.
+constexpr const char* stm_SWORD_OBJECT = "Short Sword";
+
+// The sword found, a player with no weapon in hand wields the game's sword (carried already or
+// new) and the room's weapon values follow; a game without that object keeps the flag alone.
+void stm_wieldFoundSword() {
+    if (Player::typeIsEquipped("weapon") || !ResourceHandler::getObject(stm_SWORD_OBJECT)) return;
+    auto sword = Player::getObjectFromInventory(stm_SWORD_OBJECT);
+    if (!sword) sword = Player::addInventoryByName(stm_SWORD_OBJECT);
+    if (!sword) return;
+    Player::equipObject(sword, true);
+    // The weapon values are the loader's rule, run at each room's start; the loader is at rest
+    // (disabled) once the room runs, so it is asked by name past the enabled check.
+    auto* engine = Script::engine();
+    if (!engine || !engine->behaviors) return;
+    const auto loader = engine->behaviors->cache.find("Load Meta Scene");
+    if (loader != engine->behaviors->cache.end() && loader->second && loader->second->script) {
+        const Dynamic initVariables =
+            platform::core::getMember(Dynamic(loader->second->script), "_customEvent_InitVariables");
+        DynamicArray none;
+        if (initVariables.isFunction()) initVariables.call(none);
+    }
+    TRACE("Star Tile Manager.GetItem: the " + std::string(stm_SWORD_OBJECT) + " in hand");
+}
 
 }  // namespace
 
@@ -361,6 +389,7 @@ void Design_332_332_StarTileManager::_customEvent_GetItem() {
         stm_hudMessage(message);
         if (followUp) stm_laterMessage(followUp);
         Script::setGameAttribute(item->attribute, Dynamic(true));
+        if (letter == "D") stm_wieldFoundSword();
     }
     stm_effect(787);
     if (const auto player = stm_actorOf(_Player)) {
