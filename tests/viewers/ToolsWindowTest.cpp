@@ -1,0 +1,262 @@
+// The console's tools in the game's own window (build/game, on a copy: the sound editor writes into
+// it), on an X server of the test's own, driven by xdotool as a person drives them, one tool after
+// the other in one run: `vmap Foyer` (Shift+1 and Shift+2 round their filters, "-" "0" "1", V,
+// right three times, escape twice), `view room/statue.png`, `gtest` ("4" 21 times, "5", "6"),
+// `bresenham` (two clicks), `stest` (an L and a block, Enter), `vsedit echo-3` (a click in the
+// plot band, a coefficient through Update, File > Export Library, escape, Yes) and `import
+// sounds.xml`. Each tool's screen is taken (SIGUSR1) and probed where the tool draws.
+#include "../support/ChildProcess.h"
+#include "../support/TempDir.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace toolswindow {
+
+namespace fs = std::filesystem;
+
+
+std::shared_ptr<platform::display::BitmapData> readPicture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return nullptr;
+    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+struct WindowDrive {
+    e2e::DrivenDisplay display;
+    e2e::Child game;
+    std::string output;
+    std::size_t from = 0;
+    std::vector<std::string> missed;
+    fs::path shot;
+    int shots = 0;
+
+    // Reads the game's output while time passes: the graphics test traces every frame, and a full
+    // pipe would stop the game in its write.
+    void wait(int ms) {
+        e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms),
+                       [](const std::string&) { return false; });
+    }
+
+    // Each text after the one before it: the same text comes again later.
+    bool expect(const std::string& text, int seconds = 60) {
+        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                                         [&](const std::string& out) { return out.find(text, from) != std::string::npos; });
+        if (!seen) {
+            missed.push_back(text);
+            return false;
+        }
+        from = output.find(text, from) + text.size();
+        return true;
+    }
+    void typeLine(const std::string& line) {
+        display.xdo({"type", "--delay", "60", line});
+        display.xdo({"key", "Return"});
+    }
+    void click(int x, int y) {
+        display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),
+                     std::to_string(y), "click", "1"});
+        wait(300);
+    }
+    // Held over a few frames: the controls read a key's state once a frame.
+    void key(const std::string& name, int times = 1, int ms = 100) {
+        for (int i = 0; i < times; ++i) {
+            display.xdo({"keydown", name});
+            wait(ms);
+            display.xdo({"keyup", name});
+            wait(ms);
+        }
+    }
+    // The tool's screen as it is now (after frames enough for the last input to be drawn).
+    std::shared_ptr<platform::display::BitmapData> take() {
+        wait(1200);
+        kill(game.pid, SIGUSR1);
+        if (!expect("screenshot written to " + shot.string())) return nullptr;
+        const fs::path kept = shot.parent_path() / ("tool-" + std::to_string(++shots) + ".png");
+        fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+        return readPicture(kept);
+    }
+    // Into a tool: the console's hand-over, then its fade in.
+    bool open(const std::string& command, int scene) {
+        typeLine(command);
+        if (!expect("Switching to scene " + std::to_string(scene))) return false;
+        wait(2000);
+        return true;
+    }
+    bool backToTheConsole() {
+        key("Escape");
+        return expect("Switching to scene 6") && (wait(1000), true);
+    }
+};
+
+// A colour the tool draws at (x, y), as the headless run's kept pictures show it.
+struct Probe {
+    int x, y;
+    std::uint32_t rgb;
+    const char* what;
+};
+
+void expectProbes(const std::shared_ptr<platform::display::BitmapData>& picture, const std::vector<Probe>& probes,
+                  const std::string& screen) {
+    ASSERT_NE(picture, nullptr) << "no screenshot of " << screen;
+    for (const auto& p : probes)
+        EXPECT_EQ(picture->getPixel32(p.x, p.y) & 0xffffff, p.rgb)
+            << screen << ": " << p.what << " at " << p.x << "," << p.y;
+}
+
+int countNot(const std::shared_ptr<platform::display::BitmapData>& picture, std::uint32_t rgb, int x0, int y0, int x1,
+             int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if ((picture->getPixel32(x, y) & 0xffffff) != rgb) ++n;
+    return n;
+}
+
+TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
+    testsupport::TempDir dir{"orvint-tools-window"};
+    const fs::path game = dir.path / "game", home = dir.path / "home";
+    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+    fs::create_directories(home);
+    const fs::path library = game / "assets/data/sounds.xml";
+    const std::string libraryBefore = [&] {
+        std::ifstream in(library);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+
+    WindowDrive r;
+    r.shot = dir.path / "shot.png";
+    ASSERT_TRUE(r.display.ready());
+    r.game = e2e::start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1", "--screenshot", r.shot.string()},
+                        {r.display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                         "XDG_DATA_HOME=" + home.string()});
+    ASSERT_GT(r.game.pid, 0);
+    const bool mapped = r.display.waitForWindow();
+    const auto drive = [&]() -> bool {
+        if (!mapped) return false;
+        r.display.focusWindow();
+        if (!r.expect("Type 'help' to list commands.")) return false;
+
+        // The map viewer: the whole graph, then sector 1 alone; the sector viewer's diffuse image
+        // and, three modes on, the wall outlines over the translucent screen.
+        if (!r.open("vmap Foyer", 20)) return false;
+        const Probe sector0{8, 40, 0xd96767, "a node of sector 0"}, sector1{56, 26, 0xeaaa6a, "a node of sector 1"};
+        expectProbes(r.take(), {sector0, sector1}, "vmap");
+        r.key("shift+1", 4);
+        r.key("shift+2", 5);
+        for (const char* k : {"minus", "0", "1"}) r.key(k);
+        expectProbes(r.take(), {{8, 40, 0x000000, "sector 0 filtered out"}, sector1}, "vmap sector 1");
+        r.key("v");
+        if (!r.expect("Switching to scene 21")) return false;
+        expectProbes(r.take(), {{150, 100, 0x9696aa, "the sector's diffuse image"}, {300, 300, 0, "beside it"}},
+                     "sector viewer");
+        r.key("Right", 3);
+        expectProbes(r.take(), {{400, 400, 0x85669f, "the translucent screen"}}, "sector viewer walls");
+        r.key("Escape");
+        if (!r.expect("Switching to scene 20") || !r.expect("Map Viewer Behavior.Initialize")) return false;
+        r.wait(800);
+        if (!r.backToTheConsole()) return false;
+
+        if (!r.open("view room/statue.png", 19)) return false;
+        expectProbes(r.take(), {{8, 15, 0xd0d0d0, "the statue"}, {100, 100, 0x101018, "the background"}}, "view");
+        if (!r.backToTheConsole()) return false;
+
+        if (!r.open("gtest", 18)) return false;
+        // Each press nests a thousand copies more: frames slow down as the chain grows.
+        r.key("4", 21, 150);
+        if (!r.expect("Chain depth limit 20000")) return false;
+        r.key("5");
+        r.key("6");
+        const auto graphics = r.take();
+        EXPECT_TRUE(graphics && countNot(graphics, 0, 0, 0, 384, 384) > 384 * 300) << "the test image";
+        if (!r.backToTheConsole()) return false;
+
+        if (!r.open("bresenham", 17)) return false;
+        r.click(48, 48);
+        r.click(400, 240);
+        expectProbes(r.take(),
+                     {{48, 48, 0xffc800, "the line at its start"},
+                      {112, 80, 0x4060c0, "a covered cell"},
+                      {300, 300, 0x181820, "an empty cell"}},
+                     "bresenham");
+        if (!r.backToTheConsole()) return false;
+
+        if (!r.open("stest", 22)) return false;
+        for (const auto& [x, y] : {std::pair{48, 48}, {48, 80}, {48, 112}, {80, 112}, {176, 48}, {208, 48},
+                                   {240, 48}, {176, 80}, {208, 80}, {240, 80}})
+            r.click(x, y);
+        r.key("Return");
+        if (!r.expect("DIM:13x15")) return false;
+        expectProbes(r.take(),
+                     {{48, 48, 0x202020, "the L's column"},
+                      {80, 112, 0x30c030, "the L's foot"},
+                      {176, 48, 0xc03030, "the block"},
+                      {300, 300, 0, "no cell"}},
+                     "stest");
+        if (!r.backToTheConsole()) return false;
+
+        // The sound editor: a click plays at t = 0, Update, Export, escape, Yes; the library reads.
+        if (!r.open("vsedit echo-3", 28)) return false;
+        r.click(16, 100);
+        r.click(335, 91);
+        r.key("BackSpace", 4);
+        r.display.xdo({"type", "--delay", "100", "--", "-0.25"});
+        r.click(430, 106);
+        const auto editor = r.take();
+        r.click(20, 6);
+        r.click(30, 16);
+        r.click(300, 152);
+        r.display.xdo({"type", "--delay", "100", "sounds.xml"});
+        r.click(200, 174);
+        for (int i = 0; i < 50 && r.output.find("VE0") == std::string::npos; ++i) {
+            std::ifstream in(library);
+            if (std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) != libraryBefore)
+                break;
+            r.wait(100);
+        }
+        r.key("Escape");
+        r.click(216, 166);
+        if (!r.expect("Switching to scene 6")) return false;
+        r.wait(1000);
+        EXPECT_TRUE(editor && countNot(editor, 0, 0, 0, 480, 432) > 1000) << "the editor's plots";
+        r.typeLine("import sounds.xml");
+        if (!r.expect("Reading library sounds.xml")) return false;
+        r.typeLine("play echo-3 1,1,1");
+        return r.expect("Playing echo-3...");
+    };
+    const bool onTheRoad = drive();
+    kill(r.game.pid, SIGTERM);
+    EXPECT_EQ(e2e::finish(r.game, r.output, 60), 0) << r.output;
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << r.output;
+    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << r.output;
+    ASSERT_TRUE(onTheRoad) << r.output;
+    EXPECT_EQ(r.output.find("OrvintEngine Error"), std::string::npos) << r.output;
+    std::ifstream in(library);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written, libraryBefore) << "Export wrote the library";
+    EXPECT_NE(written.find("coeff=\"1,-0.25,0,0.4,-0.1,0\""), std::string::npos) << written;
+    if (::testing::Test::HasFailure()) {
+        // Kept for whoever looks into it.
+        for (int i = 1; i <= r.shots; ++i) {
+            const auto name = "tool-" + std::to_string(i) + ".png";
+            fs::copy_file(dir.path / name, fs::path(::testing::TempDir()) / ("tools-window-" + name),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+}
+
+}  // namespace toolswindow
