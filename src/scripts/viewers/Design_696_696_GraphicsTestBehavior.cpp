@@ -210,10 +210,13 @@ void GraphicsTest::restack() {
     const auto layer = engine ? engine->getLayer(0, "0") : nullptr;
     auto* container = dynamic_cast<platform::display::DisplayObjectContainer*>(layer.get());
     if (!container) return;
-    for (const Dynamic& v : *list) {
-        auto object = std::dynamic_pointer_cast<platform::display::DisplayObject>(v.getObject());
-        if (object && object->getParent() == container) container->setChildIndex(object, 0);
-    }
+    // Each copy in turn to the bottom, the last sorted lowest: in one pass over the layer, where a
+    // move each shifted the whole list (2,000 copies: 4 million moves a press).
+    std::vector<platform::display::DisplayObjectPtr> bottomFirst;
+    bottomFirst.reserve(list->size());
+    for (auto v = list->rbegin(); v != list->rend(); ++v)
+        bottomFirst.push_back(std::dynamic_pointer_cast<platform::display::DisplayObject>(v->getObject()));
+    container->placeFirst(bottomFirst);
 }
 
 void GraphicsTest::escape() {
