@@ -105,3 +105,37 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolRunTest, ::testing::ValuesIn(RUNS),
                          [](const ::testing::TestParamInfo<ToolRun>& info) { return std::string(info.param.tool); });
 
 }  // namespace toolrun
+
+namespace toolrun {
+
+// The isometric test scenes opened alone (`--scene N`, no console before them): the game's
+// libraries are read by the scene, so its crates find their images, are set up and drawn.
+class TestSceneRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(TestSceneRun, ItsCratesAreDrawnWithoutAnEngineError) {
+    testsupport::TempDir dir{"orvint-scene-" + std::to_string(GetParam())};
+    const fs::path shot = dir.path / "shot.png";
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--scene",
+                        std::to_string(GetParam()), "--frames", "150", "--screenshot", shot.string()},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
+              0)
+        << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    const auto got = picture(shot);
+    ASSERT_NE(got, nullptr) << output;
+    // The crate's wood: red above green above blue, and bright.
+    int wood = 0;
+    for (int y = 0; y < got->getHeight(); ++y)
+        for (int x = 0; x < got->getWidth(); ++x) {
+            const std::uint32_t p = got->getPixel32(x, y);
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (r > 0x80 && r > g + 0x20 && g > b) ++wood;
+        }
+    EXPECT_GT(wood, 100) << "no crate drawn in scene " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(IsometricScenes, TestSceneRun, ::testing::Values(7, 8, 10, 24),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); });
+
+}  // namespace toolrun

@@ -29,8 +29,10 @@ bool CameraScene::enabled() const {
 }
 
 void CameraScene::init() {
+    IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(128, 128, 0);
     IsoTestScene::prepareBuckets();
+    IsoTestScene::initializeProps();
     // The engine holds each size to the grid the scene was just given.
     OrvintEngine::setViewWidth(512);
     OrvintEngine::setViewHeight(512);

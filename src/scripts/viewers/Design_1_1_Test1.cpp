@@ -25,8 +25,10 @@ bool GravityScene::enabled() const {
 }
 
 void GravityScene::init() {
+    IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(192, 64, 0);
     IsoTestScene::prepareBuckets();
+    IsoTestScene::initializeProps();
     OrvintEngine::setIsometricGravity(0, 0, 60);
     std::weak_ptr<GravityScene> weak = std::static_pointer_cast<GravityScene>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {

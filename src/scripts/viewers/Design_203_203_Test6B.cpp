@@ -24,8 +24,10 @@ bool LightUpdateScene::enabled() const {
 
 void LightUpdateScene::init() {
     platform::core::trace(Dynamic("Test 2 created"));
+    IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(128, 128, 0);
     IsoTestScene::prepareBuckets();
+    IsoTestScene::initializeProps();
     OrvintEngine::setLightReach(4096);
     std::weak_ptr<LightUpdateScene> weak = std::static_pointer_cast<LightUpdateScene>(shared_from_this());
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {

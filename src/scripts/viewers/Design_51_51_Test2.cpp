@@ -81,6 +81,7 @@ bool LightingScene::enabled() const {
 
 void LightingScene::init() {
     platform::core::trace(Dynamic("Test 2 created"));
+    IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(384, 128, 0);
     IsoTestScene::prepareBuckets();
     std::weak_ptr<LightingScene> weak = std::static_pointer_cast<LightingScene>(shared_from_this());
