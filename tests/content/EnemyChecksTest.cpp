@@ -129,7 +129,7 @@ struct EnemyFault {
     const char* message;  // a part of the message after "file:line:"
 };
 
-const EnemyFault kFaults[] = {
+const EnemyFault kEnemyFaults[] = {
     {"ProgramNamingNoEvent", "actortypes.toml", "\"checkwispattack\"", "\"checkwispatack\"",
      "\"Decision Program\" \"checkwispatack\" names no event of \"Enemy Manager\""},
     {"WispThatDoesNotWalk", "actortypes.toml", "\"Walk to Player\" = true", "\"Walk to Player\" = false",
@@ -171,7 +171,7 @@ TEST_P(EnemyChecks, RefuseTheFaultByName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EnemyChecks, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Table, EnemyChecks, ::testing::ValuesIn(kEnemyFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EnemyChecksPass, TheSoundMonsterWallAndRoom) {

@@ -21,7 +21,7 @@ struct HudFault {
     const char* message;  // a part of the message after "file:line:"
 };
 
-const HudFault kFaults[] = {
+const HudFault kHudFaults[] = {
     {"CardOutsideTheInterfaceGroup", "actortypes.toml", "name = \"HudItemCard\"\npausable = false\nsprite = \"HudCard\"\ngroup = \"HudInterface\"",
      "name = \"HudItemCard\"\npausable = false\nsprite = \"HudCard\"\ngroup = \"HudActors\"",
      "actor type \"HudItemCard\" is an interface actor of the HUD (a card, button, highlight or tab frame): its group "
@@ -67,7 +67,7 @@ TEST_P(HudChecks, RefuseTheFaultByName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HudChecks, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Table, HudChecks, ::testing::ValuesIn(kHudFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HudChecksPass, TheHudTestGameAsItIs) {

@@ -73,7 +73,7 @@ struct RoomFault {
     const char* message;  // a part of the message after "file:line:"
 };
 
-const RoomFault kFaults[] = {
+const RoomFault kRoomFaults[] = {
     {"ADirectionThatIsNoSide", "actortypes.toml", "Direction = 8", "Direction = 5",
      "exit tile \"Direction\" must be a side the exits know: 8 (north), 6 (east), 2 (south) or 4 (west)"},
     {"FiveFields", "scenes/232-hud.toml", "8,5,0,Vault,1,0|", "8,5,0,Vault,1|",
@@ -121,7 +121,7 @@ TEST_P(RoomChecks, RefuseTheFaultByName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RoomChecks, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Table, RoomChecks, ::testing::ValuesIn(kRoomFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class RoomChecksPass : public RoomChecks {};

@@ -60,7 +60,7 @@ fullname = "Open Type"
 type = "actortype"
 )";
 
-const char* const TYPES = R"(
+const char* const TRIGGER_TYPES = R"(
 [[actortype]]
 id = 4400
 name = "TrigChest"
@@ -108,7 +108,7 @@ struct TriggerFault {
     const char* message;  // a part of the message after "file:line:"
 };
 
-const TriggerFault kFaults[] = {
+const TriggerFault kTriggerFaults[] = {
     {"TileWithoutActionTrigger", "actortypes.toml",
      "values = { Event = \"GetItem\", Value1 = \"D\" }\n\n[[actortype.behavior]]\nbehavior = \"Action Trigger\"\n",
      "values = { Event = \"GetItem\", Value1 = \"D\" }\n",
@@ -128,7 +128,7 @@ const TriggerFault kFaults[] = {
     {"DoorWithoutOpenType", "actortypes.toml", ", _OpenType = \"HudLever\"", "", "\"Door Behavior\" has no \"Open Type\""},
 };
 
-std::string hudGame() { return std::string(ORVINT_TEST_DATA_DIR) + "/content/hud"; }
+std::string hudGameDir() { return std::string(ORVINT_TEST_DATA_DIR) + "/content/hud"; }
 
 void append(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::app);
@@ -136,10 +136,10 @@ void append(const fs::path& file, const std::string& text) {
 }
 
 // The HUD game with the trigger pieces added.
-void prepare(Scratch& dir) {
-    copyTree(hudGame(), dir.path());
+void prepareTriggers(Scratch& dir) {
+    copyTree(hudGameDir(), dir.path());
     append(dir / "behaviors.toml", BEHAVIORS);
-    append(dir / "actortypes.toml", TYPES);
+    append(dir / "actortypes.toml", TRIGGER_TYPES);
     ASSERT_TRUE(editFile(dir / "game.toml", "Title = \"hud\"\n", ATTRIBUTES));
 }
 
@@ -148,7 +148,7 @@ class TriggerChecks : public ::testing::TestWithParam<TriggerFault> {};
 TEST_P(TriggerChecks, RefuseTheFaultByName) {
     const TriggerFault& c = GetParam();
     Scratch dir;
-    prepare(dir);
+    prepareTriggers(dir);
     ASSERT_TRUE(editFile(dir / c.file, c.find, c.replace)) << "the content lacks: " << c.find;
     try {
         gamedata::loadContent(dir.path().string());
@@ -160,12 +160,12 @@ TEST_P(TriggerChecks, RefuseTheFaultByName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TriggerChecks, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Table, TriggerChecks, ::testing::ValuesIn(kTriggerFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TriggerChecksPass, TilesAndDoorsAsTheyShouldBe) {
     Scratch dir;
-    prepare(dir);
+    prepareTriggers(dir);
     EXPECT_NO_THROW(gamedata::loadContent(dir.path().string()));
 }
 

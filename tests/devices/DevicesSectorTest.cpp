@@ -60,14 +60,14 @@ using isotest::ActorTypePtr;
 using Spawn = scripts::Design_673_673_EnemySpawnPoint;
 using Post = scripts::Design_652_652_SpikeballPostBehavior;
 
-constexpr int MARKER = 1252;
+constexpr int SECTOR_MARKER = 1252;
 constexpr int SPIKEBALL = 734;
-constexpr int CRAWLER = 738;
+constexpr int SECTOR_CRAWLER = 738;
 constexpr int DEVICE = 901;  // the spawn points' and posts' own type
 
 struct DevicesSector : Devices {
     DevicesSector() {
-        actors_test::writeGameData(dir, {}, {{MARKER, -1}, {SPIKEBALL, -1}, {CRAWLER, -1}, {DEVICE, -1}});
+        actors_test::writeGameData(dir, {}, {{SECTOR_MARKER, -1}, {SPIKEBALL, -1}, {SECTOR_CRAWLER, -1}, {DEVICE, -1}});
         platform::core::Random::seed(1);
     }
     ~DevicesSector() override { com::quorbel::Data::resetStatics(); }
@@ -85,13 +85,13 @@ struct DevicesSector : Devices {
         spawner = a;
         Values v = values;
         if (!v.empty() && v.front().first == "_SpawnThis" && v.front().second.isNull()) {
-            v.front().second = Dynamic(type(CRAWLER));
+            v.front().second = Dynamic(type(SECTOR_CRAWLER));
         }
         return attachTo<Spawn>(a, "Enemy Spawn Point", "scripts.Design_673_673_EnemySpawnPoint", v);
     }
     std::vector<ActorPtr> enemies() {
         std::vector<ActorPtr> out;
-        const auto list = Script::getActorsOfType(type(CRAWLER));
+        const auto list = Script::getActorsOfType(type(SECTOR_CRAWLER));
         for (const auto& a : list->items) {
             if (a && a->isAlive()) out.push_back(a);
         }
@@ -102,7 +102,7 @@ struct DevicesSector : Devices {
     // enemy is isometric only once its own set-up ran on "Initialize", which this fixture lacks.
     void pool(int n) {
         for (int i = 0; i < n; ++i) {
-            ActorPtr a = Script::createActor(type(CRAWLER), 0, 0, 0);
+            ActorPtr a = Script::createActor(type(SECTOR_CRAWLER), 0, 0, 0);
             OrvintEngine::makeActorIsometric(a, 0, imageType, false);
             Script::recycleActor(a);
         }
@@ -115,12 +115,12 @@ struct DevicesSector : Devices {
 // ---- spawn points ----
 
 TEST_F(DevicesSector, TheLocationsAreTheMarkersOfItsOwnSectorInListOrder) {
-    of(MARKER, 32, 64, 1);      // row 2, column 1
-    of(MARKER, 96, 32, 2);      // another sector
-    auto upper = of(MARKER, 320 + 64, 0, 1);  // column 2 of the level-1 strip
+    of(SECTOR_MARKER, 32, 64, 1);      // row 2, column 1
+    of(SECTOR_MARKER, 96, 32, 2);      // another sector
+    auto upper = of(SECTOR_MARKER, 320 + 64, 0, 1);  // column 2 of the level-1 strip
     upper->gridZ = 16;
-    of(MARKER, 32, 64, 1);      // a second marker in the first one's cell
-    auto gone = of(MARKER, 0, 0, 1);
+    of(SECTOR_MARKER, 32, 64, 1);      // a second marker in the first one's cell
+    auto gone = of(SECTOR_MARKER, 0, 0, 1);
     gone->recycled = true;
     auto s = spawnPoint(1);
     s->_customEvent_findCoordinates();
@@ -128,7 +128,7 @@ TEST_F(DevicesSector, TheLocationsAreTheMarkersOfItsOwnSectorInListOrder) {
 }
 
 TEST_F(DevicesSector, InitializeCollectsAfter10msAndWithoutATypeReportsInstead) {
-    of(MARKER, 32, 64, 1);
+    of(SECTOR_MARKER, 32, 64, 1);
     auto s = spawnPoint(1);
     s->_customEvent_Initialize();
     EXPECT_TRUE(s->_CoordinateList.isNull());
@@ -163,8 +163,8 @@ TEST_F(DevicesSector, TheGroupSizeIsDrawnBetweenTheCutBoundsInEitherOrder) {
 }
 
 TEST_F(DevicesSector, AGroupUsesEachLocationOnceOrNotAtAll) {
-    of(MARKER, 32, 64, 1);
-    auto upper = of(MARKER, 64, 16, 1);
+    of(SECTOR_MARKER, 32, 64, 1);
+    auto upper = of(SECTOR_MARKER, 64, 16, 1);
     upper->gridZ = 16;
     pool(2);
     auto three = spawnPoint(1, {{"_SpawnThis", Dynamic()}, {"_MinNumberofSpawns", Dynamic(3)},
@@ -210,7 +210,7 @@ TEST_F(DevicesSector, ItWakesAfterTheWaitSleepsOnAnotherSectorAndAPendingWakeSti
 }
 
 TEST_F(DevicesSector, AnAwakePollSpawnsWhenTheDrawIsBelowTheChance) {
-    of(MARKER, 32, 64, 1);
+    of(SECTOR_MARKER, 32, 64, 1);
     auto s = spawnPoint(1, {{"_SpawnThis", Dynamic()}, {"_SpawnProbability", Dynamic(1)},
                             {"_SpawnPollResolution", Dynamic(0.05)}});
     s->_customEvent_findCoordinates();
@@ -225,10 +225,10 @@ TEST_F(DevicesSector, AnAwakePollSpawnsWhenTheDrawIsBelowTheChance) {
 }
 
 TEST_F(DevicesSector, WithoutATypeASpawnTouchesNoOtherActor) {
-    of(MARKER, 32, 64, 1);
+    of(SECTOR_MARKER, 32, 64, 1);
     auto s = spawnPoint(1, {});
     s->_customEvent_findCoordinates();
-    auto last = Script::createActor(type(CRAWLER), 0, 0, 0);
+    auto last = Script::createActor(type(SECTOR_CRAWLER), 0, 0, 0);
     OrvintEngine::makeActorIsometric(last, 0, imageType, false);
     s->_customEvent_doSpawn();
     EXPECT_EQ(enemies().size(), 1u);

@@ -25,7 +25,7 @@
 namespace roomstest {
 
 // What the scene's neighbours were told, in order: "block argument..." lines.
-std::vector<std::string>& told() {
+std::vector<std::string>& exitsTold() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -53,7 +53,7 @@ ORVINT_REGISTER_CLASS(roomstest::NeighbourRecorder, "tests.rooms.NeighbourRecord
         c.rawMethod(block, [block](R&, platform::core::DynamicArray& args) {
             std::string line = block.substr(block.find('_', 1) + 1);
             for (const auto& a : args) line += " " + roomstest::argText(a);
-            roomstest::told().push_back(line);
+            roomstest::exitsTold().push_back(line);
             return platform::core::Dynamic();
         });
     }
@@ -71,7 +71,7 @@ using Strings = std::vector<std::string>;
 class RoomExits : public ::testing::Test {
 protected:
     void SetUp() override {
-        told().clear();
+        exitsTold().clear();
         com::quorbel::models::GameModel::makeEmpty();
         bare.engine->behaviors = std::make_shared<BehaviorManager>();
         for (const char* name : {"HUD Behavior", "Jukebox"}) {
@@ -199,9 +199,9 @@ TEST_F(RoomExits, TheDoorTableOpensPlainAndKeyedSidesAndRefusesLockedOnes) {
         exits->_Ready = true;
         exits->_Closing = false;
         tileWrote(row.keys);
-        told().clear();
+        exitsTold().clear();
         doExit(tile(row.direction));
-        EXPECT_EQ(told(), row.told);
+        EXPECT_EQ(exitsTold(), row.told);
         EXPECT_DOUBLE_EQ(Script::asNumber(game("Entrance X")), row.x);
         EXPECT_DOUBLE_EQ(Script::asNumber(game("Entrance Y")), row.y);
         for (const char* v : {"Entrance xVel", "Entrance yVel", "Entrance zVel"}) {
@@ -235,9 +235,9 @@ TEST_F(RoomExits, DoorNumbersAndOffsetsGivenAsTextAreReadAsNumbers) {
     Script::setValueForScene("Grid Scene Exit", "NorthDoorNumber", Dynamic("1"));
     ms(1000);
     tileWrote(Dynamic::array({Dynamic(false), Dynamic(false), Dynamic(false)}));
-    told().clear();
+    exitsTold().clear();
     doExit(tile(8));
-    EXPECT_EQ(told(), (Strings{"hud_setmessage The door is locked.", "play_sfx2 null 1"}));
+    EXPECT_EQ(exitsTold(), (Strings{"hud_setmessage The door is locked.", "play_sfx2 null 1"}));
 }
 
 TEST_F(RoomExits, OneExitAtATimeThenTheReloadIsShoutedThirtyMillisecondsLater) {
@@ -255,11 +255,11 @@ TEST_F(RoomExits, OneExitAtATimeThenTheReloadIsShoutedThirtyMillisecondsLater) {
     EXPECT_EQ(game("Current Scene"), Dynamic("East Room"));
     // The recorder hears the reload; the exits themselves are let be so the bare scene stays.
     behavior->enabled = false;
-    told().clear();
+    exitsTold().clear();
     ms(20);
-    EXPECT_EQ(told(), Strings{});
+    EXPECT_EQ(exitsTold(), Strings{});
     ms(20);
-    EXPECT_EQ(told(), (Strings{"ExitReload", "ExitReload"})) << "both stand-ins hear the shout";
+    EXPECT_EQ(exitsTold(), (Strings{"ExitReload", "ExitReload"})) << "both stand-ins hear the shout";
 }
 
 TEST_F(RoomExits, TheEnterKeyTakesTheRegisteredExitOnlyInTheStepAfterATileArmedIt) {

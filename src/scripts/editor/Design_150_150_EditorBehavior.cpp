@@ -29,7 +29,7 @@ using Editor = Design_150_150_EditorBehavior;
 
 namespace {
 
-std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+std::int32_t editorWhole(double v) { return platform::core::truncTo<std::int32_t>(v); }
 
 double rate(std::int32_t a, std::int32_t b) { return b == 0 ? 0 : double(a) / double(b); }
 
@@ -97,9 +97,9 @@ void Editor::init() {
     const auto& iso = OrvintIsometric::state();
     DrawStack::initDrawStack(DrawStack::bucketIndex(iso.gridWidth, iso.gridHeight, iso.gridDepth, 0) + 1,
                              4 * iso.nLevels + iso.nRows + iso.nColumns, iso.nRows + iso.nColumns + 1);
-    OrvintEngine::setViewWidth(whole(16 * _Columns));
-    OrvintEngine::setViewHeight(whole(16 * _Rows));
-    OrvintEngine::setViewDepth(whole(32 * _Levels));
+    OrvintEngine::setViewWidth(editorWhole(16 * _Columns));
+    OrvintEngine::setViewHeight(editorWhole(16 * _Rows));
+    OrvintEngine::setViewDepth(editorWhole(32 * _Levels));
     OrvintEngine::setDrawFrame(true);
     OrvintEngine::setFrameColor(0x191615);
     _Cursor = createOn(0, Script::getActorType(CURSOR_TYPE), 0, 0);
@@ -107,8 +107,8 @@ void Editor::init() {
     _CusorRow = 0;
     _CursorColumn = 0;
     _CursorLevel = 0;
-    const std::int32_t rows = whole(rate(Script::getSceneHeight(), Script::getTileHeight()));
-    const std::int32_t columns = whole(double(whole(rate(Script::getSceneWidth(), Script::getTileWidth()))) / 3);
+    const std::int32_t rows = editorWhole(rate(Script::getSceneHeight(), Script::getTileHeight()));
+    const std::int32_t columns = editorWhole(double(editorWhole(rate(Script::getSceneWidth(), Script::getTileWidth()))) / 3);
     const auto ground = Script::getActorType(GROUND_TYPE);
     for (_r = 0; _r < rows; ++_r)
         for (_c = 0; _c < columns; ++_c)

@@ -24,9 +24,9 @@ using Menu = Design_715_715_UIMenuHelper;
 
 namespace {
 
-std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+std::int32_t menuWhole(double v) { return platform::core::truncTo<std::int32_t>(v); }
 
-double engineScale() {
+double menuScale() {
     const double s = Engine::state().SCALE;
     return s > 0 ? s : 1;
 }
@@ -72,12 +72,12 @@ std::shared_ptr<com::quorbel::models::Font> Menu::menuFont() {
 double Menu::textWidth(const std::string& text) {
     const auto f = _MenuFont.getObjectAs<com::quorbel::models::Font>();
     if (!f || !f->font) return 0;
-    return f->font->getTextWidth(text, f->letterSpacing, 1.0) / engineScale();
+    return f->font->getTextWidth(text, f->letterSpacing, 1.0) / menuScale();
 }
 
 double Menu::lineHeight() {
     const auto f = _MenuFont.getObjectAs<com::quorbel::models::Font>();
-    return f ? f->getHeight() / engineScale() : 0;
+    return f ? f->getHeight() / menuScale() : 0;
 }
 
 Dynamic Menu::clickOpens(const std::string& entry) {
@@ -99,7 +99,7 @@ void Menu::initialize() {
     IM::setBodyFont(_MenuName, font);
     IM::setParameter(6, _MenuName, _BorderSize);
     IM::setSizeWidth(_MenuName, Script::getScreenWidth());
-    IM::setSizeHeight(_MenuName, whole(lineHeight() + 2));
+    IM::setSizeHeight(_MenuName, menuWhole(lineHeight() + 2));
     IM::setTitleJustifyH(_MenuName, 0);
     IM::setTitleJustifyV(_MenuName, 1);
     IM::setColorBackground(_MenuName, _BackgroundColor);
@@ -127,7 +127,7 @@ void Menu::styleOption(const std::string& element, const std::string& entry, std
     IM::setBodyFont(element, font);
     IM::setParameter(6, element, 0);
     IM::setSizeWidth(element, width);
-    IM::setSizeHeight(element, whole(lineHeight() + 2));
+    IM::setSizeHeight(element, menuWhole(lineHeight() + 2));
     IM::setTitleJustifyH(element, 1);
     IM::setTitleJustifyV(element, 1);
     IM::setTitleText(element, entry);
@@ -142,8 +142,8 @@ void Menu::styleOption(const std::string& element, const std::string& entry, std
 void Menu::addMainOption(const std::string& label) {
     const double width = textWidth(label);
     if (menuFont()) {
-        IM::createChildInterfaceElementWithName(whole(_NextX), 0, label, _MenuName, IM::TYPEID_NORMAL);
-        styleOption(label, label, whole(width + 4));
+        IM::createChildInterfaceElementWithName(menuWhole(_NextX), 0, label, _MenuName, IM::TYPEID_NORMAL);
+        styleOption(label, label, menuWhole(width + 4));
     }
     _NextX += width + 8;
     _SubmenuItem = Dynamic::array({Dynamic(label), Dynamic(0), Dynamic(true), Dynamic(_MenuName)});
@@ -224,10 +224,10 @@ void Menu::openDropDown(const std::string& name, bool mainOption) {
     if (rows.empty()) return;
     const std::string dd = name + DROP_DOWN;
     if (IM::isInterfaceByName(dd)) IM::deleteInterfaceByName(dd);
-    const std::int32_t rowHeight = whole(lineHeight() + 2);
-    const std::int32_t width = whole(_SubmenuWidth);
+    const std::int32_t rowHeight = menuWhole(lineHeight() + 2);
+    const std::int32_t width = menuWhole(_SubmenuWidth);
     const auto font = _MenuFont.getObjectAs<com::quorbel::models::Font>();
-    IM::createInterfaceElementWithName(whole(_x), whole(_y), dd, -1, IM::TYPEID_NORMAL);
+    IM::createInterfaceElementWithName(menuWhole(_x), menuWhole(_y), dd, -1, IM::TYPEID_NORMAL);
     IM::setTitleFont(dd, font);
     IM::setBodyFont(dd, font);
     IM::setParameter(6, dd, _BorderSize);

@@ -34,9 +34,9 @@ constexpr const char* SAVE_FIELD = "SaveDialog.TIF1";
 constexpr const char* HELP_LABEL = "helplabel";
 constexpr const char* LETTERS[] = {"a", "b", "c", "d", "e", "f"};
 
-std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+std::int32_t soundWhole(double v) { return platform::core::truncTo<std::int32_t>(v); }
 
-double engineScale() {
+double soundScale() {
     const double s = Engine::state().SCALE;
     return s > 0 ? s : 1;
 }
@@ -54,7 +54,7 @@ void helper(const char* block, DynamicArray args) {
     Script::sayToScene(Editor::UI_HELPER, std::string("_customBlock_") + block, Dynamic::array(std::move(args)));
 }
 
-void sayToSelf(const char* event) { Script::sayToScene(Editor::NAME, std::string("_customEvent_") + event, Dynamic()); }
+void soundSay(const char* event) { Script::sayToScene(Editor::NAME, std::string("_customEvent_") + event, Dynamic()); }
 
 std::string graphName(std::int32_t n) { return "graph" + numberToString(n); }
 
@@ -113,15 +113,15 @@ void Editor::init() {
     _CanPlay = true;
     _EditorFont = fontValue(FONT);
     _EditorFont2 = fontValue(FONT2);
-    sayToSelf("MakeQuitDialog");
-    sayToSelf("MakeSaveDialog");
-    sayToSelf("MakeMenu");
+    soundSay("MakeQuitDialog");
+    soundSay("MakeSaveDialog");
+    soundSay("MakeMenu");
     std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
     Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
                          if (auto me = weak.lock()) {
-                             sayToSelf("MakeGraphs");
+                             soundSay("MakeGraphs");
                              me->_t = -1;
-                             sayToSelf("MakeLabel");
+                             soundSay("MakeLabel");
                          }
                          return Dynamic();
                      }));
@@ -135,7 +135,7 @@ void Editor::init() {
                            }));
     addKeyStateListener("escape", Dynamic::function([weak](DynamicArray& args) {
                             auto me = weak.lock();
-                            if (me && me->enabled() && !args.empty() && args[0].asBoolean()) sayToSelf("Quit");
+                            if (me && me->enabled() && !args.empty() && args[0].asBoolean()) soundSay("Quit");
                             return Dynamic();
                         }));
 }
@@ -155,7 +155,7 @@ void Editor::closeUI(const std::string& name) {
 double Editor::textWidth(const std::string& text) const {
     const auto f = fontOf(_EditorFont);
     if (!f || !f->font) return 0;
-    return f->font->getTextWidth(text, f->letterSpacing, 1.0) / engineScale();
+    return f->font->getTextWidth(text, f->letterSpacing, 1.0) / soundScale();
 }
 
 // --- menu and dialogs ---
@@ -170,11 +170,11 @@ void Editor::makeMenu() {
     IM::makeMenu(_Menu);
     IM::addSubmenuToMenu(_Menu, "FileMenu", "File");
     IM::addItemToMenu(_Menu, "FileMenu.Export", "Export Library", Dynamic::function([](DynamicArray&) {
-                          sayToSelf("Export");
+                          soundSay("Export");
                           return Dynamic();
                       }));
     IM::addItemToMenu(_Menu, "FileMenu.Quit", "Quit", Dynamic::function([](DynamicArray&) {
-                          sayToSelf("Quit");
+                          soundSay("Quit");
                           return Dynamic();
                       }));
     IM::renderElement(_Menu);
@@ -189,9 +189,9 @@ void Editor::makeQuitDialog() {
     _x = (Script::getScreenWidth() - _w) * 0.5;
     _y = (Script::getScreenHeight() - _h) / 3;
     const auto font = fontOf(_EditorFont);
-    IM::createInterfaceElementWithName(whole(_x), whole(_y), QUIT_DIALOG, -1, IM::TYPEID_NORMAL);
-    IM::setSizeWidth(QUIT_DIALOG, whole(_w));
-    IM::setSizeHeight(QUIT_DIALOG, whole(_h));
+    IM::createInterfaceElementWithName(soundWhole(_x), soundWhole(_y), QUIT_DIALOG, -1, IM::TYPEID_NORMAL);
+    IM::setSizeWidth(QUIT_DIALOG, soundWhole(_w));
+    IM::setSizeHeight(QUIT_DIALOG, soundWhole(_h));
     IM::setTitleFont(QUIT_DIALOG, font);
     IM::setTitleText(QUIT_DIALOG, "Really Exit?");
     IM::renderElement(QUIT_DIALOG);
@@ -202,7 +202,7 @@ void Editor::makeQuitDialog() {
         void (Editor::*click)();
     } buttons[] = {{_YesButton, (_w - 32) * 0.25, "Yes", &Editor::yes}, {_NoButton, (_w - 32) * 0.75, "No", &Editor::no}};
     for (const auto& b : buttons) {
-        IM::createChildInterfaceElementWithName(whole(b.x), whole(_h - 17), b.name, QUIT_DIALOG, IM::TYPEID_NORMAL);
+        IM::createChildInterfaceElementWithName(soundWhole(b.x), soundWhole(_h - 17), b.name, QUIT_DIALOG, IM::TYPEID_NORMAL);
         IM::setSizeWidth(b.name, 32);
         IM::setSizeHeight(b.name, 14);
         IM::setTitleFont(b.name, font);
@@ -220,13 +220,13 @@ void Editor::makeSaveDialog() {
     _x = (Script::getScreenWidth() - _w) * 0.5;
     _y = (Script::getScreenHeight() - _h) / 3;
     const auto font = fontOf(_EditorFont);
-    IM::createInterfaceElementWithName(whole(_x), whole(_y), SAVE_DIALOG, -1, IM::TYPEID_NORMAL);
-    IM::setSizeWidth(SAVE_DIALOG, whole(_w));
-    IM::setSizeHeight(SAVE_DIALOG, whole(_h));
+    IM::createInterfaceElementWithName(soundWhole(_x), soundWhole(_y), SAVE_DIALOG, -1, IM::TYPEID_NORMAL);
+    IM::setSizeWidth(SAVE_DIALOG, soundWhole(_w));
+    IM::setSizeHeight(SAVE_DIALOG, soundWhole(_h));
     IM::setTitleFont(SAVE_DIALOG, font);
     IM::setTitleText(SAVE_DIALOG, "Export Library To File");
     IM::renderElement(SAVE_DIALOG);
-    IM::createChildInterfaceElementWithName(whole((_w - 160) * 0.5), whole(_h - 38), SAVE_FIELD, SAVE_DIALOG,
+    IM::createChildInterfaceElementWithName(soundWhole((_w - 160) * 0.5), soundWhole(_h - 38), SAVE_FIELD, SAVE_DIALOG,
                                             IM::TYPEID_NORMAL);
     IM::setSizeWidth(SAVE_FIELD, 160);
     IM::setSizeHeight(SAVE_FIELD, 14);
@@ -245,7 +245,7 @@ void Editor::makeSaveDialog() {
     } buttons[] = {{"SaveDialog.SaveButton", (_w - 32) * 0.25, 32, "Save", &Editor::save},
                    {"SaveDialog.CancelButton", (_w - 48) * 0.75, 48, "Cancel", &Editor::cancel}};
     for (const auto& b : buttons) {
-        IM::createChildInterfaceElementWithName(whole(b.x), whole(_h - 17), b.name, SAVE_DIALOG, IM::TYPEID_NORMAL);
+        IM::createChildInterfaceElementWithName(soundWhole(b.x), soundWhole(_h - 17), b.name, SAVE_DIALOG, IM::TYPEID_NORMAL);
         IM::setSizeWidth(b.name, b.width);
         IM::setSizeHeight(b.name, 14);
         IM::setTitleFont(b.name, font);
@@ -302,7 +302,7 @@ void Editor::save() {
     notice = errors.size() > before ? errors.back() : "Exported ./assets/data/" + name;
     closeDialog(SAVE_DIALOG);
     if (IM::isInterfaceByName(HELP_LABEL)) IM::deleteInterfaceByName(HELP_LABEL);
-    sayToSelf("MakeLabel");
+    soundSay("MakeLabel");
 }
 
 void Editor::cancel() { closeDialog(SAVE_DIALOG); }
@@ -316,7 +316,7 @@ void Editor::makeGraphs() {
 }
 
 void Editor::displayGen(double track) {
-    const std::int32_t n = whole(track);
+    const std::int32_t n = soundWhole(track);
     const std::string g = graphName(n);
     _UIEName = g;
     _h = 104;
@@ -358,7 +358,7 @@ void Editor::displayGen(double track) {
 }
 
 void Editor::makeGraph(double track) {
-    const std::int32_t n = whole(track);
+    const std::int32_t n = soundWhole(track);
     const std::string plot = graphName(n) + "G";
     helper("MEUI_blank", {Dynamic(plot), Dynamic(graphName(n)), Dynamic(4), Dynamic(16), Dynamic(256), Dynamic(84)});
     auto& p = InterfaceMGraph::state();
@@ -389,7 +389,7 @@ void Editor::makeGraph(double track) {
 void Editor::update() {
     const double track = IM::getbdata(IM::getLastClicked()).numberOrZero();
     _TN = track;
-    const std::int32_t n = whole(track);
+    const std::int32_t n = soundWhole(track);
     const std::string g = graphName(n);
     for (const char* letter : LETTERS)
         OrvintEngine::vsedit_setCoefficient(letter, n, typedNumber(IM::getValue(g + "c" + letter)));
@@ -454,7 +454,7 @@ void Editor::clickToPlay(double mouseX, double mouseY) {
     }
     if (OrvintEngine::vsedit_numTracks() <= 0) notice = NO_SOUND;
     IM::deleteInterfaceByName(HELP_LABEL);
-    sayToSelf("MakeLabel");
+    soundSay("MakeLabel");
 }
 
 void Editor::makeLabel() {
@@ -486,7 +486,7 @@ void Editor::heading(com::quorbel::graphics::G& g) {
         if (const auto f = fontOf(*face)) g.setFont(f);
         const auto& f = g.font;
         const double width = f && f->font ? f->font->getTextWidth(_UIEName, f->letterSpacing, 1.0) : 0.0;
-        g.drawString(_UIEName, screen - width / engineScale(), y);
+        g.drawString(_UIEName, screen - width / soundScale(), y);
     }
 }
 

@@ -30,7 +30,7 @@ using GraphicsTest = Design_696_696_GraphicsTestBehavior;
 
 namespace {
 
-std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+std::int32_t graphicsWhole(double v) { return platform::core::truncTo<std::int32_t>(v); }
 
 std::shared_ptr<com::quorbel::models::scene::Layer> layer0() {
     auto* engine = Script::engine();
@@ -118,7 +118,7 @@ void GraphicsTest::draw(com::quorbel::graphics::G& g) {
     const double scale = com::quorbel::Engine::state().SCALE;
     const double w = font && font->font && scale != 0 ? font->font->getTextWidth(_m, font->letterSpacing) / scale : 0;
     g.drawString(_m, Script::getScreenWidth() - (w + 3), 3);
-    std::int32_t n = _DLit ? whole(_Repats) : 0;
+    std::int32_t n = _DLit ? graphicsWhole(_Repats) : 0;
     if (n > MAX_REPEATS) {
         if (!repeatsCapTraced) {
             TRACE(std::string(NAME) + ": " + numberToString(_Repats) + " rewrites a frame asked, " +
@@ -173,10 +173,10 @@ void GraphicsTest::chain() {
     for (std::int32_t i = 0; i < COPIES; ++i) {
         _inst = copyOfTile();
         if (_pinst || i > 0) {
-            _inst->set_imgX(whole(_c * scale) - scale * 0.5 * (32 * scale));
-            _inst->set_imgY(whole(_r * scale) - scale * 0.5 * (16 * scale));
+            _inst->set_imgX(graphicsWhole(_c * scale) - scale * 0.5 * (32 * scale));
+            _inst->set_imgY(graphicsWhole(_r * scale) - scale * 0.5 * (16 * scale));
         } else {
-            Script::attachImageToLayer(asDynamic(_inst), layer0(), whole(_c), whole(_r), Script::FRONT);
+            Script::attachImageToLayer(asDynamic(_inst), layer0(), graphicsWhole(_c), graphicsWhole(_r), Script::FRONT);
         }
         copies.push_back(_inst);
     }
@@ -192,7 +192,7 @@ void GraphicsTest::flatSet() {
     const auto layer = layer0();
     for (std::int32_t i = 0; i < COPIES; ++i) {
         _inst = copyOfTile();
-        Script::attachImageToLayer(asDynamic(_inst), layer, whole(_c), whole(_r), Script::FRONT);
+        Script::attachImageToLayer(asDynamic(_inst), layer, graphicsWhole(_c), graphicsWhole(_r), Script::FRONT);
         _SortedChildren.push(asDynamic(_inst));
     }
     _redraw = true;
@@ -203,7 +203,7 @@ void GraphicsTest::restack() {
     if (!list) return;
     const auto yOf = [](const Dynamic& v) {
         const auto* object = dynamic_cast<const platform::display::DisplayObject*>(v.getObject().get());
-        return object ? whole(object->getY()) : 0;
+        return object ? graphicsWhole(object->getY()) : 0;
     };
     std::stable_sort(list->begin(), list->end(), [&](const Dynamic& a, const Dynamic& b) { return yOf(a) < yOf(b); });
     auto* engine = Script::engine();

@@ -27,7 +27,7 @@ using SectorViewer = Design_704_704_SectorViewerBehavior;
 
 namespace {
 
-std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+std::int32_t sectorWhole(double v) { return platform::core::truncTo<std::int32_t>(v); }
 
 std::string text(double v) { return numberToString(v); }
 
@@ -36,20 +36,20 @@ SectorViewer::Instance instanceOf(const SectorViewer::Image& image) {
     return std::make_shared<com::quorbel::graphics::BitmapWrapper>(std::make_shared<platform::display::Bitmap>(image));
 }
 
-Dynamic asDynamic(const SectorViewer::Instance& instance) {
+Dynamic sectorDynamic(const SectorViewer::Instance& instance) {
     return Dynamic(std::static_pointer_cast<platform::core::Object>(instance));
 }
 
 void attach(const SectorViewer::Instance& instance, std::int32_t layer, double x, double y) {
     auto* engine = Script::engine();
     if (!engine) return;
-    Script::attachImageToLayer(asDynamic(instance),
+    Script::attachImageToLayer(sectorDynamic(instance),
                                std::dynamic_pointer_cast<com::quorbel::models::scene::Layer>(engine->getLayerById(layer)),
-                               whole(x), whole(y), Script::FRONT);
+                               sectorWhole(x), sectorWhole(y), Script::FRONT);
 }
 
 void detach(const SectorViewer::Instance& instance) {
-    if (instance) Script::removeImage(asDynamic(instance));
+    if (instance) Script::removeImage(sectorDynamic(instance));
 }
 
 void useFont(com::quorbel::graphics::G& g, std::int32_t id) {
@@ -106,9 +106,9 @@ void SectorViewer::say(const char* event) {
     Script::sayToScene(NAME, std::string("_customEvent_") + event, Dynamic::array());
 }
 
-std::int32_t SectorViewer::sector() const { return whole(_Sector); }
-std::int32_t SectorViewer::wall() const { return whole(_Face); }
-std::int32_t SectorViewer::subsector() const { return whole(_OV); }
+std::int32_t SectorViewer::sector() const { return sectorWhole(_Sector); }
+std::int32_t SectorViewer::wall() const { return sectorWhole(_Face); }
+std::int32_t SectorViewer::subsector() const { return sectorWhole(_OV); }
 
 void SectorViewer::init() {
     std::weak_ptr<SectorViewer> weak = std::static_pointer_cast<SectorViewer>(shared_from_this());
@@ -165,8 +165,8 @@ void SectorViewer::_customEvent_UpdateImage() {
         _WallFacesShowing = false;
         _ShadowsShowing = false;
     }
-    Script::setColorBackground(whole(_Mode) == 5 ? 0x000000 : 0x3F003F);
-    showSectorImage(whole(_Mode));
+    Script::setColorBackground(sectorWhole(_Mode) == 5 ? 0x000000 : 0x3F003F);
+    showSectorImage(sectorWhole(_Mode));
 }
 
 void SectorViewer::attachFace() {
@@ -180,7 +180,7 @@ void SectorViewer::_customEvent_UpdateFace() {
         _WallFacesShowing = false;
     }
     _WallVisibleCode = OrvintEngine::getWallVisible(_MapName, sector(), wall());
-    if (whole(_Mode) != 4) {
+    if (sectorWhole(_Mode) != 4) {
         _FaceImage = OrvintEngine::getWallImage(_MapName, sector(), wall());
     } else {
         OrvintEngine::doRecastByName(_MapName, sector());
@@ -228,7 +228,7 @@ void SectorViewer::changeMode(int step) {
     if (_Mode > MODES - 1) _Mode = 0;
     if (_Mode < 0) _Mode = MODES - 1;
     say("UpdateImage");
-    switch (whole(_Mode)) {
+    switch (sectorWhole(_Mode)) {
         case 3:
         case 4: say("UpdateFace"); break;
         case 5: say("UpdateShadow"); break;
@@ -238,7 +238,7 @@ void SectorViewer::changeMode(int step) {
 }
 
 void SectorViewer::stepIndex(int step) {
-    const bool subsectors = whole(_Mode) == 6;
+    const bool subsectors = sectorWhole(_Mode) == 6;
     double& index = subsectors ? _OV : _Face;
     const double count = subsectors ? _OVs : _Faces;
     index += step;
@@ -248,7 +248,7 @@ void SectorViewer::stepIndex(int step) {
         say("UpdateOV");
         return;
     }
-    switch (whole(_Mode)) {
+    switch (sectorWhole(_Mode)) {
         case 3:
         case 4: say("UpdateFace"); break;
         case 5: say("UpdateShadow"); break;
@@ -285,7 +285,7 @@ void SectorViewer::key(const std::string& control) {
         say("UpdateShadow");
         showSectorImage(5);
     } else if (control == "1") {
-        if (whole(_Mode) != 3) return;
+        if (sectorWhole(_Mode) != 3) return;
         _ShadowsShowing = !_ShadowsShowing;
         say("UpdateImage");
     } else if (control == "2") {
@@ -302,12 +302,12 @@ void SectorViewer::countFrames() {
 }
 
 std::string SectorViewer::label() {
-    const std::int32_t mode = whole(_Mode);
+    const std::int32_t mode = sectorWhole(_Mode);
     const auto box = [this] {
         return " (" + text(_Fx) + "," + text(_Fy) + "," + text(_Fw) + "x" + text(_Fh) + ")";
     };
     const auto visibility = [this](const char* notRedrawn) -> std::string {
-        switch (whole(_WallVisibleCode)) {
+        switch (sectorWhole(_WallVisibleCode)) {
             case 1: return " (VISI " + text(OrvintEngine::getWallID(_MapName, sector(), wall())) + ")";
             case 0: return " (NOT VISIBLE)";
             case 2: return notRedrawn;
@@ -368,7 +368,7 @@ void SectorViewer::draw(com::quorbel::graphics::G& g) {
     _m = "DTEST Repeats: " + text(_Repeats);
     shadowedText(g, 3, 3);
     if (_Repeats > 0) {
-        std::int32_t n = whole(_Repeats);
+        std::int32_t n = sectorWhole(_Repeats);
         if (n > MAX_REPEATS) {
             if (!repeatsCapTraced) {
                 TRACE("Sector Viewer Behavior: " + text(_Repeats) + " redraws a frame asked, " +

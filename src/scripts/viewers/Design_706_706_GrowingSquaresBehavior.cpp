@@ -23,9 +23,9 @@ using Squares = Design_706_706_GrowingSquaresBehavior;
 
 namespace {
 
-std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); }
+std::int32_t squaresWhole(double v) { return platform::core::truncTo<std::int32_t>(v); }
 
-double rate(std::int32_t a, std::int32_t b) { return b == 0 ? 0 : double(a) / double(b); }
+double squaresRate(std::int32_t a, std::int32_t b) { return b == 0 ? 0 : double(a) / double(b); }
 
 com::quorbel::RegularLayerPtr grid() {
     auto* engine = Script::engine();
@@ -74,7 +74,7 @@ void Squares::init() {
 
 // A tileset id naming none places nothing: traced once rather than once a cell.
 bool Squares::tilesetKnown() {
-    const std::int32_t id = whole(_Tileset);
+    const std::int32_t id = squaresWhole(_Tileset);
     bool known = false;
     try {
         known = bool(std::dynamic_pointer_cast<com::quorbel::models::scene::Tileset>(
@@ -94,18 +94,18 @@ void Squares::click() {
     _r = Script::getTilePosition(Dynamic(1), Script::getMouseY());
     _c = Script::getTilePosition(Dynamic(0), Script::getMouseX());
     const auto layer = grid();
-    const std::int32_t row = whole(_r), column = whole(_c);
+    const std::int32_t row = squaresWhole(_r), column = squaresWhole(_c);
     if (Script::tileExistsAt(row, column, layer)) {
         Script::removeTileAt(row, column, layer);
     } else if (tilesetKnown()) {
-        Script::setTileAt(row, column, layer, whole(_Tileset), SET_TILE);
+        Script::setTileAt(row, column, layer, squaresWhole(_Tileset), SET_TILE);
     }
 }
 
 void Squares::partition() {
     OrvintEngine::createGraph(GRAPH, true);
-    const std::int32_t rows = whole(rate(Script::getSceneHeight(), Script::getTileHeight()));
-    const std::int32_t columns = whole(rate(Script::getSceneWidth(), Script::getTileWidth()));
+    const std::int32_t rows = squaresWhole(squaresRate(Script::getSceneHeight(), Script::getTileHeight()));
+    const std::int32_t columns = squaresWhole(squaresRate(Script::getSceneWidth(), Script::getTileWidth()));
     TRACE("DIM:" + std::to_string(rows) + "x" + std::to_string(columns));
     const auto layer = grid();
     for (std::int32_t row = 0; row < rows; ++row)
@@ -126,7 +126,7 @@ void Squares::partition() {
     }
     OrvintEngine::growingSquarePartitionTest(GRAPH, 0, 0, rows - 1, columns - 1);
     // A colour count whose integer part is 0 (a remainder by 0) counts one colour.
-    const std::int32_t colours = std::max(1, whole(_MaxColors));
+    const std::int32_t colours = std::max(1, squaresWhole(_MaxColors));
     const bool place = tilesetKnown();
     std::int32_t highest = -1;
     for (std::int32_t row = 0; row < rows; ++row) {
@@ -134,7 +134,7 @@ void Squares::partition() {
             if (!node(row, column)) continue;
             const std::int32_t colour = OrvintEngine::getNodeColor(GRAPH, row, column);
             highest = std::max(highest, colour);
-            if (place) Script::setTileAt(row, column, layer, whole(_Tileset), colour % colours);
+            if (place) Script::setTileAt(row, column, layer, squaresWhole(_Tileset), colour % colours);
         }
     }
     _NumberofColors = double(highest) + 1;
