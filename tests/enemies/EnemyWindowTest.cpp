@@ -1,0 +1,144 @@
+// The enemies test game's trap hall in a window of our own X server, as a person sees it: the post
+// on its cell, the spikeball a quarter turn further round it a second later, a bolt in flight. The
+// probe's trace says which step the run is at; a SIGUSR1 asks the next frame for a screenshot,
+// which the test reads for the sprites' colours.
+#include "../support/ChildProcess.h"
+
+#include "platform/display/BitmapData.h"
+#include "platform/display/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Named, not anonymous: the test build may compile this file in one unit with others.
+namespace enemywindow {
+
+namespace fs = std::filesystem;
+
+const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/enemies";
+
+// The sprites' own colours, which the room draws unlit.
+constexpr std::uint32_t SPIKEBALL = 0xA0A0B0, POST = 0x604020, BOLT = 0xFFE060;
+
+std::shared_ptr<platform::display::BitmapData> readShot(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+}
+
+struct Blob {
+    int pixels = 0;
+    double x = 0, y = 0;  // the centre of its pixels
+};
+
+Blob find(const platform::display::BitmapData& b, std::uint32_t colour) {
+    Blob blob;
+    for (int y = 0; y < b.getHeight(); ++y) {
+        for (int x = 0; x < b.getWidth(); ++x) {
+            if ((b.getPixel32(x, y) & 0xFFFFFF) != colour) continue;
+            ++blob.pixels;
+            blob.x += x;
+            blob.y += y;
+        }
+    }
+    if (blob.pixels > 0) blob.x /= blob.pixels, blob.y /= blob.pixels;
+    return blob;
+}
+
+// One windowed run of `scene`: at each of the probe's step lines in `steps` a screenshot, kept as
+// the returned files in order.
+std::vector<fs::path> shotsAt(const char* scene, const std::vector<std::string>& steps, const fs::path& dir,
+                              std::string& output) {
+    e2e::DrivenDisplay display;
+    if (!display.ready()) {
+        ADD_FAILURE() << "no X server";
+        return {};
+    }
+    const fs::path shot = dir / (std::string("enemies-") + scene + ".png");
+    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--scene", scene, "--seed", "1", "--screenshot",
+                                  shot.string()},
+                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    if (game.pid <= 0) {
+        ADD_FAILURE() << "the game did not start";
+        return {};
+    }
+    std::size_t from = 0;
+    auto expect = [&](const std::string& word) {
+        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
+                                         [&](const std::string& text) { return text.find(word, from) != std::string::npos; });
+        if (seen) from = output.find(word, from) + word.size();
+        return seen;
+    };
+    std::vector<fs::path> kept;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!expect("Enemy Room Probe: " + steps[i])) {
+            ADD_FAILURE() << "\"" << steps[i] << "\" never came:\n" << output;
+            break;
+        }
+        kill(game.pid, SIGUSR1);
+        if (!expect("screenshot written to " + shot.string())) {
+            ADD_FAILURE() << "no screenshot after \"" << steps[i] << "\":\n" << output;
+            break;
+        }
+        kept.push_back(dir / (std::string("enemies-") + scene + "-" + std::to_string(i) + ".png"));
+        fs::copy_file(shot, kept.back(), fs::copy_options::overwrite_existing);
+    }
+    kill(game.pid, SIGTERM);
+    e2e::finish(game, output, 60);
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    return kept;
+}
+
+// The test program's own folder, kept after a failure with the pictures.
+fs::path pictures() { return fs::path(::testing::TempDir()); }
+
+// A screen offset in the grid: screen x is grid x less grid y, screen y half their sum.
+struct GridOffset {
+    double x, y;
+};
+GridOffset inGrid(double dx, double dy) { return {dy + dx / 2, dy - dx / 2}; }
+
+TEST(EnemyWindow, TheSpikeballTurnsAQuarterASecondRoundItsPostAndABoltFlies) {
+    std::string output;
+    // Steps 100 and 200 a second apart; at step 300 two walls' bolts are in flight.
+    const auto shots = shotsAt("251", {"step 100: ", "step 200: ", "step 300: 2 shots in flight"}, pictures(), output);
+    ASSERT_EQ(shots.size(), 3u) << output;
+    double angles[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(shots[static_cast<std::size_t>(i)].string());
+        const auto shot = readShot(shots[static_cast<std::size_t>(i)]);
+        ASSERT_TRUE(shot);
+        const Blob post = find(*shot, POST), ball = find(*shot, SPIKEBALL);
+        ASSERT_GT(post.pixels, 50) << "the post";
+        // Its pole where its cell (6, 6) is drawn, not at its level-strip point (100, 100).
+        EXPECT_NEAR(post.x, 199.5, 3) << "the post on its cell";
+        EXPECT_NEAR(post.y, 173, 3) << "the post on its cell";
+        ASSERT_GT(ball.pixels, 40) << "the spikeball";
+        // Each sprite's drawn centre less its offset from the point it stands on (the ball's
+        // 12 x 12 frame; the post's pole, 7.5 and 13 from its frame's corner). The ball is turned
+        // to point away from the post, which moves its drawn pixels off its frame's centre: the
+        // circle of 32 is seen within some 17 pixels.
+        const GridOffset d = inGrid((ball.x - 6) - (post.x - 7.5), (ball.y - 6) - (post.y - 13));
+        angles[i] = std::atan2(d.y, d.x) * 180 / M_PI;
+        EXPECT_NEAR(std::hypot(d.x, d.y), 32, 20) << "the ball on its circle\n" << output;
+    }
+    // A quarter turn a second, a burst of speed at most adding to it.
+    const double turned = std::fmod(angles[1] - angles[0] + 720, 360);
+    EXPECT_GT(turned, 60) << angles[0] << " then " << angles[1];
+    EXPECT_LT(turned, 145) << angles[0] << " then " << angles[1];
+    const auto third = readShot(shots[2]);
+    ASSERT_TRUE(third);
+    EXPECT_GT(find(*third, BOLT).pixels, 4) << "a bolt in flight";
+}
+
+}  // namespace enemywindow
