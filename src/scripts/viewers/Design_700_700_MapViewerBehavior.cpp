@@ -263,6 +263,10 @@ void MapViewer::draw(com::quorbel::graphics::G& g) {
         const double w = font && font->font ? over(font->font->getTextWidth(_m, font->letterSpacing), scale) : 0;
         g.drawString(_m, sw - (w + 3), sh - (h + 1));
     }
+    drawGraph(g);
+}
+
+void MapViewer::drawGraph(com::quorbel::graphics::G& g) {
     connectionPass(g);
     nodePass(g);
 }

@@ -34,6 +34,8 @@ public:
     void _customEvent_Initialize();
     void update();
     void draw(com::quorbel::graphics::G& g);
+    // The graph alone, as the filters choose: connections, then nodes over them.
+    void drawGraph(com::quorbel::graphics::G& g);
     void typed(std::int32_t charCode);
     void filterKey(bool nodes);
     void openSector();
