@@ -20,6 +20,7 @@
 #include "isometric/world/World.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
+#include "scripts/player/RoomChange.h"
 #include "scripts/player/Design_379_379_WhenKilled.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,21 @@ TEST_F(BexRoom, TheSwordFromItsChestIsInHandSoTheSwordKeySwingsIt) {
     use(chest);
     EXPECT_EQ(Player::countInventoryByName("Short Sword"), 1);
     EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+// A room change ends the player's actor to carry her over: her death hook stays quiet, so the
+// change costs no life and leaves no remains (before, the Vault was entered with one life left).
+TEST_F(BexRoom, EnteringTheVaultCostsNoLife) {
+    const double lives = Script::getGameAttribute("Lives").asNumber();
+    ASSERT_EQ(lives, 2);
+    ASSERT_TRUE(scripts::RoomChange::enterRoom("Vault"));
+    for (int i = 0; i < 600 && !trace.has("World is now map Vault"); ++i) frame();
+    ASSERT_TRUE(trace.has("World is now map Vault"));
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_TRUE(trace.has("When Killed: the player is carried into another room; no death"));
+    EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), lives);
+    EXPECT_TRUE(live(1019).empty()) << "no remains";
+    ASSERT_EQ(live(37).size(), 1u) << "the player stands in the Vault";
 }
 
 // From the flag (grid 32, 128) down and left together walk along the grid's y onto the sword chest

@@ -2,8 +2,10 @@
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/models/Actor.h"
+#include "isometric/OrvintEngine.h"
 #include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Trace.h"
 
 namespace scripts {
 
@@ -33,6 +35,12 @@ void Design_379_379_WhenKilled::killed() {
     if (w && !w->enabled) return;
     const auto actor = getActor();
     if (!actor) return;
+    // A map change ends the player's actor to carry her into the next room: that is no death, and
+    // taking a life for it left the last one to the first real death.
+    if (OrvintEngine::reloadPlayer()) {
+        TRACE("When Killed: the player is carried into another room; no death");
+        return;
+    }
     room_layer::createRecycledActor(Script::getActorType(REMAINS_TYPE), actor->getX(), actor->getY());
     Script::shoutToScene("_customEvent_KillPlayer", Dynamic());
 }
