@@ -11,6 +11,7 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/actor/StripPoint.h"
@@ -279,6 +280,30 @@ TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
 
 // In the Vault: the bomb lets the switch wreck the monster engine ("D"); the wand's runes send the
 // player onto the balcony on the dividing wall, where it stays.
+// The Vault's bolt walls fire onto the player's layer too, not over the HUD.
+TEST_F(BexRoom, TheVaultsBoltWallsShootOntoThePlayersLayer) {
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    trace.lines.clear();
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    for (int i = 0; i < 20; ++i) frame();
+    player = one(37);
+    ASSERT_NE(player, nullptr);
+    const auto walls = live(667);
+    ASSERT_FALSE(walls.empty());
+    const auto boltType =
+        walls.front()->getValue("Projectile Wall", "_ProjectileType").getObjectAs<com::quorbel::models::actor::ActorType>();
+    ASSERT_NE(boltType, nullptr);
+    walls.front()->say("Projectile Wall", "_customEvent_InitFire", Dynamic());
+    ActorPtr bolt;
+    for (int i = 0; i < 300 && !bolt; ++i) {
+        frame();
+        if (auto last = Script::getLastCreatedActor(); last && last->getType() == boltType) bolt = last;
+    }
+    ASSERT_NE(bolt, nullptr) << "the wall fired";
+    EXPECT_EQ(bolt->getLayer(), player->getLayer());
+    EXPECT_NE(bolt->getLayerID(), engine->getTopLayer());
+}
+
 TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoTheBalcony) {
     trace.lines.clear();
     World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
