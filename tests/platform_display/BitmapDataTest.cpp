@@ -134,6 +134,31 @@ TEST(BitmapDataTest, CopyPixelsWithAlphaSourceAndMergeOverTransparentKeepsColour
     EXPECT_EQ(out.getPixel32(1, 0), 0x40FFFFFFu);
 }
 
+TEST(BitmapDataTest, CopyPixelsMergedInRunsMatchesPixelByPixel) {
+    // Runs of eight opaque, eight clear (one with colour bits), eight mixed and a tail, merged
+    // over a destination with clear, opaque and half-covered pixels: one wide copy gives the
+    // bytes of thirty single-pixel copies.
+    std::vector<uint32_t> s, d;
+    for (int i = 0; i < 8; ++i) s.push_back(0xFF102030u + uint32_t(i));
+    for (int i = 0; i < 8; ++i) s.push_back(i == 3 ? 0x00FFFFFFu : 0u);
+    for (uint32_t v : {0x80FF0000u, 0xFF00FF00u, 0u, 0x01FFFFFFu, 0xFE0000FFu, 0x40404040u, 0xFFFFFFFFu, 0x7F000000u})
+        s.push_back(v);
+    for (uint32_t v : {0xC0123456u, 0u, 0xFFABCDEFu, 0x20FFFFFFu, 0x90000000u, 0xFF000000u}) s.push_back(v);
+    for (std::size_t i = 0; i < s.size(); ++i) d.push_back(i % 3 == 0 ? 0u : (i % 3 == 1 ? 0xFF808080u : 0x80206040u));
+    const int n = int(s.size());
+    auto src = make(n + 2, 1, [&] {
+        std::vector<uint32_t> v{0xFFFFFFFFu, 0xFFFFFFFFu};
+        v.insert(v.end(), s.begin(), s.end());
+        return v;
+    }());
+    auto wide = make(n, 1, d), single = make(n, 1, d);
+    wide->copyPixels(*src, Rectangle(2, 0, n, 1), Point(0, 0), nullptr, nullptr, true);
+    for (int x = 0; x < n; ++x) single->copyPixels(*src, Rectangle(2 + x, 0, 1, 1), Point(x, 0), nullptr, nullptr, true);
+    EXPECT_EQ(pixelsOf(*wide), pixelsOf(*single));
+    EXPECT_EQ(wide->getPixel32(0, 0), 0xFF102030u);
+    EXPECT_EQ(wide->getPixel32(10, 0), 0xFF808080u);  // a clear source keeps the destination
+}
+
 TEST(BitmapDataTest, CopyPixelsClipsOnEverySide) {
     auto src = make(3, 1, {1, 2, 3});
     auto dst = make(3, 1, {0, 0, 0});

@@ -132,6 +132,30 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
         selfCopy = pixels;
         src = selfCopy.data();
     }
+    if (mergeAlpha && !alphaBitmap && transparent) {
+        // Composing tile images onto a clear bitmap: runs of opaque pixels are copied and runs
+        // of clear ones skipped, eight at a time; the rest blend one by one. The same bytes.
+        for (int64_t y = 0; y < sh; ++y) {
+            const uint32_t* srow = src + (sy + y) * source.width + sx;
+            uint32_t* drow = pixels.data() + (dy + y) * width + dx;
+            int64_t x = 0;
+            for (; x + 8 <= sw; x += 8) {
+                uint32_t all = 0xFFFFFFFFu, any = 0;
+                for (int k = 0; k < 8; ++k) {
+                    all &= srow[x + k];
+                    any |= srow[x + k];
+                }
+                if ((all >> 24) == 255) {
+                    std::memcpy(drow + x, srow + x, 8 * sizeof(uint32_t));
+                } else if ((any >> 24) != 0) {
+                    for (int k = 0; k < 8; ++k) drow[x + k] = over(srow[x + k], drow[x + k]);
+                }
+            }
+            for (; x < sw; ++x) drow[x] = over(srow[x], drow[x]);
+        }
+        ++version;
+        return;
+    }
     for (int64_t y = 0; y < sh; ++y) {
         const uint32_t* srow = src + (sy + y) * source.width + sx;
         uint32_t* drow = pixels.data() + (dy + y) * width + dx;
