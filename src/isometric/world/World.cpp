@@ -2,6 +2,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
 #include "isometric/render/MapDrawStack.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/character/Mobile.h"
