@@ -24,7 +24,9 @@
 #include "isometric/character/Player.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/PGate.h"
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
@@ -926,6 +928,48 @@ TEST_F(HudFoyer, OpeningALabToolsCardRunsItsTool) {
         for (const auto& a : made->items) buttons += a && a->isAlive();
     }
     EXPECT_EQ(buttons, 0u) << "a tool card gets no buttons";
+}
+
+// The lever by the hall's west wall: a player standing at it has it as her near object
+// (kind "switch", its name the near line); Enter works it, and the gate beside it rises open,
+// then comes down shut at the next Enter. From the start flag the strongbox stays the near one.
+TEST_F(HudFoyer, TheHallLeverOpensAndClosesTheGateBesideIt) {
+    const auto map = MapNode::state().currentMap;
+    ASSERT_TRUE(map);
+    std::shared_ptr<VObject> lever, gate;
+    for (const auto& o : map->objects) {
+        if (o && o->index && o->index->name == "Hall Lever") lever = o;
+        if (o && o->index && o->index->name == "Hall Gate") gate = o;
+    }
+    ASSERT_TRUE(lever && gate && lever->vactor && gate->gateControl);
+    EXPECT_TRUE(gate->gateControl->closed);
+    for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
+    EXPECT_EQ(OrvintEngine::nearObjectDisplayName(), "Strongbox") << "at the flag";
+
+    const auto va = Player::state().vactor;
+    ASSERT_TRUE(va);
+    // Just north of the lever, within its reach (0.6 of the two radii and a pixel).
+    va->set_gx(lever->vactor->gx);
+    va->set_gy(lever->vactor->gy - 8);
+    for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
+    ASSERT_EQ(OrvintEngine::nearObjectType(), "switch");
+    EXPECT_EQ(OrvintEngine::nearObjectDisplayName(), "Lever");
+    frame();
+    EXPECT_EQ(hud->_msg, "[ Lever ]");
+
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(hud->_InventoryShowing) << "a switch is worked, not the inventory opened";
+    EXPECT_FALSE(hud->_CardSelected);
+    for (int i = 0; i < 150 && !gate->gateControl->opened; ++i) OrvintEngine::worldUpdate();
+    EXPECT_TRUE(gate->gateControl->opened) << "the gate rose";
+    EXPECT_NEAR(gate->vactor->gz, 32, 1) << "one level up";
+
+    for (int i = 0; i < 2; ++i) OrvintEngine::worldUpdate();
+    ASSERT_EQ(OrvintEngine::nearObjectType(), "switch");
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 150 && !gate->gateControl->closed; ++i) OrvintEngine::worldUpdate();
+    EXPECT_TRUE(gate->gateControl->closed) << "and came down again";
+    EXPECT_NEAR(gate->vactor->gz, 0, 1);
 }
 
 // The light meter follows the lamp the room lights: in the Foyer (lit) it is hidden; in the dark

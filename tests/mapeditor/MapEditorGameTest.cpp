@@ -211,7 +211,7 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"Floors", {"floor", "Ketmurzo Air Tile", "stairs"}},
         {"Walls", {"wall", "Ketmurzo Invisible Pillar", "window xz", "window yz"}},
-        {"Props", {"pillar", "strongbox"}},
+        {"Props", {"pillar", "strongbox", "hall lever", "hall gate"}},
     };
     const auto& palettes = ResourceHandler::state().palettelibs;
     ASSERT_EQ(palettes.size(), expected.size());
