@@ -10,6 +10,7 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/assets/PlatformDecoders.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
@@ -104,6 +105,8 @@ TEST(EngineStartEndToEnd, AnUnreadableFirstSceneEndsTheProgram) {
 // An engine on the game's own content enters every scene of its list and leaves it, with no
 // error in the trace.
 TEST(EngineStart, EveryGameSceneEntersAndLeavesCleanly) {
+    // As the program: the isometric test scenes read the game's images when opened alone.
+    platform::assets::installPlatformDecoders();
     const std::filesystem::path previous = platform::io::Files::gameDirectory();
     platform::io::Files::setGameDirectory(ORVINT_GAME_DIR);
     com::quorbel::Config::load();
