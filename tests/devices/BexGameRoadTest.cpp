@@ -24,11 +24,15 @@ namespace fs = std::filesystem;
 
 const std::string HUD_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-game.txt";
 
-// One headless run of the game with its own empty save folder; the output and the exit status.
+const std::string ROUTE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-route.txt";
+const std::string CONTINUE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-continue.txt";
+
+// One headless run of the game with its own save folder (emptied first unless kept); the output
+// and the exit status.
 int runGame(const std::string& input, const std::string& frames, const std::string& tag, std::string& output,
-            const std::string& screenshot = "") {
+            const std::string& screenshot = "", bool keepSaves = false) {
     const std::string saves = ::testing::TempDir() + "bex-saves-" + tag;
-    fs::remove_all(saves);
+    if (!keepSaves) fs::remove_all(saves);
     fs::create_directories(saves);
     std::vector<std::string> args = {e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1",
                                      "--input",   input,        "--frames",   frames};
@@ -66,6 +70,62 @@ TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
         ASSERT_EQ(runGame(HUD_INPUT, c.frames, c.golden, output, shot.string()), 0) << output;
         const auto golden = fs::path(ORVINT_TEST_DATA_DIR) / "hud" / c.golden;
         if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        const auto read = [](const fs::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
+        };
+        const auto a = read(shot), b = read(golden);
+        ASSERT_TRUE(a) << "no screenshot " << shot;
+        ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
+        EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
+    }
+}
+
+// The demo's route from the boot console to the ending: the Foyer's chests, spring, key tile and
+// cellar, a Crawler struck down, the save point, the keyed door into the Vault, its chests and
+// save point, the spike trap's kill and the room loaded again at the save, the engine wrecked, the
+// way out and the win screen (scene 11). Then Continue, in the same save folder, restores the
+// Vault's save: the player on its save tile.
+TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVault) {
+    std::string output;
+    EXPECT_EQ(runGame(ROUTE_INPUT, "5800", "route", output), 0) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    for (const char* line : {"Trigger: OpenDoor", "Save in room: Foyer", "Room change to Vault", "Save in room: Vault",
+                             "Trigger: DestroyGenerator", "Trigger: ExitGame", "Switching to scene 11"}) {
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    }
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/bex-route-transcript.txt");
+    std::string continued;
+    EXPECT_EQ(runGame(CONTINUE_INPUT, "1800", "route", continued, "", true), 0) << continued;
+    EXPECT_NE(continued.find("Room change to Vault"), std::string::npos) << continued;
+    EXPECT_NE(continued.find("Enter room with state positions: 32,128,0"), std::string::npos) << continued;
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(continued),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/bex-continue-transcript.txt");
+}
+
+// The route's pictures: the cellar door open and lit (frame 1800), the cellar the camera glided
+// into (1960), the wrecked engine (5150). Headless runs are exact, the moving monsters included;
+// ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
+TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
+    struct Case {
+        const char* frames;
+        const char* golden;
+    };
+    const Case cases[] = {{"1800", "route-open-door.png"}, {"1960", "route-cellar.png"}, {"5150", "route-generator.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));
+        fs::remove(shot);
+        std::string output;
+        ASSERT_EQ(runGame(ROUTE_INPUT, c.frames, c.golden, output, shot.string()), 0) << output;
+        const auto golden = fs::path(ORVINT_TEST_DATA_DIR) / "bex" / c.golden;
+        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
+            fs::create_directories(golden.parent_path());
             fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
             continue;
         }
