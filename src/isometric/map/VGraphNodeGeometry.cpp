@@ -36,6 +36,7 @@ struct Face {
 
 std::shared_ptr<WallPlane> add(const std::shared_ptr<VGraphNode>& cell, const Face& f) {
     auto p = std::make_shared<WallPlane>(cell);
+    p->vertices.reserve(f.corners.size());
     for (const auto& v : f.corners) p->addVertex(v[0], v[1], v[2]);
     p->finalize();
     if (f.collision == Collision::WALL) p->convertToWallCP();
@@ -99,6 +100,7 @@ namespace {
 // sides collide as `sides`, the top and underside as `flats`.
 void block(VGraphNode& n, const Box& b, double wallTop, double top, Collision sides, Collision flats) {
     auto me = self(n);
+    n.wallPlanes.reserve(n.wallPlanes.size() + 6);
     const double z1 = wallTop;
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, z1}, {b.x0, b.y0, z1}}},
              Lattice::XZ, sides, n.xz2Plane, Visible::NONE, n.noCastXZ2});
