@@ -139,3 +139,20 @@ INSTANTIATE_TEST_SUITE_P(IsometricScenes, TestSceneRun, ::testing::Values(7, 8, 
                          [](const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); });
 
 }  // namespace toolrun
+
+namespace toolrun {
+
+// The devtools test game's scene 271: "UI Menu Helper" on "Auto Initialize" and a probe sending it
+// every block by name; the run prints its kept transcript and the probe ends it with status 0.
+TEST(DevtoolsGame, TheMenuHelpersBlocksSentByNamePrintTheKeptTranscript) {
+    testsupport::TempDir dir{"orvint-devtools-271"};
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/devtools",
+                        "--seed", "1", "--frames", "600"},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
+              0)
+        << output;
+    testsupport::expectTranscript(output, std::string(ORVINT_TEST_DATA_DIR) + "/devtools-271-transcript.txt");
+}
+
+}  // namespace toolrun
