@@ -156,3 +156,37 @@ TEST(DevtoolsGame, TheMenuHelpersBlocksSentByNamePrintTheKeptTranscript) {
 }
 
 }  // namespace toolrun
+
+namespace toolrun {
+
+// Scene 274 of the devtools game: the growing-squares test with "Max Colors" 0 counts one colour,
+// so the L's two rectangles and the block all take colour 0 (no remainder by 0).
+TEST(DevtoolsGame, GrowingSquaresWithMaxColorsZeroPaintsEveryRectangleColourZero) {
+    testsupport::TempDir dir{"orvint-devtools-274"};
+    const fs::path shot = dir.path / "shot.png";
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/devtools",
+                        "--scene", "274", "--seed", "1", "--input",
+                        std::string(ORVINT_TEST_DATA_DIR) + "/input/devtools-274.txt", "--frames", "120",
+                        "--screenshot", shot.string()},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
+              0)
+        << output;
+    std::string shown;
+    for (const auto& line : testsupport::withoutPositions(output))
+        if (line.find("screenshot written to ") == std::string::npos) shown += line + "\n";
+    testsupport::expectTranscript(shown, std::string(ORVINT_TEST_DATA_DIR) + "/devtools-274-transcript.txt");
+    const auto got = picture(shot);
+    ASSERT_NE(got, nullptr) << output;
+    const struct {
+        int x, y;
+        std::uint32_t rgb;
+        const char* what;
+    } probes[] = {{48, 48, 0x202020, "the L's column"},  {80, 112, 0x202020, "the L's foot"},
+                  {176, 48, 0x202020, "the block"},      {240, 80, 0x202020, "the block's far corner"},
+                  {112, 48, 0x000000, "between them"},   {300, 300, 0x000000, "no cell"}};
+    for (const auto& p : probes)
+        EXPECT_EQ(got->getPixel32(p.x, p.y) & 0xffffff, p.rgb) << p.what << " at " << p.x << "," << p.y;
+}
+
+}  // namespace toolrun
