@@ -1,0 +1,126 @@
+// The game's own Foyer (build/game) in process: the hall's nearer Crawler wakes as the player
+// enters, walks at her where she stands by the start flag, and her sword, taken from its chest,
+// kills it; the HUD says so.
+#include "../support/InProcessGame.h"
+#include "../support/TraceRecorder.h"
+
+#include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
+#include "isometric/OrvintEngine.h"
+#include "isometric/actor/StateManager.h"
+#include "isometric/assets/ResourceHandler.h"
+#include "scripts/enginetest/IsoTestMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace enemyfoyer {
+
+using com::quorbel::ActorPtr;
+using com::quorbel::behavior::Script;
+using platform::core::Dynamic;
+
+constexpr int PLAYER = 37, CRAWLER = 738, SWORD_CHEST = 4803;
+
+class EnemyFoyer : public testsupport::InProcessGame {
+protected:
+    EnemyFoyer() : InProcessGame(ORVINT_GAME_DIR, "") {}
+
+    void SetUp() override {
+        root->scene = 6;
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+        ResourceHandler::restart();
+        OrvintEngine::resetErrors();
+        const auto libraries = OrvintEngine::readIndex("orvint.xml");
+        ASSERT_FALSE(libraries.empty());
+        for (const auto& library : libraries) OrvintEngine::readAssets(library);
+        OrvintEngine::startMapProcessing();
+        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
+        }
+        ASSERT_TRUE(OrvintEngine::beginGame("BEX"));
+        Script::switchScene(30);
+        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        for (int i = 0; i < 20; ++i) frame();
+        const auto players = live(PLAYER);
+        ASSERT_EQ(players.size(), 1u);
+        player = players.front();
+    }
+    void TearDown() override {
+        if (engine) engine->cleanup();
+        for (const char* name : {"Foyer", "Vault"}) {
+            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
+        }
+        ResourceHandler::restart();
+    }
+    static std::vector<ActorPtr> live(int type) {
+        std::vector<ActorPtr> out;
+        auto list = Script::getActorsOfType(Script::getActorType(type));
+        if (!list) return out;
+        for (const auto& a : list->items) {
+            if (a && a->isAlive()) out.push_back(a);
+        }
+        return out;
+    }
+    // The texts the HUD shows now.
+    static void shown(std::set<std::string>& seen) {
+        if (auto list = Script::getValueForScene("HUD Behavior", "_Messages").getArray()) {
+            for (const auto& m : *list) {
+                if (auto entry = m.getArray(); entry && !entry->empty()) seen.insert((*entry)[0].toString());
+            }
+        }
+    }
+
+    testsupport::TraceRecorder trace;
+    ActorPtr player;
+};
+
+TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
+    const auto crawlers = live(CRAWLER);
+    ASSERT_EQ(crawlers.size(), 2u);
+    int risen = 0;
+    for (const auto& c : crawlers) risen += trace.has(c->toString() + " rises!");
+    EXPECT_EQ(risen, 2) << "both wake as she enters";
+    // The sword from its chest, as Enter on it gives it.
+    const auto chests = live(SWORD_CHEST);
+    ASSERT_EQ(chests.size(), 1u);
+    chests[0]->setValue("Star Tile Behavior", "_CanPressEnter", Dynamic(true));
+    chests[0]->setValue("Star Tile Behavior", "_Player", Dynamic(player));
+    chests[0]->say("Star Tile Behavior", "_customEvent_DoAction", Dynamic());
+    for (int i = 0; i < 120; ++i) frame();
+    ASSERT_TRUE(Script::getGameAttribute("Has Sword").asBoolean());
+    // She waits; whenever a Crawler is within a blow's reach she faces it on screen and swings.
+    const char* codes[] = {"6", "3", "2", "1", "4", "7", "8", "9"};
+    std::set<std::string> seen;
+    for (int i = 0; i < 40 * 60 && live(CRAWLER).size() == 2; ++i) {
+        frame();
+        shown(seen);
+        if (i % 15) continue;
+        for (const auto& c : live(CRAWLER)) {
+            const double dx = c->getXCenter() - player->getXCenter(), dy = c->getYCenter() - player->getYCenter();
+            if (std::hypot(dx, dy) > 24) continue;
+            const double a = std::atan2(dy, dx) * 180 / M_PI;
+            StateManager::setDirection(player, codes[static_cast<int>(std::lround((a < 0 ? a + 360 : a) / 45)) % 8]);
+            player->say("State Manager", "_customEvent_sword1", Dynamic());
+        }
+    }
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        shown(seen);
+    }
+    EXPECT_EQ(live(CRAWLER).size(), 1u) << "one Crawler killed";
+    std::string all;
+    for (const auto& m : seen) all += "\n" + m;
+    // The sword's roll (its mean and spread) may kill with the first blow: then only the kill shows.
+    EXPECT_TRUE(seen.count("You killed the Crawler.")) << "shown:" << all;
+    for (const auto& m : seen) {
+        EXPECT_NE(m.rfind("You fail to damage", 0), 0u) << m;
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace enemyfoyer
