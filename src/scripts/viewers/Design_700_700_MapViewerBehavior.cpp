@@ -25,17 +25,19 @@ using MapViewer = Design_700_700_MapViewerBehavior;
 
 namespace {
 
-// Entry i of a list value; null past its end or for a value that is no list.
-Dynamic at(const Dynamic& list, std::size_t i) {
+// Entry i of a list value; null past its end or for a value that is no list. A reference into the
+// list, which the caller holds: copying every entry read was most of a pass over a large graph.
+const Dynamic& at(const Dynamic& list, std::size_t i) {
+    static const Dynamic none;
     const auto v = list.getArray();
-    return v && i < v->size() ? (*v)[i] : Dynamic();
+    return v && i < v->size() ? (*v)[i] : none;
 }
 
 double num(const Dynamic& list, std::size_t i) { return Script::asNumber(at(list, i)); }
 
 // A filter value: a missing one never matches.
 bool equalsNumber(const Dynamic& list, std::size_t i, double wanted) {
-    const Dynamic v = at(list, i);
+    const Dynamic& v = at(list, i);
     return !v.isNull() && Script::asNumber(v) == wanted;
 }
 
@@ -271,23 +273,28 @@ void MapViewer::drawGraph(com::quorbel::graphics::G& g) {
     nodePass(g);
 }
 
+// The fields the loops walk (_node, _Connections, _connection) are the script's own and readable by
+// name; nothing can read them during a pass, so each is written once, as the loop left it, instead
+// of a copy per entry (most of a pass over a large graph).
 void MapViewer::connectionPass(com::quorbel::graphics::G& g) {
     const bool drawStack = _cmode == -1;
     g.strokeSize = 1;
     if (!drawStack) g.strokeColor = 0x727272;
     const auto nodes = _VGraphData.getArray();
     if (!nodes) return;
+    const Dynamic* lastConnections = nullptr;
+    const Dynamic* lastConnection = nullptr;
     for (const Dynamic& node : *nodes) {
-        _node = node;
         _x = num(node, 1) * _NodeSpacing - _cx;
         _y = num(node, 0) * _NodeSpacing - _cy + BAND;
         if (!drawStack && (!onScreen(_x, _y) || !passesNodeFilter(node))) continue;
         if (!passesSectorFilter(node)) continue;
-        _Connections = at(node, drawStack ? 6 : 5);
-        const auto list = _Connections.getArray();
+        const Dynamic& connections = at(node, drawStack ? 6 : 5);
+        lastConnections = &connections;
+        const auto list = connections.getArray();
         if (!list) continue;
         for (const Dynamic& con : *list) {
-            _connection = con;
+            lastConnection = &con;
             if (!drawStack && !equalsNumber(con, 4, _cmode)) continue;
             _x2 = num(con, 1) * _NodeSpacing - _cx;
             _y2 = num(con, 0) * _NodeSpacing - _cy + BAND;
@@ -301,6 +308,9 @@ void MapViewer::connectionPass(com::quorbel::graphics::G& g) {
             }
         }
     }
+    if (!nodes->empty()) _node = nodes->back();
+    if (lastConnections) _Connections = *lastConnections;
+    if (lastConnection) _connection = *lastConnection;
 }
 
 void MapViewer::nodePass(com::quorbel::graphics::G& g) {
@@ -308,14 +318,17 @@ void MapViewer::nodePass(com::quorbel::graphics::G& g) {
     const auto nodes = _VGraphData.getArray();
     if (!nodes) return;
     for (const Dynamic& node : *nodes) {
-        _node = node;
-        g.fillColor = hueColour(num(node, 4));
         _x = num(node, 1) * _NodeSpacing - _cx;
         _y = num(node, 0) * _NodeSpacing - _cy + BAND;
         if (!onScreen(_x, _y)) continue;
         if (_cmode != -1 && !passesNodeFilter(node)) continue;
         if (!passesSectorFilter(node)) continue;
+        g.fillColor = hueColour(num(node, 4));
         g.fillCircle(_x, _y, _NodeRadius);
+    }
+    if (!nodes->empty()) {
+        _node = nodes->back();
+        g.fillColor = hueColour(num(_node, 4));
     }
 }
 
