@@ -261,12 +261,14 @@ void HudProbe::watch() {
         TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": " + vitals);
         lastVitals = vitals;
     }
-    // Scene 230 stands in for the player's "When Killed": the first step at no hit points says
-    // KillPlayer to the scene.
-    if (Script::getCurrentScene() == ROAD_SCENE && !killed && pc && pc->hp <= 0) {
-        killed = true;
-        TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the player is killed; KillPlayer");
-        Script::shoutToScene("_customEvent_KillPlayer", Dynamic::array());
+    // Scene 230: the lethal hit ends the player's actor; her own "When Killed" says KillPlayer.
+    if (Script::getCurrentScene() == ROAD_SCENE && !killed && lever) {
+        const auto va = Player::state().vactor;
+        const auto owner = va ? va->owner.lock() : nullptr;
+        if (!owner || !owner->isAlive()) {
+            killed = true;
+            TRACE(HUD_PROBE + "step " + std::to_string(steps) + ": the player's actor is gone");
+        }
     }
     const auto messages = hud("_Messages").getArray();
     if (messages && messages->size() > messagesSeen) {

@@ -5,10 +5,10 @@
 // 1 a hit of 3, 2 a healing of 5, 3 a hit of 99999, 4 "Game Timer" 301, L lab mode (with the tool
 // cards "Tool LOD" and "Tool Graph" given at its first turning on), C the chest
 // inspected (a "Chest Manager" actor made at the first). Headless, it ends the run at step 2400.
-// In scene 230 the game has two lives, the probe says KillPlayer when the player's hit points are
-// gone, and after the reload only loads the room again; in scene 9 it traces the game over. Scene
-// 230's player carries her own controller ("State Manager", its state traced) and a lever with an
-// "Action Trigger" stands beside her; its action is traced here. Scene 231 has a clickable actor
+// In scene 230 the game has two lives, the probe traces the end of the player's actor (her own
+// "When Killed" says KillPlayer), and after the reload only loads the room again; in scene 9 it
+// traces the game over. Scene 230's player carries her own controller ("State Manager", its state
+// traced) and a lever with an "Action Trigger" stands beside her; its action is traced here. Scene 231 has a clickable actor
 // ("Card on Click"): the probe traces the cards its clicks open and greets the first with a
 // floating label and a prompt line, which the older overlay draws.
 #pragma once
