@@ -190,3 +190,23 @@ TEST(DevtoolsGame, GrowingSquaresWithMaxColorsZeroPaintsEveryRectangleColourZero
 }
 
 }  // namespace toolrun
+
+namespace toolrun {
+
+// Scene 273 of the devtools game: the image viewer, map and sector viewers, cover-list, graphics
+// and growing-squares tests in one scene that has no fonts, layers, test images, tilesets, map or
+// scene 6: their keys, clicks and escape each say what is missing once (not once a cell or a
+// frame) and the run ends with status 0.
+TEST(DevtoolsGame, ToolsWithoutWhatTheyNameSayItOnceAndCarryOn) {
+    testsupport::TempDir dir{"orvint-devtools-273"};
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/devtools",
+                        "--scene", "273", "--seed", "1", "--input",
+                        std::string(ORVINT_TEST_DATA_DIR) + "/input/devtools-273.txt", "--frames", "200"},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
+              0)
+        << output;
+    testsupport::expectTranscript(output, std::string(ORVINT_TEST_DATA_DIR) + "/devtools-273-transcript.txt");
+}
+
+}  // namespace toolrun

@@ -1,12 +1,16 @@
 #include "scripts/viewers/Design_694_694_BresenhamTestBehavior.h"
 
+#include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
+#include "com/quorbel/models/scene/Tileset.h"
 #include "isometric/geom/IsometricUtils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
+#include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 
 #include <cmath>
 
@@ -24,11 +28,6 @@ std::int32_t whole(double v) { return platform::core::truncTo<std::int32_t>(v); 
 // Clicks and the line use cells of 32 pixels, whatever the scene's tiles.
 double cellOf(double pixels) { return std::floor(pixels * 0.03125); }
 
-void paint(std::int32_t row, std::int32_t column, std::int32_t tile) {
-    auto* engine = Script::engine();
-    if (engine) Script::setTileAt(row, column, engine->getLayerById(0), Bresenham::TILESET, tile);
-}
-
 double rate(std::int32_t a, std::int32_t b) { return b == 0 ? 0 : double(a) / double(b); }
 
 }  // namespace
@@ -40,6 +39,23 @@ Bresenham::Design_694_694_BresenhamTestBehavior(std::int32_t unused, com::quorbe
     nameMap["r2"] = "_r2";
     nameMap["c2"] = "_c2";
     nameMap["Path List"] = "_PathList";
+}
+
+void Bresenham::paint(std::int32_t row, std::int32_t column, std::int32_t tile) {
+    auto* engine = Script::engine();
+    if (!engine) return;
+    if (!tilesetChecked) {
+        tilesetChecked = true;
+        try {
+            tilesetFound = bool(std::dynamic_pointer_cast<com::quorbel::models::scene::Tileset>(
+                com::quorbel::Data::get().resources.get(TILESET)));
+        } catch (const platform::core::Error&) {
+            tilesetFound = false;
+        }
+        if (!tilesetFound)
+            TRACE("Cover-list test: " + std::to_string(TILESET) + " is not the ID of a tileset; no cell is painted");
+    }
+    if (tilesetFound) Script::setTileAt(row, column, engine->getLayerById(0), TILESET, tile);
 }
 
 bool Bresenham::enabled() const {
