@@ -275,6 +275,7 @@ TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
     EXPECT_EQ(Script::asNumber(Script::getGameAttribute("Cellar Door")), 0);
     EXPECT_TRUE(live(4814).empty()) << "the shut door is gone";
     ASSERT_EQ(live(4815).size(), 1u) << "its open form stands in its place";
+    EXPECT_EQ(live(4815).front()->getLayer(), player->getLayer()) << "on the room's layer, under the HUD";
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 

@@ -3,6 +3,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 
@@ -34,7 +35,8 @@ bool Design_557_557_DoorBehavior::open() {
         TRACE("Door Behavior.open: no open type for " + door->toString());
         return false;
     }
-    const auto opened = Script::createRecycledActor(type, door->getX(), door->getY(), Script::FRONT);
+    // On the room's layer, where the door stood: the top layer would draw the floor over the HUD.
+    const auto opened = room_layer::createRecycledActor(type, door->getX(), door->getY());
     _NA = opened ? Dynamic(opened) : Dynamic();
     Script::recycleActor(door);
     // Its floor lighting, then every light: an open form left unlit would stay dark.
