@@ -280,7 +280,7 @@ TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
 }
 
 // In the Vault: the bomb lets the switch wreck the monster engine ("D"); the wand's runes send the
-// player onto the balcony on the dividing wall, where it stays.
+// player onto the balcony on the dividing wall, from which she can step down.
 // The Vault's bolt walls fire onto the player's layer too, not over the HUD.
 TEST_F(BexRoom, TheVaultsBoltWallsShootOntoThePlayersLayer) {
     World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
@@ -305,7 +305,7 @@ TEST_F(BexRoom, TheVaultsBoltWallsShootOntoThePlayersLayer) {
     EXPECT_NE(bolt->getLayerID(), engine->getTopLayer());
 }
 
-TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoTheBalcony) {
+TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyLeftByADrop) {
     trace.lines.clear();
     World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
     for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
@@ -344,6 +344,18 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoTheBalcon
     EXPECT_NEAR(va->gx, 80, 1);
     EXPECT_NEAR(va->gy, 48, 1);
     EXPECT_NEAR(va->gz, 32, 1) << "on the balcony, not fallen to the floor";
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+
+    // Her way on: west off the balcony she drops to the gallery's floor and walks there; before,
+    // the balcony's edge held her for good.
+    Script::simulateKeyPress("up");
+    Script::simulateKeyPress("left");
+    for (int i = 0; i < 60; ++i) frame();
+    Script::simulateKeyRelease("up");
+    Script::simulateKeyRelease("left");
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_LT(va->gx, 80 - 8) << "off the balcony";
+    EXPECT_NEAR(va->gz, 0, 1) << "down on the gallery's floor";
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
