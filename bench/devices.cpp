@@ -7,9 +7,14 @@
 // of the same arithmetic over plain arrays (the cell from the grid point, the sector table read,
 // the comparison, the flag). Aim: under 1 ms.
 //
-// DevicesStep (a step of scene 30 in the busiest room against the same step with the issue's
-// behaviours detached) is not here yet: the game's room does not yet carry every device.
+// DevicesStep: a 10 ms step of the game's scene 30 in the Foyer (the room with the most devices:
+// trigger tiles, action triggers, the keyed exit, the spawn point's poll, the doors, the lights,
+// the camera task), 300 frames after it is set up, the player standing by the keyed north exit.
+// "Baseline": the same step with the devices' behaviours (the scene's world step, exits and trigger
+// manager, the actors' tiles, triggers, doors, lights, spawns, posts, controller and camera)
+// switched off, so the difference is what those behaviours cost. Aim (a guess): under 0.1 ms.
 #include "../tests/isometric/map/IsoMapFixture.h"
+#include "HeadlessGame.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -21,10 +26,12 @@
 #include "isometric/render/DrawStack.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "isometric/actor/VActor.h"
 #include "scripts/player/Design_673_673_EnemySpawnPoint.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,5 +159,108 @@ void BM_SectorWakeBaseline(benchmark::State& state) {
     state.counters["actors"] = ACTORS;
 }
 BENCHMARK(BM_SectorWakeBaseline)->Unit(benchmark::kMicrosecond);
+
+// The game's own start: its libraries read, its maps processed, the game begun, scene 30 entered.
+struct Foyer {
+    int reset = (platform::core::StaticStates::resetAll(), 0);  // what the sector rooms left behind
+    benchgame::HeadlessGame game{ORVINT_GAME_DIR, "bench_devices"};
+    platform::events::Event enterFrame{platform::events::Event::ENTER_FRAME};
+    std::vector<com::quorbel::ActorPtr> devices;
+    std::size_t triggers = 0;
+
+    static constexpr const char* SCENE_BEHAVIOURS[] = {"General Game Manager", "Grid Scene Exit", "Star Tile Manager"};
+    static constexpr const char* ACTOR_BEHAVIOURS[] = {
+        "State Manager",  "Camera Follow", "When Killed",       "Star Tile Behavior", "Exit Tile Behavior",
+        "Door Behavior",  "Illuminate",    "Wall Lighting",     "Floor Lighting",     "Light Blocking",
+        "Has Shadow",     "Enemy Spawn Point", "Spikeball Post", "Action Trigger"};
+
+    Foyer() {
+        const auto libraries = OrvintEngine::readIndex("orvint.xml");
+        if (libraries.empty()) benchgame::stop("bench_devices", "the game has no libraries");
+        for (const auto& library : libraries) OrvintEngine::readAssets(library);
+        OrvintEngine::startMapProcessing();
+        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
+        }
+        if (!OrvintEngine::beginGame("BEX")) benchgame::stop("bench_devices", "the game did not begin");
+        Script::switchScene(30);
+        for (int i = 0; i < 900; ++i) frame();  // the room loads a chunk a frame, then sets up
+        const auto player = onlyOf(37);
+        if (!player) benchgame::stop("bench_devices", "no player in the Foyer");
+        // Beside the keyed north exit (row 0, column 4) and its prompt, on the hall's floor.
+        if (const auto va = std::dynamic_pointer_cast<VActor>(player->orvintData)) {
+            va->set_gx(4 * 16 + 8);
+            va->set_gy(1 * 16 + 8);
+        }
+        for (int i = 0; i < 300; ++i) frame();
+        for (int g = 0; g < 64; ++g) {
+            const auto group = Script::getActorGroup(g);
+            if (!group) continue;
+            for (const auto& a : group->list) {
+                if (!a || !a->isAlive() || !a->behaviors) continue;
+                devices.push_back(a);
+                if (a->behaviors->hasBehavior("Star Tile Behavior")) ++triggers;
+            }
+        }
+        if (triggers == 0) benchgame::stop("bench_devices", "the Foyer holds no trigger tile");
+    }
+    static com::quorbel::ActorPtr onlyOf(int type) {
+        auto list = Script::getActorsOfType(Script::getActorType(type));
+        if (!list) return nullptr;
+        for (const auto& a : list->items) {
+            if (a && a->isAlive()) return a;
+        }
+        return nullptr;
+    }
+    void frame() {
+        game.clock.advance(10);
+        game.engine->onUpdate(enterFrame);
+    }
+    void attach(bool on) {
+        for (const char* name : SCENE_BEHAVIOURS) {
+            if (on) {
+                Script::enableBehaviorForScene(name);
+            } else {
+                Script::disableBehaviorForScene(name);
+            }
+        }
+        for (const auto& a : devices) {
+            if (!a->isAlive()) continue;
+            for (const char* name : ACTOR_BEHAVIOURS) {
+                if (!a->behaviors->hasBehavior(name)) continue;
+                if (on) {
+                    a->enableBehavior(name);
+                } else {
+                    a->disableBehavior(name);
+                }
+            }
+        }
+    }
+};
+
+Foyer& foyer() {
+    static Foyer f;
+    return f;
+}
+
+void runFoyer(benchmark::State& state, bool behaviours) {
+    auto& f = foyer();
+    f.attach(behaviours);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f.game.engine->update(10);
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double perStep = total / static_cast<double>(state.iterations());
+    state.counters["us_per_step"] = perStep;
+    state.counters["share_of_10ms"] = perStep / 10000.0;
+    state.counters["trigger_tiles"] = static_cast<double>(f.triggers);
+}
+
+void BM_DevicesStep(benchmark::State& state) { runFoyer(state, true); }
+BENCHMARK(BM_DevicesStep)->Unit(benchmark::kMicrosecond);
+
+void BM_DevicesStepBaseline(benchmark::State& state) { runFoyer(state, false); }
+BENCHMARK(BM_DevicesStepBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
