@@ -12,7 +12,10 @@
 // the camera task), 300 frames after it is set up, the player standing by the keyed north exit.
 // "Baseline": the same step with the devices' behaviours (the scene's world step, exits and trigger
 // manager, the actors' tiles, triggers, doors, lights, spawns, posts, controller and camera)
-// switched off, so the difference is what those behaviours cost. Aim (a guess): under 0.1 ms.
+// switched off, so the difference is what those behaviours cost. Aim (a guess): under 0.1 ms. The
+// heap allocations per warm step are counted beside it (the aim is none).
+#define ORVINT_ALLOC_COUNTER_DEFINE
+#include "../tests/support/AllocCounter.h"
 #include "../tests/isometric/map/IsoMapFixture.h"
 #include "HeadlessGame.h"
 
@@ -245,7 +248,9 @@ Foyer& foyer() {
 void runFoyer(benchmark::State& state, bool behaviours) {
     auto& f = foyer();
     f.attach(behaviours);
+    for (int i = 0; i < 10; ++i) f.game.engine->update(10);  // warm after the switch
     double total = 0;
+    orvint::test::AllocCounter counter;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         f.game.engine->update(10);
@@ -255,6 +260,7 @@ void runFoyer(benchmark::State& state, bool behaviours) {
     state.counters["us_per_step"] = perStep;
     state.counters["share_of_10ms"] = perStep / 10000.0;
     state.counters["trigger_tiles"] = static_cast<double>(f.triggers);
+    state.counters["allocs_per_step"] = double(counter.count()) / double(state.iterations());
 }
 
 void BM_DevicesStep(benchmark::State& state) { runFoyer(state, true); }
