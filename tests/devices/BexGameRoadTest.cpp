@@ -104,6 +104,7 @@ TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVa
     EXPECT_EQ(runGame(CONTINUE_INPUT, "1800", "route", continued, "", true), 0) << continued;
     EXPECT_NE(continued.find("Room change to Vault"), std::string::npos) << continued;
     EXPECT_NE(continued.find("Enter room with state positions: 32,128,0"), std::string::npos) << continued;
+    EXPECT_NE(continued.find("Save in room: Vault"), std::string::npos) << "Enter on the restored save tile";
     testsupport::expectTranscript(testsupport::maskMemoryFigures(continued),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/bex-continue-transcript.txt");
 }
