@@ -15,8 +15,6 @@ void MbsObject::allocateNew() { place(data->allocate(getMbsType()->getSize())); 
 
 const std::string& MbsObject::slowString(int at) const { return data->readString(at); }
 
-const uint8_t* MbsObject::slowField(int offset) const { return data->direct().bytes + address + offset; }
-
 void MbsObject::outside() {
     placedEpoch = 0;
     record = nullptr;

@@ -64,8 +64,10 @@ protected:
     const uint8_t* mbsField(int builtIn, const int& current) const {
         if (placedEpoch != data->direct().epoch || placedLayout != MbsType::layoutGeneration) [[unlikely]]
             stale();
+        // The slow road inline: a call that returns here would keep every accumulator of a
+        // caller's loop in memory, no SSE register surviving a call.
         if (record == nullptr) [[unlikely]]
-            return slowField(current);
+            return data->direct().bytes + address + current;
         return record + builtIn;
     }
     int mbsAddressOf(int builtIn, const int& current) const {
@@ -96,10 +98,6 @@ private:
     // Leaves the view unplaced and raises (the bare base, having no record type, raises too).
     [[noreturn]] void outside();
     [[noreturn]] void stale() const;
-    // The slow road's bytes, as the buffer and the offset are now. Pure, so that one placement's
-    // checks still cover every read after it: a call the compiler thought could write memory
-    // would make it check again after each read.
-    [[gnu::pure, gnu::cold, gnu::noinline]] const uint8_t* slowField(int offset) const;
     // Strings decoded on demand, and every bad index, take the data source's checked road.
     [[gnu::cold, gnu::noinline]] const std::string& slowString(int at) const;
 
