@@ -57,8 +57,27 @@ void StateManager::resetStatics() { state() = fresh(); }
 
 void StateManager::fire(const ActorPtr& actor, const std::string& slot) {
     if (!haveActor(actor, "fire")) return;
-    const Text message = VSMMacros::readText(actor, slot);
-    if (message && !message->empty()) actor->shout(*message, Dynamic());
+    const auto map = actor->registry.getMap();
+    const Dynamic* value = map ? map->find(slot) : nullptr;
+    if (!value || !value->isString()) {
+        const Text message = VSMMacros::readText(actor, slot);
+        if (message && !message->empty()) actor->shout(*message, Dynamic());
+        return;
+    }
+    if (value->getString().empty()) return;
+    // Copied: a handler may enter another state, which rewrites the slot, while it is heard.
+    auto& s = state();
+    if (s.fireTexts.size() <= s.fireDepth) s.fireTexts.emplace_back();
+    std::string& message = s.fireTexts[s.fireDepth];
+    message = value->getString();
+    ++s.fireDepth;
+    try {
+        actor->shout(message, Dynamic());
+    } catch (...) {
+        --s.fireDepth;
+        throw;
+    }
+    --s.fireDepth;
 }
 
 void StateManager::clockTick(const ActorPtr& actor) {

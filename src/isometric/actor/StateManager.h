@@ -14,6 +14,8 @@
 
 #include "platform/core/Dynamic.h"
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,10 @@ public:
         // The event slots in the order a state change fills them; the control names
         // addControlEvent accepts. Shared by name: a changed list applies to later calls.
         Dyn ControlBehaviors;
+        // fire's message texts, one per depth of fires within fires: each keeps its capacity,
+        // so a step's fires copy a slot's message without allocating.
+        std::deque<std::string> fireTexts;
+        std::size_t fireDepth = 0;
     };
     static State& state();
     static void resetStatics();

@@ -169,7 +169,8 @@ void Design_39_39_RotateAroundPoint::playAtActor(const Dyn& sound, double guard)
 void Design_39_39_RotateAroundPoint::trapCheck() {
     auto actor = getActor();
     if (!actor || !enabled() || !_Active || !(TrapDistance > 0)) return;
-    _PVar = Script::getValueForScene("General Game Manager", "_Player");
+    static const std::string manager = "General Game Manager";
+    _PVar = Script::getValueForScene(manager, "_Player");
     auto p = _PVar.getObjectAs<com::quorbel::models::Actor>();
     if (!p || !(Speed2 > Speed) || !(Script::randomFloat() < TrapProbability) ||
         std::hypot(p->getXCenter() - actor->getXCenter(), p->getYCenter() - actor->getYCenter()) > TrapDistance) {

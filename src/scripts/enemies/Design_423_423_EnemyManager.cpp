@@ -207,10 +207,11 @@ Design_423_423_EnemyManager::ActorPtr Design_423_423_EnemyManager::player() cons
 }
 
 double Design_423_423_EnemyManager::askSector() const {
-    DynamicArray args;
-    args.emplace_back(getActor());
-    const Dynamic reply =
-        Script::sayToScene("General Game Manager", "_customBlock_GMM_Sector", Dynamic::array(std::move(args)));
+    static const std::string manager = "General Game Manager", question = "_customBlock_GMM_Sector";
+    if (!sectorArgs_.isArray()) sectorArgs_ = Dynamic::array(DynamicArray{Dynamic()});
+    sectorArgs_.set(std::size_t{0}, Dynamic(getActor()));
+    const Dynamic reply = Script::sayToScene(manager, question, sectorArgs_);
+    sectorArgs_.set(std::size_t{0}, Dynamic());  // the monster is not held by its own list
     const double s = reply.isNull() ? 0 : platform::core::scriptNumber(reply);
     return std::isnan(s) ? 0 : s;
 }
@@ -225,12 +226,21 @@ void Design_423_423_EnemyManager::force(const std::string& s) {
     if (auto actor = getActor()) StateManager::forceState(actor, s);
 }
 
-void Design_423_423_EnemyManager::sayOwn(const std::string& event) {
-    if (auto actor = getActor()) actor->say(NAME, "_customEvent_" + event, Dynamic());
-}
+void Design_423_423_EnemyManager::sayOwn(const std::string& event) { sendOwn(event, false); }
 
-void Design_423_423_EnemyManager::shoutOwn(const std::string& event) {
-    if (auto actor = getActor()) actor->shout("_customEvent_" + event, Dynamic());
+void Design_423_423_EnemyManager::shoutOwn(const std::string& event) { sendOwn(event, true); }
+
+void Design_423_423_EnemyManager::sendOwn(const std::string& event, bool toAll) {
+    auto actor = getActor();
+    if (!actor) return;
+    std::string name = std::move(eventName_);
+    name.assign("_customEvent_").append(event);
+    if (toAll) {
+        actor->shout(name, Dynamic());
+    } else {
+        actor->say(NAME, name, Dynamic());
+    }
+    eventName_ = std::move(name);
 }
 
 void Design_423_423_EnemyManager::traceSkip(const std::string& what) {

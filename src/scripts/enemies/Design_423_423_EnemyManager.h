@@ -174,6 +174,10 @@ public:
     void force(const std::string& state);
     void sayOwn(const std::string& event);
     void shoutOwn(const std::string& event);
+    // The live players, copied (a message said on the way may recycle one of them) into the
+    // monster's kept list, which givePlayers hands back.
+    std::vector<ActorPtr> takePlayers();
+    void givePlayers(std::vector<ActorPtr> players);
     // One trace line per instance and kind of skipped step.
     void traceSkip(const std::string& what);
     // The monster's facing as an offset of about 8 pixels; false off the table.
@@ -196,6 +200,13 @@ public:
     static double gameNumber(const char* name);
 
 private:
+    // Kept between calls so that a step's messages and sector questions allocate nothing: the
+    // sector question's argument list, and the buffers of shoutOwn's and sayOwn's event names
+    // and of the live players (taken while in use, so a call within a call makes its own).
+    mutable Dyn sectorArgs_;
+    std::string eventName_;
+    std::vector<ActorPtr> playersScratch_;
+    void sendOwn(const std::string& event, bool toAll);
     bool skipTraced_ = false;
     bool shotTypeTraced_ = false;
     // Faces (tx, ty) from the centre; `sound` plays the spot sound on a change.

@@ -38,9 +38,11 @@ constexpr Offset OFFSETS[] = {
 
 bool gameFlag(const char* name) { return truncTo<std::int64_t>(EM::gameNumber(name)) != 0; }
 
-// A copy of the live players: a message said on the way may recycle one of them.
-std::vector<std::shared_ptr<Actor>> livePlayers() {
-    std::vector<std::shared_ptr<Actor>> out;
+}  // namespace
+
+std::vector<std::shared_ptr<Actor>> EM::takePlayers() {
+    std::vector<std::shared_ptr<Actor>> out = std::move(playersScratch_);
+    out.clear();
     if (auto group = Script::getActorGroup(EM::PLAYER_GROUP)) {
         for (const auto& a : group->list) {
             if (a && a->isAlive()) out.push_back(a);
@@ -48,6 +50,23 @@ std::vector<std::shared_ptr<Actor>> livePlayers() {
     }
     return out;
 }
+
+void EM::givePlayers(std::vector<std::shared_ptr<Actor>> players) {
+    players.clear();
+    playersScratch_ = std::move(players);
+}
+
+namespace {
+
+// The live players for one loop, handed back to the monster's list however the loop ends.
+struct LivePlayers {
+    EM& me;
+    std::vector<std::shared_ptr<Actor>> list;
+    explicit LivePlayers(EM& m) : me(m), list(m.takePlayers()) {}
+    ~LivePlayers() { me.givePlayers(std::move(list)); }
+    LivePlayers(const LivePlayers&) = delete;
+    LivePlayers& operator=(const LivePlayers&) = delete;
+};
 
 // Seconds as a timer's delay: whole milliseconds, saturated.
 double delayOf(double seconds) { return static_cast<double>(truncTo<std::int32_t>(seconds * 1000)); }
@@ -92,7 +111,8 @@ void Design_423_423_EnemyManager::_customEvent_checkattack() {
     _y = actor->getYCenter();
     refreshSector(*this, actor);
     const double tile = Script::getTileWidth();
-    for (const auto& a : livePlayers()) {
+    const LivePlayers players(*this);
+    for (const auto& a : players.list) {
         if (!a->isAlive()) continue;
         if (!_NoAttack) {
             const double d = std::hypot(_x - a->getXCenter(), _y - a->getYCenter());
@@ -173,7 +193,8 @@ void Design_423_423_EnemyManager::_customEvent_doStrike() {
     facingOffset(direction(), ox, oy);
     _x = actor->getXCenter() + ox;
     _y = actor->getYCenter() + oy;
-    for (const auto& a : livePlayers()) {
+    const LivePlayers players(*this);
+    for (const auto& a : players.list) {
         if (!a->isAlive()) continue;
         if (!(std::hypot(_x - a->getXCenter(), _y - a->getYCenter()) < STRIKE_REACH)) continue;
         const bool attacking = StateManager::getState(a).value_or("") == "attack";

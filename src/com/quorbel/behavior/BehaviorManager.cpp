@@ -57,6 +57,16 @@ std::string internalName(const Dynamic& script, const std::string& attributeName
 Dynamic deliver(const Dynamic& script, const std::string& message, const Dynamic& args, bool& ran) {
     ran = false;
     try {
+        // A method of the script's class is called in place: binding it first, as a read of the
+        // member does, would allocate on every message.
+        platform::core::Object* obj = script.objectPointer();
+        const platform::core::ClassInfo* cls = obj ? obj->getClass() : nullptr;
+        if (cls && !cls->hasField(message) && cls->hasMethod(message)) {
+            DynamicArray list = argumentsOf(args);
+            Dynamic result = platform::core::callMember(script, message, list);
+            ran = true;
+            return result;
+        }
         Dynamic member = platform::core::getMember(script, message);
         if (member.isFunction()) {
             DynamicArray list = argumentsOf(args);

@@ -52,9 +52,15 @@ void TimedTask::update(std::int32_t elapsed) {
             if (native) {
                 native(*this);
             } else {
-                toExecute(platform::core::Dynamic(self));
+                // The argument list is built once; the task is let go of after the call, so it
+                // does not hold itself.
+                callArgs.resize(1);
+                callArgs[0] = platform::core::Dynamic(self);
+                toExecute.call(callArgs);
+                callArgs.clear();
             }
         } catch (...) {
+            callArgs.clear();
             finish();
             throw;
         }

@@ -45,6 +45,7 @@ public:
 
 private:
     Fn native;  // called in place of toExecute when set
+    platform::core::DynamicArray callArgs;  // toExecute's argument list, kept between calls
 };
 
 }  // namespace com::quorbel::behavior
