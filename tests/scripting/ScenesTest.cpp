@@ -156,6 +156,29 @@ TEST_F(Scenes, SwitchSceneIfPresentStaysWhenTheGameLacksTheScene) {
     EXPECT_FALSE(Script::switchSceneIfPresent(15)) << "without game data no scene is present";
 }
 
+// A scene's own key out (to the console, a viewer): fades out and in of one length and colour,
+// and only to a scene the game has.
+TEST_F(Scenes, FadeToSceneFadesOutAndInWithOneLengthAndColour) {
+    GameModel& model = GameModel::makeEmpty();
+    model.scenes[6] = std::make_shared<Scene>(6, "Console");
+    {
+        testsupport::TraceRecorder trace;
+        EXPECT_FALSE(Script::fadeToScene(16, 0.25, Dynamic(0)));
+        EXPECT_EQ(trace.count("Scene 16 is not in the game data."), 1);
+        EXPECT_EQ(e.leave, nullptr);
+    }
+    EXPECT_TRUE(Script::fadeToScene(6, 0.25, Dynamic(0)));
+    EXPECT_EQ(e.sceneToEnter, 6);
+    const auto out = std::dynamic_pointer_cast<FadeOutTransition>(e.leave);
+    const auto in = std::dynamic_pointer_cast<FadeInTransition>(e.enter);
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    EXPECT_DOUBLE_EQ(out->getDuration(), 0.25);
+    EXPECT_DOUBLE_EQ(in->getDuration(), 0.25);
+    EXPECT_EQ(out->color, 0u) << "the colour given, not the default";
+    EXPECT_EQ(in->color, 0u);
+}
+
 TEST_F(Scenes, SwitchSceneHandsOverTheGivenTransitions) {
     const auto leave = Script::createFadeOut(0.5);
     const auto enter = Script::createFadeIn(0.5);
@@ -315,6 +338,7 @@ const std::vector<std::string> NAMES = {
     "getTileHeight",
     "switchScene",
     "switchSceneIfPresent",
+    "fadeToScene",
     "reloadCurrentScene",
     "createFadeOut",
     "createFadeIn",

@@ -228,6 +228,26 @@ TEST_F(ScriptCoreTest, DisableThisBehaviorReachesOnlyItsOwnOwner) {
     EXPECT_FALSE(other->isBehaviorEnabled("Walk"));
 }
 
+// What a script's listeners ask before they act: its behaviour is there and enabled.
+TEST_F(ScriptCoreTest, TheWrapperIsEnabledOnlyWhileItsBehaviourIsThereAndOn) {
+    coretest::Room loose;
+    EXPECT_FALSE(loose.wrapperEnabled()) << "no behaviour";
+    auto r = room("Lamp");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->wrapperEnabled());
+    Script::disableBehaviorForScene("Lamp");
+    EXPECT_FALSE(r->wrapperEnabled());
+    DynamicArray none;
+    EXPECT_EQ(platform::core::callMember(Dynamic(r), "wrapperEnabled", none), Dynamic(false)) << "by name too";
+    Script::enableBehaviorForScene("Lamp");
+    EXPECT_TRUE(r->wrapperEnabled());
+    auto off = room("Shade", Dynamic(), false);
+    ASSERT_TRUE(off);
+    EXPECT_FALSE(off->wrapperEnabled()) << "made disabled";
+    bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+    EXPECT_FALSE(r->wrapperEnabled()) << "its behaviour is gone";
+}
+
 TEST_F(ScriptCoreTest, GameAttributes) {
     EXPECT_TRUE(Script::getGameAttribute("Never").isNull());
     Script::setGameAttribute("Coins", Dynamic(3));
@@ -375,7 +395,7 @@ TEST_F(ScriptCoreTest, FieldsAndStaticsByName) {
 // registered; called with nothing and with wrong kinds each returns or raises a text error.
 TEST_F(ScriptCoreTest, SweepOfTheCoreFamilies) {
     const std::vector<std::string> instanceNames = {
-        "forwardMessage", "init", "disableThisBehavior", "toInternalName", "clearListeners",
+        "forwardMessage", "init", "disableThisBehavior", "wrapperEnabled", "toInternalName", "clearListeners",
         "addPropertyChangeListener", "propertyChanged", "tweenNumber", "abortTweenNumber", "pauseTweens",
         "unpauseTweens", "internalGetGroup"};
     const std::vector<std::string> staticNames = {

@@ -63,11 +63,6 @@ Editor::Design_150_150_EditorBehavior(std::int32_t unused, com::quorbel::Engine*
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool Editor::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Editor::say(const std::string& event) { Script::sayToScene(NAME, "_customEvent_" + event, Dynamic()); }
 
 ActorPtr Editor::createOn(std::int32_t layer, const ActorTypePtr& type, double x, double y) {
@@ -115,21 +110,21 @@ void Editor::init() {
             createOn(0, ground, Script::getTileWidth() * _c, _r * Script::getTileHeight());
     std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
     Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
-                         if (auto me = weak.lock(); me && me->enabled()) me->setUpPalette();
+                         if (auto me = weak.lock(); me && me->wrapperEnabled()) me->setUpPalette();
                          return Dynamic();
                      }));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     for (const char* control : {"left", "right", "up", "down", "enter", "Palette"}) {
         const std::string name = control;
         addKeyStateListener(control, Dynamic::function([weak, name](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (me && me->enabled() && !args.empty() && args[0].asBoolean()) me->key(name);
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) me->key(name);
                                 return Dynamic();
                             }));
     }

@@ -58,7 +58,6 @@ public:
     double _Col1 = 16, _Col2 = 0;
 
 private:
-    bool enabled() const;
     void say(const std::string& event);
     // A new actor of the type at (0, 0) on the world layer, then at the grid point.
     void place(std::int32_t type, double x, double y, double z);

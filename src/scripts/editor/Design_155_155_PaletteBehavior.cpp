@@ -22,17 +22,12 @@ Palette::Design_155_155_PaletteBehavior(std::int32_t unused, const com::quorbel:
     nameMap["Special"] = "_Special";
 }
 
-bool Palette::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Palette::init() {
     std::weak_ptr<Palette> weak = std::static_pointer_cast<Palette>(shared_from_this());
     addMouseOverActorListener(getActor(), Dynamic::function([weak](DynamicArray& args) {
                                   auto me = weak.lock();
                                   // Only the press over the image (state 3) selects.
-                                  if (me && me->enabled() && !args.empty() && Script::asNumber(args[0]) == 3)
+                                  if (me && me->wrapperEnabled() && !args.empty() && Script::asNumber(args[0]) == 3)
                                       me->select();
                                   return Dynamic();
                               }));

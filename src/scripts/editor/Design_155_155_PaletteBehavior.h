@@ -27,7 +27,6 @@ public:
     std::string _Special;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

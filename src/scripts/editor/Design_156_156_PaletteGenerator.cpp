@@ -22,15 +22,10 @@ Generator::Design_156_156_PaletteGenerator(std::int32_t unused, const com::quorb
     nameMap["Actor"] = "actor";
 }
 
-bool Generator::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Generator::init() {
     std::weak_ptr<Generator> weak = std::static_pointer_cast<Generator>(shared_from_this());
     Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
-                         if (auto me = weak.lock(); me && me->enabled()) me->handOver();
+                         if (auto me = weak.lock(); me && me->wrapperEnabled()) me->handOver();
                          return Dynamic();
                      }),
                      getActor());

@@ -22,7 +22,6 @@ public:
     void handOver();
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -26,11 +26,6 @@ Toggle::Design_192_192_ToggleButton(std::int32_t unused, const com::quorbel::Act
     nameMap["Over"] = "_Over";
 }
 
-bool Toggle::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Toggle::init() {
     std::weak_ptr<Toggle> weak = std::static_pointer_cast<Toggle>(shared_from_this());
     const auto a = getActor();
@@ -40,12 +35,12 @@ void Toggle::init() {
                                       auto me = weak.lock();
                                       const auto state = args.empty() ? 0 : platform::core::truncTo<std::int32_t>(
                                                                                  Script::asNumber(args[0]));
-                                      if (me && me->enabled() && state == wanted) me->pointer(state);
+                                      if (me && me->wrapperEnabled() && state == wanted) me->pointer(state);
                                       return Dynamic();
                                   }));
     }
     addMouseReleasedListener(Dynamic::function([weak](DynamicArray&) {
-        if (auto me = weak.lock(); me && me->enabled()) me->released();
+        if (auto me = weak.lock(); me && me->wrapperEnabled()) me->released();
         return Dynamic();
     }));
 }

@@ -30,7 +30,6 @@ public:
     bool _Over = false;
 
 private:
-    bool enabled() const;
     void turnOffGroup();
     bool groupTraced = false;
 };

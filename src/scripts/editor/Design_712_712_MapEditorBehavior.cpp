@@ -42,11 +42,6 @@ bool mebReleased(const DynamicArray& args) { return args.size() > 1 && args[1].a
 
 }  // namespace
 
-bool MapEd::enabled() const {
-    auto b = getWrapper();
-    return b && b->enabled;
-}
-
 MapEd::FontPtr MapEd::font() const { return _EditorFont.getObjectAs<com::quorbel::models::Font>(); }
 MapEd::FontPtr MapEd::font2() const { return _EditorFont2.getObjectAs<com::quorbel::models::Font>(); }
 
@@ -167,13 +162,13 @@ void MapEd::init() {
     addWhenDrawingListener(nullptr, mebBound(self, [](MapEd& me, DynamicArray& args) {
                                using com::quorbel::graphics::G;
                                auto* g = args.empty() ? nullptr : dynamic_cast<G*>(args[0].getObject().get());
-                               if (g && me.enabled()) me.draw(*g);
+                               if (g && me.wrapperEnabled()) me.draw(*g);
                            }));
     addAnyKeyPressedListener(mebBound(self, [](MapEd& me, DynamicArray&) {
-        if (me.enabled()) OrvintEngine::mapEditorClearAlerts();
+        if (me.wrapperEnabled()) OrvintEngine::mapEditorClearAlerts();
     }));
     addMousePressedListener(mebBound(self, [](MapEd& me, DynamicArray&) {
-        if (me.enabled()) OrvintEngine::mapEditorClearAlerts();
+        if (me.wrapperEnabled()) OrvintEngine::mapEditorClearAlerts();
     }));
     Script::runPeriodically(50, mebBound(self, [](MapEd& me, DynamicArray&) { me.repeatTick(); }));
 
@@ -222,23 +217,23 @@ void MapEd::init() {
     };
     for (const Key& key : KEYS) {
         addKeyStateListener(key.control, mebBound(self, [&key](MapEd& me, DynamicArray& args) {
-                                if (!me.enabled() || !mebPressed(args)) return;
+                                if (!me.wrapperEnabled() || !mebPressed(args)) return;
                                 if (key.gated && !me._ShortcutsEnabled) return;
                                 key.act(me);
                             }));
     }
     addKeyStateListener("Shifty", mebBound(self, [](MapEd& me, DynamicArray& args) {
-                            if (me.enabled() && mebReleased(args)) OrvintEngine::endHighlight();
+                            if (me.wrapperEnabled() && mebReleased(args)) OrvintEngine::endHighlight();
                         }));
     // The engine keeps the Shift key for a control of its own, so a "Shifty" bound to Shift never
     // sees it: the box also spans while that control is held.
     addKeyStateListener(com::quorbel::Engine::state().INTERNAL_SHIFT, mebBound(self, [](MapEd& me, DynamicArray& args) {
-                            if (!me.enabled()) return;
+                            if (!me.wrapperEnabled()) return;
                             if (mebPressed(args)) OrvintEngine::beginHighlight();
                             if (mebReleased(args)) OrvintEngine::endHighlight();
                         }));
     addKeyStateListener("escape", mebBound(self, [](MapEd& me, DynamicArray& args) {
-                            if (me.enabled() && mebPressed(args)) me.escapePressed();
+                            if (me.wrapperEnabled() && mebPressed(args)) me.escapePressed();
                         }));
 }
 
@@ -249,7 +244,7 @@ void MapEd::step(std::int32_t rows, std::int32_t columns, std::int32_t levels) {
 }
 
 void MapEd::repeatTick() {
-    if (!enabled() || !_ShortcutsEnabled || !Script::isCtrlDown()) return;
+    if (!wrapperEnabled() || !_ShortcutsEnabled || !Script::isCtrlDown()) return;
     struct Held {
         const char* control;
         std::int32_t r, c, l;

@@ -168,7 +168,6 @@ public:
     Dyn _OpenUIs;
     double _RepeatTicks = 0;
 
-    bool enabled() const;
 
 private:
     FontPtr font() const;

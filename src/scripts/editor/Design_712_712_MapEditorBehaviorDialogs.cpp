@@ -240,8 +240,7 @@ void MapEd::_customEvent_Close() {
     IM::clearElements();
     OrvintEngine::closeMap(true);
     _HideMe = true;
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25, Dynamic(0)),
-                                 Script::createFadeIn(0.25, Dynamic(0)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.25, Dynamic(0));
 }
 
 // --- sector dialogs ---

@@ -91,11 +91,6 @@ Editor::Design_732_732_VSoundEditorBehavior(std::int32_t unused, com::quorbel::E
     nameMap["Shortcuts Enabled"] = "_ShortcutsEnabled";
 }
 
-bool Editor::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 Dynamic Editor::bound(void (Editor::*op)()) {
     std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
     return Dynamic::function([weak, op](DynamicArray&) {
@@ -135,7 +130,7 @@ void Editor::init() {
                            }));
     addKeyStateListener("escape", Dynamic::function([weak](DynamicArray& args) {
                             auto me = weak.lock();
-                            if (me && me->enabled() && !args.empty() && args[0].asBoolean()) soundSay("Quit");
+                            if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) soundSay("Quit");
                             return Dynamic();
                         }));
 }
@@ -402,7 +397,7 @@ void Editor::update() {
 // --- playing and the help label ---
 
 void Editor::released() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
     Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
                          if (auto me = weak.lock()) me->clickToPlay(Script::getMouseX(), Script::getMouseY());
@@ -475,7 +470,7 @@ void Editor::makeLabel() {
 // --- heading and leaving ---
 
 void Editor::heading(com::quorbel::graphics::G& g) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     const Dynamic sound = Script::getGameAttribute("vsedit_sound");
     _UIEName = "VS-EDIT: " + (sound.isNull() ? std::string() : sound.toString());
     const double screen = Script::getScreenWidth();
@@ -493,7 +488,7 @@ void Editor::heading(com::quorbel::graphics::G& g) {
 void Editor::close() {
     IM::clearElements();
     _HideMe = true;
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25), Script::createFadeIn(0.25));
+    Script::fadeToScene(CONSOLE_SCENE, 0.25);
 }
 
 }  // namespace scripts

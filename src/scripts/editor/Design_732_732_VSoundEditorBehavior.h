@@ -77,7 +77,6 @@ public:
     bool _ShortcutsEnabled = false;
 
 private:
-    bool enabled() const;
     void openUI(const std::string& name);
     void closeUI(const std::string& name);
     void closeDialog(const std::string& name);

@@ -80,11 +80,6 @@ void Design_39_39_RotateAroundPoint::init() {
 
 void Design_39_39_RotateAroundPoint::forwardMessage(const std::string&) {}
 
-bool Design_39_39_RotateAroundPoint::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 // --- activation ---
 
 void Design_39_39_RotateAroundPoint::measure() {
@@ -121,8 +116,8 @@ void Design_39_39_RotateAroundPoint::orbitStep() {
     // A spikeball an isometric actor type shows is stepped here, as a monster steps its own: the
     // world steps no such VActor, and only a step puts its actor where it is drawn.
     const auto va = actor && actor->isAlive() ? std::dynamic_pointer_cast<VActor>(actor->orvintData) : nullptr;
-    if (va && !(enabled() && _Active)) va->update();
-    if (!actor || !enabled() || !_Active) return;
+    if (va && !(wrapperEnabled() && _Active)) va->update();
+    if (!actor || !wrapperEnabled() || !_Active) return;
     if (!_FixedRadius) {
         measure();
         _NewDistance = std::sqrt(_DistanceX * _DistanceX + _DistanceY * _DistanceY);
@@ -168,7 +163,7 @@ void Design_39_39_RotateAroundPoint::playAtActor(const Dyn& sound, double guard)
 
 void Design_39_39_RotateAroundPoint::trapCheck() {
     auto actor = getActor();
-    if (!actor || !enabled() || !_Active || !(TrapDistance > 0)) return;
+    if (!actor || !wrapperEnabled() || !_Active || !(TrapDistance > 0)) return;
     static const std::string manager = "General Game Manager";
     _PVar = Script::getValueForScene(manager, "_Player");
     auto p = _PVar.getObjectAs<com::quorbel::models::Actor>();
@@ -186,7 +181,7 @@ void Design_39_39_RotateAroundPoint::rotateSound() {
 }
 
 void Design_39_39_RotateAroundPoint::postRemoval() {
-    if (!enabled() || !_KillPost) return;
+    if (!wrapperEnabled() || !_KillPost) return;
     if (auto post = Post.getObjectAs<com::quorbel::models::Actor>()) Script::recycleActor(post);
 }
 

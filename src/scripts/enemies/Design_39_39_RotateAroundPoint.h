@@ -63,7 +63,6 @@ public:
     Dyn _PVar;
 
 private:
-    bool enabled() const;
     void measure();
     void playAtActor(const Dyn& sound, double guard);
     bool skipTraced_ = false;

@@ -160,7 +160,7 @@ void Design_423_423_EnemyManager::forwardMessage(const std::string&) {}
 // --- start-up and the wander countdown ---
 
 void Design_423_423_EnemyManager::startUp() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     if (_BeginsAwake) {
         sayOwn("awaken");
         _MaxHP = _HP;
@@ -169,7 +169,7 @@ void Design_423_423_EnemyManager::startUp() {
 }
 
 void Design_423_423_EnemyManager::wanderTick() {
-    if (enabled() && _WanderTimer > 0) _WanderTimer -= 1;
+    if (wrapperEnabled() && _WanderTimer > 0) _WanderTimer -= 1;
 }
 
 // --- the state machine's set-up ---
@@ -196,11 +196,6 @@ void Design_423_423_EnemyManager::setUpStateMachine() {
 }
 
 // --- shared helpers ---
-
-bool Design_423_423_EnemyManager::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
 
 Design_423_423_EnemyManager::ActorPtr Design_423_423_EnemyManager::player() const {
     return _PVar.getObjectAs<com::quorbel::models::Actor>();

@@ -165,7 +165,6 @@ public:
     std::string _m;
 
     // Shared by the families.
-    bool enabled() const;
     ActorPtr player() const;
     // The monster's sector as the game manager answers; no answer 0.
     double askSector() const;

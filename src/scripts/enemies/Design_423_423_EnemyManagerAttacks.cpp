@@ -300,7 +300,7 @@ void Design_423_423_EnemyManager::_customEvent_checkwispattack() {
 }
 
 void Design_423_423_EnemyManager::contact(const Dyn& value) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     auto record = value.getObjectAs<com::quorbel::models::actor::Collision>();
     auto other = record ? record->otherActor.lock() : nullptr;
     if (!other) return;

@@ -64,11 +64,6 @@ void Design_423_423_EnemyPlacement::init() {
 
 void Design_423_423_EnemyPlacement::forwardMessage(const std::string&) {}
 
-bool Design_423_423_EnemyPlacement::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 // --- placing a record ---
 
 std::shared_ptr<com::quorbel::models::Actor> Design_423_423_EnemyPlacement::place(std::int32_t record) {
@@ -117,7 +112,7 @@ std::shared_ptr<com::quorbel::models::Actor> Design_423_423_EnemyPlacement::plac
 // --- the walk ---
 
 void Design_423_423_EnemyPlacement::placementWalk() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     if (Script::getGameAttribute("Generator Destroyed").asInt() != 0) return;
     if (DataArray.empty()) return;
     const DynamicArray pieces = datapieces::commaPieces(DataArray);
@@ -141,7 +136,7 @@ void Design_423_423_EnemyPlacement::placementWalk() {
 // --- reinforcements ---
 
 void Design_423_423_EnemyPlacement::reinforce() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     if (auto* e = Script::engine(); e && e->isPaused()) return;
     const Dynamic timer = Script::getGameAttribute("Game Timer");
     if (!timer.isNull()) {

@@ -43,7 +43,6 @@ public:
     Dyn _AT;
 
 private:
-    bool enabled() const;
     // Places the record in _a1 to _a5; the actor made, or null (traced) when none could be.
     std::shared_ptr<com::quorbel::models::Actor> place(std::int32_t record);
     std::vector<std::weak_ptr<com::quorbel::models::Actor>> sent_;

@@ -102,11 +102,6 @@ Design_207_207_LoadMetaScene::Design_207_207_LoadMetaScene(std::int32_t unused, 
     _Player = Dynamic(Script::getActorType(DEFAULT_PLAYER_TYPE));
 }
 
-bool Design_207_207_LoadMetaScene::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void Design_207_207_LoadMetaScene::init() {
     OrvintEngine::jukebox_enableClock();
     _cIndex = 0;
@@ -189,7 +184,7 @@ void Design_207_207_LoadMetaScene::restored() {
 // --- the loading steps ---
 
 void Design_207_207_LoadMetaScene::drawFrame(G* g) {
-    if (!enabled() || _LoadingComplete || _ChunkSize == 0) return;
+    if (!wrapperEnabled() || _LoadingComplete || _ChunkSize == 0) return;
     _LoadingComplete = OrvintEngine::loadNextChunk();
     _cIndex = OrvintEngine::chunksLoaded();
     if (_LoadingComplete) {

@@ -88,7 +88,6 @@ public:
     Dyn _MainFont;
 
 private:
-    bool enabled() const;
     void backToConsole();
 };
 

@@ -44,11 +44,6 @@ PressToStart::Design_720_720_PreloadingSceneBehavior(std::int32_t unused, com::q
     nameMap["Active"] = "_Active";
 }
 
-bool PressToStart::enabled() const {
-    auto b = getWrapper();
-    return b && b->enabled;
-}
-
 void PressToStart::init() {
     auto self = std::static_pointer_cast<PressToStart>(shared_from_this());
     addWhenDrawingListener(nullptr, bound(self, [](PressToStart& me, DynamicArray& args) {
@@ -65,11 +60,11 @@ void PressToStart::init() {
 void PressToStart::forwardMessage(const std::string&) {}
 
 void PressToStart::activate() {
-    if (enabled()) _Active = true;
+    if (wrapperEnabled()) _Active = true;
 }
 
 void PressToStart::tick() {
-    if (!enabled() || !_Active) return;
+    if (!wrapperEnabled() || !_Active) return;
     _F += 1;
     if (_F != 4 && !switchPending) return;
     // The engine drops a switch asked for during a transition; ask again on a later tick.
@@ -89,7 +84,7 @@ std::int32_t PressToStart::fontForFrame(double f) {
 }
 
 void PressToStart::draw(G& g) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     g.translateToScreen();
     const std::int32_t id = fontForFrame(_F);
     if (id == 0) return;

@@ -37,7 +37,6 @@ public:
     bool _Active = false;
 
 private:
-    bool enabled() const;
     // Set when the switch met a running transition: the next tick without one asks again.
     bool switchPending = false;
 };

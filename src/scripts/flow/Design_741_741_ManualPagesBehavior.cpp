@@ -38,11 +38,6 @@ ManualPages::Design_741_741_ManualPagesBehavior(std::int32_t unused, com::quorbe
     nameMap["MP Instance"] = "_MPInstance";
 }
 
-bool ManualPages::enabled() const {
-    auto b = getWrapper();
-    return b && b->enabled;
-}
-
 void ManualPages::init() {
     _Page = 0;
     sayToSelf("_customEvent_SetPage");
@@ -58,7 +53,7 @@ void ManualPages::init() {
     };
     for (const auto& [control, event] : keys) {
         addKeyStateListener(control, bound(self, [event = event](ManualPages& me, DynamicArray& args) {
-                                if (!me.enabled() || !pressedArg(args)) return;
+                                if (!me.wrapperEnabled() || !pressedArg(args)) return;
                                 if (event) {
                                     sayToSelf(event);
                                 } else {
@@ -71,7 +66,7 @@ void ManualPages::init() {
 void ManualPages::forwardMessage(const std::string&) {}
 
 void ManualPages::mousePressed() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     const double w = Script::getScreenWidth();
     sayToSelf(w * 0.5 > Script::getMouseX() ? "_customEvent_BackPage" : "_customEvent_AdvancePage");
 }

@@ -41,7 +41,6 @@ public:
     std::shared_ptr<com::quorbel::graphics::BitmapWrapper> _MPInstance;
 
 private:
-    bool enabled() const;
     void mousePressed();
     void escape();
 };

@@ -91,11 +91,6 @@ SimpleButton::Design_708_708_SimpleButton(std::int32_t unused, const ActorPtr& a
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool SimpleButton::enabled() const {
-    auto b = getWrapper();
-    return b && b->enabled;
-}
-
 void SimpleButton::init() {
     auto actor = getActor();
     if (!actor) return;
@@ -194,11 +189,11 @@ void SimpleButton::_customEvent_UpdateIndex() {
 
 // The actor's mouse states: 1 the pointer entered, 3 pressed over it, -1 it left.
 void SimpleButton::mousePress(std::int32_t state) {
-    if (enabled() && state == 3) sayTo(getActor(), "_customEvent_SetToDown");
+    if (wrapperEnabled() && state == 3) sayTo(getActor(), "_customEvent_SetToDown");
 }
 
 void SimpleButton::mouseEnter(std::int32_t state) {
-    if (!enabled() || state != 1) return;
+    if (!wrapperEnabled() || state != 1) return;
     for (const auto& a : scanButtons()) {
         sayTo(a, "_customEvent_SetToUp");
         if (positionOf(a) == 0) a->setValue(NAME, "_Index", Dynamic(_ScrollPosition));
@@ -208,7 +203,7 @@ void SimpleButton::mouseEnter(std::int32_t state) {
 
 void SimpleButton::mouseLeave(std::int32_t state) {
     // A member keeps its look: the highlight stays on the last button pointed at.
-    if (enabled() && state == -1 && _ScrollPosition < 0) sayTo(getActor(), "_customEvent_SetToUp");
+    if (wrapperEnabled() && state == -1 && _ScrollPosition < 0) sayTo(getActor(), "_customEvent_SetToUp");
 }
 
 void SimpleButton::activate() {
@@ -217,28 +212,28 @@ void SimpleButton::activate() {
 }
 
 void SimpleButton::mouseReleased() {
-    if (!enabled() || !_ButtonPressed) return;
+    if (!wrapperEnabled() || !_ButtonPressed) return;
     auto actor = getActor();
     sayTo(actor, "_customEvent_SetToUp");
     if (actor && actor->isMouseReleased()) activate();
 }
 
 void SimpleButton::decrementPressed() {
-    if (!enabled() || !_IsMaster) return;
+    if (!wrapperEnabled() || !_IsMaster) return;
     _Index -= 1;
     if (_Index < 0) _Index = _Tally - 1;
     sayTo(getActor(), "_customEvent_UpdateIndex");
 }
 
 void SimpleButton::incrementPressed() {
-    if (!enabled() || !_IsMaster) return;
+    if (!wrapperEnabled() || !_IsMaster) return;
     _Index += 1;
     if (_Index >= _Tally) _Index = 0;
     sayTo(getActor(), "_customEvent_UpdateIndex");
 }
 
 void SimpleButton::actionPressed() {
-    if (!enabled() || !_Over || _ScrollPosition < 0) return;
+    if (!wrapperEnabled() || !_Over || _ScrollPosition < 0) return;
     sayTo(getActor(), "_customEvent_SetToUp");
     activate();
 }
@@ -246,7 +241,7 @@ void SimpleButton::actionPressed() {
 // --- label ---
 
 void SimpleButton::draw(G& g) {
-    if (!enabled() || _Label.empty()) return;
+    if (!wrapperEnabled() || _Label.empty()) return;
     auto actor = getActor();
     if (!actor) return;
     g.translateToActor(actor);

@@ -74,7 +74,6 @@ public:
     std::string _OverEvent;
 
 private:
-    bool enabled() const;
     void sayTo(const com::quorbel::ActorPtr& actor, const char* event) const;
     void activate();
     // "Master", held weakly: the master holds its own actor, which owns this behaviour.

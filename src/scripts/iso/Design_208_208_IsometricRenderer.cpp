@@ -58,11 +58,6 @@ Design_208_208_IsometricRenderer::Design_208_208_IsometricRenderer(std::int32_t 
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool Design_208_208_IsometricRenderer::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void Design_208_208_IsometricRenderer::init() {
     auto self = std::static_pointer_cast<Design_208_208_IsometricRenderer>(shared_from_this());
     addWhenDrawingListener(nullptr, bound(self, [](Design_208_208_IsometricRenderer& me, DynamicArray& args) {
@@ -106,7 +101,7 @@ void Design_208_208_IsometricRenderer::_customEvent_Initialize() {
 // --- the listeners ---
 
 void Design_208_208_IsometricRenderer::drawFrame(G* g) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     auto* engine = Script::engine();
     if (engine) Script::setDrawingLayer(engine->getLayerById(0));
     if (OrvintEngine::errorState()) {
@@ -130,13 +125,13 @@ void Design_208_208_IsometricRenderer::drawFrame(G* g) {
 }
 
 void Design_208_208_IsometricRenderer::countSecond() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     _FPS = _Frames;
     _Frames = 0;
 }
 
 void Design_208_208_IsometricRenderer::escapePressed(bool pressed) {
-    if (!enabled() || !pressed) return;
+    if (!wrapperEnabled() || !pressed) return;
     if (!Script::isKeyDown("Command")) return;
     Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.05, Dynamic(0xFF0000)),
                                  Script::createFadeIn(0.05, Dynamic(0xFF0000)));

@@ -52,7 +52,6 @@ public:
     std::string _m;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

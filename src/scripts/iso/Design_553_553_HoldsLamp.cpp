@@ -65,11 +65,6 @@ Design_553_553_HoldsLamp::Design_553_553_HoldsLamp(std::int32_t unused, const co
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool Design_553_553_HoldsLamp::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void Design_553_553_HoldsLamp::init() {
     if (Script::getGameAttribute("Using Lamp").asBoolean()) _Illuminated = true;
     std::weak_ptr<Design_553_553_HoldsLamp> weak = std::static_pointer_cast<Design_553_553_HoldsLamp>(shared_from_this());
@@ -132,12 +127,12 @@ void Design_553_553_HoldsLamp::_customEvent_disablelamp() {
 // --- the listeners ---
 
 void Design_553_553_HoldsLamp::trackCell() {
-    if (!enabled() || !_Illuminated) return;
+    if (!wrapperEnabled() || !_Illuminated) return;
     if (storeCell()) OrvintEngine::updateAllLights();
 }
 
 void Design_553_553_HoldsLamp::burn() {
-    if (!enabled() || !_Illuminated) return;
+    if (!wrapperEnabled() || !_Illuminated) return;
     const std::string lamp = currentLamp();
     const Dynamic fuel = Player::getStatFromInventory(lamp, "Fuel");
     const Dynamic rate = Player::getStatFromInventory(lamp, "Burn Rate");

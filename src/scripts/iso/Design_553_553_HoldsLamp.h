@@ -41,7 +41,6 @@ public:
     bool _LitRoom = false;
 
 private:
-    bool enabled() const;
     // The holder's cell into "row", "col" and "level"; true when it differs from the stored one.
     bool storeCell();
 };

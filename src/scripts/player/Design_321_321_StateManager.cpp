@@ -120,11 +120,6 @@ SM::Design_321_321_StateManager(std::int32_t unused, const com::quorbel::ActorPt
     }
 }
 
-bool SM::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void SM::init() {
     std::weak_ptr<SM> weak = std::static_pointer_cast<SM>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
@@ -196,7 +191,7 @@ void SM::_customEvent_Lock() { _Lock = true; }
 // --- the per-step listener ---
 
 void SM::step() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     _Walking = _WalkingTemp;
     _WalkingTemp = false;
     auto actor = isometricActor("step");

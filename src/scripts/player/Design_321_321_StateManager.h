@@ -91,7 +91,6 @@ public:
     Dyn _PVar;
 
 private:
-    bool enabled() const;
     // The player's actor with its isometric actor; otherwise null after one trace per operation.
     com::quorbel::ActorPtr isometricActor(const char* operation);
     // The floor contact and the grid velocity of the player: the isometric z physics' own for an

@@ -48,11 +48,6 @@ Design_332_332_StarTileBehavior::Design_332_332_StarTileBehavior(std::int32_t un
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool Design_332_332_StarTileBehavior::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void Design_332_332_StarTileBehavior::init() {
     auto actor = getActor();
     if (!actor) {
@@ -78,13 +73,13 @@ void Design_332_332_StarTileBehavior::forwardMessage(const std::string&) {}
 // --- the listeners ---
 
 void Design_332_332_StarTileBehavior::stepLatch() {
-    if (!enabled() || Script::isTransitioning()) return;
+    if (!wrapperEnabled() || Script::isTransitioning()) return;
     _CanPressEnter = _CanPressEnterTemp;
     _CanPressEnterTemp = false;
 }
 
 void Design_332_332_StarTileBehavior::contact(const Dynamic& record) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     const auto other = playercontact::playerInReach(record, getActor(), 1);
     if (!other) return;
     // A second contact in the same step (two shapes touching) is the same visit.

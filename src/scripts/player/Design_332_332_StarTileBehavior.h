@@ -41,7 +41,6 @@ public:
     bool _EnabledTemp = false;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -164,16 +164,11 @@ Design_332_332_StarTileManager::Design_332_332_StarTileManager(std::int32_t unus
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool Design_332_332_StarTileManager::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void Design_332_332_StarTileManager::init() {
     std::weak_ptr<Design_332_332_StarTileManager> weak =
         std::static_pointer_cast<Design_332_332_StarTileManager>(shared_from_this());
     runLater(READY_MS, Dynamic::function([weak](DynamicArray&) {
-                 if (auto me = weak.lock(); me && me->enabled()) me->_Ready = true;
+                 if (auto me = weak.lock(); me && me->wrapperEnabled()) me->_Ready = true;
                  return Dynamic();
              }));
 }

@@ -52,7 +52,6 @@ public:
     std::string Value5;
 
 private:
-    bool enabled() const;
     // The teleport's second half, 500 ms after the wave.
     void teleportAway();
     void blowGenerator();

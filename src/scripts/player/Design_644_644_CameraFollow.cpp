@@ -39,11 +39,6 @@ CF::Design_644_644_CameraFollow(std::int32_t unused, const com::quorbel::ActorPt
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool CF::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void CF::init() {
     std::weak_ptr<CF> weak = std::static_pointer_cast<CF>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
@@ -60,7 +55,7 @@ void CF::init() {
 void CF::forwardMessage(const std::string&) {}
 
 void CF::tick() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     if (auto actor = getActor()) actor->say(NAME, "_customEvent_setCamera", Dynamic());
 }
 
@@ -98,7 +93,7 @@ void CF::_customEvent_setCamera() {
 }
 
 void CF::watchMotion() {
-    if (!enabled() || !_CameraMotionStarted || OrvintEngine::isMovingCamera()) return;
+    if (!wrapperEnabled() || !_CameraMotionStarted || OrvintEngine::isMovingCamera()) return;
     TRACE("Camera Motion Stopped");
     _CameraMotionStarted = false;
     OrvintEngine::hideXORSector(_sector);

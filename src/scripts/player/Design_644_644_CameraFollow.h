@@ -48,7 +48,6 @@ public:
     double _cameraz = 0;
 
 private:
-    bool enabled() const;
     // `_sector` from the manager; false (after the run's one trace) when it is below 0.
     bool readSector(const char* operation);
     // Adds the sector to the actor's list only when the list lacks it.

@@ -46,11 +46,6 @@ GGM::Design_651_651_GeneralGameManager(std::int32_t, com::quorbel::Engine*) {
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool GGM::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void GGM::init() {
     std::weak_ptr<GGM> weak = std::static_pointer_cast<GGM>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
@@ -62,7 +57,7 @@ void GGM::init() {
 void GGM::forwardMessage(const std::string&) {}
 
 void GGM::step() {
-    if (enabled()) OrvintEngine::worldUpdate();
+    if (wrapperEnabled()) OrvintEngine::worldUpdate();
 }
 
 double GGM::_customBlock_GMM_Sector(const Dyn& value) {

@@ -55,7 +55,6 @@ public:
     double _c2 = 0;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -42,11 +42,6 @@ Design_657_657_ActionTrigger::Design_657_657_ActionTrigger(std::int32_t unused, 
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool Design_657_657_ActionTrigger::enabled() const {
-    auto w = getWrapper();
-    return w && w->enabled;
-}
-
 void Design_657_657_ActionTrigger::init() {
     auto actor = getActor();
     if (!actor) {
@@ -74,13 +69,13 @@ void Design_657_657_ActionTrigger::forwardMessage(const std::string&) {}
 // --- the listeners ---
 
 void Design_657_657_ActionTrigger::stepLatch() {
-    if (!enabled() || Script::isTransitioning()) return;
+    if (!wrapperEnabled() || Script::isTransitioning()) return;
     _CanPressEnter = _CanPressEnterTemp;
     _CanPressEnterTemp = false;
 }
 
 void Design_657_657_ActionTrigger::contact(const Dynamic& record) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     if (!playercontact::playerInReach(record, getActor(), RANGE)) return;
     _CanPressEnterTemp = true;
     if (_PromptString.empty()) return;
@@ -89,7 +84,7 @@ void Design_657_657_ActionTrigger::contact(const Dynamic& record) {
 }
 
 void Design_657_657_ActionTrigger::enterKey(bool pressed) {
-    if (!enabled() || !pressed || !_CanPressEnter) return;
+    if (!wrapperEnabled() || !pressed || !_CanPressEnter) return;
     const auto self = getActor();
     if (!self) return;
     Script::sayToScene(atr_HUD, "_customBlock_hud_add_action", Dynamic::array({Dynamic(self)}));

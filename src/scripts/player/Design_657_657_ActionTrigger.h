@@ -39,7 +39,6 @@ public:
     bool _DidSomething = false;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

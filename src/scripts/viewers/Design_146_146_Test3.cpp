@@ -23,11 +23,6 @@ CameraScene::Design_146_146_Test3(std::int32_t unused, com::quorbel::Engine* eng
     nameMap["Test Color"] = "_TestColor";
 }
 
-bool CameraScene::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void CameraScene::init() {
     IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(128, 128, 0);
@@ -43,13 +38,13 @@ void CameraScene::init() {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     for (const char* control : {"left", "right", "up", "down"}) {
         addKeyStateListener(control, Dynamic::function([weak, control](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (me && me->enabled() && !args.empty() && args[0].asBoolean()) me->move(control);
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) me->move(control);
                                 return Dynamic();
                             }));
     }

@@ -34,7 +34,6 @@ public:
     std::int32_t _TestColor = 0;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -19,11 +19,6 @@ GravityScene::Design_1_1_Test1(std::int32_t unused, com::quorbel::Engine* engine
     nameMap["ag"] = "_ag";
 }
 
-bool GravityScene::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void GravityScene::init() {
     IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(192, 64, 0);
@@ -32,11 +27,11 @@ void GravityScene::init() {
     OrvintEngine::setIsometricGravity(0, 0, 60);
     std::weak_ptr<GravityScene> weak = std::static_pointer_cast<GravityScene>(shared_from_this());
     addWhenUpdatedListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock(); me && me->enabled()) me->step();
+                               if (auto me = weak.lock(); me && me->wrapperEnabled()) me->step();
                                return Dynamic();
                            }));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray&) {
-                               if (auto me = weak.lock(); me && me->enabled()) {
+                               if (auto me = weak.lock(); me && me->wrapperEnabled()) {
                                    IsoTestScene::registerActors();
                                    OrvintEngine::renderScene();
                                }
@@ -44,7 +39,7 @@ void GravityScene::init() {
                            }));
     addKeyStateListener("restart", Dynamic::function([weak](DynamicArray& args) {
                             auto me = weak.lock();
-                            if (me && me->enabled() && !args.empty() && args[0].asBoolean())
+                            if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean())
                                 Script::reloadCurrentScene(Script::createFadeOut(0.2, Dynamic(0)),
                                                            Script::createFadeIn(0.2, Dynamic(0)));
                             return Dynamic();

@@ -27,7 +27,6 @@ public:
     std::shared_ptr<com::quorbel::models::actor::Group> _ag;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

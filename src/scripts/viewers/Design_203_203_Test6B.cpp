@@ -17,11 +17,6 @@ using LightUpdateScene = Design_203_203_Test6B;
 
 LightUpdateScene::Design_203_203_Test6B(std::int32_t unused, com::quorbel::Engine* engine) : SceneScript(unused, engine) {}
 
-bool LightUpdateScene::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void LightUpdateScene::init() {
     platform::core::trace(Dynamic("Test 2 created"));
     IsoTestScene::readGameLibraries();
@@ -34,16 +29,16 @@ void LightUpdateScene::init() {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     Script::runPeriodically(2000, Dynamic::function([weak](DynamicArray&) {
-                                if (auto me = weak.lock(); me && me->enabled()) me->updateLights();
+                                if (auto me = weak.lock(); me && me->wrapperEnabled()) me->updateLights();
                                 return Dynamic();
                             }));
     addKeyStateListener("restart", Dynamic::function([weak](DynamicArray& args) {
                             auto me = weak.lock();
-                            if (me && me->enabled() && !args.empty() && args[0].asBoolean()) me->restart();
+                            if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) me->restart();
                             return Dynamic();
                         }));
 }
@@ -60,8 +55,7 @@ void LightUpdateScene::draw(com::quorbel::graphics::G& g) {
         g.fillRect(0, 0, Script::getScreenWidth(), Script::getScreenHeight());
         return;
     }
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.05, Dynamic(0xff0000)),
-                                 Script::createFadeIn(0.05, Dynamic(0xff0000)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.05, Dynamic(0xff0000));
     disableThisBehavior();
 }
 
@@ -71,8 +65,7 @@ void LightUpdateScene::updateLights() {
 }
 
 void LightUpdateScene::restart() {
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.05, Dynamic(0x000000)),
-                                 Script::createFadeIn(0.05, Dynamic(0x000000)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.05, Dynamic(0x000000));
 }
 
 }  // namespace scripts

@@ -29,7 +29,6 @@ public:
     void restart();
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -74,11 +74,6 @@ LightingScene::Design_51_51_Test2(std::int32_t unused, com::quorbel::Engine* eng
     nameMap["FPS"] = "_FPS";
 }
 
-bool LightingScene::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void LightingScene::init() {
     platform::core::trace(Dynamic("Test 2 created"));
     IsoTestScene::readGameLibraries();
@@ -86,7 +81,7 @@ void LightingScene::init() {
     IsoTestScene::prepareBuckets();
     std::weak_ptr<LightingScene> weak = std::static_pointer_cast<LightingScene>(shared_from_this());
     Script::runLater(20, Dynamic::function([weak](DynamicArray&) {
-                         if (auto me = weak.lock(); me && me->enabled()) me->startUp();
+                         if (auto me = weak.lock(); me && me->wrapperEnabled()) me->startUp();
                          return Dynamic();
                      }));
     platform::core::trace(Dynamic("Test 2 creation complete"));
@@ -94,17 +89,17 @@ void LightingScene::init() {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     Script::runPeriodically(1000, Dynamic::function([weak](DynamicArray&) {
-                                if (auto me = weak.lock(); me && me->enabled()) me->count();
+                                if (auto me = weak.lock(); me && me->wrapperEnabled()) me->count();
                                 return Dynamic();
                             }));
     for (const char* control : LIGHTING_CONTROLS) {
         addKeyStateListener(control, Dynamic::function([weak, control](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (me && me->enabled() && !args.empty() && args[0].asBoolean()) me->command(control);
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) me->command(control);
                                 return Dynamic();
                             }));
     }

@@ -62,7 +62,6 @@ public:
     double _FPS = 0;
 
 private:
-    bool enabled() const;
     void moveLight(std::int32_t axis, double by);
     void toggleMode();
 };

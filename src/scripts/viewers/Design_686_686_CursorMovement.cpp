@@ -24,11 +24,6 @@ Cursor::Design_686_686_CursorMovement(std::int32_t unused, const com::quorbel::A
     nameMap["Y"] = "_YVar";
 }
 
-bool Cursor::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Cursor::init() {
     std::weak_ptr<Cursor> weak = std::static_pointer_cast<Cursor>(shared_from_this());
     addAnyKeyReleasedListener(Dynamic::function([weak](DynamicArray&) {
@@ -40,7 +35,7 @@ void Cursor::init() {
 void Cursor::keyReleased() {
     auto* engine = Script::engine();
     const auto a = getActor();
-    if (!enabled() || !a || (engine && engine->isPaused())) return;
+    if (!wrapperEnabled() || !a || (engine && engine->isPaused())) return;
     if (Script::isShiftDown()) {
         // A level step leaves the overlay alone: the next tile step updates it.
         const double depth = OrvintEngine::getTileDimension(2);

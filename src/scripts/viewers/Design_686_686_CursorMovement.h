@@ -26,7 +26,6 @@ public:
     double _YVar = 0;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -58,11 +58,6 @@ void Bresenham::paint(std::int32_t row, std::int32_t column, std::int32_t tile) 
     if (tilesetFound) Script::setTileAt(row, column, engine->getLayerById(0), TILESET, tile);
 }
 
-bool Bresenham::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Bresenham::init() {
     Script::shoutToScene("_customEvent_reset", Dynamic::array());
     std::weak_ptr<Bresenham> weak = std::static_pointer_cast<Bresenham>(shared_from_this());
@@ -70,16 +65,16 @@ void Bresenham::init() {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     addKeyStateListener("escape", Dynamic::function([weak](DynamicArray& args) {
                             auto me = weak.lock();
-                            if (me && me->enabled() && !args.empty() && args[0].asBoolean()) me->escape();
+                            if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) me->escape();
                             return Dynamic();
                         }));
     addMousePressedListener(Dynamic::function([weak](DynamicArray&) {
-        if (auto me = weak.lock(); me && me->enabled()) me->click();
+        if (auto me = weak.lock(); me && me->wrapperEnabled()) me->click();
         return Dynamic();
     }));
 }
@@ -136,8 +131,7 @@ void Bresenham::draw(com::quorbel::graphics::G& g) {
 }
 
 void Bresenham::escape() {
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25, Dynamic(0)),
-                                 Script::createFadeIn(0.25, Dynamic(0)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.25, Dynamic(0));
 }
 
 }  // namespace scripts

@@ -37,7 +37,6 @@ public:
     platform::core::Dynamic _PathList;
 
 private:
-    bool enabled() const;
     // Paints a cell of layer 0 with a tile of the cells' tileset; a game without that tileset
     // places nothing, traced once rather than once a cell.
     void paint(std::int32_t row, std::int32_t column, std::int32_t tile);

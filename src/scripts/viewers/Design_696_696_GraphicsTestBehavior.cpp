@@ -60,11 +60,6 @@ GraphicsTest::Design_696_696_GraphicsTestBehavior(std::int32_t unused, com::quor
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool GraphicsTest::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void GraphicsTest::init() {
     _D = Script::getExternalImage(DIFFUSE);
     _LVar = Script::getExternalImage("light/lighttest.png");
@@ -81,20 +76,20 @@ void GraphicsTest::init() {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     const auto onPress = [this, weak](const char* control, void (GraphicsTest::*action)()) {
         addKeyStateListener(control, Dynamic::function([weak, action](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (me && me->enabled() && !args.empty() && args[0].asBoolean()) (me.get()->*action)();
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) (me.get()->*action)();
                                 return Dynamic();
                             }));
     };
     onPress("up", &GraphicsTest::up);
     onPress("down", &GraphicsTest::down);
     Script::runPeriodically(5000, Dynamic::function([weak](DynamicArray&) {
-                                if (auto me = weak.lock(); me && me->enabled()) me->period();
+                                if (auto me = weak.lock(); me && me->wrapperEnabled()) me->period();
                                 return Dynamic();
                             }));
     onPress("4", &GraphicsTest::chain);
@@ -220,8 +215,7 @@ void GraphicsTest::restack() {
 }
 
 void GraphicsTest::escape() {
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25, Dynamic(0)),
-                                 Script::createFadeIn(0.25, Dynamic(0)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.25, Dynamic(0));
 }
 
 }  // namespace scripts

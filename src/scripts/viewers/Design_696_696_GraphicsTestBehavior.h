@@ -77,7 +77,6 @@ public:
     std::int32_t chainDepth() const { return chainLength; }
 
 private:
-    bool enabled() const;
     Instance copyOfTile();
     std::int32_t chainLength = 0;
     bool repeatsCapTraced = false;

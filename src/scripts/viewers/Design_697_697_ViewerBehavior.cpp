@@ -22,11 +22,6 @@ Viewer::Design_697_697_ViewerBehavior(std::int32_t unused, com::quorbel::Engine*
     _NullImage = false;
 }
 
-bool Viewer::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Viewer::init() {
     _NullImage = false;
     // Read once: a later change of the attribute waits for the next entry into the scene.
@@ -55,17 +50,16 @@ void Viewer::init() {
 }
 
 void Viewer::draw(com::quorbel::graphics::G& g) {
-    if (!enabled() || !_NullImage) return;
+    if (!wrapperEnabled() || !_NullImage) return;
     g.translateToScreen();
     g.setFont(Script::getFont(FONT));
     g.drawString("Image not found.", 3, 3);
 }
 
 void Viewer::escape() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     // A press during a transition is refused by the engine's switch; a later one leaves.
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25, Dynamic(0)),
-                                 Script::createFadeIn(0.25, Dynamic(0)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.25, Dynamic(0));
 }
 
 }  // namespace scripts

@@ -38,7 +38,6 @@ public:
     bool _NullImage = false;
 
 private:
-    bool enabled() const;
 };
 
 }  // namespace scripts

@@ -52,7 +52,7 @@ std::size_t characters(const std::string& s) {
 std::int32_t hueColour(double n) { return ColorConvert::getColorHSL(std::fmod(n, 12) * 30, 120, 160); }
 
 void fade(std::int32_t scene) {
-    Script::switchSceneIfPresent(scene, Script::createFadeOut(0.25, Dynamic(0)), Script::createFadeIn(0.25, Dynamic(0)));
+    Script::fadeToScene(scene, 0.25, Dynamic(0));
 }
 
 // A quotient by an attribute the game data may set to 0 is 0.
@@ -76,11 +76,6 @@ MapViewer::Design_700_700_MapViewerBehavior(std::int32_t unused, com::quorbel::E
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool MapViewer::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void MapViewer::init() {
     _cx = 0;
     _cy = 0;
@@ -88,7 +83,7 @@ void MapViewer::init() {
     // Sent to itself once the scene is set up.
     Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
                          auto me = weak.lock();
-                         if (me && me->enabled())
+                         if (me && me->wrapperEnabled())
                              Script::sayToScene(NAME, "_customEvent_Initialize", Dynamic::array());
                          return Dynamic();
                      }));
@@ -116,7 +111,7 @@ void MapViewer::init() {
         const std::string name = control;
         addKeyStateListener(control, Dynamic::function([weak, name, action = action](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (!me || !me->enabled() || args.empty() || !args[0].asBoolean()) return Dynamic();
+                                if (!me || !me->wrapperEnabled() || args.empty() || !args[0].asBoolean()) return Dynamic();
                                 if (action) {
                                     (me.get()->*action)();
                                 } else {
@@ -148,7 +143,7 @@ void MapViewer::_customEvent_Initialize() {
 }
 
 void MapViewer::update() {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     const double sw = Script::getScreenWidth();
     const double sh = Script::getScreenHeight();
     if (Script::isKeyDown("left")) _cx = std::max(0.0, _cx - 4);
@@ -170,7 +165,7 @@ void MapViewer::filterKey(bool nodes) {
 }
 
 void MapViewer::typed(std::int32_t charCode) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     _Keypresses += Script::charFromCharCode(charCode);
     if (_Keypresses == "-") {
         _Keypresses.clear();
@@ -223,7 +218,7 @@ bool MapViewer::passesNodeFilter(const Dynamic& node) const {
 bool MapViewer::passesSectorFilter(const Dynamic& node) const { return _sector < 0 || equalsNumber(node, 4, _sector); }
 
 void MapViewer::draw(com::quorbel::graphics::G& g) {
-    if (!enabled()) return;
+    if (!wrapperEnabled()) return;
     auto* engine = Script::engine();
     if (engine) Script::setDrawingLayer(engine->getLayerById(0));
     if (OrvintEngine::errorState()) {

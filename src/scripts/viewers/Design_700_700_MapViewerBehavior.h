@@ -67,7 +67,6 @@ public:
     double _s = 0;
 
 private:
-    bool enabled() const;
     bool onScreen(double x, double y) const;
     bool passesNodeFilter(const Dyn& node) const;
     bool passesSectorFilter(const Dyn& node) const;

@@ -97,11 +97,6 @@ SectorViewer::Design_704_704_SectorViewerBehavior(std::int32_t unused, com::quor
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-bool SectorViewer::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void SectorViewer::say(const char* event) {
     Script::sayToScene(NAME, std::string("_customEvent_") + event, Dynamic::array());
 }
@@ -121,18 +116,18 @@ void SectorViewer::init() {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     Script::runPeriodically(1000, Dynamic::function([weak](DynamicArray&) {
-                                if (auto me = weak.lock(); me && me->enabled()) me->countFrames();
+                                if (auto me = weak.lock(); me && me->wrapperEnabled()) me->countFrames();
                                 return Dynamic();
                             }));
     for (const char* control : {"up", "down", "action1", "action2", "visible", "right", "left", "1", "2", "escape"}) {
         const std::string name = control;
         addKeyStateListener(control, Dynamic::function([weak, name](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (me && me->enabled() && !args.empty() && args[0].asBoolean()) me->key(name);
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) me->key(name);
                                 return Dynamic();
                             }));
     }
@@ -291,8 +286,7 @@ void SectorViewer::key(const std::string& control) {
     } else if (control == "2") {
         OrvintEngine::traceSectorGraph(_MapName, sector());
     } else if (control == "escape") {
-        Script::switchSceneIfPresent(MAP_VIEWER_SCENE, Script::createFadeOut(0.25, Dynamic(0)),
-                                     Script::createFadeIn(0.25, Dynamic(0)));
+        Script::fadeToScene(MAP_VIEWER_SCENE, 0.25, Dynamic(0));
     }
 }
 

@@ -78,7 +78,6 @@ public:
     double _OVs = 0;
 
 private:
-    bool enabled() const;
     void say(const char* event);
     std::int32_t sector() const;
     std::int32_t wall() const;

@@ -43,22 +43,17 @@ Squares::Design_706_706_GrowingSquaresBehavior(std::int32_t unused, com::quorbel
     nameMap["Tileset"] = "_Tileset";
 }
 
-bool Squares::enabled() const {
-    const auto behavior = getWrapper();
-    return behavior && behavior->enabled;
-}
-
 void Squares::init() {
     std::weak_ptr<Squares> weak = std::static_pointer_cast<Squares>(shared_from_this());
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {
                                auto me = weak.lock();
                                auto* g = args.empty() ? nullptr
                                                       : dynamic_cast<com::quorbel::graphics::G*>(args[0].getObject().get());
-                               if (me && g && me->enabled()) me->draw(*g);
+                               if (me && g && me->wrapperEnabled()) me->draw(*g);
                                return Dynamic();
                            }));
     addMousePressedListener(Dynamic::function([weak](DynamicArray&) {
-        if (auto me = weak.lock(); me && me->enabled()) me->click();
+        if (auto me = weak.lock(); me && me->wrapperEnabled()) me->click();
         return Dynamic();
     }));
     const std::pair<const char*, void (Squares::*)()> keys[] = {
@@ -66,7 +61,7 @@ void Squares::init() {
     for (const auto& [control, action] : keys) {
         addKeyStateListener(control, Dynamic::function([weak, action = action](DynamicArray& args) {
                                 auto me = weak.lock();
-                                if (me && me->enabled() && !args.empty() && args[0].asBoolean()) (me.get()->*action)();
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) (me.get()->*action)();
                                 return Dynamic();
                             }));
     }
@@ -143,8 +138,7 @@ void Squares::partition() {
 void Squares::restart() { Script::reloadCurrentScene(nullptr, Script::createCrossfadeTransition(0.25)); }
 
 void Squares::escape() {
-    Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.25, Dynamic(0)),
-                                 Script::createFadeIn(0.25, Dynamic(0)));
+    Script::fadeToScene(CONSOLE_SCENE, 0.25, Dynamic(0));
 }
 
 void Squares::draw(com::quorbel::graphics::G& g) {

@@ -38,7 +38,6 @@ public:
     double _Tileset = 1296;
 
 private:
-    bool enabled() const;
     bool tilesetKnown();
     bool tilesetTraced = false;
 };

@@ -42,6 +42,11 @@ std::string Script::wrapperName() const {
     return w ? w->name : std::string();
 }
 
+bool Script::wrapperEnabled() const {
+    auto w = wrapper.lock();
+    return w && w->enabled;
+}
+
 void Script::forwardMessage(const std::string& /*message*/) {}
 void Script::init() {}
 
@@ -156,6 +161,7 @@ void core(ScriptBuilder& c) {
         .method("forwardMessage", &Script::forwardMessage)
         .method("init", &Script::init)
         .method("disableThisBehavior", &Script::disableThisBehavior)
+        .method("wrapperEnabled", &Script::wrapperEnabled)
         .method("toInternalName", &Script::toInternalName)
         .method("clearListeners", &Script::clearListeners)
         .staticProperty(

@@ -95,6 +95,9 @@ public:
     void setWrapper(const BehaviorPtr& behavior) { wrapper = behavior; }
     // The display name of the owning behaviour; "" when it is gone.
     std::string wrapperName() const;
+    // The owning behaviour is there and enabled: a script whose behaviour is gone or disabled
+    // does nothing on its listeners.
+    bool wrapperEnabled() const;
 
     virtual void forwardMessage(const std::string& message);
     virtual void init();
@@ -227,6 +230,9 @@ public:
     static bool switchSceneIfPresent(std::int32_t sceneID, const TransitionPtr& leave = nullptr,
                                      const TransitionPtr& enter = nullptr);
     static void reloadCurrentScene(const TransitionPtr& leave = nullptr, const TransitionPtr& enter = nullptr);
+    // switchSceneIfPresent through a fade out and a fade in of `seconds` each, in `color`: the
+    // step a scene's own key takes back to the console or its viewer.
+    static bool fadeToScene(std::int32_t sceneID, double seconds, const Dyn& color = Dyn());
     // Transition factories: durations in seconds; a colour is ARGB, opaque black when null. A
     // kind whose class is not registered gives null (traced), and a switch then plays none.
     static TransitionPtr createFadeOut(double duration, const Dyn& color = Dyn());

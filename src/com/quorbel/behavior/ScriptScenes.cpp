@@ -149,6 +149,10 @@ void Script::reloadCurrentScene(const TransitionPtr& leave, const TransitionPtr&
     e->switchScene(e->scene->ID, leave, enter);
 }
 
+bool Script::fadeToScene(std::int32_t sceneID, double seconds, const Dyn& color) {
+    return switchSceneIfPresent(sceneID, createFadeOut(seconds, color), createFadeIn(seconds, color));
+}
+
 TransitionPtr Script::createFadeOut(double duration, const Dyn& color) {
     return std::make_shared<graphics::transitions::FadeOutTransition>(duration, colorArg(color));
 }
@@ -223,6 +227,7 @@ void scenes(ScriptBuilder& c) {
         .staticMethod("getTileHeight", &Script::getTileHeight)
         .staticMethod("switchScene", &Script::switchScene)
         .staticMethod("switchSceneIfPresent", &Script::switchSceneIfPresent)
+        .staticMethod("fadeToScene", &Script::fadeToScene)
         .staticMethod("reloadCurrentScene", &Script::reloadCurrentScene)
         .staticMethod("createFadeOut", &Script::createFadeOut)
         .staticMethod("createFadeIn", &Script::createFadeIn)
