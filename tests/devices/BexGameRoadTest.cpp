@@ -4,6 +4,7 @@
 // strongbox's card on Enter beside it and what it holds on "open". The
 // program's output is the kept transcript; the card view and the paused room are pictures.
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/InProcessGame.h"
 #include "../support/Transcript.h"
 
@@ -69,19 +70,7 @@ TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
         std::string output;
         ASSERT_EQ(runGame(HUD_INPUT, c.frames, c.golden, output, shot.string()), 0) << output;
         const auto golden = fs::path(ORVINT_TEST_DATA_DIR) / "hud" / c.golden;
-        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        const auto read = [](const fs::path& path) {
-            std::ifstream in(path, std::ios::binary);
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-        };
-        const auto a = read(shot), b = read(golden);
-        ASSERT_TRUE(a) << "no screenshot " << shot;
-        ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-        EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
+        testsupport::expectGoldenPicture(shot, golden);
     }
 }
 
@@ -125,20 +114,7 @@ TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
         std::string output;
         ASSERT_EQ(runGame(ROUTE_INPUT, c.frames, c.golden, output, shot.string()), 0) << output;
         const auto golden = fs::path(ORVINT_TEST_DATA_DIR) / "bex" / c.golden;
-        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-            fs::create_directories(golden.parent_path());
-            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        const auto read = [](const fs::path& path) {
-            std::ifstream in(path, std::ios::binary);
-            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-        };
-        const auto a = read(shot), b = read(golden);
-        ASSERT_TRUE(a) << "no screenshot " << shot;
-        ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-        EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
+        testsupport::expectGoldenPicture(shot, golden);
     }
 }
 

@@ -6,6 +6,7 @@
 // card view with its buttons, the pause, damage read back by the bar, and the screen's darkening.
 #include "../support/AllocCounter.h"
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/Transcript.h"
@@ -773,20 +774,7 @@ TEST(HudGameRun, TheViewsLookAsTheirGoldenPictures) {
             args.insert(args.end(), {"--screenshot", shot.string()});
             ASSERT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
             const auto golden = std::filesystem::path(ORVINT_TEST_DATA_DIR) / "hud" / name;
-            if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-                std::filesystem::create_directories(golden.parent_path());
-                std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-                continue;
-            }
-            const auto read = [](const std::filesystem::path& path) {
-                std::ifstream in(path, std::ios::binary);
-                const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-                return bytes.empty() ? nullptr : platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-            };
-            const auto a = read(shot), b = read(golden);
-            ASSERT_TRUE(a) << "no screenshot " << shot;
-            ASSERT_TRUE(b) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-            EXPECT_EQ(testsupport::pixels(*a), testsupport::pixels(*b)) << "this run's picture is " << shot;
+            testsupport::expectGoldenPicture(shot, golden);
         }
     }
 }

@@ -3,6 +3,7 @@
 // writes nothing into the game; a run of the same script stopped while the tool is on screen looks
 // as its kept picture (tests/data/tool-<tool>-<frame>.png).
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/TempDir.h"
 #include "../support/Transcript.h"
 
@@ -45,13 +46,6 @@ std::map<std::string, std::string> gameFiles(const fs::path& dir) {
     return out;
 }
 
-std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return nullptr;
-    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-}
-
 class ToolRunTest : public ::testing::TestWithParam<ToolRun> {
 protected:
     int run(const fs::path& game, const fs::path& home, int frames, std::string& output, const fs::path& shot = {}) {
@@ -84,20 +78,8 @@ TEST_P(ToolRunTest, StoppedOnTheToolTheScreenIsItsKeptPicture) {
         ASSERT_EQ(run(ORVINT_GAME_DIR, dir.path, stop, output, shot), 0) << output;
         const fs::path golden = fs::path(ORVINT_TEST_DATA_DIR) /
                                 (std::string("tool-") + GetParam().tool + "-" + std::to_string(stop) + ".png");
-        if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-            fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        const auto got = picture(shot), want = picture(golden);
-        ASSERT_NE(got, nullptr) << "no screenshot at frame " << stop << ":\n" << output;
-        ASSERT_NE(want, nullptr) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-        ASSERT_EQ(got->getWidth(), want->getWidth());
-        ASSERT_EQ(got->getHeight(), want->getHeight());
-        int differ = 0, fx = 0, fy = 0;
-        for (int y = 0; y < got->getHeight(); ++y)
-            for (int x = 0; x < got->getWidth(); ++x)
-                if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
-        EXPECT_EQ(differ, 0) << golden << ": the first differing pixel is at " << fx << "," << fy;
+        SCOPED_TRACE(output);
+        testsupport::expectGoldenPicture(shot, golden);
     }
 }
 
@@ -122,7 +104,7 @@ TEST_P(TestSceneRun, ItsCratesAreDrawnWithoutAnEngineError) {
               0)
         << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
-    const auto got = picture(shot);
+    const auto got = testsupport::readPicture(shot);
     ASSERT_NE(got, nullptr) << output;
     // The crate's wood: red above green above blue, and bright.
     int wood = 0;
@@ -176,7 +158,7 @@ TEST(DevtoolsGame, GrowingSquaresWithMaxColorsZeroPaintsEveryRectangleColourZero
     for (const auto& line : testsupport::withoutPositions(output))
         if (line.find("screenshot written to ") == std::string::npos) shown += line + "\n";
     testsupport::expectTranscript(shown, std::string(ORVINT_TEST_DATA_DIR) + "/devtools-274-transcript.txt");
-    const auto got = picture(shot);
+    const auto got = testsupport::readPicture(shot);
     ASSERT_NE(got, nullptr) << output;
     const struct {
         int x, y;
