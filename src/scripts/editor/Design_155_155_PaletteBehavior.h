@@ -25,8 +25,6 @@ public:
 
     com::quorbel::ActorTypePtr _BaseType;
     std::string _Special;
-
-private:
 };
 
 }  // namespace scripts

@@ -20,8 +20,6 @@ public:
     void forwardMessage(const std::string&) override {}
 
     void handOver();
-
-private:
 };
 
 }  // namespace scripts

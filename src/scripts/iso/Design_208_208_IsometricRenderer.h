@@ -50,8 +50,6 @@ public:
     double _gx = 0, _gy = 0, _gz = 0, _sx = 0, _sy = 0;
     Dyn _sh2, _sh3, _sh4;
     std::string _m;
-
-private:
 };
 
 }  // namespace scripts

@@ -39,8 +39,6 @@ public:
     platform::core::Dynamic _Player;
     bool _Enabled = false;
     bool _EnabledTemp = false;
-
-private:
 };
 
 }  // namespace scripts

@@ -53,8 +53,6 @@ public:
     double _c = 0;
     double _r2 = 0;
     double _c2 = 0;
-
-private:
 };
 
 }  // namespace scripts

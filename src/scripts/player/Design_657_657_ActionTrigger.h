@@ -37,8 +37,6 @@ public:
     bool _CanPressEnter = false;
     bool _CanPressEnterTemp = false;
     bool _DidSomething = false;
-
-private:
 };
 
 }  // namespace scripts

@@ -32,8 +32,6 @@ public:
     double _y = 0;
     double _z = 0;
     std::int32_t _TestColor = 0;
-
-private:
 };
 
 }  // namespace scripts

@@ -25,8 +25,6 @@ public:
     void step();
 
     std::shared_ptr<com::quorbel::models::actor::Group> _ag;
-
-private:
 };
 
 }  // namespace scripts

@@ -27,8 +27,6 @@ public:
     void draw(com::quorbel::graphics::G& g);
     void updateLights();
     void restart();
-
-private:
 };
 
 }  // namespace scripts

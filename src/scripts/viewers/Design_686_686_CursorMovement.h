@@ -24,8 +24,6 @@ public:
     double _K = 0;
     double _XVar = 0;
     double _YVar = 0;
-
-private:
 };
 
 }  // namespace scripts

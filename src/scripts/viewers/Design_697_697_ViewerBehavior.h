@@ -36,8 +36,6 @@ public:
     platform::core::Dynamic _A;
     std::shared_ptr<platform::display::BitmapData> _img;
     bool _NullImage = false;
-
-private:
 };
 
 }  // namespace scripts
