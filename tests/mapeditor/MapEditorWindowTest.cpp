@@ -52,28 +52,7 @@ void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 // One windowed run of the game in `game`, driven by `drive` once the console is at its prompt;
 // ended by the terminate signal, its last frame written to `shot`.
-struct WindowRun {
-    e2e::DrivenDisplay display;
-    e2e::Child game;
-    std::string output;
-    std::size_t from = 0;
-    std::vector<std::string> missed;
-
-    // Each text after the one before it: the same text may come again later.
-    bool expect(const std::string& text, int seconds = 60) {
-        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
-                                         [&](const std::string& out) { return out.find(text, from) != std::string::npos; });
-        if (!seen) {
-            missed.push_back(text);
-            return false;
-        }
-        from = output.find(text, from) + text.size();
-        return true;
-    }
-    void typeLine(const std::string& line) {
-        display.xdo({"type", "--delay", "60", line});
-        display.xdo({"key", "Return"});
-    }
+struct WindowRun : e2e::DrivenGame {
     // A left click at (x, y) of the window, then time for a frame or two to take it.
     void click(int x, int y) {
         display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),

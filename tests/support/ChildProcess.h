@@ -176,6 +176,31 @@ struct DrivenDisplay {
     void focusWindow() { xdo({"search", "--sync", "--name", "^Orvint$", "windowfocus", "--sync"}); }
 };
 
+// The game started on a display of our own and driven by xdotool: what it printed so far, and the
+// texts awaited in order, each after the one before it (the same text may come again later).
+struct DrivenGame {
+    DrivenDisplay display;
+    Child game;
+    std::string output;
+    std::size_t from = 0;
+    std::vector<std::string> missed;
+
+    bool expect(const std::string& text, int seconds = 60) {
+        const bool seen = readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                                    [&](const std::string& out) { return out.find(text, from) != std::string::npos; });
+        if (!seen) {
+            missed.push_back(text);
+            return false;
+        }
+        from = output.find(text, from) + text.size();
+        return true;
+    }
+    void typeLine(const std::string& line) {
+        display.xdo({"type", "--delay", "60", line});
+        display.xdo({"key", "Return"});
+    }
+};
+
 // What a windowed run saw. Filled in place: `window` points into `tree`.
 struct WindowedRun {
     WindowedRun() = default;

@@ -6,6 +6,7 @@
 // plot band, a coefficient through Update, File > Export Library, escape, Yes) and `import
 // sounds.xml`. Each tool's screen is taken (SIGUSR1) and probed where the tool draws.
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/TempDir.h"
 
 #include "platform/display/BitmapData.h"
@@ -28,20 +29,7 @@ namespace toolswindow {
 
 namespace fs = std::filesystem;
 
-
-std::shared_ptr<platform::display::BitmapData> readPicture(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return nullptr;
-    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-}
-
-struct WindowDrive {
-    e2e::DrivenDisplay display;
-    e2e::Child game;
-    std::string output;
-    std::size_t from = 0;
-    std::vector<std::string> missed;
+struct WindowDrive : e2e::DrivenGame {
     fs::path shot;
     int shots = 0;
 
@@ -52,21 +40,6 @@ struct WindowDrive {
                        [](const std::string&) { return false; });
     }
 
-    // Each text after the one before it: the same text comes again later.
-    bool expect(const std::string& text, int seconds = 60) {
-        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
-                                         [&](const std::string& out) { return out.find(text, from) != std::string::npos; });
-        if (!seen) {
-            missed.push_back(text);
-            return false;
-        }
-        from = output.find(text, from) + text.size();
-        return true;
-    }
-    void typeLine(const std::string& line) {
-        display.xdo({"type", "--delay", "60", line});
-        display.xdo({"key", "Return"});
-    }
     void click(int x, int y) {
         display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),
                      std::to_string(y), "click", "1"});
@@ -88,7 +61,7 @@ struct WindowDrive {
         if (!expect("screenshot written to " + shot.string())) return nullptr;
         const fs::path kept = shot.parent_path() / ("tool-" + std::to_string(++shots) + ".png");
         fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-        return readPicture(kept);
+        return testsupport::readPicture(kept);
     }
     // Into a tool: the console's hand-over, then its fade in.
     bool open(const std::string& command, int scene) {
