@@ -28,6 +28,7 @@
 #include "isometric/render/DrawStack.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Random.h"
 #include "platform/storage/SharedObject.h"
 #include "scripts/iso/Design_406_406_Jukebox2.h"
 #include "../support/TempDir.h"
@@ -957,6 +958,8 @@ protected:
 TEST_F(JourneyGame, FromTheTitleThroughTheVaultBackToTheConsoleAndOnToTheErrorView) {
     // The console of this run has loaded the game already: its next visit loads nothing.
     Script::setGameAttribute("Game Initialized", Dynamic(true));
+    // The Vault's monsters roll their blows, and the HUD's messages in the trace name the damage.
+    platform::core::Random::seed(1);
     trace.lines.clear();
     for (int i = 0; i < 30; ++i) frame();
     tap(SDLK_RETURN, SDL_SCANCODE_RETURN);

@@ -169,6 +169,33 @@ TEST_F(HudBehavior, MessagesQueueNewestFirstAndEachAlsoReachesThePromptLines) {
     EXPECT_EQ(messages().front(), "") << "no argument is the empty text";
 }
 
+// A headless run shows the player nothing but the trace: each message the HUD shows is one trace
+// line of its text, said when it is shown, never again while it stays on screen.
+TEST_F(HudBehavior, EachShownMessageIsOneTraceLineOfItsText) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> said;  // block, text
+        Strings traced;
+    };
+    const Case cases[] = {
+        {"a message", {{"setmessage", "You hit the Crawler for 4."}}, {"You hit the Crawler for 4."}},
+        {"repeated by the plain block: shown again", {{"setmessage", "a"}, {"setmessage", "a"}}, {"a", "a"}},
+        {"repeated by msg2 while queued: not shown", {{"setmessage", "a"}, {"msg2", "a"}}, {"a"}},
+        {"msg2 with a new text", {{"msg2", "a"}, {"msg2", "A"}}, {"a", "A"}},
+        {"empty: nothing to read", {{"setmessage", ""}, {"msg2", ""}}, {}},
+        {"one while another shows", {{"setmessage", "first"}, {"setmessage", "second"}}, {"first", "second"}},
+        {"a line break stays on one line", {{"setmessage", "two\nlines"}}, {"two lines"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hud->init();
+        trace.lines.clear();
+        for (const auto& [block, text] : c.said) say(std::string("_customBlock_hud_") + block, {Dynamic(text)});
+        ms(100);
+        EXPECT_EQ(trace.lines, c.traced) << "stepping with the message on screen says nothing more";
+    }
+}
+
 // --- damage, healing, move points ---
 
 struct HitCase {

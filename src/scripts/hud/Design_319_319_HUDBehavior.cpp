@@ -300,6 +300,18 @@ void HUD::_customBlock_hud_setmessage(const std::string& text) {
     }
     // Nothing else draws the queue: the newest text also goes to the player's prompt lines.
     OrvintEngine::send_to_char_gb(text);
+    traceShown(text);
+}
+
+// A headless run has no screen: the trace says what the player was shown, once, as one line.
+// An empty text shows nothing to read.
+void HUD::traceShown(const std::string& text) {
+    if (text.empty()) return;
+    std::string line = text;
+    for (char& ch : line) {
+        if (ch == '\n' || ch == '\r') ch = ' ';
+    }
+    TRACE(line);
 }
 
 void HUD::_customBlock_hud_msg2(const std::string& text) {

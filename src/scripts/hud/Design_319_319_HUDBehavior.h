@@ -181,6 +181,8 @@ private:
     void setHP(const Dyn& value);
     void setMV(const Dyn& value);
     void makeSavedCards();
+    // One trace line with a message the player is shown.
+    static void traceShown(const std::string& text);
     bool startedOnce = false;
 };
 
