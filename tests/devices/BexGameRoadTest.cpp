@@ -27,6 +27,7 @@ const std::string HUD_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-ga
 
 const std::string ROUTE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-route.txt";
 const std::string CONTINUE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-continue.txt";
+const std::string FIGHTS_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/enemies-game.txt";
 
 // One headless run of the game with its own save folder (emptied first unless kept); the output
 // and the exit status.
@@ -96,6 +97,20 @@ TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVa
     EXPECT_NE(continued.find("Save in room: Vault"), std::string::npos) << "Enter on the restored save tile";
     testsupport::expectTranscript(testsupport::maskMemoryFigures(continued),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/bex-continue-transcript.txt");
+}
+
+// The fights on the road from the console: the hall's monsters rise, the sword hits a Crawler and
+// kills it, and the Vault's bolt walls wake; the player's messages are in the trace.
+TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscript) {
+    std::string output;
+    EXPECT_EQ(runGame(FIGHTS_INPUT, "4150", "fights", output), 0) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    for (const char* line : {"[Actor 3,Crawler] rises!", "You hit the Crawler for ", "You killed the Crawler.",
+                             "[Actor 14,Bolt Wall] is awake!"}) {
+        EXPECT_NE(output.find(line), std::string::npos) << line;
+    }
+    testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
+                                  std::string(ORVINT_TEST_DATA_DIR) + "/enemies-game-transcript.txt");
 }
 
 // The route's pictures: the cellar door open and lit (frame 1800), the cellar the camera glided
