@@ -162,33 +162,50 @@ TEST_F(DeviceGame, TheMonsterProbeWakesInTheCameraSectorAndSleepsElsewhere) {
     EXPECT_EQ(crawler->getValue("Enemy Manager", "_Damage").asNumber(), 4);
 }
 
-// Scene 240 run as the program headless with its input file (the jump, the sword and the bow
-// without either, a walk east and back): the room's load, the placement at the flag, the
-// controller's room entry and what the recorders were told, until the probe ends the run. The
-// scene has no world step (the in-process tests add "General Game Manager" where they need it),
-// so the player walks and stands on her flag's cell. The footstep, one line a logic step of a
-// walk, is left out of the kept transcript.
-TEST(DeviceGameRun, Scene240RunsHeadlessToTheProbesEndAndPrintsItsTranscript) {
-    std::string output;
-    const std::vector<std::string> args{e2e::ORVINT, "--headless", "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/devices",
-                                        "--scene", "240", "--seed", "1", "--frames", "3000", "--input",
-                                        std::string(ORVINT_TEST_DATA_DIR) + "/input/devices-240.txt"};
-    EXPECT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
-    EXPECT_EQ(output.find("event loop ended after"), std::string::npos) << "the frame limit ended the run:\n" << output;
-    EXPECT_NE(output.find("Device Probe: step 1500: HP 20, the run is done"), std::string::npos) << output;
+// Each scene of the test game run as the program headless with its input file, until the probe
+// ends the run. Scene 240 (the jump, the sword and the bow without either, a walk east and back):
+// the room's load, the placement at the flag, the controller's room entry and what the recorders
+// were told; it has no world step (the in-process tests add "General Game Manager" where they need
+// it), so the player walks and stands on her flag's cell. Scene 241 (the world steps): the movers
+// start on their hooks' "Ready" (twice with two hooks, never without one) and go with the arrows,
+// the NPC mover stands while two perpendicular arrows are held, opposite arrows cancel, and the
+// jumper leaves its floor plate on Space with the player and lands. The footstep, one line a logic
+// step of a walk, is left out of the kept transcripts.
+TEST(DeviceGameRun, EachSceneRunsHeadlessToTheProbesEndAndPrintsItsTranscript) {
+    struct Case {
+        const char* scene;
+        const char* end;  // the probe's last line
+    };
+    const Case cases[] = {
+        {"240", "Device Probe: step 1500: HP 20, the run is done"},
+        {"241", "Device Probe: step 1800: HP 20, the run is done"},
+    };
     static const std::regex footstep(R"(Jukebox: _customBlock_play_sfx2\(Sound 801 "Footstep", [0-9.]+\)$)");
-    std::istringstream in(testsupport::maskMemoryFigures(output));
-    std::string kept;
-    int steps = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (std::regex_search(line, footstep)) {
-            ++steps;
-        } else {
-            kept += line + "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string name = std::string("devices-") + c.scene;
+        std::string output;
+        const std::string dir = std::string(ORVINT_TESTGAMES_DIR) + "/devices";
+        const std::string input = std::string(ORVINT_TEST_DATA_DIR) + "/input/" + name + ".txt";
+        const std::vector<std::string> args{e2e::ORVINT, "--headless", "--data-dir", dir,  "--scene", c.scene,
+                                            "--seed",    "1",          "--frames",   "3000", "--input", input};
+        EXPECT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy"}), 0) << output;
+        EXPECT_EQ(output.find("event loop ended after"), std::string::npos)
+            << "the frame limit ended the run:\n" << output;
+        EXPECT_NE(output.find(c.end), std::string::npos) << output;
+        std::istringstream in(testsupport::maskMemoryFigures(output));
+        std::string kept;
+        int steps = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (std::regex_search(line, footstep)) {
+                ++steps;
+            } else {
+                kept += line + "\n";
+            }
         }
+        EXPECT_GT(steps, 0) << "the walks sound their steps";
+        testsupport::expectTranscript(kept, std::string(ORVINT_TEST_DATA_DIR) + "/" + name + "-transcript.txt");
     }
-    EXPECT_GT(steps, 0) << "the walks sound their steps";
-    testsupport::expectTranscript(kept, std::string(ORVINT_TEST_DATA_DIR) + "/devices-240-transcript.txt");
 }
 
 }  // namespace bexdevices

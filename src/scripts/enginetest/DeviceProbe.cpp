@@ -1,5 +1,6 @@
 #include "scripts/enginetest/DeviceProbe.h"
 
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
@@ -19,8 +20,25 @@ using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
 namespace {
+
 const std::string DEVICE_PROBE = "Device Probe: ";
+const std::string MOVER = "4 Way Movement";
+const std::string JUMPER = "Isometric Jump";
+
+std::string cellOf(const com::quorbel::ActorPtr& a) {
+    return std::to_string(static_cast<int>(std::floor(a->getX() / 16))) + "," +
+           std::to_string(static_cast<int>(std::floor(a->getY() / 16)));
 }
+
+// A tenth of a pixel: enough to tell the movers apart, and stable across builds.
+std::string tenths(double v) {
+    const double r = std::round(v * 10) / 10;
+    std::string text = std::to_string(r);
+    text.erase(text.find('.') + 2);
+    return text == "-0.0" ? "0.0" : text;
+}
+
+}  // namespace
 
 DeviceProbe::DeviceProbe(std::int32_t unused, com::quorbel::Engine* engine) : SceneScript(unused, engine) {
     nameMap["Game"] = "_Game";
@@ -64,7 +82,55 @@ void DeviceProbe::step() {
         TRACE(DEVICE_PROBE + "step " + std::to_string(steps) + ": player at " + cell);
         lastCell = cell;
     }
+    if (player) {
+        const std::string look = Script::getGameAttribute("Player State").toString() + " facing " +
+                                 Script::getGameAttribute("Player Direction").toString() + ", drawn as \"" +
+                                 player->getAnimation() + "\"";
+        if (look != lastLook) {
+            TRACE(DEVICE_PROBE + "step " + std::to_string(steps) + ": player " + look);
+            lastLook = look;
+        }
+    }
+    watch();
     if (_EndStep > 0 && steps >= _EndStep) end(player);
+}
+
+std::vector<com::quorbel::ActorPtr> DeviceProbe::watched() {
+    std::vector<com::quorbel::ActorPtr> list;
+    auto* engine = com::quorbel::Engine::get();
+    if (!engine || !engine->allActors) return list;
+    engine->allActors->forEachValue([&](com::quorbel::ActorPtr& a) {
+        if (a && a->isAlive() && (a->hasBehavior(MOVER) || a->hasBehavior(JUMPER))) list.push_back(a);
+    });
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->getID() < b->getID(); });
+    return list;
+}
+
+void DeviceProbe::watch() {
+    const std::string at = DEVICE_PROBE + "step " + std::to_string(steps) + ": ";
+    for (const auto& a : watched()) {
+        auto& s = seen[a->getID()];
+        if (a->hasBehavior(MOVER)) {
+            const std::string cell = cellOf(a);
+            if (cell != s.cell) {
+                TRACE(at + a->toString() + " at " + cell);
+                s.cell = cell;
+            }
+        }
+        if (a->hasBehavior(JUMPER)) {
+            const int onFloor = OrvintEngine::isOnFloor(a) ? 1 : 0;
+            const double z = OrvintEngine::gridActorPosition(2, a);
+            if (onFloor != s.onFloor) {
+                std::string line =
+                    at + a->toString() + (onFloor ? " on the floor at height " : " in the air at height ") + tenths(z);
+                if (onFloor && s.onFloor == 0 && s.highest > z) line += ", the highest " + tenths(s.highest);
+                TRACE(line);
+                s.onFloor = onFloor;
+                s.highest = z;
+            }
+            s.highest = std::max(s.highest, z);
+        }
+    }
 }
 
 void DeviceProbe::end(const com::quorbel::ActorPtr& player) {
@@ -74,6 +140,10 @@ void DeviceProbe::end(const com::quorbel::ActorPtr& player) {
         TRACE(at + "the player stands on cell " + whole(va->gy, 16) + "," + whole(va->gx, 16) + "," +
               whole(va->gz, std::max(1, OrvintEngine::getTileDimension(2))) + ", drawn as \"" +
               player->getAnimation() + "\"");
+    }
+    for (const auto& a : watched()) {
+        TRACE(at + a->toString() + " stands at " + tenths(a->getX()) + "," + tenths(a->getY()) + ", velocity " +
+              tenths(a->getXVelocity()) + "," + tenths(a->getYVelocity()));
     }
     TRACE(at + "HP " + Script::getGameAttribute("HP").toString() + ", the run is done");
     Script::exitGame();

@@ -1,6 +1,5 @@
 // The start-up hook of a non-player character: it keeps updating off screen and its behaviours
 // hear "Ready" in its first logic step; "InitializeStateManager" is accepted and changes nothing.
-// first logic step; "InitializeStateManager" is accepted and changes nothing.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 // The start-up hook of a general sprite: it keeps updating off screen and its behaviours hear
 // "Ready" in its first logic step.
-// logic step.
 #pragma once
 
 #include <cstdint>
