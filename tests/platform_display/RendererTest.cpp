@@ -1077,6 +1077,37 @@ TEST(RendererTest, ADisplayTreeIsDrawnAsDeepAsItsBoundAndWhatLiesDeeperIsSaid) {
     }
 }
 
+// Two chains too deep, side by side: each is said once over many frames, however the walk meets
+// them in turn; a chain made after the first is gone is said again.
+TEST(RendererTest, EachObjectLeftOutForItsDepthIsSaidOnceWhileItLives) {
+    constexpr int MAX = DisplayObjectContainer::MAX_DEPTH;
+    const std::string said = " is nested deeper than " + std::to_string(MAX) + " levels";
+    auto stage = std::make_shared<Stage>(1, 1, 0x000000);
+    auto leaf = [](const char* name) {
+        auto b = std::make_shared<Bitmap>(solid(1, 1, 0xFFFF0000));
+        b->setName(name);
+        return b;
+    };
+    auto a = chain(MAX, leaf("a"));
+    stage->addChild(a);
+    stage->addChild(chain(MAX, leaf("b")));
+    testsupport::TraceRecorder trace;
+    for (int frame = 0; frame < 4; ++frame) stage->render();
+    EXPECT_EQ(trace.count("Renderer: the display object \"a\"" + said +
+                          "; it and its children are not drawn. Add it to a container nearer the stage."),
+              1);
+    EXPECT_EQ(trace.count("Renderer: the display object \"b\"" + said +
+                          "; it and its children are not drawn. Add it to a container nearer the stage."),
+              1);
+    stage->removeChild(a);
+    a.reset();
+    stage->addChild(chain(MAX, leaf("a")));
+    for (int frame = 0; frame < 2; ++frame) stage->render();
+    EXPECT_EQ(trace.count("Renderer: the display object \"a\"" + said +
+                          "; it and its children are not drawn. Add it to a container nearer the stage."),
+              2);
+}
+
 // A chain a script could build, far deeper than the bound, on a stack that recursion a level
 // deep would overflow many times over: drawn (as far as the bound), measured and freed.
 TEST(RendererTest, AChainOfAnyDepthIsDrawnAndFreedInBoundedStack) {

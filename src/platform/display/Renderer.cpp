@@ -546,8 +546,17 @@ void Renderer::renderObject(const DisplayObject& o, const State& parent, bool is
 }
 
 void Renderer::refuseDeep(const DisplayObject& o) {
-    if (&o == lastRefused) return;
-    lastRefused = &o;
+    const std::weak_ptr<const core::Object> self = o.weak_from_this();
+    if (self.expired()) {
+        if (&o == lastRefused) return;
+        lastRefused = &o;
+    } else {
+        std::erase_if(refused, [](const auto& w) { return w.expired(); });
+        const auto owner = self.lock();
+        for (const auto& w : refused)
+            if (w.lock() == owner) return;
+        refused.push_back(self);
+    }
     const std::string who = o.getName().empty() ? "a display object without a name" : "the display object \"" + o.getName() + "\"";
     core::trace("Renderer: " + who + " is nested deeper than " + std::to_string(DisplayObjectContainer::MAX_DEPTH) +
                 " levels; it and its children are not drawn. Add it to a container nearer the stage.");

@@ -192,9 +192,11 @@ private:
     std::vector<ClipEntry> clips;
     std::vector<std::unique_ptr<Group>> groups;
     std::size_t groupDepth = 0;
-    // The objects being drawn, one inside the other, and the last one left out for its depth
-    // (compared only, never reached through).
+    // The objects being drawn, one inside the other, and those left out for their depth: each is
+    // said once while it lives (a chain met by two passes a frame, or by every frame, says it
+    // once); an object no shared pointer owns is compared by address with the last one said.
     int depth = 0;
+    std::vector<std::weak_ptr<const core::Object>> refused;
     const DisplayObject* lastRefused = nullptr;
     // Cached contexts for the stage buffer and overlay.
     struct CachedContext {
