@@ -7,6 +7,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
 #include "platform/core/ClassBuilder.h"
 #include "scripts/viewers/Design_686_686_CursorMovement.h"
 
@@ -107,6 +108,21 @@ TEST_F(DebugCursor, ShiftStepsLevelsOnlyAndUpWinsOverDown) {
     released({"up", "down"});
     EXPECT_EQ(OrvintEngine::gridActorPosition(2, actor), z + OrvintEngine::getTileDimension(2));
     EXPECT_EQ(probe->updates, 0) << "a level step leaves the overlay alone";
+}
+
+// On the lab's player (an actor the world places from its VActor, walked by its controller) the
+// cursor steps nothing, by tile or by level; each released arrow still updates the overlay.
+TEST_F(DebugCursor, OnAnActorTheWorldPlacesOnlyTheOverlayFollows) {
+    actor->orvintData = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
+    const double z = OrvintEngine::gridActorPosition(2, actor);
+    released({"up", "right"});
+    EXPECT_EQ(actor->getX(), 64);
+    EXPECT_EQ(actor->getY(), 64);
+    EXPECT_EQ(probe->updates, 2);
+    Script::simulateKeyPress(Engine::state().INTERNAL_SHIFT);
+    released({"up"});
+    EXPECT_EQ(OrvintEngine::gridActorPosition(2, actor), z);
+    EXPECT_EQ(probe->updates, 2);
 }
 
 TEST_F(DebugCursor, PausedOrDisabledNothingMoves) {

@@ -5,6 +5,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 
@@ -36,6 +37,16 @@ void Cursor::keyReleased() {
     auto* engine = Script::engine();
     const auto a = getActor();
     if (!wrapperEnabled() || !a || (engine && engine->isPaused())) return;
+    // An actor the world places from its own record (the lab's player, walked by its controller)
+    // is not stepped: a tile's jump at the end of every walk, or a level's, would be wrong. Each
+    // released arrow still has the overlay follow it.
+    if (std::dynamic_pointer_cast<VActor>(a->orvintData)) {
+        if (Script::isShiftDown()) return;
+        for (const char* control : {"up", "right", "down", "left"})
+            if (Script::isKeyReleased(control))
+                Script::sayToScene("Debug Behavior", "_customEvent_UpdateViewSGraph", Dynamic::array());
+        return;
+    }
     if (Script::isShiftDown()) {
         // A level step leaves the overlay alone: the next tile step updates it.
         const double depth = OrvintEngine::getTileDimension(2);
