@@ -11,6 +11,9 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/scene/Tileset.h"
+#include "isometric/OrvintEngine.h"
+
+#include <cmath>
 
 namespace {
 
@@ -174,6 +177,119 @@ TEST_F(ToolScenesPlay, TheBlockEditorPlacesAPaletteBlock) {
     frames(2);
     EXPECT_EQ(live(322), 2) << "the block placed at the cursor";
     EXPECT_FALSE(anyTraceHas("nothing handed over"));
+}
+
+// --- tools45c: the isometric test scenes' content ---
+
+// The live actors of a type, in list order.
+std::vector<com::quorbel::ActorPtr> liveOf(int type) {
+    std::vector<com::quorbel::ActorPtr> out;
+    if (auto list = Script::getActorsOfType(Script::getActorType(type)))
+        for (const auto& a : list->items)
+            if (a && a->isAlive() && !a->recycled) out.push_back(a);
+    return out;
+}
+
+class IsoTestScenes : public ToolGame {
+protected:
+    void press(SDL_Keycode sym, SDL_Scancode code) {
+        testsupport::pushKey(true, sym, code);
+        frames(2);
+        testsupport::pushKey(false, sym, code);
+        frames(2);
+    }
+    static double gx(const com::quorbel::ActorPtr& a) { return OrvintEngine::gridActorPosition(0, a); }
+    static double gy(const com::quorbel::ActorPtr& a) { return OrvintEngine::gridActorPosition(1, a); }
+};
+
+// Scene 7: the lit floors and walls and both light sources are set up by the test's start-up (lit
+// pieces illuminable, lights registered); the light the scene names orbits the floor's middle
+// until "4" stops it, the other light stays where it was placed.
+TEST_F(IsoTestScenes, TheLightingSceneLightsItsPiecesAndItsNamedLightOrbits) {
+    root->scene = 7;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 7));
+    frames(10);
+    ASSERT_EQ(liveOf(80).size(), 39u) << "lit floors";
+    ASSERT_EQ(liveOf(76).size(), 12u) << "lit walls";
+    for (int type : {80, 76})
+        for (const auto& a : liveOf(type)) EXPECT_TRUE(OrvintEngine::isIlluminable(a)) << a->toString();
+    const auto lights = liveOf(92);
+    ASSERT_EQ(lights.size(), 2u);
+    for (const auto& a : lights) EXPECT_TRUE(OrvintEngine::isLight(a)) << a->toString();
+    const auto named = std::dynamic_pointer_cast<com::quorbel::models::Actor>(
+        Script::getValueForScene("Lighting Test", "_Light").getObject());
+    ASSERT_TRUE(named) << "the scene's \"Light\"";
+    const auto fixed = lights[0] == named ? lights[1] : lights[0];
+    const double x0 = gx(named), y0 = gy(named), fx = gx(fixed), fy = gy(fixed);
+    frames(30);
+    EXPECT_GT(std::hypot(gx(named) - x0, gy(named) - y0), 4) << "the named light orbits";
+    EXPECT_NEAR(std::hypot(gx(named) + 4 - 128, gy(named) + 4 - 128), 64, 2) << "around the floor's middle";
+    EXPECT_EQ(gx(fixed), fx);
+    EXPECT_EQ(gy(fixed), fy);
+    press(SDLK_4, SDL_SCANCODE_4);
+    const double x1 = gx(named), y1 = gy(named);
+    frames(30);
+    EXPECT_EQ(gx(named), x1) << "\"4\" stops the orbit";
+    EXPECT_EQ(gy(named), y1);
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
+}
+
+// Scene 10: the light orbits between the refreshes of every light.
+TEST_F(IsoTestScenes, TheLightUpdateSceneRefreshesUnderAnOrbitingLight) {
+    root->scene = 10;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 10));
+    frames(10);
+    ASSERT_GE(liveOf(80).size(), 36u);
+    const auto lights = liveOf(92);
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_TRUE(OrvintEngine::isLight(lights[0]));
+    const double x0 = gx(lights[0]), y0 = gy(lights[0]);
+    frames(130);
+    EXPECT_TRUE(trace.has("Update all lights"));
+    EXPECT_GT(std::hypot(gx(lights[0]) - x0, gy(lights[0]) - y0), 4);
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
+}
+
+// Scene 8: a level wider than the 512 view: the camera goes on past where a 512 level stops it.
+TEST_F(IsoTestScenes, TheCameraSceneLevelIsWiderThanItsView) {
+    root->scene = 8;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 8));
+    frames(5);
+    EXPECT_EQ(OrvintEngine::getViewWidth(), 512);
+    for (int i = 0; i < 10; ++i) press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    frames(40);
+    EXPECT_EQ(OrvintEngine::getCameraX(), 512) << "held to the level's width less the view's";
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
+}
+
+// Scene 24: crates on two levels fall: those started on level 2 land on the plates of level 1,
+// those on level 1 on the plates of level 0.
+TEST_F(IsoTestScenes, TheGravitySceneCratesLandOnTwoLevels) {
+    root->scene = 24;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 24));
+    frames(2);
+    const auto crates = liveOf(3010);
+    ASSERT_EQ(crates.size(), 5u);
+    std::vector<double> startZ;
+    for (const auto& c : crates) startZ.push_back(OrvintEngine::gridActorPosition(2, c));
+    frames(200);
+    int high = 0, low = 0;
+    for (std::size_t i = 0; i < crates.size(); ++i) {
+        const double z = OrvintEngine::gridActorPosition(2, crates[i]);
+        SCOPED_TRACE(crates[i]->toString() + " from " + std::to_string(startZ[i]));
+        // Set up 20 ms in, each is a little below its level's top by now.
+        if (startZ[i] > 96) {
+            EXPECT_EQ(z, 64) << "on a plate of level 1";
+            ++high;
+        } else {
+            EXPECT_GT(startZ[i], 32);
+            EXPECT_EQ(z, 0) << "on a plate of level 0";
+            ++low;
+        }
+    }
+    EXPECT_EQ(high, 2);
+    EXPECT_EQ(low, 3);
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
 }
 
 }  // namespace

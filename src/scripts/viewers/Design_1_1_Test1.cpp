@@ -23,6 +23,7 @@ void GravityScene::init() {
     IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(192, 64, 0);
     IsoTestScene::prepareBuckets();
+    IsoTestScene::viewWholeGrid();
     IsoTestScene::initializeProps();
     OrvintEngine::setIsometricGravity(0, 0, 60);
     std::weak_ptr<GravityScene> weak = std::static_pointer_cast<GravityScene>(shared_from_this());

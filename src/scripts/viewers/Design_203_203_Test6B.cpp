@@ -22,7 +22,9 @@ void LightUpdateScene::init() {
     IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(128, 128, 0);
     IsoTestScene::prepareBuckets();
+    IsoTestScene::viewWholeGrid();
     IsoTestScene::initializeProps();
+    IsoTestScene::startOrbits();
     OrvintEngine::setLightReach(4096);
     std::weak_ptr<LightUpdateScene> weak = std::static_pointer_cast<LightUpdateScene>(shared_from_this());
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {

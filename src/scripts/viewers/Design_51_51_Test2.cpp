@@ -79,11 +79,14 @@ void LightingScene::init() {
     IsoTestScene::readGameLibraries();
     OrvintEngine::newIsometricScene(384, 128, 0);
     IsoTestScene::prepareBuckets();
+    IsoTestScene::viewWholeGrid();
     std::weak_ptr<LightingScene> weak = std::static_pointer_cast<LightingScene>(shared_from_this());
     Script::runLater(20, Dynamic::function([weak](DynamicArray&) {
                          if (auto me = weak.lock(); me && me->wrapperEnabled()) me->startUp();
                          return Dynamic();
                      }));
+    // The light orbits from the start, with "4" to stop and restart it.
+    if (_Light) IsoTestScene::startOrbits(_Light);
     platform::core::trace(Dynamic("Test 2 creation complete"));
     addWhenDrawingListener(nullptr, Dynamic::function([weak](DynamicArray& args) {
                                auto me = weak.lock();

@@ -25,6 +25,16 @@ void IsoTestScene::prepareBuckets() {
                              columns);
 }
 
+void IsoTestScene::viewWholeGrid() {
+    const auto& iso = OrvintIsometric::state();
+    if (iso.tileDepth <= 0 || iso.gridDepth < iso.tileDepth) return;
+    OrvintEngine::setViewWidth(iso.gridWidth);
+    OrvintEngine::setViewHeight(iso.gridHeight);
+    const std::int32_t floor = (OrvintEngine::getViewWidth() + OrvintEngine::getViewHeight()) / 2;
+    OrvintEngine::setViewDepth(std::clamp(com::quorbel::behavior::Script::getScreenHeight() - floor, iso.tileDepth, iso.gridDepth));
+    OrvintEngine::moveCameraToXYZ(0, 0, 0, 0);
+}
+
 void IsoTestScene::registerActors() {
     auto& registry = DrawStack::state().drawRegistry;
     for (const auto& actor : IsometricActor::state().isometricRegistry) {
@@ -35,11 +45,34 @@ void IsoTestScene::registerActors() {
 void IsoTestScene::initializeProps() {
     using com::quorbel::behavior::Script;
     Script::runLater(20, platform::core::Dynamic::function([](platform::core::DynamicArray&) {
-                         const auto group = Script::engine() ? Script::getActorGroup(PROPS) : nullptr;
-                         if (!group) return platform::core::Dynamic();
-                         const auto members = group->list;
-                         for (const auto& a : members)
-                             if (a && !a->dead && !a->recycled) a->shout("_customEvent_Initialize", platform::core::Dynamic());
+                         if (!Script::engine()) return platform::core::Dynamic();
+                         // The props, then the light sources (group "Objects"), which light them.
+                         for (const int id : {PROPS, OBJECTS}) {
+                             const auto group = Script::getActorGroup(id);
+                             if (!group) continue;
+                             const auto members = group->list;
+                             for (const auto& a : members)
+                                 if (a && !a->dead && !a->recycled) a->shout("_customEvent_Initialize", platform::core::Dynamic());
+                         }
+                         return platform::core::Dynamic();
+                     }));
+}
+
+void IsoTestScene::startOrbits(const std::shared_ptr<com::quorbel::models::Actor>& only) {
+    using com::quorbel::behavior::Script;
+    std::weak_ptr<com::quorbel::models::Actor> weak = only;
+    const bool one = only != nullptr;
+    Script::runLater(20, platform::core::Dynamic::function([weak, one](platform::core::DynamicArray&) {
+                         auto live = [](const com::quorbel::ActorPtr& a) { return a && !a->dead && !a->recycled; };
+                         if (one) {
+                             if (auto a = weak.lock(); live(a)) a->shout("_customEvent_activate", platform::core::Dynamic());
+                             return platform::core::Dynamic();
+                         }
+                         const auto list = Script::engine() ? Script::getActorsOfType(Script::getActorType(LIGHTS)) : nullptr;
+                         if (!list) return platform::core::Dynamic();
+                         const auto items = list->items;
+                         for (const auto& a : items)
+                             if (live(a)) a->shout("_customEvent_activate", platform::core::Dynamic());
                          return platform::core::Dynamic();
                      }));
 }
