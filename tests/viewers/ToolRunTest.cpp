@@ -192,3 +192,36 @@ TEST(DevtoolsGame, ToolsWithoutWhatTheyNameSayItOnceAndCarryOn) {
 }
 
 }  // namespace toolrun
+
+namespace toolrun {
+
+// Scenes 270 and 272 of the devtools game, each driven to its end by its probe (272 with the
+// clicks and Enter of its input script): the block editor placing and deleting blocks by its own
+// controls, the kill-event test's "T" heard once for each tagged block deleted and not for a cell
+// already empty (270); the palette generator's hand-over by the image actor, by the block's own
+// actor, and said once for a block with neither, then each road's block selected by a press (272).
+struct DevtoolsRun {
+    const char* scene;
+    const char* input;  // none when empty
+    int frames;
+};
+
+class DevtoolsProbeRun : public ::testing::TestWithParam<DevtoolsRun> {};
+
+TEST_P(DevtoolsProbeRun, TheProbeEndsTheRunWithTheKeptTranscript) {
+    const DevtoolsRun& r = GetParam();
+    testsupport::TempDir dir{std::string("orvint-devtools-") + r.scene};
+    std::vector<std::string> args{e2e::ORVINT, "--headless", "--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/devtools",
+                                  "--scene",   r.scene,      "--seed",     "1",
+                                  "--frames",  std::to_string(r.frames)};
+    if (*r.input) args.insert(args.end(), {"--input", std::string(ORVINT_TEST_DATA_DIR) + "/input/" + r.input});
+    std::string output;
+    ASSERT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}), 0) << output;
+    testsupport::expectTranscript(output, std::string(ORVINT_TEST_DATA_DIR) + "/devtools-" + r.scene + "-transcript.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(DevtoolsGame, DevtoolsProbeRun,
+                         ::testing::Values(DevtoolsRun{"270", "", 600}, DevtoolsRun{"272", "devtools-272.txt", 600}),
+                         [](const auto& info) { return std::string("Scene") + info.param.scene; });
+
+}  // namespace toolrun
