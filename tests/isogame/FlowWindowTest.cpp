@@ -5,7 +5,7 @@
 // (--screenshot) is compared with its golden in tests/data/flow/: the console after `help` with
 // its memory line's band left out (the figure differs from run to run), the title before its
 // first burst and the Foyer with the crate landed, the same goldens as the in-process runs on
-// the stepped clock: the window shows what those runs draw.
+// the stepped clock: the window shows what those runs draw. In the Foyer a risen Crawler is drawn.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 
@@ -35,6 +35,8 @@ const std::string GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/flow";
 // The console's memory line, the banner's third row of font 1304 (8 pixels high) under its
 // 9-pixel top: its figure changes from run to run.
 constexpr int MEMORY_BAND_TOP = 25, MEMORY_BAND_END = 33;
+// The Crawler sprite's body colour.
+constexpr std::uint32_t CRAWLER_BODY = 0x60A040;
 
 std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -152,6 +154,18 @@ TEST(FlowWindow, KeysTypedInTheWindowLeadFromTheConsoleToTheFoyerAsTheGoldensSho
         std::string output;
         ASSERT_NO_FATAL_FAILURE(driveTo(c.stop, shot, output));
         expectGolden(shot, c.golden, c.bandTop, c.bandEnd, c.mayDiffer);
+        if (c.stop == Stop::Foyer) {
+            // The golden's allowance would hide a monster that is never drawn: the hall's Crawlers
+            // rise as she enters, and at least one body (a disc of radius 6 but its eye) shows.
+            EXPECT_NE(output.find(",Crawler] rises!"), std::string::npos) << output;
+            const auto picture = readPicture(shot);
+            ASSERT_NE(picture, nullptr);
+            int body = 0;
+            for (int y = 0; y < picture->getHeight(); ++y)
+                for (int x = 0; x < picture->getWidth(); ++x)
+                    body += (picture->getPixel32(x, y) & 0xFFFFFF) == CRAWLER_BODY;
+            EXPECT_GE(body, 80) << "a risen Crawler drawn in the hall; this run's picture is " << shot;
+        }
     }
 }
 
