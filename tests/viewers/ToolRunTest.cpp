@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, ToolRunTest, ::testing::ValuesIn(RUNS),
 namespace toolrun {
 
 // The isometric test scenes opened alone (`--scene N`, no console before them): the game's
-// libraries are read by the scene, so its crates find their images, are set up and drawn.
+// libraries are read by the scene, so its crates find their images, are set up and drawn, and the
+// lights of 7 and 10 light their floors.
 class TestSceneRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(TestSceneRun, ItsCratesAreDrawnWithoutAnEngineError) {
@@ -115,6 +116,17 @@ TEST_P(TestSceneRun, ItsCratesAreDrawnWithoutAnEngineError) {
             if (r > 0x80 && r > g + 0x20 && g > b) ++wood;
         }
     EXPECT_GT(wood, 100) << "no crate drawn in scene " << GetParam();
+    // Scenes 7 and 10 light their floor and walls: the lights' glow, pale yellow and bright, over a
+    // good part of the floor (more than the two lamps' own pixels).
+    if (GetParam() != 7 && GetParam() != 10) return;
+    int glow = 0;
+    for (int y = 0; y < got->getHeight(); ++y)
+        for (int x = 0; x < got->getWidth(); ++x) {
+            const std::uint32_t p = got->getPixel32(x, y);
+            const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (r > 0xd0 && g > 0xc0 && r > b + 0x30) ++glow;
+        }
+    EXPECT_GT(glow, 2000) << "no light on the floor of scene " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(IsometricScenes, TestSceneRun, ::testing::Values(7, 8, 10, 24),
