@@ -179,6 +179,29 @@ TEST_F(ToolScenesPlay, TheBlockEditorPlacesAPaletteBlock) {
     EXPECT_FALSE(anyTraceHas("nothing handed over"));
 }
 
+// The block editor's cursor is isometric from its creation: the arrows move it over the grid with
+// no engine error (a flat cursor ended the editor on the first arrow).
+TEST_F(ToolScenesPlay, TheBlockEditorCursorAnswersTheArrows) {
+    root->scene = 3;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 3));
+    frames(5);
+    for (const auto& [sym, code] : std::vector<std::pair<SDL_Keycode, SDL_Scancode>>{
+             {SDLK_RIGHT, SDL_SCANCODE_RIGHT}, {SDLK_DOWN, SDL_SCANCODE_DOWN}, {SDLK_RIGHT, SDL_SCANCODE_RIGHT}}) {
+        testsupport::pushKey(true, sym, code);
+        frames(2);
+        testsupport::pushKey(false, sym, code);
+        frames(2);
+    }
+    EXPECT_EQ(Script::getValueForScene("Editor Behavior", "_CursorColumn").asNumber(), 2);
+    EXPECT_EQ(Script::getValueForScene("Editor Behavior", "_CusorRow").asNumber(), 1);
+    const auto cursor = std::dynamic_pointer_cast<com::quorbel::models::Actor>(
+        Script::getValueForScene("Editor Behavior", "_Cursor").getObject());
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(OrvintEngine::gridActorPosition(0, cursor), 32);
+    EXPECT_EQ(OrvintEngine::gridActorPosition(1, cursor), 16);
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
+}
+
 // --- tools45c: the isometric test scenes' content ---
 
 // The live actors of a type, in list order.
