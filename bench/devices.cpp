@@ -170,6 +170,7 @@ struct Foyer {
     platform::events::Event enterFrame{platform::events::Event::ENTER_FRAME};
     std::vector<com::quorbel::ActorPtr> devices;
     std::size_t triggers = 0;
+    double hp = 0;
 
     static constexpr const char* SCENE_BEHAVIOURS[] = {"General Game Manager", "Grid Scene Exit", "Star Tile Manager"};
     static constexpr const char* ACTOR_BEHAVIOURS[] = {
@@ -194,7 +195,16 @@ struct Foyer {
             va->set_gx(4 * 16 + 8);
             va->set_gy(1 * 16 + 8);
         }
+        // The hall's monsters stand still and the game's clock is set far off in both runs: left
+        // to walk, the monsters reach her some game minutes into the first run, and the game's
+        // 900 s run out in it; the rest of it and the whole baseline would measure a room without
+        // a player.
+        Script::setGameAttribute("Game Timer", Dynamic(1e6));
+        game.engine->allActors->forEachValue([](com::quorbel::ActorPtr& a) {
+            if (a && a->behaviors && a->behaviors->hasBehavior("Enemy Manager")) a->disableBehavior("Enemy Manager");
+        });
         for (int i = 0; i < 300; ++i) frame();
+        hp = Script::getGameAttribute("HP").asNumber();
         for (int g = 0; g < 64; ++g) {
             const auto group = Script::getActorGroup(g);
             if (!group) continue;
@@ -255,6 +265,11 @@ void runFoyer(benchmark::State& state, bool behaviours) {
         const auto t0 = std::chrono::steady_clock::now();
         f.game.engine->update(10);
         total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    // What the figures claim: she is still there, unhurt, by the exit.
+    if (!Foyer::onlyOf(37) || Script::getGameAttribute("HP").asNumber() != f.hp) {
+        benchgame::stop("bench_devices", "the player did not stay unhurt by the exit through the run (HP " +
+                                             Script::getGameAttribute("HP").toString() + ")");
     }
     const double perStep = total / static_cast<double>(state.iterations());
     state.counters["us_per_step"] = perStep;
