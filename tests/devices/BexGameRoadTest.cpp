@@ -76,16 +76,19 @@ TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
 }
 
 // The demo's route from the boot console to the ending: the Foyer's chests, spring, key tile and
-// cellar, a Crawler struck down, the save point, the keyed door into the Vault, its chests and
-// save point, the spike trap's kill and the room loaded again at the save, the engine wrecked, the
-// way out and the win screen (scene 11). Then Continue, in the same save folder, restores the
-// Vault's save: the player on its save tile.
+// cellar, the save point, the hall's Crawlers struck down north of the pit, the keyed door into the
+// Vault, its chests and save point, the teleporter onto the balcony and the drop from it, the spike
+// trap's kill and the room loaded again at the save, the engine wrecked, the way out and the win
+// screen (scene 11). Then Continue, in the same save folder, restores the Vault's save: the player
+// on its save tile.
 TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVault) {
     std::string output;
-    EXPECT_EQ(runGame(ROUTE_INPUT, "5800", "route", output), 0) << output;
+    EXPECT_EQ(runGame(ROUTE_INPUT, "6300", "route", output), 0) << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
-    for (const char* line : {"Trigger: OpenDoor", "Save in room: Foyer", "Room change to Vault", "Save in room: Vault",
-                             "Trigger: DestroyGenerator", "Trigger: ExitGame", "Switching to scene 11"}) {
+    for (const char* line :
+         {"Trigger: OpenDoor", "Save in room: Foyer", "Room change to Vault", "Save in room: Vault", "Trigger: Teleport",
+          "Enter room with state positions: 272,48,32", "Trigger: DestroyGenerator", "Trigger: ExitGame",
+          "Switching to scene 11"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line;
     }
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
@@ -114,14 +117,14 @@ TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscr
 }
 
 // The route's pictures: the cellar door open and lit (frame 1800), the cellar the camera glided
-// into (1960), the wrecked engine (5150). Headless runs are exact, the moving monsters included;
+// into (1960), the wrecked engine (5665). Headless runs are exact, the moving monsters included;
 // ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
 TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
     struct Case {
         const char* frames;
         const char* golden;
     };
-    const Case cases[] = {{"1800", "route-open-door.png"}, {"1960", "route-cellar.png"}, {"5150", "route-generator.png"}};
+    const Case cases[] = {{"1800", "route-open-door.png"}, {"1960", "route-cellar.png"}, {"5665", "route-generator.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));

@@ -1,6 +1,7 @@
-// The game's own Foyer (build/game) in process: the hall's nearer Crawler wakes as the player
-// enters, walks at her where she stands by the start flag, and her sword, taken from its chest,
-// kills it; the HUD says so.
+// The game's own Foyer (build/game) in process: the hall's Crawlers wake as the player enters and
+// walk at her, but halt at the pit's edge while she is south of it; a monster and the player
+// both cover ten times their "Walk Speed" in pixels a second; north of the pit a Crawler comes at
+// her and her sword, taken from its chest, kills it; the HUD says so.
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 
@@ -8,6 +9,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "scripts/enginetest/IsoTestMap.h"
 
@@ -75,6 +77,13 @@ protected:
         }
     }
 
+    static std::shared_ptr<VActor> vactor(const ActorPtr& a) {
+        return a ? std::dynamic_pointer_cast<VActor>(a->orvintData) : nullptr;
+    }
+    static double walkSpeed(const ActorPtr& a, const char* behavior) {
+        return Script::asNumber(a->getValue(behavior, "_WalkSpeed"));
+    }
+
     testsupport::TraceRecorder trace;
     ActorPtr player;
 };
@@ -85,6 +94,14 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
     int risen = 0;
     for (const auto& c : crawlers) risen += trace.has(c->toString() + " rises!");
     EXPECT_EQ(risen, 2) << "both wake as she enters";
+    const auto me = vactor(player);
+    ASSERT_NE(me, nullptr);
+    // South of the pit (row 2), at the flag, she is safe: the Crawlers come to the pit's edge and
+    // no further.
+    for (int i = 0; i < 8 * 60; ++i) {
+        frame();
+        for (const auto& c : crawlers) ASSERT_LT(vactor(c)->gy, 32) << c->toString() << " north of the pit";
+    }
     // The sword from its chest, as Enter on it gives it.
     const auto chests = live(SWORD_CHEST);
     ASSERT_EQ(chests.size(), 1u);
@@ -93,6 +110,28 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
     chests[0]->say("Star Tile Behavior", "_customEvent_DoAction", Dynamic());
     for (int i = 0; i < 120; ++i) frame();
     ASSERT_TRUE(Script::getGameAttribute("Has Sword").asBoolean());
+    // North of the pit, at the hall's north-west corner, a Crawler walks at her: ten times its
+    // "Walk Speed" in pixels a second, as her own 6 walks her 60 (a tenth of a velocity a 10 ms
+    // step, VActor or engine actor); at a tenth of that it never came near.
+    for (int axis : {0, 1}) OrvintEngine::setActorPosition(axis, player, 24);
+    for (int i = 0; i < 5; ++i) frame();
+    const auto nearer = [&] {
+        ActorPtr best;
+        for (const auto& c : live(CRAWLER)) {
+            if (!best || std::hypot(vactor(c)->gx - me->gx, vactor(c)->gy - me->gy) <
+                             std::hypot(vactor(best)->gx - me->gx, vactor(best)->gy - me->gy))
+                best = c;
+        }
+        return best;
+    }();
+    ASSERT_NE(nearer, nullptr);
+    const auto cv = vactor(nearer);
+    ASSERT_EQ(StateManager::getState(nearer).value_or(""), "walk");
+    const double cx = cv->gx, cy = cv->gy;
+    for (int i = 0; i < 15; ++i) frame();
+    EXPECT_NEAR(std::hypot(cv->gx - cx, cv->gy - cy), walkSpeed(nearer, "Enemy Manager") * 10 / 4, 1)
+        << "a quarter of a second";
+    EXPECT_LT(walkSpeed(nearer, "Enemy Manager"), walkSpeed(player, "State Manager")) << "slower than she is";
     // She waits; whenever a Crawler is within a blow's reach she faces it on screen and swings.
     const char* codes[] = {"6", "3", "2", "1", "4", "7", "8", "9"};
     std::set<std::string> seen;

@@ -255,14 +255,6 @@ void Design_423_423_EnemyManager::playSfx(const Dyn& sound) {
         Script::sayToScene("Jukebox", "_customBlock_jb2_playsfx", Dynamic::array(DynamicArray{sound}));
 }
 
-namespace {
-
-// A VActor moves its grid point by its velocity once a logic step; an actor moves by a tenth of
-// its velocity a step (ten milliseconds at one hundredth of a pixel per unit and millisecond).
-constexpr double VACTOR_PER_ACTOR_VELOCITY = 0.1;
-
-}  // namespace
-
 void Design_423_423_EnemyManager::walkPoint(const ActorPtr& a, double& x, double& y) {
     x = y = 0;
     if (!a) return;
@@ -277,12 +269,16 @@ void Design_423_423_EnemyManager::walkPoint(const ActorPtr& a, double& x, double
     y = a->getY();
 }
 
+// A VActor and an engine actor move alike: a tenth of their velocity a ten-millisecond step (the
+// VActor divides by the step in milliseconds, the actor takes a hundredth of it a millisecond), so
+// a monster's velocity goes to its VActor as it is, and "Walk Speed" 6 walks as fast as the
+// player's 6.
 void Design_423_423_EnemyManager::walkVelocity(const ActorPtr& a, double& vx, double& vy) {
     vx = vy = 0;
     if (!a) return;
     if (const auto va = vactorOf(a)) {
-        vx = va->vx / VACTOR_PER_ACTOR_VELOCITY;
-        vy = va->vy / VACTOR_PER_ACTOR_VELOCITY;
+        vx = va->vx;
+        vy = va->vy;
         return;
     }
     vx = a->getXVelocity();
@@ -293,8 +289,8 @@ void Design_423_423_EnemyManager::setWalkVelocity(const ActorPtr& a, double vx, 
     // A velocity that is no number would carry a VActor's grid point nowhere for good.
     if (!a || !std::isfinite(vx) || !std::isfinite(vy)) return;
     if (const auto va = vactorOf(a)) {
-        va->vx = vx * VACTOR_PER_ACTOR_VELOCITY;
-        va->vy = vy * VACTOR_PER_ACTOR_VELOCITY;
+        va->vx = vx;
+        va->vy = vy;
         return;
     }
     a->setXVelocity(vx);
