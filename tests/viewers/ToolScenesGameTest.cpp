@@ -33,6 +33,7 @@ struct ToolScene {
 const ToolScene SCENES[] = {
     {17, "Bresenham Test Behavior", {0}, {{4, 0}, {4, 2}, {4, 3}, {4, 4}}, {}, {"escape"}},
     {18, "Graphics Test Behavior", {0}, {}, {1385}, {"up", "down", "4", "5", "6", "escape"}},
+    {19, "Viewer Behavior", {}, {}, {1024}, {"escape"}},
     {21,
      "Sector Viewer Behavior",
      {0, 1, 2},
