@@ -12,12 +12,17 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
+#include "isometric/light/WallCasting.h"
 #include "isometric/light/WallFace.h"
 #include "isometric/light/WallGeometry.h"
 #include "isometric/map/WallPlane.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 void Wall::lightingNormal(double& x, double& y, double& z) const {
     x = nx, y = ny, z = nz;
@@ -141,6 +146,7 @@ std::shared_ptr<Shadow> newShadow(const std::shared_ptr<Wall>& owner, const std:
 void Wall::castShadows() {
     if (!visible || no_redraw) return;
     spareCopies(illuminatedBy);
+    wall_casting::forget(*this);
     if (auto s = sector.lock()) {
         for (std::size_t i = 0; i < s->myLights.size(); ++i) {
             const auto& light = s->myLights[i];
@@ -151,24 +157,278 @@ void Wall::castShadows() {
     updateLights(illuminatedBy);
 }
 
+// ---- copies kept through a re-cast ----
+// A copy's shadows are a function of the light it copies, the receiving wall, and the casters
+// as the re-cast finds them. The casters but sprite walls are compared once per sector re-cast
+// (castersStamp), the wall and the light at each copy; a copy found as it was keeps its
+// shadows. A sprite wall turns toward each light before it casts, from wherever the last light
+// left it, so its shadows (and its turns, in their order) are made anew every time.
+
+namespace {
+
+bool sameBits(const double* a, const double* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+bool castAnew(const Wall& w) { return w.isSPWall && w.spritePlane; }
+
+// Every field of `copy` as VLight::copy would make it from `light`, bit for bit.
+bool copiedFrom(const VLight& copy, const VLight& light) {
+    const double a[] = {copy.x, copy.y, copy.z, copy.radius, copy.sectorAmbient, copy.mapAmbient, copy.fRadius,
+                        copy.power, copy.redMultiplier, copy.greenMultiplier, copy.blueMultiplier, copy.spot,
+                        copy.dirx, copy.diry, copy.dirz, copy.rel_x, copy.rel_y, copy.rel_z};
+    const double b[] = {light.x, light.y, light.z, light.radius, light.sectorAmbient, light.mapAmbient, light.fRadius,
+                        light.power, light.redMultiplier, light.greenMultiplier, light.blueMultiplier, light.spot,
+                        light.dirx, light.diry, light.dirz, 0.0, 0.0, 0.0};
+    const bool sameSector = !copy.sector.owner_before(light.sector) && !light.sector.owner_before(copy.sector);
+    return sameBits(a, b, std::size(a)) && sameSector && !copy.lightImage && copy.castShadows && !copy.autoSun;
+}
+
+void spareShadow(std::shared_ptr<Shadow>& sh) {
+    if (!sh) return;
+    *sh = Shadow();
+    Wall::state().spareShadows.push_back(std::move(sh));
+}
+
+// What each copy of a wall's illuminatedBy was cast from at its last re-cast, by place: the copy,
+// the casters' stamp then, and the sector index of each of its shadows' casters.
+struct CastRecord {
+    const VLight* copy = nullptr;
+    std::uint64_t casters = 0;
+    std::vector<std::uint32_t> casterOf;
+};
+
+struct WallRecords {
+    // The entry is the wall's while this still names it: a wall made later at the same address
+    // finds it expired and starts afresh.
+    std::weak_ptr<platform::core::Object> wall;
+    std::array<double, 18> frame{};  // corners, normal, lighting normal
+    // The first `used` are the copies'; the others keep their lists' storage for later.
+    std::vector<CastRecord> copies;
+    std::size_t used = 0;
+};
+
+// A cache beside the walls rather than engine state: every entry is checked against its wall,
+// and stamps are never given twice in the process, so nothing in it outlives its meaning
+// through a reset of the statics.
+struct Casting {
+    std::unordered_map<const Wall*, WallRecords> walls;
+    const Sector* sector = nullptr;
+    std::vector<const void*> casters, castersNow;
+    std::vector<double> values, valuesNow;
+    std::uint64_t stamp = 0, lastStamp = 0;
+    std::vector<VLight*> sources;
+    std::vector<std::uint8_t> keep;
+    std::vector<std::shared_ptr<VLight>> copies;
+    std::vector<std::shared_ptr<Shadow>> oldShadows;
+    std::vector<std::uint32_t> casterOf;
+};
+
+Casting& casting() {
+    static Casting c;
+    return c;
+}
+
+WallRecords& recordsOf(Wall& wall) {
+    auto& e = casting().walls[&wall];
+    if (e.wall.lock().get() != static_cast<platform::core::Object*>(&wall)) {
+        e.used = 0;
+        e.wall = wall.weak_from_this();
+        e.frame.fill(0);
+    }
+    return e;
+}
+
+// Each of the copy's shadows names, as its caster, the wall its record says cast it: a wall made
+// again at a freed one's address (and so in the same caster list) did not.
+bool castBy(const VLight& copy, const CastRecord& r, const Sector& s) {
+    if (r.casterOf.size() != copy.shadows.size()) return false;
+    for (std::size_t p = 0; p < r.casterOf.size(); ++p) {
+        const auto& sh = copy.shadows[p];
+        if (!sh || r.casterOf[p] >= s.walls.size() || sh->caster.lock() != s.walls[r.casterOf[p]]) return false;
+    }
+    return true;
+}
+
+// Casts `light` from every other wall of the sector, as addLight does, noting each caster's index.
+void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const std::shared_ptr<VLight>& light,
+             std::vector<std::uint32_t>& casterOf) {
+    const auto& walls = s.walls;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        const std::shared_ptr<Wall>& w = walls[i];
+        if (!w || w->no_cast || IsometricUtils::sameWall(me, w)) continue;
+        if (w->isSPWall && w->spritePlane) w->spritePlane->pointTo(light->x, light->y, light->z);
+        if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
+                                            w->nz) &&
+            self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
+                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z)) {
+            casterOf.push_back(std::uint32_t(i));
+        }
+    }
+}
+
+// A kept copy: its shadows from walls other than sprite walls stay in their places, the sprite
+// walls turn toward it and cast again, in theirs.
+void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const std::shared_ptr<VLight>& light,
+                 CastRecord& r) {
+    auto& c = casting();
+    for (auto& sh : light->temp_shadows) spareShadow(sh);
+    light->temp_shadows.clear();
+    auto& old = c.oldShadows;
+    old.clear();
+    for (auto& sh : light->shadows) old.push_back(std::move(sh));
+    light->shadows.clear();
+    auto& casterOf = c.casterOf;
+    casterOf.clear();
+    std::size_t p = 0;
+    const auto& walls = s.walls;
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        const std::shared_ptr<Wall>& w = walls[i];
+        const bool had = p < old.size() && r.casterOf[p] == i;
+        if (!w || !castAnew(*w)) {
+            if (had) {
+                light->shadows.push_back(std::move(old[p++]));
+                casterOf.push_back(std::uint32_t(i));
+            }
+            continue;
+        }
+        if (had) spareShadow(old[p++]);
+        if (w->no_cast || IsometricUtils::sameWall(me, w)) continue;
+        w->spritePlane->pointTo(light->x, light->y, light->z);
+        if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
+                                            w->nz) &&
+            self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
+                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z)) {
+            casterOf.push_back(std::uint32_t(i));
+        }
+    }
+    for (; p < old.size(); ++p) spareShadow(old[p]);
+    old.clear();
+    r.casterOf.assign(casterOf.begin(), casterOf.end());
+}
+
+}  // namespace
+
+std::uint64_t wall_casting::castersStamp(const Sector& sector) {
+    auto& c = casting();
+    auto& walls = c.castersNow;
+    auto& values = c.valuesNow;
+    walls.clear();
+    values.clear();
+    auto m = sector.owner.lock();
+    values.insert(values.end(), {m ? 1.0 : 0.0, m ? double(m->width) : 0.0, m ? double(m->height) : 0.0,
+                                 m ? double(m->depth) : 0.0});
+    for (const auto& w : sector.walls) {
+        walls.push_back(w.get());
+        if (!w) continue;
+        values.insert(values.end(), {double(w->no_cast), double(w->isSPWall), double(bool(w->spritePlane)),
+                                     double(w->solid_wall)});
+        if (castAnew(*w)) continue;
+        values.insert(values.end(), {w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x, w->v2_y,
+                                     w->v2_z, w->v3_x, w->v3_y, w->v3_z, w->nx, w->ny, w->nz});
+    }
+    const bool same = c.stamp != 0 && c.sector == &sector && walls == c.casters && values.size() == c.values.size() &&
+                      sameBits(values.data(), c.values.data(), values.size());
+    if (!same) {
+        c.casters.swap(walls);
+        c.values.swap(values);
+        c.sector = &sector;
+        c.stamp = ++c.lastStamp;
+        // Entries of walls that are gone.
+        if (c.walls.size() > 2 * sector.walls.size() + 64) {
+            for (auto it = c.walls.begin(); it != c.walls.end();) {
+                it = it->second.wall.expired() ? c.walls.erase(it) : std::next(it);
+            }
+        }
+    }
+    return c.stamp;
+}
+
+void wall_casting::forget(Wall& wall) {
+    auto& walls = casting().walls;
+    auto it = walls.find(&wall);
+    if (it != walls.end()) it->second.used = 0;
+}
+
 void Wall::reCastShadows() {
-    if (!visible || no_redraw) return;
-    spareCopies(illuminatedBy);
-    if (auto s = sector.lock()) {
+    auto s = sector.lock();
+    wall_casting::reCast(*this, s ? wall_casting::castersStamp(*s) : 0);
+}
+
+void wall_casting::reCast(Wall& wall, std::uint64_t casters) {
+    if (!wall.visible || wall.no_redraw) return;
+    auto& c = casting();
+    auto& st = Wall::state();
+    auto s = wall.sector.lock();
+    auto& illuminatedBy = wall.illuminatedBy;
+    // The lights that reach the wall, in the order their copies take.
+    auto& sources = c.sources;
+    sources.clear();
+    if (s) {
         for (std::size_t i = 0; i < s->myLights.size(); ++i) {
             const auto& light = s->myLights[i];
-            if (light && facesLight(*light)) addLight(copyOf(*light), illuminatedBy);
+            if (light && wall.facesLight(*light)) sources.push_back(light.get());
         }
         for (std::size_t i = 0; i < s->population.size(); ++i) {
             const auto& actor = s->population[i];
             if (!actor || !actor->light) continue;
             actor->updateLight();
-            if (actor->light && facesLight(*actor->light)) addLight(copyOf(*actor->light), illuminatedBy);
+            if (actor->light && wall.facesLight(*actor->light)) sources.push_back(actor->light.get());
         }
     }
+    WallRecords& rec = recordsOf(wall);
+    std::array<double, 18> frame{wall.v0_x, wall.v0_y, wall.v0_z, wall.v1_x, wall.v1_y, wall.v1_z,
+                                 wall.v2_x, wall.v2_y, wall.v2_z, wall.v3_x, wall.v3_y, wall.v3_z,
+                                 wall.nx,   wall.ny,   wall.nz,   0,         0,         0};
+    wall.lightingNormal(frame[15], frame[16], frame[17]);
+    const bool asBefore = s && casters != 0 && sameBits(frame.data(), rec.frame.data(), frame.size()) &&
+                          rec.used == illuminatedBy.size();
+    rec.frame = frame;
+    // Which old copies are kept, each in its own place.
+    auto& keep = c.keep;
+    keep.assign(sources.size(), 0);
+    for (std::size_t k = 0; asBefore && k < sources.size() && k < illuminatedBy.size(); ++k) {
+        const auto& copy = illuminatedBy[k];
+        const CastRecord& r = rec.copies[k];
+        keep[k] = copy && r.copy == copy.get() && r.casters == casters && heldByNobodyElse(copy) &&
+                  copiedFrom(*copy, *sources[k]) && castBy(*copy, r, *s);
+    }
+    // The others nobody else holds go on top of the light pool, the first of them last.
+    st.wallSparesFrom = st.spareLights.size();
+    for (std::size_t k = 0; k < illuminatedBy.size(); ++k) {
+        if (k < keep.size() && keep[k]) continue;
+        if (heldByNobodyElse(illuminatedBy[k])) st.spareLights.push_back(std::move(illuminatedBy[k]));
+    }
+    std::reverse(st.spareLights.begin() + std::ptrdiff_t(st.wallSparesFrom), st.spareLights.end());
+
+    auto me = std::static_pointer_cast<Wall>(wall.shared_from_this());
+    auto& copies = c.copies;
+    copies.clear();
+    if (rec.copies.size() < sources.size()) rec.copies.resize(sources.size());
+    rec.used = sources.size();
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        CastRecord& r = rec.copies[k];
+        std::shared_ptr<VLight> light;
+        if (keep[k]) {
+            light = std::move(illuminatedBy[k]);
+            castSprites(wall, me, *s, light, r);
+            // The re-cast names its last copy, kept or made.
+            VLight::state().lastLightCreated = light;
+        } else {
+            light = copyOf(*sources[k]);
+            r.casterOf.clear();
+            if (s) castAll(wall, me, *s, light, r.casterOf);
+        }
+        r.copy = light.get();
+        r.casters = casters;
+        copies.push_back(std::move(light));
+    }
+    // Copies someone else holds leave the wall, as before. Moved back one by one: each wall's list
+    // keeps its own storage.
+    illuminatedBy.clear();
+    for (auto& l : copies) illuminatedBy.push_back(std::move(l));
+    copies.clear();
     endCopies();
-    updateLights(illuminatedBy);
-    isCurrent = false;
+    wall.updateLights(illuminatedBy);
+    wall.isCurrent = false;
 }
 
 void Wall::castActorShadows() {

@@ -3,6 +3,7 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/light/Wall.h"
+#include "isometric/light/WallCasting.h"
 #include "isometric/light/WindowGroup.h"
 #include "isometric/map/Doorway.h"
 #include "isometric/map/MapExit.h"
@@ -36,8 +37,10 @@ void Sector::dropComposedImages() {
 }
 
 void Sector::reCastShadows() {
+    // The casters compared once for every wall: a re-cast changes none of what the stamp covers.
+    const std::uint64_t casters = wall_casting::castersStamp(*this);
     for (std::size_t i = 0; i < walls.size(); ++i) {
-        if (const auto w = walls[i]) w->reCastShadows();
+        if (const auto w = walls[i]) wall_casting::reCast(*w, casters);
     }
 }
 

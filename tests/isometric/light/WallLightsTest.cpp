@@ -4,6 +4,7 @@
 #include "IsoWallFixture.h"
 
 #include "isometric/geom/ClipManager.h"
+#include "isometric/light/WallCasting.h"
 #include "isometric/light/Shadow.h"
 #include "isometric/map/SpritePlane.h"
 #include "isometric/render/SpritePlaneInstance.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -356,6 +358,76 @@ TEST_F(Casting, ActorShadowPassRedrawsFloorsAlwaysAndOtherWallsOnce) {
     }
     EXPECT_TRUE(copy->temp_shadows.empty());
     EXPECT_EQ(copy->shadows, lasting);
+}
+
+// Everything a re-cast leaves on the receiver and on the sprite: each copy's place, power and a
+// field copy() leaves at 0, each of its shadows' corners, edges, caster, solidity and light; the
+// sprite's corners.
+std::vector<double> castResult(const Wall& receiver, const Sector& s, const SpritePlaneInstance& sp) {
+    std::vector<double> out;
+    for (const auto& l : receiver.illuminatedBy) {
+        out.insert(out.end(), {l->x, l->y, l->z, l->power, l->rel_x, double(l->shadows.size()),
+                               double(l->temp_shadows.size())});
+        for (const auto& sh : l->shadows) {
+            const auto c = corners(*sh);
+            out.insert(out.end(), c.begin(), c.end());
+            const auto caster = sh->caster.lock();
+            out.push_back(double(std::find(s.walls.begin(), s.walls.end(), caster) - s.walls.begin()));
+            out.insert(out.end(), {double(sh->e0), double(sh->e1), double(sh->e2), double(sh->e3), double(sh->solid),
+                                   sh->castingLight.lock() == l ? 1.0 : 0.0});
+        }
+    }
+    out.insert(out.end(), {sp.v0_x, sp.v0_y, sp.v0_z, sp.v1_x, sp.v1_y, sp.v1_z, sp.v2_x, sp.v2_y, sp.v2_z, sp.v3_x,
+                           sp.v3_y, sp.v3_z});
+    return out;
+}
+
+// A re-cast keeps the copies whose light, wall and casters are as they were and casts only the
+// sprite walls' shadows again: after each change it leaves what casting everything anew leaves.
+TEST_F(Casting, ARecastThatKeepsCopiesLeavesWhatCastingAllAnewLeaves) {
+    caster->nz = 1;  // casts the whole floor's shadow from the sector's light
+    auto plane = std::make_shared<SpritePlane>("grille");
+    plane->gridLength = 1;
+    plane->gridHeight = 2;
+    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto host = floorWall(w);
+    host->v0_x = 40, host->v1_x = 104, host->v2_x = 104, host->v3_x = 40;
+    host->no_cast = true;
+    host->pushSpritePlane(sp);
+    sp->gx = 70, sp->gy = 32, sp->gz = 0;
+    sp->makeWall(w.sector);
+    ASSERT_TRUE(sp->spwall.lock());
+    auto actor = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
+    actor->gx = 100, actor->gy = 30, actor->gz = 40;
+    actor->light = std::make_shared<VLight>();
+    w.sector->population = {actor};
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}},
+        {"the carried light moves", [&] { actor->gx -= 8; }},
+        {"the sector's light moves", [&] { light->x += 4; }},
+        {"the sector's light dims", [&] { light->power = 0.5; }},
+        {"the sprite's anchor moves", [&] { sp->gx += 4; }},
+        {"a caster moves", [&] { caster->v0_z = caster->v1_z = caster->v2_z = caster->v3_z = 55; }},
+        {"a copy's field is written", [&] { receiver->illuminatedBy.at(0)->rel_x = 5; }},
+        {"a caster stops casting", [&] { caster->no_cast = true; }},
+    };
+    for (const auto& c : cases) {
+        receiver->reCastShadows();
+        c.change();
+        w.sector->reCastShadows();
+        ASSERT_EQ(receiver->illuminatedBy.size(), 2u) << c.what;
+        EXPECT_EQ(VLight::state().lastLightCreated, receiver->illuminatedBy.back()) << c.what;
+        const auto kept = castResult(*receiver, *w.sector, *sp);
+        wall_casting::forget(*receiver);
+        receiver->reCastShadows();
+        EXPECT_EQ(kept, castResult(*receiver, *w.sector, *sp)) << c.what;
+    }
+    w.sector->population.clear();
 }
 
 // Every field by name, lists by length, objects by identity; `skip` names fields left out.
