@@ -154,7 +154,7 @@ TEST_F(ToolScenesPlay, TheGrowingSquaresTestPartitionsOnEnter) {
 }
 
 // The block editor's content end to end: the structure button fills the palette, a press on a
-// palette block selects it and Enter places that block at the cursor.
+// palette entry selects the block it names and Enter places that block, isometric, at the cursor.
 TEST_F(ToolScenesPlay, TheBlockEditorPlacesAPaletteBlock) {
     root->scene = 3;
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 3));
@@ -176,8 +176,14 @@ TEST_F(ToolScenesPlay, TheBlockEditorPlacesAPaletteBlock) {
     frames(2);
     testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
     frames(2);
-    EXPECT_EQ(live(322), 2) << "the block placed at the cursor";
-    EXPECT_FALSE(anyTraceHas("nothing handed over"));
+    EXPECT_EQ(live(322), 1) << "the palette entry alone";
+    const auto placed = Script::getActorsOfType(Script::getActorType(6601));
+    ASSERT_EQ(live(6601), 1) << "the block the entry names placed at the cursor";
+    for (const auto& a : placed->items) {
+        if (!a || !a->isAlive() || a->recycled) continue;
+        EXPECT_TRUE(a->isometricActor) << "made isometric at its creation";
+    }
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
 }
 
 // The block editor's cursor is isometric from its creation: the arrows move it over the grid with
