@@ -20,11 +20,11 @@ using platform::core::DynamicArray;
 VGraph::VGraph() : bucket(1033) {}
 
 VGraph::~VGraph() {
-    // A cell may outlive its graph; it must not name a freed graph that a new one could reuse.
-    for (VGraphNode* cell : searched_) cell->listed_ = false;
+    // A cell may outlive its graph: it keeps what the graph's last search left it, and must not
+    // name a freed graph that a new one could reuse.
     for (auto& list : bucket) {
         for (auto& cell : list) {
-            if (cell && cell->home_ == this) cell->home_ = nullptr;
+            if (cell && cell->home_ == this) release(*cell);
         }
     }
 }
@@ -51,12 +51,20 @@ void VGraph::add(const std::shared_ptr<VGraphNode>& cell) {
     bucket[static_cast<std::size_t>(getKey(cell))].push_back(cell);
     nodes.push_back(cell);
     linksChanged();  // a new cell of the graph has no number in the copy
+    if (cell->home_ == this) return;
     if (cell->home_ == nullptr && !cell->manyHomes_) {
         cell->home_ = this;
-    } else if (cell->home_ != this) {
-        cell->manyHomes_ = true;
-        cell->home_ = nullptr;
+        cell->indexNo_ = -1;
+        // The graph's last search came before the cell joined: the cell keeps its values.
+        cell->ownSeq_ = std::max(cell->ownSeq_, searchSeq_);
+        return;
     }
+    if (VGraph* first = cell->home_) {
+        first->shared_.push_back(cell);
+        first->release(*cell);
+    }
+    cell->manyHomes_ = true;
+    shared_.push_back(cell);
 }
 
 bool VGraph::addNode(const std::shared_ptr<VGraphNode>& cell) {
@@ -109,9 +117,10 @@ void VGraph::remove(const std::shared_ptr<VGraphNode>& cell) {
     list.erase(at);
     if (const auto n = std::find(nodes.begin(), nodes.end(), cell); n != nodes.end()) nodes.erase(n);
     if (!contains(cell)) {
-        // No longer ours: the next search must not clear it, and it may be freed.
-        forget(*cell);
-        if (cell->home_ == this) cell->home_ = nullptr;
+        // No longer ours: the next search must not clear it, and it may be freed. The copy's
+        // record of it no longer stands for its fields: built again before the next search.
+        if (cell->home_ == this) release(*cell);
+        linksChanged();
     }
 }
 
@@ -174,29 +183,37 @@ std::shared_ptr<VGraphConnection> VGraph::reverseConnection(const std::shared_pt
     return to->getConnectionTo(cell->r, cell->c);
 }
 
-void VGraph::clearCell(VGraphNode& cell) {
-    cell.g = 0;
-    cell.f = 0;
-    cell.parent.reset();
-    cell.activeConnection.reset();
+void VGraph::clearCell(VGraphNode& cell, std::uint64_t seq) {
+    cell.own_ = {};
+    cell.ownSeq_ = seq;
 }
 
 void VGraph::linksChanged() { ++VGraphTools::state().linkGeneration; }
 
 std::uint64_t VGraph::linkGeneration() { return VGraphTools::state().linkGeneration; }
 
-void VGraph::resetVAStar() {
-    for (auto& list : bucket) {
-        for (auto& cell : list) clearCell(*cell);
+void VGraph::resetVAStar() { startOver(++VGraphTools::state().searchSeq); }
+
+void VGraph::startOver(std::uint64_t seq) {
+    // The cells the graph is home to read as reset by the stamp alone; the others are cleared.
+    searchSeq_ = seq;
+    lazy_ = false;
+    for (std::size_t i = 0; i < shared_.size();) {
+        auto cell = shared_[i].lock();
+        if (cell && contains(cell)) {
+            clearCell(*cell, seq);
+            ++i;
+            continue;
+        }
+        shared_[i] = std::move(shared_.back());
+        shared_.pop_back();
     }
-    for (VGraphNode* cell : searched_) cell->listed_ = false;
-    searched_.clear();
 }
 
-void VGraph::forget(VGraphNode& cell) {
-    // Erased whatever the flag says: the flag may name another graph's list of a shared cell.
-    cell.listed_ = false;
-    searched_.erase(std::remove(searched_.begin(), searched_.end(), &cell), searched_.end());
+void VGraph::release(VGraphNode& cell) {
+    cell.settle();
+    cell.home_ = nullptr;
+    cell.indexNo_ = -1;
 }
 
 Dynamic VGraph::cellEntry(const VGraphNode& cell, bool withType) {
@@ -224,19 +241,21 @@ Dynamic VGraph::toArray() const {
 }
 
 void VGraph::destroy() {
-    for (VGraphNode* cell : searched_) cell->listed_ = false;
-    searched_.clear();
     for (auto& list : bucket) {
         // A copy: a cell's destroy reaches only other cells' lists, but stays safe if it ever
         // came back to the graph.
         const auto cells = list;
         for (const auto& cell : cells) cell->destroy();
         for (const auto& cell : cells) {
-            if (cell->home_ == this) cell->home_ = nullptr;
+            if (cell->home_ == this) release(*cell);
         }
         list.clear();
     }
     nodes.clear();
+    shared_.clear();
+    lazy_ = false;
+    // The copy holds the old cells' connections; a search reading it keeps it to its end.
+    if (index_ && !index_->busy) index_.reset();
 }
 
 ORVINT_REGISTER_CLASS(VGraph, "VGraph", platform::core::Object) {

@@ -62,7 +62,8 @@ public:
     // The connection leading back from `connection`'s target to `cell`, or null.
     std::shared_ptr<VGraphConnection> reverseConnection(const std::shared_ptr<VGraphNode>& cell,
                                                         const std::shared_ptr<VGraphConnection>& connection) const;
-    // g and f 0, parent and activeConnection null in every cell of every bucket.
+    // g and f 0, parent and activeConnection null in every cell of every bucket: the cells the
+    // graph is home to read so from now on, until written; those of several graphs are cleared.
     void resetVAStar();
     // One entry per cell, bucket by bucket: [r, c, name, nodeType, sectorNum, connections,
     // dconnections], each connection [target r, target c, cost, name, connectType].
@@ -82,10 +83,20 @@ public:
 
 private:
     friend class VAStar;
-    // The in-graph cells the last search left values in.
-    std::vector<VGraphNode*> searched_;
+    friend class VGraphIndex;
+    friend class VGraphNode;
+    // On the search counter: the last search or reset of the graph, which stands for the values
+    // of every cell it is home to that was not written since.
+    std::uint64_t searchSeq_ = 0;
+    // That search's results are in `index_` (its `results` stamp): the cells read them there.
+    bool lazy_ = false;
+    // Cells held by several graphs, this one among them: each search clears them, as a reset.
+    std::vector<std::weak_ptr<VGraphNode>> shared_;
     // The search's compact copy, built by its first search.
     std::unique_ptr<VGraphIndex> index_;
-    void forget(VGraphNode& cell);
-    static void clearCell(VGraphNode& cell);
+    // A new search or reset at `seq`: the cells held by several graphs are cleared.
+    void startOver(std::uint64_t seq);
+    // The cell leaves the graph's home: its values become its own.
+    void release(VGraphNode& cell);
+    static void clearCell(VGraphNode& cell, std::uint64_t seq);
 };

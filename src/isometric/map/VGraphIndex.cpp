@@ -4,16 +4,16 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 
-#include <algorithm>
-
-VGraphIndex::VGraphIndex(const VGraph& graph) : links(VGraph::linkGeneration()) {
+VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneration()) {
     auto number = [this](VGraphNode* cell) {
         const auto [at, fresh] = numbers.try_emplace(cell, std::int32_t(cells.size()));
         if (fresh) {
             cells.push_back(cell);
             weak.push_back(std::static_pointer_cast<VGraphNode>(cell->shared_from_this()));
-            r.push_back(cell->r);
-            c.push_back(cell->c);
+            Node n;
+            n.r = cell->r;
+            n.c = cell->c;
+            node.push_back(n);
         }
         return at->second;
     };
@@ -25,20 +25,18 @@ VGraphIndex::VGraphIndex(const VGraph& graph) : links(VGraph::linkGeneration()) 
         for (const auto& k : cells[n]->connections) {
             VGraphNode* to = k ? VGraph::targetOf(*k) : nullptr;
             if (!to) continue;
-            target.push_back(number(to));
-            cost.push_back(k->cost);
-            link.push_back(&k);
+            edge.push_back({number(to), k->cost});
+            link.push_back(k);
         }
-        first.push_back(std::uint32_t(target.size()));
+        first.push_back(std::uint32_t(edge.size()));
     }
-    const std::size_t size = cells.size();
-    g.assign(size, 0);
-    f.assign(size, 0);
-    stamp.assign(size, 0);
-    order.assign(size, 0);
-    via.assign(size, 0);
-    parent.assign(size, -1);
-    closed.assign(size, 0);
+    if (kept) {
+        for (std::size_t n = 0; n < cells.size(); ++n) {
+            if (cells[n]->home_ != &graph) continue;
+            node[n].home = true;
+            cells[n]->indexNo_ = std::int32_t(n);
+        }
+    }
 }
 
 std::int32_t VGraphIndex::numberOf(const VGraphNode* cell) const {
@@ -48,7 +46,7 @@ std::int32_t VGraphIndex::numberOf(const VGraphNode* cell) const {
 
 std::uint32_t VGraphIndex::nextStamp() {
     if (++now == 0) {
-        std::fill(stamp.begin(), stamp.end(), 0u);
+        for (Node& n : node) n.stamp = 0;
         now = 1;
     }
     return now;

@@ -1,7 +1,9 @@
 // The cell-graph search's compact copy of a graph: every cell of the graph and every cell their
 // links reach, numbered, with coordinates and connections in flat arrays (int targets, costs),
-// and the search's working values by number. VAStar builds it on a graph's first search and again
-// once any cell's links have changed (`VGraph::linksChanged`); a search reads no cell on its way.
+// and the search's working values by number, one record a cell. VAStar builds it on a graph's
+// first search and again once any cell's links have changed (`VGraph::linksChanged`); a search
+// reads no cell on its way. The results of the graph's last search stay here: the cells the graph
+// holds read their fields from them until they are written or the graph searches again.
 #pragma once
 
 #include <cstdint>
@@ -16,25 +18,36 @@ class VGraphNode;
 class VGraphIndex {
 public:
     // Numbers the graph's cells in bucket order, then the cells their links reach in the order
-    // the links find them. Each live connection with a target is one edge, in list order.
-    explicit VGraphIndex(const VGraph& graph);
+    // the links find them. Each live connection with a target is one edge, in list order. The
+    // copy the graph keeps (`kept`) also gives each cell the graph is home to its number.
+    VGraphIndex(VGraph& graph, bool kept);
+
+    // A cell's search record: its working values, valid where `stamp` is the search's.
+    struct Node {
+        double g = 0, f = 0;
+        std::uint32_t stamp = 0, order = 0;
+        std::int32_t parent = -1;  // -1: the start
+        std::uint32_t via = 0;     // the edge it was reached by
+        std::int32_t r = 0, c = 0;
+        bool closed = false;
+        bool home = false;  // the graph is the cell's home: its fields read this record
+    };
+    struct Edge {
+        std::int32_t target;
+        double cost;
+    };
 
     std::uint64_t links = 0;  // VGraph::linkGeneration() when it was built
     std::vector<VGraphNode*> cells;
     std::vector<std::weak_ptr<VGraphNode>> weak;  // each cell's own, copied into the parent links
-    std::vector<std::int32_t> r, c;
+    std::vector<Node> node;
     std::vector<std::uint32_t> first;  // the edges of cell n: first[n] to first[n + 1]
-    std::vector<std::int32_t> target;
-    std::vector<double> cost;
-    // The entry of the source cell's list each edge copies: the step connection of the fields.
-    std::vector<const std::shared_ptr<VGraphConnection>*> link;
-
-    // A search's working values by number, valid where `stamp` is the running search's.
-    std::vector<double> g, f;
-    std::vector<std::uint32_t> stamp, order, via;
-    std::vector<std::int32_t> parent;  // -1: the start
-    std::vector<char> closed;
-    std::vector<std::int32_t> reached;  // the cells the search entered, in order
+    std::vector<Edge> edge;
+    // The connection each edge copies: the step connection of the fields. Held, so that a field
+    // read after the lists changed still names the connection the search took.
+    std::vector<std::shared_ptr<VGraphConnection>> link;
+    std::vector<std::int32_t> reached;  // the cells the search entered that the graph is not home to
+    std::uint32_t results = 0;          // the stamp of the search whose records the fields read
     bool busy = false;                  // a search runs on it: one started inside gets its own
 
     // The cell's number, or -1 when the copy does not hold it.

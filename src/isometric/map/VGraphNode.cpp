@@ -64,6 +64,20 @@ void notedField(platform::core::ClassBuilder<VGraphNode>& c, const char* name, F
         });
 }
 
+// A working value of the search reached by name as the plain value.
+template <class T, int Slot>
+void searchField(platform::core::ClassBuilder<VGraphNode>& c, const char* name,
+                 VGraphSearchField<T, Slot> VGraphNode::*member) {
+    c.classInfo().addField(
+        name,
+        [member](platform::core::Object& o) {
+            return platform::core::toDynamic((static_cast<VGraphNode&>(o).*member).value());
+        },
+        [member](platform::core::Object& o, const platform::core::Dynamic& v) {
+            static_cast<VGraphNode&>(o).*member = platform::core::fromDynamic<T>(v);
+        });
+}
+
 }  // namespace
 
 ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
@@ -160,15 +174,20 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
         .method("noEnter", &VGraphNode::noEnter)
         .method("psuedoFloor", &VGraphNode::psuedoFloor)
 ;
-    c.field("g", &VGraphNode::g)
-        .field("f", &VGraphNode::f)
-        .field("activeConnection", &VGraphNode::activeConnection)
-        .method("connectTo", &VGraphNode::connectTo)
+    searchField(c, "g", &VGraphNode::g);
+    searchField(c, "f", &VGraphNode::f);
+    searchField(c, "activeConnection", &VGraphNode::activeConnection);
+    c.method("connectTo", &VGraphNode::connectTo)
         .method("getConnectionTo", &VGraphNode::getConnectionTo)
         .method("deleteConnectionTo", &VGraphNode::deleteConnectionTo)
         .method("destroy", &VGraphNode::destroy)
         .method("toArray", &VGraphNode::toArray);
-    isometric_fields::weakField(c, "parent", &VGraphNode::parent);
+    c.classInfo().addField(
+        "parent",
+        [](platform::core::Object& o) { return platform::core::Dynamic(static_cast<VGraphNode&>(o).parent.lock()); },
+        [](platform::core::Object& o, const platform::core::Dynamic& v) {
+            static_cast<VGraphNode&>(o).parent = v.getObjectAs<VGraphNode>();
+        });
     isometric_fields::weakField(c, "doorway", &VGraphNode::doorway);
     // By name the connection list is the cell's `dconnections`, the list the callers pass.
     c.rawMethod("metaConnectTo", [](VGraphNode& self, platform::core::DynamicArray& args) {

@@ -5,6 +5,7 @@
 // and placements in VGraphNodeSpecials.cpp. Main thread only.
 #pragma once
 
+#include "isometric/map/VGraphSearchField.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
@@ -163,21 +164,43 @@ public:
     std::weak_ptr<Doorway> doorway;  // the sector owns its doorways
     std::shared_ptr<GenNode> inSectorGraphNode;
 
-    // Working values of the cell-graph search; the graph's reset clears them before each search.
-    double g = 0;
-    double f = 0;
-    std::weak_ptr<VGraphNode> parent;  // weak: a search's parent links may run in a loop
-    std::shared_ptr<VGraphConnection> activeConnection;  // held by the parent, not by this cell
+    // Working values of the cell-graph search, as the graph's last search or reset left them
+    // unless written since. They read as this cell's own values or, for a cell its graph holds,
+    // as that graph's last search left them in its compact copy (VGraphSearchField.h).
+    VGraphSearchField<double, 0> g{*this};
+    VGraphSearchField<double, 1> f{*this};
+    VGraphSearchField<std::weak_ptr<VGraphNode>, 2> parent{*this};  // weak: a search's parent links may run in a loop
+    VGraphSearchField<std::shared_ptr<VGraphConnection>, 3> activeConnection{*this};  // held by the parent, not by this cell
 
 private:
-    // Beside the working values, which a search writes together with them. The graph holding
-    // the cell (null: none), so that whichever search leaves values in the cell has that graph's
-    // next search clear them, as its full reset would; a cell held by several graphs goes on a
-    // shared list that every search checks.
+    template <class, int>
+    friend class VGraphSearchField;
+    friend class VGraphIndex;
+    struct SearchValues {
+        double g = 0;
+        double f = 0;
+        std::weak_ptr<VGraphNode> parent;
+        std::shared_ptr<VGraphConnection> step;
+    };
+    enum class Source { Own, Reset, Index };
+    // The graph holding the cell (null: none, or several): its last search or reset stands for
+    // the cell's values unless the cell's own were written later (`ownSeq_`, on the search
+    // counter). A cell held by several graphs is cleared by each one's search, as a full reset.
     class VGraph* home_ = nullptr;
     bool manyHomes_ = false;
-    bool listed_ = false;        // on its home graph's list of cells to clear
-    bool sharedListed_ = false;  // on the shared list
+    std::int32_t indexNo_ = -1;  // its number in its home graph's compact copy
+    std::uint64_t ownSeq_ = 0;
+    SearchValues own_;
+    Source searchSource() const;
+    SearchValues searchValues() const;
+    // One value each, from a source other than the cell's own.
+    double searchNumber(bool f) const;
+    std::weak_ptr<VGraphNode> searchParent() const;
+    std::shared_ptr<VGraphConnection> searchStep() const;
+    // Makes the values the fields read the cell's own, as of its graph's last search.
+    void settle();
+    // The cell's own values from now on, as a write of one field does.
+    void writeSearch(const SearchValues& v);
 
 public:
 
@@ -225,3 +248,29 @@ private:
     friend class VGraph;
     std::uint64_t walkStamp_ = 0;  // path walks mark the cells they pass, to stop at a loop
 };
+
+template <class T, int Slot>
+T VGraphSearchField<T, Slot>::value() const {
+    if (cell_->searchSource() == VGraphNode::Source::Own) {
+        const auto& own = cell_->own_;
+        if constexpr (Slot == 0) return own.g;
+        else if constexpr (Slot == 1) return own.f;
+        else if constexpr (Slot == 2) return own.parent;
+        else return own.step;
+    }
+    if constexpr (Slot == 0) return cell_->searchNumber(false);
+    else if constexpr (Slot == 1) return cell_->searchNumber(true);
+    else if constexpr (Slot == 2) return cell_->searchParent();
+    else return cell_->searchStep();
+}
+
+template <class T, int Slot>
+VGraphSearchField<T, Slot>& VGraphSearchField<T, Slot>::operator=(T v) {
+    auto values = cell_->searchValues();
+    if constexpr (Slot == 0) values.g = v;
+    else if constexpr (Slot == 1) values.f = v;
+    else if constexpr (Slot == 2) values.parent = std::move(v);
+    else values.step = std::move(v);
+    cell_->writeSearch(values);
+    return *this;
+}

@@ -6,6 +6,8 @@
 #include "isometric/nav/GenNode.h"
 #include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphConnection.h"
+#include "isometric/map/VGraphIndex.h"
+#include "isometric/map/VGraphTools.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -76,6 +78,71 @@ void VGraphNode::metaDeleteConnectionTo(std::vector<std::shared_ptr<VGraphConnec
     auto con = list[std::size_t(i)];
     list.erase(list.begin() + i);
     con->destroy();
+}
+
+VGraphNode::Source VGraphNode::searchSource() const {
+    const VGraph* home = home_;
+    if (!home || home->searchSeq_ <= ownSeq_) return Source::Own;
+    const VGraphIndex* ix = home->lazy_ ? home->index_.get() : nullptr;
+    if (ix && indexNo_ >= 0 && std::size_t(indexNo_) < ix->node.size() && ix->node[std::size_t(indexNo_)].home &&
+        ix->node[std::size_t(indexNo_)].stamp == ix->results) {
+        return Source::Index;
+    }
+    return Source::Reset;  // the graph's search since did not reach it, or the graph was reset
+}
+
+VGraphNode::SearchValues VGraphNode::searchValues() const {
+    switch (searchSource()) {
+        case Source::Own:
+            return own_;
+        case Source::Reset:
+            return {};
+        case Source::Index:
+            break;
+    }
+    const VGraphIndex& ix = *home_->index_;
+    const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
+    SearchValues v;
+    v.g = n.g;
+    v.f = n.f;
+    if (n.parent >= 0) {
+        v.parent = ix.weak[std::size_t(n.parent)];
+        v.step = ix.link[n.via];
+    }
+    return v;
+}
+
+double VGraphNode::searchNumber(bool f) const {
+    const Source from = searchSource();
+    if (from == Source::Own) return f ? own_.f : own_.g;
+    if (from == Source::Reset) return 0;
+    const VGraphIndex::Node& n = home_->index_->node[std::size_t(indexNo_)];
+    return f ? n.f : n.g;
+}
+
+std::weak_ptr<VGraphNode> VGraphNode::searchParent() const {
+    if (searchSource() != Source::Index) return searchValues().parent;
+    const VGraphIndex& ix = *home_->index_;
+    const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
+    return n.parent >= 0 ? ix.weak[std::size_t(n.parent)] : std::weak_ptr<VGraphNode>();
+}
+
+std::shared_ptr<VGraphConnection> VGraphNode::searchStep() const {
+    if (searchSource() != Source::Index) return searchValues().step;
+    const VGraphIndex& ix = *home_->index_;
+    const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
+    return n.parent >= 0 ? ix.link[n.via] : nullptr;
+}
+
+void VGraphNode::settle() {
+    if (searchSource() == Source::Own) return;
+    own_ = searchValues();
+    ownSeq_ = home_->searchSeq_;
+}
+
+void VGraphNode::writeSearch(const SearchValues& v) {
+    own_ = v;
+    ownSeq_ = ++VGraphTools::state().searchSeq;
 }
 
 void VGraphNode::destroy() {

@@ -41,9 +41,13 @@ std::shared_ptr<VGraphNode> shared(VGraphNode* cell) {
 }
 
 // Min-heap order on (f, order of first entry): the earliest-found of the lowest f comes first.
-bool later(const VGraphTools::HeapEntry& a, const VGraphTools::HeapEntry& b) {
-    return a.f > b.f || (a.f == b.f && a.order > b.order);
-}
+// An object, not a function, so that the heap's steps inline it.
+struct Later {
+    bool operator()(const VGraphTools::HeapEntry& a, const VGraphTools::HeapEntry& b) const {
+        return a.f > b.f || (a.f == b.f && a.order > b.order);
+    }
+};
+constexpr Later later;
 
 // Holds the search's heap for one run; a search started inside another gets its own.
 class Scratch {
@@ -82,26 +86,38 @@ private:
     VGraphIndex& index_;
 };
 
-}  // namespace
-
-double VAStar::costEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t norm) {
+// The estimate of a supported norm into `out`; false for any other. Inline, for the search's loop.
+inline bool knownEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t norm,
+                          double& out) {
     // 64-bit differences: a 32-bit square overflows past a difference of 46340.
     const std::uint64_t dr = static_cast<std::uint64_t>(std::llabs(std::int64_t(r1) - std::int64_t(r2)));
     const std::uint64_t dc = static_cast<std::uint64_t>(std::llabs(std::int64_t(c1) - std::int64_t(c2)));
     switch (norm) {
         case 2:
             // Each square fits 64 bits; their sum is exact in a double wherever 32 bits held it.
-            return std::sqrt(static_cast<double>(dr * dr) + static_cast<double>(dc * dc));
+            out = std::sqrt(static_cast<double>(dr * dr) + static_cast<double>(dc * dc));
+            return true;
         case 1:
-            return static_cast<double>(dr + dc);
+            out = static_cast<double>(dr + dc);
+            return true;
         case 0:
-            return 0;
+            out = 0;
+            return true;
         case -1:
-            return static_cast<double>(std::max(dr, dc));
+            out = static_cast<double>(std::max(dr, dc));
+            return true;
         default:
-            IsoErrors::report("VG37", "unsupported heuristic: " + num(norm) + ".");
-            return 0;
+            return false;
     }
+}
+
+}  // namespace
+
+double VAStar::costEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t norm) {
+    double out;
+    if (knownEstimate(r1, c1, r2, c2, norm, out)) return out;
+    IsoErrors::report("VG37", "unsupported heuristic: " + num(norm) + ".");
+    return 0;
 }
 
 std::shared_ptr<VGraphNode> VAStar::getLowestF(const std::vector<std::shared_ptr<VGraphNode>>& list) {
@@ -118,26 +134,13 @@ std::shared_ptr<VGraphNode> VAStar::getLowestF(const std::vector<std::shared_ptr
     return best;
 }
 
-VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
+VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2,
+                           std::int32_t* record) {
     auto& st = VGraphTools::state();
-    // The graph's full reset: clearing only the last search's cells would leave fields written
-    // directly or by name since then (or by a search of another graph holding the cell) on
-    // unreached cells.
-    graph.resetVAStar();
-    auto& many = st.sharedReached;
-    for (std::size_t i = 0; i < many.size();) {
-        auto cell = many[i].lock();
-        if (cell && !graph.contains(cell)) {
-            ++i;
-            continue;
-        }
-        if (cell) {
-            VGraph::clearCell(*cell);
-            cell->sharedListed_ = false;
-        }
-        many[i] = std::move(many.back());
-        many.pop_back();
-    }
+    // The graph's full reset, by stamp: every cell the graph is home to reads as reset from here
+    // unless written later; cells it shares with other graphs are cleared.
+    const std::uint64_t seq = ++st.searchSeq;
+    graph.startOver(seq);
     VGraphNode* start = graph.cellAt(r1, c1);
     if (!start) {
         if (!st.searching) st.expansions = 0;
@@ -148,10 +151,11 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     std::unique_ptr<VGraphIndex> own;
     VGraphIndex* ix = graph.index_.get();
     if (ix && ix->busy) {
-        own = std::make_unique<VGraphIndex>(graph);
+        own = std::make_unique<VGraphIndex>(graph, false);
         ix = own.get();
     } else if (!ix || ix->links != VGraph::linkGeneration() || ix->numberOf(start) < 0) {
-        graph.index_ = std::make_unique<VGraphIndex>(graph);
+        graph.index_.reset();
+        graph.index_ = std::make_unique<VGraphIndex>(graph, true);
         ix = graph.index_.get();
     }
     IndexLease lease(*ix);
@@ -161,21 +165,27 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     reached.clear();
     const std::uint32_t stamp = ix->nextStamp();
     const std::int32_t norm = graph.norm;
+    VGraphIndex::Node* const node = ix->node.data();
+    const VGraphIndex::Edge* const edge = ix->edge.data();
+    const std::uint32_t* const first = ix->first.data();
     std::uint32_t order = 0;
-    auto enter = [&](std::int32_t n) {
-        const auto i = std::size_t(n);
-        ix->stamp[i] = stamp;
-        ix->order[i] = order++;
-        ix->closed[i] = 0;
-        ix->parent[i] = -1;
-        reached.push_back(n);
+    auto enter = [&](std::int32_t n) -> VGraphIndex::Node& {
+        VGraphIndex::Node& e = node[n];
+        e.stamp = stamp;
+        e.order = order++;
+        e.closed = false;
+        e.parent = -1;
+        if (!e.home) reached.push_back(n);
+        return e;
     };
 
     const std::int32_t s = ix->numberOf(start);
-    enter(s);
-    ix->g[std::size_t(s)] = 0;
-    ix->f[std::size_t(s)] = costEstimate(r1, c1, r2, c2, norm);
-    heap.push_back({ix->f[std::size_t(s)], 0, s});
+    {
+        VGraphIndex::Node& e = enter(s);
+        e.g = 0;
+        e.f = costEstimate(r1, c1, r2, c2, norm);
+        heap.push_back({e.f, 0, s});
+    }
     std::int32_t goal = -1;
     std::uint64_t expanded = 0;
     while (!heap.empty()) {
@@ -183,59 +193,68 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
         const VGraphTools::HeapEntry top = heap.back();
         heap.pop_back();
         const std::int32_t cur = top.cell;
-        const auto ci = std::size_t(cur);
+        VGraphIndex::Node& at = node[cur];
         // An entry left behind by a later improvement, or a cell already expanded.
-        if (ix->closed[ci] || top.f != ix->f[ci]) continue;
-        if (ix->r[ci] == r2 && ix->c[ci] == c2) {
+        if (at.closed || top.f != at.f) continue;
+        if (at.r == r2 && at.c == c2) {
             goal = cur;
             break;
         }
-        ix->closed[ci] = 1;
+        at.closed = true;
         ++expanded;
-        const double base = ix->g[ci];
-        for (std::uint32_t e = ix->first[ci], end = ix->first[ci + 1]; e < end; ++e) {
-            const std::int32_t nb = ix->target[e];
-            const auto ni = std::size_t(nb);
-            const bool seen = ix->stamp[ni] == stamp;
-            if (seen && ix->closed[ni]) continue;
-            const double t = base + ix->cost[e];
+        const double base = at.g;
+        for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
+            const std::int32_t nb = edge[e].target;
+            VGraphIndex::Node* to = &node[nb];
+            const bool seen = to->stamp == stamp;
+            if (seen && to->closed) continue;
+            const double t = base + edge[e].cost;
             if (std::isnan(t)) continue;  // a NaN cost leads nowhere, as a connection without target
             if (seen) {
-                if (t >= ix->g[ni]) continue;
+                if (t >= to->g) continue;
             } else {
-                enter(nb);
+                to = &enter(nb);
             }
-            ix->parent[ni] = cur;
-            ix->via[ni] = e;
-            ix->g[ni] = t;
-            ix->f[ni] = t + costEstimate(ix->r[ni], ix->c[ni], r2, c2, norm);
-            heap.push_back({ix->f[ni], ix->order[ni], nb});
+            to->parent = cur;
+            to->via = e;
+            to->g = t;
+            double h;
+            if (!knownEstimate(to->r, to->c, r2, c2, norm, h)) h = costEstimate(to->r, to->c, r2, c2, norm);
+            to->f = t + h;
+            heap.push_back({to->f, to->order, nb});
             std::push_heap(heap.begin(), heap.end(), later);
         }
     }
 
     if (!scratch.nested()) st.expansions = expanded;
-    // The search's values become the reached cells' fields.
+    // The cells the graph is home to read their fields from the records; the others are written.
+    // Anything else that ran meanwhile (a search from a listener, a field or a link written)
+    // would make the records' order doubtful: then every reached cell is written, as it ends.
+    const bool alone = !own && st.searchSeq == seq && ix->links == VGraph::linkGeneration();
+    if (!alone) {
+        reached.clear();
+        for (std::size_t n = 0; n < ix->node.size(); ++n)
+            if (node[n].stamp == stamp) reached.push_back(std::int32_t(n));
+    }
     for (const std::int32_t n : reached) {
-        const auto i = std::size_t(n);
-        VGraphNode& cell = *ix->cells[i];
-        cell.g = ix->g[i];
-        cell.f = ix->f[i];
-        if (ix->parent[i] >= 0) {
-            cell.parent = ix->weak[std::size_t(ix->parent[i])];
-            cell.activeConnection = *ix->link[ix->via[i]];
+        const VGraphIndex::Node& e = node[n];
+        VGraphNode& cell = *ix->cells[std::size_t(n)];
+        auto& v = cell.own_;
+        v.g = e.g;
+        v.f = e.f;
+        if (e.parent >= 0) {
+            v.parent = ix->weak[std::size_t(e.parent)];
+            v.step = ix->link[e.via];
         } else {
-            cell.parent.reset();
-            cell.activeConnection.reset();
+            v.parent.reset();
+            v.step.reset();
         }
-        // Whichever graph holds the cell clears it in its next search, as its reset would.
-        if (cell.home_ && !cell.listed_) {
-            cell.home_->searched_.push_back(&cell);
-            cell.listed_ = true;
-        } else if (cell.manyHomes_ && !cell.sharedListed_) {
-            st.sharedReached.push_back(shared(&cell));
-            cell.sharedListed_ = true;
-        }
+        cell.ownSeq_ = alone ? seq : ++st.searchSeq;
+    }
+    if (alone) {
+        ix->results = stamp;
+        graph.lazy_ = true;
+        if (record) *record = goal;
     }
     return goal < 0 ? nullptr : ix->cells[std::size_t(goal)];
 }
@@ -273,19 +292,45 @@ Dynamic VAStar::pathToArray(const std::shared_ptr<VGraphNode>& cell, bool relati
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const VGraphNode& n = *cells[i];
         if (i == 0) {
-            if (!relative) out.push_back(Dynamic::array({Dynamic(n.r), Dynamic(n.c), Dynamic(n.name), Dynamic("start")}));
+            if (!relative) out.push_back(startEntry(n));
             continue;
         }
-        const VGraphNode& p = *cells[i - 1];
         const VGraphConnection* step = n.activeConnection.get();
         if (!step) {
             TRACE("VAStar.pathToArray: " + num(n.r) + "," + num(n.c) + " has a parent but no step connection; empty path");
             return Dynamic::array();
         }
-        // Differences in 64 bits: cells at the far ends of the 32-bit range do not overflow.
-        const Dynamic r = relative ? Dynamic(std::int64_t(n.r) - std::int64_t(p.r)) : Dynamic(n.r);
-        const Dynamic c = relative ? Dynamic(std::int64_t(n.c) - std::int64_t(p.c)) : Dynamic(n.c);
-        out.push_back(Dynamic::array({r, c, Dynamic(n.name), Dynamic(step->name), Dynamic(step->cost)}));
+        out.push_back(stepEntry(n, *cells[i - 1], *step, relative));
+    }
+    return Dynamic::array(std::move(out));
+}
+
+Dynamic VAStar::startEntry(const VGraphNode& n) {
+    return Dynamic::array({Dynamic(n.r), Dynamic(n.c), Dynamic(n.name), Dynamic("start")});
+}
+
+Dynamic VAStar::stepEntry(const VGraphNode& n, const VGraphNode& p, const VGraphConnection& step, bool relative) {
+    // Differences in 64 bits: cells at the far ends of the 32-bit range do not overflow.
+    const Dynamic r = relative ? Dynamic(std::int64_t(n.r) - std::int64_t(p.r)) : Dynamic(n.r);
+    const Dynamic c = relative ? Dynamic(std::int64_t(n.c) - std::int64_t(p.c)) : Dynamic(n.c);
+    return Dynamic::array({r, c, Dynamic(n.name), Dynamic(step.name), Dynamic(step.cost)});
+}
+
+Dynamic VAStar::recordsToArray(const VGraphIndex& ix, std::int32_t goal, bool relative) {
+    // What pathToArray reads from the fields, read from the records they stand for: a search's
+    // parent links never loop and every reached cell but the start has its step.
+    auto& cells = VGraphTools::state().pathScratch;
+    cells.clear();
+    for (std::int32_t n = goal; n >= 0; n = ix.node[std::size_t(n)].parent) cells.push_back(n);
+    DynamicArray out;
+    out.reserve(cells.size());
+    for (std::size_t i = cells.size(); i-- > 0;) {
+        const auto n = std::size_t(cells[i]);
+        if (i + 1 == cells.size()) {
+            if (!relative) out.push_back(startEntry(*ix.cells[n]));
+            continue;
+        }
+        out.push_back(stepEntry(*ix.cells[n], *ix.cells[std::size_t(cells[i + 1])], *ix.link[ix.node[n].via], relative));
     }
     return Dynamic::array(std::move(out));
 }
@@ -322,7 +367,9 @@ Dynamic VAStar::bestPath(const std::shared_ptr<VGraph>& graph, std::int32_t r1, 
         TRACE("VAStar.bestPath: no graph given; empty path");
         return Dynamic::array();
     }
-    VGraphNode* goal = search(*graph, r1, c1, r2, c2);
+    std::int32_t record = -1;
+    VGraphNode* goal = search(*graph, r1, c1, r2, c2, &record);
+    if (goal && record >= 0) return recordsToArray(*graph->index_, record, relative);
     return goal ? pathToArray(shared(goal), relative) : Dynamic::array();
 }
 
@@ -332,7 +379,7 @@ std::vector<std::shared_ptr<VGraphStep>> VAStar::bestPathSteps(const std::shared
         TRACE("VAStar.bestPathSteps: no graph given; empty path");
         return {};
     }
-    VGraphNode* goal = search(*graph, r1, c1, r2, c2);
+    VGraphNode* goal = search(*graph, r1, c1, r2, c2, nullptr);
     return goal ? pathToStepArray(shared(goal)) : std::vector<std::shared_ptr<VGraphStep>>{};
 }
 
@@ -345,7 +392,7 @@ VGraphTools::State& VGraphTools::state() {
 }
 
 void VGraphTools::resetStatics() {
-    platform::core::resetKeeping(state(), &State::walkStamp, &State::linkGeneration);
+    platform::core::resetKeeping(state(), &State::walkStamp, &State::linkGeneration, &State::searchSeq);
 }
 
 std::shared_ptr<VGraphContainer> VGraphTools::getVGraphContainer(const std::string& name) {

@@ -14,6 +14,8 @@
 #include <vector>
 
 class VGraph;
+class VGraphConnection;
+class VGraphIndex;
 class VGraphNode;
 class VGraphStep;
 
@@ -32,7 +34,10 @@ public:
 // The A* search of a cell graph between two cells given by coordinates. Its working values stay
 // in the cells (g, f, parent, activeConnection) until the graph's next search, which starts from
 // the graph's full reset. It runs over the graph's compact copy (`VGraphIndex`), rebuilt after
-// any change of links, and writes the fields of the cells it reached once it ends. The open set is a binary heap keyed by (f,
+// any change of links. The reset is a stamp: a cell the graph is home to reads as reset unless
+// written since, and as the search left it when reached, from the copy's records, which stay
+// there until the graph searches again; other cells it reached are written when it ends. The
+// open set is a binary heap keyed by (f,
 // order of first entry), which picks the very cell the first-lowest-f scan of a plain list would.
 // A closed cell is never reopened, so the path is the cheapest only where the estimate never
 // exceeds the cost left. A map's cell graph files a cell of level l at its column plus l map
@@ -58,8 +63,16 @@ public:
     static std::vector<std::shared_ptr<VGraphStep>> pathToStepArray(const std::shared_ptr<VGraphNode>& cell);
 
 private:
-    // Runs the search and leaves its values in the cells; the goal cell reached, or null.
-    static VGraphNode* search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2);
+    // Runs the search and leaves its values in the cells; the goal cell reached, or null. With
+    // `record`, the goal's number in the graph's copy when the fields read its records, else -1.
+    static VGraphNode* search(VGraph& graph, std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2,
+                              std::int32_t* record);
+    // pathToArray's entries: the start's, and a step's from the cell before.
+    static platform::core::Dynamic startEntry(const VGraphNode& n);
+    static platform::core::Dynamic stepEntry(const VGraphNode& n, const VGraphNode& p, const VGraphConnection& step,
+                                             bool relative);
+    // pathToArray of the goal numbered `goal`, read from the graph's copy after its search.
+    static platform::core::Dynamic recordsToArray(const VGraphIndex& ix, std::int32_t goal, bool relative);
     // The cells of the route ending at `cell`, start first; false at a parent loop.
     static bool route(VGraphNode& cell, std::vector<VGraphNode*>& out, const char* op);
 };
@@ -76,14 +89,15 @@ public:
         std::vector<std::shared_ptr<VGraphContainer>> graphs;
         // The cell search's heap, reused between searches.
         std::vector<HeapEntry> heap;
-        // Cells held by more than one graph that a search left values in.
-        std::vector<std::weak_ptr<VGraphNode>> sharedReached;
+        std::vector<std::int32_t> pathScratch;  // a path's cells by number, goal first
         bool searching = false;
         std::uint64_t expansions = 0;  // cells the last search expanded (benchmarks read it)
         // Counters that survive every reset, so a cell or a copy never meets an old mark: the
-        // path walks' mark, and the count of link changes the compact copies are built at.
+        // path walks' mark, the count of link changes the compact copies are built at, and the
+        // count of searches, resets and field writes that orders a cell's values.
         std::uint64_t walkStamp = 0;
         std::uint64_t linkGeneration = 1;
+        std::uint64_t searchSeq = 0;
     };
     static State& state();
     static void resetStatics();

@@ -330,6 +330,60 @@ TEST(VAStarPath, ACellOfAnotherGraphIsClearedByItsOwnGraphsSearchOnly) {
     (void)y, (void)z;
 }
 
+TEST(VAStarPath, WhatASearchLeftStaysWithTheCellWhateverChangesAfter) {
+    // The fields of a cell the search reached keep its values until the graph's next search or a
+    // write, whatever happens to the cell, its links or the graph in between.
+    const struct {
+        const char* name;
+        void (*change)(Net& n, const Cell& a, const Cell& b);
+        double f;
+    } cases[] = {
+        {"nothing", [](Net&, const Cell&, const Cell&) {}, 2},
+        {"the cell taken out of the graph", [](Net& n, const Cell&, const Cell& b) { n.g->remove(b); }, 2},
+        {"the cell added to a second graph",
+         [](Net&, const Cell&, const Cell& b) {
+             static Net other;
+             other.g->add(b);
+         },
+         2},
+        {"the graph freed", [](Net& n, const Cell&, const Cell&) { n.g.reset(); }, 2},
+        {"the step's connection deleted", [](Net&, const Cell& a, const Cell&) { a->deleteConnectionTo(0, 1); }, 2},
+        {"another cell added and linked",
+         [](Net& n, const Cell&, const Cell&) {
+             n.cell(3, 3);
+             n.link(0, 0, 3, 3, 1);
+         },
+         2},
+        {"f written alone", [](Net&, const Cell&, const Cell& b) { b->f = 9; }, 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Net n;
+        auto a = n.cell(0, 0), b = n.cell(0, 1);
+        n.link(0, 0, 0, 1, 2, "ab");
+        ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 1).size(), 2u);
+        k.change(n, a, b);
+        EXPECT_EQ(b->g, 2);
+        EXPECT_EQ(b->f, k.f);
+        EXPECT_EQ(b->parent.lock(), a);
+        ASSERT_NE(b->activeConnection.get(), nullptr);
+        EXPECT_EQ(b->activeConnection->name, "ab");
+        EXPECT_EQ(a->parent.lock(), nullptr);
+        EXPECT_EQ(a->activeConnection, nullptr);
+    }
+
+    // A cell that joins after a search keeps what it held until the graph's next search.
+    Net n;
+    n.cell(0, 0);
+    ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 0).size(), 1u);
+    auto late = std::make_shared<VGraphNode>(2, 2);
+    late->g = 4;
+    n.g->add(late);
+    EXPECT_EQ(late->g, 4);
+    ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 0).size(), 1u);
+    EXPECT_EQ(late->g, 0);
+}
+
 TEST(VAStarPath, APathWalkStopsAtAParentLoopAndBadInputGivesNoPath) {
     testsupport::TraceRecorder trace;
     auto a = std::make_shared<VGraphNode>(1, 2), b = std::make_shared<VGraphNode>(1, 3);
@@ -416,11 +470,11 @@ struct World {
         std::string out;
         for (const auto& c : cells) {
             char buf[80];
-            std::snprintf(buf, sizeof buf, "%.17g/%.17g", c->g, c->f);
+            std::snprintf(buf, sizeof buf, "%.17g/%.17g", double(c->g), double(c->f));
             out += buf;
             out += " p" + std::to_string(index(c->parent.lock().get()));
             std::string link = "-";
-            if (auto k = c->activeConnection) {
+            if (const std::shared_ptr<VGraphConnection> k = c->activeConnection) {
                 for (const auto& owner : cells) {
                     const auto at = std::find(owner->connections.begin(), owner->connections.end(), k);
                     if (at != owner->connections.end())
