@@ -4,6 +4,8 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 
+#include <cstdint>
+
 VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneration()) {
     auto number = [this](VGraphNode* cell) {
         const auto [at, fresh] = numbers.try_emplace(cell, std::int32_t(cells.size()));
@@ -14,6 +16,7 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
             n.r = cell->r;
             n.c = cell->c;
             node.push_back(n);
+            trail.emplace_back();
         }
         return at->second;
     };
@@ -33,7 +36,7 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
     if (kept) {
         for (std::size_t n = 0; n < cells.size(); ++n) {
             if (cells[n]->home_ != &graph) continue;
-            node[n].home = true;
+            trail[n].home = true;
             cells[n]->indexNo_ = std::int32_t(n);
         }
     }
@@ -45,9 +48,10 @@ std::int32_t VGraphIndex::numberOf(const VGraphNode* cell) const {
 }
 
 std::uint32_t VGraphIndex::nextStamp() {
-    if (++now == 0) {
+    if (now >= UINT32_MAX - 2) {
         for (Node& n : node) n.stamp = 0;
-        now = 1;
+        now = 0;
     }
+    now += 2;
     return now;
 }

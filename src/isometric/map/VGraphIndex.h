@@ -22,15 +22,18 @@ public:
     // copy the graph keeps (`kept`) also gives each cell the graph is home to its number.
     VGraphIndex(VGraph& graph, bool kept);
 
-    // A cell's search record: its working values, valid where `stamp` is the search's.
-    struct Node {
+    // A cell's search record, what the search reads and writes at each step: its working values,
+    // valid where `stamp` is the search's (`open`: entered, `open + 1`: expanded).
+    struct alignas(32) Node {
         double g = 0, f = 0;
         std::uint32_t stamp = 0, order = 0;
+        std::int32_t r = 0, c = 0;
+    };
+    // The rest of it, written as a cell is reached from another.
+    struct Trail {
         std::int32_t parent = -1;  // -1: the start
         std::uint32_t via = 0;     // the edge it was reached by
-        std::int32_t r = 0, c = 0;
-        bool closed = false;
-        bool home = false;  // the graph is the cell's home: its fields read this record
+        bool home = false;         // the graph is the cell's home: its fields read these records
     };
     struct Edge {
         std::int32_t target;
@@ -41,19 +44,23 @@ public:
     std::vector<VGraphNode*> cells;
     std::vector<std::weak_ptr<VGraphNode>> weak;  // each cell's own, copied into the parent links
     std::vector<Node> node;
+    std::vector<Trail> trail;
     std::vector<std::uint32_t> first;  // the edges of cell n: first[n] to first[n + 1]
     std::vector<Edge> edge;
     // The connection each edge copies: the step connection of the fields. Held, so that a field
     // read after the lists changed still names the connection the search took.
     std::vector<std::shared_ptr<VGraphConnection>> link;
     std::vector<std::int32_t> reached;  // the cells the search entered that the graph is not home to
-    std::uint32_t results = 0;          // the stamp of the search whose records the fields read
+    std::uint32_t results = 0;          // the `open` stamp of the search whose records the fields read
     bool busy = false;                  // a search runs on it: one started inside gets its own
 
     // The cell's number, or -1 when the copy does not hold it.
     std::int32_t numberOf(const VGraphNode* cell) const;
-    // A new stamp for the next search; every stamp is cleared when the counter wraps.
+    // A new `open` stamp for the next search (it also takes the one after); every stamp is
+    // cleared when the counter wraps.
     std::uint32_t nextStamp();
+    // The cell was reached by the search whose `open` stamp that is.
+    bool entered(std::int32_t n, std::uint32_t open) const { return node[std::size_t(n)].stamp - open <= 1; }
 
 private:
     std::unordered_map<const VGraphNode*, std::int32_t> numbers;

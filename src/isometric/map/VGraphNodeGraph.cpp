@@ -84,8 +84,8 @@ VGraphNode::Source VGraphNode::searchSource() const {
     const VGraph* home = home_;
     if (!home || home->searchSeq_ <= ownSeq_) return Source::Own;
     const VGraphIndex* ix = home->lazy_ ? home->index_.get() : nullptr;
-    if (ix && indexNo_ >= 0 && std::size_t(indexNo_) < ix->node.size() && ix->node[std::size_t(indexNo_)].home &&
-        ix->node[std::size_t(indexNo_)].stamp == ix->results) {
+    if (ix && indexNo_ >= 0 && std::size_t(indexNo_) < ix->node.size() && ix->trail[std::size_t(indexNo_)].home &&
+        ix->entered(indexNo_, ix->results)) {
         return Source::Index;
     }
     return Source::Reset;  // the graph's search since did not reach it, or the graph was reset
@@ -102,12 +102,13 @@ VGraphNode::SearchValues VGraphNode::searchValues() const {
     }
     const VGraphIndex& ix = *home_->index_;
     const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
+    const VGraphIndex::Trail& t = ix.trail[std::size_t(indexNo_)];
     SearchValues v;
     v.g = n.g;
     v.f = n.f;
-    if (n.parent >= 0) {
-        v.parent = ix.weak[std::size_t(n.parent)];
-        v.step = ix.link[n.via];
+    if (t.parent >= 0) {
+        v.parent = ix.weak[std::size_t(t.parent)];
+        v.step = ix.link[t.via];
     }
     return v;
 }
@@ -123,15 +124,15 @@ double VGraphNode::searchNumber(bool f) const {
 std::weak_ptr<VGraphNode> VGraphNode::searchParent() const {
     if (searchSource() != Source::Index) return searchValues().parent;
     const VGraphIndex& ix = *home_->index_;
-    const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
-    return n.parent >= 0 ? ix.weak[std::size_t(n.parent)] : std::weak_ptr<VGraphNode>();
+    const VGraphIndex::Trail& t = ix.trail[std::size_t(indexNo_)];
+    return t.parent >= 0 ? ix.weak[std::size_t(t.parent)] : std::weak_ptr<VGraphNode>();
 }
 
 std::shared_ptr<VGraphConnection> VGraphNode::searchStep() const {
     if (searchSource() != Source::Index) return searchValues().step;
     const VGraphIndex& ix = *home_->index_;
-    const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
-    return n.parent >= 0 ? ix.link[n.via] : nullptr;
+    const VGraphIndex::Trail& t = ix.trail[std::size_t(indexNo_)];
+    return t.parent >= 0 ? ix.link[t.via] : nullptr;
 }
 
 void VGraphNode::settle() {

@@ -163,25 +163,25 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     auto& heap = *scratch.heap;
     auto& reached = ix->reached;
     reached.clear();
-    const std::uint32_t stamp = ix->nextStamp();
+    const std::uint32_t open = ix->nextStamp(), shut = open + 1;
     const std::int32_t norm = graph.norm;
     VGraphIndex::Node* const node = ix->node.data();
+    VGraphIndex::Trail* const trail = ix->trail.data();
     const VGraphIndex::Edge* const edge = ix->edge.data();
     const std::uint32_t* const first = ix->first.data();
     std::uint32_t order = 0;
     auto enter = [&](std::int32_t n) -> VGraphIndex::Node& {
         VGraphIndex::Node& e = node[n];
-        e.stamp = stamp;
+        e.stamp = open;
         e.order = order++;
-        e.closed = false;
-        e.parent = -1;
-        if (!e.home) reached.push_back(n);
+        if (!trail[n].home) reached.push_back(n);
         return e;
     };
 
     const std::int32_t s = ix->numberOf(start);
     {
         VGraphIndex::Node& e = enter(s);
+        trail[s].parent = -1;
         e.g = 0;
         e.f = costEstimate(r1, c1, r2, c2, norm);
         heap.push_back({e.f, 0, s});
@@ -195,19 +195,19 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
         const std::int32_t cur = top.cell;
         VGraphIndex::Node& at = node[cur];
         // An entry left behind by a later improvement, or a cell already expanded.
-        if (at.closed || top.f != at.f) continue;
+        if (at.stamp == shut || top.f != at.f) continue;
         if (at.r == r2 && at.c == c2) {
             goal = cur;
             break;
         }
-        at.closed = true;
+        at.stamp = shut;
         ++expanded;
         const double base = at.g;
         for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
             const std::int32_t nb = edge[e].target;
             VGraphIndex::Node* to = &node[nb];
-            const bool seen = to->stamp == stamp;
-            if (seen && to->closed) continue;
+            if (to->stamp == shut) continue;
+            const bool seen = to->stamp == open;
             const double t = base + edge[e].cost;
             if (std::isnan(t)) continue;  // a NaN cost leads nowhere, as a connection without target
             if (seen) {
@@ -215,8 +215,8 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             } else {
                 to = &enter(nb);
             }
-            to->parent = cur;
-            to->via = e;
+            trail[nb].parent = cur;
+            trail[nb].via = e;
             to->g = t;
             double h;
             if (!knownEstimate(to->r, to->c, r2, c2, norm, h)) h = costEstimate(to->r, to->c, r2, c2, norm);
@@ -234,17 +234,18 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     if (!alone) {
         reached.clear();
         for (std::size_t n = 0; n < ix->node.size(); ++n)
-            if (node[n].stamp == stamp) reached.push_back(std::int32_t(n));
+            if (ix->entered(std::int32_t(n), open)) reached.push_back(std::int32_t(n));
     }
     for (const std::int32_t n : reached) {
         const VGraphIndex::Node& e = node[n];
+        const VGraphIndex::Trail& from = trail[n];
         VGraphNode& cell = *ix->cells[std::size_t(n)];
         auto& v = cell.own_;
         v.g = e.g;
         v.f = e.f;
-        if (e.parent >= 0) {
-            v.parent = ix->weak[std::size_t(e.parent)];
-            v.step = ix->link[e.via];
+        if (from.parent >= 0) {
+            v.parent = ix->weak[std::size_t(from.parent)];
+            v.step = ix->link[from.via];
         } else {
             v.parent.reset();
             v.step.reset();
@@ -252,7 +253,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
         cell.ownSeq_ = alone ? seq : ++st.searchSeq;
     }
     if (alone) {
-        ix->results = stamp;
+        ix->results = open;
         graph.lazy_ = true;
         if (record) *record = goal;
     }
@@ -321,7 +322,7 @@ Dynamic VAStar::recordsToArray(const VGraphIndex& ix, std::int32_t goal, bool re
     // parent links never loop and every reached cell but the start has its step.
     auto& cells = VGraphTools::state().pathScratch;
     cells.clear();
-    for (std::int32_t n = goal; n >= 0; n = ix.node[std::size_t(n)].parent) cells.push_back(n);
+    for (std::int32_t n = goal; n >= 0; n = ix.trail[std::size_t(n)].parent) cells.push_back(n);
     DynamicArray out;
     out.reserve(cells.size());
     for (std::size_t i = cells.size(); i-- > 0;) {
@@ -330,7 +331,7 @@ Dynamic VAStar::recordsToArray(const VGraphIndex& ix, std::int32_t goal, bool re
             if (!relative) out.push_back(startEntry(*ix.cells[n]));
             continue;
         }
-        out.push_back(stepEntry(*ix.cells[n], *ix.cells[std::size_t(cells[i + 1])], *ix.link[ix.node[n].via], relative));
+        out.push_back(stepEntry(*ix.cells[n], *ix.cells[std::size_t(cells[i + 1])], *ix.link[ix.trail[n].via], relative));
     }
     return Dynamic::array(std::move(out));
 }
