@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 using platform::core::Process;
@@ -52,6 +53,11 @@ TEST(Process, MemoryFigureIsPlausible) {
     std::int64_t bytes = Process::memoryBytes();
     EXPECT_GT(bytes, 1 << 20);
     EXPECT_GT(Process::memoryFigure(), 0u);
+    // Each read is of the present figure, not the first one kept: 64 MB touched shows.
+    std::vector<char> block(64u << 20, 1);
+    EXPECT_GT(Process::memoryBytes(), bytes + (48 << 20));
+    block.assign(block.size(), 2);
+    EXPECT_GT(Process::memoryBytes(), bytes + (48 << 20)) << "a repeated read of the kept file";
 }
 
 std::string readFile(const std::string& path) {

@@ -29,13 +29,15 @@ namespace {
 using NodePtr = std::shared_ptr<VGraphNode>;
 using G = VGraphNode;
 
-std::shared_ptr<WallPlane> planeAt(const VGraphNode& n, std::int32_t index) {
-    if (index < 0 || std::size_t(index) >= n.wallPlanes.size()) return nullptr;
+// The cell's own entry, not a copy: the wall build asks for hundreds of thousands of faces.
+const std::shared_ptr<WallPlane>& planeAt(const VGraphNode& n, std::int32_t index) {
+    static const std::shared_ptr<WallPlane> none;
+    if (index < 0 || std::size_t(index) >= n.wallPlanes.size()) return none;
     return n.wallPlanes[std::size_t(index)];
 }
 
 void setFlag(const VGraphNode& n, std::int32_t index, bool WallPlane::*flag) {
-    if (auto p = planeAt(n, index)) (*p).*flag = true;
+    if (const auto& p = planeAt(n, index)) (*p).*flag = true;
 }
 
 double capHeight(const VGraphNode& n) { return n.tile ? n.tile->capHeight : 0; }
@@ -113,6 +115,10 @@ void Sector::wpOptimize() {
     }
     for (const auto& n : myNodes) {
         if (!n) continue;
+        // Room for the cell's own faces' polygons at once, where they grew one by one.
+        std::size_t more = 0;
+        for (const auto& p : n->wallPlanes) more += p && p->collisionPlane ? 1 : 0;
+        n->collisionPlanes.reserve(n->collisionPlanes.size() + more);
         for (const auto& p : n->wallPlanes) {
             if (p) p->finalizeCPConversion();
         }
@@ -144,9 +150,9 @@ std::int32_t lightModelOf(const WallPlane& p) {
 void Sector::connectWallPlanes(const std::shared_ptr<VGraphNode>& a, const std::shared_ptr<VGraphNode>& b,
                                std::int32_t index, std::int32_t dir) {
     if (!a || !b) return;
-    auto P = planeAt(*a, index);
+    const auto& P = planeAt(*a, index);
     if (index < 0 || std::size_t(index) >= b->wallPlanes.size()) return;
-    auto Q = planeAt(*b, index);
+    const auto& Q = planeAt(*b, index);
     if (!P || !Q || P->blocked || Q->blocked || P->blocked_by_invisible != Q->blocked_by_invisible) return;
     if (bool(P->tilePlane) != bool(Q->tilePlane)) return;
     if (P->tilePlane && lightModelOf(*P) != lightModelOf(*Q)) return;
@@ -323,7 +329,7 @@ void Sector::connectAllWallPlanes() {
         if (!n) continue;
         const std::int32_t count = groupedSlots(n->nodeType);
         for (std::int32_t i = 0; i < count; ++i) {
-            auto p = planeAt(*n, i);
+            const auto& p = planeAt(*n, i);
             if (!p || p->blocked || p->wallgroup.lock()) continue;
             join(newGroup(*this, n->nodeType), p);
         }

@@ -5,6 +5,7 @@
 
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <mutex>
 
 namespace platform::core {
 
@@ -125,12 +127,26 @@ void Process::exitGame(int status) {
 }
 
 std::int64_t Process::memoryBytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
+    // The map load reads this between each of its steps: the file is opened once per process and
+    // re-read from its start, where opening it each time cost more than the reading. A forked
+    // child opens its own (the kept one names the parent).
+    static std::mutex guard;
+    static int fd = -1;
+    static pid_t owner = 0;
+    const std::lock_guard<std::mutex> hold(guard);
+    const pid_t self = getpid();
+    if (fd < 0 || owner != self) {
+        if (fd >= 0 && owner != self) ::close(fd);
+        fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+        owner = self;
+        if (fd < 0) return 0;
+    }
+    char text[128];
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    if (got <= 0) return 0;
+    text[got] = '\0';
     long long size = 0, resident = 0;
-    int read = std::fscanf(f, "%lld %lld", &size, &resident);
-    std::fclose(f);
-    if (read != 2 || resident < 0) return 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2 || resident < 0) return 0;
     long page = sysconf(_SC_PAGESIZE);
     return static_cast<std::int64_t>(resident) * (page > 0 ? page : 4096);
 }
