@@ -73,7 +73,14 @@ BitmapData::BitmapData(int w, int h, bool transparent, uint32_t fillColor)
                           ": each side must be 0 or more and the area at most " + std::to_string(int64_t{1} << 28) +
                           " pixels; make it smaller");
     }
-    pixels.assign(static_cast<std::size_t>(width) * height, fix(fillColor));
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    const uint32_t fill = fix(fillColor);
+    // A clear bitmap (every wall face's image at a map load) is zeroed as one block.
+    if (fill == 0) {
+        pixels.resize(n);
+    } else {
+        pixels.assign(n, fill);
+    }
 }
 
 BitmapData::~BitmapData() = default;
