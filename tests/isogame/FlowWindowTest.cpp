@@ -6,7 +6,7 @@
 // its memory line's band left out (the figure differs from run to run), the title before its
 // first burst and the Foyer with the crate landed, the same goldens as the in-process runs on
 // the stepped clock: the window shows what those runs draw. In the Foyer the risen Crawlers wait
-// beyond the pit.
+// beyond the pit, in sight.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 
@@ -156,8 +156,10 @@ TEST(FlowWindow, KeysTypedInTheWindowLeadFromTheConsoleToTheFoyerAsTheGoldensSho
         ASSERT_NO_FATAL_FAILURE(driveTo(c.stop, shot, output));
         expectGolden(shot, c.golden, c.bandTop, c.bandEnd, c.mayDiffer);
         if (c.stop == Stop::Foyer) {
-            // The hall's Crawlers rise as she enters and wait at the pit's north edge, where their
-            // bodies lie over the pit and are not seen; the Spitter, by the south wall, neither.
+            // The hall's Crawlers rise as she enters and wait at the pit's north edge, standing on
+            // their cells and seen there: at least the larger part of one body (a disc of radius 6
+            // but its eye, some of it behind the pit's rim) shows. The golden's allowance for
+            // moving monsters would not catch one never drawn.
             EXPECT_NE(output.find(",Crawler] rises!"), std::string::npos) << output;
             const auto picture = readPicture(shot);
             ASSERT_NE(picture, nullptr);
@@ -165,7 +167,7 @@ TEST(FlowWindow, KeysTypedInTheWindowLeadFromTheConsoleToTheFoyerAsTheGoldensSho
             for (int y = 0; y < picture->getHeight(); ++y)
                 for (int x = 0; x < picture->getWidth(); ++x)
                     body += (picture->getPixel32(x, y) & 0xFFFFFF) == CRAWLER_BODY;
-            EXPECT_LT(body, 80) << "no Crawler has crossed the pit towards her; this run's picture is " << shot;
+            EXPECT_GE(body, 60) << "a risen Crawler drawn beyond the pit; this run's picture is " << shot;
         }
     }
 }
