@@ -96,8 +96,18 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
     EXPECT_EQ(risen, 2) << "both wake as she enters";
     const auto me = vactor(player);
     ASSERT_NE(me, nullptr);
-    // South of the pit (row 2), at the flag, she is safe: the Crawlers come to the pit's edge and
-    // no further.
+    // She walks north from the flag, towards the pillar: ten times her "Walk Speed" a second once
+    // she is going.
+    Script::simulateKeyPress("up");
+    Script::simulateKeyPress("right");
+    for (int i = 0; i < 12; ++i) frame();
+    const double y0 = me->gy;
+    for (int i = 0; i < 20; ++i) frame();
+    const double walked = y0 - me->gy;
+    Script::simulateKeyRelease("up");
+    Script::simulateKeyRelease("right");
+    EXPECT_NEAR(walked, walkSpeed(player, "State Manager") * 10 / 3, 1) << "a third of a second";
+    // South of the pit (row 2) she is safe: the Crawlers come to the pit's edge and no further.
     for (int i = 0; i < 8 * 60; ++i) {
         frame();
         for (const auto& c : crawlers) ASSERT_LT(vactor(c)->gy, 32) << c->toString() << " north of the pit";
@@ -111,8 +121,7 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
     for (int i = 0; i < 120; ++i) frame();
     ASSERT_TRUE(Script::getGameAttribute("Has Sword").asBoolean());
     // North of the pit, at the hall's north-west corner, a Crawler walks at her: ten times its
-    // "Walk Speed" in pixels a second, as her own 6 walks her 60 (a tenth of a velocity a 10 ms
-    // step, VActor or engine actor); at a tenth of that it never came near.
+    // "Walk Speed" in pixels a second, as hers walks her; at a tenth of that it never came near.
     for (int axis : {0, 1}) OrvintEngine::setActorPosition(axis, player, 24);
     for (int i = 0; i < 5; ++i) frame();
     const auto nearer = [&] {
