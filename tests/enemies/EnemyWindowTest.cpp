@@ -55,6 +55,23 @@ Blob find(const platform::display::BitmapData& b, std::uint32_t colour) {
     return blob;
 }
 
+// A window runs in real time, so how many bolts fly at a given step varies from run to run: this
+// step stands for the first step line after the last one met with at least one shot in flight.
+const std::string ANY_SHOT = "a step with a shot in flight";
+
+std::size_t stepWithAShot(const std::string& text, std::size_t from) {
+    const std::string step = "Enemy Room Probe: step ", shots = " shots in flight";
+    for (std::size_t at = text.find(step, from); at != std::string::npos; at = text.find(step, at + 1)) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) return std::string::npos;  // the line is not whole yet
+        const std::string line = text.substr(at, end - at);
+        const std::size_t count = line.find(": ", step.size());
+        if (line.find(shots) == std::string::npos || count == std::string::npos) continue;
+        if (line.compare(count + 2, 2, "0 ") != 0) return at;
+    }
+    return std::string::npos;
+}
+
 // One windowed run of `scene`: at each of the probe's step lines in `steps` a screenshot, kept as
 // the returned files in order.
 std::vector<fs::path> shotsAt(const char* scene, const std::vector<std::string>& steps, const fs::path& dir,
@@ -74,14 +91,17 @@ std::vector<fs::path> shotsAt(const char* scene, const std::vector<std::string>&
     }
     std::size_t from = 0;
     auto expect = [&](const std::string& word) {
+        const auto at = [&](const std::string& text) {
+            return word == ANY_SHOT ? stepWithAShot(text, from) : text.find(word, from);
+        };
         const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
-                                         [&](const std::string& text) { return text.find(word, from) != std::string::npos; });
-        if (seen) from = output.find(word, from) + word.size();
+                                         [&](const std::string& text) { return at(text) != std::string::npos; });
+        if (seen) from = at(output) + 1;
         return seen;
     };
     std::vector<fs::path> kept;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!expect("Enemy Room Probe: " + steps[i])) {
+        if (!expect(steps[i] == ANY_SHOT ? ANY_SHOT : "Enemy Room Probe: " + steps[i])) {
             ADD_FAILURE() << "\"" << steps[i] << "\" never came:\n" << output;
             break;
         }
@@ -110,8 +130,8 @@ GridOffset inGrid(double dx, double dy) { return {dy + dx / 2, dy - dx / 2}; }
 
 TEST(EnemyWindow, TheSpikeballTurnsAQuarterASecondRoundItsPostAndABoltFlies) {
     std::string output;
-    // Steps 100 and 200 a second apart; at step 300 two walls' bolts are in flight.
-    const auto shots = shotsAt("251", {"step 100: ", "step 200: ", "step 300: 2 shots in flight"}, pictures(), output);
+    // Steps 100 and 200 a second apart; then the first step with a wall's bolt in flight.
+    const auto shots = shotsAt("251", {"step 100: ", "step 200: ", ANY_SHOT}, pictures(), output);
     ASSERT_EQ(shots.size(), 3u) << output;
     double angles[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
