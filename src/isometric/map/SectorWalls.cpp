@@ -127,11 +127,15 @@ void Sector::wpOptimize() {
 
 namespace {
 
+// A wall group's graph only holds its planes while the group is cut into walls; a map makes
+// thousands of groups, and a map-sized table of hash lists each was most of their cost.
+constexpr std::int32_t GROUP_BUCKETS = 61;
+
 std::shared_ptr<Wall> newGroup(Sector& s, std::int32_t nodeType) {
     auto g = std::make_shared<Wall>(std::static_pointer_cast<Sector>(s.shared_from_this()));
     g->id = std::int32_t(s.wallGroups.size());
     g->nodeType = nodeType;
-    g->graph = std::make_shared<VGraph>();
+    g->graph = std::make_shared<VGraph>(GROUP_BUCKETS);
     s.wallGroups.push_back(g);
     return g;
 }
@@ -341,7 +345,7 @@ void Sector::makeWalls() {
     const auto groups = wallGroups;
     for (const auto& g : groups) {
         if (!g) continue;
-        if (!g->graph) g->graph = std::make_shared<VGraph>();
+        if (!g->graph) g->graph = std::make_shared<VGraph>(GROUP_BUCKETS);
         std::int32_t minR = 32768, minC = 32768, maxR = -32768, maxC = -32768;
         for (const auto& p : g->wallPlanes) {
             if (!p) continue;

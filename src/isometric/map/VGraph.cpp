@@ -19,6 +19,9 @@ using platform::core::DynamicArray;
 // numBuckets is declared after the buckets, so their count is written out here.
 VGraph::VGraph() : bucket(1033) {}
 
+VGraph::VGraph(std::int32_t buckets)
+    : bucket(std::size_t(buckets > 0 ? buckets : 1033)), numBuckets(std::int32_t(bucket.size())) {}
+
 VGraph::~VGraph() {
     // A cell may outlive its graph: it keeps what the graph's last search left it, and must not
     // name a freed graph that a new one could reuse.

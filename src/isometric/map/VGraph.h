@@ -20,6 +20,9 @@ class VGraphNode;
 class VGraph : public platform::core::Object {
 public:
     VGraph();
+    // A graph of `buckets` hash lists (1033 when not a count): a small graph that lives for one
+    // job, such as a wall group's, needs far fewer than a map's.
+    explicit VGraph(std::int32_t buckets);
     ~VGraph() override;
     VGraph(const VGraph&) = delete;
     VGraph& operator=(const VGraph&) = delete;

@@ -126,16 +126,24 @@ TEST(VGraphTools, GrowingSquarePartitionCutsCellsIntoRectanglesColumnFirst) {
         {"the whole integer plane", {{0, 0}, {0, 1}}, MIN, MIN, MAX, MAX, 1, {0, 0}},
         {"cells at the limit", {{MAX, MAX - 1}, {MAX, MAX}}, MAX, MAX - 1, MAX, MAX, 1, {0, 0}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto g = std::make_shared<VGraph>();
-        std::vector<std::shared_ptr<VGraphNode>> nodes;
-        for (const auto& cell : c.cells) {
-            nodes.push_back(std::make_shared<VGraphNode>(cell.r, cell.c, nullptr));
-            ASSERT_TRUE(g->addNode(nodes.back()));
+    // The map's table of hash lists and the small ones a wall group gets (one list: every cell
+    // in it; a non-count: the map's) cut alike.
+    for (const int buckets : {1033, 61, 1, 0}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", buckets " + std::to_string(buckets));
+            auto g = buckets == 1033 ? std::make_shared<VGraph>() : std::make_shared<VGraph>(buckets);
+            EXPECT_EQ(std::size_t(g->numBuckets), g->bucket.size());
+            std::vector<std::shared_ptr<VGraphNode>> nodes;
+            for (const auto& cell : c.cells) {
+                nodes.push_back(std::make_shared<VGraphNode>(cell.r, cell.c, nullptr));
+                ASSERT_TRUE(g->addNode(nodes.back()));
+            }
+            EXPECT_EQ(VGraphTools::growingSquarePartition(g, c.r0, c.c0, c.r1, c.c1), c.regions);
+            for (std::size_t i = 0; i < nodes.size(); ++i) {
+                EXPECT_EQ(nodes[i]->color, c.expected[i]) << i;
+                EXPECT_EQ(g->nodeAt(c.cells[i].r, c.cells[i].c), nodes[i]) << i;
+            }
         }
-        EXPECT_EQ(VGraphTools::growingSquarePartition(g, c.r0, c.c0, c.r1, c.c1), c.regions);
-        for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i]->color, c.expected[i]) << i;
     }
 }
 
