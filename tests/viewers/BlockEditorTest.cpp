@@ -12,6 +12,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/core/OrvintIsometric.h"
 #include "scripts/editor/Design_150_150_EditorBehavior.h"
 
 namespace {
@@ -85,11 +86,13 @@ TEST_F(BlockEditor, TheStartLaysTheGroundAndTheModeButtons) {
     EXPECT_EQ(ed->_Col2, 56);
     ASSERT_TRUE(ed->_Cursor);
     EXPECT_EQ(ed->_Cursor->getX(), 0) << "not on the grid before the first move";
-    // The left third of the scene as the isometric set-up left it.
-    const int rows = Script::getSceneHeight() / Script::getTileHeight();
-    const int columns = Script::getSceneWidth() / Script::getTileWidth() / 3;
-    EXPECT_EQ(ofType(268).size(), std::size_t(rows * columns));
-    EXPECT_EQ(ed->_r, rows);
+    // The lowest level's strip: the grid's own cells. The isometric set-up enlarged the scene, whose
+    // rows past the grid's would each be a floor out of range (an engine error) once the ground is
+    // isometric.
+    const auto& iso = OrvintIsometric::state();
+    ASSERT_GT(Script::getSceneHeight() / Script::getTileHeight(), iso.nRows) << "the scene enlarged";
+    EXPECT_EQ(ofType(268).size(), std::size_t(iso.nRows * iso.nColumns));
+    EXPECT_EQ(ed->_r, iso.nRows);
     for (int id : {346, 342, 344, 340}) EXPECT_EQ(ofType(id).size(), 1u) << "mode button " << id;
     EXPECT_EQ(ed->_PaletteStart, 188) << "40, then 36 between the four buttons, then 40";
     EXPECT_FALSE(ed->_SelectedBlock);

@@ -12,6 +12,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/scene/Tileset.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/render/DrawStack.h"
 
 #include <cmath>
 
@@ -206,6 +207,51 @@ TEST_F(ToolScenesPlay, TheBlockEditorCursorAnswersTheArrows) {
     ASSERT_TRUE(cursor);
     EXPECT_EQ(OrvintEngine::gridActorPosition(0, cursor), 32);
     EXPECT_EQ(OrvintEngine::gridActorPosition(1, cursor), 16);
+    EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
+}
+
+// --- block45 ---
+
+// What the block editor places is drawn in its view: the ground is the lowest level's floor
+// (isometric cells, each drawn by the view), and each block Enter places adds one drawn piece.
+// Flat, the ground's tiles covered the view, and past the grid's rows its cells ended the editor
+// with an engine error.
+TEST_F(ToolScenesPlay, TheBlockEditorDrawsTheGroundAndEachPlacedBlock) {
+    root->scene = 3;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 3));
+    frames(15);
+    const auto ground = Script::getActorsOfType(Script::getActorType(268));
+    ASSERT_TRUE(ground);
+    int cells = 0;
+    for (const auto& a : ground->items)
+        if (a && a->isAlive() && !a->recycled) {
+            ++cells;
+            EXPECT_TRUE(a->isometricActor) << "a ground tile left flat";
+        }
+    EXPECT_EQ(cells, 10 * 20) << "the lowest strip's cells";
+    const auto drawn = [&] {
+        frames(1);
+        return DrawStack::state().population;
+    };
+    click(16 + 16, 40 + 16);
+    click(16 + 8, 188 + 16);
+    // Off the grid's first cell, which the draw stack never files (see the notes).
+    for (const auto& [sym, code] :
+         std::vector<std::pair<SDL_Keycode, SDL_Scancode>>{{SDLK_RIGHT, SDL_SCANCODE_RIGHT}, {SDLK_DOWN, SDL_SCANCODE_DOWN}}) {
+        testsupport::pushKey(true, sym, code);
+        frames(2);
+        testsupport::pushKey(false, sym, code);
+        frames(2);
+    }
+    const int before = drawn();
+    EXPECT_GE(before, cells) << "the ground and the cursor";
+    for (int k = 0; k < 2; ++k) {
+        testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        frames(2);
+        testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        frames(2);
+    }
+    EXPECT_EQ(drawn(), before + 2) << "two blocks placed on the cursor's cell, both drawn";
     EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
 }
 

@@ -97,13 +97,20 @@ void Editor::init() {
     OrvintEngine::setViewDepth(editorWhole(32 * _Levels));
     OrvintEngine::setDrawFrame(true);
     OrvintEngine::setFrameColor(0x191615);
+    // The screen follows the view box from its first frame (else it stays where the scene's own
+    // camera is, the box's near half off screen).
+    OrvintEngine::moveCameraToXYZ(0, 0, 0, 0);
     _Cursor = createOn(0, Script::getActorType(CURSOR_TYPE), 0, 0);
     if (_Cursor) DrawStack::state().drawRegistry.push_back(_Cursor);
     _CusorRow = 0;
     _CursorColumn = 0;
     _CursorLevel = 0;
-    const std::int32_t rows = editorWhole(rate(Script::getSceneHeight(), Script::getTileHeight()));
-    const std::int32_t columns = editorWhole(double(editorWhole(rate(Script::getSceneWidth(), Script::getTileWidth()))) / 3);
+    // The isometric set-up enlarges the scene to hold the projected grid, so the scene's size now
+    // counts rows the grid lacks: each ground cell past them is a floor out of range, an engine
+    // error that ends the editor. The ground covers the lowest level's strip, the grid's own cells.
+    const std::int32_t rows = std::min(editorWhole(rate(Script::getSceneHeight(), Script::getTileHeight())), iso.nRows);
+    const std::int32_t columns = std::min(
+        editorWhole(double(editorWhole(rate(Script::getSceneWidth(), Script::getTileWidth()))) / 3), iso.nColumns);
     const auto ground = Script::getActorType(GROUND_TYPE);
     for (_r = 0; _r < rows; ++_r)
         for (_c = 0; _c < columns; ++_c)
