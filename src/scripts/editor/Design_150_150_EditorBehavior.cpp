@@ -97,9 +97,6 @@ void Editor::init() {
     OrvintEngine::setViewDepth(editorWhole(32 * _Levels));
     OrvintEngine::setDrawFrame(true);
     OrvintEngine::setFrameColor(0x191615);
-    // The screen follows the view box from its first frame (else it stays where the scene's own
-    // camera is, the box's near half off screen).
-    OrvintEngine::moveCameraToXYZ(0, 0, 0, 0);
     _Cursor = createOn(0, Script::getActorType(CURSOR_TYPE), 0, 0);
     if (_Cursor) DrawStack::state().drawRegistry.push_back(_Cursor);
     _CusorRow = 0;
