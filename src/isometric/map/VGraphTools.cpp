@@ -237,6 +237,8 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             if (ix->entered(std::int32_t(n), open)) reached.push_back(std::int32_t(n));
     }
     for (const std::int32_t n : reached) {
+        // A listener may have freed a cell while the search ran: it has no fields left to write.
+        if (!alone && ix->weak[std::size_t(n)].expired()) continue;
         const VGraphIndex::Node& e = node[n];
         const VGraphIndex::Trail& from = trail[n];
         VGraphNode& cell = *ix->cells[std::size_t(n)];

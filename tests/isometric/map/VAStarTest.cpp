@@ -12,6 +12,7 @@
 #include "isometric/map/VGraphStep.h"
 #include "isometric/map/VGraphTools.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Trace.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "../../support/DynamicText.h"
 #include "../../support/TraceRecorder.h"
@@ -382,6 +383,33 @@ TEST(VAStarPath, WhatASearchLeftStaysWithTheCellWhateverChangesAfter) {
     EXPECT_EQ(late->g, 4);
     ASSERT_EQ(VAStar::bestPath(n.g, 0, 0, 0, 0).size(), 1u);
     EXPECT_EQ(late->g, 0);
+}
+
+TEST(VAStarPath, ACellFreedWhileTheSearchRunsIsPassedOverAndTheOthersGetTheirValues) {
+    // A norm the estimate does not know reports at every estimate; the report's trace line runs
+    // the handler, which frees a cell the search goes on to reach (no graph holds it) and writes
+    // a field of another: the search's values are then written into every live reached cell.
+    Net n;
+    auto a = n.cell(0, 0), b = n.cell(0, 1);
+    auto loose = std::make_shared<VGraphNode>(0, 2);
+    n.link(0, 0, 0, 1, 1);
+    VGraphNode::metaConnectTo(a->connections, loose, 1, 1);
+    n.g->norm = 3;
+    bool done = false;
+    platform::core::Trace::setHandler([&](const Dynamic&, const platform::core::TracePosition&) {
+        if (done) return;
+        done = true;
+        loose.reset();
+        b->f = 5;
+    });
+    const Dynamic path = VAStar::bestPath(n.g, 0, 0, 0, 1);
+    platform::core::Trace::restoreDefault();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(path.size(), 2u);
+    EXPECT_EQ(b->g, 1);
+    EXPECT_EQ(b->f, 1);  // the estimate of an unknown norm is 0
+    EXPECT_EQ(b->parent.lock(), a);
+    EXPECT_EQ(b->activeConnection, a->connections[0]);
 }
 
 TEST(VAStarPath, APathWalkStopsAtAParentLoopAndBadInputGivesNoPath) {
