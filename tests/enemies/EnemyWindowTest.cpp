@@ -1,5 +1,6 @@
-// The enemies test game's trap hall in a window of our own X server, as a person sees it: the post
-// on its cell, the spikeball a quarter turn further round it a second later, a bolt in flight. The
+// The enemies test game in a window of our own X server, as a person sees it: in the monster pit a
+// walking Crawler on its grid point facing the player; in the trap hall the post on its cell, the
+// spikeball a quarter turn further round it a second later, a bolt in flight. The
 // probe's trace says which step the run is at; a SIGUSR1 asks the next frame for a screenshot,
 // which the test reads for the sprites' colours.
 #include "../support/ChildProcess.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/enemies";
 
 // The sprites' own colours, which the room draws unlit.
 constexpr std::uint32_t SPIKEBALL = 0xA0A0B0, POST = 0x604020, BOLT = 0xFFE060;
+constexpr std::uint32_t CRAWLER = 0x60A040, CRAWLER_DOT = 0x202020;
 
 std::shared_ptr<platform::display::BitmapData> readShot(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -159,6 +163,126 @@ TEST(EnemyWindow, TheSpikeballTurnsAQuarterASecondRoundItsPostAndABoltFlies) {
     const auto third = readShot(shots[2]);
     ASSERT_TRUE(third);
     EXPECT_GT(find(*third, BOLT).pixels, 4) << "a bolt in flight";
+}
+
+// The facing code of a grid angle, in degrees from grid x: "3" is down and right on screen.
+std::string facingOf(double dx, double dy) {
+    const double a = std::fmod(std::atan2(dy, dx) * 180 / M_PI + 360, 360);
+    const char* codes[] = {"3", "2", "1", "4", "7", "8", "9", "6"};
+    for (int k = 0; k < 8; ++k) {
+        if (a > 22.5 + 45 * k && a <= 67.5 + 45 * k) return codes[k + 1 < 8 ? k + 1 : 0];
+    }
+    return "3";
+}
+
+// Where a Crawler frame's dot (3 x 3) sits for each facing: on the side it faces.
+struct Dot {
+    const char* code;
+    int x, y;
+};
+constexpr Dot DOTS[] = {{"7", 2, 2}, {"8", 7, 1},  {"9", 12, 2}, {"4", 1, 7},
+                        {"6", 13, 7}, {"1", 2, 12}, {"2", 7, 13}, {"3", 12, 12}};
+
+// Dark pixels of the dot of `code` in the frame whose corner is (x0, y0), the most of those a pixel
+// either way (the traced corner is rounded; the room draws at whole pixels).
+int dotPixels(const platform::display::BitmapData& b, int x0, int y0, const std::string& code) {
+    int most = 0;
+    for (const Dot& d : DOTS) {
+        if (code != d.code) continue;
+        for (int oy = -1; oy <= 1; ++oy) {
+            for (int ox = -1; ox <= 1; ++ox) {
+                int dark = 0;
+                for (int y = y0 + oy + d.y; y < y0 + oy + d.y + 3; ++y) {
+                    for (int x = x0 + ox + d.x; x < x0 + ox + d.x + 3; ++x) {
+                        if (x < 0 || y < 0 || x >= b.getWidth() || y >= b.getHeight()) continue;
+                        dark += (b.getPixel32(x, y) & 0xFFFFFF) == CRAWLER_DOT;
+                    }
+                }
+                most = std::max(most, dark);
+            }
+        }
+    }
+    return most;
+}
+
+// The square round a frame's corner as text, for a failure: 'g' its body, '#' its dots.
+std::string frameText(const platform::display::BitmapData& b, int x0, int y0) {
+    std::string text;
+    for (int y = y0 - 2; y < y0 + 18; ++y) {
+        for (int x = x0 - 2; x < x0 + 18; ++x) {
+            const bool in = x >= 0 && y >= 0 && x < b.getWidth() && y < b.getHeight();
+            const std::uint32_t c = in ? b.getPixel32(x, y) & 0xFFFFFF : 0;
+            text += c == CRAWLER ? 'g' : c == CRAWLER_DOT ? '#' : '.';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// Green pixels in the 24 x 24 square round a frame corner, and their centre.
+Blob greenNear(const platform::display::BitmapData& b, double x0, double y0) {
+    Blob blob;
+    for (int y = static_cast<int>(y0) - 4; y < static_cast<int>(y0) + 20; ++y) {
+        for (int x = static_cast<int>(x0) - 4; x < static_cast<int>(x0) + 20; ++x) {
+            if (x < 0 || y < 0 || x >= b.getWidth() || y >= b.getHeight()) continue;
+            if ((b.getPixel32(x, y) & 0xFFFFFF) != CRAWLER) continue;
+            ++blob.pixels;
+            blob.x += x;
+            blob.y += y;
+        }
+    }
+    if (blob.pixels > 0) blob.x /= blob.pixels, blob.y /= blob.pixels;
+    return blob;
+}
+
+// A window loads the map chunk by chunk in real time, so the pit's monsters are placed while it
+// loads: they must still be drawn. One second in, the Crawler nearest the player (walking at her
+// over the hall; the probe traces each one's animation, grid point and screen point) is in the
+// picture with its frame's corner on that point, in the walking frame that faces her.
+TEST(EnemyWindow, AWalkingCrawlerIsDrawnAtItsProjectedPointFacingThePlayer) {
+    std::string output;
+    const auto shots = shotsAt("250", {"step 100: "}, pictures(), output);
+    ASSERT_EQ(shots.size(), 1u) << output;
+    const std::size_t line = output.find("the player at ", output.find("Enemy Room Probe: step 100: "));
+    ASSERT_NE(line, std::string::npos) << output;
+    const std::size_t begin = output.rfind('\n', line) + 1, end = output.find('\n', line);
+    const std::string text = output.substr(begin, end - begin);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("the player at (-?\\d+),(-?\\d+),(-?\\d+)"))) << text;
+    const double px = std::stod(m[1]), py = std::stod(m[2]);
+    struct Crawler {
+        std::string animation;
+        double gx = 0, gy = 0, sx = 0, sy = 0;
+    };
+    Crawler near;
+    double nearest = 1e9;
+    const std::regex crawler("Crawler\\] (\\S+) at (-?\\d+),(-?\\d+),-?\\d+ drawn at (-?\\d+),(-?\\d+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), crawler); it != std::sregex_iterator(); ++it) {
+        const Crawler c{(*it)[1], std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), std::stod((*it)[5])};
+        const double d = std::hypot(c.gx - px, c.gy - py);
+        if (d < nearest) nearest = d, near = c;
+    }
+    ASSERT_LT(nearest, 1e9) << "no Crawler: " << text;
+    const std::string facing = facingOf(px - near.gx, py - near.gy);
+    EXPECT_EQ(near.animation, "walk-" + facing) << text;
+
+    const auto shot = readShot(shots[0]);
+    ASSERT_TRUE(shot);
+    // Its body, a circle round its 16 x 16 frame's middle.
+    const Blob green = greenNear(*shot, near.sx, near.sy);
+    ASSERT_GT(green.pixels, 60) << "the Crawler's body near " << near.sx << "," << near.sy << "\n" << text;
+    EXPECT_NEAR(green.x, near.sx + 7.5, 2.5) << text;
+    EXPECT_NEAR(green.y, near.sy + 7.5, 2.5) << text;
+    // Its dot on the side of the player, not on the other.
+    const int cx = static_cast<int>(near.sx), cy = static_cast<int>(near.sy);
+    EXPECT_GE(dotPixels(*shot, cx, cy, facing), 6) << "facing " << facing << "\n" << text << "\n"
+                                                  << frameText(*shot, cx, cy);
+    const char* pairs[][2] = {{"7", "3"}, {"3", "7"}, {"8", "2"}, {"2", "8"}, {"9", "1"}, {"1", "9"}, {"4", "6"}, {"6", "4"}};
+    for (const auto& pair : pairs) {
+        if (facing == pair[0]) {
+            EXPECT_LE(dotPixels(*shot, cx, cy, pair[1]), 2) << "facing " << facing << "\n" << text;
+        }
+    }
 }
 
 }  // namespace enemywindow

@@ -4,6 +4,8 @@
 #include "isometric/render/MapDrawStack.h"
 
 #include "com/quorbel/Engine.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/map/Subsector.h"
 #include "isometric/render/DrawStackWrapper.h"
 #include "isometric/render/LayerDrawStack.h"
 #include "isometric/light/IsometricLight.h"
@@ -155,6 +157,19 @@ bool MapDrawStack::initUpdate() {
                 }
             }
         }
+    }
+    // Actors made while the map still loads (a room's monsters placed before its last chunk) took
+    // their sub-floor when there was no stack to stand on: they go on its layers now, or they would
+    // never be drawn, since an actor only changes layer when it changes sub-floor.
+    for (std::size_t i = 0; i < sector->population.size(); ++i) {
+        const auto& va = sector->population[i];
+        if (!va || !va->subsector || !va->dsWrapper || !va->dsWrapper->actor.lock() || va->dsWrapper->on_layer.lock())
+            continue;
+        const std::int32_t index = va->subsector->layerIndex;
+        if (index < 0 || std::size_t(index) >= sds->layers.size() || !sds->layers[std::size_t(index)]) continue;
+        va->layerIndex = index;
+        sds->layers[std::size_t(index)]->addActor(va->dsWrapper);
+        sds->sortActorsFlag();
     }
     sds->addMe();
     sds->hideMe();

@@ -47,6 +47,12 @@ com::quorbel::ActorPtr livePlayer() {
     return player;
 }
 
+// A VActor's grid point in whole pixels.
+std::string gridText(const VActor& va) {
+    return std::to_string(std::lround(va.gx)) + "," + std::to_string(std::lround(va.gy)) + "," +
+           std::to_string(std::lround(va.gz));
+}
+
 // An actor's cell as row, column, level: of its VActor's grid point, else of its place on the
 // level strips.
 std::string cellOf(const com::quorbel::ActorPtr& a) {
@@ -193,6 +199,22 @@ void EnemyRoomProbe::step() {
         }
         if (shots > 0 || !balls.empty()) {
             TRACE(PREFIX + stepText(steps) + std::to_string(shots) + " shots in flight" + balls);
+        }
+        // Each Crawler's animation, grid point and screen point (its frame's corner) beside the
+        // player's grid point: what a window test looks for in its picture.
+        const auto pv = player ? std::dynamic_pointer_cast<VActor>(player->orvintData) : nullptr;
+        const auto group = Script::getActorGroup(MONSTERS);
+        if (pathfinderChosen && pv && group) {
+            std::string crawlers;
+            for (const auto& a : group->list) {
+                if (!a || !a->isAlive() || !a->getType() || a->getType()->ID != CRAWLER) continue;
+                if (const auto cv = std::dynamic_pointer_cast<VActor>(a->orvintData)) {
+                    crawlers += a->toString() + " " + a->getAnimation() + " at " + gridText(*cv) + " drawn at " +
+                                std::to_string(std::lround(a->getScreenX())) + "," +
+                                std::to_string(std::lround(a->getScreenY())) + ", ";
+                }
+            }
+            if (!crawlers.empty()) TRACE(PREFIX + stepText(steps) + crawlers + "the player at " + gridText(*pv));
         }
     }
     traceShotsGone();
