@@ -9,6 +9,7 @@
 
 #include "com/quorbel/models/GameModel.h"
 #include "isometric/render/DrawStack.h"
+#include "isometric/render/DrawStackWrapper.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/render/LayerDrawStack.h"
 #include "isometric/render/MapDrawStack.h"
@@ -20,6 +21,7 @@
 #include "isometric/character/Player.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/Sector.h"
+#include "isometric/map/Subsector.h"
 #include "isometric/render/SectorDrawStack.h"
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/actor/VActor.h"
@@ -189,6 +191,33 @@ TEST_F(ChunkedLoad, SectorsThenPlacementsOnePerCallThenTheWorldTakesTheMap) {
     EXPECT_EQ(World::currentWorld()->map, a);
     EXPECT_EQ(a->myDrawStack->sectorDrawStacks.size(), 2u);
     EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
+}
+
+// An actor made while the map loads (a room's monsters placed before its last chunk) stands on its
+// sub-floor with no draw stack yet: the stack made for its sector takes it onto that floor's layer.
+// One on no sub-floor, or whose wrapper holds no actor, is left as it is.
+TEST_F(ChunkedLoad, ASectorsStackTakesInTheActorsAlreadyStandingOnItsFloors) {
+    ASSERT_TRUE(ResourceHandler::startLoadingSequence(0));
+    const auto sector = a->sectors.front();
+    auto floor = std::make_shared<Subsector>();
+    floor->layerIndex = 0;
+    const auto owner = actorAt(0, 0);
+    auto standing = VActor::create(owner, nullptr, nullptr, nullptr);
+    standing->subsector = floor;
+    auto floating = VActor::create(actorAt(0, 0), nullptr, nullptr, nullptr);
+    auto ownerless = VActor::create(nullptr, nullptr, nullptr, nullptr);
+    ownerless->subsector = floor;
+    sector->population = {standing, floating, ownerless};
+    testsupport::TraceRecorder trace;
+    loadAll();
+    ASSERT_TRUE(sector->renderer->myDrawStack);
+    const auto& layers = sector->renderer->myDrawStack->layers;
+    ASSERT_FALSE(layers.empty());
+    EXPECT_EQ(standing->dsWrapper->on_layer.lock(), layers[0]);
+    EXPECT_EQ(standing->layerIndex, 0);
+    EXPECT_FALSE(floating->dsWrapper->on_layer.lock());
+    EXPECT_FALSE(ownerless->dsWrapper->on_layer.lock());
+    EXPECT_FALSE(trace.has("addActor: needs an entry holding an actor; nothing added"));
 }
 
 TEST_F(ChunkedLoad, WithoutPlacementsTheCountEndsOnTheTotal) {
