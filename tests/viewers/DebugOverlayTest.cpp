@@ -152,4 +152,29 @@ TEST_F(DebugOverlay, WithoutACursorTheGraphTurnsItselfOffAndKeepsItsPoints) {
     EXPECT_EQ(d->_DrawPoints.getArray()->size(), 1u);
 }
 
+// The LOD test hides the monsters of groups 9, 8 and 6 the cursor cannot see and shows those it
+// can; turned off it shows them all again.
+TEST_F(DebugOverlay, TheLodTestHidesTheMonstersTheCursorCannotSee) {
+    cursorAt(5, 5, 3);
+    auto monsters = std::make_shared<com::quorbel::models::actor::Group>(9, "Monsters");
+    const auto monsterAt = [&](double r, double c, double l) {
+        auto a = std::make_shared<com::quorbel::models::Actor>();
+        a->setXY((c + 0.5) * 32, (r + 0.5) * 32);
+        a->gridZ = l * 16;
+        monsters->list.push_back(a);
+        return a;
+    };
+    IsometricFloor::setFloor(5, 5, 1, true);
+    const auto beside = monsterAt(5, 4, 3), behind = monsterAt(5, 5, 0);
+    auto d = start();
+    bare.engine->groups->set(9, monsters);
+    d->_LODTest = false;
+    Script::sayToScene(Debug::NAME, "_customEvent_ToggleLOD", Dynamic::array());
+    EXPECT_TRUE(beside->visibility) << "on the cursor's own floor, west of it";
+    EXPECT_FALSE(behind->visibility) << "under the floor of level 1 below the cursor";
+    Script::sayToScene(Debug::NAME, "_customEvent_ToggleLOD", Dynamic::array());
+    EXPECT_TRUE(beside->visibility);
+    EXPECT_TRUE(behind->visibility) << "the test off shows every monster again";
+}
+
 }  // namespace
