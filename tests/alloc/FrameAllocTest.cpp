@@ -27,13 +27,14 @@ constexpr int STEADY_FRAMES = 10;
 TEST(AllocCounterTest, SeesTheCLibraryAllocatorAndOperatorNew) {
     // Without this, a counter blind to malloc would pass every frame test below.
     AllocCounter counter;
-    void* p = std::malloc(24);
+    // Volatile, so an optimiser may not drop an allocation whose result is only freed.
+    void* volatile p = std::malloc(24);
     EXPECT_EQ(counter.count(), 1);
-    void* q = std::calloc(3, 8);
+    void* volatile q = std::calloc(3, 8);
     EXPECT_EQ(counter.count(), 2);
     p = std::realloc(p, 4096);
     EXPECT_EQ(counter.count(), 3);
-    auto* n = new int(7);
+    int* volatile n = new int(7);
     EXPECT_EQ(counter.count(), 4);
     delete n;
     std::free(q);

@@ -45,10 +45,18 @@ public:
     AllocCounter& operator=(const AllocCounter&) = delete;
 
     // Allocations on this thread since construction.
-    long count() const noexcept { return detail::allocations - start; }
+    // The compiler takes malloc for a builtin that touches no other memory, so without the
+    // barrier an optimised build reads the count once and misses allocations made in between.
+    long count() const noexcept {
+        asm volatile("" ::: "memory");
+        return detail::allocations - start;
+    }
     // The largest single block asked for on this thread since construction, in bytes; a block
     // freed at once counts too, so a decoder that asks for gigabytes it never fills shows here.
-    std::size_t largest() const noexcept { return detail::largest; }
+    std::size_t largest() const noexcept {
+        asm volatile("" ::: "memory");
+        return detail::largest;
+    }
 
 private:
     long start;
