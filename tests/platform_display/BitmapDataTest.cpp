@@ -342,9 +342,9 @@ void put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
 }
 
 std::vector<uint8_t> chunk(const char* type, const std::string& data) {
-    std::vector<uint8_t> c(8);
+    std::vector<uint8_t> c(8 + data.size());
     put32(c, 0, static_cast<uint32_t>(data.size()));
-    c.insert(c.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), c.begin() + 8);
     std::copy(type, type + 4, c.begin() + 4);
     c.resize(c.size() + 4);
     put32(c, c.size() - 4, crc32(c.data() + 4, 4 + data.size()));
