@@ -45,10 +45,13 @@ struct Blob {
     double x = 0, y = 0;  // the centre of its pixels
 };
 
-Blob find(const platform::display::BitmapData& b, std::uint32_t colour) {
+// The pixels of `colour` in the rectangle [x0, x1) x [y0, y1) (the whole picture by default),
+// and their centre.
+Blob find(const platform::display::BitmapData& b, std::uint32_t colour, int x0 = 0, int y0 = 0, int x1 = 1 << 30,
+          int y1 = 1 << 30) {
     Blob blob;
-    for (int y = 0; y < b.getHeight(); ++y) {
-        for (int x = 0; x < b.getWidth(); ++x) {
+    for (int y = std::max(y0, 0); y < std::min(y1, b.getHeight()); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, b.getWidth()); ++x) {
             if ((b.getPixel32(x, y) & 0xFFFFFF) != colour) continue;
             ++blob.pixels;
             blob.x += x;
@@ -221,18 +224,8 @@ std::string frameText(const platform::display::BitmapData& b, int x0, int y0) {
 
 // Green pixels in the 24 x 24 square round a frame corner, and their centre.
 Blob greenNear(const platform::display::BitmapData& b, double x0, double y0) {
-    Blob blob;
-    for (int y = static_cast<int>(y0) - 4; y < static_cast<int>(y0) + 20; ++y) {
-        for (int x = static_cast<int>(x0) - 4; x < static_cast<int>(x0) + 20; ++x) {
-            if (x < 0 || y < 0 || x >= b.getWidth() || y >= b.getHeight()) continue;
-            if ((b.getPixel32(x, y) & 0xFFFFFF) != CRAWLER) continue;
-            ++blob.pixels;
-            blob.x += x;
-            blob.y += y;
-        }
-    }
-    if (blob.pixels > 0) blob.x /= blob.pixels, blob.y /= blob.pixels;
-    return blob;
+    const int x = static_cast<int>(x0), y = static_cast<int>(y0);
+    return find(b, CRAWLER, x - 4, y - 4, x + 20, y + 20);
 }
 
 // A window loads the map chunk by chunk in real time, so the pit's monsters are placed while it
