@@ -573,8 +573,8 @@ void CharProbe::watchMobiles() {
         }
         // A "goto" the brain queued (what "playerAt" makes a pawn do), once per task.
         for (const auto& t : brain->queue) {
-            if (!t || t->event != "goto" || t.get() == s.lastGoto) continue;
-            s.lastGoto = t.get();
+            if (!t || t->event != "goto" || s.lastGoto.lock() == t) continue;
+            s.lastGoto = t;
             TRACE(CHAR_PROBE_PREFIX + stepText() + name + " queues goto " + taskPoint(*t));
         }
         // A camera's "foundPlayer" is its alarm, which shouts "playerAt" to the map.

@@ -63,7 +63,9 @@ private:
         double lastClear = 0;
         std::string lastTask;
         int repeats = 0;
-        const void* lastGoto = nullptr;
+        // Held weakly: a freed task's address is soon reused, and a new goto there would be taken
+        // for the old one.
+        std::weak_ptr<const void> lastGoto;
     };
 
     void step();
