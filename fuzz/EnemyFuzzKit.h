@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../tests/support/EngineTestSupport.h"
+#include "../tests/support/IsoFloorGrid.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
@@ -13,8 +14,6 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/GameModel.h"
-#include "isometric/core/OrvintIsometric.h"
-#include "isometric/world/IsometricFloor.h"
 
 #include <box2d/b2_body.h>
 
@@ -48,15 +47,7 @@ struct Room {
                 40 + group, 0, "T" + std::to_string(group), group, -1,
                 com::quorbel::models::actor::ActorType::BehaviorValues{}, b2BodyDef{}, 1, false, true, false));
         }
-        auto& iso = OrvintIsometric::state();
-        iso.tileSize = 16;
-        iso.tileDepth = 32;
-        iso.gridWidth = 192;
-        iso.gridHeight = 192;
-        iso.gridDepth = 64;
-        IsometricFloor::initFloors(12 * 12 * 2);
-        for (int r = 2; r < 10; ++r)
-            for (int c = 2; c < 10; ++c) IsometricFloor::setFloor(r, c, 0, true);
+        testsupport::layIsoFloorGrid(2, 10);
     }
     ActorPtr actor(int typeIndex, double x, double y) {
         ActorPtr a = Script::createActor(types[static_cast<std::size_t>(typeIndex)], 0, 0, 0);

@@ -4,8 +4,7 @@
 // number read as 0 or a chest with the wrong letter shows here. One case walks the player onto a
 // chest with the arrows: the placed tile's actor stands at its strip point, the player's where it
 // is drawn, and the contact must still be made.
-#include "../support/InProcessGame.h"
-#include "../support/TraceRecorder.h"
+#include "../support/BuiltGameRoom.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -13,13 +12,11 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
-#include "isometric/assets/ResourceHandler.h"
 #include "isometric/actor/StripPoint.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/world/World.h"
-#include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
 #include "scripts/player/RoomChange.h"
 #include "scripts/player/Design_379_379_WhenKilled.h"
@@ -37,49 +34,16 @@ using com::quorbel::ActorPtr;
 using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 
-class BexRoom : public testsupport::InProcessGame {
+class BexRoom : public testsupport::BuiltGameRoom {
 protected:
-    BexRoom() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/devices") {}
+    BexRoom() : BuiltGameRoom(std::string(ORVINT_TEST_DATA_DIR) + "/devices") {}
 
     void SetUp() override {
-        root->scene = 6;
-        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-        ResourceHandler::restart();
-        OrvintEngine::resetErrors();
-        const auto libraries = OrvintEngine::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty());
-        for (const auto& library : libraries) OrvintEngine::readAssets(library);
-        OrvintEngine::startMapProcessing();
-        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
-        }
-        ASSERT_TRUE(OrvintEngine::beginGame("BEX"));
-        Script::switchScene(30);
-        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        ASSERT_NO_FATAL_FAILURE(enterRoomScene());
+        ASSERT_TRUE(loaded());
         for (int i = 0; i < 20; ++i) frame();  // the manager's start-up gate
         player = one(37);
         ASSERT_NE(player, nullptr);
-    }
-    void TearDown() override {
-        if (engine) engine->cleanup();
-        for (const char* name : {"Foyer", "Vault"}) {
-            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
-        }
-        ResourceHandler::restart();
-    }
-    std::vector<ActorPtr> live(int type) {
-        std::vector<ActorPtr> out;
-        auto list = Script::getActorsOfType(Script::getActorType(type));
-        if (!list) return out;
-        for (const auto& a : list->items) {
-            if (a && a->isAlive()) out.push_back(a);
-        }
-        return out;
-    }
-    ActorPtr one(int type) {
-        auto all = live(type);
-        EXPECT_EQ(all.size(), 1u) << "actors of type " << type;
-        return all.empty() ? nullptr : all.front();
     }
     // The player stands on the tile (as its contact would say), then uses it.
     void use(const ActorPtr& tile) {
@@ -90,7 +54,6 @@ protected:
     }
     static bool flag(const char* name) { return Script::getGameAttribute(name).asBoolean(); }
 
-    testsupport::TraceRecorder trace;
     ActorPtr player;
 };
 

@@ -2,8 +2,7 @@
 // the console enters it, then start flags, the death hook, exit tiles, exit records and the change
 // into the Vault when an exit or a restored save names it. "Grid Scene Exit" is attached to the
 // game scene when its data lacks it.
-#include "../support/InProcessGame.h"
-#include "../support/TraceRecorder.h"
+#include "../support/BuiltGameRoom.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -21,7 +20,6 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
-#include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/player/Design_323_323_ExitTileBehavior.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
 #include "scripts/player/Design_379_379_WhenKilled.h"
@@ -62,33 +60,15 @@ using platform::core::Dynamic;
 using Exits = scripts::Design_325_325_GridSceneExit;
 using ExitTile = scripts::Design_323_323_ExitTileBehavior;
 
-constexpr int FRAME_LIMIT = 600;
 constexpr double WIDTH = 192;  // the Foyer's and the Vault's grid width and height
 
-std::string allErrors() {
-    std::string out;
-    for (const auto& e : OrvintEngine::errors()) out += e + "\n";
-    return out;
-}
-
-class RoomsGame : public testsupport::InProcessGame {
+class RoomsGame : public testsupport::BuiltGameRoom {
 protected:
-    RoomsGame() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/devices") {}
+    RoomsGame() : BuiltGameRoom(std::string(ORVINT_TEST_DATA_DIR) + "/devices") {}
 
     void SetUp() override {
-        root->scene = 6;
-        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-        ResourceHandler::restart();
-        OrvintEngine::resetErrors();
-        const auto libraries = OrvintEngine::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty()) << allErrors();
-        for (const auto& library : libraries) OrvintEngine::readAssets(library);
-        OrvintEngine::startMapProcessing();
-        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
-        }
-        ASSERT_TRUE(OrvintEngine::beginGame("BEX")) << allErrors();
-        Script::switchScene(30);
-        ASSERT_TRUE(framesUntil([&] { return engine->scene && engine->scene->ID == 30; }));
+        ASSERT_NO_FATAL_FAILURE(enterRoomScene());
+        ASSERT_TRUE(framesUntil([&] { return engine->scene && engine->scene->ID == ROOM_SCENE; }));
         ASSERT_TRUE(loaded()) << allErrors();
         ASSERT_EQ(OrvintEngine::getDimension(0), WIDTH);
         player = one(37);
@@ -104,40 +84,6 @@ protected:
     }
     // "KillPlayer"s the HUD heard: the stand-in counts them, the real one takes a life each.
     int kills() const { return hud ? hud->kills : 3 - int(number("Lives")); }
-    void TearDown() override {
-        if (engine) engine->cleanup();
-        for (const char* name : {"Foyer", "Vault"}) {
-            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
-        }
-        ResourceHandler::restart();
-    }
-
-    template <class F>
-    bool framesUntil(F done) {
-        for (int i = 0; i < FRAME_LIMIT; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
-    // The room's load ran to its end since the trace was last cleared.
-    bool loaded() {
-        return framesUntil([&] { return trace.has("Exit Load Meta Scene"); });
-    }
-    std::vector<ActorPtr> live(int type) {
-        std::vector<ActorPtr> out;
-        auto list = Script::getActorsOfType(Script::getActorType(type));
-        if (!list) return out;
-        for (const auto& a : list->items) {
-            if (a && a->isAlive()) out.push_back(a);
-        }
-        return out;
-    }
-    ActorPtr one(int type) {
-        auto all = live(type);
-        EXPECT_EQ(all.size(), 1u) << "actors of type " << type;
-        return all.empty() ? nullptr : all.front();
-    }
     ActorPtr make(int type, double x, double y) {
         Script::createRecycledActorOnLayer(Script::getActorType(type), x, y, engine->getLayerById(0));
         return Script::getLastCreatedActor();
@@ -192,7 +138,6 @@ protected:
         return w && w->map ? w->map->name : "";
     }
 
-    testsupport::TraceRecorder trace;
     ActorPtr player;
     std::shared_ptr<roomsgame::HudStandIn> hud;
 };

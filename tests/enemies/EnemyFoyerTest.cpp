@@ -2,16 +2,13 @@
 // walk at her, but halt at the pit's edge while she is south of it; a monster and the player
 // both cover ten times their "Walk Speed" in pixels a second; north of the pit a Crawler comes at
 // her and her sword, taken from its chest, kills it; the HUD says so.
-#include "../support/InProcessGame.h"
-#include "../support/TraceRecorder.h"
+#include "../support/BuiltGameRoom.h"
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
 #include "isometric/actor/VActor.h"
-#include "isometric/assets/ResourceHandler.h"
-#include "scripts/enginetest/IsoTestMap.h"
 
 #include <gtest/gtest.h>
 
@@ -28,45 +25,15 @@ using platform::core::Dynamic;
 
 constexpr int PLAYER = 37, CRAWLER = 738, SWORD_CHEST = 4803;
 
-class EnemyFoyer : public testsupport::InProcessGame {
+class EnemyFoyer : public testsupport::BuiltGameRoom {
 protected:
-    EnemyFoyer() : InProcessGame(ORVINT_GAME_DIR, "") {}
-
     void SetUp() override {
-        root->scene = 6;
-        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-        ResourceHandler::restart();
-        OrvintEngine::resetErrors();
-        const auto libraries = OrvintEngine::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty());
-        for (const auto& library : libraries) OrvintEngine::readAssets(library);
-        OrvintEngine::startMapProcessing();
-        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
-        }
-        ASSERT_TRUE(OrvintEngine::beginGame("BEX"));
-        Script::switchScene(30);
-        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        ASSERT_NO_FATAL_FAILURE(enterRoomScene());
+        ASSERT_TRUE(loaded());
         for (int i = 0; i < 20; ++i) frame();
         const auto players = live(PLAYER);
         ASSERT_EQ(players.size(), 1u);
         player = players.front();
-    }
-    void TearDown() override {
-        if (engine) engine->cleanup();
-        for (const char* name : {"Foyer", "Vault"}) {
-            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
-        }
-        ResourceHandler::restart();
-    }
-    static std::vector<ActorPtr> live(int type) {
-        std::vector<ActorPtr> out;
-        auto list = Script::getActorsOfType(Script::getActorType(type));
-        if (!list) return out;
-        for (const auto& a : list->items) {
-            if (a && a->isAlive()) out.push_back(a);
-        }
-        return out;
     }
     // The texts the HUD shows now.
     static void shown(std::set<std::string>& seen) {
@@ -84,7 +51,6 @@ protected:
         return Script::asNumber(a->getValue(behavior, "_WalkSpeed"));
     }
 
-    testsupport::TraceRecorder trace;
     ActorPtr player;
 };
 

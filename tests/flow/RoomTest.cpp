@@ -6,8 +6,7 @@
 // (an engine error, Command+escape, a room without a start flag) and the lamp's and the weapon's
 // figures are checked on the same room.
 #include "../support/AllocCounter.h"
-#include "../support/InProcessGame.h"
-#include "../support/TraceRecorder.h"
+#include "../support/BuiltGameRoom.h"
 #include "../support/Transcript.h"
 
 #include "com/quorbel/behavior/Behavior.h"
@@ -32,7 +31,6 @@
 #include "platform/storage/SharedObject.h"
 #include "scripts/iso/Design_406_406_Jukebox2.h"
 #include "../support/TempDir.h"
-#include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/flow/Design_207_207_LoadMetaScene.h"
 #include "scripts/flow/Design_398_398_WinScreenBehavior.h"
@@ -81,14 +79,6 @@ using LoadMeta = scripts::Design_207_207_LoadMetaScene;
 using Renderer = scripts::Design_208_208_IsometricRenderer;
 using Lamp = scripts::Design_553_553_HoldsLamp;
 
-constexpr int FRAME_LIMIT = 600;
-
-std::string allErrors() {
-    std::string out;
-    for (const auto& e : OrvintEngine::errors()) out += e + "\n";
-    return out;
-}
-
 // The running script of the behaviour of that display name, as its class.
 template <class T>
 std::shared_ptr<T> scriptOf(const com::quorbel::behavior::BehaviorManager& behaviors, const std::string& name) {
@@ -96,42 +86,15 @@ std::shared_ptr<T> scriptOf(const com::quorbel::behavior::BehaviorManager& behav
     return it == behaviors.cache.end() || !it->second ? nullptr : std::dynamic_pointer_cast<T>(it->second->script);
 }
 
-class RoomGame : public testsupport::InProcessGame {
+class RoomGame : public testsupport::BuiltGameRoom {
 protected:
-    RoomGame() : InProcessGame(ORVINT_GAME_DIR, std::string(ORVINT_TEST_DATA_DIR) + "/flow") {}
+    RoomGame() : BuiltGameRoom(std::string(ORVINT_TEST_DATA_DIR) + "/flow") {}
 
     // The scene the engine starts in (the console's; the journey starts on the title).
-    virtual int firstScene() const { return 6; }
+    virtual int firstScene() const { return START_SCENE; }
     void SetUp() override {
-        root->scene = firstScene();
-        ASSERT_NO_FATAL_FAILURE(start(480, 432, firstScene()));
-        ResourceHandler::restart();
-        OrvintEngine::resetErrors();
-        const auto libraries = OrvintEngine::readIndex("orvint.xml");
-        ASSERT_FALSE(libraries.empty()) << allErrors();
-        for (const auto& library : libraries) OrvintEngine::readAssets(library);
-        OrvintEngine::startMapProcessing();
-        for (int i = 0; i < 20 && !OrvintEngine::processNextMap(); ++i) {
-        }
-        ASSERT_TRUE(OrvintEngine::beginGame("BEX")) << allErrors();
+        ASSERT_NO_FATAL_FAILURE(startBuiltGame(firstScene()));
         ASSERT_FALSE(OrvintEngine::errorState()) << allErrors();
-    }
-    void TearDown() override {
-        if (engine) engine->cleanup();
-        for (const char* name : {"Foyer", "Vault"}) {
-            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
-        }
-        ResourceHandler::restart();
-    }
-
-    // Frames until the condition holds; false after FRAME_LIMIT.
-    template <class F>
-    bool framesUntil(F done) {
-        for (int i = 0; i < FRAME_LIMIT; ++i) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
     }
     bool inScene(int id) const { return engine->scene && engine->scene->ID == id; }
     // Scene 30 entered and its map loaded to the end ("Exit Load Meta Scene").
@@ -150,27 +113,11 @@ protected:
     std::shared_ptr<T> sceneScript(const std::string& name) {
         return engine->behaviors ? scriptOf<T>(*engine->behaviors, name) : nullptr;
     }
-    std::vector<com::quorbel::ActorPtr> live(int type) {
-        std::vector<com::quorbel::ActorPtr> out;
-        auto list = Script::getActorsOfType(Script::getActorType(type));
-        if (!list) return out;
-        for (const auto& a : list->items) {
-            if (a && a->isAlive()) out.push_back(a);
-        }
-        return out;
-    }
-    com::quorbel::ActorPtr one(int type) {
-        auto all = live(type);
-        EXPECT_EQ(all.size(), 1u) << "actors of type " << type;
-        return all.empty() ? nullptr : all.front();
-    }
     std::size_t lineAt(const std::string& line) const {
         auto it = std::find(trace.lines.begin(), trace.lines.end(), line);
         return std::size_t(it - trace.lines.begin());
     }
     static Dynamic game(const char* name) { return Script::getGameAttribute(name); }
-
-    testsupport::TraceRecorder trace;
 };
 
 // ---- loading and placement ----

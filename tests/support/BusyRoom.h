@@ -7,6 +7,7 @@
 #pragma once
 
 #include "EngineTestSupport.h"
+#include "IsoFloorGrid.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
@@ -16,8 +17,6 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "isometric/core/OrvintIsometric.h"
-#include "isometric/world/IsometricFloor.h"
 #include "platform/core/Trace.h"
 
 #include <box2d/b2_body.h>
@@ -56,15 +55,7 @@ struct BusyRoom {
         playerType = type(50, 0);
         monsterType = type(51, 9);
         shotType = type(52, 3);
-        auto& iso = OrvintIsometric::state();
-        iso.tileSize = 16;
-        iso.tileDepth = 32;
-        iso.gridWidth = 192;
-        iso.gridHeight = 192;
-        iso.gridDepth = 64;
-        IsometricFloor::initFloors(12 * 12 * 2);
-        for (int r = 0; r < 12; ++r)
-            for (int c = 0; c < 12; ++c) IsometricFloor::setFloor(r, c, 0, true);
+        layIsoFloorGrid(0, 12);
         actor(playerType, 96, 96);
         auto with = [&](const ActorPtr& a, const char* name, const char* cls,
                         std::vector<std::pair<const char*, Dynamic>> values) {
