@@ -89,8 +89,7 @@ struct BucketScene {
         a->addAnim(model);
         a->switchAnimation("on", true);
     }
-    // Filed under the bucket of its grid position (a new actor's stored bucket 0 would otherwise
-    // pass for filed).
+    // Filed anew under the bucket of its grid position, whatever bucket it is stored under.
     static void file(const com::quorbel::ActorPtr& a) {
         DrawStack::pullActor(a, a->bucket);
         a->bucket = -1;

@@ -98,6 +98,7 @@ void eraseFirst(std::vector<IsometricActor::ActorPtr>& list, const Actor* actor)
 // actor's image actor is the actor itself, which its own listener must not recycle.
 void releaseImageActors(const IsometricActor::ActorPtr& actor) {
     DrawStack::pullActor(actor, actor->bucket);
+    actor->bucket = IsometricActor::UNFILED;
     auto image = actor->imageActor.lock();
     if (image && image != actor) Script::recycleActor(image);
     if (actor->secondaryImageEnabled) {
@@ -149,6 +150,8 @@ void IsometricActor::makeIsometric(const ActorPtr& actor, std::int32_t isometric
 
     initializeArrays(actor);
     actor->isometricActor = true;
+    // Not filed yet: the first updateBucket files it whatever its index, bucket 0 included.
+    actor->bucket = UNFILED;
     const auto& s = iso();
     if (s.conversionMode == 0) {
         // Floored, as gridActorX measures x from the floored strip.

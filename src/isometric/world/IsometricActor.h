@@ -94,8 +94,13 @@ public:
     static void setGridActorVelocityY(const ActorPtr& actor, double v);
     static void setGridActorVelocityZ(const ActorPtr& actor, double v);
 
-    // Files the image actors under the bucket of the grid position and `dsOffset`; nothing when
-    // it is the stored one; IA50 for an actor not made isometric.
+    // The stored bucket of an isometric actor that is in no bucket: just made isometric, or
+    // removed. Bucket operations ignore an index outside the bucket array.
+    static constexpr std::int32_t UNFILED = -1;
+
+    // Files the image actors under the bucket of the grid position and `dsOffset` (off the grid:
+    // the nearest end bucket; the draw walk's view box culls it); nothing when it is the stored
+    // one; IA50 for an actor not made isometric.
     static void updateBucket(const ActorPtr& actor);
     static std::int32_t getActorBucket(const ActorPtr& actor);
     static void setActorBucket(const ActorPtr& actor, std::int32_t bucket);

@@ -134,8 +134,7 @@ std::shared_ptr<com::quorbel::models::actor::ActorType> typeNamed(const std::str
     return type;
 }
 
-// Filed under the bucket of its grid position: a new actor's stored bucket is 0 whether or not it
-// lies in bucket 0.
+// Filed anew under the bucket of its grid position, whatever bucket it is stored under.
 void file(const BucketProbe::ActorPtr& a) {
     DrawStack::pullActor(a, a->bucket);
     a->bucket = -1;

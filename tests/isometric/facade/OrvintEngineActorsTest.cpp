@@ -135,7 +135,7 @@ TEST_F(FacadeActors, ANewOriginReBucketsWallAndFloorPiecesAtOnce) {
     for (const auto& a : {wall, floor, free}) E::setOriginX(a, 80);
     EXPECT_EQ(wall->bucket, 10);
     EXPECT_EQ(floor->bucket, 10);
-    EXPECT_EQ(free->bucket, 0) << "a free actor is re-bucketed by the draw stack, not here";
+    EXPECT_EQ(free->bucket, IsometricActor::UNFILED) << "a free actor is re-bucketed by the draw stack, not here";
     EXPECT_EQ(E::getOriginX(free), 80);
     E::setOriginY(wall, 80);
     EXPECT_EQ(wall->bucket, 20);

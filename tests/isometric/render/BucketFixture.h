@@ -80,7 +80,7 @@ struct BucketFixture : IsoEngine {
     }
 
     // Takes the actor out of whatever bucket it was filed under and files it under the bucket of
-    // its grid position (a new actor's stored bucket 0 would otherwise pass for filed).
+    // its grid position, even where a stored bucket set by name already names that index.
     static void file(const ActorPtr& a) {
         DrawStack::pullActor(a, a->bucket);
         a->bucket = -1;

@@ -216,6 +216,37 @@ TEST_F(BucketFrame, TheRegistryIsReBucketedBeforeTheWalk) {
     EXPECT_EQ(DrawStack::state().population, 1);
 }
 
+TEST_F(BucketFrame, AnActorMadeOnTheFirstCellIsDrawnAndOneOffTheGridIsCulled) {
+    // Filed only by the registry pass, as the scenes file their actors.
+    struct Case {
+        const char* what;
+        double x, y, z;
+        int bucket;
+        bool drawn;
+    } cases[] = {
+        {"on the first cell", 0, 0, 0, 0, true},
+        {"in front of the grid", 0, -8, 0, 0, false},
+        {"below level 0", 0, 0, -16, 0, false},
+        {"parked far beyond the grid", 0, 1000000, 0, DrawStack::MBSL - 1, false},
+    };
+    for (const auto& c : cases) {
+        auto a = actorAt(0, 0);
+        IsometricActor::makeIsometric(a, 0, imageType, false);
+        IsometricActor::setGridActorZ(a, c.z);
+        IsometricActor::setGridActorX(a, c.x);
+        IsometricActor::setGridActorY(a, c.y);
+        a->xOffset = a->yOffset = 0;
+        giveImage(a->imageActor.lock(), 2, 2, WHITE);
+        DrawStack::state().drawRegistry = {a};
+        frame();
+        EXPECT_EQ(a->bucket, c.bucket) << c.what;
+        EXPECT_EQ(DrawStack::state().population, c.drawn ? 1 : 0) << c.what;
+        if (c.drawn) EXPECT_EQ(pixel(40, 20), WHITE) << c.what;
+        a->die();
+    }
+    EXPECT_TRUE(errorCodes().empty());
+}
+
 // ---- camera moves ----
 
 TEST_F(BucketFrame, APlannedMovePlaysOneStepPerFrameAndEndsClampedAtItsTarget) {

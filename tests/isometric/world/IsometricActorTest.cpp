@@ -270,7 +270,8 @@ TEST_F(IsometricActorData, KillingTheActorClearsTheRegistryTheLightListsAndItsHe
     auto l1 = IsometricActor::getLightActor(a, 0, 0);
     auto l2 = IsometricActor::getLightActor(a, 2, 5);
     ASSERT_TRUE(image && image2 && l1 && l2);
-    ASSERT_TRUE(inBucket(a->bucket, image) && inBucket(a->bucket, image2));
+    const int bucket = a->bucket;
+    ASSERT_TRUE(inBucket(bucket, image) && inBucket(bucket, image2));
 
     a->die();
     EXPECT_EQ(registry(), std::vector<ActorPtr>{other});
@@ -280,7 +281,8 @@ TEST_F(IsometricActorData, KillingTheActorClearsTheRegistryTheLightListsAndItsHe
     EXPECT_EQ(listed(lights.illuminable, other), 1);
     EXPECT_FALSE(a->illuminable || a->illuminates);
     for (const auto& helper : {image, image2, l1, l2}) EXPECT_TRUE(helper->recycled);
-    EXPECT_FALSE(inBucket(a->bucket, image) || inBucket(a->bucket, image2)) << "no recycled actor stays filed";
+    EXPECT_FALSE(inBucket(bucket, image) || inBucket(bucket, image2)) << "no recycled actor stays filed";
+    EXPECT_EQ(a->bucket, IsometricActor::UNFILED);
     EXPECT_EQ(IsometricActor::getLightActor(a, 0, 0), nullptr);
     EXPECT_FALSE(a->recycled) << "the actor itself is the engine's to remove";
 }
@@ -365,7 +367,7 @@ TEST_F(IsometricActorData, WallsAreReBucketedAtOnceFreeActorsByTheDrawStack) {
     IsometricActor::setGridActorX(freeActor, 80);
     EXPECT_EQ(wall->bucket, 10);
     EXPECT_TRUE(inBucket(10, wall->imageActor.lock()));
-    EXPECT_EQ(freeActor->bucket, 0);
+    EXPECT_EQ(freeActor->bucket, IsometricActor::UNFILED);
 
     // The draw stack's pass: the free actor moves buckets, its image actor with it.
     IsometricActor::updateBucket(freeActor);
@@ -374,6 +376,44 @@ TEST_F(IsometricActorData, WallsAreReBucketedAtOnceFreeActorsByTheDrawStack) {
     IsometricActor::updateBucket(freeActor);
     EXPECT_FALSE(inBucket(10, freeActor->imageActor.lock()));
     EXPECT_TRUE(inBucket(20, freeActor->imageActor.lock()));
+}
+
+TEST_F(IsometricActorData, AnActorIsFiledOnceWhereverItStandsEvenInBucketZero) {
+    struct Case {
+        const char* what;
+        double x, y, z;
+        int bucket;
+    } cases[] = {
+        {"the first cell", 0, 0, 0, 0},
+        {"in front of the grid", 0, -40, 0, 0},
+        {"below level 0", 0, 0, -64, 0},
+        {"parked far beyond the grid", 0, 1000000, 0, DrawStack::MBSL - 1},
+        {"further in", 16, 8, 0, 3},
+    };
+    for (const auto& c : cases) {
+        auto a = actorAt(0, 0);
+        IsometricActor::makeIsometric(a, 0, imageType, false);
+        IsometricActor::setGridActorZ(a, c.z);
+        IsometricActor::setGridActorX(a, c.x);
+        IsometricActor::setGridActorY(a, c.y);
+        IsometricActor::updateBucket(a);
+        IsometricActor::updateBucket(a);
+        auto image = a->imageActor.lock();
+        const auto& b = DrawStack::state().buckets[std::size_t(c.bucket)];
+        EXPECT_EQ(a->bucket, c.bucket) << c.what;
+        EXPECT_EQ(std::count(b.begin(), b.end(), image), 1) << c.what << ": filed once";
+
+        // Made isometric again at the same place: its bucket is emptied and it is filed anew
+        // (with the image actor the pool hands back, as often as not the old one).
+        IsometricActor::makeIsometric(a, 0, imageType, false);
+        EXPECT_EQ(a->bucket, IsometricActor::UNFILED) << c.what;
+        EXPECT_TRUE(b.empty()) << c.what;
+        IsometricActor::updateBucket(a);
+        EXPECT_EQ(b, std::vector<ActorPtr>{a->imageActor.lock()}) << c.what;
+        a->die();
+        EXPECT_TRUE(b.empty()) << c.what;
+    }
+    EXPECT_TRUE(errorCodes().empty());
 }
 
 TEST_F(IsometricActorData, UpdateBucketOnAPlainActorReportsOnlyWhenTheBucketWouldChange) {
