@@ -241,7 +241,9 @@ TEST_F(BucketFrame, AnActorMadeOnTheFirstCellIsDrawnAndOneOffTheGridIsCulled) {
         frame();
         EXPECT_EQ(a->bucket, c.bucket) << c.what;
         EXPECT_EQ(DrawStack::state().population, c.drawn ? 1 : 0) << c.what;
-        if (c.drawn) EXPECT_EQ(pixel(40, 20), WHITE) << c.what;
+        if (c.drawn) {
+            EXPECT_EQ(pixel(40, 20), WHITE) << c.what;
+        }
         a->die();
     }
     EXPECT_TRUE(errorCodes().empty());
