@@ -1,5 +1,7 @@
 #include "EnemyFixture.h"
 
+#include "../support/IsoFloorGrid.h"
+
 #include "platform/core/ClassBuilder.h"
 
 #include <box2d/b2_body.h>
@@ -40,12 +42,7 @@ EnemyEngine::EnemyEngine() {
     monsterType = std::make_shared<com::quorbel::models::actor::ActorType>(
         30, 0, "Crawler", 9, -1, com::quorbel::models::actor::ActorType::BehaviorValues{}, b2BodyDef{}, 1, false, true,
         false);
-    iso.tileSize = 16;
-    iso.tileDepth = 32;
-    iso.gridWidth = 192;
-    iso.gridHeight = 192;
-    iso.gridDepth = 64;
-    IsometricFloor::initFloors(12 * 12 * 2);
+    testsupport::layIsoFloorGrid(0, 0);  // the rooms' grid, with no floor laid
     engine.behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
     for (const char* name : {"HUD Behavior", "Jukebox", "General Game Manager"}) {
         auto b = std::make_shared<Behavior>(Dynamic(bare.engine), bare.engine.get(), 2, name, "tests.enemies.StandIn",
