@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -46,14 +45,19 @@ bool sameStructure(const VGraphNode& a, const VGraphNode& b) {
     return a.tile && b.tile && a.tile->structureType == b.tile->structureType;
 }
 
-// The cell at an offset from (row, column, level), or null; the sums are taken in 64 bits, since
-// cell indices reach here by name too and a neighbour past the integer range is simply absent.
-NodePtr nodeNear(const MapNode& m, std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t dr,
-                 std::int32_t dc, std::int32_t dl) {
+// The cell at an offset from (row, column, level), or null: the grid's own entry, not a counted
+// copy, since the wall build asks for neighbours hundreds of thousands of times. The sums are
+// taken in 64 bits, since cell indices reach here by name too and a neighbour past the grid is
+// simply absent.
+const NodePtr& nodeNear(const MapNode& m, std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t dr,
+                        std::int32_t dc, std::int32_t dl) {
+    static const NodePtr none;
     const std::int64_t r = std::int64_t(row) + dr, c = std::int64_t(column) + dc, l = std::int64_t(level) + dl;
-    constexpr std::int64_t LO = std::numeric_limits<std::int32_t>::min(), HI = std::numeric_limits<std::int32_t>::max();
-    if (r < LO || r > HI || c < LO || c > HI || l < LO || l > HI) return nullptr;
-    return m.nodeAtGrid(std::int32_t(r), std::int32_t(c), std::int32_t(l));
+    if (r < 0 || c < 0 || l < 0 || r >= m.height || c >= m.width || l >= m.depth) return none;
+    if (std::size_t(r) >= m.mapNodes.size()) return none;
+    const auto& cells = m.mapNodes[std::size_t(r)];
+    const std::int64_t index = c + l * std::int64_t(m.width);
+    return std::size_t(index) < cells.size() ? cells[std::size_t(index)] : none;
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ std::int32_t Sector::sb_code(std::int32_t row, std::int32_t column, std::int32_t
     auto m = owner.lock();
     if (!m) return 0;
     auto blocks = [&](std::int32_t dr, std::int32_t dc) {
-        auto n = nodeNear(*m, row, column, level, dr, dc, 0);
+        const auto& n = nodeNear(*m, row, column, level, dr, dc, 0);
         return n && n->sectorNum == id && n->shadow_blocker;
     };
     return (blocks(0, 1) ? 2 : 0) + (blocks(1, 0) ? 4 : 0);
@@ -89,7 +93,7 @@ void Sector::wpOptimize() {
                                              {0, -1, G::WP_PILLAR_WEST, G::WP_PILLAR_EAST},
                                              {0, 1, G::WP_PILLAR_EAST, G::WP_PILLAR_WEST}};
             for (const auto& s : SIDES) {
-                auto o = nodeNear(*m, n->gridr, n->gridc, n->gridl, s.dr, s.dc, 0);
+                const auto& o = nodeNear(*m, n->gridr, n->gridc, n->gridl, s.dr, s.dc, 0);
                 if (!o || o->sectorNum != n->sectorNum || o->nodeType != G::NODE_TYPE_WALL) continue;
                 if (o->partial) {
                     setFlag(*o, s.theirs, &WallPlane::blocked);
@@ -103,10 +107,10 @@ void Sector::wpOptimize() {
                     setFlag(*n, s.mine, &WallPlane::blocked);
                 }
             }
-            auto up = nodeNear(*m, n->gridr, n->gridc, n->gridl, 0, 0, 1);
+            const auto& up = nodeNear(*m, n->gridr, n->gridc, n->gridl, 0, 0, 1);
             if (up && up->sectorNum == n->sectorNum && !(up->tile && up->tile->invisible))
                 setFlag(*n, G::WP_PILLAR_UP, &WallPlane::blocked);
-            auto down = nodeNear(*m, n->gridr, n->gridc, n->gridl, 0, 0, -1);
+            const auto& down = nodeNear(*m, n->gridr, n->gridc, n->gridl, 0, 0, -1);
             if (down && down->sectorNum == n->sectorNum && down->nodeType == G::NODE_TYPE_WALL)
                 setFlag(*n, G::WP_PILLAR_DOWN, &WallPlane::blocked);
         } else if ((n->nodeType == G::NODE_TYPE_FLOOR || n->nodeType == G::NODE_TYPE_STATUE) && n->gridl == max_level) {
@@ -120,7 +124,12 @@ void Sector::wpOptimize() {
         for (const auto& p : n->wallPlanes) more += p && p->collisionPlane ? 1 : 0;
         n->collisionPlanes.reserve(n->collisionPlanes.size() + more);
         for (const auto& p : n->wallPlanes) {
-            if (p) p->finalizeCPConversion();
+            if (!p) continue;
+            // A face of this very cell (the usual case) appends without locking its owner.
+            if (p->collisionPlane && !p->owner.owner_before(n) && !n.owner_before(p->owner))
+                n->collisionPlanes.push_back(p->collisionPlane);
+            else
+                p->finalizeCPConversion();
         }
     }
 }
@@ -161,7 +170,11 @@ void Sector::connectWallPlanes(const std::shared_ptr<VGraphNode>& a, const std::
     if (bool(P->tilePlane) != bool(Q->tilePlane)) return;
     if (P->tilePlane && lightModelOf(*P) != lightModelOf(*Q)) return;
     if (P->no_cast != Q->no_cast) return;
-    auto gp = P->wallgroup.lock(), gq = Q->wallgroup.lock();
+    // Whether a face has a group is asked far more often than a group is joined: a look at the
+    // count, not a lock, for the common answer.
+    const bool hp = !P->wallgroup.expired(), hq = !Q->wallgroup.expired();
+    if (hp && hq) return;
+    auto gp = hp ? P->wallgroup.lock() : nullptr, gq = hq ? Q->wallgroup.lock() : nullptr;
     if (gp && gq) return;
     if (gp) {
         join(gp, Q);
@@ -302,7 +315,7 @@ void Sector::connectAllWallPlanes() {
     for (const auto& n : nodes) {
         if (!n) continue;
         for (const auto& rule : rulesOf(n->nodeType)) {
-            auto o = nodeNear(*m, n->gridr, n->gridc, n->gridl, rule.dr, rule.dc, rule.dl);
+            const auto& o = nodeNear(*m, n->gridr, n->gridc, n->gridl, rule.dr, rule.dc, rule.dl);
             if (!o || o->sectorNum != n->sectorNum) continue;
             bool ok = false;
             switch (rule.test) {
@@ -343,6 +356,8 @@ void Sector::connectAllWallPlanes() {
 void Sector::makeWalls() {
     auto self = std::static_pointer_cast<Sector>(shared_from_this());
     const auto groups = wallGroups;
+    std::vector<std::vector<const std::shared_ptr<WallPlane>*>> parts;  // of one group, by part
+    std::vector<NodePtr> anchors;                                       // its sprite anchors' cells
     for (const auto& g : groups) {
         if (!g) continue;
         if (!g->graph) g->graph = std::make_shared<VGraph>(GROUP_BUCKETS);
@@ -367,21 +382,31 @@ void Sector::makeWalls() {
             maxR = std::max(maxR, p->r), maxC = std::max(maxC, p->c);
         }
         const std::int32_t n = VGraphTools::growingSquarePartition(g->graph, minR, minC, maxR, maxC);
+        // Each plane's part read once, in the group's order: a group cut into many walls was
+        // walked once per wall. Every wall of the group takes the sprite planes of all its
+        // anchor cells.
+        parts.assign(std::size_t(std::max(n, 0)), {});
+        anchors.clear();
+        for (const auto& p : g->wallPlanes) {
+            if (!p) continue;
+            if (p->spriteAnchor) {
+                if (auto cell = p->owner.lock()) anchors.push_back(std::move(cell));
+            }
+            if (p->wpNode && p->wpNode->color >= 0 && p->wpNode->color < n) parts[std::size_t(p->wpNode->color)].push_back(&p);
+        }
         for (std::int32_t k = 0; k < n; ++k) {
             auto w = std::make_shared<Wall>(self);
             w->nodeType = g->nodeType;
             w->id = std::int32_t(walls.size());
             walls.push_back(w);
-            for (const auto& p : g->wallPlanes) {
-                if (!p) continue;
-                auto cell = p->owner.lock();
-                if (cell && p->spriteAnchor) {
-                    for (const auto& sp : cell->spritePlanes) w->pushSpritePlane(sp);
-                }
-                if (p->wpNode && p->wpNode->color == k) {
-                    w->wallPlanes.push_back(p);
-                    p->wall = w;
-                }
+            for (const auto& cell : anchors) {
+                for (const auto& sp : cell->spritePlanes) w->pushSpritePlane(sp);
+            }
+            const auto& mine = parts[std::size_t(k)];
+            w->wallPlanes.reserve(mine.size());
+            for (const auto* p : mine) {
+                w->wallPlanes.push_back(*p);
+                (*p)->wall = w;
             }
             if (w->wallPlanes.empty()) {
                 IsoErrors::report("SE04", "Wall with no wall planes (" + std::to_string(w->id) + " from " +
