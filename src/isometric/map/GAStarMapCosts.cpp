@@ -16,6 +16,13 @@ double GAStar::cfMap(const GenNode& a, const GenNode& b) {
     return rootOfSquares({span(p->gridr, q->gridr), span(p->gridc, q->gridc), span(p->gridl, q->gridl)});
 }
 
+bool GAStar::mapCellOf(const GenNode& node, std::int32_t& row, std::int32_t& column, std::int32_t& level) {
+    const VGraphNode* p = node.vgNode.get();
+    if (!p) return false;
+    row = p->gridr, column = p->gridc, level = p->gridl;
+    return true;
+}
+
 double GAStar::cfSector(const GenNode& node, const GenNode& goal) {
     const Sector* a = node.sector.get();
     const Sector* b = goal.sector.get();

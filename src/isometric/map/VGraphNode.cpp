@@ -13,6 +13,7 @@
 #include "isometric/map/Tile.h"
 #include "isometric/map/TilePlaneInstance.h"
 #include "isometric/map/WallPlane.h"
+#include "isometric/nav/GAStar.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraph.h"
@@ -50,6 +51,7 @@ void VGraphNode::update() {
 namespace {
 
 void linksChanged(VGraphNode&) { VGraph::linksChanged(); }
+void gridChanged(VGraphNode&) { GAStar::linksChanged(); }
 
 // A field reached by name whose write also tells the cell graph: `after` runs on the cell.
 template <class F>
@@ -114,10 +116,11 @@ ORVINT_REGISTER_CLASS(VGraphNode, "VGraphNode", platform::core::Object) {
     c.constructor<std::int32_t, std::int32_t, std::shared_ptr<MapNode>>();
     notedField(c, "r", &VGraphNode::r, linksChanged);
     notedField(c, "c", &VGraphNode::c, linksChanged);
-    c.field("gridr", &VGraphNode::gridr)
-        .field("gridc", &VGraphNode::gridc)
-        .field("gridl", &VGraphNode::gridl)
-        .field("drawX", &VGraphNode::drawX)
+    // The in-sector search's copies hold the grid position its map estimate reads.
+    notedField(c, "gridr", &VGraphNode::gridr, gridChanged);
+    notedField(c, "gridc", &VGraphNode::gridc, gridChanged);
+    notedField(c, "gridl", &VGraphNode::gridl, gridChanged);
+    c.field("drawX", &VGraphNode::drawX)
         .field("drawY", &VGraphNode::drawY)
         .field("name", &VGraphNode::name);
     isometric_fields::weakField(c, "map", &VGraphNode::map);

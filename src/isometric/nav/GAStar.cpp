@@ -2,6 +2,7 @@
 
 #include "isometric/nav/GenConnection.h"
 #include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenGraphIndex.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/core/IsoErrors.h"
 #include "platform/core/ClassBuilder.h"
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 
 using platform::core::Dynamic;
@@ -23,7 +26,10 @@ GAStar::State& GAStar::state() {
     return s;
 }
 
-void GAStar::resetStatics() { state() = State{}; }
+// The counters survive: nodes and copies keep the numbers of earlier searches.
+void GAStar::resetStatics() {
+    platform::core::resetKeeping(state(), &State::searches, &State::searchSeq, &State::linkGeneration);
+}
 
 namespace {
 
@@ -158,6 +164,213 @@ GAStep::Path search(const std::shared_ptr<GenGraph>& graph, const std::shared_pt
     }
 }
 
+// ---- the search over the graph's compact copy ----
+
+using Place = GenGraphIndex::Place;
+
+// The six cost functions over the copy, each the very expression of its function; the sector
+// estimate reads the nodes' sectors, which the copy does not hold.
+struct DijkstraOf {
+    double operator()(const GenGraphIndex&, std::int32_t, std::int32_t) const { return 0; }
+};
+struct EuclideanOf {
+    double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
+        const Place &a = ix.place[std::size_t(n)], &b = ix.place[std::size_t(t)];
+        return GAStar::rootOfSquares({GAStar::span(a.r, b.r), GAStar::span(a.c, b.c)});
+    }
+};
+struct TaxicabOf {
+    double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
+        const Place &a = ix.place[std::size_t(n)], &b = ix.place[std::size_t(t)];
+        return std::abs(double(std::int64_t(a.r) - b.r)) + std::abs(double(std::int64_t(a.c) - b.c));
+    }
+};
+struct InfinityOf {
+    double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
+        const Place &a = ix.place[std::size_t(n)], &b = ix.place[std::size_t(t)];
+        return std::max(std::abs(double(std::int64_t(a.r) - b.r)), std::abs(double(std::int64_t(a.c) - b.c)));
+    }
+};
+struct MapOf {
+    double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
+        const Place &a = ix.place[std::size_t(n)], &b = ix.place[std::size_t(t)];
+        if (!a.cell || !b.cell) return 0;
+        return GAStar::rootOfSquares(
+            {GAStar::span(a.gridr, b.gridr), GAStar::span(a.gridc, b.gridc), GAStar::span(a.gridl, b.gridl)});
+    }
+};
+struct SectorOf {
+    double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
+        return GAStar::cfSector(*ix.nodes[std::size_t(n)], *ix.nodes[std::size_t(t)]);
+    }
+};
+
+struct IndexHeapAfter {
+    bool operator()(const GAStar::State::IndexEntry& a, const GAStar::State::IndexEntry& b) const {
+        return a.f > b.f || (a.f == b.f && a.order > b.order);
+    }
+};
+
+// The steps from the copy's records, as pathToStepArray gives them from the fields.
+GAStep::Path recordPath(const GenGraphIndex& ix, std::int32_t goal) {
+    auto& safety = GAStar::state().safety;
+    safety = 0;
+    std::vector<std::shared_ptr<GAStep>> steps;
+    for (std::int32_t n = goal; n >= 0;) {
+        if (++safety > GAStar::MAX_SAFETY) {
+            IsoErrors::report("PF01", "Max PF cycles exceeded.");
+            return std::nullopt;
+        }
+        const auto& rec = ix.record[std::size_t(n)];
+        auto node = ix.weak[std::size_t(n)].lock();
+        if (rec.parent >= 0) {
+            const auto& con = ix.link[rec.via];
+            steps.push_back(std::make_shared<GAStep>(std::move(node), con->name, con->cost));
+        } else {
+            steps.push_back(std::make_shared<GAStep>(std::move(node), "start", 0));
+        }
+        n = rec.parent;
+    }
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+}
+
+// The search of `search` over the copy: the same selections, ties, reports and fields, with the
+// reset a new stamp. The nodes the copy holds for the graph read their fields from its records;
+// the others it reached are written when it ends, and the list's nodes of other graphs are
+// cleared first, as the full reset did.
+template <class Estimate>
+GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, const Estimate& h) {
+    auto& st = GAStar::state();
+    st.safety = 0;
+    ix.resultsSeq = ++st.searchSeq;
+    const std::uint32_t open = ix.nextStamp(), closed = open + 1;
+    ix.results = open;
+    for (GenNode* n : ix.strangers) n->writeSearch({});
+    ix.reached.clear();
+    ix.busy = true;
+    // The nodes the copy does not hold the fields of get their values; then the copy is free.
+    auto finish = [&ix] {
+        for (std::int32_t n : ix.reached) {
+            const auto& rec = ix.record[std::size_t(n)];
+            GenNode::SearchValues v;
+            v.g = rec.g;
+            v.f = rec.f;
+            if (rec.parent >= 0) {
+                v.parent = ix.weak[std::size_t(rec.parent)];
+                v.step = ix.link[rec.via];
+            }
+            ix.nodes[std::size_t(n)]->writeSearch(v);
+        }
+        ix.busy = false;
+    };
+    auto& heap = st.indexHeap;
+    heap.clear();
+    // A search inside this one (from an error's listener) takes the nodes' path, never this heap.
+    std::int32_t selections = 0;
+    std::uint32_t entered = 0;
+    auto* rec = ix.record.data();
+    const auto* place = ix.place.data();
+    const auto* first = ix.first.data();
+    const auto* edge = ix.edge.data();
+    auto estimate = [&](std::int32_t n) {
+        const double v = h(ix, n, t);
+        return std::isnan(v) ? 0 : v;
+    };
+    auto note = [&ix](std::int32_t n) {
+        if (!ix.home[std::size_t(n)]) ix.reached.push_back(n);
+    };
+    rec[s].g = 0;
+    rec[s].f = estimate(s);
+    rec[s].stamp = open, rec[s].order = entered++, rec[s].parent = -1;
+    note(s);
+    heap.push_back({rec[s].f, rec[s].order, s});
+    const IndexHeapAfter after;
+    for (;;) {
+        // Stale entries (an older f of an improved node, or a node already expanded) are no
+        // selection: they neither count in `safety` nor stand in the open set.
+        while (!heap.empty()) {
+            const auto& top = heap.front();
+            const auto& r = rec[top.node];
+            if (r.stamp == open && r.f == top.f) break;
+            std::pop_heap(heap.begin(), heap.end(), after);
+            heap.pop_back();
+        }
+        if (heap.empty()) {
+            finish();
+            return GAStep::Path(std::in_place);
+        }
+        st.safety = ++selections;
+        if (selections > GAStar::MAX_SAFETY) {
+            finish();
+            IsoErrors::report("PF00", "Max PF cycles exceeded.");
+            return std::nullopt;
+        }
+        const std::int32_t cur = heap.front().node;
+        if (!place[cur].owned) {
+            finish();
+            IsoErrors::report("PF04", "Connection graph mismatch.");
+            return GAStep::Path(std::in_place);
+        }
+        if (cur == t) {
+            finish();
+            return recordPath(ix, t);
+        }
+        std::pop_heap(heap.begin(), heap.end(), after);
+        heap.pop_back();
+        rec[cur].stamp = closed;
+        const double gc = rec[cur].g;
+        for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
+            const std::int32_t next = edge[e].target;
+            auto& nx = rec[next];
+            if (nx.stamp == closed) continue;
+            const bool reached = nx.stamp == open;
+            if (!place[next].owned) {
+                finish();
+                IsoErrors::report("PF05", "Connection graph mismatch.");
+                return GAStep::Path(std::in_place);
+            }
+            const double g = gc + edge[e].cost;
+            // A NaN cost leads nowhere, like a connection without target.
+            if (std::isnan(g)) continue;
+            if (reached && g >= nx.g) continue;
+            const double f = estimate(next) + g;
+            // An infinite estimate against an infinite cost has no place in the order either.
+            if (std::isnan(f)) continue;
+            if (!reached) {
+                nx.stamp = open, nx.order = entered++;
+                note(next);
+            }
+            nx.parent = cur;
+            nx.via = e;
+            nx.g = g;
+            nx.f = f;
+            heap.push_back({f, nx.order, next});
+            std::push_heap(heap.begin(), heap.end(), after);
+        }
+    }
+}
+
+// The search over the graph's copy where the estimate is one of the six and the copy is free;
+// nothing when it is not (a search from inside another, an estimate of the caller's own).
+std::optional<GAStep::Path> searchOverCopy(const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
+                                           const std::shared_ptr<GenNode>& goal, GAStar::CostFunction cost) {
+    // Inside a search over the nodes (from an estimate of the caller's), this one works on the
+    // nodes too: the two share the nodes' marks.
+    if (GAStar::state().heapBusy) return std::nullopt;
+    GenGraphIndex* ix = graph->searchIndex();
+    if (!ix) return std::nullopt;
+    const std::int32_t s = ix->numberOf(start.get()), t = ix->numberOf(goal.get());
+    if (s < 0 || t < 0) return std::nullopt;
+    if (cost == &GAStar::cfMap) return indexedSearch(*ix, s, t, MapOf{});
+    if (cost == &GAStar::cfDijkstra) return indexedSearch(*ix, s, t, DijkstraOf{});
+    if (cost == &GAStar::cfEuclidean2D) return indexedSearch(*ix, s, t, EuclideanOf{});
+    if (cost == &GAStar::cfTaxicab2D) return indexedSearch(*ix, s, t, TaxicabOf{});
+    if (cost == &GAStar::cfInfinity2D) return indexedSearch(*ix, s, t, InfinityOf{});
+    if (cost == static_cast<GAStar::CostFunction>(&GAStar::cfSector)) return indexedSearch(*ix, s, t, SectorOf{});
+    return std::nullopt;
+}
+
 template <class Estimate>
 GAStep::Path checkedSearch(const char* op, const char* startCode, const char* goalCode,
                            const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
@@ -172,6 +385,9 @@ GAStep::Path checkedSearch(const char* op, const char* startCode, const char* go
         return std::nullopt;
     }
     if (!searchToo) return GAStep::Path(std::in_place);
+    if constexpr (std::is_same_v<std::decay_t<Estimate>, GAStar::CostFunction>) {
+        if (auto found = searchOverCopy(graph, start, goal, h)) return std::move(*found);
+    }
     return search(graph, start, goal, h);
 }
 

@@ -36,9 +36,26 @@ public:
         std::uint64_t searches = 0;  // numbers the searches for the nodes' marks
         std::vector<HeapEntry> heap;  // reused by the next search once this one ends
         bool heapBusy = false;        // a search started inside another takes a fresh heap
+        // The graphs' compact copies: the heap of a search over one, and the two counters, kept
+        // across resets since nodes and copies outlive them. Every search, reset and field write
+        // takes a number of `searchSeq`; every change of links, node lists or coordinates moves
+        // `linkGeneration`, and a copy built before it is built again.
+        struct IndexEntry {
+            double f;
+            std::uint32_t order;
+            std::int32_t node;
+        };
+        std::vector<IndexEntry> indexHeap;
+        std::uint64_t searchSeq = 0;
+        std::uint64_t linkGeneration = 1;
     };
     static State& state();
     static void resetStatics();
+    // A link, node list or coordinate changed: the graphs' compact copies are built again.
+    static void linksChanged() { ++state().linkGeneration; }
+    // The grid position of the node's map cell (row, column, level), as cfMap reads it; false
+    // when it has none. Defined with cfMap.
+    static bool mapCellOf(const GenNode& node, std::int32_t& row, std::int32_t& column, std::int32_t& level);
 
     // Null after PF02 (start of another graph) or PF06 (goal of another graph), or with a null
     // graph, start, goal or cost function (one trace line); otherwise what bestPathSteps gives.

@@ -42,5 +42,5 @@ public:
     std::weak_ptr<Doorway> doorway;  // the owner sector keeps its doorways
 
     // The target goes; nothing else changes.
-    void destroy() { to.reset(); }
+    void destroy();
 };

@@ -2,7 +2,9 @@
 
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/RectanglePartition.h"
+#include "isometric/nav/GAStar.h"
 #include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenGraphIndex.h"
 #include "isometric/nav/GenNode.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -22,6 +24,8 @@ GenGraph::GenGraph(std::int32_t numBuckets)
     bucket.resize(std::size_t(this->numBuckets));
 }
 
+GenGraph::~GenGraph() = default;
+
 std::int32_t GenGraph::getKeyValue(std::int32_t r, std::int32_t c) const {
     const auto wrapped = std::int32_t(std::uint32_t(r) * 521u + std::uint32_t(c));
     return std::abs(wrapped % numBuckets);
@@ -40,6 +44,7 @@ void GenGraph::add(const std::shared_ptr<GenNode>& node) {
     bucket[slot(node->r, node->c)].push_back(node);
     node->owner = std::static_pointer_cast<GenGraph>(shared_from_this());
     nodes.push_back(node);
+    GAStar::linksChanged();  // a new node of the graph has no number in the copy
 }
 
 void GenGraph::remove(const std::shared_ptr<GenNode>& node) {
@@ -47,6 +52,7 @@ void GenGraph::remove(const std::shared_ptr<GenNode>& node) {
     auto& b = bucket[slot(node->r, node->c)];
     if (auto it = std::find(b.begin(), b.end(), node); it != b.end()) b.erase(it);
     if (auto it = std::find(nodes.begin(), nodes.end(), node); it != nodes.end()) nodes.erase(it);
+    GAStar::linksChanged();
 }
 
 bool GenGraph::contains(const std::shared_ptr<GenNode>& node) const {
@@ -76,6 +82,7 @@ void GenGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::i
         return;
     }
     a->connections.push_back(std::make_shared<GenConnection>(b, cost));
+    GAStar::linksChanged();
 }
 
 namespace {
@@ -143,6 +150,7 @@ std::shared_ptr<GenConnection> GenGraph::reverseConnection(const std::shared_ptr
 
 void GenGraph::connectNode(const std::shared_ptr<GenNode>& from, const std::shared_ptr<GenNode>& to, double cost) {
     if (from) from->connections.push_back(std::make_shared<GenConnection>(to, cost));
+    GAStar::linksChanged();
 }
 
 bool GenGraph::isConnectedNode(const std::shared_ptr<GenNode>& from, const std::shared_ptr<GenNode>& to) const {
@@ -150,11 +158,31 @@ bool GenGraph::isConnectedNode(const std::shared_ptr<GenNode>& from, const std::
 }
 
 void GenGraph::resetVAStar() {
-    for (const auto& n : nodes) {
-        n->g = 0, n->f = 0;
-        n->parent.reset();
-        n->activeConnection.reset();
+    // The nodes that read their fields from the copy read as reset once its results are moved
+    // on; the others are written.
+    if (GenGraphIndex* ix = searchIndex()) {
+        ix->resultsSeq = ++GAStar::state().searchSeq;
+        ix->results = ix->nextStamp();
+        for (GenNode* n : ix->strangers) n->writeSearch({});
+        return;
     }
+    for (const auto& n : nodes) {
+        if (n) n->writeSearch({});
+    }
+}
+
+GenGraphIndex* GenGraph::searchIndex() {
+    if (index_ && index_->busy) return nullptr;
+    if (!index_ || index_->links != GAStar::state().linkGeneration) {
+        // The old copy goes first: its nodes take their values as their own before the new one
+        // numbers them.
+        index_.reset();
+        // A graph no shared pointer holds owns no node (ownership is by its control block).
+        const auto self = std::static_pointer_cast<GenGraph>(weak_from_this().lock());
+        if (!self) return nullptr;
+        index_ = std::make_unique<GenGraphIndex>(self);
+    }
+    return index_.get();
 }
 
 namespace {
@@ -307,6 +335,7 @@ void GenGraph::destroy() {
         bucket[b].clear();
     }
     nodes = {};
+    GAStar::linksChanged();
 }
 
 std::int32_t GenGraph::getNodeColor(const std::shared_ptr<GenGraph>& graph, std::int32_t r, std::int32_t c) {

@@ -13,11 +13,13 @@
 
 class GenNode;
 class GenConnection;
+class GenGraphIndex;
 
 class GenGraph : public platform::core::Object {
 public:
     static constexpr std::int32_t MAX_BUCKETS = 1 << 20;
     explicit GenGraph(std::int32_t numBuckets = 23);
+    ~GenGraph() override;
 
     // ---- fields, in declaration order ----
     std::vector<std::vector<std::shared_ptr<GenNode>>> bucket;
@@ -57,6 +59,9 @@ public:
                                                      const std::shared_ptr<GenConnection>& connection) const;
     // g, f 0 and no parent or active connection on every node.
     void resetVAStar();
+    // The search's compact copy of the graph, built again when links changed; null while a
+    // search runs on it (a search started inside that one works on the nodes).
+    GenGraphIndex* searchIndex();
     // For each node of `nodes`, the ascending indices of the nodes it is connected to.
     std::vector<std::vector<std::int32_t>> adjacencyList() const;
     // For each node of `nodes`, 1 per node of `nodes` it is connected to, else 0.
@@ -86,4 +91,5 @@ public:
 
 private:
     std::size_t slot(std::int32_t r, std::int32_t c) const;
+    std::unique_ptr<GenGraphIndex> index_;  // last, so that it goes before the nodes do
 };

@@ -1,7 +1,9 @@
 #include "isometric/nav/GenNode.h"
 
 #include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GAStar.h"
 #include "isometric/nav/GenGraph.h"
+#include "isometric/nav/GenGraphIndex.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
 #include "platform/core/ClassBuilder.h"
@@ -10,6 +12,48 @@
 
 #include <algorithm>
 
+// A freed node's links read as none: the searches' copies must not follow them.
+GenNode::~GenNode() {
+    if (home_) home_->release(indexNo_);
+    GAStar::linksChanged();
+}
+
+double GenNode::searchNumber(bool wantF) const {
+    const GenGraphIndex* ix = home_;
+    if (!ix || ix->resultsSeq <= ownSeq_) return wantF ? own_.f : own_.g;
+    if (!ix->entered(indexNo_)) return 0;  // the graph's search since did not reach it, or a reset
+    const auto& rec = ix->record[std::size_t(indexNo_)];
+    return wantF ? rec.f : rec.g;
+}
+
+GenNode::SearchValues GenNode::searchValues() const {
+    const GenGraphIndex* ix = home_;
+    if (!ix || ix->resultsSeq <= ownSeq_) return own_;
+    if (!ix->entered(indexNo_)) return {};
+    const auto& rec = ix->record[std::size_t(indexNo_)];
+    SearchValues v;
+    v.g = rec.g;
+    v.f = rec.f;
+    if (rec.parent >= 0) {
+        v.parent = ix->weak[std::size_t(rec.parent)];
+        v.step = ix->link[rec.via];
+    }
+    return v;
+}
+
+void GenNode::writeSearch(const SearchValues& v) {
+    own_ = v;
+    ownSeq_ = ++GAStar::state().searchSeq;
+}
+
+void GenNode::settle() {
+    if (!home_) return;
+    writeSearch(searchValues());
+    home_->release(indexNo_);
+    home_ = nullptr;
+    indexNo_ = -1;
+}
+
 std::shared_ptr<GenConnection> GenNode::connectTo(const std::shared_ptr<GenNode>& node, double cost,
                                                   std::int32_t color) {
     const auto mine = owner.lock();
@@ -17,6 +61,7 @@ std::shared_ptr<GenConnection> GenNode::connectTo(const std::shared_ptr<GenNode>
     if (mine != theirs) IsoErrors::report("GN00", "nodeA nodeB Graph Mismatch");
     auto con = std::make_shared<GenConnection>(node, cost, color);
     connections.push_back(con);
+    GAStar::linksChanged();
     return con;
 }
 
@@ -30,6 +75,7 @@ bool GenNode::uniqueConnectTo(const std::shared_ptr<GenNode>& node, double cost)
         }
     }
     connections.push_back(std::make_shared<GenConnection>(node, cost));
+    GAStar::linksChanged();
     return false;
 }
 
@@ -53,6 +99,7 @@ void GenNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
     if (!con) return;
     connections.erase(std::find(connections.begin(), connections.end(), con));
     con->destroy();
+    GAStar::linksChanged();
 }
 
 void GenNode::destroy() {
@@ -66,20 +113,67 @@ void GenNode::destroy() {
     for (const auto& con : list) {
         if (con) con->destroy();
     }
+    GAStar::linksChanged();
 }
 
+namespace {
+
+// A field whose write by name also tells the searches' copies.
+template <class F, class Read, class Write>
+void notedField(platform::core::ClassBuilder<GenNode>& c, const char* name, Read read, Write write) {
+    c.classInfo().addField(
+        name, [read](platform::core::Object& o) { return read(static_cast<GenNode&>(o)); },
+        [write](platform::core::Object& o, const platform::core::Dynamic& v) {
+            write(static_cast<GenNode&>(o), v);
+            GAStar::linksChanged();
+        });
+}
+
+template <class F>
+void plainNotedField(platform::core::ClassBuilder<GenNode>& c, const char* name, F GenNode::*member) {
+    notedField<F>(
+        c, name, [member](GenNode& n) { return platform::core::toDynamic(n.*member); },
+        [member](GenNode& n, const platform::core::Dynamic& v) { n.*member = platform::core::fromDynamic<F>(v); });
+}
+
+// A working value of the search reached by name as the plain value.
+template <class T, int Slot>
+void searchField(platform::core::ClassBuilder<GenNode>& c, const char* name, GenSearchField<T, Slot> GenNode::*member) {
+    c.classInfo().addField(
+        name,
+        [member](platform::core::Object& o) {
+            return platform::core::toDynamic((static_cast<GenNode&>(o).*member).value());
+        },
+        [member](platform::core::Object& o, const platform::core::Dynamic& v) {
+            static_cast<GenNode&>(o).*member = platform::core::fromDynamic<T>(v);
+        });
+}
+
+}  // namespace
+
 ORVINT_REGISTER_CLASS(GenNode, "GenNode", platform::core::Object) {
-    c.constructor<std::int32_t, std::int32_t>()
-        .field("r", &GenNode::r)
-        .field("c", &GenNode::c)
-        .field("name", &GenNode::name)
-        .field("connections", &GenNode::connections);
-    isometric_fields::weakField(c, "owner", &GenNode::owner);
-    c.field("g", &GenNode::g).field("f", &GenNode::f);
-    isometric_fields::weakField(c, "parent", &GenNode::parent);
-    c.field("activeConnection", &GenNode::activeConnection);
+    c.constructor<std::int32_t, std::int32_t>();
+    plainNotedField(c, "r", &GenNode::r);
+    plainNotedField(c, "c", &GenNode::c);
+    c.field("name", &GenNode::name);
+    plainNotedField(c, "connections", &GenNode::connections);
+    notedField<std::weak_ptr<GenGraph>>(
+        c, "owner", [](GenNode& n) { return platform::core::Dynamic(n.owner.lock()); },
+        [](GenNode& n, const platform::core::Dynamic& v) { n.owner = v.getObjectAs<GenGraph>(); });
+    searchField(c, "g", &GenNode::g);
+    searchField(c, "f", &GenNode::f);
+    c.classInfo().addField(
+        "parent", [](platform::core::Object& o) { return platform::core::Dynamic(static_cast<GenNode&>(o).parent.lock()); },
+        [](platform::core::Object& o, const platform::core::Dynamic& v) {
+            static_cast<GenNode&>(o).parent = std::weak_ptr<GenNode>(v.getObjectAs<GenNode>());
+        });
+    searchField(c, "activeConnection", &GenNode::activeConnection);
     isometric_fields::linkField(c, "doorway", &GenNode::doorway);
-    isometric_fields::linkField(c, "vgNode", &GenNode::vgNode);
+    notedField<GenLink<VGraphNode>>(
+        c, "vgNode", [](GenNode& n) { return isometric_fields::Linked<GenLink<VGraphNode>>::to(n.vgNode); },
+        [](GenNode& n, const platform::core::Dynamic& v) {
+            n.vgNode = isometric_fields::Linked<GenLink<VGraphNode>>::from(v);
+        });
     isometric_fields::linkField(c, "sector", &GenNode::sector);
     isometric_fields::linkField(c, "sc", &GenNode::sc);
     c.field("markLevel", &GenNode::markLevel)

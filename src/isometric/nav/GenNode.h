@@ -4,6 +4,7 @@
 #pragma once
 
 #include "isometric/nav/GenConnection.h"
+#include "isometric/nav/GenSearchField.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 class GenConnection;
 class GenGraph;
+class GenGraphIndex;
 class Doorway;
 class VGraphNode;
 class Sector;
@@ -21,6 +23,7 @@ class SortableCanvas;
 class GenNode : public platform::core::Object {
 public:
     explicit GenNode(std::int32_t r = 0, std::int32_t c = 0) : r(r), c(c) {}
+    ~GenNode() override;
 
     // ---- fields, in declaration order ----
     std::int32_t r = 0;
@@ -28,10 +31,13 @@ public:
     std::string name;
     std::vector<std::shared_ptr<GenConnection>> connections;
     std::weak_ptr<GenGraph> owner;  // the graph that last added it
-    double g = 0;
-    double f = 0;
-    std::weak_ptr<GenNode> parent;
-    std::shared_ptr<GenConnection> activeConnection;
+    // Working values of the search, as the graph's last search or reset left them unless written
+    // since: this node's own values or, for a node its graph holds, what that graph's last search
+    // left in its compact copy (GenSearchField.h).
+    GenSearchField<double, 0> g{*this};
+    GenSearchField<double, 1> f{*this};
+    GenSearchField<std::weak_ptr<GenNode>, 2> parent{*this};
+    GenSearchField<std::shared_ptr<GenConnection>, 3> activeConnection{*this};
     std::weak_ptr<Doorway> doorway;
     GenLink<VGraphNode> vgNode;  // the cell keeps its node, not the other way round
     GenLink<Sector> sector;
@@ -41,6 +47,20 @@ public:
     std::int32_t color = -1;
 
     // ---- the search's own marks, beside the fields above and not reachable by name ----
+    struct SearchValues {
+        double g = 0;
+        double f = 0;
+        std::weak_ptr<GenNode> parent;
+        std::shared_ptr<GenConnection> step;
+    };
+    // The values the four search fields read now.
+    SearchValues searchValues() const;
+    double searchNumber(bool f) const;
+    // The node's own values from now on, as a write of one field does.
+    void writeSearch(const SearchValues& v);
+    // Makes the values the fields read the node's own and leaves the copy it read them from.
+    void settle();
+
     std::uint64_t searchMark = 0;     // the search that last reached the node
     std::uint32_t searchOrder = 0;    // when it first entered that search's open set
     std::uint32_t searchVersion = 0;  // its newest heap entry; older ones are stale
@@ -64,4 +84,33 @@ public:
     // Drops the reverse edge of each target (the first at this node's coordinates) and every own
     // connection.
     void destroy();
+
+private:
+    friend class GenGraphIndex;
+    // The copy this node reads its search fields from (null: its own), and its number there: the
+    // copy's last search or reset stands for the node's values unless the node's own were
+    // written later (`ownSeq_`, on GAStar's search counter).
+    GenGraphIndex* home_ = nullptr;
+    std::int32_t indexNo_ = -1;
+    std::uint64_t ownSeq_ = 0;
+    SearchValues own_;
 };
+
+template <class T, int Slot>
+T GenSearchField<T, Slot>::value() const {
+    if constexpr (Slot == 0) return node_->searchNumber(false);
+    else if constexpr (Slot == 1) return node_->searchNumber(true);
+    else if constexpr (Slot == 2) return node_->searchValues().parent;
+    else return node_->searchValues().step;
+}
+
+template <class T, int Slot>
+GenSearchField<T, Slot>& GenSearchField<T, Slot>::operator=(T v) {
+    auto values = node_->searchValues();
+    if constexpr (Slot == 0) values.g = v;
+    else if constexpr (Slot == 1) values.f = v;
+    else if constexpr (Slot == 2) values.parent = std::move(v);
+    else values.step = std::move(v);
+    node_->writeSearch(values);
+    return *this;
+}

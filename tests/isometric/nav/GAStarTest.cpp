@@ -460,4 +460,99 @@ TEST(GAStarCostMatrix, ASealedSectorCountsMinusOneBothWays) {
     EXPECT_EQ(GAStep::arrayCost(path), 0);
 }
 
+TEST(GAStarFields, WhatASearchLeftStaysWithTheNodeUntilItsGraphSearchesAgain) {
+    // The fields of a node the search reached keep its values until a write, the graph's next
+    // search or reset, or a search of another graph that lists the node, whatever else happens
+    // to the node, its links or the graph in between.
+    struct Change {
+        const char* name;
+        void (*change)(Graph& k, const Node& a, const Node& b);
+        double g, f;
+        bool kept;  // the parent and step connection of the search
+    };
+    const Change cases[] = {
+        {"nothing", [](Graph&, const Node&, const Node&) {}, 2, 2, true},
+        {"the node taken out of the graph", [](Graph& k, const Node&, const Node& b) { k.g->remove(b); }, 2, 2, true},
+        {"the node added to a second graph",
+         [](Graph&, const Node&, const Node& b) {
+             static Graph other("O");
+             other.g->add(b);
+         },
+         2, 2, true},
+        {"the graph freed", [](Graph& k, const Node&, const Node&) { k.g.reset(); }, 2, 2, true},
+        {"the step's connection deleted", [](Graph&, const Node& a, const Node&) { a->deleteConnectionTo(0, 1); }, 2,
+         2, true},
+        {"another node added and linked",
+         [](Graph& k, const Node& a, const Node&) { a->connectTo(k.node(3, 3), 1); }, 2, 2, true},
+        {"the link's cost written", [](Graph&, const Node& a, const Node&) { a->connections[0]->cost = 7; }, 2, 2,
+         true},
+        {"f written alone", [](Graph&, const Node&, const Node& b) { b->f = 9; }, 2, 9, true},
+        {"the graph reset", [](Graph& k, const Node&, const Node&) { k.g->resetVAStar(); }, 0, 0, false},
+        {"a search of a second graph whose list holds the node",
+         [](Graph& k, const Node&, const Node& b) {
+             Graph other("O");
+             auto start = other.node(5, 5);
+             other.g->add(b);
+             k.g->add(b);  // the graph owns it again; both lists hold it
+             GAStar::findPath(other.g, start, start, &GAStar::cfDijkstra);
+         },
+         0, 0, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Graph x;
+        auto a = x.node(0, 0), b = x.node(0, 1);
+        a->connectTo(b, 2)->name = "ab";
+        ASSERT_EQ(GAStar::findPath(x.g, a, b, &GAStar::cfDijkstra)->size(), 2u);
+        k.change(x, a, b);
+        EXPECT_EQ(b->g, k.g);
+        EXPECT_EQ(b->f, k.f);
+        EXPECT_EQ(b->parent.lock(), k.kept ? a : nullptr);
+        EXPECT_EQ(b->activeConnection == nullptr, !k.kept);
+        if (k.kept && b->activeConnection) {
+            EXPECT_EQ(b->activeConnection->name, "ab");
+        }
+        EXPECT_EQ(a->parent.lock(), nullptr);
+        EXPECT_EQ(a->activeConnection, nullptr);
+    }
+}
+
+TEST(GAStarFields, NodesOutsideTheListKeepWhatTheyHoldAndOtherGraphsNodesAreCleared) {
+    Graph x, other("O");
+    auto a = x.node(0, 0), b = x.node(0, 1), c = x.node(0, 2);
+    a->connectTo(b, 2);
+    // A node that joins after a search keeps what it held until the graph's next search.
+    ASSERT_EQ(GAStar::findPath(x.g, a, a, &GAStar::cfDijkstra)->size(), 1u);
+    auto late = std::make_shared<GenNode>(2, 2);
+    late->g = 4;
+    x.g->add(late);
+    EXPECT_EQ(late->g, 4);
+    ASSERT_EQ(GAStar::findPath(x.g, a, a, &GAStar::cfDijkstra)->size(), 1u);
+    EXPECT_EQ(late->g, 0);
+
+    // Taken out of the list, b is still the graph's: a search reaches it and writes it, and a
+    // later search that does not reach it leaves it, where it clears c, which the list holds.
+    x.g->remove(b);
+    c->g = 5;
+    ASSERT_EQ(GAStar::findPath(x.g, a, b, &GAStar::cfDijkstra)->size(), 2u);
+    EXPECT_EQ(b->g, 2);
+    EXPECT_EQ(b->parent.lock(), a);
+    EXPECT_EQ(c->g, 0);
+    c->g = 5;
+    ASSERT_EQ(GAStar::findPath(x.g, a, a, &GAStar::cfDijkstra)->size(), 1u);
+    EXPECT_EQ(b->g, 2);
+    EXPECT_EQ(b->parent.lock(), a);
+    EXPECT_EQ(c->g, 0);
+
+    // Listed by the graph but owned by another, a node is cleared by each search of the graph.
+    auto stranger = std::make_shared<GenNode>(7, 7);
+    x.g->add(stranger);
+    other.g->add(stranger);
+    stranger->g = 6;
+    stranger->parent = a;
+    ASSERT_EQ(GAStar::findPath(x.g, a, a, &GAStar::cfDijkstra)->size(), 1u);
+    EXPECT_EQ(stranger->g, 0);
+    EXPECT_EQ(stranger->parent.lock(), nullptr);
+}
+
 }  // namespace
