@@ -216,6 +216,10 @@ GAStep::Path recordPath(const GenGraphIndex& ix, std::int32_t goal) {
     auto& safety = GAStar::state().safety;
     safety = 0;
     std::vector<std::shared_ptr<GAStep>> steps;
+    std::size_t length = 0;
+    for (std::int32_t n = goal; n >= 0 && length <= std::size_t(GAStar::MAX_SAFETY); n = ix.record[std::size_t(n)].parent)
+        ++length;
+    steps.reserve(length);
     for (std::int32_t n = goal; n >= 0;) {
         if (++safety > GAStar::MAX_SAFETY) {
             IsoErrors::report("PF01", "Max PF cycles exceeded.");
@@ -278,7 +282,7 @@ GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, co
         return std::isnan(v) ? 0 : v;
     };
     auto note = [&ix](std::int32_t n) {
-        if (!ix.home[std::size_t(n)]) ix.reached.push_back(n);
+        if (!ix.place[std::size_t(n)].home) ix.reached.push_back(n);
     };
     rec[s].g = 0;
     rec[s].f = estimate(s);

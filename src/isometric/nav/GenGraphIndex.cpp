@@ -38,7 +38,6 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
     weak.reserve(nodes.size());
     for (GenNode* n : nodes) weak.push_back(std::static_pointer_cast<GenNode>(n->shared_from_this()));
     record.assign(nodes.size(), Record{});
-    home.assign(nodes.size(), 0);
     // The graph's own nodes of its list read their fields here from now on, as of the values
     // they read before; the list's nodes of other graphs are written by each search and reset.
     for (const auto& sp : graph->nodes) {
@@ -49,18 +48,18 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
             if (std::find(strangers.begin(), strangers.end(), &n) == strangers.end()) strangers.push_back(&n);
             continue;
         }
-        if (home[std::size_t(i)]) continue;  // listed twice
+        if (place[std::size_t(i)].home) continue;  // listed twice
         n.settle();
         n.home_ = this;
         n.indexNo_ = i;
-        home[std::size_t(i)] = 1;
+        place[std::size_t(i)].home = true;
     }
     resultsSeq = 0;  // every node's own values are later
 }
 
 GenGraphIndex::~GenGraphIndex() {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (home[i]) nodes[i]->settle();
+        if (place[i].home) nodes[i]->settle();
     }
 }
 

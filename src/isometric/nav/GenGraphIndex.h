@@ -42,6 +42,7 @@ public:
         std::int32_t gridr = 0, gridc = 0, gridl = 0;  // its map cell's, where `cell`
         bool cell = false;
         bool owned = false;  // the graph owns it: the search may step onto it
+        bool home = false;   // the node reads its fields here
     };
     struct Edge {
         std::int32_t target;
@@ -58,7 +59,6 @@ public:
     // The connection each edge copies: the step connection of the fields. Held, so that a field
     // read after the lists changed still names the connection the search took.
     std::vector<std::shared_ptr<GenConnection>> link;
-    std::vector<char> home;                // the node reads its fields here
     std::vector<GenNode*> strangers;       // nodes of the graph's list another graph owns
     std::vector<std::int32_t> reached;     // nodes the search entered that do not read here
     std::uint64_t resultsSeq = 0;          // GAStar's search counter at the last search or reset
@@ -72,7 +72,7 @@ public:
     std::uint32_t nextStamp();
     bool entered(std::int32_t n) const { return record[std::size_t(n)].stamp - results <= 1; }
     // The node no longer reads its fields here (it settled them, or it is freed).
-    void release(std::int32_t n) { home[std::size_t(n)] = 0; }
+    void release(std::int32_t n) { place[std::size_t(n)].home = false; }
 
 private:
     std::unordered_map<const GenNode*, std::int32_t> numbers;

@@ -138,7 +138,7 @@ void plainNotedField(platform::core::ClassBuilder<GenNode>& c, const char* name,
 
 // A working value of the search reached by name as the plain value.
 template <class T, int Slot>
-void searchField(platform::core::ClassBuilder<GenNode>& c, const char* name, GenSearchField<T, Slot> GenNode::*member) {
+void searchField(platform::core::ClassBuilder<GenNode>& c, const char* name, SearchField<GenNode, T, Slot> GenNode::*member) {
     c.classInfo().addField(
         name,
         [member](platform::core::Object& o) {

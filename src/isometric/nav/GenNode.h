@@ -4,7 +4,7 @@
 #pragma once
 
 #include "isometric/nav/GenConnection.h"
-#include "isometric/nav/GenSearchField.h"
+#include "isometric/nav/SearchField.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -33,11 +33,11 @@ public:
     std::weak_ptr<GenGraph> owner;  // the graph that last added it
     // Working values of the search, as the graph's last search or reset left them unless written
     // since: this node's own values or, for a node its graph holds, what that graph's last search
-    // left in its compact copy (GenSearchField.h).
-    GenSearchField<double, 0> g{*this};
-    GenSearchField<double, 1> f{*this};
-    GenSearchField<std::weak_ptr<GenNode>, 2> parent{*this};
-    GenSearchField<std::shared_ptr<GenConnection>, 3> activeConnection{*this};
+    // left in its compact copy (SearchField.h).
+    SearchField<GenNode, double, 0> g{*this};
+    SearchField<GenNode, double, 1> f{*this};
+    SearchField<GenNode, std::weak_ptr<GenNode>, 2> parent{*this};
+    SearchField<GenNode, std::shared_ptr<GenConnection>, 3> activeConnection{*this};
     std::weak_ptr<Doorway> doorway;
     GenLink<VGraphNode> vgNode;  // the cell keeps its node, not the other way round
     GenLink<Sector> sector;
@@ -95,22 +95,3 @@ private:
     std::uint64_t ownSeq_ = 0;
     SearchValues own_;
 };
-
-template <class T, int Slot>
-T GenSearchField<T, Slot>::value() const {
-    if constexpr (Slot == 0) return node_->searchNumber(false);
-    else if constexpr (Slot == 1) return node_->searchNumber(true);
-    else if constexpr (Slot == 2) return node_->searchValues().parent;
-    else return node_->searchValues().step;
-}
-
-template <class T, int Slot>
-GenSearchField<T, Slot>& GenSearchField<T, Slot>::operator=(T v) {
-    auto values = node_->searchValues();
-    if constexpr (Slot == 0) values.g = v;
-    else if constexpr (Slot == 1) values.f = v;
-    else if constexpr (Slot == 2) values.parent = std::move(v);
-    else values.step = std::move(v);
-    node_->writeSearch(values);
-    return *this;
-}
