@@ -858,10 +858,14 @@ ORVINT_LIGHT_CLONES bool reachRun(const LightRec& l, Run& r) {
             if (std::find(state + m0, state + m1, std::uint8_t(3)) != state + m1) spriteRun(sh, r, m0, m1);
         }
     }
+    // The count held apart: a byte store could alias it, and the loop would not vectorise.
+    std::uint8_t* __restrict out = r.state;
+    const std::size_t n = r.n;
     std::uint8_t any = 0;
-    for (std::size_t m = 0; m < r.n; ++m) {
-        state[m] = state[m] != 2;
-        any |= state[m];
+    for (std::size_t m = 0; m < n; ++m) {
+        const std::uint8_t reached = out[m] != 2;
+        out[m] = reached;
+        any |= reached;
     }
     return any != 0;
 }
@@ -961,9 +965,8 @@ void light17(const Draw& dr, const LightRec& l, Run& r) {
 // The colour model eight lanes at a time, each operation of light17Of in its order, but for its
 // three quotients by the distance: each is the product with a reciprocal refined by Newton steps,
 // corrected once by its residual, and kept only where the residual proves it the correctly
-// rounded quotient (|a - q d| below half the spacing of doubles at q, times d; both exact by the
-// fused operations); any other lane (a residual too large, a power of two, magnitudes near the
-// ends of the range, zero or not finite distances) is divided as before. So every lane holds the
+// rounded quotient; any other lane (magnitudes near the ends of the range, zero or not finite
+// distances, a quotient the test cannot place) is divided as before. So every lane holds the
 // bytes of a division, in fewer cycles: the divider no longer bounds the loop.
 namespace wide {
 
@@ -985,20 +988,18 @@ ORVINT_WIDE __mmask8 tame(__m512d v) {
                     _mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p400), _CMP_LE_OQ));
 }
 
-// a / d in the lanes of `need`, d's reciprocal y given and `dTame` where d is tame.
-ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __mmask8 dTame, __mmask8 need) {
+// a / d in the lanes of `need`, given d's reciprocal y (to some 2^-51), that times 1 + 2^-40 (yUp)
+// and `dTame` where d is tame. After one residual step q lies within an ulp of a / d; e = (a - q d)
+// yUp is the exact quotient's distance from q made larger by at least 2^-41 of itself. Where
+// q + e rounds back to q, e lies within q's rounding interval (half the spacing below q, half
+// above), so the exact quotient lies strictly inside it: q is the correctly rounded quotient,
+// powers of two included. One fused operation makes q + e; in the tame range the residual
+// neither underflows nor overflows.
+ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __m512d yUp, __mmask8 dTame, __mmask8 need) {
     const __m512d q0 = _mm512_mul_pd(a, y);
     const __m512d q = _mm512_fmadd_pd(_mm512_fnmadd_pd(q0, d, a), y, q0);
-    const __m512d res = _mm512_fnmadd_pd(q, d, a);  // exact while q lies within an ulp of a / d
-    const __m512i bits = _mm512_castpd_si512(q);
-    const __m512i exponent = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FF0000000000000LL));
-    const __m512i mantissa = _mm512_and_si512(bits, _mm512_set1_epi64(0x000FFFFFFFFFFFFFLL));
-    // Half the spacing at q: its power of two times 2^-53, exact in the tame range.
-    const __m512d half = _mm512_mul_pd(_mm512_castsi512_pd(exponent), _mm512_set1_pd(0x1p-53));
-    const __m512d absRes = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(res), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
-    // d is a distance (not negative) and tame, q tame: a lies well inside the range too.
-    const __mmask8 proven = __mmask8(_mm512_cmp_pd_mask(absRes, _mm512_mul_pd(half, d), _CMP_LT_OQ) &
-                                     _mm512_test_epi64_mask(mantissa, mantissa) & dTame & tame(q));
+    const __m512d back = _mm512_fmadd_pd(_mm512_fnmadd_pd(q, d, a), yUp, q);
+    const __mmask8 proven = __mmask8(_mm512_cmp_pd_mask(back, q, _CMP_EQ_OQ) & dTame & tame(q));
     // A zero numerator over a tame distance: the product's zero, of the quotient's sign.
     const __mmask8 zero = __mmask8(_mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ) & dTame);
     __m512d out = _mm512_mask_mov_pd(q, zero, q0);
@@ -1007,12 +1008,14 @@ ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __mmask8 dTame, __
     return out;
 }
 
-ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult, __mmask8 ok) {
-    const __m512d one = _mm512_set1_pd(1.0), zero = _mm512_setzero_pd();
-    __m512d x = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(one, v), st), mult));
-    x = _mm512_mask_mov_pd(x, _mm512_cmp_pd_mask(x, one, _CMP_GT_OQ), one);
-    x = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(x, zero, _CMP_GE_OQ), x);
-    return _mm512_mask_mov_pd(v, ok, x);
+// v + (1 - v) st mult, above 1 made 1, below 0 or not a number 0. min(1, x) keeps x where x is
+// not above 1 (a NaN too), max(x, 0) takes 0 where x is not above 0: the same values, but that a
+// zero of either sign comes out +0 (which every later use reads as the other).
+ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult) {
+    const __m512d x = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), v), st), mult));
+    // (The masked forms: the plain ones leave g++ 12 warning of an unset operand.)
+    return _mm512_maskz_max_pd(__mmask8(0xFF), _mm512_maskz_min_pd(__mmask8(0xFF), _mm512_set1_pd(1.0), x),
+                               _mm512_setzero_pd());
 }
 
 #undef ORVINT_WIDE
@@ -1028,26 +1031,40 @@ struct Light17Lanes {
 [[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const Light17Lanes& c, Run& r,
                                                                           std::size_t m, __mmask8 k) {
     using namespace wide;
+    // The reach bytes first (0 or 1; m + 8 never passes the run's end, the lanes past n are out
+    // of k): a group the light reaches nowhere is left as it is.
+    std::uint64_t reach8 = 0;
+    static_assert(Run::SIZE % 8 == 0);
+    std::memcpy(&reach8, r.state + m, 8);
+    const __mmask8 reached = _mm512_test_epi64_mask(
+        _mm512_maskz_cvtepu8_epi64(__mmask8(0xFF), _mm_cvtsi64_si128(std::int64_t(reach8))), _mm512_set1_epi64(0xFF));
+    const __mmask8 live = __mmask8(reached & k);
+    if (!live) return;
     const __m512d one = _mm512_set1_pd(1.0), half = _mm512_set1_pd(0.5), d64 = _mm512_set1_pd(64.0);
     const __m512d zero = _mm512_setzero_pd();
     const __m512d px = _mm512_maskz_loadu_pd(k, r.px + m), py = _mm512_maskz_loadu_pd(k, r.py + m);
     const __m512d pz = _mm512_maskz_loadu_pd(k, r.pz + m);
     const __m512d dx = _mm512_sub_pd(c.lx, px), dy = _mm512_sub_pd(c.ly, py), dz = _mm512_sub_pd(c.lz, pz);
     const __m512d dist = _mm512_maskz_sqrt_pd(
-        __mmask8(0xFF), _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz)));
+        __mmask8(0xFF),
+        _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz)));
+    const __mmask8 ok = __mmask8(live & _mm512_cmp_pd_mask(dist, zero, _CMP_GT_OQ));
+    if (!ok) return;
     const __mmask8 dTame = tame(dist);
     const __m512d y = reciprocal(dist);
+    const __m512d yUp = _mm512_mul_pd(y, _mm512_set1_pd(1.0 + 0x1p-40));
     const __m512d dot =
         _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, c.nx), _mm512_mul_pd(dy, c.ny)), _mm512_mul_pd(dz, c.nz));
-    const __m512d cosine = quotient(dot, dist, y, dTame, k);
+    const __m512d cosine = quotient(dot, dist, y, yUp, dTame, ok);
     __m512d strength = _mm512_mul_pd(_mm512_mul_pd(_mm512_add_pd(cosine, one), c.power), half);
-    const __mmask8 far = __mmask8(_mm512_cmp_pd_mask(dist, c.fR, _CMP_GT_OQ) & k);
+    const __mmask8 far = __mmask8(_mm512_cmp_pd_mask(dist, c.fR, _CMP_GT_OQ) & ok);
     if (far) {
-        strength = _mm512_mask_mov_pd(strength, far, quotient(_mm512_mul_pd(strength, c.fR), dist, y, dTame, far));
+        strength = _mm512_mask_mov_pd(strength, far, quotient(_mm512_mul_pd(strength, c.fR), dist, y, yUp, dTame, far));
     }
-    const __mmask8 beyond = __mmask8(_mm512_cmp_pd_mask(dist, d64, _CMP_GT_OQ) & k);
+    const __mmask8 beyond = __mmask8(_mm512_cmp_pd_mask(dist, d64, _CMP_GT_OQ) & ok);
     if (beyond) {
-        strength = _mm512_mask_mov_pd(strength, beyond, quotient(_mm512_mul_pd(strength, d64), dist, y, dTame, beyond));
+        strength =
+            _mm512_mask_mov_pd(strength, beyond, quotient(_mm512_mul_pd(strength, d64), dist, y, yUp, dTame, beyond));
     }
     strength = _mm512_mul_pd(strength, strength);
     if (c.spot) {
@@ -1055,17 +1072,10 @@ struct Light17Lanes {
     }
     const __m512d st =
         _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(_mm512_sub_pd(strength, strength), zero, _CMP_EQ_OQ), strength);
-    std::uint64_t reach8 = 0;
-    std::memcpy(&reach8, r.state + m, std::min<std::size_t>(r.n - m, 8));
-    const __mmask8 reached = _mm512_test_epi64_mask(
-        _mm512_maskz_cvtepu8_epi64(__mmask8(0xFF), _mm_cvtsi64_si128(std::int64_t(reach8))), _mm512_set1_epi64(0xFF));
-    const __mmask8 ok = __mmask8(reached & _mm512_cmp_pd_mask(dist, zero, _CMP_GT_OQ) & k);
-    if (!ok) return;
-    const __m512d R = _mm512_maskz_loadu_pd(k, r.R + m), G = _mm512_maskz_loadu_pd(k, r.G + m);
-    const __m512d B = _mm512_maskz_loadu_pd(k, r.B + m);
-    _mm512_mask_storeu_pd(r.R + m, k, level(R, st, c.rm, ok));
-    _mm512_mask_storeu_pd(r.G + m, k, level(G, st, c.gm, ok));
-    _mm512_mask_storeu_pd(r.B + m, k, level(B, st, c.bm, ok));
+    // Only the lanes the light reaches, at a distance above 0, are written.
+    _mm512_mask_storeu_pd(r.R + m, ok, level(_mm512_maskz_loadu_pd(ok, r.R + m), st, c.rm));
+    _mm512_mask_storeu_pd(r.G + m, ok, level(_mm512_maskz_loadu_pd(ok, r.G + m), st, c.gm));
+    _mm512_mask_storeu_pd(r.B + m, ok, level(_mm512_maskz_loadu_pd(ok, r.B + m), st, c.bm));
 }
 
 [[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
