@@ -16,6 +16,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/ui/VPrompt.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/Player.h"
@@ -842,6 +843,42 @@ TEST_F(RestoreGame, TheLowTimerCuePlaysBelow3600) {
         trace.lines.clear();
         ASSERT_NO_FATAL_FAILURE(enterRoom());
         EXPECT_EQ(effectsPlayed() > 0, row.cue);
+    }
+}
+
+// The lives text of a restore shows under the HUD once the room is up: not during the load (the
+// HUD had not started and the room's name replaced it before anything was drawn), but after the
+// HUD's start-up and its room name, as the prompt's newest line. Lives the table lacks show none.
+TEST_F(RestoreGame, TheLivesTextShowsUnderTheHudOnceTheRoomIsUp) {
+    struct Row {
+        double lives;
+        const char* text;
+    };
+    const Row rows[] = {{2, "You have two chances remaining."}, {1, "This is your final chance."}, {6, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lives);
+        saveThenPlayOn(Dynamic::array(), Dynamic(5000.0));
+        Script::setGameAttribute("Lives", Dynamic(row.lives));
+        trace.lines.clear();
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
+        for (const char* text : {"You have two chances remaining.", "This is your final chance.",
+                                 "You have five chances. Get ready."}) {
+            EXPECT_FALSE(trace.has(text)) << "shown during the load: " << text;
+        }
+        ASSERT_TRUE(framesUntil([&] { return trace.has("InitializeHUD") && trace.has("The Foyer"); })) << lastLines();
+        if (!row.text) {
+            for (int i = 0; i < 200; ++i) frame();
+            const auto& prompt = OrvintEngine::getPrompt();
+            ASSERT_FALSE(prompt.empty());
+            EXPECT_EQ(prompt.back()->text, "The Foyer");
+            continue;
+        }
+        ASSERT_TRUE(framesUntil([&] { return trace.has(row.text); })) << lastLines();
+        EXPECT_GT(lineAt(row.text), lineAt("InitializeHUD"));
+        EXPECT_GT(lineAt(row.text), lineAt("The Foyer"));
+        const auto& prompt = OrvintEngine::getPrompt();
+        ASSERT_FALSE(prompt.empty());
+        EXPECT_EQ(prompt.back()->text, row.text) << "the line drawn under the HUD";
     }
 }
 

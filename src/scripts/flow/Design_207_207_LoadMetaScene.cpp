@@ -15,6 +15,7 @@
 #include "isometric/character/Player.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
 #include <cmath>
@@ -69,6 +70,13 @@ std::vector<com::quorbel::ActorPtr> startFlags() {
 }  // namespace
 
 // --- construction and init ---
+
+Design_207_207_LoadMetaScene::State& Design_207_207_LoadMetaScene::state() {
+    static State s;
+    return s;
+}
+
+void Design_207_207_LoadMetaScene::resetStatics() { state() = State{}; }
 
 Design_207_207_LoadMetaScene::Design_207_207_LoadMetaScene(std::int32_t unused, com::quorbel::Engine* engine)
     : SceneScript(unused, engine) {
@@ -168,10 +176,11 @@ void Design_207_207_LoadMetaScene::restored() {
         {1, "This is your final chance."},
     };
     const double lives = gameNumber("Lives");
+    auto& pending = state().livesText;
+    pending.clear();
     for (const auto& [n, text] : LIVES) {
         if (lives == n) {
-            Script::sayToScene("HUD Behavior", "_customBlock_hud_setmessage",
-                               Dynamic::array(DynamicArray{Dynamic(std::string(text))}));
+            pending = text;
             break;
         }
     }
@@ -179,6 +188,14 @@ void Design_207_207_LoadMetaScene::restored() {
         Script::sayToScene("Jukebox", "_customBlock_jb2_playsfx",
                            Dynamic::array(DynamicArray{Dynamic(Script::getSound(LOW_TIMER_SOUND))}));
     }
+}
+
+void Design_207_207_LoadMetaScene::sayLivesText() {
+    auto& pending = state().livesText;
+    if (pending.empty()) return;
+    const std::string text = std::move(pending);
+    pending.clear();
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_setmessage", Dynamic::array(DynamicArray{Dynamic(text)}));
 }
 
 // --- the loading steps ---
@@ -189,6 +206,11 @@ void Design_207_207_LoadMetaScene::drawFrame(G* g) {
     _cIndex = OrvintEngine::chunksLoaded();
     if (_LoadingComplete) {
         Script::shoutToScene("_customEvent_Initialize", Dynamic());
+        if (!state().livesText.empty()) {
+            auto self = std::static_pointer_cast<Design_207_207_LoadMetaScene>(shared_from_this());
+            runLater(LIVES_MESSAGE_DELAY,
+                     bound(self, [](Design_207_207_LoadMetaScene& me, DynamicArray&) { me.sayLivesText(); }));
+        }
         if (!gameFlag("Lab Mode")) {
             TRACE("Exit Load Meta Scene");
             disableThisBehavior();
@@ -288,6 +310,8 @@ void Design_207_207_LoadMetaScene::_customEvent_InitVariables() {
 // --- registration ---
 
 using scripts::Design_207_207_LoadMetaScene;
+
+ORVINT_STATIC_STATE(Design_207_207_LoadMetaScene, "scripts.Design_207_207_LoadMetaScene");
 
 ORVINT_REGISTER_CLASS(Design_207_207_LoadMetaScene, "scripts.Design_207_207_LoadMetaScene",
                       com::quorbel::behavior::SceneScript) {

@@ -29,6 +29,19 @@ public:
     static constexpr std::int32_t LOW_TIMER_SOUND = 797;
     static constexpr std::int32_t START_FLAG_TYPE = 1195;
     static constexpr std::int32_t DEFAULT_PLAYER_TYPE = 37;
+    // How long after the room starts the restore's lives text is shown: after the HUD's room
+    // name (100 ms), which it would otherwise hide at once.
+    static constexpr std::int32_t LIVES_MESSAGE_DELAY = 1500;
+
+    // The restore's lives text, held until a room is up: said during the load it reached the
+    // HUD before the room was drawn and was gone by the time it was. Kept across scene loads, as
+    // a restore may enter another map first (Continue into the Vault loads the Foyer, then the
+    // Vault); said and cleared by the first room that stays up long enough.
+    struct State {
+        std::string livesText;
+    };
+    static State& state();
+    static void resetStatics();
 
     Design_207_207_LoadMetaScene(std::int32_t unused, com::quorbel::Engine* engine);
 
@@ -89,6 +102,7 @@ public:
 
 private:
     void backToConsole();
+    void sayLivesText();
 };
 
 }  // namespace scripts
