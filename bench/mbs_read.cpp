@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,14 @@ inline float loadFloat(const uint8_t* p) {
     return f;
 }
 
+// A raw reader of a file it did not write still checks what the format leaves to it: the list
+// inside the file, every string index inside the table.
+[[noreturn, gnu::noinline, gnu::cold]] void corrupt() { throw std::runtime_error("corrupt scene file"); }
+
 void BM_RawBigEndianLoads(benchmark::State& state) {
     const std::vector<uint8_t>& bytes = sceneFile();
     const uint8_t* b = bytes.data();
+    const int64_t size = int64_t(bytes.size());
     // The same strings, decoded up front as the reader does.
     std::vector<std::string> strings;
     uint32_t table = load(b + 12);
@@ -101,12 +107,16 @@ void BM_RawBigEndianLoads(benchmark::State& state) {
         size_t text = 0;
         const uint8_t* list = b + load(scene + 81);
         const int n = int(load(list));
+        if (n < 0 || list - b + 8 + int64_t(n) * 45 > size) corrupt();
         const uint8_t* a = list + 8;
         for (int i = 0; i < n; ++i, a += 45) {
             sum += double(loadFloat(a)) + int32_t(load(a + 4)) + (a[8] != 0) + int32_t(load(a + 9)) +
                    int32_t(load(a + 13)) + double(loadFloat(a + 21)) + double(loadFloat(a + 25)) +
                    int32_t(load(a + 29)) + int32_t(load(a + 33)) + int32_t(load(a + 37));
-            text += strings[load(a + 17)].size();
+            const uint32_t name = load(a + 17);
+            if (name >= strings.size()) [[unlikely]]
+                corrupt();
+            text += strings[name].size();
         }
         keep(sum, text);
     }

@@ -10,9 +10,11 @@
 
 #include "../../fuzz/MbsReaderTarget.h"
 #include "MbsTestFiles.h"
+#include "com/quorbel/io/mbs/MbsPoint.h"
 #include "mbs/io/MbsChecker.h"
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
+#include "mbs/io/MbsWriter.h"
 
 using namespace com::quorbel::io::mbs;
 using mbs::io::MbsJson;
@@ -207,4 +209,71 @@ TEST(MbsBadInput, AddressesNear2GiBRaiseOnEveryRoad) {
     MbsActorInstance a(&w);
     EXPECT_NE(error([&] { a.setAddress(0x7ffffff0); }).find("lies outside the 24 bytes allocated"), std::string::npos);
     EXPECT_NE(error([&] { a.setZ(1); }).find("address 2147483632 + 37 lies beyond the 32-bit range"), std::string::npos);
+}
+
+TEST(MbsBadInput, AViewPlacedAgainChecksEachAddress) {
+    // After one good placement a view is re-placed on a short road; each address must still be
+    // checked against the end of the buffer, and against the buffer its reader holds now.
+    const auto whole = mbs_test::smallScene();
+    const int64_t extent = MbsScene::recordType()->getExtent();
+    const int last = int(int64_t(whole.size()) - extent);
+    struct Case {
+        const char* name;
+        int address;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the last address the record fits at", last, true},
+        {"a byte further", last + 1, false},
+        {"a negative address", -1, false},
+        {"the top of the address range", 0x7fffffff, false},
+        {"the first byte", 0, true},
+    };
+    MbsReader reader(Typedefs::get(), false, true);
+    reader.readData(whole);
+    auto scene = reader.getRoot().getObjectAs<MbsScene>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string message;
+        try {
+            scene->setAddress(c.address);
+            scene->getWidth();
+        } catch (const platform::core::Error& e) {
+            message = e.what();
+        }
+        if (c.fits) {
+            EXPECT_EQ(message, "");
+            continue;
+        }
+        EXPECT_NE(message.find("record MbsScene of " + std::to_string(extent) + " bytes at " + std::to_string(c.address) +
+                               " runs past the end of the " + std::to_string(whole.size()) + "-byte file"),
+                  std::string::npos)
+            << message;
+        // A refused placement leaves the view unplaced.
+        message.clear();
+        try {
+            scene->getWidth();
+        } catch (const platform::core::Error& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find("is not placed on a record"), std::string::npos) << message;
+        scene->setAddress(0);
+    }
+    // Placed on the last record of a file, then the reader takes a shorter one: the same address
+    // no longer fits.
+    scene->setAddress(last);
+    mbs::io::MbsWriter w(Typedefs::get());
+    auto point = w.create<MbsPoint>();
+    w.setRoot(*point);
+    const std::vector<uint8_t> shorter = w.getBytes();
+    ASSERT_LT(int64_t(shorter.size()), last + extent);
+    reader.readData(shorter);
+    std::string message;
+    try {
+        scene->setAddress(last);
+    } catch (const platform::core::Error& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("runs past the end of the " + std::to_string(shorter.size()) + "-byte file"), std::string::npos)
+        << message;
 }

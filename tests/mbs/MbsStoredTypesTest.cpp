@@ -139,6 +139,10 @@ TEST(MbsStoredTypes, ViewsReadTheFieldsWhereALayoutMovedThem) {
         message = e.what();
     }
     EXPECT_NE(message.find("was placed before a stored layout moved its fields"), std::string::npos) << message;
+    // Placed again on the same record, the view reads the moved offsets.
+    placedBefore->setAddress(placedBefore->getAddress());
+    EXPECT_EQ(placedBefore->getX(), 2);
+    EXPECT_EQ(placedBefore->getY(), 1);
     MbsPoint::x->setAddress(0);
     MbsPoint::y->setAddress(4);
     MbsReader restored(Typedefs::get(), false, true);

@@ -13,11 +13,25 @@ MbsType* MbsObject::getMbsType() const {
 // One implementation for every record class: getMbsType dispatches to the most derived type.
 void MbsObject::allocateNew() { place(data->allocate(getMbsType()->getSize())); }
 
-const std::string& MbsObject::slowString(int at) const { return data->readString(at); }
+const std::string* MbsObject::stringOnDemand(int at) const noexcept {
+    try {
+        return &data->readString(at);
+    } catch (...) {
+        stringFault = std::current_exception();
+        return nullptr;
+    }
+}
+
+void MbsObject::raiseStringFault() const {
+    std::exception_ptr fault = std::move(stringFault);
+    stringFault = nullptr;
+    std::rethrow_exception(fault);
+}
 
 void MbsObject::outside() {
     placedEpoch = 0;
-    record = nullptr;
+    base = nullptr;
+    placeable = 0;
     if (viewType == nullptr)
         throw platform::core::Error("Can't place a view without a record type at " + std::to_string(address) +
                                     "; place record views or list cursors");

@@ -4,8 +4,9 @@
 // Reading speed: a record view checks its record's extent once, where it is placed (setAddress,
 // place, allocateNew, a list cursor stepping onto it): a record that does not lie inside the
 // buffer raises there. On a reader's settled bytes, with its type's fields where its record class
-// built them, the view keeps a pointer to its record and a field read is one big-endian load at
-// a constant offset. Otherwise (a writer's moving buffer, a stored layout that moved fields) reads
+// built them, the view keeps the buffer's first byte and the span of addresses its type fits at,
+// so that placing it again inside that span writes the address alone, and a field read is one
+// big-endian load at a constant offset from the address. Otherwise (a writer's moving buffer, a stored layout that moved fields) reads
 // take the slow road, through the buffer as it is now and the offsets as they are now. Either way
 // a view read after its reader took new data, or after a stored layout moved its fields, raises
 // instead of reading stale bytes; the two numbers that tell are compared once per placement
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "mbs/core/MbsFieldVisitor.h"
@@ -44,17 +46,18 @@ public:
     // setAddress without the virtual call, for record views (list cursors override setAddress).
     // Raises when the record does not lie inside the data source's buffer.
     void place(int value) {
-        address = value;
-        const mbs::io::MbsIO::Direct& d = data->direct();
-        if (value < 0 || viewType == nullptr || int64_t(value) + viewType->getExtent() > d.size) [[unlikely]]
+        // A reader's settled bytes, checked once for every address a record of this type fits
+        // at: a list cursor re-places its element view at every step, and then only the
+        // address is written (a store of any other kind would keep the loop reloading what it
+        // had already checked).
+        if (uint64_t(uint32_t(value)) < placeable && placedEpoch == data->direct().epoch &&
+            placedLayout == MbsType::layoutGeneration) [[likely]] {
+            address = value;
+            return;
+        }
+        // Raised after the check rather than inside it, for the same reason as a string's.
+        if (!placeChecked(value)) [[unlikely]]
             outside();
-        // Written only when they change: a list cursor re-places its element view at every step,
-        // and stores the compiler must assume alias the loads would keep it reloading them.
-        if (placedEpoch != d.epoch) [[unlikely]]
-            placedEpoch = d.epoch;
-        if (placedLayout != MbsType::layoutGeneration) [[unlikely]]
-            placedLayout = MbsType::layoutGeneration;
-        record = d.settled && viewType->atBuiltInPlaces() ? d.bytes + value : nullptr;
     }
 
 protected:
@@ -66,9 +69,9 @@ protected:
             stale();
         // The slow road inline: a call that returns here would keep every accumulator of a
         // caller's loop in memory, no SSE register surviving a call.
-        if (record == nullptr) [[unlikely]]
+        if (base == nullptr) [[unlikely]]
             return data->direct().bytes + address + current;
-        return record + builtIn;
+        return base + address + builtIn;
     }
     int mbsAddressOf(int builtIn, const int& current) const {
         return int(mbsField(builtIn, current) - data->direct().bytes);
@@ -86,7 +89,14 @@ protected:
         const uint32_t index = mbs::io::loadU32(at);
         if (index < d.stringCount) [[likely]]
             return d.strings[index];
-        return slowString(int(at - d.bytes));
+        // The slow road returns without raising and its fault is raised after it, by a call that
+        // does not return: a call that may raise and return into a caller's loop keeps every
+        // accumulator of that loop in memory on every pass, where one that cannot raise is paid
+        // for only when it is taken.
+        const std::string* text = stringOnDemand(int(at - d.bytes));
+        if (text == nullptr) [[unlikely]]
+            raiseStringFault();
+        return *text;
     }
 
     mbs::io::MbsIO* data;
@@ -98,13 +108,36 @@ private:
     // Leaves the view unplaced and raises (the bare base, having no record type, raises too).
     [[noreturn]] void outside();
     [[noreturn]] void stale() const;
-    // Strings decoded on demand, and every bad index, take the data source's checked road.
-    [[gnu::cold, gnu::noinline]] const std::string& slowString(int at) const;
+    // Strings decoded on demand, and every bad index, take the data source's checked road; null
+    // when it raised, its error kept for raiseStringFault.
+    [[gnu::cold, gnu::noinline]] const std::string* stringOnDemand(int at) const noexcept;
+    [[noreturn, gnu::cold, gnu::noinline]] void raiseStringFault() const;
+
+    // The full check of place; sets what its fast road relies on. False when the record does not
+    // lie inside the buffer. Inline: a call here would cost a reading loop its registers.
+    bool placeChecked(int value) {
+        address = value;
+        placeable = 0;
+        const mbs::io::MbsIO::Direct& d = data->direct();
+        if (value < 0 || viewType == nullptr || int64_t(value) + viewType->getExtent() > d.size) [[unlikely]]
+            return false;
+        placedEpoch = d.epoch;
+        placedLayout = MbsType::layoutGeneration;
+        const bool fast = d.settled && viewType->atBuiltInPlaces();
+        base = fast ? d.bytes : nullptr;
+        if (fast) placeable = uint64_t(d.size - viewType->getExtent()) + 1;
+        return true;
+    }
 
     uint64_t placedEpoch = 0;
-    uint32_t placedLayout = 0;
-    // The record's first byte on the fast road; null sends reads down the slow one.
-    const uint8_t* record = nullptr;
+    uint64_t placedLayout = 0;
+    // The buffer's first byte on the fast road, where fields lie at their built-in offsets from
+    // the record's address; null sends reads down the slow one.
+    const uint8_t* base = nullptr;
+    // On a settled buffer, one more than the last address a record of this type fits at (0:
+    // none, every placement takes the full check).
+    uint64_t placeable = 0;
+    mutable std::exception_ptr stringFault;
 };
 
 }  // namespace mbs::core

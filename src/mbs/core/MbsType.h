@@ -40,7 +40,8 @@ public:
     // record type that has views, and bumps layoutGeneration so that views placed before know
     // their check is stale.
     static void fieldsMoved();
-    static inline uint32_t layoutGeneration = 0;
+    // 64 bits wide so that the int stores of a view being placed cannot alias it.
+    static inline uint64_t layoutGeneration = 0;
 
 protected:
     std::string name;

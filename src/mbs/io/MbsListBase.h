@@ -41,10 +41,11 @@ protected:
     // The current element's address; the cursor moves to the next one.
     int take() {
         const int at = elementAddress;
-        const int64_t next = int64_t(at) + elementSize;
-        if (next > INT32_MAX) [[unlikely]]
+        int next;
+        // Element sizes are never negative: only a step past INT32_MAX overflows.
+        if (__builtin_add_overflow(at, elementSize, &next)) [[unlikely]]
             steppedPastRange();
-        elementAddress = int(next);
+        elementAddress = next;
         return at;
     }
 
