@@ -11,6 +11,7 @@
 #include "isometric/assets/ResourceHandler.h"
 
 #include "isometric/resource/AssetXml.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/map/Doorway.h"
 #include "isometric/world/Flag.h"
 #include "isometric/nav/GenConnection.h"
@@ -999,5 +1000,7 @@ void MapReader::dispose() {
 }  // namespace
 
 void ResourceHandler::readMap(const std::string& fileName, const std::string& /*type*/, const pugi::xml_node& map) {
+    // The map's cells, faces and corners lie together, where each was an allocation of its own.
+    const LoadArena arena;
     MapReader(fileName, map).run();
 }

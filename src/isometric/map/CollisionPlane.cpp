@@ -1,6 +1,7 @@
 #include "isometric/map/CollisionPlane.h"
 
 #include "isometric/core/IsoFields.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/geom/VPoint2D.h"
 #include "isometric/geom/VPoint3D.h"
@@ -10,13 +11,14 @@ using platform::core::numberToString;
 
 CollisionPlane::CollisionPlane(const std::shared_ptr<VGraphNode>& owner) : owner(owner) {}
 
-void CollisionPlane::addVertex(double x, double y, double z) { vertices.push_back(std::make_shared<VPoint3D>(x, y, z)); }
+void CollisionPlane::addVertex(double x, double y, double z) { vertices.push_back(LoadArena::make<VPoint3D>(x, y, z)); }
 
 void CollisionPlane::makeWall() {
     type = COLLISIONPLANE_TYPE_WALL;
     if (vertices.size() < 3 || !vertices[0] || !vertices[2]) return;
-    wall_u = VPoint3D::zFlatten(*vertices[0]);
-    wall_v = VPoint3D::zFlatten(*vertices[2]);
+    // The corners' ground points (VPoint3D::zFlatten), beside the corners while a map loads.
+    wall_u = LoadArena::make<VPoint2D>(vertices[0]->x, vertices[0]->y);
+    wall_v = LoadArena::make<VPoint2D>(vertices[2]->x, vertices[2]->y);
     wall_u->endpoint = true;
     wall_v->endpoint = true;
 }

@@ -10,6 +10,7 @@
 #include "isometric/core/IsoFields.h"
 #include "isometric/render/MapDrawStack.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/map/Tile.h"
@@ -108,7 +109,7 @@ NodePtr place(MapNode& m, std::int32_t row, std::int32_t column, std::int32_t le
         return nullptr;
     }
     auto self = std::static_pointer_cast<MapNode>(m.shared_from_this());
-    auto cell = std::make_shared<VGraphNode>(row, std::int32_t(std::int64_t(column) + std::int64_t(level) * m.width), self);
+    auto cell = LoadArena::make<VGraphNode>(row, std::int32_t(std::int64_t(column) + std::int64_t(level) * m.width), self);
     cell->gridr = row, cell->gridc = column, cell->gridl = level;
     cell->xyPlane = *p[0], cell->xzPlane = *p[1], cell->yzPlane = *p[2];
     if (how.allSix) cell->xy2Plane = *p[3], cell->xz2Plane = *p[4], cell->yz2Plane = *p[5];
@@ -226,7 +227,7 @@ std::shared_ptr<VGraphNode> MapNode::addVGraphNode(const std::shared_ptr<Tile>& 
                                                      &tile->xy2Plane, &tile->xz2Plane, &tile->yz2Plane};
     PlaneInstance p[6];
     for (int i = 0; i < 6; ++i) {
-        if (*sources[i]) p[i] = std::make_shared<TilePlaneInstance>(*sources[i]);
+        if (*sources[i]) p[i] = LoadArena::make<TilePlaneInstance>(*sources[i]);
     }
     NodePtr cell;
     switch (tile->structureType) {
@@ -361,8 +362,10 @@ void MapNode::makeDrawData() {
         }
     }
     // Phase 2: the seventeen steps of each sector, each between two memory readings. Faces alike
-    // anywhere on the map share their composed images.
+    // anywhere on the map share their composed images; the wall build's small objects lie
+    // together.
     const WallFaceSharing sharing;
+    const LoadArena arena;
     std::int32_t stored = 0;
     for (const auto& s : sectors) {
         if (!s) continue;

@@ -5,6 +5,7 @@
 #include "isometric/map/Doorway.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/map/Subsector.h"
 #include "isometric/map/Tile.h"
@@ -364,7 +365,7 @@ void Sector::makeWalls() {
         std::int32_t minR = 32768, minC = 32768, maxR = -32768, maxC = -32768;
         for (const auto& p : g->wallPlanes) {
             if (!p) continue;
-            auto node = std::make_shared<VGraphNode>(p->r, p->c, nullptr);
+            auto node = LoadArena::make<VGraphNode>(p->r, p->c, nullptr);
             node->wp = p;
             p->wpNode = node;
             if (!g->graph->addNode(node)) {

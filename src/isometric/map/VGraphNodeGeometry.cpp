@@ -4,6 +4,7 @@
 
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/TilePlaneInstance.h"
@@ -35,7 +36,7 @@ struct Face {
 };
 
 std::shared_ptr<WallPlane> add(const std::shared_ptr<VGraphNode>& cell, const Face& f) {
-    auto p = std::make_shared<WallPlane>(cell);
+    auto p = LoadArena::make<WallPlane>(cell);
     p->vertices.reserve(f.corners.size());
     for (const auto& v : f.corners) p->addVertex(v[0], v[1], v[2]);
     p->finalize();

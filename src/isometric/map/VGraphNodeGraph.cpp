@@ -2,6 +2,7 @@
 // tests of borders.
 #include "isometric/map/VGraphNode.h"
 
+#include "isometric/core/LoadArena.h"
 #include "isometric/map/Doorway.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/map/VGraph.h"
@@ -46,7 +47,7 @@ void VGraphNode::metaConnectTo(std::vector<std::shared_ptr<VGraphConnection>>& l
         TRACE("VGraphNode.metaConnectTo: needs a VGraphNode as target; nothing connected");
         return;
     }
-    list.push_back(std::make_shared<VGraphConnection>(to, cost, connectType));
+    list.push_back(LoadArena::make<VGraphConnection>(to, cost, connectType));
     VGraph::linksChanged();
 }
 

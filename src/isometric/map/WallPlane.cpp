@@ -3,6 +3,7 @@
 #include "isometric/map/CollisionPlane.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/map/TilePlaneInstance.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/Wall.h"
@@ -46,7 +47,7 @@ void WallPlane::finalize() {
 }
 
 void WallPlane::convertToCollisionPlane(std::int32_t type) {
-    collisionPlane = std::make_shared<CollisionPlane>(owner.lock());
+    collisionPlane = LoadArena::make<CollisionPlane>(owner.lock());
     collisionPlane->type = type;
     // The builders always give four corners; a face with fewer (set by name) copies what it has.
     collisionPlane->vertices.reserve(std::min<std::size_t>(vertices.size(), 4));
