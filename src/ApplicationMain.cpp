@@ -16,6 +16,7 @@
 #include "platform/assets/AssetPreloader.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/assets/ProgressEvent.h"
+#include "platform/audio/FrameMix.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/WavCapture.h"
 #include "platform/core/ClassBuilder.h"
@@ -321,11 +322,16 @@ void ApplicationMain::openWindow(bool headless) {
 void ApplicationMain::openStageAndSound(bool headless) {
     State& s = state();
     platform::app::Window& window = *s.app->getWindow();
-    // Headless, no sound is heard: the dummy driver, so no device is probed (or complains).
-    // Windowed without a usable device the mixer says so in one line and keeps time silently,
-    // so sounds still complete.
+    // Headless, no sound is heard: on the frame clock the frame pumps pull the mix, a frame's
+    // share each frame, and drop it; otherwise the dummy driver keeps time, so no device is
+    // probed (or complains). Windowed without a usable device the mixer says so in one line and
+    // keeps time silently, so sounds still complete.
     // A capture pulls the mix itself, a frame's share each frame: a device would take it first.
-    if (!s.capture) {
+    if (s.capture) {
+    } else if (s.frameClock) {
+        s.frameMix = std::make_unique<platform::audio::FrameMix>(platform::audio::Mixer::shared().rate(),
+                                                                 s.app->getFrameRate());
+    } else {
         platform::audio::Mixer::shared().open(headless ? platform::audio::Mixer::Device::Dummy
                                                        : platform::audio::Mixer::Device::System);
     }
@@ -370,7 +376,11 @@ void ApplicationMain::installFramePumps() {
         if (state().frameClock) platform::io::WorkerPool::waitIdle();
         platform::io::MainThreadQueue::drain();
         // The frame's share of the mix first, so that what ended in it completes in this pump.
-        if (auto& capture = state().capture) capture->frame(platform::audio::Mixer::shared());
+        if (auto& capture = state().capture) {
+            capture->frame(platform::audio::Mixer::shared());
+        } else if (auto& frameMix = state().frameMix) {
+            frameMix->frame(platform::audio::Mixer::shared());
+        }
         platform::audio::Mixer::shared().pump();
         ToolsetInterface::preloadedUpdate();
     });
@@ -420,6 +430,7 @@ void ApplicationMain::closeDown() {
                                                 std::to_string(s.capture->framesWritten()) + " frames)");
         s.capture.reset();
     }
+    s.frameMix.reset();
     platform::audio::Mixer::shared().close();
     s.presenter.reset();
     s.stage.reset();

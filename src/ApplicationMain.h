@@ -22,6 +22,7 @@ namespace platform::assets {
 class AssetLibrary;
 }
 namespace platform::audio {
+class FrameMix;
 class WavCapture;
 }
 namespace platform::display {
@@ -85,6 +86,9 @@ public:
         // Headless with --frames: frames last one period each whatever their work takes, and each
         // waits for the worker threads' reads, so a run is the same on every machine.
         bool frameClock = false;
+        // Headless with --frames and no capture: the frame pumps pull the mixer, a frame's share
+        // each frame, in place of a device, so sounds end by the frames too.
+        std::unique_ptr<platform::audio::FrameMix> frameMix;
         // --input: its events go into SDL's queue before each frame's pump.
         std::shared_ptr<platform::app::InputScript> input;
         std::shared_ptr<Universal> universal;

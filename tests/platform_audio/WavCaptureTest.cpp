@@ -1,7 +1,10 @@
 // The capture of a headless run: a frame's share of the rate each frame with the remainder
 // carried, the WAV header of 32-bit float stereo, the samples exactly as the mixer gave them,
-// and a file that reads after every frame (a run may end at once).
+// and a file that reads after every frame (a run may end at once). And the same pull without a
+// file, as a headless run on the frame clock mixes: sounds end by the frames.
+#include "platform/audio/FrameMix.h"
 #include "platform/audio/Sound.h"
+#include "platform/audio/SoundChannel.h"
 #include "platform/audio/WavCapture.h"
 #include "platform/core/Error.h"
 
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 
+using platform::audio::FrameMix;
 using platform::audio::Mixer;
 using platform::audio::Sound;
 using platform::audio::WavCapture;
@@ -112,6 +116,25 @@ TEST_F(Capture, FilesThatCannotBeWritten) {
             << trace.lines[0];
         EXPECT_EQ(full.framesWritten(), 0);
     }
+}
+
+TEST_F(Capture, OnTheFrameClockASoundEndsInTheFrameItsLengthReaches) {
+    FrameMix mix(44100, 65);
+    auto channel = Sound::decode(tones::ogg(tones::sine(441, 10000, 44100, {0.4f}), 1, 44100), "tone")->play();
+    ASSERT_NE(channel, nullptr);
+    int completions = 0;
+    channel->addEventListener(platform::events::Event::SOUND_COMPLETE,
+                              platform::events::makeListener([&](platform::events::Event&) { ++completions; }));
+    int endedIn = 0;
+    for (int frame = 1; frame <= 20; ++frame) {
+        mix.frame(Mixer::shared());
+        Mixer::shared().pump();
+        if (completions > 0 && endedIn == 0) endedIn = frame;
+    }
+    EXPECT_EQ(endedIn, 15) << "14 frames hold 9,498 of its 10,000 sample frames, 15 hold 10,176";
+    EXPECT_EQ(completions, 1);
+    EXPECT_THROW(FrameMix(0, 65), platform::core::Error);
+    EXPECT_THROW(FrameMix(44100, 0), platform::core::Error);
 }
 
 }  // namespace

@@ -32,30 +32,30 @@ void putTag(unsigned char*& p, const char* tag) {
 
 }  // namespace
 
+// The rates are checked before the file is made, so that bad ones leave none.
 WavCapture::WavCapture(const std::string& path, int rate, double framesPerSecond)
-    : file(path), rate(rate), milliFps(std::llround(framesPerSecond * 1000)) {
-    if (rate <= 0 || !(milliFps > 0)) {
+    : file(path), rate(rate), pull(checkedRate(rate, framesPerSecond), framesPerSecond) {
+    out = std::fopen(path.c_str(), "wb");
+    if (!out) core::fail("cannot write the audio capture \"" + path + "\": " + std::strerror(errno));
+    writeSizes();
+}
+
+int WavCapture::checkedRate(int rate, double framesPerSecond) {
+    if (rate <= 0 || !(std::llround(framesPerSecond * 1000) > 0)) {
         core::fail("WavCapture: rate " + std::to_string(rate) + " and " + std::to_string(framesPerSecond) +
                    " frames a second must both be above 0");
     }
-    out = std::fopen(path.c_str(), "wb");
-    if (!out) core::fail("cannot write the audio capture \"" + path + "\": " + std::strerror(errno));
-    scratch.resize(static_cast<std::size_t>(CHANNELS * (rate * 1000 / milliFps + 1)));
-    writeSizes();
+    return rate;
 }
 
 WavCapture::~WavCapture() { finish(); }
 
-int WavCapture::nextShare() const { return static_cast<int>((carry + std::int64_t(rate) * 1000) / milliFps); }
+int WavCapture::nextShare() const { return pull.nextShare(); }
 
 void WavCapture::frame(Mixer& mixer) {
-    carry += std::int64_t(rate) * 1000;
-    const int share = static_cast<int>(carry / milliFps);
-    carry %= milliFps;
-    if (!out || share == 0) return;
-    mixer.waitForStreams();
-    mixer.mix(scratch.data(), share);
-    write(scratch.data(), share);
+    if (!out) return pull.skip();
+    const int share = pull.frame(mixer);
+    write(pull.samples(), share);
 }
 
 void WavCapture::write(const float* interleaved, int frames) {

@@ -4,6 +4,8 @@
 // makes one for --audio-out. Main thread; the mixer has no device while it is pulled.
 #pragma once
 
+#include "platform/audio/FrameMix.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -40,18 +42,15 @@ public:
     static constexpr int HEADER_BYTES = 58;
 
 private:
+    static int checkedRate(int rate, double framesPerSecond);
     void writeSizes();
     void failed(const char* what);
 
     std::string file;
     std::FILE* out = nullptr;
     int rate;
-    // The loop's rate in thousandths of a frame per second: the share stays whole arithmetic,
-    // so 65 frames of a 65 fps loop hold exactly one second.
-    std::int64_t milliFps;
-    std::int64_t carry = 0;
+    FrameMix pull;
     std::int64_t written = 0;
-    std::vector<float> scratch;
 };
 
 }  // namespace platform::audio
