@@ -3,12 +3,12 @@
 #include "platform/display/CustomDisplayObject.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/GLApi.h"
 #include "platform/gl/GLPresenter.h"
 #include "platform/gl/GLUtil.h"
 #include "../support/XvfbGL.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,11 +9,11 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/gl/GLApi.h"
 #include "platform/gl/GLPresenter.h"
 #include "../support/XvfbGL.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,9 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
-
-#include <epoxy/gl.h>
-
+#include "platform/gl/GLApi.h"
 
 namespace platform::app {
 

@@ -1,11 +1,11 @@
 #include "platform/gl/GLPresenter.h"
 
 #include "platform/core/Error.h"
+#include "platform/gl/GLApi.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 #include <string>
 
 namespace platform::gl {

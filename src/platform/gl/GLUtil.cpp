@@ -1,8 +1,9 @@
 #include "platform/gl/GLUtil.h"
 
+#include "platform/gl/GLApi.h"
+
 #include <SDL.h>
 #include <algorithm>
-#include <epoxy/gl.h>
 
 namespace platform::gl {
 

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <thread>
 
+#include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -51,6 +52,41 @@ std::string hex(const unsigned char* bytes, std::size_t n) {
     out.reserve(n * 2);
     for (std::size_t i = 0; i < n; ++i) out += digits[bytes[i] >> 4], out += digits[bytes[i] & 15];
     return out;
+}
+
+// libcrypto is opened when a link first needs it, not linked: the authoring tool's link is its
+// only user, and loading it (some 3,400 symbol bindings) was a fifth of the dynamic loader's work
+// at every start of the game. Its headers still give the types and constants.
+struct Crypto {
+    decltype(&RAND_bytes) randomBytes = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&HMAC) hmac = nullptr;
+    decltype(&CRYPTO_memcmp) constantTimeCompare = nullptr;
+    std::string failure;  // why libcrypto is not usable; empty when it is
+};
+
+const Crypto& crypto() {
+    static const Crypto api = [] {
+        Crypto c;
+        const char* name = "libcrypto.so.3";
+        void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            c.failure = std::string("cannot load ") + name + " (" + (why ? why : "not found") + "); install OpenSSL 3";
+            return c;
+        }
+        auto bind = [&](auto& fn, const char* symbol) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+            if (!fn && c.failure.empty()) c.failure = std::string(name) + " has no " + symbol + "; install OpenSSL 3";
+        };
+        bind(c.randomBytes, "RAND_bytes");
+        bind(c.sha256, "EVP_sha256");
+        bind(c.hmac, "HMAC");
+        bind(c.constantTimeCompare, "CRYPTO_memcmp");
+        if (!c.failure.empty()) c = Crypto{{}, {}, {}, {}, c.failure};
+        return c;
+    }();
+    return api;
 }
 
 bool isLoopbackHost(const std::optional<std::string>& host) {
@@ -328,7 +364,9 @@ void ToolsetInterface::connectHandler(platform::events::Event& e) {
 
 void ToolsetInterface::beginSession() {
     unsigned char random[16];
-    if (RAND_bytes(random, sizeof random) != 1) {
+    const Crypto& api = crypto();
+    if (!api.failure.empty()) TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "The link cannot sign: " + api.failure + ".");
+    if (!api.randomBytes || api.randomBytes(random, sizeof random) != 1) {
         TRACE_CLASS(TOOLSET_INTERFACE_CLASS, "No random bytes for the link's nonce; link closed.");
         closeLink();
         return;
@@ -451,8 +489,9 @@ std::string ToolsetInterface::authCode(const std::string& token, const std::stri
     const std::string message = std::string(AUTH_PREFIX) + nonce;
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), token.data(), static_cast<int>(token.size()),
-              reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length)) {
+    const Crypto& api = crypto();
+    if (!api.hmac || !api.hmac(api.sha256(), token.data(), static_cast<int>(token.size()),
+                               reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac, &length)) {
         return "";
     }
     return hex(mac, length);
@@ -463,7 +502,7 @@ bool ToolsetInterface::checkAuth(const Header& header) {
     const std::string expected = nonce.empty() ? std::string() : authCode(settings.token, nonce);
     // Constant time, so the answer cannot be found byte by byte from how fast it is refused.
     return answer && !expected.empty() && answer->size() == expected.size() &&
-           CRYPTO_memcmp(answer->data(), expected.data(), expected.size()) == 0;
+           crypto().constantTimeCompare(answer->data(), expected.data(), expected.size()) == 0;
 }
 
 bool ToolsetInterface::admit(const Header& header) {

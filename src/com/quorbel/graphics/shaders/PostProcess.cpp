@@ -8,10 +8,10 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
+#include "platform/gl/GLApi.h"
 #include "platform/io/Xml.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace com::quorbel::graphics::shaders {
 

@@ -2,8 +2,7 @@
 
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
-
-#include <epoxy/gl.h>
+#include "platform/gl/GLApi.h"
 
 namespace com::quorbel::graphics::shaders {
 
