@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,13 @@ void measure(benchmark::State& state, const std::vector<std::string>& argv, cons
     state.counters["libraries"] = librariesOf(argv[0]);
 }
 
-const std::string BIN = ORVINT_BIN_DIR;
+// ORVINT_STARTUP_BIN_DIR names another folder holding orvint and startup_bare_sdl (a copy of an
+// earlier build), so that two builds are measured by the same benchmark, one after the other.
+std::string binDir() {
+    const char* other = std::getenv("ORVINT_STARTUP_BIN_DIR");
+    return other && *other ? other : ORVINT_BIN_DIR;
+}
+const std::string BIN = binDir();
 
 void BM_BareSdl(benchmark::State& state) { measure(state, {BIN + "/startup_bare_sdl"}, nullptr); }
 void BM_OrvintVersion(benchmark::State& state) { measure(state, {BIN + "/orvint", "--version"}, nullptr); }
