@@ -965,9 +965,16 @@ void light17(const Draw& dr, const LightRec& l, Run& r) {
 // The colour model eight lanes at a time, each operation of light17Of in its order, but for its
 // three quotients by the distance: each is the product with a reciprocal refined by Newton steps,
 // corrected once by its residual, and kept only where the residual proves it the correctly
-// rounded quotient; any other lane (magnitudes near the ends of the range, zero or not finite
-// distances, a quotient the test cannot place) is divided as before. So every lane holds the
-// bytes of a division, in fewer cycles: the divider no longer bounds the loop.
+// rounded quotient. A lane without the proof (a distance out of range or 0, a quotient the test
+// cannot place) is lit again on its own, dividing. So every lane holds the bytes of the
+// divisions, in fewer cycles: the divider no longer bounds the loop.
+//
+// It runs for lights whose figures lie in ranges where no step can leave the normal doubles
+// (lightsInRange): power and full radius 0 or of magnitude within [2^-60, 2^60], the spot's
+// factors at most 2^60, the normal's parts at most 2^10; and for lanes whose distance lies within
+// [2^-60, 2^60]. Then the cosine is below 2^12, cosine + 1 is 0 or at least 2^-53, and the
+// scalings' numerators and quotients are 0 or within [2^-300, 2^260]: the residuals are exact
+// in the normal range, and the strength is finite (the finite test of light17Of passes it).
 namespace wide {
 
 #define ORVINT_WIDE [[gnu::target("avx512f,fma"), gnu::always_inline]] inline
@@ -980,40 +987,32 @@ ORVINT_WIDE __m512d reciprocal(__m512d d) {
     return y;
 }
 
-// Lanes whose magnitude lies within [2^-400, 2^400]: products and residuals there neither
-// overflow nor leave the normal range.
-ORVINT_WIDE __mmask8 tame(__m512d v) {
-    const __m512d a = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
-    return __mmask8(_mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p-400), _CMP_GE_OQ) &
-                    _mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p400), _CMP_LE_OQ));
+ORVINT_WIDE __m512d magnitude(__m512d v) {
+    return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
 }
 
-// a / d in the lanes of `need`, given d's reciprocal y (to some 2^-51), that times 1 + 2^-40 (yUp)
-// and `dTame` where d is tame. After one residual step q lies within an ulp of a / d; e = (a - q d)
-// yUp is the exact quotient's distance from q made larger by at least 2^-41 of itself. Where
-// q + e rounds back to q, e lies within q's rounding interval (half the spacing below q, half
-// above), so the exact quotient lies strictly inside it: q is the correctly rounded quotient,
-// powers of two included. One fused operation makes q + e; in the tame range the residual
-// neither underflows nor overflows.
-ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __m512d yUp, __mmask8 dTame, __mmask8 need) {
+// a / d, given d's reciprocal y (to some 2^-51) and that times 1 + 2^-40 (yUp); `proven` gets
+// the lanes where it is the correctly rounded quotient. After one residual step q lies within an
+// ulp of a / d; e = (a - q d) yUp is the exact quotient's distance from q made larger by at least
+// 2^-41 of itself. Where q + e rounds back to q, e lies within q's rounding interval (half the
+// spacing below q, half above), so the exact quotient lies strictly inside it: q is the correctly
+// rounded quotient, powers of two included. One fused operation makes q + e. A zero numerator
+// gives a zero q, proven (its sign may differ from the division's: every later step reads either
+// zero alike, cosine + 1 and squares).
+ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __m512d yUp, __mmask8& proven) {
     const __m512d q0 = _mm512_mul_pd(a, y);
     const __m512d q = _mm512_fmadd_pd(_mm512_fnmadd_pd(q0, d, a), y, q0);
     const __m512d back = _mm512_fmadd_pd(_mm512_fnmadd_pd(q, d, a), yUp, q);
-    const __mmask8 proven = __mmask8(_mm512_cmp_pd_mask(back, q, _CMP_EQ_OQ) & dTame & tame(q));
-    // A zero numerator over a tame distance: the product's zero, of the quotient's sign.
-    const __mmask8 zero = __mmask8(_mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ) & dTame);
-    __m512d out = _mm512_mask_mov_pd(q, zero, q0);
-    const __mmask8 divide = __mmask8(need & ~(proven | zero));
-    if (divide) out = _mm512_mask_div_pd(out, divide, a, d);
-    return out;
+    proven = _mm512_cmp_pd_mask(back, q, _CMP_EQ_OQ);
+    return q;
 }
 
 // v + (1 - v) st mult, above 1 made 1, below 0 or not a number 0. min(1, x) keeps x where x is
 // not above 1 (a NaN too), max(x, 0) takes 0 where x is not above 0: the same values, but that a
-// zero of either sign comes out +0 (which every later use reads as the other).
+// zero of either sign comes out +0 (which every later use reads as the other). (The masked forms:
+// the plain ones leave g++ 12 warning of an unset operand.)
 ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult) {
     const __m512d x = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), v), st), mult));
-    // (The masked forms: the plain ones leave g++ 12 warning of an unset operand.)
     return _mm512_maskz_max_pd(__mmask8(0xFF), _mm512_maskz_min_pd(__mmask8(0xFF), _mm512_set1_pd(1.0), x),
                                _mm512_setzero_pd());
 }
@@ -1022,13 +1021,47 @@ ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult) {
 
 }  // namespace wide
 
+// The figures of the light and face the wide loop takes (see above).
+bool lightsInRange(const Draw& dr, const LightRec& l) {
+    auto scale = [](double v) {
+        const double a = std::abs(v);
+        return v == 0 || (a >= 0x1p-60 && a <= 0x1p60);
+    };
+    auto atMost = [](double v, double top) { return std::abs(v) <= top; };  // NaN: false
+    return scale(l.power) && scale(l.fRadius) && atMost(l.oneMinusSpot, 0x1p60) && atMost(l.spot, 0x1p60) &&
+           atMost(l.spotC, 0x1p60) && atMost(dr.lnx, 0x1p10) && atMost(dr.lny, 0x1p10) && atMost(dr.lnz, 0x1p10);
+}
+
+// Pixel m of the run lit as light17Of lights it, dividing: a lane the wide loop could not prove.
+[[gnu::noinline]] void light17Lane(const LightRec& l, double nx, double ny, double nz, Run& r, std::size_t m) {
+    const double dx = l.x - r.px[m], dy = l.y - r.py[m], dz = l.z - r.pz[m];
+    const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(dist > 0)) return;
+    const double cosine = (dx * nx + dy * ny + dz * nz) / dist;
+    double strength = (cosine + 1) * l.power * 0.5;
+    if (dist > l.fRadius) strength = strength * l.fRadius / dist;
+    if (dist > 64.0) strength = strength * 64.0 / dist;
+    strength = strength * strength;
+    if (l.spot > 0) strength = strength * l.oneMinusSpot + strength * l.spot * l.spotC;
+    const double st = strength - strength == 0 ? strength : 0.0;
+    auto level = [st](double v, double mult) {
+        double x = v + (1 - v) * st * mult;
+        x = x > 1 ? 1.0 : x;
+        return x >= 0 ? x : 0.0;
+    };
+    r.R[m] = level(r.R[m], l.rm);
+    r.G[m] = level(r.G[m], l.gm);
+    r.B[m] = level(r.B[m], l.bm);
+}
+
 // One group of eight lanes from `m`, `k` the lanes within the run.
 struct Light17Lanes {
     __m512d lx, ly, lz, power, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
     bool spot;
 };
 
-[[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const Light17Lanes& c, Run& r,
+[[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const LightRec& l, const Draw& dr,
+                                                                          const Light17Lanes& c, Run& r,
                                                                           std::size_t m, __mmask8 k) {
     using namespace wide;
     // The reach bytes first (0 or 1; m + 8 never passes the run's end, the lanes past n are out
@@ -1041,41 +1074,51 @@ struct Light17Lanes {
     const __mmask8 live = __mmask8(reached & k);
     if (!live) return;
     const __m512d one = _mm512_set1_pd(1.0), half = _mm512_set1_pd(0.5), d64 = _mm512_set1_pd(64.0);
-    const __m512d zero = _mm512_setzero_pd();
     const __m512d px = _mm512_maskz_loadu_pd(k, r.px + m), py = _mm512_maskz_loadu_pd(k, r.py + m);
     const __m512d pz = _mm512_maskz_loadu_pd(k, r.pz + m);
     const __m512d dx = _mm512_sub_pd(c.lx, px), dy = _mm512_sub_pd(c.ly, py), dz = _mm512_sub_pd(c.lz, pz);
     const __m512d dist = _mm512_maskz_sqrt_pd(
         __mmask8(0xFF),
         _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)), _mm512_mul_pd(dz, dz)));
-    const __mmask8 ok = __mmask8(live & _mm512_cmp_pd_mask(dist, zero, _CMP_GT_OQ));
-    if (!ok) return;
-    const __mmask8 dTame = tame(dist);
+    // Distances out of range (0, not finite) go to the lanes lit on their own.
+    const __m512d dMag = magnitude(dist);
+    const __mmask8 inRange = __mmask8(_mm512_cmp_pd_mask(dMag, _mm512_set1_pd(0x1p-60), _CMP_GE_OQ) &
+                                      _mm512_cmp_pd_mask(dMag, _mm512_set1_pd(0x1p60), _CMP_LE_OQ));
     const __m512d y = reciprocal(dist);
     const __m512d yUp = _mm512_mul_pd(y, _mm512_set1_pd(1.0 + 0x1p-40));
     const __m512d dot =
         _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, c.nx), _mm512_mul_pd(dy, c.ny)), _mm512_mul_pd(dz, c.nz));
-    const __m512d cosine = quotient(dot, dist, y, yUp, dTame, ok);
+    __mmask8 proven = 0;
+    const __m512d cosine = quotient(dot, dist, y, yUp, proven);
+    // A cosine below 2^-61 (the exact one then below 2^-60) adds nothing to 1: cosine + 1 is 1
+    // whichever it is.
+    proven = __mmask8(proven | _mm512_cmp_pd_mask(magnitude(cosine), _mm512_set1_pd(0x1p-61), _CMP_LT_OQ));
+    __mmask8 unproven = __mmask8(live & ~(proven & inRange));
     __m512d strength = _mm512_mul_pd(_mm512_mul_pd(_mm512_add_pd(cosine, one), c.power), half);
-    const __mmask8 far = __mmask8(_mm512_cmp_pd_mask(dist, c.fR, _CMP_GT_OQ) & ok);
+    const __mmask8 far = __mmask8(_mm512_cmp_pd_mask(dist, c.fR, _CMP_GT_OQ) & live);
     if (far) {
-        strength = _mm512_mask_mov_pd(strength, far, quotient(_mm512_mul_pd(strength, c.fR), dist, y, yUp, dTame, far));
+        __mmask8 p = 0;
+        strength = _mm512_mask_mov_pd(strength, far, quotient(_mm512_mul_pd(strength, c.fR), dist, y, yUp, p));
+        unproven = __mmask8(unproven | (far & ~p));
     }
-    const __mmask8 beyond = __mmask8(_mm512_cmp_pd_mask(dist, d64, _CMP_GT_OQ) & ok);
+    const __mmask8 beyond = __mmask8(_mm512_cmp_pd_mask(dist, d64, _CMP_GT_OQ) & live);
     if (beyond) {
-        strength =
-            _mm512_mask_mov_pd(strength, beyond, quotient(_mm512_mul_pd(strength, d64), dist, y, yUp, dTame, beyond));
+        __mmask8 p = 0;
+        strength = _mm512_mask_mov_pd(strength, beyond, quotient(_mm512_mul_pd(strength, d64), dist, y, yUp, p));
+        unproven = __mmask8(unproven | (beyond & ~p));
     }
     strength = _mm512_mul_pd(strength, strength);
     if (c.spot) {
         strength = _mm512_add_pd(_mm512_mul_pd(strength, c.oms), _mm512_mul_pd(_mm512_mul_pd(strength, c.sp), c.spC));
     }
-    const __m512d st =
-        _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(_mm512_sub_pd(strength, strength), zero, _CMP_EQ_OQ), strength);
-    // Only the lanes the light reaches, at a distance above 0, are written.
-    _mm512_mask_storeu_pd(r.R + m, ok, level(_mm512_maskz_loadu_pd(ok, r.R + m), st, c.rm));
-    _mm512_mask_storeu_pd(r.G + m, ok, level(_mm512_maskz_loadu_pd(ok, r.G + m), st, c.gm));
-    _mm512_mask_storeu_pd(r.B + m, ok, level(_mm512_maskz_loadu_pd(ok, r.B + m), st, c.bm));
+    // Only the lanes the light reaches, proven, are written here.
+    const __mmask8 ok = __mmask8(live & ~unproven);
+    _mm512_mask_storeu_pd(r.R + m, ok, level(_mm512_maskz_loadu_pd(ok, r.R + m), strength, c.rm));
+    _mm512_mask_storeu_pd(r.G + m, ok, level(_mm512_maskz_loadu_pd(ok, r.G + m), strength, c.gm));
+    _mm512_mask_storeu_pd(r.B + m, ok, level(_mm512_maskz_loadu_pd(ok, r.B + m), strength, c.bm));
+    for (unsigned rest = unproven; rest != 0; rest &= rest - 1) {
+        light17Lane(l, dr.lnx, dr.lny, dr.lnz, r, m + std::size_t(std::countr_zero(rest)));
+    }
 }
 
 [[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
@@ -1087,12 +1130,12 @@ struct Light17Lanes {
     // Two groups a step: their chains of dependent operations overlap.
     std::size_t m = 0;
     for (; m + 16 <= r.n; m += 16) {
-        light17Group(c, r, m, __mmask8(0xFF));
-        light17Group(c, r, m + 8, __mmask8(0xFF));
+        light17Group(l, dr, c, r, m, __mmask8(0xFF));
+        light17Group(l, dr, c, r, m + 8, __mmask8(0xFF));
     }
     for (; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
-        light17Group(c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
+        light17Group(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
     }
 }
 #endif
@@ -1100,7 +1143,7 @@ struct Light17Lanes {
 // The colour model for one light over the run, on the widest road the processor has.
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes()) return light17Wide(dr, l, r);
+    if (wideLanes() && lightsInRange(dr, l)) return light17Wide(dr, l, r);
 #endif
     light17(dr, l, r);
 }
