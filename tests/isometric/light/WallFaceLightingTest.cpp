@@ -711,4 +711,69 @@ TEST(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTrans
     WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
 }
 
+// Lights and faces at the ends of the ranges the colour model's fast loops handle: a light at a
+// pixel, a hair above one, very far, with powers and full radii tiny, huge or 0, a cosine of
+// exactly 0, -1 or far below 2^-60, a spot, a wall's normal far longer than 1. Each beside a plain
+// lamp, against the transcription (but for the light's own pixel at distance 0).
+TEST_F(Lit, LightsAtTheEndsOfTheirRangesEqualTheTranscription) {
+    struct Case {
+        const char* what;
+        double x, y, z, power, fRadius;
+        bool spot = false;
+        double normal = 1;
+    };
+    const Case cases[] = {
+        {"at a pixel", 3, 4, 0, 1, 1000},
+        {"a hair above a pixel", 3, 4, 1e-25, 1, 1000},
+        {"very far", 1e25, 0, 1e25, 1, 1000},
+        {"beyond its full radius and 64", 70, -40, 50, 1.3, 2},
+        {"power tiny", 2, 2, 5, 1e-30, 1},
+        {"power huge", 2, 2, 5, 1e30, 1},
+        {"power and full radius 0", 2, 2, 5, 0, 0},
+        {"full radius tiny", 2, 2, 5, 1, 1e-30},
+        {"in the wall's plane (cosine 0)", 20, 3, 0, 1, 1},
+        {"under the wall (cosine -1 below it)", 3, 4, -10, 1, 1},
+        {"cosine below 2^-60", 20, 3, 1e-20, 1, 1},
+        {"a spot", 4, 4, 6, 1.2, 3, true},
+        {"a long normal", 4, 4, 6, 0.7, 3, false, 1e5},
+    };
+    std::mt19937 rng(36);
+    std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
+    for (const auto& c : cases) {
+        face->image_source_pixels.clear();
+        for (int k = 0; k < 2; ++k) {
+            auto b = WallWorld::bitmap(N, N, 0);
+            for (int y = 0; y < N; ++y) {
+                for (int x = 0; x < N; ++x) b->setPixel32(x, y, px(rng) | 0x01000000u);
+            }
+            face->image_source_pixels.push_back(b);
+        }
+        wall->illuminatedBy.clear();
+        wall->nz = c.normal;
+        w.sector->renderer->ambient = 0.1;
+        light(5, 1, 9, 0.9, 6)->redMultiplier = 0.5;
+        auto l = light(c.x, c.y, c.z, c.power, c.fRadius);
+        l->greenMultiplier = 0.7;
+        if (c.spot) l->setSpot(0.6, 0.1, 0.2, -1);
+        for (int threads : {1, 4}) {
+            WallFaceLighting::setThreads(threads);
+            face->image_light = nullptr;
+            draw(17);
+            auto expected = WallWorld::bitmap(N, N, 0);
+            isotest::transcription::render17(*face, *expected);
+            std::size_t bad = 0;
+            for (int j = 0; j < N; ++j) {
+                for (int i = 0; i < N; ++i) {
+                    // At distance 0 the light adds nothing, where the transcription divides by 0
+                    // (a case of its own above).
+                    if (i == c.x && j == c.y && c.z == 0) continue;
+                    bad += at(i, j) != expected->getPixel32(i, j);
+                }
+            }
+            EXPECT_EQ(bad, 0u) << c.what << ", threads " << threads;
+        }
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+}
+
 }  // namespace
