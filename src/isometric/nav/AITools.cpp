@@ -2,6 +2,8 @@
 // (PrimCopy) - builders from scene collisions (AutoGraph) - registry (AITools) - registration.
 #include "isometric/nav/AITools.h"
 
+#include "isometric/nav/TileGraphIndex.h"
+
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
@@ -59,6 +61,61 @@ struct PooledHeap {
 
 // ==== Tile graph ====
 
+void GraphConnection::destroy() {
+    to.reset();
+    AStar::linksChanged();
+}
+
+// A freed tile's links read as none: the searches' copies must not follow them.
+GraphNode::~GraphNode() {
+    if (home_) home_->release(indexNo_);
+    AStar::linksChanged();
+}
+
+double GraphNode::searchNumber(bool wantF) const {
+    const TileGraphIndex* ix = home_;
+    if (!ix || ix->resultsSeq <= ownSeq_) return wantF ? own_.f : own_.g;
+    if (!ix->entered(indexNo_)) return 0;  // the graph's search since did not reach it, or a reset
+    const auto& rec = ix->record[std::size_t(indexNo_)];
+    return wantF ? rec.f : rec.g;
+}
+
+namespace {
+
+GraphNode::SearchValues recordValues(const TileGraphIndex& ix, std::int32_t n) {
+    const auto& rec = ix.record[std::size_t(n)];
+    GraphNode::SearchValues v;
+    v.g = rec.g;
+    v.f = rec.f;
+    if (rec.parent >= 0) {
+        v.parent = ix.weak[std::size_t(rec.parent)];
+        v.step = ix.link[rec.via];
+    }
+    return v;
+}
+
+}  // namespace
+
+GraphNode::SearchValues GraphNode::searchValues() const {
+    const TileGraphIndex* ix = home_;
+    if (!ix || ix->resultsSeq <= ownSeq_) return own_;
+    if (!ix->entered(indexNo_)) return {};
+    return recordValues(*ix, indexNo_);
+}
+
+void GraphNode::writeSearch(const SearchValues& v) {
+    own_ = v;
+    ownSeq_ = ++AStar::state().searchSeq;
+}
+
+void GraphNode::settle() {
+    if (!home_) return;
+    writeSearch(searchValues());
+    home_->release(indexNo_);
+    home_ = nullptr;
+    indexNo_ = -1;
+}
+
 std::shared_ptr<GraphConnection> GraphNode::getConnectionTo(std::int32_t row, std::int32_t column) const {
     for (const auto& con : connections) {
         const GraphNode* to = con ? con->to.get() : nullptr;
@@ -72,6 +129,7 @@ void GraphNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
     if (!con) return;
     connections.erase(std::find(connections.begin(), connections.end(), con));
     con->destroy();
+    AStar::linksChanged();
 }
 
 void GraphNode::destroy() {
@@ -86,6 +144,7 @@ void GraphNode::destroy() {
     for (const auto& con : own) {
         if (con) con->destroy();
     }
+    AStar::linksChanged();
 }
 
 Dynamic GraphNode::toArray() const {
@@ -102,6 +161,8 @@ Dynamic GraphNode::toArray() const {
 }
 
 HashGraph::HashGraph() : bucket(static_cast<std::size_t>(DEFAULT_BUCKETS)) {}
+
+HashGraph::~HashGraph() = default;
 
 std::int32_t HashGraph::getKeyValue(std::int32_t row, std::int32_t column) const {
     // Unsigned arithmetic wraps as the key's 32-bit product and sum must, without signed overflow.
@@ -126,6 +187,7 @@ void HashGraph::add(const std::shared_ptr<GraphNode>& node) {
         return;
     }
     bucket[static_cast<std::size_t>(getKeyValue(node->r, node->c))].push_back(node);
+    AStar::linksChanged();  // a new tile of the graph has no number in the copy
 }
 
 void HashGraph::remove(const std::shared_ptr<GraphNode>& node) {
@@ -135,6 +197,7 @@ void HashGraph::remove(const std::shared_ptr<GraphNode>& node) {
     }
     auto& list = bucket[static_cast<std::size_t>(getKeyValue(node->r, node->c))];
     if (const auto at = std::find(list.begin(), list.end(), node); at != list.end()) list.erase(at);
+    AStar::linksChanged();
 }
 
 bool HashGraph::contains(const std::shared_ptr<GraphNode>& node) const {
@@ -177,6 +240,7 @@ void HashGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::
         return;
     }
     from->connections.push_back(std::make_shared<GraphConnection>(to, cost, name));
+    AStar::linksChanged();
 }
 
 void HashGraph::disconnect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
@@ -199,14 +263,22 @@ std::shared_ptr<GraphConnection> HashGraph::reverseConnection(const std::shared_
 }
 
 void HashGraph::resetAStar() {
-    for (const auto& list : bucket) {
-        for (const auto& node : list) {
-            node->g = 0;
-            node->f = 0;
-            node->parent.reset();
-            node->activeConnection.reset();
-        }
+    // The tiles that read their fields from the copy read as reset once its results are moved
+    // on; the others are written.
+    TileGraphIndex* ix = searchIndex();
+    ix->resultsSeq = ++AStar::state().searchSeq;
+    ix->results = ix->nextStamp();
+    for (GraphNode* n : ix->strangers) n->writeSearch({});
+}
+
+TileGraphIndex* HashGraph::searchIndex() {
+    if (!index_ || index_->links != AStar::state().linkGeneration) {
+        // The old copy goes first: its tiles take their values as their own before the new one
+        // numbers them.
+        index_.reset();
+        index_ = std::make_unique<TileGraphIndex>(*this);
     }
+    return index_.get();
 }
 
 void HashGraph::destroy() {
@@ -216,6 +288,7 @@ void HashGraph::destroy() {
         list.clear();
         for (const auto& node : nodes) node->destroy();
     }
+    AStar::linksChanged();
 }
 
 Dynamic HashGraph::toArray() const {
@@ -238,6 +311,7 @@ void HashGraph::setNumBuckets(std::int32_t count) {
     numBuckets = count;
     bucket.assign(static_cast<std::size_t>(count), {});
     for (const auto& node : all) add(node);
+    AStar::linksChanged();
 }
 
 GraphContainer::GraphContainer(std::string name) : graph(std::make_shared<HashGraph>()), name(std::move(name)) {}
@@ -253,23 +327,47 @@ AStar::State& AStar::state() {
     return s;
 }
 
-// The search counter survives: nodes keep the stamps of earlier searches.
-void AStar::resetStatics() { platform::core::resetKeeping(state(), &State::lastSearch); }
+// The counters survive: nodes and copies keep the stamps and numbers of earlier searches.
+void AStar::resetStatics() {
+    platform::core::resetKeeping(state(), &State::lastSearch, &State::searchSeq, &State::linkGeneration);
+}
 
-double AStar::costEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t norm) {
+namespace {
+
+// The estimate of one of the four norms, inlined where the copy's search takes it.
+template <int Norm>
+double estimateBy(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
     // 64-bit differences: a 32-bit square overflows past a difference of 46340.
     const std::int64_t dr = std::int64_t(r1) - r2;
     const std::int64_t dc = std::int64_t(c1) - c2;
-    switch (norm) {
-    case 2: {
-        // Each square fits 64 unsigned bits; their sum may need one more.
+    if constexpr (Norm == 2) {
         const auto ur = static_cast<std::uint64_t>(dr < 0 ? -dr : dr), uc = static_cast<std::uint64_t>(dc < 0 ? -dc : dc);
+        // Below 2^26 each square and their sum are exact in a double: the same sum, without the
+        // wide integers.
+        if (ur < (1u << 26) && uc < (1u << 26)) {
+            const double x = double(ur), y = double(uc);
+            return std::sqrt(x * x + y * y);
+        }
+        // Each square fits 64 unsigned bits; their sum may need one more.
         const unsigned __int128 sum = static_cast<unsigned __int128>(ur * ur) + (uc * uc);
         return std::sqrt(static_cast<double>(sum));
+    } else if constexpr (Norm == 1) {
+        return static_cast<double>(std::llabs(dr) + std::llabs(dc));
+    } else if constexpr (Norm == 0) {
+        return 0;
+    } else {
+        return static_cast<double>(std::max(std::llabs(dr), std::llabs(dc)));
     }
-    case 1: return static_cast<double>(std::llabs(dr) + std::llabs(dc));
-    case 0: return 0;
-    case -1: return static_cast<double>(std::max(std::llabs(dr), std::llabs(dc)));
+}
+
+}  // namespace
+
+double AStar::costEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t norm) {
+    switch (norm) {
+    case 2: return estimateBy<2>(r1, c1, r2, c2);
+    case 1: return estimateBy<1>(r1, c1, r2, c2);
+    case 0: return estimateBy<0>(r1, c1, r2, c2);
+    case -1: return estimateBy<-1>(r1, c1, r2, c2);
     default:
         TRACE_CLASS("AStar", "AStar.costEstimate: unsupported heuristic: " + intText(norm) + ".");
         return 0;
@@ -339,6 +437,129 @@ struct LaterEntry {
 
 Dynamic AStar::pathToArray(const std::shared_ptr<GraphNode>& node, bool relative) { return pathOf(node.get(), relative); }
 
+namespace {
+
+// pathOf from the copy's records: the same entries, the tiles' names read from the tiles.
+Dynamic recordPath(const TileGraphIndex& ix, std::int32_t goal, bool relative) {
+    std::size_t length = 0;
+    for (std::int32_t n = goal; n >= 0; n = ix.record[std::size_t(n)].parent) ++length;
+    DynamicArray out;
+    out.reserve(length);
+    for (std::int32_t n = goal; n >= 0;) {
+        const auto& rec = ix.record[std::size_t(n)];
+        const auto& at = ix.place[std::size_t(n)];
+        const GraphNode& node = *ix.nodes[std::size_t(n)];
+        if (rec.parent >= 0) {
+            const auto& from = ix.place[std::size_t(rec.parent)];
+            const GraphConnection& via = *ix.link[rec.via];
+            if (relative) {
+                out.push_back(Dynamic::array({Dynamic(std::int64_t(at.r) - from.r), Dynamic(std::int64_t(at.c) - from.c),
+                                              Dynamic(node.name), Dynamic(via.name), Dynamic(via.cost)}));
+            } else {
+                out.push_back(
+                    Dynamic::array({Dynamic(at.r), Dynamic(at.c), Dynamic(node.name), Dynamic(via.name), Dynamic(via.cost)}));
+            }
+        } else if (!relative) {
+            out.push_back(Dynamic::array({Dynamic(at.r), Dynamic(at.c), Dynamic(node.name), Dynamic("start")}));
+        }
+        n = rec.parent;
+    }
+    std::reverse(out.begin(), out.end());
+    return Dynamic::array(std::move(out));
+}
+
+struct LaterIndexEntry {
+    bool operator()(const AStar::IndexEntry& a, const AStar::IndexEntry& b) const {
+        return a.f > b.f || (a.f == b.f && a.order > b.order);
+    }
+};
+
+// The search of bestPath over the copy, after its reset: the same expansions, ties and fields.
+// The tiles the copy stands for read their fields from its records; the others it reached are
+// written when it ends.
+template <int Norm>
+Dynamic indexedSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, std::int32_t gc, bool relative) {
+    auto& st = AStar::state();
+    const std::uint32_t open = ix.results, closed = open + 1;
+    ix.reached.clear();
+    auto finish = [&ix] {
+        for (std::int32_t n : ix.reached) ix.nodes[std::size_t(n)]->writeSearch(recordValues(ix, n));
+    };
+    auto& heap = st.indexHeap;
+    heap.clear();
+    auto* rec = ix.record.data();
+    const auto* place = ix.place.data();
+    const auto* first = ix.first.data();
+    const auto* target = ix.target.data();
+    const auto* edgeCost = ix.cost.data();
+    auto note = [&](std::int32_t n) {
+        if (!ix.home[std::size_t(n)]) ix.reached.push_back(n);
+    };
+    // The goal is any tile at its coordinates: usually one.
+    const auto goals = ix.tilesAt(gr, gc);
+    const std::int32_t goal = goals.empty() ? -1 : goals.front();
+    auto isGoal = [&](std::int32_t n) {
+        return n == goal || (goals.size() > 1 && std::find(goals.begin(), goals.end(), n) != goals.end());
+    };
+    std::uint32_t order = 0;
+    rec[s].g = 0;
+    rec[s].f = estimateBy<Norm>(place[s].r, place[s].c, gr, gc);
+    rec[s].stamp = open, rec[s].order = order++, rec[s].parent = -1;
+    note(s);
+    heap.push_back({rec[s].f, rec[s].order, s});
+    const LaterIndexEntry later;
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const auto top = heap.back();
+        heap.pop_back();
+        const std::int32_t cur = top.node;
+        auto& rc = rec[cur];
+        // An entry left behind by a later improvement, or by a tile closed since.
+        if (rc.stamp != open || top.f != rc.f) continue;
+        if (isGoal(cur)) {
+            finish();
+            return recordPath(ix, cur, relative);
+        }
+        rc.stamp = closed;
+        ++st.expansions;
+        const double base = rc.g;
+        for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
+            const std::int32_t next = target[e];
+            auto& nx = rec[next];
+            if (nx.stamp == closed) continue;
+            const bool seen = nx.stamp == open;
+            const double cost = base + edgeCost[e];
+            if (std::isnan(cost)) continue;  // a NaN step leads nowhere
+            if (seen) {
+                if (cost >= nx.g) continue;
+            } else {
+                nx.stamp = open;
+                nx.order = order++;
+                note(next);
+            }
+            nx.parent = cur;
+            nx.via = e;
+            nx.g = cost;
+            nx.f = cost + estimateBy<Norm>(place[next].r, place[next].c, gr, gc);
+            heap.push_back({nx.f, nx.order, next});
+            std::push_heap(heap.begin(), heap.end(), later);
+        }
+    }
+    finish();
+    return Dynamic::array();
+}
+
+// A search over the nodes runs: one started inside it works on the nodes too, as the two share
+// the nodes' marks.
+struct OverNodes {
+    OverNodes() { ++AStar::state().overNodes; }
+    ~OverNodes() { --AStar::state().overNodes; }
+    OverNodes(const OverNodes&) = delete;
+    OverNodes& operator=(const OverNodes&) = delete;
+};
+
+}  // namespace
+
 Dynamic AStar::bestPath(const std::shared_ptr<HashGraph>& graph, std::int32_t sr, std::int32_t sc, std::int32_t gr,
                         std::int32_t gc, bool relative) {
     if (!graph) {
@@ -348,6 +569,23 @@ Dynamic AStar::bestPath(const std::shared_ptr<HashGraph>& graph, std::int32_t sr
     auto& st = state();
     st.expansions = 0;
     graph->resetAStar();
+    const std::int32_t norm = graph->norm;
+    // Over the graph's copy where the norm is one of the four (an odd one traces at every
+    // estimate, and the trace may run anything) and no search over the nodes runs.
+    if (st.overNodes == 0 && (norm == 2 || norm == 1 || norm == 0 || norm == -1)) {
+        TileGraphIndex* ix = graph->searchIndex();
+        const GraphNode* first = graph->rawNodeAt(sr, sc);
+        const std::int32_t s = first ? ix->numberOf(first) : -1;
+        if (s >= 0 && graph->rawNodeAt(gr, gc)) {
+            switch (norm) {
+            case 2: return indexedSearch<2>(*ix, s, gr, gc, relative);
+            case 1: return indexedSearch<1>(*ix, s, gr, gc, relative);
+            case 0: return indexedSearch<0>(*ix, s, gr, gc, relative);
+            default: return indexedSearch<-1>(*ix, s, gr, gc, relative);
+            }
+        }
+    }
+    const OverNodes overNodes;
     const auto start = graph->nodeAt(sr, sc);
     if (!start) {
         TRACE_CLASS("AStar",
@@ -359,7 +597,6 @@ Dynamic AStar::bestPath(const std::shared_ptr<HashGraph>& graph, std::int32_t sr
                     "Warning: There is no node at (" + intText(gr) + "," + intText(gc) + "). Returning empty array.");
         return Dynamic::array();
     }
-    const std::int32_t norm = graph->norm;
     const std::uint64_t stamp = ++st.lastSearch;
     PooledHeap<Entry> pooled(st.spareHeaps);
     auto& heap = pooled.heap;
@@ -1033,6 +1270,7 @@ void AITools::setConnectionCost(const std::string& name, std::int32_t r1, std::i
                                 std::int32_t c2, double cost) {
     AITOOLS_CONNECTION_OR_RETURN("setConnectionCost", )
     con->cost = cost;
+    AStar::linksChanged();
 }
 
 #undef AITOOLS_CONNECTION_OR_RETURN
@@ -1041,33 +1279,61 @@ void AITools::setConnectionCost(const std::string& name, std::int32_t r1, std::i
 
 namespace {
 
-template <class T>
-void nodeLinkField(platform::core::ClassBuilder<T>& c, const char* name, NodeLink T::*member) {
+// A field whose write by name also tells the searches' copies.
+template <class T, class F>
+void notedField(platform::core::ClassBuilder<T>& c, const char* name, F T::*member) {
     c.classInfo().addField(
-        name, [member](platform::core::Object& o) { return Dynamic((static_cast<T&>(o).*member).lock()); },
-        [member](platform::core::Object& o, const Dynamic& v) { static_cast<T&>(o).*member = v.getObjectAs<GraphNode>(); });
+        name, [member](platform::core::Object& o) { return platform::core::toDynamic(static_cast<T&>(o).*member); },
+        [member](platform::core::Object& o, const Dynamic& v) {
+            static_cast<T&>(o).*member = platform::core::fromDynamic<F>(v);
+            AStar::linksChanged();
+        });
+}
+
+// A working value of the search reached by name as the plain value (the parent as the tile).
+template <class T, int Slot>
+void searchField(platform::core::ClassBuilder<GraphNode>& c, const char* name,
+                 SearchField<GraphNode, T, Slot> GraphNode::*member) {
+    c.classInfo().addField(
+        name,
+        [member](platform::core::Object& o) {
+            const auto v = (static_cast<GraphNode&>(o).*member).value();
+            if constexpr (Slot == 2) return Dynamic(v.lock());
+            else return platform::core::toDynamic(v);
+        },
+        [member](platform::core::Object& o, const Dynamic& v) {
+            if constexpr (Slot == 2) static_cast<GraphNode&>(o).*member = NodeLink(v.getObjectAs<GraphNode>());
+            else static_cast<GraphNode&>(o).*member = platform::core::fromDynamic<T>(v);
+        });
 }
 
 }  // namespace
 
 ORVINT_REGISTER_CLASS(GraphConnection, "GraphConnection", platform::core::Object) {
     c.constructor<std::shared_ptr<GraphNode>, double, std::string>();
-    nodeLinkField(c, "to", &GraphConnection::to);
-    c.field("cost", &GraphConnection::cost).field("name", &GraphConnection::name);
+    // The target and the cost are what the searches' copies hold: a write tells them.
+    c.classInfo().addField(
+        "to", [](platform::core::Object& o) { return Dynamic(static_cast<GraphConnection&>(o).to.lock()); },
+        [](platform::core::Object& o, const Dynamic& v) {
+            static_cast<GraphConnection&>(o).to = v.getObjectAs<GraphNode>();
+            AStar::linksChanged();
+        });
+    notedField(c, "cost", &GraphConnection::cost);
+    c.field("name", &GraphConnection::name);
     c.method("destroy", &GraphConnection::destroy);
 }
 
 ORVINT_REGISTER_CLASS(GraphNode, "GraphNode", platform::core::Object) {
-    c.constructor<std::int32_t, std::int32_t, std::string>()
-        .field("r", &GraphNode::r)
-        .field("c", &GraphNode::c)
-        .field("name", &GraphNode::name)
-        .field("connections", &GraphNode::connections)
-        .field("g", &GraphNode::g)
-        .field("f", &GraphNode::f);
-    nodeLinkField(c, "parent", &GraphNode::parent);
-    c.field("activeConnection", &GraphNode::activeConnection)
-        .field("pcost", &GraphNode::pcost)
+    c.constructor<std::int32_t, std::int32_t, std::string>();
+    notedField(c, "r", &GraphNode::r);
+    notedField(c, "c", &GraphNode::c);
+    c.field("name", &GraphNode::name);
+    notedField(c, "connections", &GraphNode::connections);
+    searchField(c, "g", &GraphNode::g);
+    searchField(c, "f", &GraphNode::f);
+    searchField(c, "parent", &GraphNode::parent);
+    searchField(c, "activeConnection", &GraphNode::activeConnection);
+    c.field("pcost", &GraphNode::pcost)
         .field("pedge", &GraphNode::pedge)
         .method("getConnectionTo", &GraphNode::getConnectionTo)
         .method("deleteConnectionTo", &GraphNode::deleteConnectionTo)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "isometric/core/WeakLink.h"
+#include "isometric/nav/SearchField.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 
@@ -17,6 +18,7 @@
 class GraphNode;
 class GraphConnection;
 class HashGraph;
+class TileGraphIndex;
 
 // A non-owning link to a node (searches step through it without reference counting).
 using NodeLink = WeakLink<GraphNode>;
@@ -31,23 +33,28 @@ public:
     double cost = 0;
     std::string name;
 
-    void destroy() { to.reset(); }
+    void destroy();
 };
 
 class GraphNode : public platform::core::Object {
 public:
     explicit GraphNode(std::int32_t r = 0, std::int32_t c = 0, std::string name = "")
         : r(r), c(c), name(std::move(name)) {}
+    ~GraphNode() override;
 
     // ---- fields, in declaration order ----
     std::int32_t r = 0;
     std::int32_t c = 0;
     std::string name;
     std::vector<std::shared_ptr<GraphConnection>> connections;
-    double g = 0;
-    double f = 0;
-    NodeLink parent;
-    std::shared_ptr<GraphConnection> activeConnection;  // connections hold nodes weakly: no cycle
+    // Working values of the search, as the graph's last search or reset left them unless written
+    // since: this node's own values or, for a node its graph holds, what that graph's last search
+    // left in its compact copy (SearchField.h).
+    SearchField<GraphNode, double, 0> g{*this};
+    SearchField<GraphNode, double, 1> f{*this};
+    SearchField<GraphNode, NodeLink, 2> parent{*this};
+    // Connections hold nodes weakly: no cycle.
+    SearchField<GraphNode, std::shared_ptr<GraphConnection>, 3> activeConnection{*this};
     double pcost = std::numeric_limits<double>::infinity();
     std::shared_ptr<GraphConnection> pedge;
 
@@ -59,12 +66,33 @@ public:
     platform::core::Dynamic toArray() const;
 
     // ---- search bookkeeping, not reachable by name ----
+    struct SearchValues {
+        double g = 0;
+        double f = 0;
+        NodeLink parent;
+        std::shared_ptr<GraphConnection> step;
+    };
+    // The values the four search fields read now.
+    SearchValues searchValues() const;
+    double searchNumber(bool f) const;
+    // The node's own values from now on, as a write of one field does.
+    void writeSearch(const SearchValues& v);
+    // Makes the values the fields read the node's own and leaves the copy it read them from.
+    void settle();
     std::uint64_t searchStamp = 0;   // the search that last reached the node
     bool searchClosed = false;       // valid while searchStamp is the running search's
     std::uint64_t searchOrder = 0;   // order of first entry into the open set
     const NodeLink* reachedBy = nullptr;  // link to this node from its parent's connection (or the start's)
     std::uint64_t primStamp = 0;     // the copy that last listed the node as candidate
     std::vector<std::uint32_t> primSlots;  // its remaining places in the candidate list, ascending
+
+private:
+    friend class TileGraphIndex;
+    // The copy this node reads its search fields from (null: its own), and its number there.
+    TileGraphIndex* home_ = nullptr;
+    std::int32_t indexNo_ = -1;
+    std::uint64_t ownSeq_ = 0;  // on AStar's search counter
+    SearchValues own_;
 };
 
 class HashGraph : public platform::core::Object {
@@ -72,6 +100,7 @@ public:
     static constexpr std::int32_t DEFAULT_BUCKETS = 1033;
     static constexpr std::int32_t MAX_BUCKETS = 1 << 20;
     HashGraph();
+    ~HashGraph() override;
 
     std::vector<std::vector<std::shared_ptr<GraphNode>>> bucket;
     std::int32_t numBuckets = DEFAULT_BUCKETS;
@@ -97,6 +126,11 @@ public:
 
     // A new bucket count (1 to MAX_BUCKETS) files every node again, in the old bucket order.
     void setNumBuckets(std::int32_t count);
+    // The search's compact copy of the graph, built again when links changed.
+    TileGraphIndex* searchIndex();
+
+private:
+    std::unique_ptr<TileGraphIndex> index_;  // last, so that it goes before the nodes do
 };
 
 class GraphContainer : public platform::core::Object {
@@ -117,14 +151,29 @@ public:
         std::uint64_t order;
         GraphNode* node;
     };
+    struct IndexEntry {
+        double f;
+        std::uint32_t order;
+        std::int32_t node;
+    };
     struct State {
         // Open-set heaps reused between searches; a search started inside another takes a fresh one.
         std::vector<std::vector<Entry>> spareHeaps;
         std::uint64_t lastSearch = 0;
         std::int64_t expansions = 0;  // nodes closed by the last search, for measurement
+        // The graphs' compact copies: the heap of a search over one, the searches over the nodes
+        // now running, and the two counters, kept across resets since nodes and copies outlive
+        // them. Every search, reset and field write takes a number of `searchSeq`; every change
+        // of links, bucket lists or coordinates moves `linkGeneration`.
+        std::vector<IndexEntry> indexHeap;
+        std::int32_t overNodes = 0;
+        std::uint64_t searchSeq = 0;
+        std::uint64_t linkGeneration = 1;
     };
     static State& state();
     static void resetStatics();
+    // A link, bucket list or coordinate changed: the graphs' compact copies are built again.
+    static void linksChanged() { ++state().linkGeneration; }
 
     static double costEstimate(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2, std::int32_t norm);
     static std::shared_ptr<GraphNode> getLowestF(const std::vector<std::shared_ptr<GraphNode>>& list);

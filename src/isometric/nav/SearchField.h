@@ -6,6 +6,7 @@
 // `searchValues()` (g, f, parent, step) and `writeSearch(values)`.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <type_traits>
@@ -36,6 +37,11 @@ public:
         return value().expired();
     }
     // As the parent link or the step connection.
+    SearchField& operator=(std::nullptr_t)
+        requires(!std::is_arithmetic_v<T>)
+    {
+        return *this = T();
+    }
     void reset()
         requires(!std::is_arithmetic_v<T>)
     {

@@ -269,6 +269,105 @@ TEST(AStar, ASearchInsideAnotherTakesItsOwnHeap) {
     for (const auto& p : innerPaths) EXPECT_EQ(p, "[[0,0,,start],[1,0,,w,1]]");
 }
 
+TEST(AStar, WhatASearchLeftStaysWithTheTileUntilItsGraphSearchesAgain) {
+    // The fields of a tile the search reached keep its values until a write, the graph's next
+    // search or reset, or a search of another graph that lists the tile, whatever else happens
+    // to the tile, its links or the graph in between.
+    struct Change {
+        const char* name;
+        void (*change)(Tiles& t, const Node& a, const Node& b);
+        double g, f;
+        bool kept;  // the parent and step connection of the search
+    };
+    const Change cases[] = {
+        {"nothing", [](Tiles&, const Node&, const Node&) {}, 2, 2, true},
+        {"the tile taken out of the graph", [](Tiles& t, const Node&, const Node& b) { t.g->remove(b); }, 2, 2, true},
+        {"the tile added to a second graph",
+         [](Tiles&, const Node&, const Node& b) {
+             static Tiles other;
+             other.g->add(b);
+         },
+         2, 2, true},
+        {"the graph freed", [](Tiles& t, const Node&, const Node&) { t.g.reset(); }, 2, 2, true},
+        {"the step's connection deleted", [](Tiles& t, const Node&, const Node&) { t.g->disconnect(0, 0, 0, 1); }, 2,
+         2, true},
+        {"the step's cost set", [](Tiles& t, const Node&, const Node&) { t.g->nodeAt(0, 0)->connections[0]->cost = 7; },
+         2, 2, true},
+        {"another tile added and linked",
+         [](Tiles& t, const Node&, const Node&) {
+             t.add(3, 3);
+             t.g->connect(0, 0, 3, 3, 1, "far");
+         },
+         2, 2, true},
+        {"f written alone", [](Tiles&, const Node&, const Node& b) { b->f = 9; }, 2, 9, true},
+        {"the graph reset", [](Tiles& t, const Node&, const Node&) { t.g->resetAStar(); }, 0, 0, false},
+        {"a search of a second graph whose buckets hold the tile",
+         [](Tiles&, const Node&, const Node& b) {
+             Tiles other;
+             other.add(5, 5);
+             other.g->add(b);
+             AStar::bestPath(other.g, 5, 5, 5, 5, false);
+         },
+         0, 0, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tiles t;
+        auto a = t.add(0, 0, "a"), b = t.add(0, 1, "b");
+        t.g->norm = 0;
+        t.g->connect(0, 0, 0, 1, 2, "ab");
+        ASSERT_EQ(t.path(0, 0, 0, 1), "[[0,0,a,start],[0,1,b,ab,2]]");
+        k.change(t, a, b);
+        EXPECT_EQ(b->g, k.g);
+        EXPECT_EQ(b->f, k.f);
+        EXPECT_EQ(b->parent.get(), k.kept ? a.get() : nullptr);
+        EXPECT_EQ(b->activeConnection == nullptr, !k.kept);
+        if (k.kept && b->activeConnection) {
+            EXPECT_EQ(b->activeConnection->name, "ab");
+        }
+        EXPECT_FALSE(a->parent);
+        EXPECT_EQ(a->activeConnection, nullptr);
+    }
+}
+
+TEST(AStar, TilesOutsideTheBucketsKeepWhatTheyHoldAndTilesOfAnotherGraphAreCleared) {
+    Tiles t, other;
+    auto a = t.add(0, 0, "a"), c = t.add(0, 2, "c");
+    auto loose = std::make_shared<GraphNode>(0, 1, "loose");  // linked, in no bucket
+    a->connections.push_back(std::make_shared<GraphConnection>(loose, 1, "in"));
+    t.g->connect(0, 0, 0, 2, 5, "ac");
+    t.g->norm = 0;
+    // A tile outside the buckets is written when a search reaches it, and keeps it through a
+    // search that does not, which clears the graph's own.
+    t.path(0, 0, 0, 2);
+    EXPECT_EQ(loose->g, 1);
+    EXPECT_EQ(loose->parent.get(), a.get());
+    EXPECT_EQ(c->g, 5);
+    t.path(0, 0, 0, 0);
+    EXPECT_EQ(loose->g, 1);
+    EXPECT_EQ(loose->parent.get(), a.get());
+    EXPECT_EQ(c->g, 0);
+
+    // A tile that joins after a search keeps what it held until the graph's next search.
+    auto late = std::make_shared<GraphNode>(2, 2, "late");
+    late->g = 4;
+    t.g->add(late);
+    EXPECT_EQ(late->g, 4);
+    t.path(0, 0, 0, 0);
+    EXPECT_EQ(late->g, 0);
+
+    // A tile in the buckets of two graphs is cleared by the searches of either.
+    auto shared = other.add(9, 9, "shared");
+    other.path(9, 9, 9, 9);
+    t.g->add(shared);
+    shared->g = 6;
+    t.path(0, 0, 0, 0);
+    EXPECT_EQ(shared->g, 0);
+    shared->g = 6;
+    other.path(9, 9, 9, 9);
+    EXPECT_EQ(shared->g, 0);
+}
+
 // ---- the spanning copy ----
 
 std::string copyOf(const std::shared_ptr<HashGraph>& source) {
