@@ -81,11 +81,37 @@ void placeMembers(const WallFace& f, const Screen& scr) {
 
 }  // namespace
 
+namespace {
+
+// A member plane of the face, the map's tile sizes given (null: none): solid_dark and nodeRCLSum.
+void addMember(WallFace& face, const std::shared_ptr<WallPlane>& plane, const MapNode* m) {
+    face.memberWallPlanes.push_back(plane);
+    if (!plane->tilePlane) {
+        IsoErrors::report("WA02", "tilePlane expected but not found.");
+        return;
+    }
+    if (auto tp = plane->tilePlane->index; tp && tp->getDarkImage()) face.solid_dark = false;
+    auto cell = m ? plane->owner.lock() : nullptr;
+    if (!cell) return;
+    const std::int64_t key = std::int64_t(m->tileSize) * cell->gridr + std::int64_t(m->tileSize) * cell->gridc +
+                             std::int64_t(cell->gridl) * m->tileDepth;
+    if (double(key) < face.nodeRCLSum) face.nodeRCLSum = double(key);
+}
+
+std::shared_ptr<MapNode> mapOf(const Wall& w) {
+    auto s = w.sector.lock();
+    return s ? s->owner.lock() : nullptr;
+}
+
+}  // namespace
+
 void Wall::reset() {
     wallFaces.emplace();
     auto face = addWallFace();
+    // The map is found once for all the planes, not locked through the sector for each.
+    const auto m = mapOf(*this);
     for (const auto& plane : wallPlanes) {
-        if (plane) addWallPlanetoWallFace(face, plane);
+        if (plane) addMember(*face, plane, m.get());
     }
     finalizeWallFace(face);
 }
@@ -101,19 +127,7 @@ std::shared_ptr<WallFace> Wall::addWallFace() {
 
 void Wall::addWallPlanetoWallFace(const std::shared_ptr<WallFace>& face, const std::shared_ptr<WallPlane>& plane) {
     if (!face || !plane) return;
-    face->memberWallPlanes.push_back(plane);
-    if (!plane->tilePlane) {
-        IsoErrors::report("WA02", "tilePlane expected but not found.");
-        return;
-    }
-    if (auto tp = plane->tilePlane->index; tp && tp->getDarkImage()) face->solid_dark = false;
-    auto s = sector.lock();
-    auto m = s ? s->owner.lock() : nullptr;
-    auto cell = plane->owner.lock();
-    if (!m || !cell) return;
-    const std::int64_t key = std::int64_t(m->tileSize) * cell->gridr + std::int64_t(m->tileSize) * cell->gridc +
-                             std::int64_t(cell->gridl) * m->tileDepth;
-    if (double(key) < face->nodeRCLSum) face->nodeRCLSum = double(key);
+    addMember(*face, plane, mapOf(*this).get());
 }
 
 void Wall::finalizeWallFace(const std::shared_ptr<WallFace>& face) {

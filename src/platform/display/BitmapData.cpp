@@ -155,7 +155,13 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
                 if ((all >> 24) == 255) {
                     std::memcpy(drow + x, srow + x, 8 * sizeof(uint32_t));
                 } else if ((any >> 24) != 0) {
-                    for (int k = 0; k < 8; ++k) drow[x + k] = over(srow[x + k], drow[x + k]);
+                    // A tile image's edge: clear and opaque pixels side by side, which over()
+                    // gives as they are; only partly clear ones blend.
+                    for (int k = 0; k < 8; ++k) {
+                        const uint32_t a = srow[x + k] >> 24;
+                        if (a == 255) drow[x + k] = srow[x + k];
+                        else if (a != 0) drow[x + k] = over(srow[x + k], drow[x + k]);
+                    }
                 }
             }
             for (; x < sw; ++x) drow[x] = over(srow[x], drow[x]);
