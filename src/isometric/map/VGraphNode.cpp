@@ -23,7 +23,11 @@
 VGraphNode::VGraphNode(std::int32_t r, std::int32_t c, const std::shared_ptr<MapNode>& map) : r(r), c(c), map(map) {}
 
 // Links to a freed cell read as none: the searches' copies must not follow them.
-VGraphNode::~VGraphNode() { VGraph::linksChanged(); }
+// The in-sector search's copies hold the grid positions of the cells their nodes name.
+VGraphNode::~VGraphNode() {
+    VGraph::linksChanged();
+    GAStar::linksChanged();
+}
 
 bool VGraphNode::isOccupiableType(std::int32_t type) {
     return type == NODE_TYPE_FLOOR || type == NODE_TYPE_AIR || type == NODE_TYPE_STAIRS;

@@ -61,15 +61,24 @@ struct PooledHeap {
 
 // ==== Tile graph ====
 
+// Only what a copy has held can make one stale.
+void GraphConnection::noteLinksChanged() const {
+    if (searchIndexed) AStar::linksChanged();
+}
+
+void GraphNode::noteLinksChanged() const {
+    if (searchIndexed_) AStar::linksChanged();
+}
+
 void GraphConnection::destroy() {
     to.reset();
-    AStar::linksChanged();
+    noteLinksChanged();
 }
 
 // A freed tile's links read as none: the searches' copies must not follow them.
 GraphNode::~GraphNode() {
     if (home_) home_->release(indexNo_);
-    AStar::linksChanged();
+    noteLinksChanged();
 }
 
 double GraphNode::searchNumber(bool wantF) const {
@@ -129,7 +138,7 @@ void GraphNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
     if (!con) return;
     connections.erase(std::find(connections.begin(), connections.end(), con));
     con->destroy();
-    AStar::linksChanged();
+    noteLinksChanged();
 }
 
 void GraphNode::destroy() {
@@ -144,7 +153,7 @@ void GraphNode::destroy() {
     for (const auto& con : own) {
         if (con) con->destroy();
     }
-    AStar::linksChanged();
+    noteLinksChanged();
 }
 
 Dynamic GraphNode::toArray() const {
@@ -187,7 +196,7 @@ void HashGraph::add(const std::shared_ptr<GraphNode>& node) {
         return;
     }
     bucket[static_cast<std::size_t>(getKeyValue(node->r, node->c))].push_back(node);
-    AStar::linksChanged();  // a new tile of the graph has no number in the copy
+    if (index_) AStar::linksChanged();  // a new tile of the graph has no number in the copy
 }
 
 void HashGraph::remove(const std::shared_ptr<GraphNode>& node) {
@@ -197,7 +206,7 @@ void HashGraph::remove(const std::shared_ptr<GraphNode>& node) {
     }
     auto& list = bucket[static_cast<std::size_t>(getKeyValue(node->r, node->c))];
     if (const auto at = std::find(list.begin(), list.end(), node); at != list.end()) list.erase(at);
-    AStar::linksChanged();
+    if (index_) AStar::linksChanged();
 }
 
 bool HashGraph::contains(const std::shared_ptr<GraphNode>& node) const {
@@ -240,7 +249,7 @@ void HashGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::
         return;
     }
     from->connections.push_back(std::make_shared<GraphConnection>(to, cost, name));
-    AStar::linksChanged();
+    from->noteLinksChanged();
 }
 
 void HashGraph::disconnect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
@@ -288,7 +297,7 @@ void HashGraph::destroy() {
         list.clear();
         for (const auto& node : nodes) node->destroy();
     }
-    AStar::linksChanged();
+    if (index_) AStar::linksChanged();
 }
 
 Dynamic HashGraph::toArray() const {
@@ -311,7 +320,7 @@ void HashGraph::setNumBuckets(std::int32_t count) {
     numBuckets = count;
     bucket.assign(static_cast<std::size_t>(count), {});
     for (const auto& node : all) add(node);
-    AStar::linksChanged();
+    if (index_) AStar::linksChanged();
 }
 
 GraphContainer::GraphContainer(std::string name) : graph(std::make_shared<HashGraph>()), name(std::move(name)) {}
@@ -1270,7 +1279,7 @@ void AITools::setConnectionCost(const std::string& name, std::int32_t r1, std::i
                                 std::int32_t c2, double cost) {
     AITOOLS_CONNECTION_OR_RETURN("setConnectionCost", )
     con->cost = cost;
-    AStar::linksChanged();
+    con->noteLinksChanged();
 }
 
 #undef AITOOLS_CONNECTION_OR_RETURN
@@ -1286,7 +1295,7 @@ void notedField(platform::core::ClassBuilder<T>& c, const char* name, F T::*memb
         name, [member](platform::core::Object& o) { return platform::core::toDynamic(static_cast<T&>(o).*member); },
         [member](platform::core::Object& o, const Dynamic& v) {
             static_cast<T&>(o).*member = platform::core::fromDynamic<F>(v);
-            AStar::linksChanged();
+            static_cast<T&>(o).noteLinksChanged();
         });
 }
 
@@ -1315,8 +1324,9 @@ ORVINT_REGISTER_CLASS(GraphConnection, "GraphConnection", platform::core::Object
     c.classInfo().addField(
         "to", [](platform::core::Object& o) { return Dynamic(static_cast<GraphConnection&>(o).to.lock()); },
         [](platform::core::Object& o, const Dynamic& v) {
-            static_cast<GraphConnection&>(o).to = v.getObjectAs<GraphNode>();
-            AStar::linksChanged();
+            auto& con = static_cast<GraphConnection&>(o);
+            con.to = v.getObjectAs<GraphNode>();
+            con.noteLinksChanged();
         });
     notedField(c, "cost", &GraphConnection::cost);
     c.field("name", &GraphConnection::name);

@@ -32,6 +32,9 @@ public:
     NodeLink to;
     double cost = 0;
     std::string name;
+    // Not by name: a compact copy of the search has held it, so a change must reach the copies.
+    bool searchIndexed = false;
+    void noteLinksChanged() const;
 
     void destroy();
 };
@@ -79,6 +82,9 @@ public:
     void writeSearch(const SearchValues& v);
     // Makes the values the fields read the node's own and leaves the copy it read them from.
     void settle();
+    // A compact copy has held the tile: a change of its links or place must reach the copies.
+    bool searchIndexed() const { return searchIndexed_; }
+    void noteLinksChanged() const;
     std::uint64_t searchStamp = 0;   // the search that last reached the node
     bool searchClosed = false;       // valid while searchStamp is the running search's
     std::uint64_t searchOrder = 0;   // order of first entry into the open set
@@ -93,6 +99,7 @@ private:
     std::int32_t indexNo_ = -1;
     std::uint64_t ownSeq_ = 0;  // on AStar's search counter
     SearchValues own_;
+    bool searchIndexed_ = false;
 };
 
 class HashGraph : public platform::core::Object {

@@ -7,7 +7,7 @@
 
 void GenConnection::destroy() {
     to.reset();
-    GAStar::linksChanged();
+    if (searchIndexed) GAStar::linksChanged();
 }
 
 ORVINT_REGISTER_CLASS(GenConnection, "GenConnection", platform::core::Object) {
@@ -16,14 +16,16 @@ ORVINT_REGISTER_CLASS(GenConnection, "GenConnection", platform::core::Object) {
     c.classInfo().addField(
         "to", [](platform::core::Object& o) { return platform::core::Dynamic(static_cast<GenConnection&>(o).to.lock()); },
         [](platform::core::Object& o, const platform::core::Dynamic& v) {
-            static_cast<GenConnection&>(o).to = v.getObjectAs<GenNode>();
-            GAStar::linksChanged();
+            auto& con = static_cast<GenConnection&>(o);
+            con.to = v.getObjectAs<GenNode>();
+            if (con.searchIndexed) GAStar::linksChanged();
         });
     c.classInfo().addField(
         "cost", [](platform::core::Object& o) { return platform::core::toDynamic(static_cast<GenConnection&>(o).cost); },
         [](platform::core::Object& o, const platform::core::Dynamic& v) {
-            static_cast<GenConnection&>(o).cost = platform::core::fromDynamic<double>(v);
-            GAStar::linksChanged();
+            auto& con = static_cast<GenConnection&>(o);
+            con.cost = platform::core::fromDynamic<double>(v);
+            if (con.searchIndexed) GAStar::linksChanged();
         });
     c.field("name", &GenConnection::name).field("color", &GenConnection::color);
     isometric_fields::linkField(c, "doorway", &GenConnection::doorway);

@@ -40,6 +40,8 @@ public:
     std::string name;
     std::int32_t color = -1;
     std::weak_ptr<Doorway> doorway;  // the owner sector keeps its doorways
+    // Not by name: a compact copy of the search has held it, so a change must reach the copies.
+    bool searchIndexed = false;
 
     // The target goes; nothing else changes.
     void destroy();

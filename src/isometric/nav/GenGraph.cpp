@@ -44,7 +44,8 @@ void GenGraph::add(const std::shared_ptr<GenNode>& node) {
     bucket[slot(node->r, node->c)].push_back(node);
     node->owner = std::static_pointer_cast<GenGraph>(shared_from_this());
     nodes.push_back(node);
-    GAStar::linksChanged();  // a new node of the graph has no number in the copy
+    // A new node of the graph has no number in its copy; a node another copy held changed owner.
+    if (index_ || node->searchIndexed()) GAStar::linksChanged();
 }
 
 void GenGraph::remove(const std::shared_ptr<GenNode>& node) {
@@ -52,7 +53,7 @@ void GenGraph::remove(const std::shared_ptr<GenNode>& node) {
     auto& b = bucket[slot(node->r, node->c)];
     if (auto it = std::find(b.begin(), b.end(), node); it != b.end()) b.erase(it);
     if (auto it = std::find(nodes.begin(), nodes.end(), node); it != nodes.end()) nodes.erase(it);
-    GAStar::linksChanged();
+    if (index_) GAStar::linksChanged();
 }
 
 bool GenGraph::contains(const std::shared_ptr<GenNode>& node) const {
@@ -82,7 +83,7 @@ void GenGraph::connect(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::i
         return;
     }
     a->connections.push_back(std::make_shared<GenConnection>(b, cost));
-    GAStar::linksChanged();
+    a->noteLinksChanged();
 }
 
 namespace {
@@ -149,8 +150,9 @@ std::shared_ptr<GenConnection> GenGraph::reverseConnection(const std::shared_ptr
 }
 
 void GenGraph::connectNode(const std::shared_ptr<GenNode>& from, const std::shared_ptr<GenNode>& to, double cost) {
-    if (from) from->connections.push_back(std::make_shared<GenConnection>(to, cost));
-    GAStar::linksChanged();
+    if (!from) return;
+    from->connections.push_back(std::make_shared<GenConnection>(to, cost));
+    from->noteLinksChanged();
 }
 
 bool GenGraph::isConnectedNode(const std::shared_ptr<GenNode>& from, const std::shared_ptr<GenNode>& to) const {
@@ -335,7 +337,7 @@ void GenGraph::destroy() {
         bucket[b].clear();
     }
     nodes = {};
-    GAStar::linksChanged();
+    if (index_) GAStar::linksChanged();
 }
 
 std::int32_t GenGraph::getNodeColor(const std::shared_ptr<GenGraph>& graph, std::int32_t r, std::int32_t c) {

@@ -19,6 +19,7 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
     first.push_back(0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         GenNode& n = *nodes[i];
+        n.searchIndexed_ = true;
         Place p;
         p.r = n.r, p.c = n.c;
         p.cell = GAStar::mapCellOf(n, p.gridr, p.gridc, p.gridl);
@@ -26,6 +27,7 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
         place.push_back(p);
         if (p.owned) {
             for (const auto& con : n.connections) {
+                if (con) con->searchIndexed = true;  // a target set later must reach the copy too
                 GenNode* t = con ? con->to.get() : nullptr;
                 if (!t) continue;
                 number(t);

@@ -15,7 +15,13 @@
 // A freed node's links read as none: the searches' copies must not follow them.
 GenNode::~GenNode() {
     if (home_) home_->release(indexNo_);
-    GAStar::linksChanged();
+    noteLinksChanged();
+}
+
+// Only what a copy has held can make one stale: the graphs built and thrown away by the renderer's
+// and the clipper's sorts never move the counter.
+void GenNode::noteLinksChanged() const {
+    if (searchIndexed_) GAStar::linksChanged();
 }
 
 double GenNode::searchNumber(bool wantF) const {
@@ -61,7 +67,7 @@ std::shared_ptr<GenConnection> GenNode::connectTo(const std::shared_ptr<GenNode>
     if (mine != theirs) IsoErrors::report("GN00", "nodeA nodeB Graph Mismatch");
     auto con = std::make_shared<GenConnection>(node, cost, color);
     connections.push_back(con);
-    GAStar::linksChanged();
+    noteLinksChanged();
     return con;
 }
 
@@ -75,7 +81,7 @@ bool GenNode::uniqueConnectTo(const std::shared_ptr<GenNode>& node, double cost)
         }
     }
     connections.push_back(std::make_shared<GenConnection>(node, cost));
-    GAStar::linksChanged();
+    noteLinksChanged();
     return false;
 }
 
@@ -99,7 +105,7 @@ void GenNode::deleteConnectionTo(std::int32_t row, std::int32_t column) {
     if (!con) return;
     connections.erase(std::find(connections.begin(), connections.end(), con));
     con->destroy();
-    GAStar::linksChanged();
+    noteLinksChanged();
 }
 
 void GenNode::destroy() {
@@ -113,7 +119,7 @@ void GenNode::destroy() {
     for (const auto& con : list) {
         if (con) con->destroy();
     }
-    GAStar::linksChanged();
+    noteLinksChanged();
 }
 
 namespace {
@@ -125,7 +131,7 @@ void notedField(platform::core::ClassBuilder<GenNode>& c, const char* name, Read
         name, [read](platform::core::Object& o) { return read(static_cast<GenNode&>(o)); },
         [write](platform::core::Object& o, const platform::core::Dynamic& v) {
             write(static_cast<GenNode&>(o), v);
-            GAStar::linksChanged();
+            static_cast<GenNode&>(o).noteLinksChanged();
         });
 }
 

@@ -60,6 +60,9 @@ public:
     void writeSearch(const SearchValues& v);
     // Makes the values the fields read the node's own and leaves the copy it read them from.
     void settle();
+    // A compact copy has held the node: a change of its links or place must reach the copies.
+    bool searchIndexed() const { return searchIndexed_; }
+    void noteLinksChanged() const;
 
     std::uint64_t searchMark = 0;     // the search that last reached the node
     std::uint32_t searchOrder = 0;    // when it first entered that search's open set
@@ -94,4 +97,5 @@ private:
     std::int32_t indexNo_ = -1;
     std::uint64_t ownSeq_ = 0;
     SearchValues own_;
+    bool searchIndexed_ = false;
 };

@@ -30,9 +30,11 @@ TileGraphIndex::TileGraphIndex(const HashGraph& graph) : links(AStar::state().li
     // The search steps from any tile it reaches, so the links are followed from every tile.
     first.push_back(0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const GraphNode& n = *nodes[i];
+        GraphNode& n = *nodes[i];
+        n.searchIndexed_ = true;
         place.push_back({n.r, n.c});
         for (const auto& con : n.connections) {
+            if (con) con->searchIndexed = true;  // a target set later must reach the copy too
             GraphNode* t = con ? con->to.get() : nullptr;
             if (!t) continue;
             number(t);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -515,6 +516,90 @@ TEST(GAStarFields, WhatASearchLeftStaysWithTheNodeUntilItsGraphSearchesAgain) {
         EXPECT_EQ(a->parent.lock(), nullptr);
         EXPECT_EQ(a->activeConnection, nullptr);
     }
+}
+
+TEST(GAStarFields, TheSearchAfterAChangeSeesIt) {
+    // a -1- b -1- c, and a -5- c: each change after a first search reaches the second one, in C++
+    // or by name.
+    auto byName = [](platform::core::Object& o, const char* cls, const char* field, const Dynamic& v) {
+        platform::core::ClassRegistry::global().find(cls)->setField(o, field, v);
+    };
+    struct Change {
+        const char* name;
+        std::function<void(Graph&, const Node& a, const Node& b, const Node& c)> change;
+        double cost;  // of the second search, a to c; -1: an empty path
+        double cg;    // c's g after it
+        Codes codes;
+    };
+    const Change cases[] = {
+        {"nothing", [](Graph&, const Node&, const Node&, const Node&) {}, 2, 2, {}},
+        {"a link added", [](Graph&, const Node& a, const Node&, const Node& c) { a->connectTo(c, 0.5); }, 0.5, 0.5, {}},
+        {"a link deleted", [](Graph&, const Node&, const Node& b, const Node&) { b->deleteConnectionTo(0, 2); }, 5, 5,
+         {}},
+        {"a connection destroyed",
+         [](Graph&, const Node&, const Node& b, const Node&) { b->connections[0]->destroy(); }, 5, 5, {}},
+        {"a cost written by name",
+         [&](Graph&, const Node&, const Node& b, const Node&) {
+             byName(*b->connections[0], "GenConnection", "cost", Dynamic(9.0));
+         },
+         5, 5, {}},
+        {"a target written by name",
+         [&](Graph&, const Node& a, const Node&, const Node& c) {
+             byName(*a->connections[0], "GenConnection", "to", Dynamic(c));
+         },
+         1, 1, {}},
+        {"the links written by name",
+         [&](Graph&, const Node& a, const Node&, const Node&) {
+             byName(*a, "GenNode", "connections", Dynamic::array());
+         },
+         -1, 0, {}},
+        {"the middle node given to another graph",
+         [](Graph&, const Node&, const Node& b, const Node&) {
+             static Graph other("O");
+             other.g->add(b);
+         },
+         -1, 0, {"PF05"}},
+        // The nodes keep their owner and g: c, neither listed nor reached, keeps the first's.
+        {"the graph destroyed", [](Graph& k, const Node&, const Node&, const Node&) { k.g->destroy(); }, -1, 2, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Graph x;
+        auto a = x.node(0, 0), b = x.node(0, 1), c = x.node(0, 2);
+        a->connectTo(b, 1);
+        b->connectTo(c, 1);
+        a->connectTo(c, 5);
+        ASSERT_EQ(GAStep::arrayCost(GAStar::findPath(x.g, a, c, &GAStar::cfDijkstra)), 2);
+        k.change(x, a, b, c);
+        DrawStack::resetErrors();
+        const auto path = GAStar::findPath(x.g, a, c, &GAStar::cfDijkstra);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->empty(), k.cost == -1);
+        if (k.cost != -1) {
+            EXPECT_EQ(GAStep::arrayCost(path), k.cost);
+        }
+        EXPECT_EQ(c->g, k.cg);
+        EXPECT_EQ(errors(), k.codes);
+    }
+
+    // The map estimate reads the cells' grid positions: moving a cell by name moves the estimate.
+    Graph x;
+    auto a = x.node(0, 0), b = x.node(0, 1);
+    auto ca = std::make_shared<VGraphNode>(), cb = std::make_shared<VGraphNode>();
+    cb->gridc = 3;
+    a->vgNode = ca;
+    b->vgNode = cb;
+    a->connectTo(b, 1);
+    GAStar::findPath(x.g, a, b, &GAStar::cfMap);
+    EXPECT_EQ(a->f, 3);
+    byName(*cb, "VGraphNode", "gridc", Dynamic(4));
+    GAStar::findPath(x.g, a, b, &GAStar::cfMap);
+    EXPECT_EQ(a->f, 4);
+    auto cc = std::make_shared<VGraphNode>();
+    cc->gridr = 6, cc->gridc = 8;
+    byName(*b, "GenNode", "vgNode", Dynamic(cc));
+    GAStar::findPath(x.g, a, b, &GAStar::cfMap);
+    EXPECT_EQ(a->f, 10);
 }
 
 TEST(GAStarFields, NodesOutsideTheListKeepWhatTheyHoldAndOtherGraphsNodesAreCleared) {

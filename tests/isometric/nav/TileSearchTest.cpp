@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <map>
 
@@ -327,6 +328,61 @@ TEST(AStar, WhatASearchLeftStaysWithTheTileUntilItsGraphSearchesAgain) {
         }
         EXPECT_FALSE(a->parent);
         EXPECT_EQ(a->activeConnection, nullptr);
+    }
+}
+
+TEST(AStar, TheSearchAfterAChangeSeesIt) {
+    // a -1- b -1- c, and a -5- c: each change after a first search reaches the second one, in C++
+    // or by name.
+    auto byName = [](platform::core::Object& o, const char* cls, const char* field, const Dynamic& v) {
+        platform::core::ClassRegistry::global().find(cls)->setField(o, field, v);
+    };
+    struct Change {
+        const char* name;
+        std::function<void(Tiles&, const Node& a, const Node& b, const Node& c)> change;
+        const char* path;  // of the second search, a to c
+    };
+    const Change cases[] = {
+        {"nothing", [](Tiles&, const Node&, const Node&, const Node&) {}, "[[0,0,a,start],[0,1,b,w,1],[0,2,c,w,1]]"},
+        {"a link added", [](Tiles& t, const Node&, const Node&, const Node&) { t.g->connect(0, 0, 0, 2, 0.5, "x"); },
+         "[[0,0,a,start],[0,2,c,x,0.5]]"},
+        {"a link deleted", [](Tiles& t, const Node&, const Node&, const Node&) { t.g->disconnect(0, 1, 0, 2); },
+         "[[0,0,a,start],[0,2,c,ac,5]]"},
+        {"a connection destroyed",
+         [](Tiles&, const Node&, const Node& b, const Node&) { b->connections[0]->destroy(); },
+         "[[0,0,a,start],[0,2,c,ac,5]]"},
+        {"a cost written by name",
+         [&](Tiles&, const Node&, const Node& b, const Node&) {
+             byName(*b->connections[0], "GraphConnection", "cost", Dynamic(9.0));
+         },
+         "[[0,0,a,start],[0,2,c,ac,5]]"},
+        {"a target written by name",
+         [&](Tiles&, const Node& a, const Node&, const Node& c) {
+             byName(*a->connections[0], "GraphConnection", "to", Dynamic(c));
+         },
+         "[[0,0,a,start],[0,2,c,w,1]]"},
+        {"the links written by name",
+         [&](Tiles&, const Node& a, const Node&, const Node&) {
+             byName(*a, "GraphNode", "connections", Dynamic::array());
+         },
+         "[]"},
+        {"the middle tile taken out", [](Tiles& t, const Node&, const Node& b, const Node&) { t.g->remove(b); },
+         "[[0,0,a,start],[0,1,b,w,1],[0,2,c,w,1]]"},  // still linked: the search steps through it
+        {"the middle tile destroyed", [](Tiles&, const Node&, const Node& b, const Node&) { b->destroy(); },
+         "[[0,0,a,start],[0,2,c,ac,5]]"},
+        {"the graph destroyed", [](Tiles& t, const Node&, const Node&, const Node&) { t.g->destroy(); }, "[]"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tiles t;
+        auto a = t.add(0, 0, "a"), b = t.add(0, 1, "b"), c = t.add(0, 2, "c");
+        t.g->norm = 0;
+        t.g->connect(0, 0, 0, 1, 1, "w");
+        t.g->connect(0, 1, 0, 2, 1, "w");
+        t.g->connect(0, 0, 0, 2, 5, "ac");
+        ASSERT_EQ(t.path(0, 0, 0, 2), "[[0,0,a,start],[0,1,b,w,1],[0,2,c,w,1]]");
+        k.change(t, a, b, c);
+        EXPECT_EQ(t.path(0, 0, 0, 2), k.path);
     }
 }
 
