@@ -30,6 +30,7 @@ void MbsObject::raiseStringFault() const {
 
 void MbsObject::outside() {
     placedEpoch = 0;
+    placedStamp = 0;
     base = nullptr;
     placeable = 0;
     if (viewType == nullptr)

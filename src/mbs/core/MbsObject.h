@@ -50,8 +50,7 @@ public:
         // at: a list cursor re-places its element view at every step, and then only the
         // address is written (a store of any other kind would keep the loop reloading what it
         // had already checked).
-        if (uint64_t(uint32_t(value)) < placeable && placedEpoch == data->direct().epoch &&
-            placedLayout == MbsType::layoutGeneration) [[likely]] {
+        if ((uint64_t(uint32_t(value)) < placeable) & placedNow()) [[likely]] {
             address = value;
             return;
         }
@@ -61,11 +60,14 @@ public:
     }
 
 protected:
+    // Whether neither the reader's epoch nor the layout generation moved since the placement.
+    // Both only grow, so their sum is unchanged only when each is: one comparison.
+    bool placedNow() const { return placedStamp == data->direct().epoch + MbsType::layoutGeneration; }
     // The bytes of a field inside the record checked at placement: `builtIn` is the offset the
     // record class was built with (a constant), `current` the field's offset now, which a stored
     // layout may have moved.
     const uint8_t* mbsField(int builtIn, const int& current) const {
-        if (placedEpoch != data->direct().epoch || placedLayout != MbsType::layoutGeneration) [[unlikely]]
+        if (!placedNow()) [[unlikely]]
             stale();
         // The slow road inline: a call that returns here would keep every accumulator of a
         // caller's loop in memory, no SSE register surviving a call.
@@ -122,15 +124,16 @@ private:
         if (value < 0 || viewType == nullptr || int64_t(value) + viewType->getExtent() > d.size) [[unlikely]]
             return false;
         placedEpoch = d.epoch;
-        placedLayout = MbsType::layoutGeneration;
+        placedStamp = d.epoch + MbsType::layoutGeneration;
         const bool fast = d.settled && viewType->atBuiltInPlaces();
         base = fast ? d.bytes : nullptr;
         if (fast) placeable = uint64_t(d.size - viewType->getExtent()) + 1;
         return true;
     }
 
+    // The reader's epoch at the placement (0: unplaced), and that plus the layout generation.
     uint64_t placedEpoch = 0;
-    uint64_t placedLayout = 0;
+    uint64_t placedStamp = 0;
     // The buffer's first byte on the fast road, where fields lie at their built-in offsets from
     // the record's address; null sends reads down the slow one.
     const uint8_t* base = nullptr;

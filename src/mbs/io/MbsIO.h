@@ -42,9 +42,10 @@ public:
 
     // The buffer lent to record views for their unchecked loads, and its size. A reader's bytes
     // are `settled`: they stay where they are until `epoch` changes, so a view keeps a pointer to
-    // its record. A writer's buffer moves as it grows, so its views look it up here on every
-    // read. `epoch` changes whenever a reader's buffer is replaced or dropped: a view placed
-    // under an older one raises rather than read freed memory. `strings` is the whole decoded
+    // them. A writer's buffer moves as it grows, so its views look it up here on every
+    // read. `epoch` grows whenever a reader's buffer is replaced or dropped (it never goes back:
+    // views add it to the layout generation and compare the sum): a view placed under an older
+    // one raises rather than read freed memory. `strings` is the whole decoded
     // string table (null while a reader decodes strings on demand).
     struct Direct {
         const uint8_t* bytes = nullptr;
