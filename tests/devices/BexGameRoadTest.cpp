@@ -83,7 +83,7 @@ TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
 // on its save tile.
 TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVault) {
     std::string output;
-    EXPECT_EQ(runGame(ROUTE_INPUT, "6300", "route", output), 0) << output;
+    EXPECT_EQ(runGame(ROUTE_INPUT, "6540", "route", output), 0) << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     for (const char* line :
          {"Trigger: OpenDoor", "Save in room: Foyer", "Room change to Vault", "Save in room: Vault", "Trigger: Teleport",
@@ -116,15 +116,16 @@ TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscr
                                   std::string(ORVINT_TEST_DATA_DIR) + "/enemies-game-transcript.txt");
 }
 
-// The route's pictures: the cellar door open and lit (frame 1800), the cellar the camera glided
-// into (1960), the wrecked engine (5665). Headless runs are exact, the moving monsters included;
-// ORVINT_WRITE_GOLDENS=1 keeps the pictures instead.
+// The route's pictures: the cellar door open and lit, the player in the hall's corner (frame 1975),
+// the cellar the camera glided into (2192), the wrecked engine (5897). Headless runs are exact, the
+// moving monsters included; ORVINT_WRITE_GOLDENS=1 keeps the pictures instead. The first two are
+// the window's too (app.BexRouteWindow).
 TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
     struct Case {
         const char* frames;
         const char* golden;
     };
-    const Case cases[] = {{"1800", "route-open-door.png"}, {"1960", "route-cellar.png"}, {"5665", "route-generator.png"}};
+    const Case cases[] = {{"1975", "route-open-door.png"}, {"2192", "route-cellar.png"}, {"5897", "route-generator.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));
