@@ -599,12 +599,13 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 #endif
 #define ORVINT_INLINE [[gnu::always_inline]] inline
 
-// Hand-written 512-bit loops (the gather, the colour model's quotients), where the processor has
+// Hand-written 512-bit loops (the gather, the shadow tests, the colour model), where the processor has
 // them: the rest of the loops rely on the compiler's clones.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define ORVINT_WIDE_LANES 1
 bool wideLanes() {
-    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+    static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
     return wide;
 }
 #endif
@@ -778,6 +779,47 @@ ORVINT_LIGHT_CLONES void markInside(const ShadowRec& sh, Run& r, std::size_t m0,
     }
 }
 
+#ifdef ORVINT_WIDE_LANES
+// markInside eight lanes at a time, the edge tests in the same operations, the marks written
+// through a byte mask: the compiler's own form of the loop is long for a block of 32.
+template <int Edges>
+[[gnu::target("avx512f,avx512bw,avx512vl")]] void markInsideWide(const ShadowRec& sh, Run& r, std::size_t m0,
+                                                                std::size_t m1, std::uint8_t mark) {
+    __m512d ex[Edges > 0 ? Edges : 1], ey[Edges > 0 ? Edges : 1], dx[Edges > 0 ? Edges : 1], dy[Edges > 0 ? Edges : 1];
+    for (int e = 0; e < Edges; ++e) {
+        ex[e] = _mm512_set1_pd(sh.ex[e]), ey[e] = _mm512_set1_pd(sh.ey[e]);
+        dx[e] = _mm512_set1_pd(sh.dx[e]), dy[e] = _mm512_set1_pd(sh.dy[e]);
+    }
+    const __m128i marks = _mm_set1_epi8(char(mark));
+    for (std::size_t m = m0; m < m1; m += 8) {
+        const std::size_t left = m1 - m;
+        const __mmask8 k = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+        __mmask8 in = k;
+        if constexpr (Edges > 0) {
+            const __m512d qx = _mm512_maskz_loadu_pd(k, r.qx + m), qy = _mm512_maskz_loadu_pd(k, r.qy + m);
+            for (int e = 0; e < Edges; ++e) {
+                const __m512d v = _mm512_sub_pd(_mm512_mul_pd(dx[e], _mm512_sub_pd(qy, ey[e])),
+                                                _mm512_mul_pd(dy[e], _mm512_sub_pd(qx, ex[e])));
+                in = __mmask8(in & _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_GT_OQ));
+            }
+        }
+        const __m128i state = _mm_maskz_loadu_epi8(__mmask16(k), r.state + m);
+        const __mmask16 take = _mm_mask_cmpeq_epi8_mask(__mmask16(in), state, _mm_setzero_si128());
+        _mm_mask_storeu_epi8(r.state + m, take, marks);
+    }
+}
+
+void markInsideWide(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1, std::uint8_t mark) {
+    switch (sh.edges) {
+        case 0: return markInsideWide<0>(sh, r, m0, m1, mark);
+        case 1: return markInsideWide<1>(sh, r, m0, m1, mark);
+        case 2: return markInsideWide<2>(sh, r, m0, m1, mark);
+        case 3: return markInsideWide<3>(sh, r, m0, m1, mark);
+        default: return markInsideWide<4>(sh, r, m0, m1, mark);
+    }
+}
+#endif
+
 // Marks the run's pixels of state 0 that lie in the shadow, block by block; false when no block
 // can hold one.
 bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
@@ -791,7 +833,15 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
             case Cover::ALL:
                 for (std::size_t m = m0; m < m1; ++m) r.state[m] = r.state[m] == 0 ? mark : r.state[m];
                 break;
-            case Cover::SOME: markInside(sh, r, m0, m1, mark); break;
+            case Cover::SOME:
+#ifdef ORVINT_WIDE_LANES
+                if (wideLanes()) {
+                    markInsideWide(sh, r, m0, m1, mark);
+                    break;
+                }
+#endif
+                markInside(sh, r, m0, m1, mark);
+                break;
         }
         any = true;
     }
