@@ -1107,9 +1107,9 @@ bool lightsInRange(const Draw& dr, const LightRec& l) {
 // One group of eight lanes from `m`, `k` the lanes within the run.
 struct Light17Lanes {
     __m512d lx, ly, lz, power, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
-    bool spot;
 };
 
+template <bool Spot>
 [[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const LightRec& l, const Draw& dr,
                                                                           const Light17Lanes& c, Run& r,
                                                                           std::size_t m, __mmask8 k) {
@@ -1158,7 +1158,7 @@ struct Light17Lanes {
         unproven = __mmask8(unproven | (beyond & ~p));
     }
     strength = _mm512_mul_pd(strength, strength);
-    if (c.spot) {
+    if constexpr (Spot) {
         strength = _mm512_add_pd(_mm512_mul_pd(strength, c.oms), _mm512_mul_pd(_mm512_mul_pd(strength, c.sp), c.spC));
     }
     // Only the lanes the light reaches, proven, are written here.
@@ -1171,21 +1171,22 @@ struct Light17Lanes {
     }
 }
 
+template <bool Spot>
 [[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
     const Light17Lanes c{_mm512_set1_pd(l.x),      _mm512_set1_pd(l.y),       _mm512_set1_pd(l.z),
                          _mm512_set1_pd(l.power),  _mm512_set1_pd(l.fRadius), _mm512_set1_pd(l.oneMinusSpot),
                          _mm512_set1_pd(l.spot),   _mm512_set1_pd(l.spotC),   _mm512_set1_pd(l.rm),
                          _mm512_set1_pd(l.gm),     _mm512_set1_pd(l.bm),      _mm512_set1_pd(dr.lnx),
-                         _mm512_set1_pd(dr.lny),   _mm512_set1_pd(dr.lnz),    l.spot > 0};
+                         _mm512_set1_pd(dr.lny),   _mm512_set1_pd(dr.lnz)};
     // Two groups a step: their chains of dependent operations overlap.
     std::size_t m = 0;
     for (; m + 16 <= r.n; m += 16) {
-        light17Group(l, dr, c, r, m, __mmask8(0xFF));
-        light17Group(l, dr, c, r, m + 8, __mmask8(0xFF));
+        light17Group<Spot>(l, dr, c, r, m, __mmask8(0xFF));
+        light17Group<Spot>(l, dr, c, r, m + 8, __mmask8(0xFF));
     }
     for (; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
-        light17Group(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
+        light17Group<Spot>(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
     }
 }
 #endif
@@ -1193,7 +1194,7 @@ struct Light17Lanes {
 // The colour model for one light over the run, on the widest road the processor has.
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes() && lightsInRange(dr, l)) return light17Wide(dr, l, r);
+    if (wideLanes() && lightsInRange(dr, l)) return l.spot > 0 ? light17Wide<true>(dr, l, r) : light17Wide<false>(dr, l, r);
 #endif
     light17(dr, l, r);
 }
