@@ -356,7 +356,7 @@ TEST(GameModel, AtlasesStartActiveExactlyWithAllScenes) {
 // from the game data loaded anew.
 TEST(GameModel, ResetStaticsThenGetBuildsANewModel) {
     GameDir dir(GameDef{{{5, "Five"}}, {{5, 5}}});
-    const GameModel* first = &modelOf(dir, false);
+    modelOf(dir, false);
     ASSERT_EQ(GameModel::state().collisionMap.size(), 6u);
     EXPECT_TRUE(GameModel::groupsCollide(5, 5));
 
@@ -367,8 +367,9 @@ TEST(GameModel, ResetStaticsThenGetBuildsANewModel) {
 
     dir.writeGame(GameDef{{{7, "Seven"}}, {{1, 7}}});
     com::quorbel::Data::resetStatics();
+    // The new model is told by what it read, not by its address: the allocator may hand the
+    // freed model's memory straight back.
     const GameModel& second = GameModel::get();
-    EXPECT_NE(&second, first);
     EXPECT_EQ(GameModel::state().collisionMap.size(), 8u);
     EXPECT_FALSE(GameModel::groupsCollide(5, 5));
     EXPECT_TRUE(GameModel::groupsCollide(7, 1));
