@@ -468,6 +468,9 @@ public:
     static double zMaxBound(const ActorPtr& actor);
     static void setZMinBound(const ActorPtr& actor, double value);
     static void setZMaxBound(const ActorPtr& actor, double value);
+    // The one floor-contact rule: an isometric actor's z-physics flag, a character a VActor moves
+    // its VActor's contact of the latest world step (the controller, the spike floor and the
+    // generic jump all ask here).
     static bool isOnFloor(const ActorPtr& actor);
     static bool zGravity(const ActorPtr& actor);
     static void setZGravity(const ActorPtr& actor, bool flag);

@@ -214,7 +214,14 @@ void OrvintEngine::setZMaxBound(const ActorPtr& actor, double value) {
     if (given("setZMaxBound", actor)) actor->zBoundMax = value;
 }
 
-bool OrvintEngine::isOnFloor(const ActorPtr& actor) { return given("isOnFloor", actor) && actor->onFloorBit; }
+bool OrvintEngine::isOnFloor(const ActorPtr& actor) {
+    if (!given("isOnFloor", actor)) return false;
+    // A character a VActor moves (the player, a monster) is no isometric actor: the z physics never
+    // sets its flag. Its contact is its VActor's of the latest world step; `onGround` copies that
+    // only at the start of the next, and a jump begun this step would land at once on the copy.
+    if (const auto* va = vactorOnly(actor)) return va->onGround_temp;
+    return actor->onFloorBit;
+}
 
 bool OrvintEngine::zGravity(const ActorPtr& actor) { return given("zGravity", actor) && actor->zGravityEnabled; }
 

@@ -8,6 +8,7 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Animation.h"
 #include "com/quorbel/models/actor/Sprite.h"
+#include "isometric/actor/VActor.h"
 #include "scripts/player/Design_27_27_4WayMovement.h"
 #include "scripts/player/Design_28_28_IsometricJump.h"
 #include "scripts/player/Design_722_722_NPC.h"
@@ -213,6 +214,32 @@ TEST_F(DevicesJump, AJumperWithoutAnImageActorStillJumps) {
     attachTo<Jump>(a, "Isometric Jump", "scripts.Design_28_28_IsometricJump");
     pressJump();
     EXPECT_EQ(a->gridVelocityZ, 32);
+}
+
+// A character a VActor moves is no isometric actor: the z physics never sets its flag, and its
+// floor is its VActor's contact of the latest step, the one rule the controller and the spike
+// floor read too. The jump follows that contact, not the engine actor's flag.
+TEST_F(DevicesJump, ACharacterJumpsOffItsVActorsFloorContact) {
+    struct Case {
+        bool vactorGround, flag, jumps;
+    };
+    const Case cases[] = {{true, false, true}, {false, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vactorGround) + " " + std::to_string(c.flag));
+        auto a = actorAt(10, 10);
+        auto va = std::make_shared<VActor>(a, nullptr, nullptr, nullptr);
+        va->onGround_temp = c.vactorGround;
+        va->onGround = !c.vactorGround;  // the copy the next step makes: not what counts now
+        a->orvintData = va;
+        a->onFloorBit = c.flag;
+        EXPECT_EQ(OrvintEngine::isOnFloor(a), c.vactorGround);
+        attachTo<Jump>(a, "Isometric Jump", "scripts.Design_28_28_IsometricJump", {{"_JumpPower", Dynamic(12)}});
+        pressJump();
+        EXPECT_EQ(va->vz, c.jumps ? 12 : 0);
+        EXPECT_EQ(a->gridVelocityZ, 0) << "the engine actor's own z velocity is not the character's";
+        a->orvintData = nullptr;
+        a->die();
+    }
 }
 
 // ---- start-up hooks ----

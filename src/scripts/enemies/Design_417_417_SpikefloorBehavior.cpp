@@ -5,7 +5,6 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Collision.h"
 #include "isometric/OrvintEngine.h"
-#include "isometric/actor/VActor.h"
 #include "platform/core/ClassBuilder.h"
 
 #include <cmath>
@@ -15,20 +14,6 @@ namespace scripts {
 using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
-
-namespace {
-
-// The isometric floor flag of an isometric actor. A player a VActor moves is no isometric actor:
-// the z physics never sets her flag, so it is her VActor's floor contact of the latest step (as
-// her "State Manager" reads it).
-bool standsOnFloor(const com::quorbel::ActorPtr& actor) {
-    if (!OrvintEngine::isIsometric(actor)) {
-        if (const auto va = std::dynamic_pointer_cast<VActor>(actor->orvintData)) return va->onGround_temp;
-    }
-    return OrvintEngine::isOnFloor(actor);
-}
-
-}  // namespace
 
 Design_417_417_SpikefloorBehavior::Design_417_417_SpikefloorBehavior(std::int32_t unused,
                                                                      const com::quorbel::ActorPtr& actor,
@@ -60,7 +45,7 @@ void Design_417_417_SpikefloorBehavior::contact(const Dynamic& value) {
     if (!victims || other->getGroup() != victims) return;
     if (!(std::hypot(self->getXCenter() - other->getXCenter(), self->getYCenter() - other->getYCenter()) < REACH))
         return;
-    if (!standsOnFloor(other)) return;
+    if (!OrvintEngine::isOnFloor(other)) return;
     Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array(DynamicArray{Dynamic(KILL)}));
 }
 

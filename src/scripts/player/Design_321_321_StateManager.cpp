@@ -212,13 +212,7 @@ void SM::step() {
 
 // --- walking and jumping ---
 
-bool SM::onFloor(const com::quorbel::ActorPtr& actor) {
-    if (OrvintEngine::isIsometric(actor)) return OrvintEngine::isOnFloor(actor);
-    // The contact of the latest world step: `onGround` copies it only at the start of the next,
-    // and a jump begun this step would land at once on the stale copy.
-    const auto va = vactorOf(actor);
-    return va && va->onGround_temp;
-}
+bool SM::onFloor(const com::quorbel::ActorPtr& actor) { return actor && OrvintEngine::isOnFloor(actor); }
 
 void SM::setVelocity(std::int32_t axis, const com::quorbel::ActorPtr& actor, double value) {
     OrvintEngine::setActorVelocity(axis, actor, value);

@@ -93,8 +93,9 @@ public:
 private:
     // The player's actor with its isometric actor; otherwise null after one trace per operation.
     com::quorbel::ActorPtr isometricActor(const char* operation);
-    // The floor contact and the grid velocity of the player: the isometric z physics' own for an
-    // actor made isometric, else its VActor's (whose world step moves and lands it).
+    // The floor contact (`OrvintEngine.isOnFloor`, the one rule) and the grid velocity of the
+    // player: the isometric z physics' own for an actor made isometric, else its VActor's (whose
+    // world step moves and lands it).
     static bool onFloor(const com::quorbel::ActorPtr& actor);
     static void setVelocity(std::int32_t axis, const com::quorbel::ActorPtr& actor, double value);
     // Reads the arrows into the motion code, direction and key vector.
