@@ -448,10 +448,24 @@ Dynamic AStar::pathToArray(const std::shared_ptr<GraphNode>& node, bool relative
 
 namespace {
 
+// The first 96 bytes of an object (a tile's or a connection's name lies in them).
+inline void prefetchObject(const void* p) {
+    const char* at = static_cast<const char*>(p);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 48);
+    __builtin_prefetch(at + 95);
+}
+
 // pathOf from the copy's records: the same entries, the tiles' names read from the tiles.
 Dynamic recordPath(const TileGraphIndex& ix, std::int32_t goal, bool relative) {
+    // A first walk counts the entries and asks for the tiles and connections they read, which lie
+    // scattered through memory: their loads then overlap instead of waiting one by one.
     std::size_t length = 0;
-    for (std::int32_t n = goal; n >= 0; n = ix.record[std::size_t(n)].parent) ++length;
+    for (std::int32_t n = goal; n >= 0; n = ix.record[std::size_t(n)].parent) {
+        ++length;
+        prefetchObject(ix.nodes[std::size_t(n)]);
+        if (ix.record[std::size_t(n)].parent >= 0) prefetchObject(ix.link[ix.record[std::size_t(n)].via].get());
+    }
     DynamicArray out;
     out.reserve(length);
     for (std::int32_t n = goal; n >= 0;) {

@@ -211,14 +211,28 @@ struct IndexHeapAfter {
     }
 };
 
+// The first 96 bytes of an object and, for one made by make_shared, the reference counts just
+// before it.
+inline void prefetchObject(const void* p) {
+    const char* at = static_cast<const char*>(p);
+    __builtin_prefetch(at - 16);
+    __builtin_prefetch(at + 40);
+    __builtin_prefetch(at + 88);
+}
+
 // The steps from the copy's records, as pathToStepArray gives them from the fields.
 GAStep::Path recordPath(const GenGraphIndex& ix, std::int32_t goal) {
     auto& safety = GAStar::state().safety;
     safety = 0;
     std::vector<std::shared_ptr<GAStep>> steps;
+    // A first walk counts the steps and asks for the nodes and connections the steps read, which
+    // lie scattered through memory: their loads then overlap instead of waiting one by one.
     std::size_t length = 0;
-    for (std::int32_t n = goal; n >= 0 && length <= std::size_t(GAStar::MAX_SAFETY); n = ix.record[std::size_t(n)].parent)
+    for (std::int32_t n = goal; n >= 0 && length <= std::size_t(GAStar::MAX_SAFETY); n = ix.record[std::size_t(n)].parent) {
         ++length;
+        prefetchObject(ix.nodes[std::size_t(n)]);
+        if (ix.record[std::size_t(n)].parent >= 0) prefetchObject(ix.link[ix.record[std::size_t(n)].via].get());
+    }
     steps.reserve(length);
     for (std::int32_t n = goal; n >= 0;) {
         if (++safety > GAStar::MAX_SAFETY) {
