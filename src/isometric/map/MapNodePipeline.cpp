@@ -44,12 +44,17 @@ std::string at(std::int32_t row, std::int32_t column, std::int32_t level) {
     return "(" + std::to_string(row) + "," + std::to_string(column) + "," + std::to_string(level) + ")";
 }
 
-// The cell at an offset, or null; sums in 64 bits, a neighbour past the integer range is absent.
-NodePtr near(const MapNode& m, std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t dr,
-             std::int32_t dc, std::int32_t dl) {
+// The cell at an offset, or null: the grid's own entry, not a counted copy (the read asks a dozen
+// times a cell). Sums in 64 bits; a neighbour past the grid is absent.
+const NodePtr& near(const MapNode& m, std::int32_t row, std::int32_t column, std::int32_t level, std::int32_t dr,
+                    std::int32_t dc, std::int32_t dl) {
+    static const NodePtr none;
     const std::int64_t r = std::int64_t(row) + dr, c = std::int64_t(column) + dc, l = std::int64_t(level) + dl;
-    if (r < 0 || c < 0 || l < 0 || r > INT32_MAX || c > INT32_MAX || l > INT32_MAX) return nullptr;
-    return m.nodeAtGrid(std::int32_t(r), std::int32_t(c), std::int32_t(l));
+    if (r < 0 || c < 0 || l < 0 || r >= m.height || c >= m.width || l >= m.depth) return none;
+    if (std::size_t(r) >= m.mapNodes.size()) return none;
+    const auto& cells = m.mapNodes[std::size_t(r)];
+    const std::int64_t index = c + l * std::int64_t(m.width);
+    return std::size_t(index) < cells.size() ? cells[std::size_t(index)] : none;
 }
 
 void connectBothWays(VGraph& g, const NodePtr& a, const NodePtr& b, double cost, std::int32_t kind) {
@@ -63,12 +68,12 @@ void connectFloor(MapNode& m, VGraph& g, const NodePtr& cell) {
         for (std::int32_t j = -1; j <= 1; ++j) {
             if (i != 0 && j != 0) continue;
             if (i != 0 || j != 0) {
-                if (auto n = near(m, cell->gridr, cell->gridc, cell->gridl, i, j, 0)) {
+                if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, i, j, 0)) {
                     if (n->nodeIsWalkable()) connectBothWays(g, cell, n, 1, C::CON_TYPE_WALK);
                     if (n->nodeIsFlyable()) connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
                 }
             }
-            if (auto n = near(m, cell->gridr, cell->gridc, cell->gridl, i, j, 1); n && n->nodeIsFlyable())
+            if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, i, j, 1); n && n->nodeIsFlyable())
                 connectBothWays(g, cell, n, std::sqrt(double(i * i + j * j + 1)), C::CON_TYPE_FLY);
         }
     }
@@ -78,11 +83,11 @@ void connectFloor(MapNode& m, VGraph& g, const NodePtr& cell) {
 void connectAir(MapNode& m, VGraph& g, const NodePtr& cell) {
     static constexpr std::int32_t SIDES[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& s : SIDES) {
-        if (auto n = near(m, cell->gridr, cell->gridc, cell->gridl, s[0], s[1], 0))
+        if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, s[0], s[1], 0))
             connectBothWays(g, cell, n, SQRT2, C::CON_TYPE_FLY);
     }
-    if (auto n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, -1)) connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
-    if (auto n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, 1); n && n->nodeIsWalkable())
+    if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, -1)) connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
+    if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, 1); n && n->nodeIsWalkable())
         connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
 }
 
