@@ -1424,10 +1424,12 @@ template <bool Colour>
         }
         if (r.n + 16 > Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
         const std::size_t n = r.n;
-        _mm512_mask_compressstoreu_epi32(r.i + n, lit, _mm512_add_epi32(lanes, _mm512_set1_epi32(i)));
+        // Packed in a register and stored whole (sixteen always fit past n, and the lanes past the
+        // packed ones are not read): a packing store to memory is far slower.
+        _mm512_storeu_si512(r.i + n, _mm512_maskz_compress_epi32(lit, _mm512_add_epi32(lanes, _mm512_set1_epi32(i))));
         _mm512_storeu_si512(r.j + n, row);
-        _mm512_mask_compressstoreu_epi32(r.a + n, lit, a);
-        _mm512_mask_compressstoreu_epi32(r.b + n, lit, b);
+        _mm512_storeu_si512(r.a + n, _mm512_maskz_compress_epi32(lit, a));
+        _mm512_storeu_si512(r.b + n, _mm512_maskz_compress_epi32(lit, b));
         r.n = n + std::size_t(__builtin_popcount(lit));
     }
     // The plain loops light a run as it fills: it must not be full when they take over.
