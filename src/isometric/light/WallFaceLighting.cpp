@@ -1194,7 +1194,9 @@ template <bool Spot>
 // The colour model for one light over the run, on the widest road the processor has.
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes() && lightsInRange(dr, l)) return l.spot > 0 ? light17Wide<true>(dr, l, r) : light17Wide<false>(dr, l, r);
+    if (wideLanes() && lightsInRange(dr, l)) {
+        return l.spot > 0 ? light17Wide<true>(dr, l, r) : light17Wide<false>(dr, l, r);
+    }
 #endif
     light17(dr, l, r);
 }
