@@ -126,6 +126,53 @@ TEST_F(EnemyManager, SectorCheckWakesOnceAndAFollowerGivesUpBeyondItsDistance) {
     EXPECT_EQ(tracedEnding(" sleepy time..."), 2);
 }
 
+// Asleep, a walk stands still: the wisp's hover (no floor test, no decisions while asleep) and a
+// walker's chase would otherwise run on along their last heading; asleep, both come to rest where
+// they are, still in "walk", and waking walks them on.
+TEST_F(EnemyManager, AMonsterFallingAsleepComesToRestAndWakingWalksOn) {
+    struct Row {
+        const char* name;
+        const char* decision;
+        const char* walk;
+        const char* init;
+    };
+    const Row rows[] = {{"wisp", "checkwispattack", "doWisp", "initwispwalk"},
+                        {"walker", "checkattack", "doWalk", "initwalk"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int c = 0; c < 20; ++c) IsometricFloor::setFloor(1, c, 0, true);
+        auto em = monster(20, 20,
+                          {{"_BeginsAwake", Dynamic(true)},
+                           {"_WalktoPlayer", Dynamic(true)},
+                           {"_Strikes", Dynamic(false)},
+                           {"_Shoots", Dynamic(false)},
+                           {"_DecisionProgram", named(row.decision)},
+                           {"_WalkProgram", named(row.walk)},
+                           {"_WalkInitProgram", named(row.init)}});
+        hero(300, 20);
+        heard().sector = [](const ActorPtr&) { return 0.0; };
+        steps(20);
+        ASSERT_EQ(state(), "walk");
+        ASSERT_GT(monsterActor->getXVelocity(), 0);
+        heard().sector = [](const ActorPtr&) { return 4.0; };
+        monsterActor->say("Enemy Manager", "_customEvent_CheckPlayerSector", Dynamic());
+        EXPECT_FALSE(em->_awake);
+        steps(20);
+        EXPECT_EQ(monsterActor->getXVelocity(), 0);
+        const double x = monsterActor->getX(false);
+        steps(100);
+        EXPECT_EQ(monsterActor->getX(false), x) << "asleep, it stays where it came to rest";
+        EXPECT_EQ(state(), "walk");
+        heard().sector = [](const ActorPtr&) { return 0.0; };
+        monsterActor->say("Enemy Manager", "_customEvent_CheckPlayerSector", Dynamic());
+        EXPECT_TRUE(em->_awake);
+        steps(20);
+        EXPECT_GT(monsterActor->getX(false), x) << "awake, it walks on toward the player";
+        monsterActor->die();
+        player->die();
+    }
+}
+
 TEST_F(EnemyManager, NearPlayerIsStrictlyInsideSixTiles) {
     auto em = monster(0, 0);
     hero(96, 0);

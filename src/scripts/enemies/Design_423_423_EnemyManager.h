@@ -179,6 +179,8 @@ public:
     void givePlayers(std::vector<ActorPtr> players);
     // One trace line per instance and kind of skipped step.
     void traceSkip(const std::string& what);
+    // A walk step of a sleeping monster: the velocity damped, nothing else (true while asleep).
+    bool restsAsleep();
     // The monster's facing as an offset of about 8 pixels; false off the table.
     static bool facingOffset(const std::string& dir, double& x, double& y);
     // Where an actor stands for walking: its top-left corner, or for an actor an isometric actor

@@ -165,9 +165,19 @@ bool Design_423_423_EnemyManager::_customBlock_em_nearwaypoint() {
     return true;
 }
 
+// Asleep, a monster's decisions stop but its state stays: a walk would go on for good along its
+// last heading (a wisp, with no floor test, drifted out of its room into a corner; a walker kept
+// chasing). So asleep, a walk step damps the velocity as idle does; waking walks on.
+bool Design_423_423_EnemyManager::restsAsleep() {
+    if (_awake) return false;
+    _customEvent_doStop();
+    return true;
+}
+
 void Design_423_423_EnemyManager::_customEvent_doWalk() {
     auto actor = getActor();
     if (!actor) return;
+    if (restsAsleep()) return;
     if (_customBlock_em_nearwaypoint() || _UpdatePath) {
         sayOwn("updateWaypoint");
         shoutOwn("faceWaypoint");
@@ -204,6 +214,7 @@ void Design_423_423_EnemyManager::_customEvent_doWalk() {
 void Design_423_423_EnemyManager::_customEvent_doWisp() {
     auto actor = getActor();
     if (!actor) return;
+    if (restsAsleep()) return;
     const std::string dir = direction();
     for (const auto& h : HEADINGS) {
         if (dir == h.code) {
