@@ -106,7 +106,7 @@ TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVa
 // kills it, and the Vault's bolt walls wake; the player's messages are in the trace.
 TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscript) {
     std::string output;
-    EXPECT_EQ(runGame(FIGHTS_INPUT, "4700", "fights", output), 0) << output;
+    EXPECT_EQ(runGame(FIGHTS_INPUT, "4932", "fights", output), 0) << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     for (const char* line : {"[Actor 3,Crawler] rises!", "You hit the Crawler for ", "You killed the Crawler.",
                              "[Actor 14,Bolt Wall] is awake!"}) {
