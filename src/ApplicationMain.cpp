@@ -526,7 +526,7 @@ int ApplicationMain::run(int argc, char** argv) {
     platform::core::Trace::setDebugShown(options.debugTrace);
     try {
         // Duplicate class names are a build fault: refuse to start rather than pick one.
-        platform::core::ClassRegistry::check();
+        platform::core::ClassRegistry::checkClasses();
         return main();
     } catch (const std::exception& e) {
         platform::core::Process::reportEscapedError(e);

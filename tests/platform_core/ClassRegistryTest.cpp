@@ -3,11 +3,17 @@
 //   [registration]  the ORVINT_REGISTER_CLASS / ORVINT_REGISTER_STATICS blocks
 //   [cases]         look-up, creation, fields, methods, statics, static-only classes, accessors
 //   [problems]      duplicates and missing parents reported
+//   [description]   members described when a class is first asked about, once
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ScriptError.h"
 #include "platform/events/EventDispatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 using platform::core::ClassRegistry;
 using platform::core::Dynamic;
@@ -438,6 +444,68 @@ TEST(ClassRegistry, MemberNotesAreInheritedAndOnlyForMembers) {
     auto problems = local.problems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("\"missing\""), std::string::npos);
+}
+
+// Counts its runs; the member is registered twice, which only the description can tell.
+std::atomic<int> describedRuns{0};
+void describeLocalA(platform::core::ClassBuilder<LocalA>& c) {
+    ++describedRuns;
+    c.rawMethod("m", [](LocalA&, DynamicArray&) { return Dynamic(1); })
+        .rawMethod("m", [](LocalA&, DynamicArray&) { return Dynamic(2); })
+        .rawStaticMethod("s", [](DynamicArray&) { return Dynamic(3); })
+        .note("m", "kept");
+}
+
+TEST(ClassRegistry, AClassIsDescribedWhenFirstAskedAboutAndOnlyOnce) {
+    using platform::core::ClassInfo;
+    using platform::core::ClassRegistration;
+    const struct {
+        const char* ask;
+        std::function<void(const ClassInfo&)> call;
+    } asks[] = {
+        {"hasMethod", [](const ClassInfo& c) { EXPECT_TRUE(c.hasMethod("m")); }},
+        {"hasField", [](const ClassInfo& c) { EXPECT_FALSE(c.hasField("m")); }},
+        {"methodNames", [](const ClassInfo& c) { EXPECT_EQ(c.methodNames(), std::vector<std::string>{"m"}); }},
+        {"fieldNames", [](const ClassInfo& c) { EXPECT_TRUE(c.fieldNames().empty()); }},
+        {"staticNames", [](const ClassInfo& c) { EXPECT_EQ(c.staticNames(), std::vector<std::string>{"s"}); }},
+        {"hasStatic", [](const ClassInfo& c) { EXPECT_TRUE(c.hasStatic("s")); }},
+        {"getStatic", [](const ClassInfo& c) { EXPECT_TRUE(c.getStatic("s").isFunction()); }},
+        {"callStatic", [](const ClassInfo& c) {
+             DynamicArray none;
+             EXPECT_EQ(c.callStatic("s", none).asNumber(), 3);
+         }},
+        {"note", [](const ClassInfo& c) { ASSERT_NE(c.note("m"), nullptr); }},
+        {"problems", [](const ClassInfo& c) { EXPECT_EQ(c.problems().size(), 1u); }},
+        {"canCreate", [](const ClassInfo& c) { EXPECT_TRUE(c.canCreate()); }},
+        {"create", [](const ClassInfo& c) { EXPECT_NE(c.create(), nullptr); }},
+    };
+    for (const auto& a : asks) {
+        SCOPED_TRACE(a.ask);
+        ClassRegistry local;
+        describedRuns = 0;
+        ClassRegistration<LocalA, platform::core::Object> reg("local.A", &describeLocalA, local);
+        const ClassInfo* info = local.byName("local.A");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(local.classProblems(), std::vector<std::string>{}) << "the start-up check describes nothing";
+        EXPECT_EQ(describedRuns, 0);
+        a.call(*info);
+        EXPECT_EQ(describedRuns, 1);
+        a.call(*info);
+        EXPECT_EQ(local.problems().size(), 1u) << "the member registered twice";
+        EXPECT_EQ(describedRuns, 1);
+    }
+    // Threads asking at once see it described, and it runs once.
+    ClassRegistry local;
+    describedRuns = 0;
+    ClassRegistration<LocalA, platform::core::Object> reg("local.A", &describeLocalA, local);
+    std::atomic<int> found{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] { found += local.byName("local.A")->hasStatic("s") ? 1 : 0; });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(found, 4);
+    EXPECT_EQ(describedRuns, 1);
 }
 
 TEST(ScriptErrors, TextErrorsAreToldFromOthers) {

@@ -27,6 +27,12 @@ using platform::core::StaticStates;
 
 namespace {
 
+// The start only checks class names and parents; the members of every class the program
+// registers are checked here, each class described.
+TEST(StateRegistry, EveryClassOfTheProgramDescribesItselfWithoutAProblem) {
+    EXPECT_EQ(ClassRegistry::global().problems(), std::vector<std::string>{});
+}
+
 TEST(StateRegistry, TheReloadOrderNamesEveryClassWithReloadState) {
     EXPECT_EQ(StaticStates::missingFrom(ApplicationMain::RELOAD_ORDER), std::vector<std::string>{});
     // And the check does catch a class left out of an order.

@@ -56,7 +56,33 @@ bool ClassInfo::isSubclassOf(const ClassInfo& other) const {
     return false;
 }
 
+void ClassInfo::describeLater(Describer describe, void (*body)()) {
+    describer = describe;
+    describeBody = body;
+    ready.store(describe == nullptr, std::memory_order_release);
+}
+
+void ClassInfo::describeNow() const {
+    // One description at a time, and one thread for each: a description may ask about another
+    // class (recursive), and what it registers on its own class must not wait for itself. Never
+    // torn down, so a lookup from a static destructor still finds it.
+    static auto* const lock = new std::recursive_mutex;
+    std::lock_guard guard(*lock);
+    if (ready.load(std::memory_order_relaxed) || describing) return;
+    auto* self = const_cast<ClassInfo*>(this);
+    struct Done {
+        ClassInfo* info;
+        ~Done() {
+            info->describing = false;
+            info->ready.store(true, std::memory_order_release);
+        }
+    } done{self};
+    self->describing = true;
+    describer(*self, describeBody);
+}
+
 ObjectPtr ClassInfo::create(DynamicArray& args) const {
+    described();
     if (!factory) throw ScriptError::text("Class " + fullName + " cannot be created by name");
     return factory(args);
 }
@@ -68,6 +94,7 @@ ObjectPtr ClassInfo::create() const {
 
 const ClassInfo::FieldEntry* ClassInfo::findField(std::string_view member) const {
     for (const ClassInfo* c = this; c; c = c->parent()) {
+        c->described();
         if (const FieldEntry* f = c->fields.find(member)) return f;
     }
     return nullptr;
@@ -75,6 +102,7 @@ const ClassInfo::FieldEntry* ClassInfo::findField(std::string_view member) const
 
 const std::shared_ptr<ClassInfo::MethodEntry>* ClassInfo::findMethod(std::string_view member) const {
     for (const ClassInfo* c = this; c; c = c->parent()) {
+        c->described();
         if (const auto* m = c->methods.find(member)) return m;
     }
     return nullptr;
@@ -141,9 +169,13 @@ Dynamic ClassInfo::callMethodOf(Object& self, std::string_view method, DynamicAr
     throw ScriptError::text("No method " + quoted(method) + " in class " + fullName);
 }
 
-bool ClassInfo::hasStatic(std::string_view member) const { return statics.contains(member); }
+bool ClassInfo::hasStatic(std::string_view member) const {
+    described();
+    return statics.contains(member);
+}
 
 Dynamic ClassInfo::getStatic(std::string_view member) const {
+    described();
     const StaticEntry* s = statics.find(member);
     if (!s) return Dynamic();
     if (s->function) return Dynamic(s->function);
@@ -151,6 +183,7 @@ Dynamic ClassInfo::getStatic(std::string_view member) const {
 }
 
 void ClassInfo::setStatic(std::string_view member, const Dynamic& value) const {
+    described();
     const StaticEntry* s = statics.find(member);
     if (!s) throw ScriptError::text("No static field " + quoted(member) + " in class " + fullName);
     if (s->function) throw ScriptError::text("Static method " + quoted(member) + " of class " + fullName + " cannot be written");
@@ -159,6 +192,7 @@ void ClassInfo::setStatic(std::string_view member, const Dynamic& value) const {
 }
 
 Dynamic ClassInfo::callStatic(std::string_view member, DynamicArray& args) const {
+    described();
     const StaticEntry* s = statics.find(member);
     if (!s) throw ScriptError::text("No static method " + quoted(member) + " in class " + fullName);
     if (s->function) return s->function->call(args);
@@ -167,16 +201,21 @@ Dynamic ClassInfo::callStatic(std::string_view member, DynamicArray& args) const
     throw ScriptError::text("Static field " + quoted(member) + " of class " + fullName + " is not a function");
 }
 
-std::vector<std::string> ClassInfo::staticNames() const { return statics.keys(); }
+std::vector<std::string> ClassInfo::staticNames() const {
+    described();
+    return statics.keys();
+}
 
 const ClassInfo::MemberNote* ClassInfo::note(std::string_view member) const {
     for (const ClassInfo* c = this; c; c = c->parent()) {
+        c->described();
         if (const MemberNote* n = c->notes.find(member)) return n;
     }
     return nullptr;
 }
 
 void ClassInfo::setNote(std::string member, std::string text, bool deprecated) {
+    described();
     if (!fields.contains(member) && !methods.contains(member) && !statics.contains(member)) {
         faults.push_back("Class " + fullName + ": note on " + quoted(member) + ", which is not a member");
         return;
@@ -194,21 +233,25 @@ void ClassInfo::noteDuplicate(std::string_view member) {
 }
 
 void ClassInfo::addField(std::string member, Getter get, Setter set) {
+    described();
     if (fields.contains(member) || methods.contains(member)) noteDuplicate(member);
     fields.set(member, FieldEntry{std::move(get), std::move(set)});
 }
 
 void ClassInfo::addMethod(std::string member, Method call) {
+    described();
     if (fields.contains(member) || methods.contains(member)) noteDuplicate(member);
     methods.set(member, std::make_shared<MethodEntry>(MethodEntry{member, std::move(call)}));
 }
 
 void ClassInfo::addStaticField(std::string member, StaticGetter get, StaticSetter set) {
+    described();
     if (statics.contains(member)) noteDuplicate(member);
     statics.set(member, StaticEntry{std::move(get), std::move(set), nullptr});
 }
 
 void ClassInfo::addStaticMethod(std::string member, NativeFunction call) {
+    described();
     if (statics.contains(member)) noteDuplicate(member);
     statics.set(member, StaticEntry{nullptr, nullptr, std::make_shared<Function>(std::move(call))});
 }
@@ -265,15 +308,28 @@ const ClassInfo* ClassRegistry::byType(const std::type_info& type) const {
     return it == types.end() ? nullptr : it->second;
 }
 
+namespace {
+// "Class ...: parent class ... is not registered", or nothing when the parent is there.
+void addParentProblem(const ClassInfo& c, std::vector<std::string>& out) {
+    if (c.parentCppType() && !c.parent()) {
+        out.push_back("Class " + quoted(c.name()) + ": parent class " + readableType(*c.parentCppType()) +
+                      " is not registered");
+    }
+}
+}  // namespace
+
 std::vector<std::string> ClassRegistry::problems() const {
     std::vector<std::string> out = duplicates;
     for (const auto& c : classes) {
-        if (c->parentCppType() && !c->parent()) {
-            out.push_back("Class " + quoted(c->name()) + ": parent class " + readableType(*c->parentCppType()) +
-                          " is not registered");
-        }
+        addParentProblem(*c, out);
         for (const auto& p : c->problems()) out.push_back(p);
     }
+    return out;
+}
+
+std::vector<std::string> ClassRegistry::classProblems() const {
+    std::vector<std::string> out = duplicates;
+    for (const auto& c : classes) addParentProblem(*c, out);
     return out;
 }
 
@@ -282,13 +338,18 @@ ObjectPtr ClassRegistry::create(std::string_view name, DynamicArray& args) {
     return c ? c->create(args) : nullptr;
 }
 
-void ClassRegistry::check() {
-    auto list = global().problems();
+namespace {
+void raiseProblems(const std::vector<std::string>& list) {
     if (list.empty()) return;
     std::string message = "Class registry: " + std::to_string(list.size()) + " problem(s):";
     for (const auto& p : list) message += "\n  " + p;
     throw Error(message);
 }
+}  // namespace
+
+void ClassRegistry::check() { raiseProblems(global().problems()); }
+
+void ClassRegistry::checkClasses() { raiseProblems(global().classProblems()); }
 
 // ---------------------------------------------------------------------------------------------
 // Access by name

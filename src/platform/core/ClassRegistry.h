@@ -26,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -63,7 +64,10 @@ public:
     bool isSubclassOf(const ClassInfo* other) const { return other && isSubclassOf(*other); }
 
     // A new instance from the argument list. A class without a factory raises a text ScriptError.
-    bool canCreate() const noexcept { return static_cast<bool>(factory); }
+    bool canCreate() const {
+        described();
+        return static_cast<bool>(factory);
+    }
     ObjectPtr create(DynamicArray& args) const;
     ObjectPtr create() const;
 
@@ -87,8 +91,14 @@ public:
     Dynamic callStatic(std::string_view member, DynamicArray& args) const;
 
     // Names of this class's own members, in registration order.
-    std::vector<std::string> fieldNames() const { return fields.keys(); }
-    std::vector<std::string> methodNames() const { return methods.keys(); }
+    std::vector<std::string> fieldNames() const {
+        described();
+        return fields.keys();
+    }
+    std::vector<std::string> methodNames() const {
+        described();
+        return methods.keys();
+    }
     std::vector<std::string> staticNames() const;
 
     // A remark on a member for the tools that list a class (a deprecation and what to use
@@ -108,14 +118,26 @@ public:
     std::shared_ptr<ClassObject> handle() const;
 
     // --- registration (ClassBuilder calls these) ---
-    void setFactory(Factory f) { factory = std::move(f); }
+    // The members are described when the class is first asked about them (a member, its factory,
+    // its names or its problems), not while the program starts: `describe(*this, body)` runs
+    // once, then. Registered classes number some four hundred with seven thousand members, and
+    // building all of them was a fifth of every start; a run asks about a fraction of them.
+    using Describer = void (*)(ClassInfo& info, void (*body)());
+    void describeLater(Describer describe, void (*body)());
+    void setFactory(Factory f) {
+        described();
+        factory = std::move(f);
+    }
     void addField(std::string member, Getter get, Setter set);
     void addMethod(std::string member, Method call);
     void addStaticField(std::string member, StaticGetter get, StaticSetter set);
     void addStaticMethod(std::string member, NativeFunction call);
     // Notes a member registered before; a note on an unknown member is a problem.
     void setNote(std::string member, std::string text, bool deprecated = false);
-    const std::vector<std::string>& problems() const noexcept { return faults; }
+    const std::vector<std::string>& problems() const {
+        described();
+        return faults;
+    }
     const std::type_info* parentCppType() const noexcept { return parentType; }
 
 private:
@@ -145,6 +167,11 @@ private:
     const std::shared_ptr<MethodEntry>* findMethod(std::string_view member) const;
     void checkSelf(const Object& self) const;
     void noteDuplicate(std::string_view member);
+    // Runs the description the first time anything asks for a member; any thread.
+    void described() const {
+        if (!ready.load(std::memory_order_acquire)) describeNow();
+    }
+    void describeNow() const;
 
     std::string fullName;
     const std::type_info& cppType;
@@ -152,6 +179,12 @@ private:
     ClassRegistry* registry;
     // Written once on first use; atomic so lookups from worker threads stay race-free.
     mutable std::atomic<const ClassInfo*> parentInfo{nullptr};
+    Describer describer = nullptr;
+    void (*describeBody)() = nullptr;
+    // False from describeLater until the description has run.
+    mutable std::atomic<bool> ready{true};
+    // The description is running (its own calls to the registration above must not wait for it).
+    mutable bool describing = false;
     Factory factory;
     OrderedMap<std::string, FieldEntry> fields;
     // Shared so a bound method's identity key (the entry's address) never moves.
@@ -192,6 +225,8 @@ public:
     const ClassInfo* byType(const std::type_info& type) const;
     // Duplicate names or types, parents nobody registered, members registered twice.
     std::vector<std::string> problems() const;
+    // The first two alone, which need no class described.
+    std::vector<std::string> classProblems() const;
     std::size_t size() const noexcept { return classes.size(); }
 
     // --- the global registry ---
@@ -204,8 +239,12 @@ public:
     }
     // An instance of the named class; null when no class has that name.
     static ObjectPtr create(std::string_view name, DynamicArray& args);
-    // The start-up check: raises an Error listing every problem of the global registry.
+    // Raises an Error listing every problem of the global registry, describing every class.
     static void check();
+    // The start-up check: raises an Error for duplicate class names or types and parents nobody
+    // registered, describing no class. A member fault is the build's own, the same on every
+    // start: the tests find it with check().
+    static void checkClasses();
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes;
