@@ -23,6 +23,8 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/PremultiplyRow.h"
+#include "platform/display/Surface.h"
 
 #include <algorithm>
 #include <atomic>
@@ -269,6 +271,13 @@ struct Draw {
     double* levels = nullptr;  // R, G, B of each pixel side by side
     std::size_t levelsAt = 0;
     bool levelsIn = false;
+    // Where set, the lit image's premultiplied copy (the renderer's), which the threads that
+    // light the face rewrite column slice by column slice as they finish it, while its pixels
+    // are at hand: the copy is then current without a pass of its own at the next render.
+    // Only for a lit image of the face's own size, whose copy was current before the draw.
+    std::uint32_t* premultiplied = nullptr;
+    std::size_t premultipliedStride = 0;
+    bool opaqueBefore = false;  // the lit image's opacity before the draw
 
     std::uint32_t src(std::size_t index, int i, int j) const {
         return index < sources.size() ? sources[index].at(std::size_t(i), std::size_t(j)) : 0u;
@@ -293,6 +302,8 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     dr.levels = nullptr;
     dr.levelsAt = 0;
     dr.levelsIn = false;
+    dr.premultiplied = nullptr;
+    dr.premultipliedStride = 0;
     if (needOutput) {
         if (!f.image_light) {
             f.image_light = std::make_shared<platform::display::BitmapData>(f.width, f.height, true, 0);
@@ -559,6 +570,46 @@ void remember(WallFace& f, const Draw& dr, bool banded) {
 Draw& drawScratch() {
     static Draw d;
     return d;
+}
+
+// ---- the lit image's premultiplied copy ----
+// Lit pixels are written straight; the renderer reads a premultiplied copy that the bitmap makes
+// again, on the main thread, whenever its version moved. A draw that will be lit (not kept) and
+// whose lit image is its own size has that copy made current first (normally it already is: the
+// last draw left it so), and the threads rewrite it slice by slice after lighting the slice.
+// The bytes are the copy's own rule (premultiplyRow); afterwards the version moves with the
+// copy kept, unless the image's opacity changed, when the copy is made again as before.
+void planCopy(WallFace& f, Draw& dr) {
+    const auto& image = f.image_light_pixels;
+    if (!image || !dr.out || dr.outW != std::size_t(dr.W) || dr.outH != std::size_t(dr.H)) return;
+    const platform::display::Surface* copy = image->getSurface();
+    if (!copy || copy->empty() || copy->width != dr.W || copy->height != dr.H || copy->stride < dr.W) return;
+    copy->flush();  // Cairo's pending work done before the pixels are written behind it
+    dr.premultiplied = copy->data;
+    dr.premultipliedStride = std::size_t(copy->stride);
+    dr.opaqueBefore = image->isOpaque();
+}
+
+// Columns [i0, i1) of the lit image into its copy; true when every pixel there is opaque.
+bool copyColumns(const Draw& dr, int i0, int i1) {
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int j = 0; j < dr.H; ++j) {
+        const std::uint32_t* row = dr.out + std::size_t(j) * dr.outW;
+        platform::display::premultiplyRow(row + i0, dr.premultiplied + std::size_t(j) * dr.premultipliedStride + i0,
+                                          i1 - i0);
+        for (int i = i0; i < i1; ++i) all &= row[i];
+    }
+    return (all >> 24) == 0xFFu;
+}
+
+// After the draw's run: the lit image's version moves; a copy rewritten whole stays current.
+void writeBackLit(WallFace& f, const Draw& dr, bool opaque) {
+    const auto& image = f.image_light_pixels;
+    if (!dr.premultiplied) return image->writeBack();
+    image->getSurface()->markDirty();
+    // The copy holds the new pixels and the opacity found before still holds: keep both.
+    if (opaque == dr.opaqueBefore) return image->writeBackUnchanged();
+    image->writeBack();
 }
 
 // Face parameters, grid point and shadow lookup point of pixel (i, j); `clampUp` picks the colour
@@ -1526,12 +1577,15 @@ struct Slice {
     const Draw* dr = nullptr;
     bool banded = false;
     int i0 = 0, i1 = 0;
+    // Set by the thread that lit it, where the draw's premultiplied copy is rewritten: its
+    // columns were all opaque.
+    bool opaque = false;
 };
 
 // A run's slices shared among its threads: each takes the next until none is left, so slices of
 // unequal work even out.
 struct Slices {
-    const Slice* list = nullptr;
+    Slice* list = nullptr;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<std::int64_t> evaluations{0};
@@ -1539,8 +1593,9 @@ struct Slices {
     void work() {
         std::int64_t n = 0;
         for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
-            const Slice& s = list[k];
+            Slice& s = list[k];
             n += s.banded ? band<false>(*s.dr, s.i0, s.i1) : band<true>(*s.dr, s.i0, s.i1);
+            if (s.dr->premultiplied) s.opaque = copyColumns(*s.dr, s.i0, s.i1);
         }
         evaluations += n;
     }
@@ -1552,10 +1607,15 @@ struct Job {
     const Draw* dr = nullptr;
     bool banded = false;
     std::int64_t work = 0;
+    // Where the draw's premultiplied copy was rewritten: every pixel of the lit image is opaque.
+    bool opaque = false;
+    // The face it lights, for the write-back after the run.
+    WallFace* face = nullptr;
 };
 
-Job jobOf(const Draw& dr, bool banded) {
-    return {&dr, banded, std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lightCount))};
+Job jobOf(const Draw& dr, bool banded, WallFace* face) {
+    return {&dr, banded, std::int64_t(dr.W) * dr.H * std::max<std::int64_t>(1, std::int64_t(dr.lightCount)), false,
+            face};
 }
 
 // A run's lists, kept from run to run (main thread only).
@@ -1579,8 +1639,9 @@ void runJobs(std::vector<Job>& jobs) {
     for (const Job& j : jobs) total += j.work;
     std::int64_t evaluations = 0;
     auto alone = [&] {
-        for (const Job& j : jobs) {
+        for (Job& j : jobs) {
             evaluations += j.banded ? band<false>(*j.dr, 0, j.dr->W) : band<true>(*j.dr, 0, j.dr->W);
+            if (j.dr->premultiplied) j.opaque = copyColumns(*j.dr, 0, j.dr->W);
         }
     };
     if (st.threads <= 1 || total < WallFaceLighting::BAND_WORK) {
@@ -1616,6 +1677,12 @@ void runJobs(std::vector<Job>& jobs) {
     // The caller takes slices too, and never waits for a worker that comes too late to take one.
     st.pool->runShared([run] { run->work(); }, workers - 1);
     st.lightPixelEvaluations += shared.evaluations.load();
+    // A draw's slices follow one another in the list, in its job's order.
+    std::size_t k = 0;
+    for (Job& j : jobs) {
+        j.opaque = true;
+        for (; k < slices.size() && slices[k].dr == j.dr; ++k) j.opaque = j.opaque && slices[k].opaque;
+    }
 }
 
 // The draws of a batch (main thread only): their tables kept from batch to batch, so a redraw
@@ -1657,7 +1724,10 @@ void queue(WallFace& face, bool banded) {
     b.held[b.count] = face.weak_from_this().lock();
     b.banded[b.count] = banded;
     b.kept[b.count] = unchanged(face, dr, banded);
-    if (!b.kept[b.count]) planLevels(face, dr, banded);
+    if (!b.kept[b.count]) {
+        planLevels(face, dr, banded);
+        planCopy(face, dr);
+    }
     ++b.count;
 }
 
@@ -1666,14 +1736,15 @@ void runBatch() {
     auto& jobs = runLists().jobs;
     jobs.clear();
     for (std::size_t k = 0; k < b.count; ++k) {
-        if (!b.kept[k]) jobs.push_back(jobOf(*b.draws[k], b.banded[k]));
+        if (!b.kept[k]) jobs.push_back(jobOf(*b.draws[k], b.banded[k], b.faces[k]));
     }
     runJobs(jobs);
+    // In any order: each job's face is written back once.
+    for (const Job& j : jobs) writeBackLit(*j.face, *j.dr, j.opaque);
     for (std::size_t k = 0; k < b.count; ++k) {
         if (b.kept[k]) {
             keepImage(*b.faces[k]);
         } else {
-            b.faces[k]->image_light_pixels->writeBack();
             remember(*b.faces[k], *b.draws[k], b.banded[k]);
         }
         b.faces[k] = nullptr;
@@ -1696,10 +1767,11 @@ void WallFaceLighting::render(WallFace& face, bool banded) {
     addLights(dr, w->illuminatedBy, banded);
     if (unchanged(face, dr, banded)) return keepImage(face);
     planLevels(face, dr, banded);
+    planCopy(face, dr);
     auto& jobs = runLists().jobs;
-    jobs.assign(1, jobOf(dr, banded));
+    jobs.assign(1, jobOf(dr, banded, &face));
     runJobs(jobs);
-    face.image_light_pixels->writeBack();
+    writeBackLit(face, dr, jobs.front().opaque);
     remember(face, dr, banded);
 }
 

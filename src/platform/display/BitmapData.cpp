@@ -4,6 +4,7 @@
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/ImageFormat.h"
 #include "platform/display/PngCodec.h"
+#include "platform/display/PremultiplyRow.h"
 #include "platform/display/Renderer.h"
 #include "platform/display/Surface.h"
 #include "platform/io/Files.h"
@@ -34,6 +35,13 @@ inline uint32_t over(uint32_t s, uint32_t d) {
     return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
 }
 
+Renderer& offscreenRenderer() {
+    static Renderer renderer;
+    return renderer;
+}
+
+}  // namespace
+
 // premultiply over a row, four pixels at a time. Without its two shortcuts: alpha 255 keeps
 // every byte (x·255/255 is x) and alpha 0 gives 0 all the same, so the lanes need no branch
 // and the bytes are premultiply's.
@@ -58,13 +66,6 @@ void premultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
     }
     for (; x < n; ++x) dst[x] = premultiply(src[x]);
 }
-
-Renderer& offscreenRenderer() {
-    static Renderer renderer;
-    return renderer;
-}
-
-}  // namespace
 
 BitmapData::BitmapData(int w, int h, bool transparent, uint32_t fillColor)
     : width(std::max(w, 0)), height(std::max(h, 0)), transparent(transparent) {

@@ -1,5 +1,6 @@
 // A premultiplied ARGB32 pixel surface seen both as a Cairo surface and as a pixman image, so
-// the renderer can use Cairo for general drawing and pixman for plain blits. Renderer use only.
+// the renderer can use Cairo for general drawing and pixman for plain blits. Renderer use, and a
+// bitmap writer that keeps its copy current itself (PremultiplyRow.h).
 #pragma once
 
 #include <cstdint>

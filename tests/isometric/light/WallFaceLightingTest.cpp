@@ -10,6 +10,7 @@
 #include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/light/WallFaceLighting.h"
+#include "platform/display/Surface.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,27 @@ using isotest::WallWorld;
 using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
 
 constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
+
+// The renderer's premultiplied copy of a lit image holds its pixels premultiplied, with its
+// opacity, as a copy made anew from them; `made` is the copy's stamp after the draw (0: not
+// looked at), and the copy must not be made again when the renderer asks for it.
+void expectCopyOfThePixels(const platform::display::BitmapData& image, std::uint64_t made, const std::string& what) {
+    const platform::display::Surface* got = image.getSurface();
+    ASSERT_NE(got, nullptr) << what;
+    if (made != 0) {
+        EXPECT_EQ(got->stamp, made) << what << ": the copy was made again";
+    }
+    const auto fresh = image.clone();
+    const platform::display::Surface* want = fresh->getSurface();
+    ASSERT_NE(want, nullptr) << what;
+    std::size_t bad = 0;
+    for (int y = 0; y < want->height; ++y) {
+        for (int x = 0; x < want->width; ++x) bad += got->row(y)[x] != want->row(y)[x];
+    }
+    EXPECT_EQ(bad, 0u) << what;
+    EXPECT_EQ(got->opaque, fresh->isOpaque()) << what;
+    EXPECT_EQ(image.isOpaque(), fresh->isOpaque()) << what;
+}
 
 // An 8 x 8 face on the floor z = 0 of a +z wall, mapped so that pixel (i, j) is the grid point
 // (i, j, 0) and the wall parameters (i / 8, j / 8).
@@ -375,6 +397,47 @@ TEST_F(Lit, ADrawFromUnchangedInputsKeepsItsImageAndAnyChangeLightsItAgain) {
     WallFaceLighting::state().keepUnchanged = true;
 }
 
+// A relit image's premultiplied copy is rewritten as it is lit, so the renderer finds it current;
+// when the image's opacity changes, or it was painted over between draws, it still reads the
+// pixels premultiplied.
+TEST_F(Lit, TheRenderersCopyOfARelitImageIsItsPixelsPremultiplied) {
+    auto l = light(4, 4, 6);
+    struct Step {
+        const char* what;
+        std::function<void(Lit&)> change;
+        bool inPlace;  // the copy the last render left is still the one shown, rewritten
+    };
+    const Step steps[] = {
+        {"opaque sources", [](Lit& t) { t.sources({WHITE, WHITE}); }, false},
+        {"the light moved", [&](Lit&) { l->x += 1; }, true},
+        {"translucent sources", [](Lit& t) { t.sources({0x80FF8040u, 0x40FFFFFFu}); }, false},
+        {"the light moved again", [&](Lit&) { l->y += 1; }, true},
+        {"opaque again", [](Lit& t) { t.sources({WHITE, 0xFF204080u}); }, false},
+        {"painted over, then relit",
+         [&](Lit& t) {
+             t.face->image_light->setPixel32(0, 0, 0x10203040u);
+             l->x -= 1;
+         },
+         false},
+        {"nothing changed", [](Lit&) {}, true},
+    };
+    for (int model : {17, 11}) {
+        face->image_light = nullptr;
+        for (const auto& step : steps) {
+            // The copy as the last render left it.
+            const BitmapPtr shown = face->image_light;
+            const platform::display::Surface* copy = shown ? shown->getSurface() : nullptr;
+            step.change(*this);
+            if (model == 11) bands();
+            draw(model);
+            const std::string what = std::string(step.what) + (model == 17 ? ", colour" : ", banded");
+            ASSERT_EQ(face->image_light, shown ? shown : face->image_light) << what;
+            // The copy made again where the opacity changed or the image was painted over.
+            expectCopyOfThePixels(*face->image_light, copy && step.inPlace ? copy->stamp : 0, what);
+        }
+    }
+}
+
 // Inside one sector's redraw the faces are lit together: one drawn twice still moves its version
 // once, kept or lit.
 TEST_F(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
@@ -601,6 +664,132 @@ TEST(WallFaceLightingFastPath, OnlyTheLightsThatMovedAreRedoneAndTheBytesStayThe
             }
             EXPECT_LT(again, firstMove) << "seed " << seed << " threads " << threads;
         }
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+}
+
+// The same, with the levels kept after the lights that stayed (the last light of each wall moving
+// every draw) when something else changes as well: each change that reaches the kept levels must
+// make the face light them anew, and the next draws keep them again. Every draw against the
+// transcription, pixel for pixel.
+TEST(WallFaceLightingFastPath, KeptLevelsGoWhenAnythingTheyHoldChanges) {
+    using Lights = std::vector<std::shared_ptr<VLight>>;
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, Lights&)> change;  // one wall's lights (two at least)
+    };
+    auto firstShadow = [](Lights& ls) -> Shadow* {
+        for (const auto& l : ls) {
+            if (l != ls.back() && !l->shadows.empty()) return l->shadows.front().get();
+        }
+        return nullptr;
+    };
+    const Case cases[] = {
+        {"the first light moved", [](Scene&, Lights& ls) { ls.front()->y += 2; }},
+        {"the first light's power", [](Scene&, Lights& ls) { ls.front()->power *= 0.5; }},
+        {"the first light's colour", [](Scene&, Lights& ls) { ls.front()->greenMultiplier = 0.25; }},
+        {"the first light's spot", [](Scene&, Lights& ls) { ls.front()->setSpot(0.4, 0.3, 0.2, -1); }},
+        {"a shadow of a light that stayed moved",
+         [&](Scene&, Lights& ls) {
+             if (auto* sh = firstShadow(ls)) sh->p1_x += 0.3, sh->p2_x += 0.3;
+         }},
+        {"a shadow of a light that stayed made solid",
+         [&](Scene&, Lights& ls) {
+             if (auto* sh = firstShadow(ls)) sh->solid = !sh->solid;
+         }},
+        {"a shadow of a light that stayed gone",
+         [](Scene&, Lights& ls) {
+             for (const auto& l : ls) {
+                 if (l != ls.back() && !l->shadows.empty()) l->shadows.pop_back();
+             }
+         }},
+        {"a light that stayed gone", [](Scene&, Lights& ls) { ls.erase(ls.begin()); }},
+        {"a light put before the moving one",
+         [](Scene&, Lights& ls) { ls.insert(ls.end() - 1, std::make_shared<VLight>(60, 60, 40)); }},
+        {"the grille's dark image",
+         [](Scene& s, Lights&) {
+             auto& dark = s.grille->dark_pixels ? s.grille->dark_pixels : s.grille->dark;
+             ASSERT_TRUE(dark);
+             for (int x = 0; x < dark->getWidth(); ++x) dark->setPixel32(x, 1, 0xFF000000u);
+         }},
+        {"the ambient", [](Scene& s, Lights&) { s.w.sector->renderer->ambient += 0.05; }},
+        {"a source pixel",
+         [](Scene& s, Lights&) {
+             for (const auto& wl : s.walls) {
+                 for (const auto& f : *wl->wallFaces) f->image_source_pixels[1]->setPixel32(1, 1, 0xFF123456u);
+             }
+         }},
+        {"a new lit image", [](Scene& s, Lights&) {
+             for (const auto& wl : s.walls) {
+                 for (const auto& f : *wl->wallFaces) f->image_light = nullptr;
+             }
+         }},
+    };
+    // Each lit image's copy as a render before the draw leaves it, to see that the draw keeps it
+    // current (a new lit image makes its own).
+    std::vector<std::pair<BitmapPtr, const platform::display::Surface*>> copies;
+    auto shown = [&copies](Scene& scene) {
+        copies.clear();
+        for (const auto& wl : scene.walls) {
+            for (const auto& f : *wl->wallFaces) {
+                if (f->image_light) copies.emplace_back(f->image_light, f->image_light->getSurface());
+            }
+        }
+    };
+    auto check = [&copies](Scene& scene, const char* what, const char* when) {
+        for (const auto& wl : scene.walls) {
+            for (const auto& f : *wl->wallFaces) {
+                if (!f->image_light) continue;
+                auto expected = WallWorld::bitmap(f->width, f->height, 0);
+                isotest::transcription::render17(*f, *expected);
+                const auto* got = f->image_light->getPixelBuffer();
+                const auto* want = expected->getPixelBuffer();
+                std::size_t bad = 0;
+                for (std::size_t k = 0; k < std::size_t(f->width) * std::size_t(f->height); ++k) bad += got[k] != want[k];
+                EXPECT_EQ(bad, 0u) << what << ", " << when << ", wall " << wl->id;
+                std::uint64_t made = 0;
+                for (const auto& [image, copy] : copies) {
+                    if (image == f->image_light && copy) made = copy->stamp;
+                }
+                expectCopyOfThePixels(*f->image_light, made, std::string(what) + ", " + when);
+            }
+        }
+    };
+    for (const auto& c : cases) {
+        Scene scene(6);
+        scene.model->lightModel = 17;
+        WallFaceLighting::setThreads(3);
+        auto moveLast = [&scene] {
+            for (const auto& wl : scene.walls) {
+                if (!wl->illuminatedBy.empty()) wl->illuminatedBy.back()->x += 3;
+            }
+        };
+        auto drawAll = [&scene] {
+            WallFaceLighting::beginBatch();
+            for (const auto& wl : scene.walls) wl->drawWall();
+            WallFaceLighting::endBatch();
+        };
+        drawAll();
+        // Kept, then drawn from what was kept.
+        for (int k = 0; k < 2; ++k) {
+            moveLast();
+            shown(scene);
+            drawAll();
+        }
+        check(scene, c.what, "before");
+        shown(scene);
+        for (const auto& wl : scene.walls) {
+            if (wl->illuminatedBy.size() >= 2) c.change(scene, wl->illuminatedBy);
+        }
+        moveLast();
+        drawAll();
+        check(scene, c.what, "with the change");
+        for (int k = 0; k < 2; ++k) {
+            moveLast();
+            shown(scene);
+            drawAll();
+        }
+        check(scene, c.what, "kept again after it");
     }
     WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
 }
