@@ -213,7 +213,7 @@ struct IndexHeapAfter {
 
 // The first 96 bytes of an object and, for one made by make_shared, the reference counts just
 // before it.
-inline void prefetchObject(const void* p) {
+inline void prefetchGraphObject(const void* p) {
     const char* at = static_cast<const char*>(p);
     __builtin_prefetch(at - 16);
     __builtin_prefetch(at + 40);
@@ -230,8 +230,8 @@ GAStep::Path recordPath(const GenGraphIndex& ix, std::int32_t goal) {
     std::size_t length = 0;
     for (std::int32_t n = goal; n >= 0 && length <= std::size_t(GAStar::MAX_SAFETY); n = ix.record[std::size_t(n)].parent) {
         ++length;
-        prefetchObject(ix.nodes[std::size_t(n)]);
-        if (ix.record[std::size_t(n)].parent >= 0) prefetchObject(ix.link[ix.record[std::size_t(n)].via].get());
+        prefetchGraphObject(ix.nodes[std::size_t(n)]);
+        if (ix.record[std::size_t(n)].parent >= 0) prefetchGraphObject(ix.link[ix.record[std::size_t(n)].via].get());
     }
     steps.reserve(length);
     for (std::int32_t n = goal; n >= 0;) {
