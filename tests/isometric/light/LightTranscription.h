@@ -129,6 +129,8 @@ inline void render17(const WallFace& f, platform::display::BitmapData& out) {
                 if (!reachTest(f, *l, p)) continue;
                 const double dx = l->x - p.px, dy = l->y - p.py, dz = l->z - p.pz;
                 const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+                // A light at the point itself adds nothing (the rule's 0 / 0 decided so).
+                if (dist == 0) continue;
                 const double cosine = (dx * N[0] + dy * N[1] + dz * N[2]) / dist;
                 double strength = (cosine + 1) * l->power * 0.5;
                 if (dist > l->fRadius) strength = strength * l->fRadius / dist;

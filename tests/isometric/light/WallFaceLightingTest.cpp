@@ -903,7 +903,7 @@ TEST(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTrans
 // Lights and faces at the ends of the ranges the colour model's fast loops handle: a light at a
 // pixel, a hair above one, very far, with powers and full radii tiny, huge or 0, a cosine of
 // exactly 0, -1 or far below 2^-60, a spot, a wall's normal far longer than 1. Each beside a plain
-// lamp, against the transcription (but for the light's own pixel at distance 0).
+// lamp, against the transcription.
 TEST_F(Lit, LightsAtTheEndsOfTheirRangesEqualTheTranscription) {
     struct Case {
         const char* what;
@@ -952,12 +952,7 @@ TEST_F(Lit, LightsAtTheEndsOfTheirRangesEqualTheTranscription) {
             isotest::transcription::render17(*face, *expected);
             std::size_t bad = 0;
             for (int j = 0; j < N; ++j) {
-                for (int i = 0; i < N; ++i) {
-                    // At distance 0 the light adds nothing, where the transcription divides by 0
-                    // (a case of its own above).
-                    if (i == c.x && j == c.y && c.z == 0) continue;
-                    bad += at(i, j) != expected->getPixel32(i, j);
-                }
+                for (int i = 0; i < N; ++i) bad += at(i, j) != expected->getPixel32(i, j);
             }
             EXPECT_EQ(bad, 0u) << c.what << ", threads " << threads;
         }
