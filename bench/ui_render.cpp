@@ -45,6 +45,9 @@ struct Game : benchgame::HeadlessGame {
     com::quorbel::models::FontPtr plain, large;
 
     Game() : HeadlessGame(std::string(ORVINT_TESTGAMES_DIR) + "/drawing", "ui_render") {
+        // The interface manager's state is made on first use: made here, it outlives this game,
+        // whose end still clears its elements.
+        M::clearElements();
         plain = Script::getFont(PLAIN);
         large = Script::getFont(LARGE);
         if (!plain || !plain->font || !large || !large->font) {
