@@ -53,7 +53,29 @@ const std::vector<uint8_t>& sceneFile() {
     return bytes;
 }
 
+// The record loop as callers write it: for each element of the list, its fields through the view.
 void BM_ReadThroughViews(benchmark::State& state) {
+    mbs::io::MbsReader reader(Typedefs::get(), false, true);
+    reader.readData(sceneFile());
+    auto root = (reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
+    auto* scene = static_cast<MbsScene*>(root.get());
+    for (auto _ : state) {
+        double sum = 0;
+        size_t text = 0;
+        for (MbsActorInstance* a : scene->getActorInstances()) {
+            sum += a->getAngle() + a->getAid() + a->getCustomized() + a->getGroupID() + a->getId() + a->getScaleX() +
+                   a->getScaleY() + a->getX() + a->getY() + a->getZ();
+            text += a->getName().size();
+        }
+        keep(sum, text);
+    }
+    state.SetItemsProcessed(state.iterations() * ACTORS * 11);
+    state.SetBytesProcessed(state.iterations() * ACTORS * 45);
+}
+
+// The same through the cursor's own steps (length(), then getNextObject() that many times), which
+// keep the cursor's place in the cursor.
+void BM_ReadThroughCursorSteps(benchmark::State& state) {
     mbs::io::MbsReader reader(Typedefs::get(), false, true);
     reader.readData(sceneFile());
     auto root = (reader.getRoot()).getObjectAs<mbs::core::MbsObject>();
@@ -148,6 +170,7 @@ void BM_ReadOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadThroughViews);
+BENCHMARK(BM_ReadThroughCursorSteps);
 BENCHMARK(BM_RawBigEndianLoads);
 BENCHMARK(BM_ReadOnly);
 BENCHMARK(BM_ReadAndCheckWholeFile);

@@ -283,3 +283,51 @@ TEST(MbsReader, ViewsReadWhatTheCheckedReadsRead) {
         }
     }
 }
+
+TEST(MbsReader, AWalkOverARecordListReadsWhatTheCursorStepsRead) {
+    // A scene of many actors, so that a walk that skipped, repeated or shifted an element would
+    // show in the values; each element's fields through the walk against the cursor's steps.
+    mbs::io::MbsWriter w(Typedefs::get());
+    auto written = w.create<MbsScene>();
+    const int count = 300;
+    auto& made = written->createActorInstances(count);
+    for (int i = 0; i < count; ++i) {
+        MbsActorInstance* a = made.getNextObject();
+        a->setAid(i);
+        a->setName("actor " + std::to_string(i % 7));
+        a->setScaleY(0.25 * i);
+        a->setZ(-i);
+    }
+    w.setRoot(*written);
+    auto fields = [](MbsActorInstance* a) {
+        return std::to_string(a->getAid()) + " " + a->getName() + " " + std::to_string(a->getScaleY()) + " " +
+               std::to_string(a->getZ()) + " @" + std::to_string(a->getAddress());
+    };
+
+    Reader f(w.getBytes());
+    auto scene = f.reader.getRoot().getObjectAs<MbsScene>();
+    auto& actors = scene->getActorInstances();
+    std::vector<std::string> stepped;
+    for (int i = 0; i < actors.length(); ++i) stepped.push_back(fields(actors.getNextObject()));
+    // Rewound by the getter; the walk starts at the first element and leaves the cursor where it was.
+    auto& again = scene->getActorInstances();
+    const int before = again.elementAddress;
+    std::vector<std::string> walked;
+    for (MbsActorInstance* a : again) walked.push_back(fields(a));
+    EXPECT_EQ(walked, stepped);
+    EXPECT_EQ(again.elementAddress, before);
+    EXPECT_EQ(walked.front(), "0 actor 0 0.000000 0 @" + std::to_string(before));
+
+    // A writer's list walks on the slow road, through the buffer as it is now.
+    std::vector<std::string> onWriter;
+    for (MbsActorInstance* a : made) onWriter.push_back(fields(a));
+    ASSERT_EQ(onWriter.size(), size_t(count));
+    EXPECT_EQ(onWriter[299].substr(0, 22), "299 actor 5 74.750000 ");
+
+    // An absent list walks nothing.
+    Reader small(mbs_test::smallScene());
+    auto smallScene = small.reader.getRoot().getObjectAs<MbsScene>();
+    int absent = 0;
+    for (MbsWireframe* t : smallScene->getTerrain()) absent += t != nullptr;
+    EXPECT_EQ(absent, 0);
+}

@@ -121,6 +121,12 @@ TEST(MbsStoredTypes, ViewsReadTheFieldsWhereALayoutMovedThem) {
     r.readData(bytes);
     auto placedBefore = r.getRoot().getObjectAs<MbsPoint>();
     EXPECT_EQ(placedBefore->getX(), 1);
+    // A view whose reader takes new data before the move, and a reader gone before it.
+    MbsReader retaken(Typedefs::get(), false, true);
+    retaken.readData(bytes);
+    auto onRetaken = retaken.getRoot().getObjectAs<MbsPoint>();
+    retaken.readData(bytes);
+    { MbsReader(Typedefs::get(), false, true).readData(bytes); }
 
     // A stored layout that swaps the two fields: a view placed after it reads each at its new
     // offset, one placed before raises. Restored afterwards for the other tests. (A reader's own
@@ -139,6 +145,19 @@ TEST(MbsStoredTypes, ViewsReadTheFieldsWhereALayoutMovedThem) {
         message = e.what();
     }
     EXPECT_NE(message.find("was placed before a stored layout moved its fields"), std::string::npos) << message;
+    // The writer's view too; the view whose reader also took new data says so.
+    auto staleMessage = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const platform::core::Error& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    message = staleMessage([&] { point->getY(); });
+    EXPECT_NE(message.find("was placed before a stored layout moved its fields"), std::string::npos) << message;
+    message = staleMessage([&] { onRetaken->getY(); });
+    EXPECT_NE(message.find("was placed before its reader took new data"), std::string::npos) << message;
     // Placed again on the same record, the view reads the moved offsets.
     placedBefore->setAddress(placedBefore->getAddress());
     EXPECT_EQ(placedBefore->getX(), 2);

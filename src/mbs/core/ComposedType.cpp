@@ -54,6 +54,7 @@ void MbsType::fieldsMoved() {
     std::lock_guard<std::mutex> hold(registry.lock);
     ++layoutGeneration;
     for (ComposedType* t : registry.types) t->refreshExtent();
+    mbs::io::MbsIO::layoutMoved();
 }
 
 void ComposedType::setInstantiator(Instantiator function) {

@@ -30,7 +30,7 @@ void MbsObject::raiseStringFault() const {
 
 void MbsObject::outside() {
     placedEpoch = 0;
-    placedStamp = 0;
+    fastEpoch = 0;
     base = nullptr;
     placeable = 0;
     if (viewType == nullptr)
@@ -50,7 +50,9 @@ void MbsObject::stale() const {
                              std::to_string(address);
     if (placedEpoch == 0)
         throw platform::core::Error("Can't read mbs: " + view + " is not placed on a record; call setAddress first");
-    if (placedEpoch != data->direct().epoch)
+    // The epoch advances once for each new buffer and once for each moved layout: more steps
+    // than moves means the reader took new data.
+    if (data->direct().epoch - placedEpoch > MbsType::layoutGeneration - placedLayout)
         throw platform::core::Error("Can't read mbs: " + view +
                                     " was placed before its reader took new data; call setAddress again");
     throw platform::core::Error("Can't read mbs: " + view +

@@ -9,7 +9,7 @@
 // big-endian load at a constant offset from the address. Otherwise (a writer's moving buffer, a stored layout that moved fields) reads
 // take the slow road, through the buffer as it is now and the offsets as they are now. Either way
 // a view read after its reader took new data, or after a stored layout moved its fields, raises
-// instead of reading stale bytes; the two numbers that tell are compared once per placement
+// instead of reading stale bytes; the data source's epoch tells both, compared once per placement
 // wherever the reads follow it, as a list cursor's do.
 #pragma once
 
@@ -50,7 +50,7 @@ public:
         // at: a list cursor re-places its element view at every step, and then only the
         // address is written (a store of any other kind would keep the loop reloading what it
         // had already checked).
-        if ((uint64_t(uint32_t(value)) < placeable) & placedNow()) [[likely]] {
+        if ((uint32_t(value) < placeable) & fastNow()) [[likely]] {
             address = value;
             return;
         }
@@ -60,20 +60,21 @@ public:
     }
 
 protected:
-    // Whether neither the reader's epoch nor the layout generation moved since the placement.
-    // Both only grow, so their sum is unchanged only when each is: one comparison.
-    bool placedNow() const { return placedStamp == data->direct().epoch + MbsType::layoutGeneration; }
+    // Whether the placement is on the fast road and its data source's epoch has not moved since
+    // (an unplaced view and one on the slow road keep 0, which no epoch is).
+    bool fastNow() const { return fastEpoch == data->direct().epoch; }
     // The bytes of a field inside the record checked at placement: `builtIn` is the offset the
     // record class was built with (a constant), `current` the field's offset now, which a stored
     // layout may have moved.
     const uint8_t* mbsField(int builtIn, const int& current) const {
-        if (!placedNow()) [[unlikely]]
-            stale();
+        // Placed addresses are never negative: as unsigned they index without a sign extension.
+        if (fastNow()) [[likely]]
+            return base + uint32_t(address) + builtIn;
         // The slow road inline: a call that returns here would keep every accumulator of a
         // caller's loop in memory, no SSE register surviving a call.
-        if (base == nullptr) [[unlikely]]
-            return data->direct().bytes + address + current;
-        return base + address + builtIn;
+        if (placedEpoch != data->direct().epoch) [[unlikely]]
+            stale();
+        return data->direct().bytes + address + current;
     }
     int mbsAddressOf(int builtIn, const int& current) const {
         return int(mbsField(builtIn, current) - data->direct().bytes);
@@ -120,26 +121,33 @@ private:
     bool placeChecked(int value) {
         address = value;
         placeable = 0;
+        fastEpoch = 0;
         const mbs::io::MbsIO::Direct& d = data->direct();
         if (value < 0 || viewType == nullptr || int64_t(value) + viewType->getExtent() > d.size) [[unlikely]]
             return false;
         placedEpoch = d.epoch;
-        placedStamp = d.epoch + MbsType::layoutGeneration;
+        placedLayout = MbsType::layoutGeneration;
         const bool fast = d.settled && viewType->atBuiltInPlaces();
         base = fast ? d.bytes : nullptr;
-        if (fast) placeable = uint64_t(d.size - viewType->getExtent()) + 1;
+        if (fast) {
+            fastEpoch = d.epoch;
+            // Files are at most INT32_MAX bytes, so the count of addresses fits.
+            placeable = uint32_t(d.size - viewType->getExtent()) + 1;
+        }
         return true;
     }
 
-    // The reader's epoch at the placement (0: unplaced), and that plus the layout generation.
+    // The data source's epoch at the placement (0: unplaced); the same on the fast road, where
+    // fields lie at their built-in offsets from the record's address in settled bytes, else 0.
     uint64_t placedEpoch = 0;
-    uint64_t placedStamp = 0;
-    // The buffer's first byte on the fast road, where fields lie at their built-in offsets from
-    // the record's address; null sends reads down the slow one.
+    uint64_t fastEpoch = 0;
+    // The layout generation at the placement, for a stale view's message.
+    uint64_t placedLayout = 0;
+    // The buffer's first byte on the fast road, else null.
     const uint8_t* base = nullptr;
-    // On a settled buffer, one more than the last address a record of this type fits at (0:
-    // none, every placement takes the full check).
-    uint64_t placeable = 0;
+    // On the fast road, one more than the last address a record of this type fits at (0: none,
+    // every placement takes the full check).
+    uint32_t placeable = 0;
     mutable std::exception_ptr stringFault;
 };
 

@@ -37,10 +37,10 @@ public:
     bool atBuiltInPlaces() const { return builtInPlaces; }
 
     // Called when a field offset moved: recomputes the extent and the built-in places of every
-    // record type that has views, and bumps layoutGeneration so that views placed before know
-    // their check is stale.
+    // record type that has views, bumps layoutGeneration and advances every data source's epoch,
+    // so that views placed before know their check is stale.
     static void fieldsMoved();
-    // 64 bits wide so that the int stores of a view being placed cannot alias it.
+    // How many times fields moved; a stale view's message tells a move from new data by it.
     static inline uint64_t layoutGeneration = 0;
 
 protected:

@@ -19,7 +19,12 @@ namespace mbs::io {
 
 class MbsIO {
 public:
-    virtual ~MbsIO() = default;
+    // Every data source is known while it lives, so that a moved layout can end its views'
+    // placements (layoutMoved).
+    MbsIO();
+    MbsIO(const MbsIO& other);
+    MbsIO& operator=(const MbsIO& other);
+    virtual ~MbsIO();
 
     virtual bool readBool(int address) = 0;
     virtual double readFloat(int address) = 0;
@@ -43,10 +48,10 @@ public:
     // The buffer lent to record views for their unchecked loads, and its size. A reader's bytes
     // are `settled`: they stay where they are until `epoch` changes, so a view keeps a pointer to
     // them. A writer's buffer moves as it grows, so its views look it up here on every
-    // read. `epoch` grows whenever a reader's buffer is replaced or dropped (it never goes back:
-    // views add it to the layout generation and compare the sum): a view placed under an older
-    // one raises rather than read freed memory. `strings` is the whole decoded
-    // string table (null while a reader decodes strings on demand).
+    // read. `epoch` grows by one whenever a reader's buffer is replaced or dropped and whenever a
+    // stored layout moves fields (it never goes back): a view placed under an older one raises
+    // rather than read freed memory or fields at their old offsets, and one comparison tells it.
+    // `strings` is the whole decoded string table (null while a reader decodes strings on demand).
     struct Direct {
         const uint8_t* bytes = nullptr;
         int64_t size = 0;
@@ -56,6 +61,10 @@ public:
         uint64_t epoch = 1;
     };
     const Direct& direct() const { return lent; }
+
+    // Advances the epoch of every data source: called where the layout generation advances, so
+    // that views placed before a stored layout moved fields are stale.
+    static void layoutMoved();
 
 protected:
     Direct lent;

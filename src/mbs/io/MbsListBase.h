@@ -20,6 +20,8 @@ public:
     // On a writer the cursor keeps its place.
     void setAddress(int value) override;
     int length() const { return _length; }
+    // The first element's address (0 for an empty list): where a walk over the list starts.
+    int firstElementAddress() const { return _length > 0 ? address + HEADER_SIZE : 0; }
     // Writer side: a new list block of `count` elements of this cursor's type; returns its address.
     int allocateNew(int count);
 
@@ -50,6 +52,8 @@ protected:
     }
 
 private:
+    // A list's count and element typecode.
+    static constexpr int HEADER_SIZE = 8;
     [[noreturn]] void steppedPastRange() const;
 
     uint64_t listEpoch = 0;
