@@ -248,4 +248,28 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
     }
 }
 
+// The view over the Foyer, its grid cycled off: the slots that show nothing are clear, so the
+// room's own tiles are seen (the floor's colour, the walls' top and side faces), not hidden under
+// the empty mark of the three families above the map layer.
+TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    key(SDLK_g, SDL_SCANCODE_G);
+    key(SDLK_g, SDL_SCANCODE_G);
+    for (int i = 0; i < 5; ++i) frame();
+    ASSERT_FALSE(MapEditor::state().showGrid);
+    const auto picture = screenshot();
+    const auto seen = [&](std::uint32_t rgb) {
+        int n = 0;
+        for (const auto p : picture) n += (p & 0xffffff) == rgb;
+        return n;
+    };
+    // The room's floor, the walls' top faces and their east faces, as the palette icons draw them.
+    for (const std::uint32_t rgb : {0xc8b48cu, 0xb4b4c8u, 0x78788cu}) {
+        EXPECT_GT(seen(rgb), 2000) << std::hex << rgb;
+    }
+}
+
 }  // namespace
