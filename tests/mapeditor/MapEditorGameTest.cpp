@@ -7,6 +7,9 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/Config.h"
+#include "com/quorbel/Input.h"
+#include "com/quorbel/Key.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
@@ -270,6 +273,31 @@ TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
     for (const std::uint32_t rgb : {0xc8b48cu, 0xb4b4c8u, 0x78788cu}) {
         EXPECT_GT(seen(rgb), 2000) << std::hex << rgb;
     }
+}
+
+// A key bound to two controls ends on the last one only, so the other never hears it: every key
+// of the game's controls reaches the control that names it, and the editor's palette key opens
+// Select Palette (its key was the pause key's, and the pause control took it).
+TEST_F(EditorInTheGame, EachKeyOfTheGamesControlsReachesItsControlAndThePaletteKeyOpensItsDialog) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    for (const auto& [name, keys] : com::quorbel::Config::state().keys) {
+        const auto control = com::quorbel::Input::getControl(name);
+        ASSERT_TRUE(control) << name;
+        for (const auto& key : keys) {
+            const int code = com::quorbel::Key::keyFromName(key.get<std::string>());
+            // The engine keeps Shift and Control for its own controls; the editor reads those.
+            if (code == com::quorbel::Key::SHIFT || code == com::quorbel::Key::CONTROL) continue;
+            const auto& bound = com::quorbel::Input::state().keyControlMap;
+            const auto it = bound.find(code);
+            EXPECT_TRUE(it != bound.end() && it->second == control)
+                << key << " of \"" << name << "\" is \"" << (it == bound.end() ? "" : it->second->name) << "\"'s";
+        }
+    }
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    key(SDLK_l, SDL_SCANCODE_L);
+    EXPECT_TRUE(InterfaceManager::showingInterfaceByName("selectpalette"));
 }
 
 }  // namespace
