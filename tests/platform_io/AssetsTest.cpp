@@ -127,6 +127,65 @@ TEST(AssetManifest, ErrorsTable) {
     }
 }
 
+// The manifest read as parse() reads it and as the general reader does: the same entries, or the
+// same error.
+std::string readBothWays(const std::string& text, bool general) {
+    try {
+        const auto m = general ? AssetManifest::parseAnyJson(text, "m.json") : AssetManifest::parse(text, "m.json");
+        std::string out = m.name;
+        for (const auto& e : m.assets) {
+            out += "|" + e.id + "," + toString(e.type) + "," + std::to_string(e.size) + (e.preload ? ",p" : "");
+        }
+        return out;
+    } catch (const Error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+TEST(AssetManifest, TheContentBuildsFormReadsAsTheGeneralReaderReadsIt) {
+    const std::string cases[] = {
+        R"({"name":"d","assets":[]})",
+        " \r\n\t{ \"assets\" : [ { \"preload\" : false , \"size\" : 0 , \"type\" : \"FONT\" , \"id\" : \"a/b.ttf\" } ] ,"
+        " \"name\" : \"d\" } \n",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":999999999999999999}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":9999999999999999999}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":1.0}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":1e2}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":012}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":-0}]})",
+        R"({"name":"d","assets":[{"id":"a\/b","type":"TEXT"},{"id":"a/b","type":"TEXT"}]})",
+        R"({"name":"d","assets":[{"id":"caf\u00e9","type":"TEXT"}]})",
+        "{\"name\":\"d\",\"assets\":[{\"id\":\"caf\xC3\xA9\",\"type\":\"TEXT\"}]}",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","type":"IMAGE"}]})",
+        R"({"name":"d","name":"e","assets":[]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","note":{"x":[1,2]}}],"version":2})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT","preload":null}]})",
+        R"({"name":"","assets":[]})",
+        R"({"name":"d","assets":[{"id":"","type":"TEXT"}]})",
+        R"({"name":"d","assets":[{"id":"a/../b","type":"TEXT"}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"text"}]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT"},]})",
+        R"({"name":"d","assets":[{"id":"a","type":"TEXT"}]}{})",
+        "\xEF\xBB\xBF{\"name\":\"d\",\"assets\":[]}",
+        std::string("{\"name\":\"d\",\"assets\":[]}\0", 25),
+    };
+    for (const auto& text : cases) EXPECT_EQ(readBothWays(text, false), readBothWays(text, true)) << text;
+
+    // Every byte of a plain manifest changed in turn, and cut at every length.
+    const std::string plain = R"({"name":"d","assets":[{"id":"a/b.png","type":"IMAGE","size":10,"preload":true},)"
+                              R"({"id":"c","type":"TEXT"}]})";
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        const std::string cut = plain.substr(0, at);
+        ASSERT_EQ(readBothWays(cut, false), readBothWays(cut, true)) << cut;
+        if (at == plain.size()) break;
+        for (const char c : std::string(" \"\\0-.e}],:{[x\0\x7f\x80", 17)) {
+            std::string changed = plain;
+            changed[at] = c;
+            ASSERT_EQ(readBothWays(changed, false), readBothWays(changed, true)) << changed;
+        }
+    }
+}
+
 TEST(AssetManifest, TypeGuessTable) {
     struct Case {
         const char* id;

@@ -5,6 +5,7 @@
 #include "platform/io/Json.h"
 
 #include <set>
+#include <unordered_set>
 
 namespace platform::assets {
 
@@ -23,6 +24,147 @@ constexpr TypeName TYPE_NAMES[] = {
 bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
+
+
+// Reads the form the content build writes, {"name": "...", "assets": [{"id": "...", "type": "...",
+// "size": 12, "preload": true}, ...]}, members in any order, white space anywhere. It gives up
+// (nullopt) on anything else: an escape or a byte outside printable ASCII in a string, another
+// member or one given twice, a number that is not a plain non-negative integer, a value the
+// general reader refuses, anything after the object. So what it accepts, the general reader reads
+// the same way, and every other text gets that reader's rules and messages.
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) : s(text) {}
+
+    std::optional<AssetManifest> read() {
+        AssetManifest m;
+        bool haveName = false;
+        bool haveAssets = false;
+        if (!take('{')) return std::nullopt;
+        do {
+            std::string_view key;
+            if (!string(key) || !take(':')) return std::nullopt;
+            if (key == "name" && !haveName) {
+                std::string_view name;
+                if (!string(name) || name.empty()) return std::nullopt;
+                m.name = name;
+                haveName = true;
+            } else if (key == "assets" && !haveAssets) {
+                if (!assets(m.assets)) return std::nullopt;
+                haveAssets = true;
+            } else {
+                return std::nullopt;
+            }
+        } while (take(','));
+        if (!take('}') || !haveName || !haveAssets) return std::nullopt;
+        blanks();
+        if (i != s.size()) return std::nullopt;
+        return m;
+    }
+
+private:
+    std::string_view s;
+    std::size_t i = 0;
+
+    void blanks() {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+    }
+
+    bool take(char c) {
+        blanks();
+        if (i < s.size() && s[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    }
+
+    bool string(std::string_view& out) {
+        if (!take('"')) return false;
+        const std::size_t start = i;
+        for (; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c == '"') {
+                out = s.substr(start, i - start);
+                ++i;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
+        }
+        return false;
+    }
+
+    // 0, or a digit 1-9 and up to 17 more: a leading zero, a sign, a fraction or an exponent is
+    // left to the general reader (which refuses some of them).
+    bool integer(std::int64_t& out) {
+        blanks();
+        const std::size_t start = i;
+        std::int64_t value = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+        const std::size_t digits = i - start;
+        if (digits == 0 || digits > 18 || (s[start] == '0' && digits > 1)) return false;
+        if (i < s.size() && (s[i] == '.' || s[i] == 'e' || s[i] == 'E')) return false;
+        out = value;
+        return true;
+    }
+
+    bool boolean(bool& out) {
+        blanks();
+        for (const bool value : {true, false}) {
+            const std::string_view word = value ? "true" : "false";
+            if (s.substr(i, word.size()) == word) {
+                i += word.size();
+                out = value;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool assets(std::vector<AssetEntry>& out) {
+        if (!take('[')) return false;
+        if (take(']')) return true;
+        std::unordered_set<std::string_view> seen;
+        do {
+            AssetEntry e;
+            std::string_view id;
+            if (!entry(e, id) || !seen.insert(id).second) return false;
+            out.push_back(std::move(e));
+        } while (take(','));
+        return take(']');
+    }
+
+    bool entry(AssetEntry& e, std::string_view& id) {
+        bool haveId = false, haveType = false, haveSize = false, havePreload = false;
+        if (!take('{')) return false;
+        do {
+            std::string_view key;
+            if (!string(key) || !take(':')) return false;
+            if (key == "id" && !haveId) {
+                if (!string(id) || !io::Files::isSafeRelativeId(id)) return false;
+                haveId = true;
+            } else if (key == "type" && !haveType) {
+                std::string_view name;
+                if (!string(name)) return false;
+                auto type = assetTypeFromString(name);
+                if (!type) return false;
+                e.type = *type;
+                haveType = true;
+            } else if (key == "size" && !haveSize) {
+                if (!integer(e.size)) return false;
+                haveSize = true;
+            } else if (key == "preload" && !havePreload) {
+                if (!boolean(e.preload)) return false;
+                havePreload = true;
+            } else {
+                return false;
+            }
+        } while (take(','));
+        if (!take('}') || !haveId || !haveType) return false;
+        e.id = id;
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -59,6 +201,13 @@ AssetType guessAssetType(std::string_view id) {
 }
 
 AssetManifest AssetManifest::parse(std::string_view text, std::string_view source) {
+    // The content build writes every manifest in one plain form, read here directly: the general
+    // reader's tree of 1,500 small objects was most of the start's manifest time.
+    if (auto plain = PlainReader(text).read()) return std::move(*plain);
+    return parseAnyJson(text, source);
+}
+
+AssetManifest AssetManifest::parseAnyJson(std::string_view text, std::string_view source) {
     const std::string src(source);
     auto root = io::Json::parse(text, true, source).value;
     if (!root.is_object()) throw core::Error(src + ": the manifest must be a JSON object");

@@ -35,6 +35,9 @@ struct AssetManifest {
     // Raises core::Error naming `source`, the asset's index and what is wrong: not JSON, a missing
     // or mistyped member, an unknown type, a refused id (absolute or with ".."), a repeated id.
     static AssetManifest parse(std::string_view text, std::string_view source);
+    // The general JSON reader under parse(), for any text: parse() reads the content build's own
+    // form directly, with the same result, and hands every other text to this.
+    static AssetManifest parseAnyJson(std::string_view text, std::string_view source);
     static AssetManifest load(const std::filesystem::path& file);
     // "manifest/<name>.json"
     static std::string pathFor(std::string_view libraryName);
