@@ -12,6 +12,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/StateManager.h"
 #include "isometric/actor/StripPoint.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
@@ -323,3 +324,83 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyL
 }
 
 }  // namespace
+
+namespace {
+
+// The Vault's Brute and the player at the monster engine's switch: a blow, the Brute's choice to
+// strike and her sword all reach one tile round the grid point, whichever way the two stand on
+// screen. Measured between the sprites' centres, the Brute struck her from two cells away across
+// the pillar's corner (it stands screen-north of her, and her frame's centre is 8 px higher than
+// its own), and standing screen-south or along a grid axis a tile off it never chose to strike.
+struct Stand {
+    const char* where;
+    double bx, by;          // the Brute's grid point; she stands at (148.8, 86.5)
+    const char* bruteFaces;  // towards her
+    const char* sheFaces;    // towards it
+    bool inReach;
+};
+const Stand STANDS[] = {
+    {"across the pillar's corner, 29 px", 132.6, 62.7, "2", "8", false},
+    {"screen-south of her, 12 px", 157.3, 95.0, "8", "2", true},
+    {"along the grid's x, 12 px", 160.8, 86.5, "7", "3", true},
+};
+
+}  // namespace
+
+TEST_F(BexRoom, TheVaultsBruteAndHerSwordReachOneTileRoundTheGridPointWhereverTheyStandOnScreen) {
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 148.8, 86.5, 0);
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 20; ++i) frame();
+    player = one(37);
+    const auto brute = one(751);
+    ASSERT_TRUE(player && brute);
+    const auto her = Player::state().vactor;
+    const auto it = std::dynamic_pointer_cast<VActor>(brute->orvintData);
+    ASSERT_TRUE(her && it);
+    brute->say("Enemy Manager", "_customEvent_awaken", Dynamic());
+    for (const auto& stalker : live(753)) Script::recycleActor(stalker);  // only the Brute near her
+    const auto stand = [&](const Stand& s) {
+        her->set_gx(148.8);
+        her->set_gy(86.5);
+        it->set_gx(s.bx);
+        it->set_gy(s.by);
+        her->positionActor();
+        it->positionActor();
+        StateManager::forceState(brute, "idle");
+        for (const char* f : {"_NoAttack", "_JustHit"}) brute->setValue("Enemy Manager", f, Dynamic(false));
+        brute->setValue("Enemy Manager", "_StunTimer", Dynamic(0.0));
+        trace.lines.clear();
+    };
+    const auto saidOne = [&](std::initializer_list<std::string> starts) {
+        for (const auto& l : trace.lines) {
+            for (const auto& s : starts) {
+                if (l.rfind(s, 0) == 0) return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& s : STANDS) {
+        SCOPED_TRACE(s.where);
+        stand(s);
+        brute->say("Enemy Manager", "_customEvent_checkattack", Dynamic());
+        EXPECT_EQ(StateManager::getState(brute).value_or("") == "attack", s.inReach) << "the Brute's choice";
+        stand(s);
+        StateManager::setDirection(brute, s.bruteFaces);
+        brute->say("Enemy Manager", "_customEvent_doStrike", Dynamic());
+        EXPECT_EQ(saidOne({"You take ", "Brute's strike fails", "That really did HURT!", "You feel weak."}), s.inReach)
+            << "the Brute's blow";
+        // Her own blow last: a hit stuns the Brute or holds its choices for a second.
+        stand(s);
+        StateManager::setDirection(player, s.sheFaces);
+        player->say("State Manager", "_customEvent_swordAttack", Dynamic());
+        EXPECT_EQ(saidOne({"You hit the Brute", "You fail to damage the Brute", "You killed the Brute"}), s.inReach)
+            << "her sword";
+        // Past the 200 ms in which she cannot be hurt again, the Brute out of her way meanwhile.
+        it->set_gx(120);
+        it->set_gy(24);
+        for (int i = 0; i < 30; ++i) frame();
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}

@@ -6,6 +6,7 @@
 #include "PlayerFixture.h"
 
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/StripPoint.h"
 #include "isometric/geom/IsometricUtils.h"
 #include "platform/core/ClassRegistry.h"
 #include "scripts/player/Macros.h"
@@ -284,6 +285,17 @@ TEST_F(PlayerController, WithoutAnIsometricActorReadyTracesOnceAndBindsNothing) 
 
 class PlayerAttacks : public PlayerController {
 protected:
+    // Her sword's point of reach: her grid point's strip point (her actor stands where it is drawn).
+    double herX() const {
+        double x = 0, y = 0;
+        strip_point::fightPoint(*player, x, y);
+        return x;
+    }
+    double herY() const {
+        double x = 0, y = 0;
+        strip_point::fightPoint(*player, x, y);
+        return y;
+    }
     // A monster of group 9 whose centre is at (x, y), with a probe "Enemy Manager".
     std::shared_ptr<EnemyProbe> monster(double x, double y, double armour = 0) {
         auto a = std::make_shared<com::quorbel::models::Actor>();
@@ -310,19 +322,22 @@ TEST_F(PlayerAttacks, TheStrikePointLiesEightAheadOfTheFacing) {
     };
     const Row rows[] = {{"1", 0, 8},  {"2", 5.66, 5.66},   {"3", 8, 0},  {"4", -5.66, 5.66}, {"6", 5.66, -5.66},
                         {"7", -8, 0}, {"8", -5.66, -5.66}, {"9", 0, -8}, {"5", 0, 0},        {"x", 0, 0}};
+    // From her grid point's strip point (an isometric player's actor stands where it is drawn).
+    double cx = 0, cy = 0;
+    strip_point::fightPoint(*player, cx, cy);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.dir);
         StateManager::setDirection(player, r.dir);
         sm->_customEvent_swordAttack();
-        EXPECT_DOUBLE_EQ(sm->_x, player->getXCenter() + r.x);
-        EXPECT_DOUBLE_EQ(sm->_y, player->getYCenter() + r.y);
+        EXPECT_DOUBLE_EQ(sm->_x, cx + r.x);
+        EXPECT_DOUBLE_EQ(sm->_y, cy + r.y);
     }
 }
 
 TEST_F(PlayerAttacks, EveryMonsterWithinSixteenIsHitWithItsOwnRollAndOneAtSixteenIsNot) {
     weapon(4);
     StateManager::setDirection(player, "3");
-    const double x = player->getXCenter() + 8, y = player->getYCenter();
+    const double x = herX() + 8, y = herY();
     auto near1 = monster(x + 10, y);
     auto near2 = monster(x, y - 15.9);
     auto edge = monster(x + 16, y);
@@ -444,7 +459,7 @@ TEST_F(PlayerAttacks, TheBowSpendsAfter200msStrikesNothingAndIdlesAfterTheAttack
     weapon(9);
     game("Attack Time", Dynamic(0.5));
     StateManager::setDirection(player, "3");
-    auto m = monster(player->getXCenter() + 8, player->getYCenter());
+    auto m = monster(herX() + 8, herY());
     press("action3");
     EXPECT_EQ(state(), "attack");
     EXPECT_EQ(sm->_AttackNumber, 2);
@@ -528,7 +543,7 @@ TEST_F(PlayerAttacks, AnAttackTimerEndsNoLaterHurtAndAHurtPlayerStrikesNothing) 
     game("Attack Time", Dynamic(0.3));
     game("Move Points Required", Dynamic(1));
     StateManager::setDirection(player, "3");
-    auto m = monster(player->getXCenter() + 8, player->getYCenter());
+    auto m = monster(herX() + 8, herY());
     press("action2");
     ASSERT_EQ(state(), "attack");
     steps(10);  // hurt 100 ms into the attack, before the strike
@@ -556,7 +571,7 @@ TEST_F(PlayerAttacks, ASwordAttackStrikesAt200msThenSpendsAndTakingAnItemHoldsFo
     game("Move Points Required", Dynamic(2));
     game("MV", Dynamic(5));
     StateManager::setDirection(player, "3");
-    auto m = monster(player->getXCenter() + 8, player->getYCenter());
+    auto m = monster(herX() + 8, herY());
     press("action2");
     EXPECT_EQ(sm->_AttackNumber, 1);
     steps(21);

@@ -115,8 +115,9 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
         shown(seen);
         if (i % 15) continue;
         for (const auto& c : live(CRAWLER)) {
+            // A blow reaches 24 px round her grid point; she turns to it as it shows on screen.
+            if (std::hypot(vactor(c)->gx - me->gx, vactor(c)->gy - me->gy) > 24) continue;
             const double dx = c->getXCenter() - player->getXCenter(), dy = c->getYCenter() - player->getYCenter();
-            if (std::hypot(dx, dy) > 24) continue;
             const double a = std::atan2(dy, dx) * 180 / M_PI;
             StateManager::setDirection(player, codes[static_cast<int>(std::lround((a < 0 ? a + 360 : a) / 45)) % 8]);
             player->say("State Manager", "_customEvent_sword1", Dynamic());
@@ -126,7 +127,7 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
         frame();
         shown(seen);
     }
-    EXPECT_EQ(live(CRAWLER).size(), 1u) << "one Crawler killed";
+    EXPECT_LE(live(CRAWLER).size(), 1u) << "a Crawler killed (a blow may take both)";
     std::string all;
     for (const auto& m : seen) all += "\n" + m;
     // The sword's roll (its mean and spread) may kill with the first blow: then only the kill shows.

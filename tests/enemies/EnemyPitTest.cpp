@@ -145,13 +145,15 @@ TEST_F(EnemyPit, AReinforcementComesOnThePillarsTopAndAPooledOneIsSetUpAnew) {
 // Drawn where it stands: the hall's Crawler, walking at the player, shows its "walk-" animation in
 // the facing of the player, and its green body lies in its box on the screen.
 TEST_F(EnemyPit, AWalkingMonsterIsDrawnAtItsProjectedPointFacingThePlayer) {
-    frames(60);
+    frames(30);
     const auto monsters = live(9);
     ASSERT_FALSE(monsters.empty());
     const auto crawler = monsters.front();
     ASSERT_EQ(typeOf(crawler), "Crawler");
     const auto p = player();
     ASSERT_TRUE(p);
+    // Taken while it walks: a tile from her it stops to strike.
+    for (int i = 0; i < 30 && crawler->getAnimation().rfind("walk-", 0) != 0; ++i) frames(1);
     const std::string animation = crawler->getAnimation();
     ASSERT_EQ(animation.rfind("walk-", 0), 0u) << animation;
     // The facing code of the grid angle from the Crawler to the player: grid x (0 degrees) is down

@@ -257,7 +257,13 @@ TEST(EnemyWindow, AWalkingCrawlerIsDrawnAtItsProjectedPointFacingThePlayer) {
     }
     ASSERT_LT(nearest, 1e9) << "no Crawler: " << text;
     const std::string facing = facingOf(px - near.gx, py - near.gy);
-    EXPECT_EQ(near.animation, "walk-" + facing) << text;
+    // Within a tile of her it stops to strike (a fast build's load ends early enough for that by
+    // this step), and its attack frame faces her as its walk did.
+    if (nearest < 24 && near.animation.rfind("attack-", 0) == 0) {
+        EXPECT_EQ(near.animation, "attack-" + facing) << text;
+    } else {
+        EXPECT_EQ(near.animation, "walk-" + facing) << text;
+    }
 
     const auto shot = readShot(shots[0]);
     ASSERT_TRUE(shot);

@@ -16,6 +16,19 @@ inline double stripX(const VActor& va) {
     return double(IsometricUtils::levelAtGridZ(va.gz)) * OrvintIsometric::state().gridWidth + va.gx;
 }
 
+// Where the fight rules measure an actor from: a VActor's strip point, else its actor's centre.
+// A VActor's owner stands where its sprite is drawn (its frame offset off the grid point), so
+// screen distances there would stretch and turn the reach and the facing offsets by direction.
+inline void fightPoint(com::quorbel::models::Actor& a, double& x, double& y) {
+    if (const auto va = std::dynamic_pointer_cast<VActor>(a.orvintData)) {
+        x = stripX(*va);
+        y = va->gy;
+        return;
+    }
+    x = a.getXCenter();
+    y = a.getYCenter();
+}
+
 // An isometric object (type 0) no VActor moves: its actor stays on its strip point.
 inline bool standsOnItsStrip(const com::quorbel::models::Actor& a) {
     return a.isometricActor && a.isometricType == 0 && !std::dynamic_pointer_cast<VActor>(a.orvintData);

@@ -107,15 +107,19 @@ bool Design_423_423_EnemyManager::facingOffset(const std::string& dir, double& x
 void Design_423_423_EnemyManager::_customEvent_checkattack() {
     auto actor = getActor();
     if (!actor || _JustHit || !_awake || _StunTimer > 0) return;
-    _x = actor->getXCenter();
-    _y = actor->getYCenter();
+    // Reach is taken between grid points (strip points), where the tile width and the facing
+    // offsets are laid out: between the sprites' centres on screen a monster screen-north of her
+    // struck from two cells away, one screen-south had to touch her.
+    walkCentre(actor, _x, _y);
     refreshSector(*this, actor);
     const double tile = Script::getTileWidth();
     const LivePlayers players(*this);
     for (const auto& a : players.list) {
         if (!a->isAlive()) continue;
         if (!_NoAttack) {
-            const double d = std::hypot(_x - a->getXCenter(), _y - a->getYCenter());
+            double px = 0, py = 0;
+            walkCentre(a, px, py);
+            const double d = std::hypot(_x - px, _y - py);
             if (_Strikes && d < tile) {
                 sayOwn("setSwordAttack");
                 return;
@@ -191,12 +195,15 @@ void Design_423_423_EnemyManager::_customEvent_doStrike() {
     if (!actor) return;
     double ox = 0, oy = 0;
     facingOffset(direction(), ox, oy);
-    _x = actor->getXCenter() + ox;
-    _y = actor->getYCenter() + oy;
+    walkCentre(actor, _x, _y);
+    _x += ox;
+    _y += oy;
     const LivePlayers players(*this);
     for (const auto& a : players.list) {
         if (!a->isAlive()) continue;
-        if (!(std::hypot(_x - a->getXCenter(), _y - a->getYCenter()) < STRIKE_REACH)) continue;
+        double px = 0, py = 0;
+        walkCentre(a, px, py);
+        if (!(std::hypot(_x - px, _y - py) < STRIKE_REACH)) continue;
         const bool attacking = StateManager::getState(a).value_or("") == "attack";
         if (gameFlag("Has Shield") && attacking) {
             hudMessage("You block with your shield!");

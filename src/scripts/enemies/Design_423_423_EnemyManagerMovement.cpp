@@ -97,9 +97,10 @@ void Design_423_423_EnemyManager::_customEvent_faceWaypoint() {
     auto actor = getActor();
     if (!actor) return;
     if (auto p = player()) {
-        const bool refresh = _PathfindingSteps < 1 ||
-                             std::hypot(actor->getXCenter() - p->getXCenter(), actor->getYCenter() - p->getYCenter()) <
-                                 Script::getTileWidth();
+        double ax = 0, ay = 0, px = 0, py = 0;
+        walkCentre(actor, ax, ay);
+        walkCentre(p, px, py);
+        const bool refresh = _PathfindingSteps < 1 || std::hypot(ax - px, ay - py) < Script::getTileWidth();
         if (refresh) walkPoint(p, _WaypointX, _WaypointY);
     }
     facePoint(_WaypointX, _WaypointY, true);

@@ -6,6 +6,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/actor/StripPoint.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/ui/EasyMath.h"
@@ -121,8 +122,8 @@ void SM::_customEvent_swordAttack() {
     if (!actor) return;
     Player::do_strike();
     const std::string dir = StateManager::getDirection(actor).value_or("");
-    _x = actor->getXCenter();
-    _y = actor->getYCenter();
+    // From her grid point's strip point, as the monsters' own blows: the offsets are grid steps.
+    strip_point::fightPoint(*actor, _x, _y);
     for (const auto& o : STRIKE_OFFSETS) {
         if (dir.size() == 1 && dir[0] == o.direction) {
             _x += o.x;
@@ -135,8 +136,9 @@ void SM::_customEvent_swordAttack() {
     for (std::size_t i = 0; i < group->list.size(); ++i) {
         const auto monster = group->list[i];
         if (!liveActor(monster) || !monster->hasBehavior("Enemy Manager")) continue;
-        const double d = EasyMath::distance_between_points(Dynamic(_x), Dynamic(_y), Dynamic(monster->getXCenter()),
-                                                           Dynamic(monster->getYCenter()));
+        double mx = 0, my = 0;
+        strip_point::fightPoint(*monster, mx, my);
+        const double d = EasyMath::distance_between_points(Dynamic(_x), Dynamic(_y), Dynamic(mx), Dynamic(my));
         if (!(d < REACH)) continue;
         const double damage = _customBlock_compute_dmg(Dynamic(monster));
         monster->say("Enemy Manager", "_customBlock_em_damage", Dynamic::array(DynamicArray{Dynamic(damage)}));
