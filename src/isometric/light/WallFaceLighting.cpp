@@ -23,6 +23,7 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/PixelOps.h"
 #include "platform/display/PremultiplyRow.h"
 #include "platform/display/Surface.h"
 
@@ -283,9 +284,6 @@ struct Draw {
         return index < sources.size() ? sources[index].at(std::size_t(i), std::size_t(j)) : 0u;
     }
     bool writable(int i, int j) const { return std::size_t(i) < outW && std::size_t(j) < outH; }
-    void put(int i, int j, std::uint32_t v) const {
-        if (writable(i, j)) out[std::size_t(j) * outW + std::size_t(i)] = v;
-    }
 };
 
 bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
@@ -576,9 +574,10 @@ Draw& drawScratch() {
 // Lit pixels are written straight; the renderer reads a premultiplied copy that the bitmap makes
 // again, on the main thread, whenever its version moved. A draw that will be lit (not kept) and
 // whose lit image is its own size has that copy made current first (normally it already is: the
-// last draw left it so), and the threads rewrite it slice by slice after lighting the slice.
-// The bytes are the copy's own rule (premultiplyRow); afterwards the version moves with the
-// copy kept, unless the image's opacity changed, when the copy is made again as before.
+// last draw left it so), and the threads write each pixel they write into it too, premultiplied:
+// a pixel the draw leaves alone (no source there) keeps its current copy. The bytes are the
+// copy's own rule (premultiplyRow, premultiply); afterwards the version moves with the copy
+// kept, unless the image's opacity changed, when the copy is made again as before.
 void planCopy(WallFace& f, Draw& dr) {
     const auto& image = f.image_light_pixels;
     if (!image || !dr.out || dr.outW != std::size_t(dr.W) || dr.outH != std::size_t(dr.H)) return;
@@ -590,16 +589,19 @@ void planCopy(WallFace& f, Draw& dr) {
     dr.opaqueBefore = image->isOpaque();
 }
 
-// Columns [i0, i1) of the lit image into its copy; true when every pixel there is opaque.
-bool copyColumns(const Draw& dr, int i0, int i1) {
-    std::uint32_t all = 0xFFFFFFFFu;
+// Whether every pixel of columns [i0, i1) of the lit image is opaque after the draw, given the
+// pixels it wrote there (`written`, all of them and-ed): the others are as they were.
+bool opaqueAfter(const Draw& dr, std::uint32_t written, int i0, int i1) {
+    if ((written >> 24) != 0xFFu) return false;
+    if (dr.opaqueBefore) return true;
+    // Some pixel was translucent before and every one written is opaque: is one left?
     for (int j = 0; j < dr.H; ++j) {
         const std::uint32_t* row = dr.out + std::size_t(j) * dr.outW;
-        platform::display::premultiplyRow(row + i0, dr.premultiplied + std::size_t(j) * dr.premultipliedStride + i0,
-                                          i1 - i0);
+        std::uint32_t all = 0xFFFFFFFFu;
         for (int i = i0; i < i1; ++i) all &= row[i];
+        if ((all >> 24) != 0xFFu) return false;
     }
-    return (all >> 24) == 0xFFu;
+    return true;
 }
 
 // After the draw's run: the lit image's version moves; a copy rewritten whole stays current.
@@ -674,7 +676,11 @@ struct Run {
     std::uint8_t state[SIZE], done[SIZE];
     std::int32_t col[SIZE], line[SIZE];  // the sprite test's image position
     double dist[SIZE];                   // from the light being summed
+    std::uint32_t pm[SIZE];              // the pixels premultiplied, for the renderer's copy
     std::size_t n = 0;
+    // The pixels this thread wrote into a draw's lit image with a premultiplied copy, and-ed
+    // (set anew for each slice): their alpha is 255 only where all were opaque.
+    std::uint32_t written = 0xFFFFFFFFu;
     // The box of the shadow lookup points of each block of the run (not finite: no shadow is
     // skipped there). Small blocks keep the boxes tight where rows run aslant the wall.
     static constexpr std::size_t BLOCK = 32;
@@ -694,6 +700,17 @@ Run& scratch() {
     thread_local std::unique_ptr<Run> run;
     if (!run) run = std::make_unique<Run>();
     return *run;
+}
+
+// A pixel written into the lit image outside the runs (a source pixel as it is, a banded level's
+// image), and into the renderer's copy where the draw rewrites it.
+void putLit(const Draw& dr, Run& r, int i, int j, std::uint32_t v) {
+    if (!dr.writable(i, j)) return;
+    dr.out[std::size_t(j) * dr.outW + std::size_t(i)] = v;
+    if (dr.premultiplied) {
+        dr.premultiplied[std::size_t(j) * dr.premultipliedStride + std::size_t(i)] = platform::display::premultiply(v);
+        r.written &= v;
+    }
 }
 
 // Four doubles (and their comparison masks) as GCC vectors: the box's lanes.
@@ -1329,6 +1346,61 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
     }
 }
 
+#ifdef ORVINT_WIDE_LANES
+// x·y/255 rounded to nearest (mul255) in eight lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i mul255x8(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(x, y), _mm256_set1_epi32(128));
+    return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+}
+
+// A byte of eight pixels as doubles.
+[[gnu::target("avx512f,avx512vl,avx2"), gnu::always_inline]] inline __m512d byte8(__m256i v, int shift) {
+    return _mm512_maskz_cvtepi32_pd(__mmask8(0xFF),
+                                    _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF)));
+}
+
+// channel() in eight lanes: below 0 or not a number 0, from 255 up 255, else truncated. min
+// takes 255 where the lane is not a number, and the mask then takes 0.
+[[gnu::target("avx512f,avx512vl"), gnu::always_inline]] inline __m256i channel8(__m512d v) {
+    const __mmask8 atLeast0 = _mm512_cmp_pd_mask(v, _mm512_setzero_pd(), _CMP_GE_OQ);
+    const __m512d kept = _mm512_maskz_min_pd(atLeast0, v, _mm512_set1_pd(255.0));
+    return _mm512_maskz_cvttpd_epi32(__mmask8(0xFF), kept);
+}
+
+// pack17 eight lanes at a time, each operation in its order (the mean by the divider), and the
+// pixels premultiplied into `pm` where the draw rewrites the renderer's copy (premultiplyRow's
+// lanes).
+[[gnu::target("avx512f,avx512vl,avx2")]] void pack17Wide(Run& r, bool premultiplied) {
+    const __m512d one = _mm512_set1_pd(1.0), three = _mm512_set1_pd(3.0);
+    for (std::size_t m = 0; m < r.n; m += 8) {
+        const std::size_t left = r.n - m;
+        const __mmask8 k = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+        const __m512d R = _mm512_maskz_loadu_pd(k, r.R + m), G = _mm512_maskz_loadu_pd(k, r.G + m);
+        const __m512d B = _mm512_maskz_loadu_pd(k, r.B + m);
+        const __m256i a = _mm256_maskz_loadu_epi32(k, r.a + m), b = _mm256_maskz_loadu_epi32(k, r.b + m);
+        const __m512d mean = _mm512_div_pd(_mm512_add_pd(_mm512_add_pd(R, G), B), three);
+        const __m256i red = channel8(_mm512_mul_pd(
+            _mm512_add_pd(_mm512_mul_pd(byte8(a, 16), _mm512_sub_pd(one, R)), _mm512_mul_pd(byte8(b, 16), R)), R));
+        const __m256i green = channel8(_mm512_mul_pd(
+            _mm512_add_pd(_mm512_mul_pd(byte8(a, 8), _mm512_sub_pd(one, G)), _mm512_mul_pd(byte8(b, 8), G)), G));
+        const __m256i blue = channel8(_mm512_mul_pd(
+            _mm512_add_pd(_mm512_mul_pd(byte8(a, 0), _mm512_sub_pd(one, B)), _mm512_mul_pd(byte8(b, 0), B)), B));
+        const __m256i alpha = channel8(
+            _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(one, mean), byte8(a, 24)), _mm512_mul_pd(mean, byte8(b, 24))));
+        const __m256i px =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
+                            _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+        _mm256_mask_storeu_epi32(r.a + m, k, px);
+        if (premultiplied) {
+            const __m256i pm = _mm256_or_si256(
+                _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(mul255x8(red, alpha), 16)),
+                _mm256_or_si256(_mm256_slli_epi32(mul255x8(green, alpha), 8), mul255x8(blue, alpha)));
+            _mm256_mask_storeu_epi32(r.pm + m, k, pm);
+        }
+    }
+}
+#endif
+
 // The levels of the run's pixels from (`in`) or into the face's kept levels.
 void keptLevels(const Draw& dr, Run& r, bool in) {
     const std::size_t W = std::size_t(dr.W);
@@ -1365,10 +1437,27 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         }  // else shadowed all along the run: it changes no level
         if (!dr.levelsIn && dr.levels && li + 1 == dr.levelsAt) keptLevels(dr, r, false);
     }
-    pack17(r);
+    bool premultiplied = false;
+#ifdef ORVINT_WIDE_LANES
+    if (wideLanes()) {
+        pack17Wide(r, dr.premultiplied != nullptr);
+        premultiplied = true;
+    }
+#endif
+    if (!premultiplied) pack17(r);
     // Only pixels inside the lit image join a run.
     const std::size_t W = dr.outW;
     for (std::size_t m = 0; m < r.n; ++m) dr.out[std::size_t(r.j[m]) * W + std::size_t(r.i[m])] = r.a[m];
+    if (dr.premultiplied) {
+        if (!premultiplied) platform::display::premultiplyRow(r.a, r.pm, int(r.n));
+        const std::size_t S = dr.premultipliedStride;
+        std::uint32_t all = r.written;
+        for (std::size_t m = 0; m < r.n; ++m) {
+            dr.premultiplied[std::size_t(r.j[m]) * S + std::size_t(r.i[m])] = r.pm[m];
+            all &= r.a[m];
+        }
+        r.written = all;
+    }
     const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount - first);
     r.n = 0;
     return evaluations;
@@ -1445,7 +1534,7 @@ std::int64_t flush11(const Draw& dr, Run& r) {
             const bool across = ((i % 4) >= 2) != ((j % 4) >= 2);
             index = (step - 1) / 2 + (across ? 1 : 0);
         }
-        dr.put(i, j, dr.src(std::size_t(index), i, j));
+        putLit(dr, r, i, j, dr.src(std::size_t(index), i, j));
     }
     r.n = 0;
     return evaluations;
@@ -1457,9 +1546,27 @@ std::int64_t flush11(const Draw& dr, Run& r) {
 // lit whenever sixteen more might not fit (any cut into runs gives the same bytes). Returns the
 // first column left to the plain loop.
 #ifdef ORVINT_WIDE_LANES
+// x·y/255 rounded to nearest (mul255) in sixteen lanes.
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i mul255x16(__m512i x, __m512i y) {
+    const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(x, y), _mm512_set1_epi32(128));
+    return _mm512_maskz_srli_epi32(__mmask16(0xFFFF), _mm512_add_epi32(t, _mm512_maskz_srli_epi32(__mmask16(0xFFFF), t, 8)), 8);
+}
+
+// premultiply of sixteen pixels, lane by lane as premultiplyRow makes it (the masked shifts:
+// the plain ones leave g++ 12 warning of an unset operand).
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i premultiply16(__m512i p) {
+    const __m512i alpha = _mm512_maskz_srli_epi32(__mmask16(0xFFFF), p, 24), low = _mm512_set1_epi32(0xFF);
+    const __m512i r = mul255x16(_mm512_and_si512(_mm512_maskz_srli_epi32(__mmask16(0xFFFF), p, 16), low), alpha);
+    const __m512i g = mul255x16(_mm512_and_si512(_mm512_maskz_srli_epi32(__mmask16(0xFFFF), p, 8), low), alpha);
+    const __m512i b = mul255x16(_mm512_and_si512(p, low), alpha);
+    return _mm512_or_si512(_mm512_or_si512(_mm512_maskz_slli_epi32(__mmask16(0xFFFF), alpha, 24), _mm512_maskz_slli_epi32(__mmask16(0xFFFF), r, 16)),
+                           _mm512_or_si512(_mm512_maskz_slli_epi32(__mmask16(0xFFFF), g, 8), b));
+}
+
 template <bool Colour>
 [[gnu::target("avx512f")]] int gatherWide(const Draw& dr, Run& r, const std::uint32_t* p0, const std::uint32_t* p1,
-                                          std::uint32_t* out, int j, int i, int end, std::int64_t& evaluations) {
+                                          std::uint32_t* out, std::uint32_t* pm, int j, int i, int end,
+                                          std::int64_t& evaluations) {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i row = _mm512_set1_epi32(j);
@@ -1471,7 +1578,13 @@ template <bool Colour>
         if constexpr (Colour) {
             b = _mm512_loadu_si512(p1 + i);
             const __mmask16 withB = _mm512_cmpneq_epi32_mask(b, zero);
-            _mm512_mask_storeu_epi32(out + i, __mmask16(lit & ~withB), a);
+            const __mmask16 plain = __mmask16(lit & ~withB);
+            _mm512_mask_storeu_epi32(out + i, plain, a);
+            if (pm && plain) {
+                _mm512_mask_storeu_epi32(pm + i, plain, premultiply16(a));
+                // Only the alphas count: a translucent one leaves the and-ed alpha below 255.
+                if (_mm512_mask_cmplt_epu32_mask(plain, a, _mm512_set1_epi32(int(0xFF000000u)))) r.written = 0;
+            }
             lit = __mmask16(lit & withB);
             if (lit == 0) continue;
         }
@@ -1501,6 +1614,7 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
     std::int64_t evaluations = 0;
     Run& r = scratch();
     r.n = 0;
+    r.written = 0xFFFFFFFFu;
     const Source s0 = dr.sources.empty() ? Source{} : dr.sources[0];
     const Source s1 = dr.sources.size() < 2 ? Source{} : dr.sources[1];
     const int outColumns = int(std::min(dr.outW, std::size_t(std::max(dr.W, 0))));
@@ -1508,7 +1622,7 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
         if (!Colour && dr.window) {
             // Window cells take a fixed step (6): image 3.
             for (int i = i0; i < i1; ++i) {
-                if (s0.at(std::size_t(i), std::size_t(j)) != 0) dr.put(i, j, dr.src(3, i, j));
+                if (s0.at(std::size_t(i), std::size_t(j)) != 0) putLit(dr, r, i, j, dr.src(3, i, j));
             }
             continue;
         }
@@ -1520,9 +1634,11 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
             const std::uint32_t* __restrict p0 = s0.p + std::size_t(j) * s0.w;
             const std::uint32_t* __restrict p1 = Colour ? s1.p + std::size_t(j) * s1.w : nullptr;
             std::uint32_t* __restrict out = dr.out + std::size_t(j) * dr.outW;
+            std::uint32_t* __restrict pm =
+                dr.premultiplied ? dr.premultiplied + std::size_t(j) * dr.premultipliedStride : nullptr;
             int from = i0;
 #ifdef ORVINT_WIDE_LANES
-            if (wideLanes()) from = gatherWide<Colour>(dr, r, p0, p1, out, j, i0, fast, evaluations);
+            if (wideLanes()) from = gatherWide<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
 #endif
             std::size_t n = r.n;
             for (int i = from; i < fast; ++i) {
@@ -1533,6 +1649,10 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
                     b = p1[i];
                     if (b == 0) {
                         out[i] = a;
+                        if (pm) {
+                            pm[i] = platform::display::premultiply(a);
+                            r.written &= a;
+                        }
                         continue;
                     }
                 }
@@ -1555,7 +1675,7 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
             if constexpr (Colour) {
                 b = s1.at(std::size_t(i), std::size_t(j));
                 if (b == 0) {
-                    dr.put(i, j, a);
+                    putLit(dr, r, i, j, a);
                     continue;
                 }
             }
@@ -1595,7 +1715,7 @@ struct Slices {
         for (std::size_t k = next.fetch_add(1); k < count; k = next.fetch_add(1)) {
             Slice& s = list[k];
             n += s.banded ? band<false>(*s.dr, s.i0, s.i1) : band<true>(*s.dr, s.i0, s.i1);
-            if (s.dr->premultiplied) s.opaque = copyColumns(*s.dr, s.i0, s.i1);
+            if (s.dr->premultiplied) s.opaque = opaqueAfter(*s.dr, scratch().written, s.i0, s.i1);
         }
         evaluations += n;
     }
@@ -1641,7 +1761,7 @@ void runJobs(std::vector<Job>& jobs) {
     auto alone = [&] {
         for (Job& j : jobs) {
             evaluations += j.banded ? band<false>(*j.dr, 0, j.dr->W) : band<true>(*j.dr, 0, j.dr->W);
-            if (j.dr->premultiplied) j.opaque = copyColumns(*j.dr, 0, j.dr->W);
+            if (j.dr->premultiplied) j.opaque = opaqueAfter(*j.dr, scratch().written, 0, j.dr->W);
         }
     };
     if (st.threads <= 1 || total < WallFaceLighting::BAND_WORK) {
