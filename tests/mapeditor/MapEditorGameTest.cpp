@@ -7,6 +7,7 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Font.h"
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Input.h"
 #include "com/quorbel/Key.h"
@@ -298,6 +299,15 @@ TEST_F(EditorInTheGame, EachKeyOfTheGamesControlsReachesItsControlAndThePaletteK
     ASSERT_TRUE(reaches(27));
     key(SDLK_l, SDL_SCANCODE_L);
     EXPECT_TRUE(InterfaceManager::showingInterfaceByName("selectpalette"));
+}
+
+// The editors draw each status line and heading in font 1304 and, one pixel lower, its shadow in
+// font 1305: of another size the shadow shows as a second, larger line under the text.
+TEST_F(EditorInTheGame, TheShadowFontOfTheEditorsTextsIsOfTheTextFontsSize) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    const auto text = Script::getFont(1304), shadow = Script::getFont(1305);
+    ASSERT_TRUE(text && shadow);
+    EXPECT_EQ(shadow->getHeight(), text->getHeight());
 }
 
 }  // namespace
