@@ -19,6 +19,7 @@
 #include "isometric/ui/VPrompt.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/assets/ResourceHandler.h"
+#include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/MapNode.h"
@@ -820,6 +821,18 @@ TEST_F(RestoreGame, TheRestoreKeepsTheRunningGamesFiveValuesAndRefillsANegativeH
     EXPECT_EQ(Script::asNumber(game("Max HP")), 20) << "restored from the slot";
     EXPECT_EQ(Script::asNumber(game("HP")), 20) << "HP was below 0: the restored Max HP";
     EXPECT_TRUE(Player::hasInventoryByName("Lamp"));
+}
+
+// The HUD's hit-point bar reads the player character's hit points, not "HP": a death leaves them at
+// 0, and the room loaded again (a life lost, or Continue after the game-over screen) must show the
+// restored "HP" there too, not an empty bar until the next blow.
+TEST_F(RestoreGame, TheRestoredHPIsThePlayerCharactersForTheHudBar) {
+    saveThenPlayOn(Dynamic::array(), Dynamic(5000.0));
+    ASSERT_TRUE(Player::state().charData);
+    Player::state().charData->hp = 0;
+    ASSERT_NO_FATAL_FAILURE(enterRoom());
+    EXPECT_EQ(Script::asNumber(game("HP")), 20) << "HP was below 0: the restored Max HP";
+    EXPECT_EQ(OrvintEngine::player_hp(), 20) << "what the hit-point bar shows";
 }
 
 // The low-timer cue: "Game Timer" below 3600 after the restore (a value that is no finite number

@@ -12,12 +12,14 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -170,6 +172,10 @@ void Design_207_207_LoadMetaScene::restored() {
     Script::setGameAttribute("Game Timer", Dynamic(_Timer));
     Script::setGameAttribute("Lives", Dynamic(_Lives));
     if (_RestoreHP) Script::setGameAttribute("HP", Dynamic(gameNumber("Max HP")));
+    // The HUD's hit-point bar reads the player character's hit points, which the death left at 0.
+    if (const auto& pc = Player::state().charData) {
+        pc->hp = std::max(0, platform::core::truncTo<std::int32_t>(gameNumber("HP")));
+    }
     static const std::pair<double, const char*> LIVES[] = {
         {5, "You have five chances. Get ready."}, {4, "You have four chances remaining."},
         {3, "You have three chances remaining."}, {2, "You have two chances remaining."},
