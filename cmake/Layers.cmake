@@ -114,3 +114,28 @@ function(orvint_layer_units target)
     endif()
   endforeach()
 endfunction()
+
+# orvint_run_depends(TARGET dep...): TARGET's program runs the programs or the built games dep...
+# (a custom target names its outputs in its ORVINT_OUTPUTS property), so it is linked only once
+# they are built. With Ninja only its link waits for them, not its compiles: as a target-level
+# dependency, a test program's units would wait for the game to link every layer and the content
+# build to run, leaving a core idle in a two-core build. Other generators get the target-level
+# dependency.
+function(orvint_run_depends target)
+  foreach(dep IN LISTS ARGN)
+    if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+      add_dependencies(${target} ${dep})
+      continue()
+    endif()
+    get_target_property(kind ${dep} TYPE)
+    if(kind STREQUAL "UTILITY")
+      get_target_property(files ${dep} ORVINT_OUTPUTS)
+      if(NOT files)
+        message(FATAL_ERROR "orvint_run_depends: the custom target ${dep} names no ORVINT_OUTPUTS")
+      endif()
+    else()
+      set(files $<TARGET_FILE:${dep}>)
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
+  endforeach()
+endfunction()

@@ -24,3 +24,4 @@ foreach(dir IN LISTS testgame_dirs)
 endforeach()
 # Part of every build, so `make` leaves them beside the game, runnable with --data-dir.
 add_custom_target(testgames ALL DEPENDS ${testgame_stamps})
+set_property(TARGET testgames PROPERTY ORVINT_OUTPUTS ${testgame_stamps})   # orvint_run_depends

@@ -17,9 +17,23 @@ set(ORVINT_SUITES_PREFIX [==[${S_PREFIX}]==])
 set(ORVINT_SUITES_ENV [==[${S_ENVIRONMENT}]==])
 set(ORVINT_SUITES_TIMEOUT ${S_TIMEOUT})
 set(ORVINT_SUITES_LIST [==[${list_file}]==])
+set(ORVINT_SUITES_COSTS [==[${ORVINT_TEST_COSTS_FILE}]==])
 include([==[${ORVINT_SUITES_SCRIPT}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 set(ORVINT_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+set(ORVINT_TEST_COSTS_FILE ${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake)
+
+# orvint_test_costs(): the tests of the cost table (cmake/TestCosts.cmake) declared so far in this
+# folder get their COST.
+function(orvint_test_costs)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TestCosts.cmake)
+  while(ORVINT_TEST_COSTS)
+    list(POP_FRONT ORVINT_TEST_COSTS name seconds)
+    if(TEST ${name})
+      set_tests_properties(${name} PROPERTIES COST ${seconds})
+    endif()
+  endwhile()
+endfunction()

@@ -34,3 +34,10 @@ if(NOT EXISTS "${ORVINT_SUITES_LIST}" OR "${ORVINT_SUITES_PROGRAM}" IS_NEWER_THA
   file(WRITE "${ORVINT_SUITES_LIST}" "${script}")
 endif()
 include("${ORVINT_SUITES_LIST}")
+
+# The long suites start first; a name that is not one of this program's suites is ignored here.
+include("${ORVINT_SUITES_COSTS}")
+while(ORVINT_TEST_COSTS)
+  list(POP_FRONT ORVINT_TEST_COSTS name seconds)
+  set_tests_properties("${name}" PROPERTIES COST ${seconds})
+endwhile()
