@@ -4,6 +4,11 @@
 # whole: otherwise the linker drops every object file that nothing names directly.
 
 set(ORVINT_LAYERS "" CACHE INTERNAL "layer libraries in dependency order, lowest first")
+# Files to a layer unit in the test build. Every unit compiles the inline and template code of the
+# headers its files share again, which ASan instruments: sixteen files to a unit compile in about
+# 15 % less time than the same files in two units of eight. The scripts keep their units of eight
+# (orvint_layer_units): their probes' file-local names (P, LAYER...) meet in larger ones.
+set(ORVINT_LAYER_UNIT_FILES 16)
 
 # orvint_layer(NAME DIR [DEPS lib...] [FILES file...] [EXCLUDE path...])
 # Globs every .cpp under DIR (or takes FILES), less the EXCLUDE folders and files (paths under
@@ -25,7 +30,7 @@ function(orvint_layer name dir)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     if(ORVINT_UNITY_LAYERS)
       # The glob's sorted order keeps a folder's files together, so a unit mostly shares headers.
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVINT_LAYER_UNIT_FILES})
       # As for the tests: GCC takes each .cpp of a unit for a header and warns that a class there
       # holds a type of its file's anonymous namespace (OggDecoder's Impl), which is harmless.
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
