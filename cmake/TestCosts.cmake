@@ -1,13 +1,30 @@
-# The longest tests and about how many seconds each takes in a two-core run (ctest keeps its own
-# record of a run in Testing/Temporary/CTestCostData.txt; a fresh clone has none). ctest starts
-# the costliest first, then the rest in the order they are declared: without these, a long test
-# declared late would end the run alone on one core while the other idles. Read by ctest for the
-# suites (TestSuitesList.cmake) and at configure time for the other tests (orvint_test_costs).
+# The longest tests and about how many seconds each took in a two-core run (`ctest -j2` on two
+# otherwise idle cores, 2026-12-20; ctest keeps its own record of a run in
+# Testing/Temporary/CTestCostData.txt, which a fresh clone lacks). ctest starts the costliest
+# first, then the rest in the order they are declared: without these, a long test declared late
+# would end the run alone on one core while the other idles. Read by ctest for the suites
+# (TestSuitesList.cmake) and at configure time for the other tests (orvint_test_costs).
 set(ORVINT_TEST_COSTS
-  app.BexGameRoad 65
   app.ToolsWindow 62
-  layering.PlantedUpwardIncludesFail 36
+  app.BexGameRoad 61
+  layering.PlantedUpwardIncludesFail 35
   app.BexRouteWindow 35
   app.MapEditorWindow 26
-  bench.nav_astar 25
+  app.IsoGame 24
+  bench.nav_astar 24
+  isometric.WallFaceLightingFastPath 21
+  app.HudWindow 19
+  app.StubWithTheGame 19
+  app.Tools/ToolRunTest 19
+  app.FlowWindow 18
+  app.RenderGameRun 18
+  app.EnemyGameRun 17
+  app.TransitionsWindow 16
+  content.Sources/DumpRoundTrip 15
+  engine.EffectTest 14
+  app.MapsWindow 12
+  app.HudGameRun 11
+  app.IsoWindow 10
+  bench.nav_vastar 10
+  bench.iso_mapload 9
 )
