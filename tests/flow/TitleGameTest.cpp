@@ -17,6 +17,10 @@
 #include "isometric/core/OrvintIsometric.h"
 #include "platform/storage/SharedObject.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 using com::quorbel::behavior::Script;
@@ -161,6 +165,31 @@ TEST_F(TitleGame, AClickChoosesTheButtonUnderThePointerAndAPressDraggedOffChoose
     testsupport::pushButton(false, 240, 276);
     frames(5);
     EXPECT_EQ(switchesTo(29), 1);
+}
+
+// The manual's first page tells the player's keys: each line it gives a key must be the key the
+// game's controls bind to that act (it once said Space opens, takes and strikes; Space jumps).
+TEST(ManualPage, HowToPlayNamesTheKeysTheControlsBind) {
+    const auto read = [](const std::string& file) {
+        std::ifstream in(std::string(ORVINT_SOURCE_DIR) + "/content/" + file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string files = read("files.toml"), config = read("config.toml");
+    const auto at = files.find("assets/data/manual/page-0.png");
+    ASSERT_NE(at, std::string::npos);
+    const std::string page = files.substr(at, files.find("[[file]]", at) - at);
+    const struct {
+        const char *says, *binding;
+    } keys[] = {
+        {"Space jumps", "action1 = [\"SPACE\"]"},
+        {"Enter opens, takes and uses", "enter = [\"ENTER\"]"},
+        {"X strikes with the sword", "action2 = [\"X\"]"},
+        {"C shoots the bow", "action3 = [\"C\"]"},
+    };
+    for (const auto& k : keys) {
+        EXPECT_NE(page.find(k.says), std::string::npos) << k.says;
+        EXPECT_NE(config.find(k.binding), std::string::npos) << k.binding;
+    }
 }
 
 }  // namespace
