@@ -823,16 +823,20 @@ TEST_F(RestoreGame, TheRestoreKeepsTheRunningGamesFiveValuesAndRefillsANegativeH
     EXPECT_TRUE(Player::hasInventoryByName("Lamp"));
 }
 
-// The HUD's hit-point bar reads the player character's hit points, not "HP": a death leaves them at
-// 0, and the room loaded again (a life lost, or Continue after the game-over screen) must show the
-// restored "HP" there too, not an empty bar until the next blow.
-TEST_F(RestoreGame, TheRestoredHPIsThePlayerCharactersForTheHudBar) {
+// The HUD's bars read the player character's hit and move points, not "HP" and "MV": a death leaves
+// them at 0, and the room loaded again (a life lost, or Continue after the game-over screen) must
+// show the restored values there too, not empty bars until the next blow or refill.
+TEST_F(RestoreGame, TheRestoredHPAndMVAreThePlayerCharactersForTheHudBars) {
+    Script::setGameAttribute("MV", Dynamic(12));
     saveThenPlayOn(Dynamic::array(), Dynamic(5000.0));
+    Script::setGameAttribute("MV", Dynamic(0));
     ASSERT_TRUE(Player::state().charData);
     Player::state().charData->hp = 0;
+    Player::state().charData->en = 0;
     ASSERT_NO_FATAL_FAILURE(enterRoom());
     EXPECT_EQ(Script::asNumber(game("HP")), 20) << "HP was below 0: the restored Max HP";
     EXPECT_EQ(OrvintEngine::player_hp(), 20) << "what the hit-point bar shows";
+    EXPECT_EQ(OrvintEngine::player_mv(), 12) << "what the move-point bar shows: the slot's MV";
 }
 
 // The low-timer cue: "Game Timer" below 3600 after the restore (a value that is no finite number

@@ -172,9 +172,10 @@ void Design_207_207_LoadMetaScene::restored() {
     Script::setGameAttribute("Game Timer", Dynamic(_Timer));
     Script::setGameAttribute("Lives", Dynamic(_Lives));
     if (_RestoreHP) Script::setGameAttribute("HP", Dynamic(gameNumber("Max HP")));
-    // The HUD's hit-point bar reads the player character's hit points, which the death left at 0.
+    // The HUD's bars read the player character's hit and move points, which the death left at 0.
     if (const auto& pc = Player::state().charData) {
         pc->hp = std::max(0, platform::core::truncTo<std::int32_t>(gameNumber("HP")));
+        pc->en = std::max(CharacterData::MIN_EN, platform::core::truncTo<std::int32_t>(gameNumber("MV")));
     }
     static const std::pair<double, const char*> LIVES[] = {
         {5, "You have five chances. Get ready."}, {4, "You have four chances remaining."},
