@@ -14,6 +14,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/Random.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 #include "platform/display/Stage.h"
@@ -86,6 +87,9 @@ protected:
     // `game`: a compiled game directory; `goldens`: where its screenshots' PNGs live.
     InProcessGame(std::string game, std::string goldens)
         : goldenDir(std::move(goldens)), previous(platform::io::Files::gameDirectory()) {
+        // The game's rolls (blows, wanders, attacks) from one seed: drawn from the system, as a
+        // run without --seed does, one run in forty saw a different fight.
+        platform::core::Random::seed(1);
         platform::assets::installPlatformDecoders();
         platform::io::Files::setGameDirectory(game);
         platform::time::Timer::setClock(&clock);
