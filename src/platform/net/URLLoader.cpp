@@ -1,17 +1,16 @@
 #include "platform/net/URLLoader.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/SystemLibrary.h"
 #include "platform/io/IoLog.h"
 #include "platform/io/MainThreadQueue.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <set>
-#include <type_traits>
 
 namespace platform::net {
 
@@ -68,26 +67,16 @@ struct Curl {
 const Curl& curl() {
     static const Curl api = [] {
         Curl c;
-        const char* name = "libcurl.so.4";
-        void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            c.failure = std::string("cannot load ") + name + " (" + (why ? why : "not found") +
-                        "); install libcurl 4 to load URLs";
-            return c;
-        }
+        platform::core::SystemLibrary lib("libcurl.so.4", "; install libcurl 4 to load URLs", "; install libcurl 4");
         decltype(&curl_global_init) globalInit = nullptr;
-        auto bind = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-            if (!fn && c.failure.empty()) c.failure = std::string(name) + " has no " + symbol + "; install libcurl 4";
-        };
-        bind(globalInit, "curl_global_init");
-        bind(c.init, "curl_easy_init");
-        bind(c.setopt, "curl_easy_setopt");
-        bind(c.perform, "curl_easy_perform");
-        bind(c.getinfo, "curl_easy_getinfo");
-        bind(c.cleanup, "curl_easy_cleanup");
-        bind(c.strerror, "curl_easy_strerror");
+        lib.bind(globalInit, "curl_global_init");
+        lib.bind(c.init, "curl_easy_init");
+        lib.bind(c.setopt, "curl_easy_setopt");
+        lib.bind(c.perform, "curl_easy_perform");
+        lib.bind(c.getinfo, "curl_easy_getinfo");
+        lib.bind(c.cleanup, "curl_easy_cleanup");
+        lib.bind(c.strerror, "curl_easy_strerror");
+        c.failure = lib.failure;
         if (c.failure.empty() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.failure = "libcurl did not start";
         return c;
     }();

@@ -15,6 +15,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
+#include "platform/core/SystemLibrary.h"
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
@@ -26,7 +27,6 @@
 #include <cmath>
 #include <thread>
 
-#include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -68,22 +68,12 @@ struct Crypto {
 const Crypto& crypto() {
     static const Crypto api = [] {
         Crypto c;
-        const char* name = "libcrypto.so.3";
-        void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            c.failure = std::string("cannot load ") + name + " (" + (why ? why : "not found") + "); install OpenSSL 3";
-            return c;
-        }
-        auto bind = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-            if (!fn && c.failure.empty()) c.failure = std::string(name) + " has no " + symbol + "; install OpenSSL 3";
-        };
-        bind(c.randomBytes, "RAND_bytes");
-        bind(c.sha256, "EVP_sha256");
-        bind(c.hmac, "HMAC");
-        bind(c.constantTimeCompare, "CRYPTO_memcmp");
-        if (!c.failure.empty()) c = Crypto{{}, {}, {}, {}, c.failure};
+        platform::core::SystemLibrary lib("libcrypto.so.3", "; install OpenSSL 3", "; install OpenSSL 3");
+        lib.bind(c.randomBytes, "RAND_bytes");
+        lib.bind(c.sha256, "EVP_sha256");
+        lib.bind(c.hmac, "HMAC");
+        lib.bind(c.constantTimeCompare, "CRYPTO_memcmp");
+        if (!lib.usable()) c = Crypto{{}, {}, {}, {}, lib.failure};
         return c;
     }();
     return api;
