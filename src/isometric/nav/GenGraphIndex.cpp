@@ -70,12 +70,3 @@ std::int32_t GenGraphIndex::numberOf(const GenNode* node) const {
     const auto it = numbers.find(node);
     return it == numbers.end() ? -1 : it->second;
 }
-
-std::uint32_t GenGraphIndex::nextStamp() {
-    if (now >= 0xFFFFFFF0u) {
-        for (auto& r : record) r.stamp = 0;
-        now = 0;
-    }
-    now += 2;
-    return now;
-}

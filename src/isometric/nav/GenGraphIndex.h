@@ -7,6 +7,8 @@
 // fields from them until they are written or the graph searches again.
 #pragma once
 
+#include "isometric/nav/SearchRecords.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,7 +18,7 @@ class GenConnection;
 class GenGraph;
 class GenNode;
 
-class GenGraphIndex {
+class GenGraphIndex : public SearchRecords {
 public:
     // Numbers the graph's nodes in list order, then the nodes the links of its own nodes reach,
     // in the order the links find them. Each connection with a live target that leaves a node of
@@ -28,14 +30,6 @@ public:
     GenGraphIndex(const GenGraphIndex&) = delete;
     GenGraphIndex& operator=(const GenGraphIndex&) = delete;
 
-    // A node's search record: its working values, valid where `stamp` is the search's (`open`:
-    // entered, `open + 1`: expanded).
-    struct alignas(32) Record {
-        double g = 0, f = 0;
-        std::uint32_t stamp = 0, order = 0;
-        std::int32_t parent = -1;  // -1: the start
-        std::uint32_t via = 0;     // the edge it was reached by
-    };
     // What the estimates and the ownership test read of a node.
     struct Place {
         std::int32_t r = 0, c = 0;
@@ -52,7 +46,6 @@ public:
     std::uint64_t links = 0;  // GAStar's link generation when it was built
     std::vector<GenNode*> nodes;
     std::vector<std::weak_ptr<GenNode>> weak;  // each node's own, copied into the parent links
-    std::vector<Record> record;
     std::vector<Place> place;
     std::vector<std::uint32_t> first;  // the edges of node n: first[n] to first[n + 1]
     std::vector<Edge> edge;
@@ -61,20 +54,13 @@ public:
     std::vector<std::shared_ptr<GenConnection>> link;
     std::vector<GenNode*> strangers;       // nodes of the graph's list another graph owns
     std::vector<std::int32_t> reached;     // nodes the search entered that do not read here
-    std::uint64_t resultsSeq = 0;          // GAStar's search counter at the last search or reset
-    std::uint32_t results = 0;             // the `open` stamp of that search
     bool busy = false;                     // a search runs on it
 
     // The node's number, or -1 when the copy does not hold it.
     std::int32_t numberOf(const GenNode* node) const;
-    // A new `open` stamp for the next search (it also takes the one after); every stamp is
-    // cleared when the counter wraps.
-    std::uint32_t nextStamp();
-    bool entered(std::int32_t n) const { return record[std::size_t(n)].stamp - results <= 1; }
     // The node no longer reads its fields here (it settled them, or it is freed).
     void release(std::int32_t n) { place[std::size_t(n)].home = false; }
 
 private:
     std::unordered_map<const GenNode*, std::int32_t> numbers;
-    std::uint32_t now = 0;
 };

@@ -90,12 +90,3 @@ std::vector<std::int32_t> TileGraphIndex::tilesAt(std::int32_t r, std::int32_t c
     for (; it != byPlace.end() && it->first == k; ++it) out.push_back(it->second);
     return out;
 }
-
-std::uint32_t TileGraphIndex::nextStamp() {
-    if (now >= 0xFFFFFFF0u) {
-        for (auto& r : record) r.stamp = 0;
-        now = 0;
-    }
-    now += 2;
-    return now;
-}

@@ -7,6 +7,8 @@
 // or the graph searches again.
 #pragma once
 
+#include "isometric/nav/SearchRecords.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -17,7 +19,7 @@ class GraphConnection;
 class GraphNode;
 class HashGraph;
 
-class TileGraphIndex {
+class TileGraphIndex : public SearchRecords {
 public:
     // Numbers the tiles of the buckets by place (row, then column), then the tiles their links
     // reach, in the order the links find them. Each connection with a live target is one edge, in list order.
@@ -28,14 +30,6 @@ public:
     TileGraphIndex(const TileGraphIndex&) = delete;
     TileGraphIndex& operator=(const TileGraphIndex&) = delete;
 
-    // A tile's search record: its working values, valid where `stamp` is the search's (`open`:
-    // entered, `open + 1`: expanded).
-    struct alignas(32) Record {
-        double g = 0, f = 0;
-        std::uint32_t stamp = 0, order = 0;
-        std::int32_t parent = -1;  // -1: the start
-        std::uint32_t via = 0;     // the edge it was reached by
-    };
     struct Place {
         std::int32_t r = 0, c = 0;
     };
@@ -43,7 +37,6 @@ public:
     std::uint64_t links = 0;  // AStar's link generation when it was built
     std::vector<GraphNode*> nodes;
     std::vector<std::weak_ptr<GraphNode>> weak;  // each tile's own, copied into the parent links
-    std::vector<Record> record;
     std::vector<Place> place;
     std::vector<char> home;             // the tile reads its fields here
     std::vector<std::uint32_t> first;  // the edges of tile n: first[n] to first[n + 1]
@@ -54,22 +47,15 @@ public:
     std::vector<std::shared_ptr<GraphConnection>> link;
     std::vector<GraphNode*> strangers;  // tiles of the buckets that read another copy
     std::vector<std::int32_t> reached;  // tiles the search entered that do not read here
-    std::uint64_t resultsSeq = 0;       // AStar's search counter at the last search or reset
-    std::uint32_t results = 0;          // the `open` stamp of that search
 
     // The tile's number, or -1 when the copy does not hold it.
     std::int32_t numberOf(const GraphNode* node) const;
     // The numbers of the tiles at (r, c), ascending.
     std::vector<std::int32_t> tilesAt(std::int32_t r, std::int32_t c) const;
-    // A new `open` stamp for the next search (it also takes the one after); every stamp is
-    // cleared when the counter wraps.
-    std::uint32_t nextStamp();
-    bool entered(std::int32_t n) const { return record[std::size_t(n)].stamp - results <= 1; }
     // The tile no longer reads its fields here (it settled them, or it is freed).
     void release(std::int32_t n) { home[std::size_t(n)] = 0; }
 
 private:
     std::unordered_map<const GraphNode*, std::int32_t> numbers;
     std::vector<std::pair<std::uint64_t, std::int32_t>> byPlace;  // (coordinates, number), sorted
-    std::uint32_t now = 0;
 };
