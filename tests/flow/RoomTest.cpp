@@ -833,10 +833,11 @@ TEST_F(RestoreGame, TheRestoredHPAndMVAreThePlayerCharactersForTheHudBars) {
     ASSERT_TRUE(Player::state().charData);
     Player::state().charData->hp = 0;
     Player::state().charData->en = 0;
+    Player::state().charData->max_en = 10;
     ASSERT_NO_FATAL_FAILURE(enterRoom());
     EXPECT_EQ(Script::asNumber(game("HP")), 20) << "HP was below 0: the restored Max HP";
     EXPECT_EQ(OrvintEngine::player_hp(), 20) << "what the hit-point bar shows";
-    EXPECT_EQ(OrvintEngine::player_mv(), 12) << "what the move-point bar shows: the slot's MV";
+    EXPECT_EQ(OrvintEngine::player_mv(), 10) << "what the move-point bar shows: the slot's 12, at most her 10";
 }
 
 // The low-timer cue: "Game Timer" below 3600 after the restore (a value that is no finite number
