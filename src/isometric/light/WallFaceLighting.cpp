@@ -689,6 +689,11 @@ struct Run {
         bool finite = false;
     };
     Box boxes[SIZE / BLOCK];
+    // The same boxes side by side, for the shadow tests of all blocks at once; bit b of
+    // `boxFinite` is block b's `finite`.
+    static constexpr std::size_t BLOCKS = SIZE / BLOCK;
+    double boxQx0[BLOCKS] = {}, boxQx1[BLOCKS] = {}, boxQy0[BLOCKS] = {}, boxQy1[BLOCKS] = {};
+    unsigned boxFinite = 0;
     // The box of the whole run: a shadow outside it is outside every block.
     Box all;
     std::size_t blocks() const { return (n + BLOCK - 1) / BLOCK; }
@@ -788,9 +793,11 @@ ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
     pointsOf<Colour>(dr, r.i, r.j, r.px, r.py, r.pz, r.qx, r.qy, r.n);
     Run::Box& all = r.all;
     all = {0, 0, 0, 0, false};
+    r.boxFinite = 0;
     for (std::size_t b = 0; b < r.blocks(); ++b) {
         Run::Box& k = r.boxes[b];
         box(r, b * Run::BLOCK, std::min(r.n, (b + 1) * Run::BLOCK), k);
+        r.boxQx0[b] = k.qx0, r.boxQx1[b] = k.qx1, r.boxQy0[b] = k.qy0, r.boxQy1[b] = k.qy1;
         if (b == 0) {
             all = k;
         } else {
@@ -798,6 +805,7 @@ ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
             all.qy0 = std::min(all.qy0, k.qy0), all.qy1 = std::max(all.qy1, k.qy1);
             all.finite = all.finite && k.finite;
         }
+        r.boxFinite |= unsigned(k.finite) << b;
     }
 }
 
@@ -888,11 +896,75 @@ void markInsideWide(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1,
 }
 #endif
 
+#ifdef ORVINT_WIDE_LANES
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512d absOf(__m512d v) {
+    return _mm512_castsi512_pd(_mm512_and_epi64(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
+}
+
+// std::max(a, b) lane by lane: b where a < b, else a.
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512d maxOf(__m512d a, __m512d b) {
+    return _mm512_mask_mov_pd(a, _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ), b);
+}
+
+// coverOf for the run's eight blocks at once, each lane in its operations and order (the first
+// edge found not finite or with the box outside decides, as there): the blocks wholly outside the
+// shadow (`none`) and those wholly inside (`all`); the others are partly covered.
+[[gnu::target("avx512f,avx512dq")]] void coverOfBlocks(const ShadowRec& sh, const Run& r, unsigned& none,
+                                                        unsigned& all) {
+    static_assert(Run::BLOCKS == 8);
+    const __m512d qx0 = _mm512_loadu_pd(r.boxQx0), qx1 = _mm512_loadu_pd(r.boxQx1);
+    const __m512d qy0 = _mm512_loadu_pd(r.boxQy0), qy1 = _mm512_loadu_pd(r.boxQy1);
+    const __m512d zero = _mm512_setzero_pd();
+    __mmask8 decided = __mmask8(~r.boxFinite), outside = 0, inside = 0xFF;
+    for (int e = 0; e < sh.edges; ++e) {
+        const double dxs = sh.dx[e], dys = sh.dy[e];
+        const __m512d dx = _mm512_set1_pd(dxs), dy = _mm512_set1_pd(dys);
+        const __m512d ex = _mm512_set1_pd(sh.ex[e]), ey = _mm512_set1_pd(sh.ey[e]);
+        const __m512d hiY = dxs > 0 ? qy1 : qy0, hiX = dys > 0 ? qx0 : qx1;
+        const __m512d loY = dxs > 0 ? qy0 : qy1, loX = dys > 0 ? qx1 : qx0;
+        const __m512d hi = _mm512_sub_pd(_mm512_mul_pd(dx, _mm512_sub_pd(hiY, ey)), _mm512_mul_pd(dy, _mm512_sub_pd(hiX, ex)));
+        const __m512d lo = _mm512_sub_pd(_mm512_mul_pd(dx, _mm512_sub_pd(loY, ey)), _mm512_mul_pd(dy, _mm512_sub_pd(loX, ex)));
+        const __m512d mag = _mm512_add_pd(
+            _mm512_mul_pd(_mm512_set1_pd(std::abs(dxs)), maxOf(absOf(_mm512_sub_pd(qy0, ey)), absOf(_mm512_sub_pd(qy1, ey)))),
+            _mm512_mul_pd(_mm512_set1_pd(std::abs(dys)), maxOf(absOf(_mm512_sub_pd(qx0, ex)), absOf(_mm512_sub_pd(qx1, ex)))));
+        const __m512d margin = _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(1e-9), mag), _mm512_set1_pd(1e-300));
+        const __mmask8 finite = __mmask8(_mm512_cmp_pd_mask(_mm512_sub_pd(hi, hi), zero, _CMP_EQ_OQ) &
+                                         _mm512_cmp_pd_mask(_mm512_sub_pd(lo, lo), zero, _CMP_EQ_OQ) &
+                                         _mm512_cmp_pd_mask(_mm512_sub_pd(mag, mag), zero, _CMP_EQ_OQ));
+        decided = __mmask8(decided | ~finite);
+        const __mmask8 out = __mmask8(~decided & _mm512_cmp_pd_mask(hi, _mm512_sub_pd(zero, margin), _CMP_LT_OQ));
+        outside = __mmask8(outside | out);
+        decided = __mmask8(decided | out);
+        inside = __mmask8(inside & (decided | _mm512_cmp_pd_mask(lo, margin, _CMP_GT_OQ)));
+    }
+    none = outside;
+    all = unsigned(inside & ~decided) & 0xFFu;
+}
+#endif
+
 // Marks the run's pixels of state 0 that lie in the shadow, block by block; false when no block
 // can hold one.
 bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
     // Most of a light's shadows lie away from a run: one test of the run's box instead of one a block.
     if (coverOf(sh, r.all) == Cover::NONE) return false;
+#ifdef ORVINT_WIDE_LANES
+    if (wideLanes()) {
+        unsigned none = 0, all = 0;
+        coverOfBlocks(sh, r, none, all);
+        const unsigned blocks = (1u << r.blocks()) - 1;
+        all &= blocks;
+        const unsigned some = blocks & ~none & ~all;
+        for (unsigned rest = all; rest != 0; rest &= rest - 1) {
+            const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
+            for (std::size_t m = m0; m < m1; ++m) r.state[m] = r.state[m] == 0 ? mark : r.state[m];
+        }
+        for (unsigned rest = some; rest != 0; rest &= rest - 1) {
+            const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
+            markInsideWide(sh, r, m0, m1, mark);
+        }
+        return (all | some) != 0;
+    }
+#endif
     bool any = false;
     for (std::size_t b = 0; b < r.blocks(); ++b) {
         const std::size_t m0 = b * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
@@ -1128,11 +1200,14 @@ ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __m512d yUp, __mma
 // v + (1 - v) st mult, above 1 made 1, below 0 or not a number 0. min(1, x) keeps x where x is
 // not above 1 (a NaN too), max(x, 0) takes 0 where x is not above 0: the same values, but that a
 // zero of either sign comes out +0 (which every later use reads as the other). (The masked forms:
-// the plain ones leave g++ 12 warning of an unset operand.)
+// the plain ones leave g++ 12 warning of an unset operand.) Without `Floor` the caller knows x
+// is not below 0: v within [0, 1], st and mult 0 or more and finite.
+template <bool Floor>
 ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult) {
     const __m512d x = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), v), st), mult));
-    return _mm512_maskz_max_pd(__mmask8(0xFF), _mm512_maskz_min_pd(__mmask8(0xFF), _mm512_set1_pd(1.0), x),
-                               _mm512_setzero_pd());
+    const __m512d capped = _mm512_maskz_min_pd(__mmask8(0xFF), _mm512_set1_pd(1.0), x);
+    if constexpr (!Floor) return capped;
+    return _mm512_maskz_max_pd(__mmask8(0xFF), capped, _mm512_setzero_pd());
 }
 
 #undef ORVINT_WIDE
@@ -1177,7 +1252,7 @@ struct Light17Lanes {
     __m512d lx, ly, lz, power, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
 };
 
-template <bool Spot>
+template <bool Spot, bool Floor>
 [[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const LightRec& l, const Draw& dr,
                                                                           const Light17Lanes& c, Run& r,
                                                                           std::size_t m, __mmask8 k) {
@@ -1231,15 +1306,15 @@ template <bool Spot>
     }
     // Only the lanes the light reaches, proven, are written here.
     const __mmask8 ok = __mmask8(live & ~unproven);
-    _mm512_mask_storeu_pd(r.R + m, ok, level(_mm512_maskz_loadu_pd(ok, r.R + m), strength, c.rm));
-    _mm512_mask_storeu_pd(r.G + m, ok, level(_mm512_maskz_loadu_pd(ok, r.G + m), strength, c.gm));
-    _mm512_mask_storeu_pd(r.B + m, ok, level(_mm512_maskz_loadu_pd(ok, r.B + m), strength, c.bm));
+    _mm512_mask_storeu_pd(r.R + m, ok, level<Floor>(_mm512_maskz_loadu_pd(ok, r.R + m), strength, c.rm));
+    _mm512_mask_storeu_pd(r.G + m, ok, level<Floor>(_mm512_maskz_loadu_pd(ok, r.G + m), strength, c.gm));
+    _mm512_mask_storeu_pd(r.B + m, ok, level<Floor>(_mm512_maskz_loadu_pd(ok, r.B + m), strength, c.bm));
     for (unsigned rest = unproven; rest != 0; rest &= rest - 1) {
         light17Lane(l, dr.lnx, dr.lny, dr.lnz, r, m + std::size_t(std::countr_zero(rest)));
     }
 }
 
-template <bool Spot>
+template <bool Spot, bool Floor>
 [[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
     const Light17Lanes c{_mm512_set1_pd(l.x),      _mm512_set1_pd(l.y),       _mm512_set1_pd(l.z),
                          _mm512_set1_pd(l.power),  _mm512_set1_pd(l.fRadius), _mm512_set1_pd(l.oneMinusSpot),
@@ -1249,12 +1324,12 @@ template <bool Spot>
     // Two groups a step: their chains of dependent operations overlap.
     std::size_t m = 0;
     for (; m + 16 <= r.n; m += 16) {
-        light17Group<Spot>(l, dr, c, r, m, __mmask8(0xFF));
-        light17Group<Spot>(l, dr, c, r, m + 8, __mmask8(0xFF));
+        light17Group<Spot, Floor>(l, dr, c, r, m, __mmask8(0xFF));
+        light17Group<Spot, Floor>(l, dr, c, r, m + 8, __mmask8(0xFF));
     }
     for (; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
-        light17Group<Spot>(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
+        light17Group<Spot, Floor>(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
     }
 }
 #endif
@@ -1263,7 +1338,14 @@ template <bool Spot>
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
     if (wideLanes() && lightsInRange(dr, l)) {
-        return l.spot > 0 ? light17Wide<true>(dr, l, r) : light17Wide<false>(dr, l, r);
+        // A level can fall below 0 only through a light of negative spot factors or colour
+        // multipliers (the levels before lie within [0, 1], the strength is finite): the others
+        // need no floor.
+        auto nonNegative = [](double v) { return v >= 0 && v <= 0x1p60; };
+        const bool floor = !(nonNegative(l.rm) && nonNegative(l.gm) && nonNegative(l.bm) &&
+                             (!(l.spot > 0) || (nonNegative(l.oneMinusSpot) && nonNegative(l.spotC))));
+        if (l.spot > 0) return floor ? light17Wide<true, true>(dr, l, r) : light17Wide<true, false>(dr, l, r);
+        return floor ? light17Wide<false, true>(dr, l, r) : light17Wide<false, false>(dr, l, r);
     }
 #endif
     light17(dr, l, r);
@@ -1415,6 +1497,42 @@ void keptLevels(const Draw& dr, Run& r, bool in) {
     }
 }
 
+void store17(const Draw& dr, Run& r, bool premultiplied);
+
+#ifdef ORVINT_WIDE_LANES
+// The first pixels of the run stored sixteen at a time (their premultiplied forms with them
+// where `premultiplied`, the alphas and-ed into `written`): a group of sixteen side by side in
+// one row, as most are (a run gathers rows in column order), by two stores, any other one by
+// one. Returns the first pixel left to the plain loop.
+[[gnu::target("avx512f")]] std::size_t storeWide(const Draw& dr, Run& r, bool premultiplied) {
+    if (dr.premultiplied && !premultiplied) return 0;
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
+    const std::size_t W = dr.outW, S = dr.premultipliedStride;
+    std::size_t m = 0;
+    for (; m + 16 <= r.n; m += 16) {
+        const __m512i i = _mm512_loadu_si512(r.i + m), j = _mm512_loadu_si512(r.j + m);
+        const __m512i a = _mm512_loadu_si512(r.a + m);
+        const std::size_t i0 = std::size_t(r.i[m]), j0 = std::size_t(r.j[m]);
+        const bool straight =
+            (_mm512_cmpeq_epi32_mask(i, _mm512_add_epi32(lanes, _mm512_set1_epi32(r.i[m]))) &
+             _mm512_cmpeq_epi32_mask(j, _mm512_set1_epi32(r.j[m]))) == 0xFFFF;
+        if (straight) {
+            _mm512_storeu_si512(dr.out + j0 * W + i0, a);
+            if (dr.premultiplied) _mm512_storeu_si512(dr.premultiplied + j0 * S + i0, _mm512_loadu_si512(r.pm + m));
+        } else {
+            for (std::size_t k = m; k < m + 16; ++k) {
+                dr.out[std::size_t(r.j[k]) * W + std::size_t(r.i[k])] = r.a[k];
+                if (dr.premultiplied) dr.premultiplied[std::size_t(r.j[k]) * S + std::size_t(r.i[k])] = r.pm[k];
+            }
+        }
+        // Only the alphas count: a translucent one leaves the and-ed alpha below 255.
+        if (dr.premultiplied && _mm512_cmplt_epu32_mask(a, opaque)) r.written = 0;
+    }
+    return m;
+}
+#endif
+
 ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     if (r.n == 0) return 0;
     points<true>(dr, r);
@@ -1445,22 +1563,32 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     }
 #endif
     if (!premultiplied) pack17(r);
-    // Only pixels inside the lit image join a run.
-    const std::size_t W = dr.outW;
-    for (std::size_t m = 0; m < r.n; ++m) dr.out[std::size_t(r.j[m]) * W + std::size_t(r.i[m])] = r.a[m];
-    if (dr.premultiplied) {
-        if (!premultiplied) platform::display::premultiplyRow(r.a, r.pm, int(r.n));
-        const std::size_t S = dr.premultipliedStride;
-        std::uint32_t all = r.written;
-        for (std::size_t m = 0; m < r.n; ++m) {
-            dr.premultiplied[std::size_t(r.j[m]) * S + std::size_t(r.i[m])] = r.pm[m];
-            all &= r.a[m];
-        }
-        r.written = all;
-    }
+    store17(dr, r, premultiplied);
     const auto evaluations = std::int64_t(r.n) * std::int64_t(dr.lightCount - first);
     r.n = 0;
     return evaluations;
+}
+
+// The run's pixels into the lit image, and into the renderer's copy where the draw rewrites it
+// (`premultiplied`: the run holds them premultiplied already).
+void store17(const Draw& dr, Run& r, bool premultiplied) {
+    std::size_t m = 0;
+#ifdef ORVINT_WIDE_LANES
+    if (wideLanes()) m = storeWide(dr, r, premultiplied);
+#endif
+    // Only pixels inside the lit image join a run.
+    const std::size_t W = dr.outW;
+    for (std::size_t k = m; k < r.n; ++k) dr.out[std::size_t(r.j[k]) * W + std::size_t(r.i[k])] = r.a[k];
+    if (dr.premultiplied) {
+        if (!premultiplied) platform::display::premultiplyRow(r.a + m, r.pm + m, int(r.n - m));
+        const std::size_t S = dr.premultipliedStride;
+        std::uint32_t all = r.written;
+        for (std::size_t k = m; k < r.n; ++k) {
+            dr.premultiplied[std::size_t(r.j[k]) * S + std::size_t(r.i[k])] = r.pm[k];
+            all &= r.a[k];
+        }
+        r.written = all;
+    }
 }
 
 // The soft shadow's blocking at one pixel inside it: by the step number n of the distance to the
