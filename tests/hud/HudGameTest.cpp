@@ -191,6 +191,12 @@ TEST_F(HudGame, TheTabViewRowsEachTabAndShowsOne) {
     EXPECT_EQ(xs(hud->_VisibleIconList), (std::vector<double>{42, 82, 122}));
     EXPECT_EQ(actor((*hud->_VisibleIconList.getArray())[0])->getY(), 19 + 2 * 10);
     EXPECT_EQ(actor(hud->_InventorySelector)->getAnimation(), "weapon");
+    // Over the darkening of the world's layer, below the cards.
+    EXPECT_EQ(actor(hud->_InventorySelector)->getLayerName(), "UI");
+    const auto* frame = actor(hud->_InventorySelector).get();
+    const auto* card = actor((*hud->_VisibleIconList.getArray())[0]).get();
+    ASSERT_TRUE(frame->getParent());
+    EXPECT_LT(frame->getParent()->getChildIndex(frame), frame->getParent()->getChildIndex(card));
 
     press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
     EXPECT_EQ(hud->_SelectedCardIndex, 1);

@@ -93,7 +93,9 @@ void HUD::_customEvent_OpenInventory() {
         _InventorySelector = frame ? Dynamic(frame) : Dynamic();
         if (frame) {
             if (auto* e = engineOf()) frame->moveToLayer(std::dynamic_pointer_cast<com::quorbel::models::scene::Layer>(e->getLayerByName(_UILayerName)));
-            frame->sendBackward();
+            // Below the cards within their layer: a layer backward is the world's, under the
+            // darkening drawn over it, where the frame never showed.
+            frame->moveToBottom();
         }
     }
     sayEvent("MakeAllCards");
