@@ -154,17 +154,24 @@ TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
 }
 
 // Nothing else equips a weapon during play: the sword's find puts the game's sword in hand, so
-// "action2" swings it (before, it only said there was no weapon); a second find changes nothing.
+// "action2" swings it (before, it only said there was no weapon), and the HUD's weapon icon shows
+// it (it stayed the empty icon); a second find changes nothing.
 TEST_F(BexRoom, TheSwordFromItsChestIsInHandSoTheSwordKeySwingsIt) {
     const auto swing = [this] {
         player->say("State Manager", "_customEvent_sword1", Dynamic());
         return Script::getGameAttribute("Player State").toString();
     };
+    const auto icon = [] {
+        const auto a = Script::getValueForScene("HUD Behavior", "_A2Icon").getObjectAs<com::quorbel::models::Actor>();
+        return a ? a->getAnimation() : std::string("no icon");
+    };
     EXPECT_EQ(swing(), "idle") << "no weapon yet";
+    EXPECT_EQ(icon(), "none");
     auto chest = one(4803);
     ASSERT_NE(chest, nullptr);
     use(chest);
     EXPECT_TRUE(flag("Weapon Equipped"));
+    EXPECT_EQ(icon(), "Short Sword");
     EXPECT_EQ(Script::getGameAttribute("Wielded Name").toString(), "Short Sword");
     EXPECT_GT(Script::getGameAttribute("Wielded Mean").asNumber(), 0);
     for (int i = 0; i < 120; ++i) frame();  // the find's "item" state ends

@@ -148,6 +148,8 @@ void stm_wieldFoundSword() {
         DynamicArray none;
         if (initVariables.isFunction()) initVariables.call(none);
     }
+    // The weapon icon shows what is in hand, as after an equip from the inventory.
+    Script::sayToScene("HUD Behavior", "_customEvent_UpdateA2Icon", Dynamic());
     TRACE("Star Tile Manager.GetItem: the " + std::string(stm_SWORD_OBJECT) + " in hand");
 }
 
