@@ -76,6 +76,29 @@ void* LoadArena::allocate(std::size_t bytes, std::size_t align) {
     return reinterpret_cast<char*>(block) + at;
 }
 
+namespace {
+// A list's storage starts with where it came from: 1 an arena's block, 0 the heap.
+constexpr std::size_t LIST_TAG = 16;
+}  // namespace
+
+void* LoadArena::allocateList(std::size_t n, std::size_t size, std::size_t align) {
+    if (align > LIST_TAG || n > (SIZE_MAX - LIST_TAG) / size) throw std::bad_alloc();
+    LoadArena* a = current();
+    const std::size_t bytes = n * size + LIST_TAG;
+    auto* m = static_cast<std::uintptr_t*>(a ? a->allocate(bytes, LIST_TAG) : ::operator new(bytes));
+    *m = a ? 1 : 0;
+    return reinterpret_cast<char*>(m) + LIST_TAG;
+}
+
+void LoadArena::releaseList(void* p) noexcept {
+    auto* m = reinterpret_cast<std::uintptr_t*>(static_cast<char*>(p) - LIST_TAG);
+    if (*m) {
+        release(m);
+    } else {
+        ::operator delete(m);
+    }
+}
+
 void LoadArena::free(Block* b) noexcept {
     bytesLive.fetch_sub(b->bytes, std::memory_order_relaxed);
     b->~Block();

@@ -29,6 +29,23 @@ public:
     // blocks go when their objects do.
     static std::size_t blocksLive();
 
+    // For the lists inside such objects (a face's corners): storage from the arena open on this
+    // thread when the list grows, else from the heap. Each storage says where it came from, so
+    // it goes back the right way whenever and on whichever thread the list lets it go.
+    template <class T>
+    struct ListAllocator {
+        using value_type = T;
+        ListAllocator() noexcept = default;
+        template <class U>
+        ListAllocator(const ListAllocator<U>&) noexcept {}
+        T* allocate(std::size_t n) { return static_cast<T*>(allocateList(n, sizeof(T), alignof(T))); }
+        void deallocate(T* p, std::size_t) noexcept { releaseList(p); }
+        template <class U>
+        bool operator==(const ListAllocator<U>&) const noexcept {
+            return true;
+        }
+    };
+
 private:
     // What allocate_shared asks for; only allocate needs the arena, so a control block outliving
     // its arena frees through the block its memory lies in.
@@ -50,6 +67,8 @@ private:
     friend struct Allocator;
 
     struct Block;
+    static void* allocateList(std::size_t n, std::size_t size, std::size_t align);
+    static void releaseList(void* p) noexcept;
     void* allocate(std::size_t bytes, std::size_t align);
     static void release(void* p) noexcept;
     static void free(Block* b) noexcept;

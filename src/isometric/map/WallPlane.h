@@ -4,6 +4,7 @@
 // builders while a map's cells are built; flagged, grouped and cut into walls per sector.
 #pragma once
 
+#include "isometric/core/LoadArena.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -27,8 +28,9 @@ public:
 
     // ---- fields, in declaration order ----
     // Corners in order around the face, listed so that (V1 - V0) x (V2 - V0) points outward. By
-    // name a list of [x, y, z] lists.
-    std::vector<Vertex> vertices;
+    // name a list of [x, y, z] lists. Made during a load, they lie beside the face in the load's
+    // blocks.
+    std::vector<Vertex, LoadArena::ListAllocator<Vertex>> vertices;
     // The face's corners and box in its wall face's bitmap, written when that face is finalized.
     std::int32_t s0_x = 0;
     std::int32_t s0_y = 0;

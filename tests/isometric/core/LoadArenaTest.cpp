@@ -92,4 +92,33 @@ TEST(LoadArena, ObjectsLetGoOnAnotherThreadFreeTheirBlock) {
     EXPECT_EQ(LoadArena::blocksLive(), before);
 }
 
+// A list inside an object made during the load lies in the arena's blocks; one grown again after
+// the arena closed moves to the heap; both hand their storage back however they end, and a list
+// made without an arena never touches one.
+TEST(LoadArena, ListsGrownWhileItIsOpenLieInItsBlocksAndGoBackWhereverTheyCameFrom) {
+    using List = std::vector<double, LoadArena::ListAllocator<double>>;
+    const std::size_t before = LoadArena::blocksLive();
+    List outside{1, 2};
+    EXPECT_EQ(LoadArena::blocksLive(), before);
+    std::vector<List> lists(3);
+    std::shared_ptr<Corner> neighbour;
+    {
+        const LoadArena arena;
+        neighbour = LoadArena::make<Corner>(0, 0);
+        for (auto& l : lists) l.assign({1.5, 2.5, 3.5, 4.5});
+        EXPECT_EQ(blockOf(lists[0].data()), blockOf(neighbour.get()));
+    }
+    neighbour.reset();
+    lists[0].resize(5000, 9.0);  // past the arena: from the heap, the old storage handed back
+    lists[1].clear();
+    lists[1].shrink_to_fit();
+    EXPECT_GT(LoadArena::blocksLive(), before) << "the third list keeps its block";
+    EXPECT_EQ(lists[0][3], 4.5);
+    EXPECT_EQ(lists[0][4999], 9.0);
+    EXPECT_EQ(lists[2][2], 3.5);
+    std::thread([moved = std::move(lists)]() mutable { moved.clear(); }).join();
+    EXPECT_EQ(LoadArena::blocksLive(), before);
+    EXPECT_EQ(outside[1], 2);
+}
+
 }  // namespace
