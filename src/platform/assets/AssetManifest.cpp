@@ -100,7 +100,10 @@ private:
         blanks();
         const std::size_t start = i;
         std::int64_t value = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+        // Past 18 digits the number is refused below: the sum stops before it can overflow.
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            if (i - start < 18) value = value * 10 + (s[i] - '0');
+        }
         const std::size_t digits = i - start;
         if (digits == 0 || digits > 18 || (s[start] == '0' && digits > 1)) return false;
         if (i < s.size() && (s[i] == '.' || s[i] == 'e' || s[i] == 'E')) return false;
