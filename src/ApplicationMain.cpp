@@ -403,6 +403,7 @@ void ApplicationMain::startPreloading(const Libraries& libraries) {
         if (auto u = root.lock()) u->preloaderComplete();
     });
     auto assetPreloader = std::make_shared<platform::assets::AssetPreloader>();
+    assetPreloader->setReadOnCaller(s.frameClock);
     std::weak_ptr<scripts::QuorbelPreloader> weakPreloader = preloader;
     auto progress = platform::events::makeListener([weakPreloader](platform::events::Event& e) {
         auto& p = static_cast<platform::assets::ProgressEvent&>(e);

@@ -309,30 +309,35 @@ struct PreloadRecorder {
 
 }  // namespace
 
+// Both roads: reads on the workers, and in load() itself (a run on the frame clock).
 TEST(AssetPreloader, ProgressAndCompleteOnTheMainThread) {
-    GameDir game;
-    LogCapture log;
-    auto lib = game.library();
-    lib->setPreload("assets/data/unlisted.xml", true);
-    lib->setPreload("assets/data/notes.txt", false);
-    auto preloader = std::make_shared<AssetPreloader>();
-    PreloadRecorder rec;
-    rec.attach(*preloader);
-    preloader->addLibrary(lib);
-    preloader->load();
-    EXPECT_TRUE(rec.progress.empty());  // nothing fires inside load()
-    ASSERT_TRUE(pumpUntil([&] { return rec.completes > 0; }));
-    EXPECT_FALSE(rec.offMainThread);
-    // game.mbs, the missing listed one, and unlisted.xml; notes.txt was unmarked.
-    EXPECT_EQ(rec.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-    EXPECT_EQ(rec.completes, 1);
-    EXPECT_TRUE(lib->isCached("assets/data/game.mbs"));
-    EXPECT_TRUE(lib->isCached("assets/data/unlisted.xml"));
-    EXPECT_FALSE(lib->isCached("assets/data/notes.txt"));
-    EXPECT_TRUE(log.contains("cannot preload \"assets/data/listed-but-missing.mbs\""));
-    // Preloaded bytes are served from memory even once the file is gone.
-    std::filesystem::remove(game.dir.path / "assets/data/game.mbs");
-    EXPECT_EQ(lib->getBytes("assets/data/game.mbs")->toString(), "GAME");
+    for (const bool onCaller : {false, true}) {
+        SCOPED_TRACE(onCaller ? "read on the caller" : "read on workers");
+        GameDir game;
+        LogCapture log;
+        auto lib = game.library();
+        lib->setPreload("assets/data/unlisted.xml", true);
+        lib->setPreload("assets/data/notes.txt", false);
+        auto preloader = std::make_shared<AssetPreloader>();
+        preloader->setReadOnCaller(onCaller);
+        PreloadRecorder rec;
+        rec.attach(*preloader);
+        preloader->addLibrary(lib);
+        preloader->load();
+        EXPECT_TRUE(rec.progress.empty());  // nothing fires inside load()
+        ASSERT_TRUE(pumpUntil([&] { return rec.completes > 0; }));
+        EXPECT_FALSE(rec.offMainThread);
+        // game.mbs, the missing listed one, and unlisted.xml; notes.txt was unmarked.
+        EXPECT_EQ(rec.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+        EXPECT_EQ(rec.completes, 1);
+        EXPECT_TRUE(lib->isCached("assets/data/game.mbs"));
+        EXPECT_TRUE(lib->isCached("assets/data/unlisted.xml"));
+        EXPECT_FALSE(lib->isCached("assets/data/notes.txt"));
+        EXPECT_TRUE(log.contains("cannot preload \"assets/data/listed-but-missing.mbs\""));
+        // Preloaded bytes are served from memory even once the file is gone.
+        std::filesystem::remove(game.dir.path / "assets/data/game.mbs");
+        EXPECT_EQ(lib->getBytes("assets/data/game.mbs")->toString(), "GAME");
+    }
 }
 
 TEST(AssetPreloader, LibraryByNameIsLoadedAndRegistered) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using platform::io::MainThreadQueue;
 using platform::io::WorkerPool;
@@ -29,6 +30,30 @@ TEST(WorkerPool, WaitIdleReturnsOnceEveryTaskAndItsFollowUpsHaveFinished) {
     WorkerPool::waitIdle();
     EXPECT_EQ(done.load(), 16);
     EXPECT_EQ(MainThreadQueue::drain(), 8) << "every follow-up's result is posted before the drain";
+}
+
+// The program's end: the task that is running finishes (seeing stopping(), as a long transfer
+// does) before the call returns; the pool takes tasks again afterwards.
+TEST(WorkerPool, FinishRunningReturnsOnceTheRunningTaskHasFinished) {
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawStopping{false};
+    std::atomic<bool> finished{false};
+    WorkerPool::submit([&] {
+        started = true;
+        while (!WorkerPool::stopping()) std::this_thread::yield();
+        sawStopping = true;
+        finished = true;
+    });
+    while (!started) std::this_thread::yield();
+    WorkerPool::finishRunning();
+    EXPECT_TRUE(finished.load());
+    EXPECT_TRUE(sawStopping.load());
+    EXPECT_FALSE(WorkerPool::stopping());
+
+    std::atomic<int> done{0};
+    WorkerPool::submit([&done] { ++done; });
+    WorkerPool::waitIdle();
+    EXPECT_EQ(done.load(), 1);
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ void AssetPreloader::load() {
         io::MainThreadQueue::post([self] { self->finishOne(); });
         return;
     }
+    if (readOnCaller_) {
+        for (auto& [library, id] : job->items) {
+            library->preloadBytes(id);
+            io::MainThreadQueue::post([self] { self->finishOne(); });
+        }
+        return;
+    }
     int workers = std::min<int>(WORKERS, total_);
     for (int w = 0; w < workers; ++w) {
         io::WorkerPool::submit([job, self] {

@@ -24,6 +24,10 @@ public:
     void setRootPath(std::filesystem::path root) { root_ = std::move(root); }
     void addLibrary(std::shared_ptr<AssetLibrary> library);
     void addLibraryName(std::string name);
+    // Reads the assets in load() itself, on the calling thread, instead of on workers; the events
+    // still come from the next drain(). For a run on the frame clock, which waits for the workers
+    // in its first frame anyway: it spends more on starting and waking them than on its few reads.
+    void setReadOnCaller(bool on) { readOnCaller_ = on; }
     // Main thread, once. A library name without a readable manifest is traced and registered as
     // the bare game directory, so the game can still run from its files.
     void load();
@@ -40,6 +44,7 @@ private:
     std::vector<std::shared_ptr<AssetLibrary>> libraries_;
     std::vector<std::string> names_;
     bool started_ = false;
+    bool readOnCaller_ = false;
     int loaded_ = 0;
     int total_ = 0;
     bool complete_ = false;

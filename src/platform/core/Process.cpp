@@ -120,6 +120,10 @@ void Process::exitGame(int status) {
         auto hook = exitHook();
         hook(status);
     }
+    exitNow(status);
+}
+
+void Process::exitNow(int status) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -30,6 +30,8 @@ public:
     // Ends the process at once with the status: standard output and error are flushed first, but
     // no destructor, atexit handler or other clean-up runs.
     [[noreturn]] static void exitGame(int status = 0);
+    // The same ending without the hook: for the program's own end, once it has closed down.
+    [[noreturn]] static void exitNow(int status);
     // Tests put a hook in place of the ending: exitGame calls it first. It should throw to unwind
     // the caller; when it returns, the process still ends. An empty hook restores the default.
     static void setExitHook(std::function<void(int status)> hook);

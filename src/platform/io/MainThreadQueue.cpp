@@ -140,6 +140,15 @@ void WorkerPool::submit(std::function<void()> task) {
 
 bool WorkerPool::stopping() { return pool().stopping.load(); }
 
+void WorkerPool::finishRunning() {
+    auto& p = pool();
+    std::unique_lock lock(p.mutex);
+    p.tasks.clear();
+    p.stopping = true;
+    p.finished.wait(lock, [&] { return p.stop || (p.tasks.empty() && p.busy == 0); });
+    if (!p.stop) p.stopping = false;
+}
+
 void WorkerPool::waitIdle() {
     auto& p = pool();
     std::unique_lock lock(p.mutex);

@@ -32,6 +32,11 @@ public:
     // finished. A headless run on the frame clock waits so each frame, so that what workers read
     // lands in the same frame on every machine.
     static void waitIdle();
+    // Main thread, at the program's end, which then ends the process without joining the workers:
+    // drops the tasks not yet started (as destroying the pool does) and returns once the running
+    // ones, and what they submit meanwhile, have finished, so a write in progress completes.
+    // stopping() is true meanwhile, so long transfers give up.
+    static void finishRunning();
 };
 
 }  // namespace platform::io
