@@ -922,11 +922,14 @@ void markInsideWide(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1,
         const __m512d ex = _mm512_set1_pd(sh.ex[e]), ey = _mm512_set1_pd(sh.ey[e]);
         const __m512d hiY = dxs > 0 ? qy1 : qy0, hiX = dys > 0 ? qx0 : qx1;
         const __m512d loY = dxs > 0 ? qy0 : qy1, loX = dys > 0 ? qx1 : qx0;
-        const __m512d hi = _mm512_sub_pd(_mm512_mul_pd(dx, _mm512_sub_pd(hiY, ey)), _mm512_mul_pd(dy, _mm512_sub_pd(hiX, ex)));
-        const __m512d lo = _mm512_sub_pd(_mm512_mul_pd(dx, _mm512_sub_pd(loY, ey)), _mm512_mul_pd(dy, _mm512_sub_pd(loX, ex)));
-        const __m512d mag = _mm512_add_pd(
-            _mm512_mul_pd(_mm512_set1_pd(std::abs(dxs)), maxOf(absOf(_mm512_sub_pd(qy0, ey)), absOf(_mm512_sub_pd(qy1, ey)))),
-            _mm512_mul_pd(_mm512_set1_pd(std::abs(dys)), maxOf(absOf(_mm512_sub_pd(qx0, ex)), absOf(_mm512_sub_pd(qx1, ex)))));
+        const __m512d hi =
+            _mm512_sub_pd(_mm512_mul_pd(dx, _mm512_sub_pd(hiY, ey)), _mm512_mul_pd(dy, _mm512_sub_pd(hiX, ex)));
+        const __m512d lo =
+            _mm512_sub_pd(_mm512_mul_pd(dx, _mm512_sub_pd(loY, ey)), _mm512_mul_pd(dy, _mm512_sub_pd(loX, ex)));
+        const __m512d spanY = maxOf(absOf(_mm512_sub_pd(qy0, ey)), absOf(_mm512_sub_pd(qy1, ey)));
+        const __m512d spanX = maxOf(absOf(_mm512_sub_pd(qx0, ex)), absOf(_mm512_sub_pd(qx1, ex)));
+        const __m512d mag = _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(std::abs(dxs)), spanY),
+                                          _mm512_mul_pd(_mm512_set1_pd(std::abs(dys)), spanX));
         const __m512d margin = _mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(1e-9), mag), _mm512_set1_pd(1e-300));
         const __mmask8 finite = __mmask8(_mm512_cmp_pd_mask(_mm512_sub_pd(hi, hi), zero, _CMP_EQ_OQ) &
                                          _mm512_cmp_pd_mask(_mm512_sub_pd(lo, lo), zero, _CMP_EQ_OQ) &
@@ -955,11 +958,13 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
         all &= blocks;
         const unsigned some = blocks & ~none & ~all;
         for (unsigned rest = all; rest != 0; rest &= rest - 1) {
-            const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
+            const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK;
+            const std::size_t m1 = std::min(r.n, m0 + Run::BLOCK);
             for (std::size_t m = m0; m < m1; ++m) r.state[m] = r.state[m] == 0 ? mark : r.state[m];
         }
         for (unsigned rest = some; rest != 0; rest &= rest - 1) {
-            const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK, m1 = std::min(r.n, m0 + Run::BLOCK);
+            const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK;
+            const std::size_t m1 = std::min(r.n, m0 + Run::BLOCK);
             markInsideWide(sh, r, m0, m1, mark);
         }
         return (all | some) != 0;
@@ -1429,16 +1434,28 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
 }
 
 #ifdef ORVINT_WIDE_LANES
-// x·y/255 rounded to nearest (mul255) in eight lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i mul255x8(__m256i x, __m256i y) {
-    const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(x, y), _mm256_set1_epi32(128));
-    return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
+// premultiply of eight pixels as premultiplyRow makes it (mul255 of each colour byte by the
+// alpha, the alpha kept), in 16-bit lanes: x·a + 128 and its sum with its high byte fit in 16 bits.
+[[gnu::target("avx512f,avx512bw,avx512vl"), gnu::always_inline]] inline __m256i premultiply8(__m256i px) {
+    const __m512i w = _mm512_maskz_cvtepu8_epi16(__mmask32(0xFFFFFFFFu), px);  // b g r a of each pixel
+    // Each pixel's alpha word into its four words (two pixels to a 128-bit lane).
+    const __m128i twoPixels = _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m512i spread = _mm512_maskz_broadcast_i32x4(__mmask16(0xFFFF), twoPixels);
+    const __m512i alpha = _mm512_shuffle_epi8(w, spread);
+    const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(w, alpha), _mm512_set1_epi16(128));
+    const __mmask32 all = __mmask32(0xFFFFFFFFu);
+    __m512i m = _mm512_maskz_srli_epi16(all, _mm512_add_epi16(t, _mm512_maskz_srli_epi16(all, t, 8)), 8);
+    m = _mm512_mask_mov_epi16(m, __mmask32(0x88888888u), w);
+    return _mm512_maskz_cvtepi16_epi8(all, m);
 }
 
-// A byte of eight pixels as doubles.
-[[gnu::target("avx512f,avx512vl,avx2"), gnu::always_inline]] inline __m512d byte8(__m256i v, int shift) {
-    return _mm512_maskz_cvtepi32_pd(__mmask8(0xFF),
-                                    _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(0xFF)));
+// Byte `k` of eight pixels as doubles.
+[[gnu::target("avx512f,avx512vl,avx2"), gnu::always_inline]] inline __m512d byte8(__m256i v, int k) {
+    const char z = char(0x80);
+    const char a = char(k), b = char(4 + k), c = char(8 + k), d = char(12 + k);
+    const __m256i pick = _mm256_setr_epi8(a, z, z, z, b, z, z, z, c, z, z, z, d, z, z, z,  //
+                                          a, z, z, z, b, z, z, z, c, z, z, z, d, z, z, z);
+    return _mm512_maskz_cvtepi32_pd(__mmask8(0xFF), _mm256_shuffle_epi8(v, pick));
 }
 
 // channel() in eight lanes: below 0 or not a number 0, from 255 up 255, else truncated. min
@@ -1452,7 +1469,7 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
 // pack17 eight lanes at a time, each operation in its order (the mean by the divider), and the
 // pixels premultiplied into `pm` where the draw rewrites the renderer's copy (premultiplyRow's
 // lanes).
-[[gnu::target("avx512f,avx512vl,avx2")]] void pack17Wide(Run& r, bool premultiplied) {
+[[gnu::target("avx512f,avx512bw,avx512vl,avx2")]] void pack17Wide(Run& r, bool premultiplied) {
     const __m512d one = _mm512_set1_pd(1.0), three = _mm512_set1_pd(3.0);
     for (std::size_t m = 0; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
@@ -1462,23 +1479,18 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
         const __m256i a = _mm256_maskz_loadu_epi32(k, r.a + m), b = _mm256_maskz_loadu_epi32(k, r.b + m);
         const __m512d mean = _mm512_div_pd(_mm512_add_pd(_mm512_add_pd(R, G), B), three);
         const __m256i red = channel8(_mm512_mul_pd(
-            _mm512_add_pd(_mm512_mul_pd(byte8(a, 16), _mm512_sub_pd(one, R)), _mm512_mul_pd(byte8(b, 16), R)), R));
+            _mm512_add_pd(_mm512_mul_pd(byte8(a, 2), _mm512_sub_pd(one, R)), _mm512_mul_pd(byte8(b, 2), R)), R));
         const __m256i green = channel8(_mm512_mul_pd(
-            _mm512_add_pd(_mm512_mul_pd(byte8(a, 8), _mm512_sub_pd(one, G)), _mm512_mul_pd(byte8(b, 8), G)), G));
+            _mm512_add_pd(_mm512_mul_pd(byte8(a, 1), _mm512_sub_pd(one, G)), _mm512_mul_pd(byte8(b, 1), G)), G));
         const __m256i blue = channel8(_mm512_mul_pd(
             _mm512_add_pd(_mm512_mul_pd(byte8(a, 0), _mm512_sub_pd(one, B)), _mm512_mul_pd(byte8(b, 0), B)), B));
         const __m256i alpha = channel8(
-            _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(one, mean), byte8(a, 24)), _mm512_mul_pd(mean, byte8(b, 24))));
+            _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(one, mean), byte8(a, 3)), _mm512_mul_pd(mean, byte8(b, 3))));
         const __m256i px =
             _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
                             _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
         _mm256_mask_storeu_epi32(r.a + m, k, px);
-        if (premultiplied) {
-            const __m256i pm = _mm256_or_si256(
-                _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(mul255x8(red, alpha), 16)),
-                _mm256_or_si256(_mm256_slli_epi32(mul255x8(green, alpha), 8), mul255x8(blue, alpha)));
-            _mm256_mask_storeu_epi32(r.pm + m, k, pm);
-        }
+        if (premultiplied) _mm256_mask_storeu_epi32(r.pm + m, k, premultiply8(px));
     }
 }
 #endif
