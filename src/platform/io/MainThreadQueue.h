@@ -22,7 +22,8 @@ public:
 };
 
 // A small pool of worker threads for blocking work (file reads, decoding, HTTP). It grows up to a
-// fixed number of threads and is stopped and joined when the process ends normally.
+// fixed number of threads and is stopped and joined when the process ends normally (the game
+// ends through finishRunning instead, without joining its idle workers).
 class WorkerPool {
 public:
     static void submit(std::function<void()> task);
