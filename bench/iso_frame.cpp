@@ -221,7 +221,9 @@ FRAME_BENCHMARK(BM_StepActorShadows);
 FRAME_BENCHMARK(BM_StepRedrawAfterActorShadows);
 FRAME_BENCHMARK(BM_StepRedrawAll);
 FRAME_BENCHMARK(BM_StepWallSort);
-FRAME_BENCHMARK(BM_StepActorSort);
+// Its step takes about a microsecond after a walk and relight of about 600: held to the usual half
+// second of timed work, it ran half a million walks a repetition, half an hour for the program.
+FRAME_BENCHMARK(BM_StepActorSort)->MinTime(0.002);
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
