@@ -53,6 +53,13 @@ const std::vector<uint8_t>& sceneFile() {
     return bytes;
 }
 
+// One record's fields into the loop's sums, as the raw loop reads them; inlined into each loop.
+[[gnu::always_inline]] inline void readActor(MbsActorInstance* a, double& sum, size_t& text) {
+    sum += a->getAngle() + a->getAid() + a->getCustomized() + a->getGroupID() + a->getId() + a->getScaleX() +
+           a->getScaleY() + a->getX() + a->getY() + a->getZ();
+    text += a->getName().size();
+}
+
 // The record loop as callers write it: for each element of the list, its fields through the view.
 void BM_ReadThroughViews(benchmark::State& state) {
     mbs::io::MbsReader reader(Typedefs::get(), false, true);
@@ -63,9 +70,7 @@ void BM_ReadThroughViews(benchmark::State& state) {
         double sum = 0;
         size_t text = 0;
         for (MbsActorInstance* a : scene->getActorInstances()) {
-            sum += a->getAngle() + a->getAid() + a->getCustomized() + a->getGroupID() + a->getId() + a->getScaleX() +
-                   a->getScaleY() + a->getX() + a->getY() + a->getZ();
-            text += a->getName().size();
+            readActor(a, sum, text);
         }
         keep(sum, text);
     }
@@ -86,9 +91,7 @@ void BM_ReadThroughCursorSteps(benchmark::State& state) {
         auto& actors = scene->getActorInstances();
         for (int i = 0, n = actors.length(); i < n; ++i) {
             MbsActorInstance* a = actors.getNextObject();
-            sum += a->getAngle() + a->getAid() + a->getCustomized() + a->getGroupID() + a->getId() + a->getScaleX() +
-                   a->getScaleY() + a->getX() + a->getY() + a->getZ();
-            text += a->getName().size();
+            readActor(a, sum, text);
         }
         keep(sum, text);
     }

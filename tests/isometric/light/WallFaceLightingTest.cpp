@@ -27,6 +27,18 @@ using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
 
 constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
 
+// How many pixels of a face's lit image differ from the colour model's direct transcription.
+std::size_t pixelsUnlikeTheTranscription(const WallFace& f) {
+    auto expected = WallWorld::bitmap(f.width, f.height, 0);
+    isotest::transcription::render17(f, *expected);
+    const auto* got = f.image_light->getPixelBuffer();
+    const auto* want = expected->getPixelBuffer();
+    const std::size_t n = std::size_t(f.width) * std::size_t(f.height);
+    std::size_t bad = 0;
+    for (std::size_t k = 0; k < n; ++k) bad += got[k] != want[k];
+    return bad;
+}
+
 // The renderer's premultiplied copy of a lit image holds its pixels premultiplied, with its
 // opacity, as a copy made anew from them; `made` is the copy's stamp after the draw (0: not
 // looked at), and the copy must not be made again when the renderer asks for it.
@@ -650,14 +662,7 @@ TEST(WallFaceLightingFastPath, OnlyTheLightsThatMovedAreRedoneAndTheBytesStayThe
                 for (const auto& wl : scene.walls) {
                     for (const auto& f : *wl->wallFaces) {
                         if (!f->image_light) continue;
-                        auto expected = WallWorld::bitmap(f->width, f->height, 0);
-                        isotest::transcription::render17(*f, *expected);
-                        const auto* got = f->image_light->getPixelBuffer();
-                        const auto* want = expected->getPixelBuffer();
-                        const std::size_t n = std::size_t(f->width) * std::size_t(f->height);
-                        std::size_t bad = 0;
-                        for (std::size_t k = 0; k < n; ++k) bad += got[k] != want[k];
-                        EXPECT_EQ(bad, 0u) << "seed " << seed << " threads " << threads << " " << step.what << " wall "
+                        EXPECT_EQ(pixelsUnlikeTheTranscription(*f), 0u) << "seed " << seed << " threads " << threads << " " << step.what << " wall "
                                            << wl->id;
                     }
                 }
@@ -740,13 +745,7 @@ TEST(WallFaceLightingFastPath, KeptLevelsGoWhenAnythingTheyHoldChanges) {
         for (const auto& wl : scene.walls) {
             for (const auto& f : *wl->wallFaces) {
                 if (!f->image_light) continue;
-                auto expected = WallWorld::bitmap(f->width, f->height, 0);
-                isotest::transcription::render17(*f, *expected);
-                const auto* got = f->image_light->getPixelBuffer();
-                const auto* want = expected->getPixelBuffer();
-                std::size_t bad = 0;
-                for (std::size_t k = 0; k < std::size_t(f->width) * std::size_t(f->height); ++k) bad += got[k] != want[k];
-                EXPECT_EQ(bad, 0u) << what << ", " << when << ", wall " << wl->id;
+                EXPECT_EQ(pixelsUnlikeTheTranscription(*f), 0u) << what << ", " << when << ", wall " << wl->id;
                 std::uint64_t made = 0;
                 for (const auto& [image, copy] : copies) {
                     if (image == f->image_light && copy) made = copy->stamp;
