@@ -12,6 +12,7 @@
 #include "isometric/ui/InterfaceElement.h"
 #include "isometric/ui/InterfaceMGraph.h"
 #include "isometric/ui/InterfaceManager.h"
+#include "isometric/ui/TextInputField.h"
 #include "platform/io/Files.h"
 #include "scripts/editor/Design_715_715_MapEditorUIHelper.h"
 #include "scripts/editor/Design_732_732_VSoundEditorBehavior.h"
@@ -81,6 +82,15 @@ protected:
         IM::state().last_ie_clicked = name;
         platform::core::DynamicArray none;
         e->on_click.call(none);
+    }
+    // Types into a field as the keys do: its text changes, the text it was made with does not.
+    static void typeInto(const std::string& name, const std::string& text) {
+        const auto e = IM::getInterfaceByName(name);
+        ASSERT_TRUE(e) << name;
+        const auto field = std::dynamic_pointer_cast<TextInputField>(e->tif);
+        ASSERT_TRUE(field) << name;
+        while (!field->content.empty()) field->delCharacter(Dynamic(0));  // the cursor stands at the end
+        for (char c : text) field->addCharacter(std::string(1, c));
     }
     // What the menu's "Export Library" sends.
     static void exportItem() { Script::sayToScene(Editor::NAME, "_customEvent_Export", Dynamic()); }
@@ -224,6 +234,28 @@ TEST_F(SoundEditor, UpdateReadsTheLeadingNumberOfEachFieldAndRedrawsThatPlotOnly
     EXPECT_NE(IM::getInterfaceByName("graph1G"), plot1);
     EXPECT_TRUE(IM::showingInterfaceByName("graph1G"));
     EXPECT_EQ(IM::getValue("graph1cc"), Dynamic("1.2.3")) << "the fields keep what was typed";
+}
+
+TEST_F(SoundEditor, TypedTextStaysInEveryFieldWhenPlotsAreRedrawnOverThem) {
+    // The first column of fields and an open dialog are put back above each new plot; that must
+    // not give them back the text they were made with, or the next Update writes the old numbers.
+    auto e = start();
+    exportItem();
+    typeInto("SaveDialog.TIF1", "mine.xml");
+    typeInto("graph0ca", "0.5");
+    typeInto("graph2cd", "0.25");
+    clickOn("graph0cbtn");
+    EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("a", 0), 0.5);
+    e->clickToPlay(96, 100);
+    EXPECT_EQ(IM::getValue("graph0ca").toString(), "0.5");
+    EXPECT_EQ(IM::getValue("graph2cd").toString(), "0.25");
+    EXPECT_EQ(IM::getValue("SaveDialog.TIF1").toString(), "mine.xml");
+    clickOn("graph0cbtn");
+    clickOn("graph2cbtn");
+    EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("a", 0), 0.5) << "a second Update keeps the edit";
+    EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("d", 2), 0.25);
+    clickOn("SaveDialog.SaveButton");
+    EXPECT_NE(dataFile("mine.xml").find("coeff=\"0.5,-0.5,0,0.5,-0.1,0\""), std::string::npos) << dataFile("mine.xml");
 }
 
 TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {

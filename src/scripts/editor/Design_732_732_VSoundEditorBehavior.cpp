@@ -405,11 +405,20 @@ void Editor::released() {
                      }));
 }
 
+namespace {
+// Hiding a field gives it back the text it was made with: a field put back on top keeps what
+// was typed into it by making that its text to come back to.
+void keepTypedText(const std::string& field) {
+    if (IM::isInterfaceByName(field)) IM::updateTIFStart(field, IM::getValue(field).toString());
+}
+}  // namespace
+
 void Editor::keepDialogsOnTop() {
     // A plot made anew is shown above everything shown before it, an open dialog too, and would
     // take the dialog's clicks: the dialog goes back on top, its field's text kept.
     for (const char* dialog : {SAVE_DIALOG, QUIT_DIALOG}) {
         if (!IM::showingInterfaceByName(dialog)) continue;
+        if (dialog == SAVE_DIALOG) keepTypedText(std::string(SAVE_DIALOG) + ".TIF1");
         IM::hideElement(dialog, true);
         IM::showElement(dialog, true);
     }
@@ -423,6 +432,7 @@ void Editor::showPlot(std::int32_t n) {
     for (const char* part : {"ca", "cd", "cl1", "cl2", "cl3"}) {
         const std::string name = g + part;
         if (!IM::showingInterfaceByName(name)) continue;
+        if (std::string(part) == "ca" || std::string(part) == "cd") keepTypedText(name);
         IM::hideElement(name, true);
         IM::showElement(name, true);
     }
