@@ -18,6 +18,7 @@
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/world/World.h"
+#include "scripts/enemies/Design_423_423_EnemyManager.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
 #include "scripts/player/RoomChange.h"
 #include "scripts/player/Design_379_379_WhenKilled.h"
@@ -26,7 +27,9 @@
 
 #include <cmath>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -410,4 +413,113 @@ TEST_F(BexRoom, TheVaultsBruteAndHerSwordReachOneTileRoundTheGridPointWhereverTh
         for (int i = 0; i < 30; ++i) frame();
     }
     EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+namespace {
+
+// Where a monster's awareness and the traps measure from: her grid point's strip point and theirs,
+// a tile's fraction off along the two grid diagonals. The projection puts a step along (1, 1)
+// straight down the screen at 0.71 of its length, one along (1, -1) across it at 1.41, and her
+// frame's centre stands higher above her point than a monster's or a spikeball's: measured between
+// the sprites' centres a reach reached further screen-south-and-north and fell short across.
+struct Offset {
+    const char* where;
+    double dx, dy;  // grid steps, as a fraction of the reach under test
+    bool inReach;
+};
+const Offset OFFSETS[] = {
+    {"along the grid's (1, 1), 1.1 of the reach", 0.778, 0.778, false},
+    {"along the grid's (-1, -1), 1.1 of the reach", -0.778, -0.778, false},
+    {"along the grid's (1, -1), 0.9 of the reach", 0.636, -0.636, true},
+};
+
+std::shared_ptr<VActor> vactorOf(const ActorPtr& a) { return a ? std::dynamic_pointer_cast<VActor>(a->orvintData) : nullptr; }
+
+}  // namespace
+
+// A Crawler's "near the player" (its tile widths times "Near Player Factor") is a circle round its
+// grid point, as her sword's and its blow's reach are.
+TEST_F(BexRoom, AMonsterTellsThePlayerNearByTheGridPointsWhereverTheyStandOnScreen) {
+    const auto crawlers = live(738);
+    ASSERT_FALSE(crawlers.empty());
+    const auto crawler = crawlers.front();
+    crawler->say("Enemy Manager", "_customEvent_awaken", Dynamic());
+    const auto cached = crawler->behaviors->cache.find("Enemy Manager");
+    ASSERT_NE(cached, crawler->behaviors->cache.end());
+    const auto manager = std::dynamic_pointer_cast<scripts::Design_423_423_EnemyManager>(cached->second->script);
+    ASSERT_NE(manager, nullptr);
+    const auto her = Player::state().vactor;
+    const auto it = vactorOf(crawler);
+    ASSERT_TRUE(her && it);
+    manager->_NearPlayerFactor = 2;  // her stands inside the hall
+    const double reach = Script::getTileWidth() * manager->_NearPlayerFactor;
+    for (const auto& o : OFFSETS) {
+        SCOPED_TRACE(o.where);
+        her->set_gx(it->gx + o.dx * reach);
+        her->set_gy(it->gy + o.dy * reach);
+        her->positionActor();
+        it->positionActor();
+        EXPECT_EQ(manager->_customBlock_em_nearplayer(), o.inReach);
+    }
+}
+
+// The cellar's spikeball speeds up only with her within "Trap Distance" of its grid point.
+TEST_F(BexRoom, TheSpikeballsTrapDistanceIsACircleRoundItsGridPoint) {
+    const auto ball = one(734);
+    const auto va = vactorOf(ball);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(va && her);
+    const auto active = [&] { return ball->getValue("Rotate Around Point", "_Active").asBoolean(); };
+    // Into the cellar (columns 7 to 10), till the camera rests there and the post sets the ball going.
+    her->set_gx(144);
+    her->set_gy(40);
+    for (int i = 0; i < 240 && !active(); ++i) frame();
+    ASSERT_TRUE(active()) << "the post set the ball going";
+    for (int i = 0; i < 60; ++i) frame();
+    // The ball held on its centre, all but still (a burst of 1 degree a second), a burst certain
+    // whenever she is near.
+    const double trap = 24, cx = 144, cy = 112;
+    for (const auto& [field, value] :
+         {std::pair{"CenterX", cx}, std::pair{"CenterY", cy}, std::pair{"_Distance", 0.0}, std::pair{"Speed1", 0.0},
+          std::pair{"Speed2", 1.0}, std::pair{"TrapProbability", 1.0}, std::pair{"TrapDistance", trap}})
+        ball->setValue("Rotate Around Point", field, Dynamic(value));
+    for (const auto& o : OFFSETS) {
+        SCOPED_TRACE(o.where);
+        ball->setValue("Rotate Around Point", "Speed", Dynamic(0.0));
+        her->set_gx(cx + o.dx * trap);
+        her->set_gy(cy + o.dy * trap);
+        her->positionActor();
+        bool burst = false;
+        for (int i = 0; i < 45 && !burst; ++i) {  // more than one 500 ms check
+            frame();
+            burst = ball->getValue("Rotate Around Point", "Speed").asNumber() > 0;
+        }
+        EXPECT_NEAR(va->gx, cx, 0.5);
+        EXPECT_NEAR(va->gy, cy, 0.5);
+        EXPECT_EQ(burst, o.inReach);
+    }
+    EXPECT_TRUE(active());
+}
+
+// The Vault's spike floor kills her within 8 px of its grid point on her own, and not beyond.
+TEST_F(BexRoom, TheSpikeFloorsReachIsACircleRoundItsGridPoint) {
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    trace.lines.clear();
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 20; ++i) frame();
+    for (int type : {751, 753})
+        for (const auto& m : live(type)) Script::recycleActor(m);  // no monster near her meanwhile
+    const auto spikes = vactorOf(one(5112));
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(spikes && her);
+    // The cases that leave her standing first: the hurt one kills her.
+    for (const auto& o : OFFSETS) {
+        SCOPED_TRACE(o.where);
+        her->set_gx(spikes->gx + o.dx * 8);
+        her->set_gy(spikes->gy + o.dy * 8);
+        her->positionActor();
+        for (int i = 0; i < 5; ++i) frame();
+        EXPECT_EQ(Script::asNumber(Script::getGameAttribute("HP")) < 0, o.inReach);
+    }
 }

@@ -196,6 +196,9 @@ TEST_F(Traps, SpikesKillAPlayerOnTheFloorWithinEightPixels) {
         if (c.floor != Floor::FLAG) {
             auto va = std::make_shared<VActor>(victim, nullptr, nullptr, nullptr);
             va->onGround_temp = c.floor == Floor::VACTOR_GROUND;
+            // Her reach is taken at her grid point: the one her actor stands on here.
+            va->gx = 100 + c.dx;
+            va->gy = 100;
             victim->orvintData = va;
         }
         touch(spikes, victim);

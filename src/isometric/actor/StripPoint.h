@@ -8,6 +8,7 @@
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/geom/IsometricUtils.h"
 
+#include <cmath>
 #include <memory>
 
 namespace strip_point {
@@ -16,9 +17,10 @@ inline double stripX(const VActor& va) {
     return double(IsometricUtils::levelAtGridZ(va.gz)) * OrvintIsometric::state().gridWidth + va.gx;
 }
 
-// Where the fight rules measure an actor from: a VActor's strip point, else its actor's centre.
-// A VActor's owner stands where its sprite is drawn (its frame offset off the grid point), so
-// screen distances there would stretch and turn the reach and the facing offsets by direction.
+// Where the rules that measure between actors (fights, a monster's awareness, the traps' reach)
+// take an actor: a VActor's strip point, else its actor's centre. A VActor's owner stands where its
+// sprite is drawn (its frame offset off the grid point), so screen distances there would stretch
+// and turn the reach and the facing offsets by direction.
 inline void fightPoint(com::quorbel::models::Actor& a, double& x, double& y) {
     if (const auto va = std::dynamic_pointer_cast<VActor>(a.orvintData)) {
         x = stripX(*va);
@@ -27,6 +29,14 @@ inline void fightPoint(com::quorbel::models::Actor& a, double& x, double& y) {
     }
     x = a.getXCenter();
     y = a.getYCenter();
+}
+
+// The distance between two actors' points as above.
+inline double between(com::quorbel::models::Actor& a, com::quorbel::models::Actor& b) {
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    fightPoint(a, ax, ay);
+    fightPoint(b, bx, by);
+    return std::hypot(ax - bx, ay - by);
 }
 
 // An isometric object (type 0) no VActor moves: its actor stays on its strip point.

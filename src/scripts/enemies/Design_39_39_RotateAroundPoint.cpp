@@ -1,6 +1,7 @@
 // Sections: construction and init · activation · the listeners · registration
 #include "scripts/enemies/Design_39_39_RotateAroundPoint.h"
 
+#include "isometric/actor/StripPoint.h"
 #include "isometric/actor/VActor.h"
 #include "scripts/enemies/Design_423_423_EnemyManager.h"
 
@@ -167,8 +168,9 @@ void Design_39_39_RotateAroundPoint::trapCheck() {
     static const std::string manager = "General Game Manager";
     _PVar = Script::getValueForScene(manager, "_Player");
     auto p = _PVar.getObjectAs<com::quorbel::models::Actor>();
+    // Her reach is taken between grid points' strip points, where the ball circles.
     if (!p || !(Speed2 > Speed) || !(Script::randomFloat() < TrapProbability) ||
-        std::hypot(p->getXCenter() - actor->getXCenter(), p->getYCenter() - actor->getYCenter()) > TrapDistance) {
+        strip_point::between(*p, *actor) > TrapDistance) {
         Speed = Speed1;
         return;
     }

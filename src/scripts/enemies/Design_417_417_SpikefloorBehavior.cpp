@@ -5,9 +5,9 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Collision.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/StripPoint.h"
 #include "platform/core/ClassBuilder.h"
 
-#include <cmath>
 
 namespace scripts {
 
@@ -43,8 +43,9 @@ void Design_417_417_SpikefloorBehavior::contact(const Dynamic& value) {
     if (!self || !other) return;
     const auto victims = Script::getActorGroup(VICTIM_GROUP);
     if (!victims || other->getGroup() != victims) return;
-    if (!(std::hypot(self->getXCenter() - other->getXCenter(), self->getYCenter() - other->getYCenter()) < REACH))
-        return;
+    // Between grid points' strip points: a VActor's actor stands where its sprite is drawn, and
+    // there the reach stretched along the screen's y and shrank across it.
+    if (!(strip_point::between(*self, *other) < REACH)) return;
     if (!OrvintEngine::isOnFloor(other)) return;
     Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array(DynamicArray{Dynamic(KILL)}));
 }

@@ -5,9 +5,8 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/StripPoint.h"
 #include "platform/core/Trace.h"
-
-#include <cmath>
 
 namespace scripts {
 
@@ -17,9 +16,11 @@ using platform::core::DynamicArray;
 
 namespace {
 
+// Taken between grid points' strip points, as the fights are: between the sprites' centres on
+// screen "near" and the give-up distance stretched and shrank with the direction she stood in.
 double centreDistance(const std::shared_ptr<com::quorbel::models::Actor>& a,
                       const std::shared_ptr<com::quorbel::models::Actor>& b) {
-    return std::hypot(a->getXCenter() - b->getXCenter(), a->getYCenter() - b->getYCenter());
+    return strip_point::between(*a, *b);
 }
 
 }  // namespace

@@ -7,10 +7,9 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/StripPoint.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
-
-#include <cmath>
 
 namespace scripts {
 
@@ -22,8 +21,10 @@ namespace {
 
 const char* const ORBIT = "Rotate Around Point";
 
+// Between grid points' strip points, where the ball circles round the post: between where the
+// two are drawn the nearest ball was another and its distance no orbit's radius.
 double distanceBetween(com::quorbel::models::Actor& a, com::quorbel::models::Actor& b) {
-    return std::hypot(a.getXCenter() - b.getXCenter(), a.getYCenter() - b.getYCenter());
+    return strip_point::between(a, b);
 }
 
 }  // namespace
