@@ -4,6 +4,8 @@
 // the flat-array textbook A* (NavBaselines.h) over the same nodes and connections, the same
 // textbook over a compact copy of the graph, and Boost Graph's astar_search over that copy, all
 // with cfMap's estimate. The set-up checks their costs pair by pair and prints where they differ.
+// A goal outside the start's strongly connected part is answered without expanding, the
+// expansion left to the first read of the nodes' fields: "then fields read" times that too.
 // The per-search reset (GenGraph.resetVAStar) is timed apart. A second pair times GenGraph.nodeAt
 // over the graph's 23 buckets against a std::unordered_map of the coordinates. Counter: searches
 // (or look-ups) per second.
@@ -24,6 +26,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -190,8 +194,16 @@ struct Bench {
             navbase::CostCheck check(set.name);
             for (std::size_t i = 0; i < set.pairs->size(); i += navbase::CostCheck::STRIDE) {
                 const Pair& p = (*set.pairs)[i];
-                check.pair(i, ours(p), {overNodes(p).cost, overCompact(p).cost}, overBoost(p),
-                           overCompact(p, true).cost);
+                const double cost = ours(p);
+                // Answered without expanding or not, a search that finds nothing counts every
+                // node it would have expanded.
+                const std::size_t expanded = std::size_t(GAStar::state().safety);
+                if (cost < 0 && expanded != overCompact(p).expansions) {
+                    std::fprintf(stderr, "%s: pair %zu: the project's search counts %zu expansions, the textbook %zu\n",
+                                 set.name, i, expanded, overCompact(p).expansions);
+                    std::exit(1);
+                }
+                check.pair(i, cost, {overNodes(p).cost, overCompact(p).cost}, overBoost(p), overCompact(p, true).cost);
             }
             check.print();
         }
@@ -221,6 +233,23 @@ void BM_GAStar(benchmark::State& state) {
         const auto& [a, b] = pairs[i++ % pairs.size()];
         auto path = GAStar::findPath(graph, shared(a), shared(b), &GAStar::cfMap);
         benchmark::DoNotOptimize(path);
+    }
+    searchesPerSecond(state);
+}
+
+// The same searches, each followed by a read of the goal's and the start's g: a search answered
+// without expanding (its goal outside the start's part) expands at its fields' first read, so
+// this is what a caller that reads the fields pays.
+template <bool Reachable>
+void BM_GAStarThenFields(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    const auto& graph = bench().maze.graph;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [a, b] = pairs[i++ % pairs.size()];
+        auto path = GAStar::findPath(graph, shared(a), shared(b), &GAStar::cfMap);
+        benchmark::DoNotOptimize(path);
+        benchmark::DoNotOptimize(double(b->g) + double(a->g));
     }
     searchesPerSecond(state);
 }
@@ -297,7 +326,9 @@ BENCHMARK(BM_GAStar<true>)->Name("GAStar.findPath/reachable");
 BENCHMARK(BM_FlatTextbook<true, false>)->Name("flat textbook over the nodes/reachable");
 BENCHMARK(BM_FlatTextbook<true, true>)->Name("flat textbook over a compact copy/reachable");
 BENCHMARK(BM_Boost<true>)->Name("Boost astar_search/reachable");
+BENCHMARK(BM_GAStarThenFields<true>)->Name("GAStar.findPath then fields read/reachable");
 BENCHMARK(BM_GAStar<false>)->Name("GAStar.findPath/sealed-or-missing");
+BENCHMARK(BM_GAStarThenFields<false>)->Name("GAStar.findPath then fields read/sealed-or-missing");
 BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the nodes/sealed-or-missing");
 BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing");
 BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing");

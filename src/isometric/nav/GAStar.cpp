@@ -257,34 +257,46 @@ GAStep::Path recordPath(const GenGraphIndex& ix, std::int32_t goal) {
 // reset a new stamp. The nodes the copy holds for the graph read their fields from its records;
 // the others it reached are written when it ends, and the list's nodes of other graphs are
 // cleared first, as the full reset did.
-template <class Estimate>
+//
+// As a replay it is the expansion a search answered by the copy's parts left for later (only the
+// graph's own nodes, no goal, no report, no cap in reach): it fills the records with that
+// search's stamps and touches nothing else, whatever ran since.
+template <bool Replay, class Estimate>
 GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, const Estimate& h) {
     auto& st = GAStar::state();
-    st.safety = 0;
-    ix.resultsSeq = ++st.searchSeq;
-    const std::uint32_t open = ix.nextStamp(), closed = open + 1;
-    ix.results = open;
-    for (GenNode* n : ix.strangers) n->writeSearch({});
-    ix.reached.clear();
-    ix.busy = true;
+    std::uint32_t open = ix.results;
+    if constexpr (!Replay) {
+        st.safety = 0;
+        ix.deferred = nullptr;
+        ix.resultsSeq = ++st.searchSeq;
+        open = ix.nextStamp();
+        ix.results = open;
+        for (GenNode* n : ix.strangers) n->writeSearch({});
+        ix.reached.clear();
+        ix.busy = true;
+    }
+    const std::uint32_t closed = open + 1;
     // The nodes the copy does not hold the fields of get their values; then the copy is free.
     auto finish = [&ix] {
-        for (std::int32_t n : ix.reached) {
-            const auto& rec = ix.record[std::size_t(n)];
-            GenNode::SearchValues v;
-            v.g = rec.g;
-            v.f = rec.f;
-            if (rec.parent >= 0) {
-                v.parent = ix.weak[std::size_t(rec.parent)];
-                v.step = ix.link[rec.via];
+        if constexpr (!Replay) {
+            for (std::int32_t n : ix.reached) {
+                const auto& rec = ix.record[std::size_t(n)];
+                GenNode::SearchValues v;
+                v.g = rec.g;
+                v.f = rec.f;
+                if (rec.parent >= 0) {
+                    v.parent = ix.weak[std::size_t(rec.parent)];
+                    v.step = ix.link[rec.via];
+                }
+                ix.nodes[std::size_t(n)]->writeSearch(v);
             }
-            ix.nodes[std::size_t(n)]->writeSearch(v);
+            ix.busy = false;
         }
-        ix.busy = false;
     };
-    auto& heap = st.indexHeap;
+    // A search inside this one (from an error's listener) takes the nodes' path, never this heap;
+    // a replay may run inside any search (a field read from a listener), so it has its own.
+    auto& heap = Replay ? st.replayHeap : st.indexHeap;
     heap.clear();
-    // A search inside this one (from an error's listener) takes the nodes' path, never this heap.
     std::int32_t selections = 0;
     std::uint32_t entered = 0;
     auto* rec = ix.record.data();
@@ -296,7 +308,9 @@ GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, co
         return std::isnan(v) ? 0 : v;
     };
     auto note = [&ix](std::int32_t n) {
-        if (!ix.place[std::size_t(n)].home) ix.reached.push_back(n);
+        if constexpr (!Replay) {
+            if (!ix.place[std::size_t(n)].home) ix.reached.push_back(n);
+        }
     };
     rec[s].g = 0;
     rec[s].f = estimate(s);
@@ -318,20 +332,24 @@ GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, co
             finish();
             return GAStep::Path(std::in_place);
         }
-        st.safety = ++selections;
-        if (selections > GAStar::MAX_SAFETY) {
-            finish();
-            IsoErrors::report("PF00", "Max PF cycles exceeded.");
-            return std::nullopt;
+        ++selections;
+        if constexpr (!Replay) {
+            st.safety = selections;
+            if (selections > GAStar::MAX_SAFETY) {
+                finish();
+                IsoErrors::report("PF00", "Max PF cycles exceeded.");
+                return std::nullopt;
+            }
         }
         const std::int32_t cur = heap.front().node;
         if (!place[cur].owned) {
             finish();
-            IsoErrors::report("PF04", "Connection graph mismatch.");
+            if (!Replay) IsoErrors::report("PF04", "Connection graph mismatch.");
             return GAStep::Path(std::in_place);
         }
         if (cur == t) {
             finish();
+            if (Replay) return GAStep::Path(std::in_place);
             return recordPath(ix, t);
         }
         std::pop_heap(heap.begin(), heap.end(), after);
@@ -345,7 +363,7 @@ GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, co
             const bool reached = nx.stamp == open;
             if (!place[next].owned) {
                 finish();
-                IsoErrors::report("PF05", "Connection graph mismatch.");
+                if (!Replay) IsoErrors::report("PF05", "Connection graph mismatch.");
                 return GAStep::Path(std::in_place);
             }
             const double g = gc + edge[e].cost;
@@ -369,6 +387,30 @@ GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, co
     }
 }
 
+template <class Estimate>
+void replay(GenGraphIndex& ix) {
+    indexedSearch<true>(ix, ix.deferredStart, ix.deferredGoal, Estimate{});
+}
+
+// A goal outside the start's part, where the search would expand that part and run dry, is
+// answered at once: the search's bookkeeping and counter are as it would leave them, and its
+// expansion waits for the first read of a field it writes. An estimate of the copy's own values
+// only: the sector estimate reads the nodes, which may change before the replay.
+template <class Estimate>
+GAStep::Path searchOrAnswer(GenGraphIndex& ix, std::int32_t s, std::int32_t t, const Estimate& h) {
+    const std::int32_t expanded = ix.sealedFrom(s, t);
+    if (expanded < 0) return indexedSearch<false>(ix, s, t, h);
+    auto& st = GAStar::state();
+    ix.resultsSeq = ++st.searchSeq;
+    ix.results = ix.nextStamp();
+    for (GenNode* n : ix.strangers) n->writeSearch({});
+    ix.reached.clear();
+    ix.deferred = &replay<Estimate>;
+    ix.deferredStart = s, ix.deferredGoal = t;
+    st.safety = expanded;
+    return GAStep::Path(std::in_place);
+}
+
 // The search over the graph's copy where the estimate is one of the six and the copy is free;
 // nothing when it is not (a search from inside another, an estimate of the caller's own).
 std::optional<GAStep::Path> searchOverCopy(const std::shared_ptr<GenGraph>& graph, const std::shared_ptr<GenNode>& start,
@@ -380,12 +422,12 @@ std::optional<GAStep::Path> searchOverCopy(const std::shared_ptr<GenGraph>& grap
     if (!ix) return std::nullopt;
     const std::int32_t s = ix->numberOf(start.get()), t = ix->numberOf(goal.get());
     if (s < 0 || t < 0) return std::nullopt;
-    if (cost == &GAStar::cfMap) return indexedSearch(*ix, s, t, MapOf{});
-    if (cost == &GAStar::cfDijkstra) return indexedSearch(*ix, s, t, DijkstraOf{});
-    if (cost == &GAStar::cfEuclidean2D) return indexedSearch(*ix, s, t, EuclideanOf{});
-    if (cost == &GAStar::cfTaxicab2D) return indexedSearch(*ix, s, t, TaxicabOf{});
-    if (cost == &GAStar::cfInfinity2D) return indexedSearch(*ix, s, t, InfinityOf{});
-    if (cost == static_cast<GAStar::CostFunction>(&GAStar::cfSector)) return indexedSearch(*ix, s, t, SectorOf{});
+    if (cost == &GAStar::cfMap) return searchOrAnswer(*ix, s, t, MapOf{});
+    if (cost == &GAStar::cfDijkstra) return searchOrAnswer(*ix, s, t, DijkstraOf{});
+    if (cost == &GAStar::cfEuclidean2D) return searchOrAnswer(*ix, s, t, EuclideanOf{});
+    if (cost == &GAStar::cfTaxicab2D) return searchOrAnswer(*ix, s, t, TaxicabOf{});
+    if (cost == &GAStar::cfInfinity2D) return searchOrAnswer(*ix, s, t, InfinityOf{});
+    if (cost == static_cast<GAStar::CostFunction>(&GAStar::cfSector)) return indexedSearch<false>(*ix, s, t, SectorOf{});
     return std::nullopt;
 }
 

@@ -46,6 +46,7 @@ public:
             std::int32_t node;
         };
         std::vector<IndexEntry> indexHeap;
+        std::vector<IndexEntry> replayHeap;  // a search's expansion left for its fields' first read
         std::uint64_t searchSeq = 0;
         std::uint64_t linkGeneration = 1;
     };

@@ -163,6 +163,7 @@ void GenGraph::resetVAStar() {
     // The nodes that read their fields from the copy read as reset once its results are moved
     // on; the others are written.
     if (GenGraphIndex* ix = searchIndex()) {
+        ix->deferred = nullptr;
         ix->resultsSeq = ++GAStar::state().searchSeq;
         ix->results = ix->nextStamp();
         for (GenNode* n : ix->strangers) n->writeSearch({});

@@ -56,11 +56,35 @@ public:
     std::vector<std::int32_t> reached;     // nodes the search entered that do not read here
     bool busy = false;                     // a search runs on it
 
+    // The size of the start's part when a search from `start` cannot reach `goal` and expands
+    // exactly that part: no link leaves the part, every node of it reads its fields here, and no
+    // cost on the copy can turn a sum into NaN. -1 otherwise. The parts (strongly connected, over
+    // the links a search may take) are made on the first call after the copy was built.
+    std::int32_t sealedFrom(std::int32_t start, std::int32_t goal);
+
+    // A search answered by sealedFrom leaves its expansion to the first read of a field it would
+    // have written: `deferred` then runs it over this copy, as it was, into the records.
+    void (*deferred)(GenGraphIndex&) = nullptr;
+    std::int32_t deferredStart = -1, deferredGoal = -1;
+    void runDeferred() {
+        auto run = deferred;
+        deferred = nullptr;
+        run(*this);
+    }
+
     // The node's number, or -1 when the copy does not hold it.
     std::int32_t numberOf(const GenNode* node) const;
     // The node no longer reads its fields here (it settled them, or it is freed).
-    void release(std::int32_t n) { place[std::size_t(n)].home = false; }
+    void release(std::int32_t n) {
+        place[std::size_t(n)].home = false;
+        if (!partOf.empty()) partSize[std::size_t(partOf[std::size_t(n)])] = -1;
+    }
 
 private:
+    void makeParts();
+
     std::unordered_map<const GenNode*, std::int32_t> numbers;
+    bool partsMade = false;
+    std::vector<std::int32_t> partOf;    // by node
+    std::vector<std::int32_t> partSize;  // by part: its nodes, or -1 where sealedFrom may not answer
 };

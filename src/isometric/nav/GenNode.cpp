@@ -25,16 +25,18 @@ void GenNode::noteLinksChanged() const {
 }
 
 double GenNode::searchNumber(bool wantF) const {
-    const GenGraphIndex* ix = home_;
+    GenGraphIndex* ix = home_;
     if (!ix || ix->resultsSeq <= ownSeq_) return wantF ? own_.f : own_.g;
+    if (ix->deferred) ix->runDeferred();
     if (!ix->entered(indexNo_)) return 0;  // the graph's search since did not reach it, or a reset
     const auto& rec = ix->record[std::size_t(indexNo_)];
     return wantF ? rec.f : rec.g;
 }
 
 GenNode::SearchValues GenNode::searchValues() const {
-    const GenGraphIndex* ix = home_;
+    GenGraphIndex* ix = home_;
     if (!ix || ix->resultsSeq <= ownSeq_) return own_;
+    if (ix->deferred) ix->runDeferred();
     if (!ix->entered(indexNo_)) return {};
     const auto& rec = ix->record[std::size_t(indexNo_)];
     SearchValues v;

@@ -640,4 +640,162 @@ TEST(GAStarFields, NodesOutsideTheListKeepWhatTheyHoldAndOtherGraphsNodesAreClea
     EXPECT_EQ(stranger->parent.lock(), nullptr);
 }
 
+
+// Two rooms of three nodes in a row, linked both ways at cost 1 inside each, and a node linked to
+// nothing: nodes 0-2 (room A, row 0), 3-5 (room B, row 1), 6 (alone, row 2).
+struct Rooms {
+    Graph x;
+    std::vector<Node> all;
+    Rooms() {
+        for (int i = 0; i < 7; ++i) all.push_back(x.node(i / 3, i % 3));
+        for (int room : {0, 3})
+            for (int i = room; i < room + 2; ++i) link(i, i + 1, 1), link(i + 1, i, 1);
+    }
+    std::shared_ptr<GenConnection> link(int a, int b, double cost) {
+        auto con = all[std::size_t(a)]->connectTo(all[std::size_t(b)], cost);
+        con->name = std::to_string(a) + ">" + std::to_string(b);
+        return con;
+    }
+};
+
+// What a search left on a Rooms, by node number and connection name, so that two Rooms compare.
+struct Left {
+    bool null = true;
+    std::vector<std::tuple<int, std::string, double>> steps;
+    std::vector<std::tuple<double, double, int, std::string>> fields;
+    int safety = 0;
+    Codes codes;
+    bool operator==(const Left&) const = default;
+};
+
+Left leftOn(const GAStep::Path& p, const std::vector<Node>& all) {
+    auto number = [&all](const GenNode* n) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].get() == n) return int(i);
+        return -1;
+    };
+    Left o;
+    o.null = !p;
+    if (p)
+        for (const auto& s : *p) o.steps.emplace_back(number(s->node.get()), s->name, s->cost);
+    o.safety = GAStar::state().safety;
+    for (const auto& n : all) {
+        const auto con = n->activeConnection.value();
+        o.fields.emplace_back(n->g, n->f, number(n->parent.lock().get()), con ? con->name : "-");
+    }
+    o.codes = errors();
+    return o;
+}
+
+TEST(GAStarSealed, AGoalOutsideTheStartsPartLeavesWhatTheFullSearchLeaves) {
+    // A search that cannot reach its goal expands everything it reaches: the copy's parts answer
+    // it at once and leave the expansion to the first read of a field. Each case against the
+    // list search on a second Rooms built alike, the fields read after `between`, done to the
+    // searched Rooms only.
+    using Step = std::function<void(Rooms&)>;
+    auto byName = [](platform::core::Object& o, const char* cls, const char* field, const Dynamic& v) {
+        platform::core::ClassRegistry::global().find(cls)->setField(o, field, v);
+    };
+    auto bridge = [](Rooms& r) { r.link(2, 3, 1), r.link(3, 2, 1); };
+    auto firstSearch = [](Rooms& r) { GAStar::findPath(r.x.g, r.all[0], r.all[4], &GAStar::cfDijkstra); };
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        Step prepare;  // on both, before the compared search
+        int start, goal;
+        Step between;
+        bool found;
+    };
+    const Case cases[] = {
+        {"sealed by a wall", {}, 0, 4, {}, false},
+        {"a goal linked to nothing", {}, 0, 6, {}, false},
+        {"sealed one way: a link from the goal's room in", [](Rooms& r) { r.link(3, 0, 1); }, 0, 4, {}, false},
+        {"a one-way link out of the start's room to the goal's", [](Rooms& r) { r.link(2, 3, 1); }, 0, 4, {}, true},
+        {"a one-way link out of the start's room, the goal sealed", [](Rooms& r) { r.link(2, 3, 1); }, 0, 6, {},
+         false},
+        {"a bridge built after a first search made the parts",
+         [&](Rooms& r) { firstSearch(r), bridge(r); }, 0, 4, {}, true},
+        {"the bridge taken down after a first search",
+         [&](Rooms& r) {
+             bridge(r), firstSearch(r);
+             r.all[2]->deleteConnectionTo(1, 0), r.all[3]->deleteConnectionTo(0, 2);
+         },
+         0, 4, {}, false},
+        {"the bridge's costs made NaN by name after a first search",
+         [&](Rooms& r) {
+             bridge(r), firstSearch(r);
+             byName(*r.all[2]->connections.back(), "GenConnection", "cost", Dynamic(std::nan("")));
+             byName(*r.all[3]->connections.back(), "GenConnection", "cost", Dynamic(std::nan("")));
+         },
+         0, 4, {}, false},
+        {"a node of the start's room given to another graph",
+         [](Rooms& r) {
+             static Graph other("O");
+             other.g->add(r.all[1]);
+         },
+         0, 4, {}, false},
+        // 0 -(-1e308)-> 1 -(-1e308)-> 2 reaches 2 at -inf, and the infinite link on to 6 gives NaN:
+        // 6 is never entered although its links join it to the room.
+        {"costs whose sums meet in NaN",
+         [&](Rooms& r) {
+             r.all[0]->connections[0]->cost = -1e308, r.all[1]->connections[1]->cost = -1e308;
+             r.link(2, 6, inf), r.link(6, 2, 1);
+         },
+         0, 4, {}, false},
+        {"the fields read after a bridge was built", {}, 0, 4, bridge, false},
+        {"the fields read after the graph was freed", {}, 0, 4, [](Rooms& r) { r.x.g.reset(); }, false},
+        {"the fields read after another graph's search",
+         {}, 0, 4,
+         [](Rooms&) {
+             Rooms other;
+             GAStar::findPath(other.x.g, other.all[0], other.all[6], &GAStar::cfDijkstra);
+         },
+         false},
+    };
+    for (auto cost : {&GAStar::cfDijkstra, &GAStar::cfEuclidean2D}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (cost == &GAStar::cfDijkstra ? ", cfDijkstra" : ", cfEuclidean2D"));
+            Rooms want, got;
+            if (k.prepare) k.prepare(want), k.prepare(got);
+            DrawStack::resetErrors();
+            const auto wantPath = oracle::search(want.x.g, want.all[std::size_t(k.start)], want.all[std::size_t(k.goal)], cost);
+            const Left expected = leftOn(wantPath, want.all);
+            DrawStack::resetErrors();
+            const auto path = GAStar::findPath(got.x.g, got.all[std::size_t(k.start)], got.all[std::size_t(k.goal)], cost);
+            const int safety = GAStar::state().safety;
+            if (k.between) k.between(got);
+            GAStar::state().safety = safety;
+            const Left left = leftOn(path, got.all);
+            EXPECT_EQ(left.null, expected.null);
+            EXPECT_EQ(left.steps, expected.steps);
+            EXPECT_EQ(left.safety, expected.safety);
+            EXPECT_EQ(left.codes, expected.codes);
+            for (std::size_t i = 0; i < left.fields.size(); ++i) {
+                EXPECT_EQ(left.fields[i], expected.fields[i]) << "node " << i;
+            }
+            ASSERT_TRUE(path);
+            EXPECT_EQ(!path->empty(), k.found);
+        }
+    }
+}
+
+TEST(GAStarSealed, TheExpansionLeftForLaterMovesNoCounter) {
+    Rooms r, other;
+    ASSERT_TRUE(GAStar::findPath(r.x.g, r.all[0], r.all[4], &GAStar::cfDijkstra)->empty());
+    EXPECT_EQ(GAStar::state().safety, 3);
+    ASSERT_EQ(GAStar::findPath(other.x.g, other.all[0], other.all[1], &GAStar::cfDijkstra)->size(), 2u);
+    EXPECT_EQ(GAStar::state().safety, 2);
+    EXPECT_EQ(r.all[2]->g, 2);
+    EXPECT_EQ(r.all[2]->parent.lock(), r.all[1]);
+    EXPECT_EQ(GAStar::state().safety, 2);
+    // A field written before the others are read is the node's own; the rest still read the search.
+    Rooms w;
+    GAStar::findPath(w.x.g, w.all[0], w.all[4], &GAStar::cfDijkstra);
+    w.all[1]->g = 9;
+    EXPECT_EQ(w.all[1]->g, 9);
+    EXPECT_EQ(w.all[1]->f, 1);
+    EXPECT_EQ(w.all[2]->g, 2);
+    EXPECT_EQ(w.all[4]->g, 0);
+}
+
 }  // namespace
