@@ -261,8 +261,9 @@ GAStep::Path recordPath(const GenGraphIndex& ix, std::int32_t goal) {
 // As a replay it is the expansion a search answered by the copy's parts left for later (only the
 // graph's own nodes, no goal, no report, no cap in reach): it fills the records with that
 // search's stamps and touches nothing else, whatever ran since.
+// Out of line with everything it calls inlined: otherwise the heap's pushes came out as calls.
 template <bool Replay, class Estimate>
-GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, const Estimate& h) {
+[[gnu::noinline, gnu::flatten]] GAStep::Path indexedSearch(GenGraphIndex& ix, std::int32_t s, std::int32_t t, const Estimate& h) {
     auto& st = GAStar::state();
     std::uint32_t open = ix.results;
     if constexpr (!Replay) {
