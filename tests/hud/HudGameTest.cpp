@@ -854,6 +854,19 @@ TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
     Strings buttons;
     for (const auto& e : *hud->_IconList.getArray()) buttons.push_back(e.getObjectAs<com::quorbel::models::Actor>()->getAnimation());
     EXPECT_EQ(buttons, (Strings{"back", "open", "stats"}));
+    {
+        // Each button's picture names its action in white letters (below the highlight's rows).
+        const auto shot = screenshot();
+        for (const auto& e : *hud->_IconList.getArray()) {
+            const auto b = e.getObjectAs<com::quorbel::models::Actor>();
+            const int x0 = static_cast<int>(b->getScreenX()), y0 = static_cast<int>(b->getScreenY());
+            int letters = 0;
+            for (int y = y0 + 2; y < y0 + static_cast<int>(b->getHeight()); ++y)
+                for (int x = x0; x < x0 + static_cast<int>(b->getWidth()); ++x)
+                    letters += (shot[static_cast<std::size_t>(y) * 480 + static_cast<std::size_t>(x)] & 0xFFFFFF) == 0xFFFFFF;
+            EXPECT_GT(letters, 20) << b->getAnimation() << " at " << x0 << "," << y0;
+        }
+    }
 
     press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
     press(SDLK_RETURN, SDL_SCANCODE_RETURN);
