@@ -83,6 +83,28 @@ TEST_P(ToolRunTest, StoppedOnTheToolTheScreenIsItsKeptPicture) {
     }
 }
 
+// The growing-squares test writes its lines in one font on its black screen: before the click
+// the three instructions, after Enter "Colors used = 2"; the band above the first row of cells
+// must show them.
+TEST(ToolRunSquares, ItsTextLinesShowOnTheBlackScreen) {
+    for (const int stop : {398, 470}) {
+        SCOPED_TRACE(stop);
+        testsupport::TempDir dir{"orvint-toolshot-stest-text"};
+        const fs::path shot = dir.path / "shot.png";
+        std::string output;
+        const std::vector<std::string> args{e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1",
+                                            "--input", std::string(ORVINT_TEST_DATA_DIR) + "/input/stest.txt",
+                                            "--frames", std::to_string(stop), "--screenshot", shot.string()};
+        ASSERT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}), 0) << output;
+        const auto picture = testsupport::readPicture(shot);
+        ASSERT_TRUE(picture) << output;
+        int lit = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 200; ++x) lit += (picture->getPixel32(x, y) & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, 40);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tools, ToolRunTest, ::testing::ValuesIn(RUNS),
                          [](const ::testing::TestParamInfo<ToolRun>& info) { return std::string(info.param.tool); });
 
