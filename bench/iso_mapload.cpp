@@ -23,6 +23,7 @@
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/render/MapDrawStack.h"
+#include "isometric/render/SectorDrawStack.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/map/PlaceNode.h"
@@ -166,6 +167,45 @@ void BM_SprawlLoad(benchmark::State& state) {
     label(state);
 }
 BENCHMARK(BM_SprawlLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What a player waits for after the load before the map shows: every sector's draw stack built,
+// one sector a chunk as the loading sequence does it, its walls' faces lit for the first time.
+// The load itself is out of the timing; the stacks leave the layer afterwards.
+void dropStacks() {
+    auto& s = MapDrawStack::loadState();
+    if (s.currentDrawStack) {
+        for (const auto& sds : s.currentDrawStack->sectorDrawStacks) {
+            if (sds) sds->removeMe();
+        }
+        s.currentDrawStack->sectorDrawStacks.clear();
+    }
+    s.currentDrawStack = nullptr;
+    s.currentSectorStack = nullptr;
+    s.initSectors.clear();
+}
+
+void BM_SprawlDrawStacks(benchmark::State& state) {
+    const auto& file = begin(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = readMapFile(file);
+        m->makeDrawData();
+        state.ResumeTiming();
+        auto stack = MapDrawStack::loadMapDrawStack(MAP, false);
+        MapDrawStack::beginDrawWalls(stack);
+        while (!MapDrawStack::initUpdate()) {
+        }
+        benchmark::DoNotOptimize(stack.get());
+        state.PauseTiming();
+        dropStacks();
+        stack.reset();
+        state.ResumeTiming();
+        dropUntimed(state, m);
+    }
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlDrawStacks)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SprawlReadBytes(benchmark::State& state) {
     const auto& file = begin(state);
