@@ -234,7 +234,8 @@ namespace {
 
 // The image of one kind a face shows: a colour-lit face (model 17) has its three composed
 // textures; the others their lit image (or plain one), and the dark entry for the dark kind.
-OrvintEngine::BitmapPtr faceImageOfKind(const WallFace& face, std::int32_t kind) {
+OrvintEngine::BitmapPtr faceImageOfKind(WallFace& face, std::int32_t kind) {
+    face.composeSources();
     const std::int32_t model = face.lightModelOfWall();
     const auto source = [&face](std::size_t i) {
         return i < face.image_source_pixels.size() ? face.image_source_pixels[i] : nullptr;

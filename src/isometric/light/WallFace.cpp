@@ -10,6 +10,8 @@
 #include "isometric/map/TilePlaneInstance.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
+#include "isometric/light/WallFaceLighting.h"
+#include "isometric/core/VThreadPool.h"
 #include "isometric/map/WallPlane.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -18,6 +20,8 @@
 #include "platform/display/BitmapData.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <string>
 
 using platform::display::BitmapData;
@@ -64,8 +68,13 @@ void forEachPlaced(const WallFace& f, std::int32_t index, Fn&& fn) {
         if (!resource || !resource->image) continue;
         const std::int64_t bx = std::int64_t(SectorRenderer::bitmapX(f.origin_x, v.x, v.y, v.z)) + instance.normalXOffset;
         const std::int64_t by = std::int64_t(SectorRenderer::bitmapY(f.origin_y, v.x, v.y, v.z)) + instance.normalYOffset;
-        fn(*resource->image, bx - f.x, by - f.y);
+        fn(resource->image, bx - f.x, by - f.y);
     }
+}
+
+// Unscaled: the face bitmap is in scene pixels whatever the engine's scale.
+void copyPlaced(BitmapData& out, const BitmapData& src, std::int64_t dx, std::int64_t dy) {
+    out.copyPixels(src, src.getRect(), {double(dx), double(dy)}, nullptr, nullptr, true);
 }
 
 template <class T>
@@ -74,6 +83,34 @@ void append(std::string& key, const T& v) {
 }
 
 }  // namespace
+
+struct WallFace::Composition {
+    struct Part {
+        std::shared_ptr<const BitmapData> image;
+        std::int64_t dx = 0, dy = 0;
+    };
+    std::int32_t width = 0, height = 0;
+    std::vector<Part> parts;
+    BitmapPtr image;
+    bool composed = false;
+
+    const BitmapPtr& compose() {
+        if (composed) return image;
+        allocate();
+        fill();
+        return image;
+    }
+    // The clear image, made where its memory is to come from (the main thread's heap).
+    void allocate() {
+        if (!image) image = std::make_shared<BitmapData>(width, height, true, 0);
+    }
+    void fill() {
+        for (const auto& p : parts) copyPlaced(*image, *p.image, p.dx, p.dy);
+        composed = true;
+        // The tile images are not held once their pixels are in.
+        parts = {};
+    }
+};
 
 WallFace::State& WallFace::state() {
     static State s;
@@ -86,7 +123,7 @@ void WallFace::beginSharing() { ++state().sharing; }
 
 void WallFace::endSharing() {
     auto& s = state();
-    // The last scope lets the images go: only the faces hold them afterwards.
+    // The last scope forgets what the images are made of: the faces hold what they still need.
     if (s.sharing > 0 && --s.sharing == 0) s.composed.clear();
 }
 
@@ -94,10 +131,7 @@ WallFace::BitmapPtr WallFace::drawTPImage(std::int32_t index) {
     if (!sizeAllowed()) return nullptr;
     auto out = std::make_shared<BitmapData>(std::max(0, width), std::max(0, height), true, 0);
     if (index < 0) return out;
-    forEachPlaced(*this, index, [&](const BitmapData& src, std::int64_t dx, std::int64_t dy) {
-        // Unscaled: the face bitmap is in scene pixels whatever the engine's scale.
-        out->copyPixels(src, src.getRect(), {double(dx), double(dy)}, nullptr, nullptr, true);
-    });
+    forEachPlaced(*this, index, [&](const BitmapPtr& src, std::int64_t dx, std::int64_t dy) { copyPlaced(*out, *src, dx, dy); });
     return out;
 }
 
@@ -110,6 +144,7 @@ void WallFace::drawGeneralTP() {
     const std::size_t first = image_source_pixels.size();
     auto& shared = state();
     std::string key;
+    std::shared_ptr<Composition> firstPending;
     for (std::size_t i = 0; i < n; ++i) {
         const auto index = static_cast<std::int32_t>(i);
         if (shared.sharing == 0 || !sizeAllowed()) {
@@ -121,23 +156,101 @@ void WallFace::drawGeneralTP() {
         key.clear();
         append(key, width);
         append(key, height);
-        forEachPlaced(*this, index, [&](const BitmapData& src, std::int64_t dx, std::int64_t dy) {
-            append(key, &src);
-            append(key, src.getVersion());
+        forEachPlaced(*this, index, [&](const BitmapPtr& src, std::int64_t dx, std::int64_t dy) {
+            append(key, src.get());
+            append(key, src->getVersion());
             append(key, dx);
             append(key, dy);
         });
-        auto& image = shared.composed[key];
-        if (!image) image = drawTPImage(index);
-        image_source_pixels.push_back(image);
+        auto& c = shared.composed[key];
+        if (!c) {
+            c = std::make_shared<Composition>();
+            c->width = std::max(0, width);
+            c->height = std::max(0, height);
+            forEachPlaced(*this, index, [&](const BitmapPtr& src, std::int64_t dx, std::int64_t dy) {
+                c->parts.push_back({src, dx, dy});
+            });
+        }
+        if (i == 0) firstPending = c;
+        pendingSources.push_back({image_source_pixels.size(), c});
+        image_source_pixels.push_back(nullptr);
     }
     // Nothing else fills image_0: a plain-image face shows its composed first image.
-    if (tp->lightModel == TilePlane::MODEL_0 && n > 0) image_0 = image_source_pixels[first];
+    if (tp->lightModel == TilePlane::MODEL_0 && n > 0) {
+        image_0 = image_source_pixels[first];
+        image0Pending = firstPending;
+    }
+}
+
+void WallFace::composeSources() {
+    if (image0Pending) {
+        if (!image_0) image_0 = image0Pending->compose();
+        image0Pending = nullptr;
+    }
+    if (pendingSources.empty()) return;
+    const auto pending = std::move(pendingSources);
+    pendingSources.clear();
+    for (const auto& p : pending) {
+        const auto& image = p.composition->compose();
+        if (p.slot < image_source_pixels.size() && !image_source_pixels[p.slot]) image_source_pixels[p.slot] = image;
+    }
+}
+
+void WallFace::composeSources(const std::vector<std::shared_ptr<Wall>>& walls) {
+    std::vector<Composition*> todo;
+    const auto add = [&](const std::shared_ptr<Composition>& c) {
+        if (c && !c->composed) todo.push_back(c.get());
+    };
+    for (const auto& w : walls) {
+        if (!w || !w->wallFaces) continue;
+        for (const auto& f : *w->wallFaces) {
+            if (!f) continue;
+            for (const auto& p : f->pendingSources) add(p.composition);
+            add(f->image0Pending);
+        }
+    }
+    // Each once, the biggest first so the threads finish together.
+    std::sort(todo.begin(), todo.end());
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    std::sort(todo.begin(), todo.end(), [](const Composition* a, const Composition* b) {
+        return std::int64_t(a->width) * a->height > std::int64_t(b->width) * b->height;
+    });
+    auto& lighting = WallFaceLighting::state();
+    const auto helpers = std::int32_t(std::min<std::size_t>(std::size_t(std::max(lighting.threads, 1)), todo.size())) - 1;
+    if (helpers > 0) {
+        if (!lighting.pool || lighting.pool->maxThreads != lighting.threads)
+            lighting.pool = std::make_shared<VThreadPool>(lighting.threads);
+        // Made here, so their memory comes from the heap every later load reuses; only their
+        // pixels are written on the workers, and the faces take them below, here.
+        for (auto* c : todo) c->allocate();
+        std::atomic<std::size_t> next{0};
+        const std::function<void()> work = [&] {
+            for (std::size_t k; (k = next.fetch_add(1)) < todo.size();) todo[k]->fill();
+        };
+        lighting.pool->runShared(work, helpers);
+    }
+    for (const auto& w : walls) {
+        if (!w || !w->wallFaces) continue;
+        for (const auto& f : *w->wallFaces) {
+            if (f) f->composeSources();
+        }
+    }
+}
+
+void WallFace::setSourceImages(const std::vector<BitmapPtr>& images) {
+    pendingSources.clear();
+    image_source_pixels = images;
+}
+
+void WallFace::setImage0(const BitmapPtr& image) {
+    image0Pending = nullptr;
+    image_0 = image;
 }
 
 void WallFace::drawWall() {
     auto w = wall.lock();
     if (!w || w->wallPlanes.empty()) return;
+    composeSources();
     switch (lightModelOfWall()) {
         case TilePlane::MODEL_11: render11(); break;
         case TilePlane::MODEL_VG: render17(); break;
@@ -147,7 +260,7 @@ void WallFace::drawWall() {
     isCurrent = true;
 }
 
-WallFace::BitmapPtr WallFace::render0() { return image_0; }
+WallFace::BitmapPtr WallFace::render0() { return image0(); }
 
 void WallFace::setWrapper(const BitmapPtr& image) {
     instance = std::make_shared<com::quorbel::graphics::BitmapWrapper>(std::make_shared<platform::display::Bitmap>(image));
@@ -175,7 +288,7 @@ ORVINT_REGISTER_CLASS(WallFace, "WallFace", platform::core::Object) {
         .field("memberWallPlanes", &WallFace::memberWallPlanes)
         .field("isCurrent", &WallFace::isCurrent)
         .field("solid_dark", &WallFace::solid_dark)
-        .field("image_0", &WallFace::image_0)
+        .property("image_0", &WallFace::image0, &WallFace::setImage0)
         .field("image_light", &WallFace::image_light)
         .field("instance", &WallFace::instance)
         .field("nodeRCLSum", &WallFace::nodeRCLSum)
@@ -236,7 +349,7 @@ ORVINT_REGISTER_CLASS(WallFace, "WallFace", platform::core::Object) {
         .field("pb2_y", &WallFace::pb2_y)
         .field("light_count", &WallFace::light_count)
         .field("draw_count", &WallFace::draw_count)
-        .field("image_source_pixels", &WallFace::image_source_pixels)
+        .property("image_source_pixels", &WallFace::sourceImages, &WallFace::setSourceImages)
         .field("image_light_pixels", &WallFace::image_light_pixels)
         .field("ds", &WallFace::ds)
         .field("dt", &WallFace::dt);

@@ -72,19 +72,27 @@ public:
     double pb1_x = 0, pb1_y = 0, pb2_x = 0, pb2_y = 0;
     double light_count = 0;
     std::int32_t draw_count = 0;
-    // One buffer per tile-plane image index (a null entry reads 0 everywhere); appended to.
+    // One buffer per tile-plane image index (a null entry reads 0 everywhere); appended to. Those
+    // the map load asked for are composed when first needed: read them through sourceImages().
     std::vector<BitmapPtr> image_source_pixels;
     // The buffer over image_light: the same bitmap.
     BitmapPtr image_light_pixels;
     double ds = 0, dt = 0;
 
+    // What a composed image is made of (its size and each tile image at its place), and the image
+    // once composed; faces that share one compose it once (WallFace.cpp).
+    struct Composition;
+
     // While a sharing scope lives (WallFaceSharing, the map load's), faces whose images are
     // composed of the same tile images at the same places share the composed bitmaps: a map
     // repeats its walls, and each copy costs a face-sized bitmap per image. The lights only read
-    // them; a script that draws into one draws into every face that shares it.
+    // them; a script that draws into one draws into every face that shares it. Inside the scope
+    // an image is not composed yet, only written down: a face is composed when it is first lit,
+    // drawn or read (sourceImages, image0, by name), so the faces of a map nobody enters cost
+    // no pixels. The tile images' pixels are those of that time.
     struct State {
         std::int32_t sharing = 0;
-        std::unordered_map<std::string, BitmapPtr> composed;  // by what went into the image
+        std::unordered_map<std::string, std::shared_ptr<Composition>> composed;  // by what went into it
     };
     static State& state();
     static void resetStatics();
@@ -96,6 +104,25 @@ public:
     // at its place (unscaled, alpha merged); null (WA03) for a face over MAX_PIXELS.
     BitmapPtr drawTPImage(std::int32_t index);
     void drawGeneralTP();
+    // Composes the images written down by drawGeneralTP (once for all the faces that share one),
+    // each into its own entry, unless that entry was set meanwhile; image_0 likewise. Main thread:
+    // the lighting composes a face before its pixels go to the pool.
+    void composeSources();
+    // The same for every face of these walls, the images shared out over the lighting's pool
+    // (each composed by one thread, each once), before the faces are lit.
+    static void composeSources(const std::vector<std::shared_ptr<Wall>>& walls);
+    bool sourcesPending() const { return !pendingSources.empty() || image0Pending; }
+    const std::vector<BitmapPtr>& sourceImages() {
+        composeSources();
+        return image_source_pixels;
+    }
+    const BitmapPtr& image0() {
+        composeSources();
+        return image_0;
+    }
+    // Setting the list or image_0 replaces what is still to be composed for it.
+    void setSourceImages(const std::vector<BitmapPtr>& images);
+    void setImage0(const BitmapPtr& image);
     void drawWall();
     BitmapPtr render0();
     void setWrapper(const BitmapPtr& image);
@@ -125,4 +152,11 @@ public:
 
 private:
     bool reportedTooLarge = false;
+    struct Pending {
+        std::size_t slot = 0;  // its entry in image_source_pixels
+        std::shared_ptr<Composition> composition;
+    };
+    std::vector<Pending> pendingSources;
+    // A plain-image face's image_0, still to be composed.
+    std::shared_ptr<Composition> image0Pending;
 };

@@ -327,7 +327,7 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     wall->lightingNormal(dr.lnx, dr.lny, dr.lnz);
     dr.sources.clear();
     dr.bitmaps.clear();
-    for (const auto& b : f.image_source_pixels) {
+    for (const auto& b : f.sourceImages()) {
         dr.sources.push_back(sourceOf(b));
         dr.bitmaps.emplace_back(b, b ? b->getVersion() : 0);
     }

@@ -126,7 +126,9 @@ bool MapDrawStack::initUpdate() {
     sector->castShadows();
     if (auto renderer = sector->renderer) {
         // The faces of all the sector's walls are lit as one batch, in one run of the lighting's
-        // pool, before their images go on the layers.
+        // pool, before their images go on the layers; the images the load only wrote down are
+        // composed first, shared out over the same pool.
+        WallFace::composeSources(renderer->visibleWalls);
         {
             const WallFaceBatch batch;
             for (std::size_t i = 0; i < renderer->visibleWalls.size(); ++i) {

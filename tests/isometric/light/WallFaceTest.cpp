@@ -5,14 +5,18 @@
 #include "IsoWallFixture.h"
 
 #include "com/quorbel/Engine.h"
+#include "isometric/light/WallFaceLighting.h"
 #include "isometric/light/WallFaceSharing.h"
 #include "isometric/map/SpritePlane.h"
 #include "isometric/render/SpritePlaneInstance.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/DynamicConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -262,12 +266,104 @@ TEST_F(SmallFace, FacesComposedAlikeShareTheirImagesOnlyInsideTheScope) {
     outside = face({planeAt(0, 0, t)});
     outside->drawGeneralTP();
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(alike->image_source_pixels[i], first->image_source_pixels[i]) << i;
+        EXPECT_EQ(alike->sourceImages()[i], first->sourceImages()[i]) << i;
         for (const auto& f : {moved, wider, otherImage, outside}) {
-            EXPECT_NE(f->image_source_pixels[i], first->image_source_pixels[i]) << i;
+            EXPECT_NE(f->sourceImages()[i], first->sourceImages()[i]) << i;
         }
         EXPECT_EQ(first->image_source_pixels[i]->getPixel32(0, 0), i == 0 ? 0xFF123456u : 0xFF654321u);
         EXPECT_EQ(moved->image_source_pixels[i]->getPixel32(2, 0), i == 0 ? 0xFF123456u : 0xFF654321u);
+    }
+}
+
+// Inside the load's scope the images are only written down; the first need composes them, once
+// for every face that shares one, with the same pixels as an image composed at once. An entry set
+// in the meantime is kept, and a list set by name replaces what was still to come.
+TEST_F(SmallFace, ImagesInsideTheScopeAreComposedOnFirstNeedOnceForAllWhoShareThem) {
+    auto t = WallWorld::tilePlane(17, {WallWorld::bitmap(1, 1, 0xFF123456u), WallWorld::bitmap(2, 1, 0x80654321u)});
+    const auto planes = [&] { return std::vector{planeAt(0, 0, t), planeAt(1, 0, t)}; };
+    auto now = face(planes());
+    now->drawGeneralTP();
+    std::shared_ptr<WallFace> first, alike, keeps, byName;
+    {
+        const WallFaceSharing sharing;
+        for (auto* f : {&first, &alike, &keeps, &byName}) {
+            *f = face(planes());
+            (*f)->drawGeneralTP();
+            EXPECT_TRUE((*f)->sourcesPending());
+            ASSERT_EQ((*f)->image_source_pixels.size(), 2u);
+            EXPECT_EQ((*f)->image_source_pixels[0], nullptr);
+        }
+    }
+    const auto set = WallWorld::bitmap(1, 1, 0xFF00FF00u);
+    keeps->image_source_pixels[1] = set;
+    const auto& images = first->sourceImages();
+    EXPECT_FALSE(first->sourcesPending());
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(images[i], nullptr) << i;
+        EXPECT_EQ(images[i]->getPixels(images[i]->getRect()), now->image_source_pixels[i]->getPixels(now->image_source_pixels[i]->getRect())) << i;
+        EXPECT_EQ(alike->sourceImages()[i], images[i]) << i;  // composed once
+    }
+    EXPECT_EQ(keeps->sourceImages()[0], images[0]);
+    EXPECT_EQ(keeps->sourceImages()[1], set);
+
+    const auto& info = platform::core::ClassRegistry::of<WallFace>();
+    info.setField(*byName, "image_source_pixels", platform::core::toDynamic(std::vector<WallFace::BitmapPtr>{set}));
+    EXPECT_FALSE(byName->sourcesPending());
+    EXPECT_EQ(byName->sourceImages(), std::vector<WallFace::BitmapPtr>{set});
+    auto read = face(planes());
+    {
+        const WallFaceSharing sharing;
+        read->drawGeneralTP();
+    }
+    const auto list = platform::core::fromDynamic<std::vector<WallFace::BitmapPtr>>(info.getMember(*read, "image_source_pixels"));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_NE(list[1], nullptr);
+    EXPECT_EQ(list[1], read->image_source_pixels[1]);
+
+    // The light model, called by name without the draw, composes before it reads them.
+    auto lit = face(planes());
+    {
+        const WallFaceSharing sharing;
+        lit->drawGeneralTP();
+    }
+    lit->d = 1;
+    lit->render17();
+    EXPECT_FALSE(lit->sourcesPending());
+    EXPECT_NE(lit->image_light, nullptr);
+}
+
+// Before a sector is lit, its walls' faces are composed over the lighting's pool, each image
+// once however many faces and walls share it, with the pixels of an image composed at once.
+TEST_F(SmallFace, TheWallsFacesAreComposedOverThePoolAsTheyWouldBeAtOnce) {
+    WallFaceLighting::setThreads(4);
+    auto t = WallWorld::tilePlane(17, {WallWorld::bitmap(1, 1, 0xFF123456u), WallWorld::bitmap(2, 1, 0x80654321u)});
+    std::vector<std::shared_ptr<WallFace>> now, later;
+    for (int k = 0; k < 9; ++k) {
+        now.push_back(face({planeAt(k % 3, k % 2, t), planeAt(1, 1, t)}));
+        now.back()->drawGeneralTP();
+    }
+    {
+        const WallFaceSharing sharing;
+        for (int k = 0; k < 9; ++k) {
+            later.push_back(face({planeAt(k % 3, k % 2, t), planeAt(1, 1, t)}));
+            later.back()->drawGeneralTP();
+        }
+    }
+    WallFace::composeSources({wall, nullptr, wall});
+    for (std::size_t k = 0; k < later.size(); ++k) {
+        const auto& f = *later[k];
+        EXPECT_FALSE(f.sourcesPending()) << k;
+        ASSERT_EQ(f.image_source_pixels.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& got = f.image_source_pixels[i];
+            const auto& want = now[k]->image_source_pixels[i];
+            ASSERT_NE(got, nullptr) << k << " " << i;
+            EXPECT_EQ(got->getPixels(got->getRect()), want->getPixels(want->getRect())) << k << " " << i;
+            // Faces 0 and 6 are made alike, as are 1 and 7 and 2 and 8.
+            if (k >= 6) {
+                EXPECT_EQ(got, later[k - 6]->image_source_pixels[i]) << k << " " << i;
+            }
+        }
     }
 }
 
@@ -277,17 +373,25 @@ TEST_F(SmallFace, DispatchByTheFirstPlanesLightModel) {
         bool composed;
         bool lightImage;
     };
-    for (const Case c : {Case{32, true, false}, Case{5, true, false}, Case{0, false, false}, Case{0, true, true}}) {
-        auto t = WallWorld::tilePlane(c.model, {WallWorld::bitmap(1, 1, 0xFF123456u)});
-        auto f = face({planeAt(0, 0, t)});
-        if (c.composed) f->drawGeneralTP();
-        f->drawWall();
-        EXPECT_TRUE(f->isCurrent) << c.model;
-        EXPECT_EQ(f->image_light != nullptr, c.lightImage) << c.model << " " << c.composed;
-        if (c.lightImage) {
-            // A plain-image face shows its composed first image.
-            EXPECT_EQ(f->image_light, f->image_0);
-            EXPECT_EQ(f->image_light->getPixel32(0, 0), 0xFF123456u);
+    // The same whether the images were composed at once or written down in the load's scope.
+    for (const bool inScope : {false, true}) {
+        for (const Case c : {Case{32, true, false}, Case{5, true, false}, Case{0, false, false}, Case{0, true, true}}) {
+            auto t = WallWorld::tilePlane(c.model, {WallWorld::bitmap(1, 1, 0xFF123456u)});
+            auto f = face({planeAt(0, 0, t)});
+            if (c.composed) {
+                std::optional<WallFaceSharing> sharing;
+                if (inScope) sharing.emplace();
+                f->drawGeneralTP();
+            }
+            f->drawWall();
+            EXPECT_TRUE(f->isCurrent) << c.model;
+            EXPECT_EQ(f->image_light != nullptr, c.lightImage) << c.model << " " << c.composed << " " << inScope;
+            EXPECT_FALSE(f->sourcesPending()) << c.model << " " << inScope;
+            if (c.lightImage && c.model == 0) {
+                // A plain-image face shows its composed first image.
+                EXPECT_EQ(f->image_light, f->image_0);
+                EXPECT_EQ(f->image_light->getPixel32(0, 0), 0xFF123456u) << inScope;
+            }
         }
     }
 }
