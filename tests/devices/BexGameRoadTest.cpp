@@ -8,11 +8,15 @@
 #include "../support/InProcessGame.h"
 #include "../support/Transcript.h"
 
+#include "platform/audio/WavCapture.h"
 #include "platform/display/PngCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +104,43 @@ TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVa
     EXPECT_NE(continued.find("Save in room: Vault"), std::string::npos) << "Enter on the restored save tile";
     testsupport::expectTranscript(testsupport::maskMemoryFigures(continued),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/bex-continue-transcript.txt");
+}
+
+// What a person hears from the console into the Foyer (the route's first 1800 frames, 44100 / 65
+// sample frames a frame): the title's music while the title shows, and never a sample at full
+// scale. Before, sound 797, the loading scene's low-timer cue at every room entry, was the title's
+// four-second tune, which then sounded twice over the fading title; and the monsters' effects,
+// their step ten times a second, at half scale each, clipped against it and against each other.
+TEST(BexGameRoad, FromTheTitleIntoTheFoyerTheMusicIsHeardAndNothingClips) {
+    const auto wav = fs::path(::testing::TempDir()) / "bex-route-sound.wav";
+    fs::remove(wav);
+    const std::string saves = ::testing::TempDir() + "bex-saves-sound";
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--input", ROUTE_INPUT,
+                        "--frames", "1800", "--audio-out", wav.string()},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + saves}),
+              0)
+        << output;
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t head = platform::audio::WavCapture::HEADER_BYTES;
+    ASSERT_GT(bytes.size(), head);
+    std::vector<float> samples((bytes.size() - head) / sizeof(float));
+    std::memcpy(samples.data(), bytes.data() + head, samples.size() * sizeof(float));
+    const double perFrame = 2 * 44100.0 / 65;
+    const auto rms = [&](int fromFrame, int toFrame) {
+        const auto a = std::min(samples.size(), static_cast<std::size_t>(fromFrame * perFrame));
+        const auto b = std::min(samples.size(), static_cast<std::size_t>(toFrame * perFrame));
+        double sum = 0;
+        for (std::size_t i = a; i < b; ++i) sum += double(samples[i]) * samples[i];
+        return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+    };
+    EXPECT_GT(rms(660, 890), 0.1) << "the title's music (the title shows from frame 650, New Game at 900)";
+    std::size_t clipped = 0;
+    for (const float x : samples) clipped += std::abs(x) >= 0.999f;
+    EXPECT_EQ(clipped, 0u) << "samples at full scale of " << samples.size();
 }
 
 // The fights on the road from the console: the hall's monsters rise, the sword hits a Crawler and

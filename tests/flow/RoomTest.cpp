@@ -13,6 +13,7 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/utils/Tables.h"
 #include "isometric/OrvintEngine.h"
@@ -797,9 +798,30 @@ protected:
         Script::setGameAttribute("HP", Dynamic(-1));
         Script::setGameAttribute("Load Bit", Dynamic(true));
     }
-    std::size_t effectsPlayed() {
-        auto jukebox = sceneScript<scripts::Design_406_406_Jukebox2>("Jukebox");
-        return jukebox ? jukebox->_SFXPlaylist.getArray()->size() : 0;
+    // Enters the room, watching the Jukebox's playlist each frame for the low-timer cue (797): a
+    // short cue has left the playlist again long before the room is up.
+    bool enterRoomHearingTheCue() {
+        const auto cue = Script::getSound(scripts::Design_207_207_LoadMetaScene::LOW_TIMER_SOUND);
+        bool heard = false;
+        const auto listen = [&] {
+            auto jukebox = sceneScript<scripts::Design_406_406_Jukebox2>("Jukebox");
+            const auto list = jukebox ? jukebox->_SFXPlaylist.getArray() : nullptr;
+            if (!list) return;
+            for (const auto& entry : *list) {
+                if (cue && entry.get(0).getObjectAs<com::quorbel::models::Sound>() == cue) heard = true;
+            }
+        };
+        Script::switchScene(30);
+        EXPECT_TRUE(framesUntil([&] {
+            listen();
+            return inScene(30);
+        }));
+        EXPECT_TRUE(framesUntil([&] {
+            listen();
+            return trace.has("Exit Load Meta Scene");
+        })) << allErrors()
+            << lastLines();
+        return heard;
     }
 
     testsupport::TempDir saves{"orvint-room-restore"};
@@ -859,8 +881,7 @@ TEST_F(RestoreGame, TheLowTimerCuePlaysBelow3600) {
         saveThenPlayOn(Dynamic::array(), Dynamic(0.0));
         Script::setGameAttribute("Game Timer", row.timer);
         trace.lines.clear();
-        ASSERT_NO_FATAL_FAILURE(enterRoom());
-        EXPECT_EQ(effectsPlayed() > 0, row.cue);
+        EXPECT_EQ(enterRoomHearingTheCue(), row.cue);
     }
 }
 
