@@ -523,3 +523,32 @@ TEST_F(BexRoom, TheSpikeFloorsReachIsACircleRoundItsGridPoint) {
         EXPECT_EQ(Script::asNumber(Script::getGameAttribute("HP")) < 0, o.inReach);
     }
 }
+
+// The cellar's spikeball circles its post on the cellar's floor, a record's radius from its
+// centre, once the camera rests there. Its record once started it inside the east wall: the
+// placement was undone to the map's corner and the orbit took its radius from there (198 px).
+TEST_F(BexRoom, TheCellarsSpikeballCirclesItsPostOnTheCellarsFloor) {
+    const auto ball = one(734);
+    const auto post = one(4863);
+    const auto va = vactorOf(ball);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(va && post && her);
+    her->set_gx(120);
+    her->set_gy(40);
+    const auto active = [&] { return ball->getValue("Rotate Around Point", "_Active").asBoolean(); };
+    for (int i = 0; i < 240 && !active(); ++i) frame();
+    ASSERT_TRUE(active()) << "the post set the ball going";
+    double cx = 0, cy = 0;
+    strip_point::fightPoint(*post, cx, cy);
+    double turned = 0, lastAngle = std::atan2(va->gy - cy, va->gx - cx);
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        ASSERT_NEAR(std::hypot(va->gx - cx, va->gy - cy), 24, 1) << "frame " << i << " at " << va->gx << ", " << va->gy;
+        // Inside the cellar's floor: columns 7 to 10, rows 1 to 10.
+        EXPECT_TRUE(va->gx > 112 && va->gx < 176 && va->gy > 16 && va->gy < 176) << va->gx << ", " << va->gy;
+        const double angle = std::atan2(va->gy - cy, va->gx - cx);
+        turned += std::remainder(angle - lastAngle, 2 * M_PI);
+        lastAngle = angle;
+    }
+    EXPECT_GT(std::abs(turned), 1.0) << "it goes round (the post's 90 degrees a second)";
+}
