@@ -1186,12 +1186,12 @@ ORVINT_WIDE __m512d magnitude(__m512d v) {
     return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
 }
 
-// a / d, given d's reciprocal y (to some 2^-51) and that times 1 + 2^-40 (yUp); `proven` gets
-// the lanes where it is the correctly rounded quotient. After one residual step q lies within an
-// ulp of a / d; e = (a - q d) yUp is the exact quotient's distance from q made larger by at least
-// 2^-41 of itself. Where q + e rounds back to q, e lies within q's rounding interval (half the
-// spacing below q, half above), so the exact quotient lies strictly inside it: q is the correctly
-// rounded quotient, powers of two included. One fused operation makes q + e. A zero numerator
+// a / d, given d's reciprocal y (to some 2^-51) and that times 1 + 2^-41 or more (yUp); `proven`
+// gets the lanes where it is the correctly rounded quotient. After one residual step q lies within
+// an ulp of a / d; e = (a - q d) yUp is the exact quotient's distance from q made larger by at
+// least 2^-41 of itself. Where q + e rounds back to q, e lies within q's rounding interval (half
+// the spacing below q, half above), so the exact quotient lies strictly inside it: q is the
+// correctly rounded quotient, powers of two included. One fused operation makes q + e. A zero numerator
 // gives a zero q, proven (its sign may differ from the division's: every later step reads either
 // zero alike, cosine + 1 and squares).
 ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __m512d yUp, __mmask8& proven) {
@@ -1206,10 +1206,12 @@ ORVINT_WIDE __m512d quotient(__m512d a, __m512d d, __m512d y, __m512d yUp, __mma
 // not above 1 (a NaN too), max(x, 0) takes 0 where x is not above 0: the same values, but that a
 // zero of either sign comes out +0 (which every later use reads as the other). (The masked forms:
 // the plain ones leave g++ 12 warning of an unset operand.) Without `Floor` the caller knows x
-// is not below 0: v within [0, 1], st and mult 0 or more and finite.
-template <bool Floor>
+// is not below 0: v within [0, 1], st and mult 0 or more and finite; without `Cap`, that x is not
+// above 1 either (see capNeeded).
+template <bool Floor, bool Cap>
 ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult) {
     const __m512d x = _mm512_add_pd(v, _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_set1_pd(1.0), v), st), mult));
+    if constexpr (!Cap) return x;
     const __m512d capped = _mm512_maskz_min_pd(__mmask8(0xFF), _mm512_set1_pd(1.0), x);
     if constexpr (!Floor) return capped;
     return _mm512_maskz_max_pd(__mmask8(0xFF), capped, _mm512_setzero_pd());
@@ -1218,6 +1220,21 @@ ORVINT_WIDE __m512d level(__m512d v, __m512d st, __m512d mult) {
 #undef ORVINT_WIDE
 
 }  // namespace wide
+
+// Whether a light of multipliers and spot factors 0 or more can take a level above 1. Where
+// B = ((N + 1) |power| / 2)^2 K max(rm, gm, bm) (N the normal's length, K the spot's factor
+// oms + spot spC, else 1) is at most 1 - 2^-40, every step's strength times its multiplier is
+// below 1 - 2^-41 (|cosine| <= N, the scalings at most 1; some twenty roundings add under 2^-48),
+// so fl(fl(fl(1 - v) st) mult) < fl(1 - v), and v + fl(1 - v) is at most 1 + 2^-54, which rounds to
+// 1 (fl(1 - v) is exact from v = 1/2 up, else within 2^-54): the sum stays at most 1, and the cap
+// would keep it.
+bool capNeeded(const Draw& dr, const LightRec& l) {
+    const double N = std::sqrt(dr.lnx * dr.lnx + dr.lny * dr.lny + dr.lnz * dr.lnz);
+    const double K = l.spot > 0 ? l.oneMinusSpot + l.spot * l.spotC : 1.0;
+    const double a = (N * (1 + 0x1p-40) + 1) * std::abs(l.power) * 0.5;
+    const double B = a * a * K * std::max({l.rm, l.gm, l.bm});
+    return !(B <= 1 - 0x1p-40);  // NaN: needed
+}
 
 // The figures of the light and face the wide loop takes (see above).
 bool lightsInRange(const Draw& dr, const LightRec& l) {
@@ -1254,10 +1271,10 @@ bool lightsInRange(const Draw& dr, const LightRec& l) {
 
 // One group of eight lanes from `m`, `k` the lanes within the run.
 struct Light17Lanes {
-    __m512d lx, ly, lz, power, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
+    __m512d lx, ly, lz, halfPower, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
 };
 
-template <bool Spot, bool Floor>
+template <bool Spot, bool Floor, bool Cap>
 [[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const LightRec& l, const Draw& dr,
                                                                           const Light17Lanes& c, Run& r,
                                                                           std::size_t m, __mmask8 k) {
@@ -1271,7 +1288,7 @@ template <bool Spot, bool Floor>
         _mm512_maskz_cvtepu8_epi64(__mmask8(0xFF), _mm_cvtsi64_si128(std::int64_t(reach8))), _mm512_set1_epi64(0xFF));
     const __mmask8 live = __mmask8(reached & k);
     if (!live) return;
-    const __m512d one = _mm512_set1_pd(1.0), half = _mm512_set1_pd(0.5), d64 = _mm512_set1_pd(64.0);
+    const __m512d one = _mm512_set1_pd(1.0), d64 = _mm512_set1_pd(64.0);
     const __m512d px = _mm512_maskz_loadu_pd(k, r.px + m), py = _mm512_maskz_loadu_pd(k, r.py + m);
     const __m512d pz = _mm512_maskz_loadu_pd(k, r.pz + m);
     const __m512d dx = _mm512_sub_pd(c.lx, px), dy = _mm512_sub_pd(c.ly, py), dz = _mm512_sub_pd(c.lz, pz);
@@ -1283,7 +1300,9 @@ template <bool Spot, bool Floor>
     const __mmask8 inRange = __mmask8(_mm512_cmp_pd_mask(dMag, _mm512_set1_pd(0x1p-60), _CMP_GE_OQ) &
                                       _mm512_cmp_pd_mask(dMag, _mm512_set1_pd(0x1p60), _CMP_LE_OQ));
     const __m512d y = reciprocal(dist);
-    const __m512d yUp = _mm512_mul_pd(y, _mm512_set1_pd(1.0 + 0x1p-40));
+    // y (1 + 2^-41 .. 2^-40) by 2^12 added to its bits, off the floating-point units (y > 0; a
+    // NaN or infinity stays one, and its lanes unproven).
+    const __m512d yUp = _mm512_castsi512_pd(_mm512_add_epi64(_mm512_castpd_si512(y), _mm512_set1_epi64(1 << 12)));
     const __m512d dot =
         _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, c.nx), _mm512_mul_pd(dy, c.ny)), _mm512_mul_pd(dz, c.nz));
     __mmask8 proven = 0;
@@ -1292,7 +1311,9 @@ template <bool Spot, bool Floor>
     // whichever it is.
     proven = __mmask8(proven | _mm512_cmp_pd_mask(magnitude(cosine), _mm512_set1_pd(0x1p-61), _CMP_LT_OQ));
     __mmask8 unproven = __mmask8(live & ~(proven & inRange));
-    __m512d strength = _mm512_mul_pd(_mm512_mul_pd(_mm512_add_pd(cosine, one), c.power), half);
+    // (cosine + 1) power 0.5 as (cosine + 1) (power / 2): halving is exact and commutes with the
+    // rounding where the product is a normal double or 0, as it is for a light in range.
+    __m512d strength = _mm512_mul_pd(_mm512_add_pd(cosine, one), c.halfPower);
     const __mmask8 far = __mmask8(_mm512_cmp_pd_mask(dist, c.fR, _CMP_GT_OQ) & live);
     if (far) {
         __mmask8 p = 0;
@@ -1311,30 +1332,30 @@ template <bool Spot, bool Floor>
     }
     // Only the lanes the light reaches, proven, are written here.
     const __mmask8 ok = __mmask8(live & ~unproven);
-    _mm512_mask_storeu_pd(r.R + m, ok, level<Floor>(_mm512_maskz_loadu_pd(ok, r.R + m), strength, c.rm));
-    _mm512_mask_storeu_pd(r.G + m, ok, level<Floor>(_mm512_maskz_loadu_pd(ok, r.G + m), strength, c.gm));
-    _mm512_mask_storeu_pd(r.B + m, ok, level<Floor>(_mm512_maskz_loadu_pd(ok, r.B + m), strength, c.bm));
+    _mm512_mask_storeu_pd(r.R + m, ok, level<Floor, Cap>(_mm512_maskz_loadu_pd(ok, r.R + m), strength, c.rm));
+    _mm512_mask_storeu_pd(r.G + m, ok, level<Floor, Cap>(_mm512_maskz_loadu_pd(ok, r.G + m), strength, c.gm));
+    _mm512_mask_storeu_pd(r.B + m, ok, level<Floor, Cap>(_mm512_maskz_loadu_pd(ok, r.B + m), strength, c.bm));
     for (unsigned rest = unproven; rest != 0; rest &= rest - 1) {
         light17Lane(l, dr.lnx, dr.lny, dr.lnz, r, m + std::size_t(std::countr_zero(rest)));
     }
 }
 
-template <bool Spot, bool Floor>
+template <bool Spot, bool Floor, bool Cap>
 [[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
     const Light17Lanes c{_mm512_set1_pd(l.x),      _mm512_set1_pd(l.y),       _mm512_set1_pd(l.z),
-                         _mm512_set1_pd(l.power),  _mm512_set1_pd(l.fRadius), _mm512_set1_pd(l.oneMinusSpot),
+                         _mm512_set1_pd(l.power * 0.5), _mm512_set1_pd(l.fRadius), _mm512_set1_pd(l.oneMinusSpot),
                          _mm512_set1_pd(l.spot),   _mm512_set1_pd(l.spotC),   _mm512_set1_pd(l.rm),
                          _mm512_set1_pd(l.gm),     _mm512_set1_pd(l.bm),      _mm512_set1_pd(dr.lnx),
                          _mm512_set1_pd(dr.lny),   _mm512_set1_pd(dr.lnz)};
     // Two groups a step: their chains of dependent operations overlap.
     std::size_t m = 0;
     for (; m + 16 <= r.n; m += 16) {
-        light17Group<Spot, Floor>(l, dr, c, r, m, __mmask8(0xFF));
-        light17Group<Spot, Floor>(l, dr, c, r, m + 8, __mmask8(0xFF));
+        light17Group<Spot, Floor, Cap>(l, dr, c, r, m, __mmask8(0xFF));
+        light17Group<Spot, Floor, Cap>(l, dr, c, r, m + 8, __mmask8(0xFF));
     }
     for (; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
-        light17Group<Spot, Floor>(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
+        light17Group<Spot, Floor, Cap>(l, dr, c, r, m, left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1));
     }
 }
 #endif
@@ -1349,8 +1370,12 @@ void lightColour(const Draw& dr, const LightRec& l, Run& r) {
         auto nonNegative = [](double v) { return v >= 0 && v <= 0x1p60; };
         const bool floor = !(nonNegative(l.rm) && nonNegative(l.gm) && nonNegative(l.bm) &&
                              (!(l.spot > 0) || (nonNegative(l.oneMinusSpot) && nonNegative(l.spotC))));
-        if (l.spot > 0) return floor ? light17Wide<true, true>(dr, l, r) : light17Wide<true, false>(dr, l, r);
-        return floor ? light17Wide<false, true>(dr, l, r) : light17Wide<false, false>(dr, l, r);
+        const bool spot = l.spot > 0;
+        if (floor) return spot ? light17Wide<true, true, true>(dr, l, r) : light17Wide<false, true, true>(dr, l, r);
+        if (capNeeded(dr, l)) {
+            return spot ? light17Wide<true, false, true>(dr, l, r) : light17Wide<false, false, true>(dr, l, r);
+        }
+        return spot ? light17Wide<true, false, false>(dr, l, r) : light17Wide<false, false, false>(dr, l, r);
     }
 #endif
     light17(dr, l, r);
