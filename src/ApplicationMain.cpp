@@ -31,6 +31,7 @@
 #include "platform/io/MainThreadQueue.h"
 #include "platform/time/Clock.h"
 #include "scripts/boot/QuorbelPreloader.h"
+#include "scripts/editor/Design_712_712_MapEditorBehavior.h"
 
 
 #include <cerrno>
@@ -282,6 +283,8 @@ int ApplicationMain::create() {
     });
     TRACE_CLASS(APPLICATION_MAIN_CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) +
                                             " frames, exit status " + std::to_string(status));
+    // Closing the window in the map editor must not lose the map being edited.
+    scripts::Design_712_712_MapEditorBehavior::keepUnsavedWorkOnExit();
     if (!options.screenshot.empty()) {
         writeScreenshot();
         catchScreenshotSignal(false);

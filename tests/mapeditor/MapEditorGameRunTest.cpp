@@ -85,4 +85,36 @@ TEST(MapEditorGameRun, Scene261SavesEdAllTwiceToTheSameBytesAsItsSourceAndRefuse
     EXPECT_FALSE(fs::exists(run.dir.path / "escape.xml"));
 }
 
+// The program ending while the editor holds the game's Foyer with an unsaved edit (the window
+// closed, its frames run out) keeps the work as "Foyer.recovery.xml" and leaves "Foyer.xml" as it
+// was; ending at the console, before the editor, writes nothing.
+TEST(MapEditorGameRun, EndingTheProgramInTheEditorKeepsTheUnsavedMapAsItsRecoveryCopy) {
+    struct Case {
+        int frames;
+        bool kept;
+    };
+    for (const Case c : {Case{600, true}, Case{240, false}}) {
+        SCOPED_TRACE(c.frames);
+        testsupport::TempDir dir{"orvint-mapeditor-exit"};
+        const fs::path game = dir.path / "game";
+        fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+        const auto before = files(game);
+        std::string output;
+        const std::vector<std::string> args{e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1",
+                                            "--input", std::string(ORVINT_TEST_DATA_DIR) + "/input/mapeditor-exit.txt",
+                                            "--frames", std::to_string(c.frames)};
+        ASSERT_EQ(e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}), 0) << output;
+        auto after = files(game);
+        EXPECT_EQ(after.at("assets/data/Foyer.xml"), before.at("assets/data/Foyer.xml")) << "nothing saved over it";
+        const auto recovery = after.find("assets/data/Foyer.recovery.xml");
+        EXPECT_EQ(recovery != after.end(), c.kept) << output;
+        if (recovery != after.end()) {
+            EXPECT_NE(recovery->second, before.at("assets/data/Foyer.xml")) << "the deleted cell is not in it";
+            EXPECT_NE(output.find("Unsaved work kept in \"assets/data/Foyer.recovery.xml\"."), std::string::npos) << output;
+            after.erase(recovery);
+        }
+        EXPECT_EQ(after, before) << "nothing else written";
+    }
+}
+
 }  // namespace mapeditorrun

@@ -7,6 +7,7 @@
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/editor/MapEditor.h"
 #include "isometric/ui/InterfaceManager.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
@@ -137,6 +138,12 @@ MapEd::Design_712_712_MapEditorBehavior(std::int32_t unused, com::quorbel::Engin
 }
 
 void MapEd::forwardMessage(const std::string&) {}
+
+void MapEd::keepUnsavedWorkOnExit() {
+    if (!Script::sceneHasBehavior(NAME) || !Script::isBehaviorEnabledForScene(NAME)) return;
+    if (Script::getValueForScene(NAME, "_HideMe").asBoolean()) return;
+    if (MapEditor::state().currentMap) MapEditor::saveRecoveryCopy();
+}
 
 void MapEd::init() {
     _OpenUIs = Dynamic::array();

@@ -38,6 +38,11 @@ public:
     void init() override;
     void forwardMessage(const std::string& message) override;
 
+    // The program is ending (its window closed, a quit signal, its frames run out): when the
+    // editor scene is running with a map, the unsaved work is kept as the map's recovery copy,
+    // as an engine error keeps it. Nothing is done outside the editor or once it is leaving.
+    static void keepUnsavedWorkOnExit();
+
     // ---- input and the alert box (Design_712_712_MapEditorBehavior.cpp) ----
     void _customBlock_makeAlertBox(const std::string& message);
     void dismissAlert();
