@@ -1274,7 +1274,9 @@ struct Light17Lanes {
     __m512d lx, ly, lz, halfPower, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
 };
 
-template <bool Spot, bool Floor, bool Cap>
+// The spot's factor on the strength s: none (0), s oms + s spot spC (1), or the same with spC 0
+// (2: s oms) or 1 (3: s oms + s spot); see lightColour.
+template <int Spot, bool Floor, bool Cap>
 [[gnu::target("avx512f,fma"), gnu::always_inline]] inline void light17Group(const LightRec& l, const Draw& dr,
                                                                           const Light17Lanes& c, Run& r,
                                                                           std::size_t m, __mmask8 k) {
@@ -1327,8 +1329,12 @@ template <bool Spot, bool Floor, bool Cap>
         unproven = __mmask8(unproven | (beyond & ~p));
     }
     strength = _mm512_mul_pd(strength, strength);
-    if constexpr (Spot) {
+    if constexpr (Spot == 1) {
         strength = _mm512_add_pd(_mm512_mul_pd(strength, c.oms), _mm512_mul_pd(_mm512_mul_pd(strength, c.sp), c.spC));
+    } else if constexpr (Spot == 2) {
+        strength = _mm512_mul_pd(strength, c.oms);
+    } else if constexpr (Spot == 3) {
+        strength = _mm512_add_pd(_mm512_mul_pd(strength, c.oms), _mm512_mul_pd(strength, c.sp));
     }
     // Only the lanes the light reaches, proven, are written here.
     const __mmask8 ok = __mmask8(live & ~unproven);
@@ -1340,7 +1346,7 @@ template <bool Spot, bool Floor, bool Cap>
     }
 }
 
-template <bool Spot, bool Floor, bool Cap>
+template <int Spot, bool Floor, bool Cap>
 [[gnu::target("avx512f,fma")]] void light17Wide(const Draw& dr, const LightRec& l, Run& r) {
     const Light17Lanes c{_mm512_set1_pd(l.x),      _mm512_set1_pd(l.y),       _mm512_set1_pd(l.z),
                          _mm512_set1_pd(l.power * 0.5), _mm512_set1_pd(l.fRadius), _mm512_set1_pd(l.oneMinusSpot),
@@ -1360,6 +1366,14 @@ template <bool Spot, bool Floor, bool Cap>
 }
 #endif
 
+#ifdef ORVINT_WIDE_LANES
+template <int Spot>
+void light17WideFor(bool floor, bool cap, const Draw& dr, const LightRec& l, Run& r) {
+    if (floor) return light17Wide<Spot, true, true>(dr, l, r);
+    return cap ? light17Wide<Spot, false, true>(dr, l, r) : light17Wide<Spot, false, false>(dr, l, r);
+}
+#endif
+
 // The colour model for one light over the run, on the widest road the processor has.
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
@@ -1370,12 +1384,13 @@ void lightColour(const Draw& dr, const LightRec& l, Run& r) {
         auto nonNegative = [](double v) { return v >= 0 && v <= 0x1p60; };
         const bool floor = !(nonNegative(l.rm) && nonNegative(l.gm) && nonNegative(l.bm) &&
                              (!(l.spot > 0) || (nonNegative(l.oneMinusSpot) && nonNegative(l.spotC))));
-        const bool spot = l.spot > 0;
-        if (floor) return spot ? light17Wide<true, true, true>(dr, l, r) : light17Wide<false, true, true>(dr, l, r);
-        if (capNeeded(dr, l)) {
-            return spot ? light17Wide<true, false, true>(dr, l, r) : light17Wide<false, false, true>(dr, l, r);
-        }
-        return spot ? light17Wide<true, false, false>(dr, l, r) : light17Wide<false, false, false>(dr, l, r);
+        const bool cap = floor || capNeeded(dr, l);
+        if (!(l.spot > 0)) return light17WideFor<0>(floor, cap, dr, l, r);
+        // s spot (finite) times a zero is a zero, which adds nothing to s oms but, at most, the sign
+        // of a zero sum, which no later step reads; times 1 it is itself.
+        if (l.spotC == 0) return light17WideFor<2>(floor, cap, dr, l, r);
+        if (l.spotC == 1) return light17WideFor<3>(floor, cap, dr, l, r);
+        return light17WideFor<1>(floor, cap, dr, l, r);
     }
 #endif
     light17(dr, l, r);
