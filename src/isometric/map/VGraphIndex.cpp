@@ -4,6 +4,7 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 
+#include <algorithm>
 #include <cstdint>
 
 VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneration()) {
@@ -20,8 +21,15 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
         }
         return at->second;
     };
+    // The graph's cells by place, row by row, so that the records of neighbouring cells lie
+    // together: in bucket order they lay scattered through the copy.
+    std::vector<VGraphNode*> listed;
     for (const auto& list : graph.bucket)
-        for (const auto& cell : list) number(cell.get());
+        for (const auto& cell : list) listed.push_back(cell.get());
+    std::stable_sort(listed.begin(), listed.end(), [](const VGraphNode* a, const VGraphNode* b) {
+        return a->r != b->r ? a->r < b->r : a->c < b->c;
+    });
+    for (VGraphNode* cell : listed) number(cell);
     // Cells found through links join the end, so this walk reaches them too.
     first.push_back(0);
     for (std::size_t n = 0; n < cells.size(); ++n) {

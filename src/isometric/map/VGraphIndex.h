@@ -17,7 +17,7 @@ class VGraphNode;
 
 class VGraphIndex {
 public:
-    // Numbers the graph's cells in bucket order, then the cells their links reach in the order
+    // Numbers the graph's cells by place (row, then column), then the cells their links reach in the order
     // the links find them. Each live connection with a target is one edge, in list order. The
     // copy the graph keeps (`kept`) also gives each cell the graph is home to its number.
     VGraphIndex(VGraph& graph, bool kept);
