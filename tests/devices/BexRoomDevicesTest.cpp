@@ -5,6 +5,8 @@
 // chest with the arrows: the placed tile's actor stands at its strip point, the player's where it
 // is drawn, and the contact must still be made.
 #include "../support/BuiltGameRoom.h"
+#include "../support/TempDir.h"
+#include "platform/storage/SharedObject.h"
 
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
@@ -17,6 +19,8 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/world/VObject.h"
+#include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
 #include "scripts/enemies/Design_423_423_EnemyManager.h"
 #include "scripts/player/Design_325_325_GridSceneExit.h"
@@ -551,4 +555,28 @@ TEST_F(BexRoom, TheCellarsSpikeballCirclesItsPostOnTheCellarsFloor) {
         lastAngle = angle;
     }
     EXPECT_GT(std::abs(turned), 1.0) << "it goes round (the post's 90 degrees a second)";
+}
+
+// A death reloads the room from the save: the hall's strongbox, lever and gate (objects of the
+// map, not placements) are there again, and the strongbox opens. Before, their actors were made on
+// the room's first load only: the reload found the old, dropped ones and made none.
+TEST_F(BexRoom, AfterADeathTheFoyerLoadedAgainHasItsStrongboxLeverAndGate) {
+    testsupport::TempDir saves{"orvint-bex-death"};
+    platform::storage::SharedObject::setDirectory(saves.path);
+    platform::storage::SharedObject::resetStatics();
+    Script::saveGame("mySave");
+    const int OBJECTS[] = {6501, 6502, 6503};  // the strongbox, the lever, the gate
+    for (int type : OBJECTS) ASSERT_EQ(live(type).size(), 1u) << type;
+    trace.lines.clear();
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
+    ASSERT_TRUE(trace.has("This is your final chance.")) << "a life was lost and the room loaded again";
+    for (int type : OBJECTS) EXPECT_EQ(live(type).size(), 1u) << type;
+    // At the flag beside it, the strongbox is the object in her reach again.
+    const auto near = Player::state().nearObject;
+    EXPECT_TRUE(near && near->index && near->index->name == "Strongbox") << (near ? near->toString() : "nothing near");
+    platform::storage::SharedObject::resetStatics();
+    platform::storage::SharedObject::setDirectory({});
 }

@@ -4,6 +4,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/Actor.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/ByNameCall.h"
 #include "isometric/character/Player.h"
@@ -88,8 +89,11 @@ void VObject::drop() {
         TRACE(what + ": no current map to drop into; it stays without an actor");
         return;
     }
-    // A second World.setMap of the same map finds the actor made the first time.
-    if (vactor && vactor->owner.lock()) return;
+    // A second World.setMap of the same map finds the actor made the first time; a scene loaded
+    // again (a death's reload) has dropped that actor, and the object needs a new one.
+    if (vactor) {
+        if (const auto owner = vactor->owner.lock(); owner && owner->isAlive()) return;
+    }
     const auto type = index ? index->template_ : nullptr;
     if (!type) {
         TRACE(what + ": its definition names no engine actor type (template); it stays without an actor");
