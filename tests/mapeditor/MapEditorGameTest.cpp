@@ -18,6 +18,8 @@
 #include "isometric/editor/MapSummary.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Palette.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/Doorway.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/Tileset.h"
 #include "isometric/map/VGraphNode.h"
@@ -255,6 +257,32 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
 // The view over the Foyer, its grid cycled off: the slots that show nothing are clear, so the
 // room's own tiles are seen (the floor's colour, the walls' top and side faces), not hidden under
 // the empty mark of the three families above the map layer.
+// Build > Build Doorways on the game's Foyer: the hall and the cellar meet along a border two
+// levels high whose upper cells are empty space; the doorways take the floor cells, and the empty
+// space above them is no error that would throw the editor back to the console.
+TEST_F(EditorInTheGame, BuildDoorwaysOnTheFoyerFindsTheHallsDoorwayAndKeepsTheEditorOpen) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    for (int i = 0; i < 5; ++i) frame();
+    Script::sayToScene(Editor::NAME, "_customEvent_BuildDoorways", platform::core::Dynamic());
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    EXPECT_EQ(engine->scene->ID, 27) << "still in the editor";
+    const auto map = MapEditor::state().currentMap;
+    ASSERT_TRUE(map);
+    std::size_t doorways = 0, cells = 0;
+    for (const auto& sector : map->sectors) {
+        for (const auto& d : sector->doorways) {
+            ++doorways;
+            cells += d->walkNodes.size();
+        }
+    }
+    EXPECT_GE(doorways, 2u) << "one each way between the hall and the cellar";
+    EXPECT_GT(cells, 0u);
+}
+
 TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
     ASSERT_TRUE(atPrompt());

@@ -126,7 +126,12 @@ void Sector::makeDoorways() {
             auto d = std::make_shared<Doorway>(self, nb->to.lock());
             for (const auto& g : scratch->nodes) {
                 if (g->color != k) continue;
-                for (std::int32_t l = nb->min_lvl; l <= nb->max_lvl; ++l) d->addNode(m->nodeAtGrid(g->r, g->c, l));
+                for (std::int32_t l = nb->min_lvl; l <= nb->max_lvl; ++l) {
+                    // Empty space above a doorway's floor is no cell of it: only a present
+                    // cell is handed on (a null one would be reported as an engine error and
+                    // throw the map editor out).
+                    if (auto cell = m->nodeAtGrid(g->r, g->c, l)) d->addNode(cell);
+                }
             }
             doorways.push_back(d);
         }
