@@ -1176,20 +1176,22 @@ namespace wide {
 
 ORVINT_WIDE __m512d reciprocal(__m512d d) {
     const __m512d one = _mm512_set1_pd(1.0);
-    // 14 good bits, then 28, then all but the last ulps: the residual's step makes up the rest.
-    __m512d y = _mm512_maskz_rcp14_pd(__mmask8(0xFF), d);
-    for (int k = 0; k < 2; ++k) y = _mm512_fmadd_pd(y, _mm512_fnmadd_pd(d, y, one), y);
-    return y;
+    // 14 good bits, then 42 in one step of the third order: for y = (1 + x) / d, e = 1 - d y = -x
+    // and y (1 + e + e^2) = (1 + x^3) / d (x^3 below 2^-42, the roundings 2^-52). The residual's
+    // step in quotient makes up the rest.
+    const __m512d y = _mm512_maskz_rcp14_pd(__mmask8(0xFF), d);
+    const __m512d e = _mm512_fnmadd_pd(d, y, one);
+    return _mm512_fmadd_pd(y, _mm512_fmadd_pd(e, e, e), y);
 }
 
 ORVINT_WIDE __m512d magnitude(__m512d v) {
     return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(v), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFFLL)));
 }
 
-// a / d, given d's reciprocal y (to some 2^-51) and that times 1 + 2^-41 or more (yUp); `proven`
+// a / d, given d's reciprocal y (within 2^-41.9) and that times 1 + 2^-41 or more (yUp); `proven`
 // gets the lanes where it is the correctly rounded quotient. After one residual step q lies within
-// an ulp of a / d; e = (a - q d) yUp is the exact quotient's distance from q made larger by at
-// least 2^-41 of itself. Where q + e rounds back to q, e lies within q's rounding interval (half
+// an ulp of a / d (off by y's error squared and one rounding); e = (a - q d) yUp is the exact
+// quotient's distance from q made larger (d yUp > 1) by up to about 2^-40 of itself. Where q + e rounds back to q, e lies within q's rounding interval (half
 // the spacing below q, half above), so the exact quotient lies strictly inside it: q is the
 // correctly rounded quotient, powers of two included. One fused operation makes q + e. A zero numerator
 // gives a zero q, proven (its sign may differ from the division's: every later step reads either
