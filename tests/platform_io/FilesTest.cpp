@@ -9,8 +9,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::core::Error;
@@ -66,6 +69,44 @@ TEST(Files, TextAndBytesRoundTrip) {
     EXPECT_EQ(Files::readText(file), "");
     EXPECT_TRUE(Files::isFile(file));
     EXPECT_EQ(dirEntries(dir.path), std::vector<std::string>{"a.txt"});  // no temporaries left
+}
+
+// A pipe tells no length, as /proc's files do: what is read grows past its first guess, whole.
+TEST(Files, AFileThatGivesNoLengthIsReadWhole) {
+    TempDir dir;
+    auto fifo = dir.path / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto bytes = pattern(70000, 5);
+    const std::string text(bytes.begin(), bytes.end());
+    // A reader that stops early must fail the case, not kill the program with SIGPIPE.
+    const auto savedPipe = std::signal(SIGPIPE, SIG_IGN);
+    struct Case {
+        const char* reader;
+        std::function<std::string()> read;
+    };
+    const Case cases[] = {
+        {"readBytes", [&] { auto b = Files::readBytes(fifo); return std::string(b.begin(), b.end()); }},
+        {"readText", [&] { return Files::readText(fifo); }},
+        {"tryReadText", [&] { return Files::tryReadText(fifo).value_or(""); }},
+    };
+    for (const auto& c : cases) {
+        std::thread writer([&] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::write(fd, bytes.data() + done, std::min<std::size_t>(5000, bytes.size() - done));
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(fd);
+        });
+        const std::string got = c.read();
+        writer.join();
+        EXPECT_EQ(got.size(), text.size()) << c.reader;
+        EXPECT_TRUE(got == text) << c.reader;
+    }
+    std::signal(SIGPIPE, savedPipe);
 }
 
 TEST(Files, MissingFilesRaiseWithPathOrGiveNothing) {

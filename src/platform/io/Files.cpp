@@ -32,7 +32,11 @@ struct Fd {
     }
 };
 
-std::optional<std::vector<std::uint8_t>> readAll(const Files::Path& path, int& err, std::size_t limit) {
+// Reads up to `limit` bytes into a vector or a string, straight into its storage: sized by the
+// file's length, grown by halves when the file is longer than it said (or gives no length, as
+// /proc's files do).
+template <class Buffer>
+std::optional<Buffer> readAll(const Files::Path& path, int& err, std::size_t limit) {
     Fd f;
     do {
         f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -46,20 +50,23 @@ std::optional<std::vector<std::uint8_t>> readAll(const Files::Path& path, int& e
         err = EISDIR;
         return std::nullopt;
     }
-    std::vector<std::uint8_t> out;
-    if (st.st_size > 0) out.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), limit));
-    std::uint8_t buf[65536];
-    while (out.size() < limit) {
-        std::size_t want = std::min(sizeof buf, limit - out.size());
-        ssize_t n = ::read(f.fd, buf, want);
+    Buffer out;
+    std::size_t got = 0;
+    // One more than the length, so the read that finds the end needs no growth.
+    std::size_t room = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+    out.resize(std::min(room, limit));
+    while (got < limit) {
+        if (got == out.size()) out.resize(std::min(limit, out.size() + out.size() / 2 + 4096));
+        ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             err = errno;
             return std::nullopt;
         }
         if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
+        got += static_cast<std::size_t>(n);
     }
+    out.resize(got);
     return out;
 }
 
@@ -77,30 +84,31 @@ Files::Path& gameDir() {
 
 std::vector<std::uint8_t> Files::readBytes(const Path& path) {
     int err = 0;
-    auto bytes = readAll(path, err, SIZE_MAX);
+    auto bytes = readAll<std::vector<std::uint8_t>>(path, err, SIZE_MAX);
     if (!bytes) fail("Cannot read", path, err);
     return std::move(*bytes);
 }
 
 std::string Files::readText(const Path& path) {
-    auto bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+    int err = 0;
+    auto text = readAll<std::string>(path, err, SIZE_MAX);
+    if (!text) fail("Cannot read", path, err);
+    return std::move(*text);
 }
 
 std::optional<std::vector<std::uint8_t>> Files::tryReadBytes(const Path& path) {
     int err = 0;
-    return readAll(path, err, SIZE_MAX);
+    return readAll<std::vector<std::uint8_t>>(path, err, SIZE_MAX);
 }
 
 std::optional<std::string> Files::tryReadText(const Path& path) {
-    auto bytes = tryReadBytes(path);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    int err = 0;
+    return readAll<std::string>(path, err, SIZE_MAX);
 }
 
 std::vector<std::uint8_t> Files::readFirstBytes(const Path& path, std::size_t count) {
     int err = 0;
-    auto bytes = readAll(path, err, count);
+    auto bytes = readAll<std::vector<std::uint8_t>>(path, err, count);
     if (!bytes) fail("Cannot read", path, err);
     return std::move(*bytes);
 }
