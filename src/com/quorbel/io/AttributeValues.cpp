@@ -95,8 +95,7 @@ platform::core::StringMapPtr AttributeValues::readBehaviorProperties(
     ::mbs::io::MbsRecordList<mbs::MbsAttribute>& list) {
     // Copied out first: converting a value reads further records of the same file.
     std::vector<std::tuple<std::int32_t, std::string, Dynamic>> stored;
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* a = list.getNextObject();
+    for (auto* a : list) {
         stored.emplace_back(a->getId(), a->getType(), a->getValue());
     }
     auto out = std::make_shared<platform::core::StringMap>();
@@ -106,8 +105,7 @@ platform::core::StringMapPtr AttributeValues::readBehaviorProperties(
 
 platform::core::StringMapPtr AttributeValues::readBehaviors(::mbs::io::MbsRecordList<mbs::MbsSnippet>& list) {
     auto out = std::make_shared<platform::core::StringMap>();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* s = list.getNextObject();
+    for (auto* s : list) {
         if (!s->getEnabled()) continue;
         const std::int32_t id = s->getId();
         auto values = readBehaviorProperties(s->getProperties());

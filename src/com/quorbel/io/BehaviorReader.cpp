@@ -12,8 +12,8 @@ behavior::BehaviorPtr BehaviorReader::readBehavior(mbs::MbsSnippetDef& def) {
     std::string type = def.getType();
     behavior::Behavior::Attributes attributes;
     auto& list = def.getAttributes();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto attribute = readAttribute(*list.getNextObject(), isEvent);
+    for (auto* record : list) {
+        auto attribute = readAttribute(*record, isEvent);
         attributes[std::to_string(attribute->ID)] = std::move(attribute);
     }
     return std::make_shared<behavior::Behavior>(platform::core::Dynamic(), nullptr, id, std::move(name),

@@ -44,7 +44,7 @@ std::vector<ShapeReader::Point> ShapeReader::readPoints(::mbs::io::MbsRecordList
     std::vector<Point> out;
     const int n = list.length();
     out.reserve(static_cast<std::size_t>(std::max(n, 0)));
-    for (int i = 0; i < n; ++i) out.push_back(readPoint(*list.getNextObject()));
+    for (auto* point : list) out.push_back(readPoint(*point));
     return out;
 }
 

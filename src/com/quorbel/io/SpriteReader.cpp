@@ -42,8 +42,7 @@ models::ResourcePtr SpriteReader::read(::mbs::core::MbsObject& record) {
     const bool readableImages = r.getReadableImages();
     auto sprite = std::make_shared<Sprite>(r.getId(), r.getAtlasID(), r.getName(), defaultAnimation, readableImages);
     auto& list = r.getAnimations();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* a = list.getNextObject();
+    for (auto* a : list) {
         if (auto anim = readAnimation(*a, *sprite)) sprite->animations[anim->animID] = anim;
     }
     return sprite;
@@ -99,8 +98,7 @@ Animation::MaskMap SpriteReader::readSimpleShapes(mbs::MbsAnimation& record, dou
                                                   double /*frameHeight*/, const std::string& where) {
     auto out = std::make_shared<Animation::MaskMap::element_type>();
     auto& list = record.getShapes();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* s = list.getNextObject();
+    for (auto* s : list) {
         const std::int32_t id = s->getId();
         const std::int32_t groupID = s->getGroupID();
         const bool sensor = s->getSensor();
@@ -146,8 +144,7 @@ Animation::FixtureMap SpriteReader::readShapes(mbs::MbsAnimation& record, std::i
     std::vector<Made> made;
     std::int32_t maxID = std::numeric_limits<std::int32_t>::min();
     auto& list = record.getShapes();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* s = list.getNextObject();
+    for (auto* s : list) {
         const std::int32_t id = s->getId();
         maxID = std::max(maxID, id);
         const std::int32_t groupID = s->getGroupID();

@@ -52,8 +52,7 @@ models::ResourcePtr TilesetReader::read(::mbs::core::MbsObject& record) {
                                              atLeastOne(tileWidth, where, "tileWidth"),
                                              atLeastOne(tileHeight, where, "tileHeight"), readableImages, tiles);
     auto& list = r.getTiles();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* t = list.getNextObject();
+    for (auto* t : list) {
         const std::int32_t tileID = t->getId();
         if (tileID > MAX_TILE_ID) {
             TRACE_CLASS(TILESET_READER_CLASS, where + ": tile ID " + std::to_string(tileID) + " is outside 0.." +

@@ -103,8 +103,7 @@ std::shared_ptr<b2PolygonShape> GameModel::tilePolygon(const std::vector<platfor
 std::map<std::int32_t, std::shared_ptr<b2PolygonShape>> GameModel::readShapes(io::mbs::MbsGame& game) {
     std::map<std::int32_t, std::shared_ptr<b2PolygonShape>> out;
     auto& list = game.getShapes();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* s = list.getNextObject();
+    for (auto* s : list) {
         const std::int32_t id = s->getId();
         const auto points = io::ShapeReader::readPoints(s->getPoints());
         std::string why;
@@ -124,8 +123,7 @@ std::map<std::int32_t, std::shared_ptr<b2PolygonShape>> GameModel::readShapes(io
 std::map<std::int32_t, AtlasPtr> GameModel::readAtlases(io::mbs::MbsGame& game) {
     std::map<std::int32_t, AtlasPtr> out;
     auto& list = game.getAtlases();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* a = list.getNextObject();
+    for (auto* a : list) {
         const std::int32_t id = a->getId();
         std::string name = a->getName();
         const bool allScenes = a->getAllScenes();
@@ -144,8 +142,7 @@ std::map<std::int32_t, scene::AutotileFormatPtr> GameModel::readAutotileFormats(
     constexpr std::size_t FLAG_BYTES = 256;
     std::map<std::int32_t, scene::AutotileFormatPtr> out;
     auto& list = game.getAutotileFormats();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* f = list.getNextObject();
+    for (auto* f : list) {
         std::string name = f->getName();
         const std::int32_t id = f->getId();
         const std::int32_t across = f->getAcross();
@@ -153,8 +150,7 @@ std::map<std::int32_t, scene::AutotileFormatPtr> GameModel::readAutotileFormats(
 
         std::vector<scene::CornersPtr> corners;
         auto& cornerList = f->getCorners();
-        for (int k = 0, m = cornerList.length(); k < m; ++k) {
-            auto* c = cornerList.getNextObject();
+        for (auto* c : cornerList) {
             corners.push_back(std::make_shared<Corners>(io::ShapeReader::readPoint(c->getTopLeft()),
                                                         io::ShapeReader::readPoint(c->getTopRight()),
                                                         io::ShapeReader::readPoint(c->getBottomLeft()),
@@ -203,8 +199,7 @@ std::map<std::int32_t, scene::AutotileFormatPtr> GameModel::readAutotileFormats(
 std::vector<GameModel::GroupDef> GameModel::readGroups(io::mbs::MbsGame& game) {
     std::vector<GroupDef> out;
     auto& list = game.getGroups();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* g = list.getNextObject();
+    for (auto* g : list) {
         const std::int32_t id = g->getId();
         out.push_back(GroupDef{id, g->getName()});
     }
@@ -218,8 +213,7 @@ std::vector<GameModel::GroupDef> GameModel::readGroups(io::mbs::MbsGame& game) {
 std::vector<GameModel::CollisionGroupDef> GameModel::readCollisionGroups(io::mbs::MbsGame& game) {
     std::vector<CollisionGroupDef> out;
     auto& list = game.getCgroups();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        auto* p = list.getNextObject();
+    for (auto* p : list) {
         out.push_back(CollisionGroupDef{p->getGroup1(), p->getGroup2()});
     }
     return out;
@@ -228,8 +222,7 @@ std::vector<GameModel::CollisionGroupDef> GameModel::readCollisionGroups(io::mbs
 Dynamic GameModel::readGameAttributes(io::mbs::MbsGame& game) {
     Dynamic out = Dynamic::map();
     auto& attributes = game.getGameAttributes();
-    for (int i = 0, n = attributes.length(); i < n; ++i) {
-        auto* e = attributes.getNextObject();
+    for (auto* e : attributes) {
         std::string key = e->getKey();
         out.set(key, plainValue(e->getValue(), 0));
     }

@@ -228,8 +228,8 @@ void Scene::checkFiles(std::int32_t id, const std::vector<std::uint8_t>& recordF
 
 IntTablePtr<ActorInstancePtr> Scene::readActors(::mbs::io::MbsRecordList<io::mbs::MbsActorInstance>& list) {
     auto out = std::make_shared<utils::IntTable<ActorInstancePtr>>();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        if (auto placement = readActorInstance(*list.getNextObject())) out->set(placement->elementID, placement);
+    for (auto* actor : list) {
+        if (auto placement = readActorInstance(*actor)) out->set(placement->elementID, placement);
     }
     return out;
 }

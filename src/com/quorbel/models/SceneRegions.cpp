@@ -152,8 +152,8 @@ void Scene::addPolygonTerrain(const std::vector<Point>& piece) { addPolygonRegio
 
 Dynamic Scene::readRegions(::mbs::io::MbsRecordList<io::mbs::MbsRegion>& list) {
     Dynamic out = Dynamic::intMap();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        if (auto def = readRegion(*list.getNextObject())) out.setKey(def->ID, def);
+    for (auto* region : list) {
+        if (auto def = readRegion(*region)) out.setKey(def->ID, def);
     }
     return out;
 }
@@ -206,8 +206,8 @@ std::shared_ptr<scene::RegionDef> Scene::readRegion(io::mbs::MbsRegion& record) 
 
 Dynamic Scene::readTerrainRegions(::mbs::io::MbsRecordList<io::mbs::MbsTerrainRegion>& list) {
     Dynamic out = Dynamic::intMap();
-    for (int i = 0, n = list.length(); i < n; ++i) {
-        if (auto def = readTerrainRegion(*list.getNextObject())) out.setKey(def->ID, def);
+    for (auto* region : list) {
+        if (auto def = readTerrainRegion(*region)) out.setKey(def->ID, def);
     }
     return out;
 }
