@@ -6,8 +6,7 @@
 set(ORVINT_LAYERS "" CACHE INTERNAL "layer libraries in dependency order, lowest first")
 # Files to a layer unit in the test build. Every unit compiles the inline and template code of the
 # headers its files share again, which ASan instruments: sixteen files to a unit compile in about
-# 15 % less time than the same files in two units of eight. The scripts keep their units of eight
-# (orvint_layer_units): their probes' file-local names (P, LAYER...) meet in larger ones.
+# 15 % less time than the same files in two units of eight.
 set(ORVINT_LAYER_UNIT_FILES 16)
 
 # orvint_layer(NAME DIR [DEPS lib...] [FILES file...] [EXCLUDE path...])
@@ -65,9 +64,9 @@ function(orvint_link_layers target)
   endforeach()
 endfunction()
 
-# orvint_layer_units(TARGET [GROUP name file...]...): in the test build, TARGET's files eight to a
-# unit, in order, as the plain batches make them, less those of each GROUP, which make units of
-# their own, eight files at most (name0, name1...): a new file of a group then moves no other
+# orvint_layer_units(TARGET [GROUP name file...]...): in the test build, TARGET's files
+# ORVINT_LAYER_UNIT_FILES to a unit, in order, as the plain batches make them, less those of each
+# GROUP, which make units of their own, as many files at most (name0, name1...): a new file of a group then moves no other
 # unit, so every other unit stays in the compiler cache. Files kept out of the units
 # (SKIP_UNITY_BUILD_INCLUSION) stay out. Call it where the target's sources are set.
 function(orvint_layer_units target)
@@ -97,7 +96,7 @@ function(orvint_layer_units target)
       set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${name}${index} SKIP_UNITY_BUILD_INCLUSION OFF)
       list(APPEND grouped ${src})
       math(EXPR in_unit "${in_unit} + 1")
-      if(in_unit EQUAL 8)
+      if(in_unit EQUAL ORVINT_LAYER_UNIT_FILES)
         math(EXPR index "${index} + 1")
         set(in_unit 0)
       endif()
@@ -113,7 +112,7 @@ function(orvint_layer_units target)
     endif()
     set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${batch})
     math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL 8)
+    if(in_batch EQUAL ORVINT_LAYER_UNIT_FILES)
       math(EXPR batch "${batch} + 1")
       set(in_batch 0)
     endif()

@@ -26,7 +26,7 @@ using com::quorbel::models::Actor;
 using com::quorbel::models::scene::JointDef;
 using namespace com::quorbel::models::physics;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double jointNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Joints : ::testing::Test {
     testsupport::BareEngine bare;
@@ -367,7 +367,7 @@ TEST_F(Joints, BadValuesAreRefusedWithATraceAndNoJoint) {
     b2Body* a = box(0, 0);
     b2Body* b = box(2, 0);
     const b2Vec2 zero(0, 0);
-    const b2Vec2 nanPoint(static_cast<float>(NaN), 0);
+    const b2Vec2 nanPoint(static_cast<float>(jointNaN), 0);
     struct Case {
         const char* what;
         std::function<b2Joint*()> make;
@@ -376,8 +376,8 @@ TEST_F(Joints, BadValuesAreRefusedWithATraceAndNoJoint) {
         {"a stick without a second body", [&] { return e.createStickJoint(a, nullptr); }},
         {"a stick of one body to itself", [&] { return e.createStickJoint(a, a); }},
         {"a stick with negative damping", [&] { return e.createStickJoint(a, b, -1, false, -0.5, 4); }},
-        {"a stick with a NaN frequency", [&] { return e.createStickJoint(a, b, -1, false, 0, NaN); }},
-        {"a custom stick at NaN", [&] { return e.createCustomStickJoint(a, NaN, 0, b, 0, 0); }},
+        {"a stick with a NaN frequency", [&] { return e.createStickJoint(a, b, -1, false, 0, jointNaN); }},
+        {"a custom stick at NaN", [&] { return e.createCustomStickJoint(a, jointNaN, 0, b, 0, 0); }},
         {"a hinge without a first body", [&] { return e.createHingeJoint(nullptr, b, nullptr); }},
         {"a hinge at a NaN point", [&] { return e.createHingeJoint(a, b, &nanPoint); }},
         {"a hinge limit upside down",

@@ -57,7 +57,7 @@ struct Fault {
     const char* message;
 };
 
-const Fault kFaults[] = {
+const Fault kMapFaults[] = {
     {"NotXml", "</asset>", "</asst>", 5, "not well-formed XML"},
     {"NotAMap", "type=\"map\"", "type=\"image\"", 1, "not a map"},
     {"NamedOtherwise", "name=\"MapA\"", "name=\"Other\"", 1, "a map is named as its file: \"MapA\", not \"Other\""},
@@ -99,7 +99,7 @@ TEST_P(IsoXmlMapFaults, AreRefusedWithTheFileAndLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IsoXmlMapFaults, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Table, IsoXmlMapFaults, ::testing::ValuesIn(kMapFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IsoXmlMapSource, ASmallEditorFileBuildsAndBothSourcesAtOnceAreRefused) {

@@ -95,7 +95,7 @@ struct BadUi {
     const char* message;    // the whole "file:line: key: message"
 };
 
-const BadUi kBad[] = {
+const BadUi kBadUi[] = {
     {"UnknownAttribute", "ui/probe.toml", "root = \"r\"\n[[ui]]\nid = \"A\"\ncolour = [1, 2, 3]\n",
      "ui/probe.toml:4: ui[0].colour: unknown key"},
     {"NumberAsFloat", "ui/probe.toml", "root = \"r\"\n[[ui]]\nx = 10.9\n",
@@ -164,7 +164,7 @@ TEST_P(UiLibraryErrors, NameFileLineAndKey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UiLibraryErrors, ::testing::ValuesIn(kBad), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UiLibraryErrors, ::testing::ValuesIn(kBadUi), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UiLibrary, BuildDumpBuildGivesTheSameBytes) {
     Scratch dir;

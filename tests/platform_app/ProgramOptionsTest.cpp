@@ -9,13 +9,13 @@ using platform::app::ProgramOptions;
 
 namespace {
 
-ProgramOptions parse(std::vector<const char*> args) {
+ProgramOptions parseArgs(std::vector<const char*> args) {
     args.insert(args.begin(), "orvint");
     return ProgramOptions::parse(static_cast<int>(args.size()), args.data());
 }
 
 TEST(ProgramOptions, Switches) {
-    ProgramOptions o = parse({"--headless", "--frames", "5", "--data-dir", "build/game", "--screenshot=shot.png"});
+    ProgramOptions o = parseArgs({"--headless", "--frames", "5", "--data-dir", "build/game", "--screenshot=shot.png"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.dataDir, "build/game");
@@ -24,34 +24,34 @@ TEST(ProgramOptions, Switches) {
     EXPECT_EQ(o.arguments.size(), 7u);
     EXPECT_EQ(o.arguments[0], "orvint");
 
-    o = parse({"--frames=12", "--version", "-h"});
+    o = parseArgs({"--frames=12", "--version", "-h"});
     EXPECT_EQ(o.frames, 12);
     EXPECT_TRUE(o.version);
     EXPECT_TRUE(o.help);
 
-    o = parse({});
+    o = parseArgs({});
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.frames, 0);
     EXPECT_TRUE(o.dataDir.empty());
     EXPECT_FALSE(o.scene.has_value()) << "no --scene: the configured first scene";
 
     EXPECT_FALSE(o.debugTrace) << "debug lines are off by default";
-    EXPECT_TRUE(parse({"--debug-trace"}).debugTrace);
+    EXPECT_TRUE(parseArgs({"--debug-trace"}).debugTrace);
 
-    EXPECT_EQ(parse({"--scene", "40"}).scene, 40);
-    EXPECT_EQ(parse({"--scene=0"}).scene, 0);
+    EXPECT_EQ(parseArgs({"--scene", "40"}).scene, 40);
+    EXPECT_EQ(parseArgs({"--scene=0"}).scene, 0);
     EXPECT_NE(ProgramOptions::usage("orvint").find("--scene ID"), std::string::npos);
 
     EXPECT_TRUE(o.audioOut.empty()) << "no capture unless asked";
-    EXPECT_EQ(parse({"--audio-out", "run.wav"}).audioOut, "run.wav");
-    EXPECT_EQ(parse({"--audio-out=/tmp/a b.wav"}).audioOut, "/tmp/a b.wav");
+    EXPECT_EQ(parseArgs({"--audio-out", "run.wav"}).audioOut, "run.wav");
+    EXPECT_EQ(parseArgs({"--audio-out=/tmp/a b.wav"}).audioOut, "/tmp/a b.wav");
     EXPECT_NE(ProgramOptions::usage("orvint").find("--audio-out FILE"), std::string::npos);
 
     EXPECT_TRUE(o.input.empty());
     EXPECT_FALSE(o.seed.has_value()) << "no --seed: the system's";
-    EXPECT_EQ(parse({"--input", "tests/data/input/console.txt"}).input, "tests/data/input/console.txt");
-    EXPECT_EQ(parse({"--seed", "0"}).seed, 0u);
-    EXPECT_EQ(parse({"--seed=18446744073709551615"}).seed, 18446744073709551615u);
+    EXPECT_EQ(parseArgs({"--input", "tests/data/input/console.txt"}).input, "tests/data/input/console.txt");
+    EXPECT_EQ(parseArgs({"--seed", "0"}).seed, 0u);
+    EXPECT_EQ(parseArgs({"--seed=18446744073709551615"}).seed, 18446744073709551615u);
     EXPECT_NE(ProgramOptions::usage("orvint").find("--input FILE"), std::string::npos);
     EXPECT_NE(ProgramOptions::usage("orvint").find("--seed N"), std::string::npos);
 }
@@ -94,7 +94,7 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
     };
     for (const auto& c : cases) {
         try {
-            parse(c.args);
+            parseArgs(c.args);
             ADD_FAILURE() << "accepted: " << c.args[0];
         } catch (const ProgramOptions::UsageError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -103,7 +103,7 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
 }
 
 TEST(ProgramOptions, TheCurrentOptionsAreKeptForLaterReaders) {
-    ProgramOptions o = parse({"--screenshot", "out.png"});
+    ProgramOptions o = parseArgs({"--screenshot", "out.png"});
     ProgramOptions::setCurrent(o);
     EXPECT_EQ(ProgramOptions::current().screenshot, "out.png");
     ProgramOptions::setCurrent(ProgramOptions());

@@ -47,7 +47,7 @@ using namespace com::quorbel::io::mbs;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double shapeNaN = std::numeric_limits<double>::quiet_NaN();
 using Vertices = ShapeReader::Vertices;
 
 // ---- Fixtures: records written, then read back ----
@@ -115,14 +115,14 @@ std::shared_ptr<Sprite> readSprite(const std::vector<AnimationRecord>& animation
     return std::dynamic_pointer_cast<Sprite>(SpriteReader().read(*reader.getRoot().getObjectAs<MbsSprite>()));
 }
 
-struct Snippet {
+struct ShapeSnippet {
     int id;
     bool enabled;
     int values = 0;  // attribute values 1..n, each its own ID times 10
 };
 
 std::shared_ptr<ActorType> readActorType(const std::function<void(MbsActorType&)>& fill,
-                                         const std::vector<Snippet>& snippets = {}, int eventSheet = -1) {
+                                         const std::vector<ShapeSnippet>& snippets = {}, int eventSheet = -1) {
     mbs::io::MbsWriter w(Typedefs::get());
     auto t = w.create<MbsActorType>();
     t->setId(31), t->setName("Hero"), t->setAtlasID(1), t->setEventSnippetID(eventSheet);
@@ -380,7 +380,7 @@ TEST_F(Readers, SpriteShapesThatCannotBeBuiltAreLeftOutAndTraced) {
         {"two points", polygon({{0, 0}, {6, 6}}), "distinct points"},
         {"one point four times", polygon({{3, 3}, {3, 3}, {3, 3}, {3, 3}}), "distinct points"},
         {"in one line", polygon({{0, 0}, {4, 4}, {8, 8}, {2, 2}}), "distinct points"},
-        {"a point not a number", polygon({{0, 0}, {NaN, 0}, {6, 6}}), "not a number"},
+        {"a point not a number", polygon({{0, 0}, {shapeNaN, 0}, {6, 6}}), "not a number"},
         {"a circle of radius 0", circle(1, 1, 0), "radius"},
     };
     for (const auto& c : cases) {
@@ -556,7 +556,7 @@ TEST_F(Readers, ActorTypeBodyDefinitions) {
 TEST_F(Readers, ActorTypeBehavioursAreKeyedByTheirIdsAsText) {
     struct Case {
         const char* name;
-        std::vector<Snippet> snippets;
+        std::vector<ShapeSnippet> snippets;
         int eventSheet;
         std::set<std::string> keys;
         int valuesOf12;  // -1: no entry "12"

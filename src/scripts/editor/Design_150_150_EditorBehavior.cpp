@@ -25,7 +25,7 @@ using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using platform::core::numberToString;
-using Editor = Design_150_150_EditorBehavior;
+using BlockEditor = Design_150_150_EditorBehavior;
 
 namespace {
 
@@ -37,7 +37,7 @@ Dynamic asDynamic(const ActorPtr& a) { return a ? Dynamic(std::static_pointer_ca
 
 }  // namespace
 
-Editor::Design_150_150_EditorBehavior(std::int32_t unused, com::quorbel::Engine* engine) : SceneScript(unused, engine) {
+BlockEditor::Design_150_150_EditorBehavior(std::int32_t unused, com::quorbel::Engine* engine) : SceneScript(unused, engine) {
     static const std::pair<const char*, const char*> NAMES[] = {
         {"r", "_r"},
         {"c", "_c"},
@@ -63,16 +63,16 @@ Editor::Design_150_150_EditorBehavior(std::int32_t unused, com::quorbel::Engine*
     for (const auto& [display, field] : NAMES) nameMap[display] = field;
 }
 
-void Editor::say(const std::string& event) { Script::sayToScene(NAME, "_customEvent_" + event, Dynamic()); }
+void BlockEditor::say(const std::string& event) { Script::sayToScene(NAME, "_customEvent_" + event, Dynamic()); }
 
-ActorPtr Editor::createOn(std::int32_t layer, const ActorTypePtr& type, double x, double y) {
+ActorPtr BlockEditor::createOn(std::int32_t layer, const ActorTypePtr& type, double x, double y) {
     auto* engine = Script::engine();
     if (!engine || !type) return nullptr;
     Script::createRecycledActorOnLayer(type, x, y, engine->getLayerById(layer));
     return Script::getLastCreatedActor();
 }
 
-void Editor::place(const ActorTypePtr& type, double x, double y, double z) {
+void BlockEditor::place(const ActorTypePtr& type, double x, double y, double z) {
     if (!type) return;
     createOn(0, type, 0, 0);
     _A = Script::getLastCreatedActor();
@@ -83,9 +83,9 @@ void Editor::place(const ActorTypePtr& type, double x, double y, double z) {
     DrawStack::state().drawRegistry.push_back(_A);
 }
 
-void Editor::place(std::int32_t type, double x, double y, double z) { place(Script::getActorType(type), x, y, z); }
+void BlockEditor::place(std::int32_t type, double x, double y, double z) { place(Script::getActorType(type), x, y, z); }
 
-void Editor::init() {
+void BlockEditor::init() {
     _Col2 = _Col1 + 40;
     OrvintEngine::newIsometricScene(96, 32, 0);
     // Nothing else fills the draw stack's buckets for this scene: sized from its grid.
@@ -112,7 +112,7 @@ void Editor::init() {
     for (_r = 0; _r < rows; ++_r)
         for (_c = 0; _c < columns; ++_c)
             createOn(0, ground, Script::getTileWidth() * _c, _r * Script::getTileHeight());
-    std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
+    std::weak_ptr<BlockEditor> weak = std::static_pointer_cast<BlockEditor>(shared_from_this());
     Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
                          if (auto me = weak.lock(); me && me->wrapperEnabled()) me->setUpPalette();
                          return Dynamic();
@@ -134,13 +134,13 @@ void Editor::init() {
     }
 }
 
-void Editor::paletteEntry(std::int32_t type, double x) {
+void BlockEditor::paletteEntry(std::int32_t type, double x) {
     const auto a = createOn(1, Script::getActorType(type), x, _y);
     if (!_Palette1.getArray()) _Palette1 = Dynamic::array();
     if (a) _Palette1.push(asDynamic(a));
 }
 
-void Editor::setUpPalette() {
+void BlockEditor::setUpPalette() {
     _SelectedBlock = nullptr;
     _y = 40;
     _Palette1 = Dynamic::array();
@@ -153,7 +153,7 @@ void Editor::setUpPalette() {
     _PaletteStart = _y;
 }
 
-void Editor::key(const std::string& control) {
+void BlockEditor::key(const std::string& control) {
     const bool shift = Script::isShiftDown();
     bool moved = false;
     if (control == "left" && _CursorColumn > 0) {
@@ -183,19 +183,19 @@ void Editor::key(const std::string& control) {
     if (moved) say("UpdateCursor");
 }
 
-void Editor::_customEvent_UpdateCursor() {
+void BlockEditor::_customEvent_UpdateCursor() {
     if (!_Cursor) return;
     OrvintEngine::setActorPosition(0, _Cursor, 16 * _CursorColumn);
     OrvintEngine::setActorPosition(1, _Cursor, 16 * _CusorRow);
     OrvintEngine::setActorPosition(2, _Cursor, 32 * _CursorLevel);
 }
 
-void Editor::_customEvent_Stairs1() {
+void BlockEditor::_customEvent_Stairs1() {
     const std::int32_t pieces[] = {302, 304, 306, 308};
     for (int k = 0; k < 4; ++k) place(pieces[k], 16 * _CursorColumn, 16 * (_CusorRow - k), 32 * _CursorLevel);
 }
 
-Dynamic Editor::_customBlock_eb_getblock(double row, double column, double level) {
+Dynamic BlockEditor::_customBlock_eb_getblock(double row, double column, double level) {
     const auto group = Script::getActorGroup(BLOCKS_GROUP);
     if (!group) return Dynamic();
     const auto members = group->list;
@@ -210,13 +210,13 @@ Dynamic Editor::_customBlock_eb_getblock(double row, double column, double level
     return Dynamic();
 }
 
-void Editor::_customEvent_Delete() {
+void BlockEditor::_customEvent_Delete() {
     const Dynamic found = _customBlock_eb_getblock(_CusorRow, _CursorColumn, _CursorLevel);
     _A = std::dynamic_pointer_cast<com::quorbel::models::Actor>(found.getObject());
     if (_A) Script::recycleActor(_A);
 }
 
-void Editor::_customEvent_StructureButton() {
+void BlockEditor::_customEvent_StructureButton() {
     say("ClearPalette");
     _y = _PaletteStart;
     const std::int32_t rows[][2] = {{322, 324}, {284, 280}, {292, 312}, {310, 0}};
@@ -227,11 +227,11 @@ void Editor::_customEvent_StructureButton() {
     }
 }
 
-void Editor::_customEvent_ThingsButton() { say("ClearPalette"); }
-void Editor::_customEvent_SectorsButton() { say("ClearPalette"); }
-void Editor::_customEvent_LightingButton() { say("ClearPalette"); }
+void BlockEditor::_customEvent_ThingsButton() { say("ClearPalette"); }
+void BlockEditor::_customEvent_SectorsButton() { say("ClearPalette"); }
+void BlockEditor::_customEvent_LightingButton() { say("ClearPalette"); }
 
-void Editor::_customEvent_ClearPalette() {
+void BlockEditor::_customEvent_ClearPalette() {
     TRACE("ClearPalette");
     if (const auto list = _Palette1.getArray()) {
         const auto entries = *list;
@@ -241,7 +241,7 @@ void Editor::_customEvent_ClearPalette() {
     _Palette1 = Dynamic::array();
 }
 
-void Editor::draw(com::quorbel::graphics::G& g) {
+void BlockEditor::draw(com::quorbel::graphics::G& g) {
     auto* engine = Script::engine();
     if (OrvintEngine::errorState()) {
         Script::setDrawingLayerToSceneLayer();

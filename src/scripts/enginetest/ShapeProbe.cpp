@@ -35,8 +35,8 @@ using B = BitmapDrawingUtilities;
 
 namespace {
 
-const std::string P = "ShapeProbe: ";
-constexpr std::int32_t LAYER = 0;  // the scene's "UI" layer, under the actors' own
+const std::string SHAPE_PROBE = "ShapeProbe: ";
+constexpr std::int32_t SHAPE_LAYER = 0;  // the scene's "UI" layer, under the actors' own
 constexpr int WIDTH = 480, HEIGHT = 432;
 // The shapes stand in cells this wide, from this column; rows of filled, outlined and erased.
 constexpr int CELL = 52, LEFT = 8;
@@ -98,13 +98,13 @@ ShapeProbe::~ShapeProbe() = default;
 void ShapeProbe::init() {
     Engine* engine = Script::engine();
     if (!engine) {
-        TRACE(P + "there is no engine; nothing to drive");
+        TRACE(SHAPE_PROBE + "there is no engine; nothing to drive");
         return;
     }
     headless = engine->root->isHeadless();
     const std::weak_ptr<ShapeProbe> weak = std::static_pointer_cast<ShapeProbe>(shared_from_this());
     addWhenUpdatedListener(nullptr, stepListener(weak, &ShapeProbe::step));
-    TRACE(P + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"");
+    TRACE(SHAPE_PROBE + "scene " + std::to_string(Script::getCurrentScene()) + " \"" + Script::getCurrentSceneName() + "\"");
 
     auto canvas = std::make_shared<BitmapData>(WIDTH, HEIGHT, true, 0);
     paintShapes(canvas);
@@ -113,7 +113,7 @@ void ShapeProbe::init() {
     paintColours(canvas);
     // The picture is the background of one element that draws nothing else.
     using M = InterfaceManager;
-    if (auto e = M::createInterfaceElementWithName(0, 0, "Canvas", LAYER, M::TYPEID_NORMAL)) {
+    if (auto e = M::createInterfaceElementWithName(0, 0, "Canvas", SHAPE_LAYER, M::TYPEID_NORMAL)) {
         e->width = WIDTH;
         e->height = HEIGHT;
         e->draw_background = false;
@@ -132,7 +132,7 @@ void ShapeProbe::init() {
         }
     }
     traceActors();
-    TRACE(P + "ready");
+    TRACE(SHAPE_PROBE + "ready");
 }
 
 // --- shapes ---
@@ -167,7 +167,7 @@ void ShapeProbe::paintShapes(const BitmapPtr& canvas) {
             pixels += std::string(i ? ", " : "") + shapes()[i].name + " " +
                       hex(canvas->getPixel32(static_cast<int>(x) - 6, row.y), 8);
         }
-        TRACE(P + row.what + ": " + pixels);
+        TRACE(SHAPE_PROBE + row.what + ": " + pixels);
     }
 }
 
@@ -200,7 +200,7 @@ void ShapeProbe::paintLines(const BitmapPtr& canvas) {
     B::strokeOptions(4, 0, 1);
     B::lineTo(cellX(8) - HALF, y, cellX(8) + HALF, y, canvas, true);
     B::lineTo(cellX(8), y - HALF, cellX(8), y + HALF, canvas, true);
-    TRACE(P + "lines: free polygon " + hex(canvas->getPixel32(static_cast<int>(px), static_cast<int>(y)), 8) +
+    TRACE(SHAPE_PROBE + "lines: free polygon " + hex(canvas->getPixel32(static_cast<int>(px), static_cast<int>(y)), 8) +
           ", the triangle's erased middle " + hex(canvas->getPixel32(static_cast<int>(cellX(8)), static_cast<int>(y)), 8));
 }
 
@@ -219,7 +219,7 @@ void ShapeProbe::paintImages(const BitmapPtr& canvas) {
     auto transformed = source->clone();
     B::colourImage(0.5, 1, 1, 1, 0, 0, 128, 0, transformed);
     Script::drawImageOnImage(transformed, canvas, LEFT + 80, Y, Dynamic());
-    TRACE(P + "images: the border " + hex(source->getPixel32(1, 1), 8) + " recoloured " +
+    TRACE(SHAPE_PROBE + "images: the border " + hex(source->getPixel32(1, 1), 8) + " recoloured " +
           hex(recoloured->getPixel32(1, 1), 8) + ", transformed " + hex(transformed->getPixel32(1, 1), 8) +
           "; the dot transformed " + hex(transformed->getPixel32(11, 11), 8));
     int x = LEFT + 132;
@@ -245,7 +245,7 @@ void ShapeProbe::paintColours(const BitmapPtr& canvas) {
         swatch(LEFT + i * 38, HUES_Y, 36, c);
         hues += std::string(i ? ", " : "") + std::to_string(i * 30) + " " + hex(static_cast<std::uint32_t>(c), 6);
     }
-    TRACE(P + "hues: " + hues);
+    TRACE(SHAPE_PROBE + "hues: " + hues);
 
     Script::drawTextOnImage(canvas, "lightness 0 to 240 at hue 210", LEFT, RAMP_Y - 12, plain);
     std::string ramp;
@@ -254,7 +254,7 @@ void ShapeProbe::paintColours(const BitmapPtr& canvas) {
         swatch(LEFT + i * 35, RAMP_Y, 33, c);
         ramp += std::string(i ? ", " : "") + std::to_string(i * 20) + " " + hex(static_cast<std::uint32_t>(c), 6);
     }
-    TRACE(P + "lightness: " + ramp);
+    TRACE(SHAPE_PROBE + "lightness: " + ramp);
 
     Script::drawTextOnImage(canvas, "colour texts", LEFT, HEX_Y - 12, plain);
     const char* texts[] = {"#F80", "0x2080FF", "40C040", "#ffffff", "0xABC", "C0C"};
@@ -267,9 +267,9 @@ void ShapeProbe::paintColours(const BitmapPtr& canvas) {
         swatches += std::string(x == LEFT ? "" : ", ") + "\"" + text + "\" " + hex(static_cast<std::uint32_t>(c), 6);
         x += 76;
     }
-    TRACE(P + "colour texts: " + swatches + "; DecToColor(16744448.7) " +
+    TRACE(SHAPE_PROBE + "colour texts: " + swatches + "; DecToColor(16744448.7) " +
           hex(static_cast<std::uint32_t>(ColorConvert::DecToColor(16744448.7)), 6));
-    TRACE(P + "provoking: a colour text of five digits");
+    TRACE(SHAPE_PROBE + "provoking: a colour text of five digits");
     ColorConvert::HexToColor("#12345");
 }
 
@@ -280,7 +280,7 @@ void ShapeProbe::step() {
     if (steps % STEPS_PER_SECOND != 0) return;
     traceActors();
     if (headless && steps >= SECONDS * STEPS_PER_SECOND) {
-        TRACE(P + "second " + std::to_string(SECONDS) + ": the run ends");
+        TRACE(SHAPE_PROBE + "second " + std::to_string(SECONDS) + ": the run ends");
         Script::exitGame();
     }
 }
@@ -290,13 +290,13 @@ void ShapeProbe::traceActors() {
     auto a = engine ? engine->getActor(0) : nullptr;
     auto b = engine ? engine->getActor(1) : nullptr;
     if (!a || !b) {
-        TRACE(P + "the two movers are missing");
+        TRACE(SHAPE_PROBE + "the two movers are missing");
         return;
     }
     const Dynamic da(a), db(b);
     const Dynamic ax(a->getXCenter()), ay(a->getYCenter()), bx(b->getXCenter()), by(b->getYCenter());
     const auto list = Dynamic::array({ax, bx, ay, by});
-    TRACE(P + "second " + std::to_string(steps / STEPS_PER_SECOND) + ": A at " + shapeNumber(ax.asNumber()) + "," +
+    TRACE(SHAPE_PROBE + "second " + std::to_string(steps / STEPS_PER_SECOND) + ": A at " + shapeNumber(ax.asNumber()) + "," +
           shapeNumber(ay.asNumber()) + ", B at " + shapeNumber(bx.asNumber()) + "," + shapeNumber(by.asNumber()) +
           "; distance_to_target " + shapeNumber(EasyMath::distance_to_target(da, db)) + ", angle_to_target " +
           shapeNumber(EasyMath::angle_to_target(Dynamic("degrees"), da, db)) + " degrees, " +

@@ -29,8 +29,8 @@ namespace {
 const std::vector<std::string>& errorTexts() { return IsoErrors::state().errorStrings; }
 
 // A fresh game directory while it lives; frames are 1x1 PNGs.
-struct GameDir : testsupport::GameDir {
-    GameDir() : testsupport::GameDir("orvint-vastateanim", false) {}
+struct AnimGameDir : testsupport::GameDir {
+    AnimGameDir() : testsupport::GameDir("orvint-vastateanim", false) {}
     void writePng(const std::string& id, std::uint32_t argb = 0xFF336699u) const {
         testsupport::GameDir::writePng(id, 1, 1, [argb](int, int) { return argb; });
     }
@@ -48,7 +48,7 @@ TEST(VAStateAnimation, CodesMapToSlotsAndCodesOutsideTheKeypadToSlotZero) {
 
 struct AnimationFiles : ::testing::Test {
     AnimationFiles() { DrawStack::resetErrors(); }
-    GameDir dir;
+    AnimGameDir dir;
 };
 
 TEST_F(AnimationFiles, FramesAreNamedFromIndexZeroUnderTheDataFolder) {

@@ -21,7 +21,7 @@ using platform::core::DynamicArray;
 namespace {
 
 using D = DrawStack;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double stackNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
 D::State& ds() { return D::state(); }
@@ -182,10 +182,10 @@ TEST_F(BucketFixture, ByNameNumbersReachTheSettersSaturated) {
         const char* field;
         int stored;
     } cases[] = {
-        {"setViewWidth", Dynamic(NaN), "viewWidth", 1},
+        {"setViewWidth", Dynamic(stackNaN), "viewWidth", 1},
         {"setViewWidth", Dynamic(1e300), "viewWidth", 320},
         {"setCameraX", Dynamic(-Inf), "cameraX", 0},
-        {"setCameraX", Dynamic(NaN), "cameraX", 0},
+        {"setCameraX", Dynamic(stackNaN), "cameraX", 0},
         {"setViewDepth", Dynamic(31.9), "viewDepth", 31},
     };
     for (const auto& c : cases) {
@@ -217,7 +217,7 @@ TEST_F(BucketFixture, CameraMovesPlanEasedStepsOrMoveAtOnce) {
         {"0.005 s", 0.005, false, 0},
         {"0 s", 0, false, 0},
         {"-1 s", -1, false, 0},
-        {"NaN s", NaN, false, 0},
+        {"NaN s", stackNaN, false, 0},
         {"infinite s", Inf, false, 0},
         {"0.01 s: int(max(1, 0.6)) steps", 0.01, true, 1},
         {"1 s", 1.0, true, 60},
@@ -273,7 +273,7 @@ TEST_F(BucketFixture, MovesBySpeedTakeDistanceOverSpeedAndMoveAtOnceWithoutASpee
         {"100 px/s over 50 px: 0.5 s", 100, true, 30},
         {"speed 0", 0, false, 0},
         {"negative speed", -10, false, 0},
-        {"NaN speed", NaN, false, 0},
+        {"NaN speed", stackNaN, false, 0},
         {"infinite speed", Inf, false, 0},
         {"a crawl: capped", 1e-6, true, 3600},
     };
