@@ -49,7 +49,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-Dynamic logger(Log& log, std::string entry) {
+Dynamic loopLogger(Log& log, std::string entry) {
     return Dynamic::function([&log, entry](DynamicArray&) {
         log.push_back(entry);
         return Dynamic();
@@ -271,14 +271,14 @@ TEST_F(Loop, ALogicStepRunsItsPartsInOrder) {
     tween->tween(0, 1, nullptr, 1000);
     tween->doOnUpdate([&] { log.push_back("tween"); });
     Input::state().mousePressed = true;
-    e.whenMousePressedListeners.push(logger(log, "mouse"));
+    e.whenMousePressedListeners.push(loopLogger(log, "mouse"));
     e.addTask(std::make_shared<com::quorbel::behavior::TimedTask>(
         [&](com::quorbel::behavior::TimedTask&) { log.push_back("task"); }, 10, false));
     Input::define("up", {38});
     Input::getControl("up")->pressed = true;
-    e.whenKeyPressedListeners.set("up", Dynamic::array({logger(log, "key")}));
+    e.whenKeyPressedListeners.set("up", Dynamic::array({loopLogger(log, "key")}));
     e.hasKeyPressedListeners = true;
-    e.whenUpdatedListeners.push(logger(log, "update"));
+    e.whenUpdatedListeners.push(loopLogger(log, "update"));
 
     DrawProbe draw(log);
     e.world = std::make_unique<b2World>(b2Vec2(0, 10));
@@ -516,10 +516,10 @@ struct WithStage : Loop {
     WithStage() {
         Engine::state().stage = stage.get();
         Input::enable();
-        e.whenMousePressedListeners.push(logger(log, "pressed"));
-        e.whenMouseReleasedListeners.push(logger(log, "released"));
-        e.whenMouseMovedListeners.push(logger(log, "moved"));
-        e.whenMouseDraggedListeners.push(logger(log, "dragged"));
+        e.whenMousePressedListeners.push(loopLogger(log, "pressed"));
+        e.whenMouseReleasedListeners.push(loopLogger(log, "released"));
+        e.whenMouseMovedListeners.push(loopLogger(log, "moved"));
+        e.whenMouseDraggedListeners.push(loopLogger(log, "dragged"));
         e.acc = 0;
         frame(16);  // the accumulator now holds 6 ms: each 10 ms frame below runs one step
     }
@@ -698,9 +698,9 @@ TEST_F(Loop, ASoundEndingCallsTheSoundsListThenTheChannels) {
     Log log;
     auto clip = std::make_shared<platform::core::Object>();
     e.channels->items[3]->currentClip = clip;
-    e.soundListeners->set(clip, Dynamic::array({logger(log, "sound")}));
-    e.channelListeners.setKey(3, Dynamic::array({logger(log, "channel")}));
-    e.channelListeners.setKey(4, Dynamic::array({logger(log, "other channel")}));
+    e.soundListeners->set(clip, Dynamic::array({loopLogger(log, "sound")}));
+    e.channelListeners.setKey(3, Dynamic::array({loopLogger(log, "channel")}));
+    e.channelListeners.setKey(4, Dynamic::array({loopLogger(log, "other channel")}));
     e.soundFinished(3);
     EXPECT_EQ(log, (Log{"sound", "channel"}));
 

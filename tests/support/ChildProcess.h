@@ -153,7 +153,7 @@ struct DrivenDisplay {
         return ::testing::AssertionSuccess();
     }
 
-    // Waits up to 30 s for the window titled Orvint to be mapped.
+    // Waits up to 30 s for the window titled Orvint to exist (named; it may not be mapped yet).
     bool waitForWindow() {
         const std::regex title("\"Orvint\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+");
         for (int i = 0; i < 300; ++i) {
@@ -172,8 +172,12 @@ struct DrivenDisplay {
         EXPECT_EQ(run(args, out, {env}), 0) << out;
     }
 
-    // No window manager: the window gets the keyboard focus by hand.
-    void focusWindow() { xdo({"search", "--sync", "--name", "^Orvint$", "windowfocus", "--sync"}); }
+    // No window manager: the window gets the keyboard focus by hand. The window is named before
+    // it is mapped (waitForWindow sees it from then on), and focus on a window not yet viewable is
+    // an X BadMatch: the search waits for it mapped.
+    void focusWindow() {
+        xdo({"search", "--sync", "--onlyvisible", "--name", "^Orvint$", "windowfocus", "--sync"});
+    }
 };
 
 // The game started on a display of our own and driven by xdotool: what it printed so far, and the
