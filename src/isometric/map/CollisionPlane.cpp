@@ -40,7 +40,7 @@ ORVINT_REGISTER_CLASS(CollisionPlane, "CollisionPlane", platform::core::Object) 
     c.constructor<std::shared_ptr<VGraphNode>>();
     isometric_fields::weakField(c, "owner", &CollisionPlane::owner);
     c.field("type", &CollisionPlane::type)
-        .field("vertices", &CollisionPlane::vertices)
+        .property("vertices", &CollisionPlane::vertexList, &CollisionPlane::setVertexList)
         .field("wall_u", &CollisionPlane::wall_u)
         .field("wall_v", &CollisionPlane::wall_v)
         .field("floor_h", &CollisionPlane::floor_h)

@@ -3,6 +3,7 @@
 // map loads and kept in the cell's `collisionPlanes`.
 #pragma once
 
+#include "isometric/core/LoadArena.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
@@ -23,7 +24,10 @@ public:
 
     std::weak_ptr<VGraphNode> owner;  // the cell (it owns its planes)
     std::int32_t type = COLLISIONPLANE_TYPE_WALL;
-    std::vector<std::shared_ptr<VPoint3D>> vertices;
+    // Made during a load, the list lies beside the polygon in the load's blocks. By name a list
+    // of points.
+    using Vertices = std::vector<std::shared_ptr<VPoint3D>, LoadArena::ListAllocator<std::shared_ptr<VPoint3D>>>;
+    Vertices vertices;
     std::shared_ptr<VPoint2D> wall_u;
     std::shared_ptr<VPoint2D> wall_v;
     double floor_h = 0;
@@ -38,4 +42,8 @@ public:
     void makeFloor();
     // " (x,y,z)" per corner, numbers in the system's real-number form.
     std::string display() const;
+
+    // The corners by name, as a plain list.
+    std::vector<std::shared_ptr<VPoint3D>> vertexList() const { return {vertices.begin(), vertices.end()}; }
+    void setVertexList(const std::vector<std::shared_ptr<VPoint3D>>& list) { vertices.assign(list.begin(), list.end()); }
 };

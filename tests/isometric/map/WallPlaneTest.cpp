@@ -4,6 +4,7 @@
 #include "../actor/IsoActorFixture.h"
 
 #include "isometric/map/CollisionPlane.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/geom/VPoint2D.h"
@@ -208,6 +209,36 @@ TEST_F(WallPlaneTest, CornersByNameAreListsOfThree) {
     EXPECT_EQ(p->vertices[2].y, 0);
     info->setField(*p, "vertices", Dynamic());
     EXPECT_TRUE(p->vertices.empty());
+}
+
+// A collision polygon's corner list, grown while a load's arena is open, lies in its blocks (and
+// keeps one alive until it goes); by name the corners are a plain list of points both ways.
+TEST_F(WallPlaneTest, CollisionCornersLieInTheLoadsBlocksAndReadByNameAsAList) {
+    const auto made = std::make_shared<CollisionPlane>();
+    const std::size_t blocks = LoadArena::blocksLive();
+    {
+        const LoadArena arena;
+        made->vertices.reserve(4);
+    }
+    EXPECT_GT(LoadArena::blocksLive(), blocks);
+    made->vertices = CollisionPlane::Vertices();
+    EXPECT_EQ(LoadArena::blocksLive(), blocks);
+
+    auto p = face(cell(0, 0, 0), top());
+    p->convertToWallCP();
+    const auto cp = p->collisionPlane;
+    ASSERT_NE(cp, nullptr);
+    ASSERT_EQ(cp->vertices.size(), 4u);
+    const auto* info = platform::core::ClassRegistry::find("CollisionPlane");
+    ASSERT_NE(info, nullptr);
+    const Dynamic got = info->getMember(*cp, "vertices");
+    ASSERT_TRUE(got.isArray());
+    ASSERT_EQ(got.getArray()->size(), 4u);
+    EXPECT_EQ((*got.getArray())[2].getObjectAs<VPoint3D>(), cp->vertices[2]);
+    const auto one = std::make_shared<VPoint3D>(1, 2, 3);
+    info->setField(*cp, "vertices", Dynamic::array({Dynamic(std::static_pointer_cast<platform::core::Object>(one))}));
+    ASSERT_EQ(cp->vertices.size(), 1u);
+    EXPECT_EQ(cp->vertices[0], one);
 }
 
 }  // namespace
