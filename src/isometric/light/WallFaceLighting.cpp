@@ -5,7 +5,9 @@
 // before the draw returns. The walk gathers lit pixels into fixed runs, lit light by light in
 // vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
 // Arithmetic is in doubles, in the order the light models define it, so every slice and every
-// build gives the same bytes. A face drawn again from exactly the tables and bitmaps of its last
+// build gives the same bytes. (Floats with a bound on their error cannot stand in, even where
+// they fall back: the colour model's alpha over two equal source alphas x is x or x - 1 by the
+// last bits of the doubles' mean, for nearly every pixel of an opaque face.) A face drawn again from exactly the tables and bitmaps of its last
 // lit draw keeps its image: a sector re-cast without a change costs no pixel.
 #include "isometric/light/WallFaceLighting.h"
 
