@@ -151,6 +151,22 @@ TEST_P(TestSceneRun, ItsCratesAreDrawnWithoutAnEngineError) {
     EXPECT_GT(glow, 2000) << "no light on the floor of scene " << GetParam();
 }
 
+// Scene 10 opened alone reads the game's libraries itself; its "restart" then enters the boot
+// console for the first time, whose start-up must load the content afresh, not halt on every
+// library it finds already read ("RHAV ... already defined").
+TEST(TestSceneToConsole, TheLightUpdateScenesRestartLeadsToAConsoleThatLoads) {
+    testsupport::TempDir dir{"orvint-scene-10-console"};
+    std::string output;
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--scene", "10",
+                        "--input", std::string(ORVINT_TEST_DATA_DIR) + "/input/scene10-restart.txt", "--frames", "700"},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
+              0)
+        << output;
+    EXPECT_NE(output.find("Switching to scene 6"), std::string::npos) << output;
+    EXPECT_NE(output.find("Initialization complete."), std::string::npos) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+}
+
 INSTANTIATE_TEST_SUITE_P(IsometricScenes, TestSceneRun, ::testing::Values(7, 8, 10, 24),
                          [](const ::testing::TestParamInfo<int>& info) { return "Scene" + std::to_string(info.param); });
 

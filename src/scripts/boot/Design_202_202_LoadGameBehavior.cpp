@@ -184,6 +184,9 @@ void Design_202_202_LoadGameBehavior::startupStep() {
 void Design_202_202_LoadGameBehavior::_customEvent_Initialize() {
     _customBlock_lgb_append("Orvint Engine 0.9.6 -- 7 2017");
     _customBlock_lgb_append("Initializing...");
+    // A test scene opened alone before the console has read the libraries itself: the console's
+    // load starts from nothing, as after a reboot, or every library would be refused as read.
+    if (!OrvintEngine::listImages().empty()) OrvintEngine::restart();
     OrvintEngine::bootup();
     InterfaceManager::readLibrary("interface.xml");
     queue("ReadMaster");
