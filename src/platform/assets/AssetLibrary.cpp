@@ -38,7 +38,8 @@ std::shared_ptr<AssetLibrary> AssetLibrary::loadByName(const Path& root, const s
         io::ioLog("Assets: the manifest of library \"" + name + "\" names itself \"" + manifest.name + "\"");
         manifest.name = name;
     }
-    return fromManifest(root, manifest);
+    // The manifest is ours: its entries (the game's holds some 1,500) are moved, not copied.
+    return std::make_shared<AssetLibrary>(manifest.name, root, std::move(manifest.assets));
 }
 
 void AssetLibrary::registerLibrary(const std::shared_ptr<AssetLibrary>& library) {
