@@ -157,6 +157,9 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     testsupport::TempDir saves{"orvint-route-window"};
     const fs::path shot = fs::path(::testing::TempDir()) / "route-window.png";
     fs::remove(shot);
+    // Started before the game, so its start is over before the first event.
+    e2e::XdoScript typist(display.env);
+    ASSERT_GT(typist.c.pid, 0);
     e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
                                  {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                                   "XDG_DATA_HOME=" + saves.path.string()});
@@ -225,7 +228,7 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     std::size_t next = 0;
     for (std::size_t i = 0; i < moments.size() && failure.empty(); ++i) {
         if (!waitFor(moments[i].frame)) break;
-        display.xdo(moments[i].args);
+        typist.send(moments[i].args);
         // The pictures due before the next moment: SIGUSR1 has the next frame write one.
         for (; next < std::size(pictures) && (i + 1 == moments.size() || pictures[next].frame < moments[i + 1].frame);
              ++next) {
@@ -243,6 +246,10 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     }
     kill(game.pid, SIGTERM);
     EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    // Every event typed: xdotool says nothing unless a command failed.
+    std::string typed;
+    EXPECT_EQ(typist.finish(typed), 0) << typed;
+    EXPECT_EQ(typed, "") << "xdotool's complaints";
     ASSERT_TRUE(failure.empty()) << failure << ":\n" << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     ASSERT_EQ(shots.size(), std::size(pictures)) << output;

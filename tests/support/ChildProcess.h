@@ -31,15 +31,22 @@ struct Child {
     int out = -1;  // stdout and stderr together
 };
 
-// Starts a program (no shell) with extra environment entries; its output goes to a pipe.
-inline Child start(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+// Starts a program (no shell) with extra environment entries; its output goes to a pipe. Given
+// `input`, its standard input is a pipe too, whose writing end `input` receives.
+inline Child start(const std::vector<std::string>& args, std::vector<std::string> env = {}, int* input = nullptr) {
     env.push_back(LSAN);
-    int fds[2];
+    int fds[2], ins[2] = {-1, -1};
     if (pipe(fds) != 0) return {};
+    if (input && pipe2(ins, O_CLOEXEC) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {};
+    }
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
         dup2(fds[1], 2);
+        if (input) dup2(ins[0], 0);
         close(fds[0]);
         close(fds[1]);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -51,6 +58,10 @@ inline Child start(const std::vector<std::string>& args, std::vector<std::string
         _exit(127);
     }
     close(fds[1]);
+    if (input) {
+        close(ins[0]);
+        *input = ins[1];
+    }
     return {pid, fds[0]};
 }
 
@@ -203,6 +214,51 @@ struct DrivenGame {
         display.xdo({"type", "--delay", "60", line});
         display.xdo({"key", "Return"});
     }
+};
+
+// One xdotool reading its commands a line at a time from us. An xdotool started for each event
+// reaches the server only after a process's start and a connection, which on a loaded machine
+// take from 30 to over 100 ms and differ from event to event: a key held between two of them is
+// held for a different time than the route asks. Written here, an event goes out at once.
+struct XdoScript {
+    explicit XdoScript(const std::string& displayEnv) {
+        // Should it end early, a write to it fails instead of ending the test program.
+        std::signal(SIGPIPE, SIG_IGN);
+        c = start({"xdotool", "-"}, {displayEnv}, &in);
+    }
+    XdoScript(const XdoScript&) = delete;
+    XdoScript& operator=(const XdoScript&) = delete;
+    ~XdoScript() {
+        std::string ignored;
+        if (c.pid > 0) finish(ignored);
+    }
+
+    // One command line; an argument with a space is quoted (none may hold a quote or a newline).
+    void send(const std::vector<std::string>& args) {
+        std::string line;
+        for (const auto& a : args) {
+            EXPECT_EQ(a.find_first_of("\"\n"), std::string::npos) << "cannot send " << a;
+            line += (line.empty() ? "" : " ") + (a.find(' ') == std::string::npos ? a : '"' + a + '"');
+        }
+        line += '\n';
+        for (std::size_t sent = 0; sent < line.size();) {
+            const ssize_t n = write(in, line.data() + sent, line.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            ASSERT_GT(n, 0) << "xdotool stopped reading: " << std::strerror(errno);
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    // Ends the script: its exit status, and in `output` what it said (a command it could not run
+    // is said there and does not change the status).
+    int finish(std::string& output) {
+        if (in >= 0) close(in);
+        in = -1;
+        return e2e::finish(c, output, 60);
+    }
+
+    Child c;
+    int in = -1;
 };
 
 // What a windowed run saw. Filled in place: `window` points into `tree`.
