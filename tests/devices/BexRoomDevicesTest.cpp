@@ -19,6 +19,7 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/PGate.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
@@ -580,3 +581,41 @@ TEST_F(BexRoom, AfterADeathTheFoyerLoadedAgainHasItsStrongboxLeverAndGate) {
     platform::storage::SharedObject::resetStatics();
     platform::storage::SharedObject::setDirectory({});
 }
+
+namespace {
+
+// The hall's gate (row 6, column 1) stands in the middle of its cell, so walking south down the
+// column's middle she is held before it while it is closed, and walks through once it is open.
+// Its footprint once stood on the cell's north corner, and she walked straight through its cell.
+TEST_F(BexRoom, TheHallsGateHoldsHerInItsColumnUntilItIsFullyOpen) {
+    for (int type : {738, 741})
+        for (const auto& m : live(type)) Script::recycleActor(m);  // no monster near her meanwhile
+    const auto gate = vactorOf(one(6503));
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(gate && her);
+    const auto object = gate->vobject.lock();
+    ASSERT_TRUE(object && object->gateControl);
+    EXPECT_NEAR(gate->gx, 24, 0.5) << "the middle of column 1";
+    EXPECT_NEAR(gate->gy, 104, 0.5) << "the middle of row 6";
+    const auto walkSouth = [&] {
+        her->set_gx(24);
+        her->set_gy(80);
+        her->positionActor();
+        frame();
+        testsupport::pushKey(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+        testsupport::pushKey(true, SDLK_DOWN, SDL_SCANCODE_DOWN);
+        for (int i = 0; i < 60; ++i) frame();  // about three rows' walk
+        testsupport::pushKey(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+        testsupport::pushKey(false, SDLK_DOWN, SDL_SCANCODE_DOWN);
+        for (int i = 0; i < 40; ++i) frame();
+        return her->gy;
+    };
+    EXPECT_LT(walkSouth(), 100.0) << "held north of the closed gate, at x " << her->gx;
+    ASSERT_TRUE(object->gateControl->do_open());
+    for (int i = 0; i < 120 && !object->gateControl->opened; ++i) frame();
+    ASSERT_TRUE(object->gateControl->opened);
+    EXPECT_GT(walkSouth(), 112.0) << "through the open gate's cell, at x " << her->gx;
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace
