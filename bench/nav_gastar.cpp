@@ -224,7 +224,10 @@ const std::vector<std::pair<GenNode*, GenNode*>>& pairsOf() {
     return Reachable ? bench().maze.reachable : bench().maze.unreachable;
 }
 
-template <bool Reachable>
+// The project's searches over the pairs; with `ReadFields` each is followed by a read of the
+// goal's and the start's g: a search answered without expanding (its goal outside the start's
+// part) expands at its fields' first read, so that is what a caller that reads the fields pays.
+template <bool Reachable, bool ReadFields>
 void BM_GAStar(benchmark::State& state) {
     const auto& pairs = pairsOf<Reachable>();
     const auto& graph = bench().maze.graph;
@@ -233,23 +236,7 @@ void BM_GAStar(benchmark::State& state) {
         const auto& [a, b] = pairs[i++ % pairs.size()];
         auto path = GAStar::findPath(graph, shared(a), shared(b), &GAStar::cfMap);
         benchmark::DoNotOptimize(path);
-    }
-    searchesPerSecond(state);
-}
-
-// The same searches, each followed by a read of the goal's and the start's g: a search answered
-// without expanding (its goal outside the start's part) expands at its fields' first read, so
-// this is what a caller that reads the fields pays.
-template <bool Reachable>
-void BM_GAStarThenFields(benchmark::State& state) {
-    const auto& pairs = pairsOf<Reachable>();
-    const auto& graph = bench().maze.graph;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& [a, b] = pairs[i++ % pairs.size()];
-        auto path = GAStar::findPath(graph, shared(a), shared(b), &GAStar::cfMap);
-        benchmark::DoNotOptimize(path);
-        benchmark::DoNotOptimize(double(b->g) + double(a->g));
+        if constexpr (ReadFields) benchmark::DoNotOptimize(double(b->g) + double(a->g));
     }
     searchesPerSecond(state);
 }
@@ -322,13 +309,13 @@ void BM_UnorderedMapAt(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GAStar<true>)->Name("GAStar.findPath/reachable");
+BENCHMARK(BM_GAStar<true, false>)->Name("GAStar.findPath/reachable");
 BENCHMARK(BM_FlatTextbook<true, false>)->Name("flat textbook over the nodes/reachable");
 BENCHMARK(BM_FlatTextbook<true, true>)->Name("flat textbook over a compact copy/reachable");
 BENCHMARK(BM_Boost<true>)->Name("Boost astar_search/reachable");
-BENCHMARK(BM_GAStarThenFields<true>)->Name("GAStar.findPath then fields read/reachable");
-BENCHMARK(BM_GAStar<false>)->Name("GAStar.findPath/sealed-or-missing");
-BENCHMARK(BM_GAStarThenFields<false>)->Name("GAStar.findPath then fields read/sealed-or-missing");
+BENCHMARK(BM_GAStar<true, true>)->Name("GAStar.findPath then fields read/reachable");
+BENCHMARK(BM_GAStar<false, false>)->Name("GAStar.findPath/sealed-or-missing");
+BENCHMARK(BM_GAStar<false, true>)->Name("GAStar.findPath then fields read/sealed-or-missing");
 BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the nodes/sealed-or-missing");
 BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing");
 BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing");
