@@ -254,9 +254,6 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
     }
 }
 
-// The view over the Foyer, its grid cycled off: the slots that show nothing are clear, so the
-// room's own tiles are seen (the floor's colour, the walls' top and side faces), not hidden under
-// the empty mark of the three families above the map layer.
 // Build > Build Doorways on the game's Foyer: the hall and the cellar meet along a border two
 // levels high whose upper cells are empty space; the doorways take the floor cells, and the empty
 // space above them is no error that would throw the editor back to the console.
@@ -283,6 +280,9 @@ TEST_F(EditorInTheGame, BuildDoorwaysOnTheFoyerFindsTheHallsDoorwayAndKeepsTheEd
     EXPECT_GT(cells, 0u);
 }
 
+// The view over the Foyer, its grid cycled off: the slots that show nothing are clear, so the
+// room's own tiles are seen (the floor's colour, the walls' top and side faces), not hidden under
+// the empty mark of the three families above the map layer.
 TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
     ASSERT_TRUE(atPrompt());
