@@ -619,3 +619,43 @@ TEST_F(BexRoom, TheHallsGateHoldsHerInItsColumnUntilItIsFullyOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A death after a save on the hall's save stone loads the room again with her on the stone (its
+// cell's corner); the hall's Crawlers wake behind the pit and walk at her, halt at its edge, and
+// she is not struck standing there for ten seconds. With the stone on (4, 1) the west Crawler slid
+// round the pit's west end and struck her within half a second of every restore.
+TEST_F(BexRoom, RestoredAtTheHallsSaveStoneSheIsNotStruckStandingThere) {
+    testsupport::TempDir saves{"orvint-bex-save"};
+    platform::storage::SharedObject::setDirectory(saves.path);
+    platform::storage::SharedObject::resetStatics();
+    const auto stone = one(4801);
+    ASSERT_NE(stone, nullptr);
+    const double sx = stone->getX(), sy = stone->getY();  // where the save puts her
+    use(stone);
+    for (int i = 0; i < 60 && !trace.has("Save in room: Foyer"); ++i) frame();
+    ASSERT_TRUE(trace.has("Save in room: Foyer"));
+    trace.lines.clear();
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
+    ASSERT_TRUE(trace.has("This is your final chance.")) << "a life was lost and the room loaded again";
+    const auto her = Player::state().vactor;
+    ASSERT_NE(her, nullptr);
+    EXPECT_NEAR(her->gx, sx, 1) << "restored on the stone";
+    EXPECT_NEAR(her->gy, sy, 1);
+    const double hp = Script::asNumber(Script::getGameAttribute("HP"));
+    const double x = her->gx, y = her->gy;
+    for (int i = 0; i < 10 * 60; ++i) {
+        frame();
+        ASSERT_EQ(Script::asNumber(Script::getGameAttribute("HP")), hp) << "struck " << i << " frames after the restore";
+    }
+    EXPECT_NEAR(her->gx, x, 0.5);
+    EXPECT_NEAR(her->gy, y, 0.5);
+    platform::storage::SharedObject::resetStatics();
+    platform::storage::SharedObject::setDirectory({});
+}
+
+}  // namespace
