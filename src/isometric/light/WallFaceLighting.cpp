@@ -1978,6 +1978,9 @@ void runJobs(std::vector<Job>& jobs) {
     shared.list = slices.data();
     shared.count = slices.size();
     Slices* run = &shared;
+    // The caller's run made now even if the workers take every slice of this relight: else a later
+    // frame in which the caller first gets one would allocate it.
+    scratch();
     // The caller takes slices too, and never waits for a worker that comes too late to take one.
     st.pool->runShared([run] { run->work(); }, workers - 1);
     st.lightPixelEvaluations += shared.evaluations.load();
