@@ -62,6 +62,15 @@ protected:
         for (int i = 0; i < 10; ++i) frame();
     }
     static bool flag(const char* name) { return Script::getGameAttribute(name).asBoolean(); }
+    // A blow she cannot survive, then the room loaded again from the save with a life fewer.
+    void dieAndLoadTheRoomAgain() {
+        trace.lines.clear();
+        Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
+        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
+        ASSERT_TRUE(trace.has("This is your final chance.")) << "a life was lost and the room loaded again";
+    }
 
     ActorPtr player;
 };
@@ -568,12 +577,7 @@ TEST_F(BexRoom, AfterADeathTheFoyerLoadedAgainHasItsStrongboxLeverAndGate) {
     Script::saveGame("mySave");
     const int OBJECTS[] = {6501, 6502, 6503};  // the strongbox, the lever, the gate
     for (int type : OBJECTS) ASSERT_EQ(live(type).size(), 1u) << type;
-    trace.lines.clear();
-    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
-    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
-    ASSERT_TRUE(trace.has("This is your final chance.")) << "a life was lost and the room loaded again";
+    ASSERT_NO_FATAL_FAILURE(dieAndLoadTheRoomAgain());
     for (int type : OBJECTS) EXPECT_EQ(live(type).size(), 1u) << type;
     // At the flag beside it, the strongbox is the object in her reach again.
     const auto near = Player::state().nearObject;
@@ -636,12 +640,7 @@ TEST_F(BexRoom, RestoredAtTheHallsSaveStoneSheIsNotStruckStandingThere) {
     use(stone);
     for (int i = 0; i < 60 && !trace.has("Save in room: Foyer"); ++i) frame();
     ASSERT_TRUE(trace.has("Save in room: Foyer"));
-    trace.lines.clear();
-    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
-    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
-    ASSERT_TRUE(trace.has("This is your final chance.")) << "a life was lost and the room loaded again";
+    ASSERT_NO_FATAL_FAILURE(dieAndLoadTheRoomAgain());
     const auto her = Player::state().vactor;
     ASSERT_NE(her, nullptr);
     EXPECT_NEAR(her->gx, sx, 1) << "restored on the stone";
