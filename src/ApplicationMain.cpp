@@ -32,6 +32,7 @@
 #include "platform/time/Clock.h"
 #include "scripts/boot/QuorbelPreloader.h"
 #include "scripts/editor/Design_712_712_MapEditorBehavior.h"
+#include "scripts/editor/Design_732_732_VSoundEditorBehavior.h"
 
 
 #include <cerrno>
@@ -283,8 +284,9 @@ int ApplicationMain::create() {
     });
     TRACE_CLASS(APPLICATION_MAIN_CLASS, "event loop ended after " + std::to_string(s.app->getFrameCount()) +
                                             " frames, exit status " + std::to_string(status));
-    // Closing the window in the map editor must not lose the map being edited.
+    // Closing the window in an editor must not lose the map or the sound edits being made.
     scripts::Design_712_712_MapEditorBehavior::keepUnsavedWorkOnExit();
+    scripts::Design_732_732_VSoundEditorBehavior::keepUnexportedWorkOnExit();
     if (!options.screenshot.empty()) {
         writeScreenshot();
         catchScreenshotSignal(false);

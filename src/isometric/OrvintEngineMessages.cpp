@@ -63,7 +63,7 @@ bool OrvintEngine::setCurrentSound(const std::string& name) {
     const auto sound = ResourceHandler::getSound(name);
     if (!sound) return false;
     // The registered sound itself, not a copy: the editor's changes are heard by every later play.
-    VSEdit::state().sound = sound;
+    VSEdit::edit(sound);
     return true;
 }
 

@@ -3,7 +3,8 @@
 // band, a coefficient through Update, Export to "sounds.xml" and to ".." (refused), escape, Yes.
 // The clicks are heard as loud as the sound's curves say at their distances.
 // The run prints its kept transcript; the library it wrote holds every sound it held, "echo-3"
-// with three tracks and the new coefficient, and nothing else of the game changed. Stopped after
+// with three tracks and the new coefficient, and nothing else of the game changed. Ended in the
+// editor (the window closed), the edits not yet exported are kept in a recovery copy. Stopped after
 // Update, with the File menu open, the screen is the kept picture: the three track dialogs, the
 // marker at t = 2.3 and the changed curve, the help label and the heading.
 #include "../support/ChildProcess.h"
@@ -134,6 +135,44 @@ TEST(SoundEditorRun, TheEditorsRoadPrintsItsTranscriptAndWritesOnlyTheLibrary) {
     EXPECT_NE(tracks.find("coeff=\"1,-0.25,0,0.4,-0.1,0\""), std::string::npos) << tracks;
 }
 
+// The program ending while the editor runs (its window closed) keeps edits not yet exported as
+// "sounds.recovery.xml", the library itself untouched; with every edit exported nothing more.
+void expectUnexportedEditsKept(const std::map<std::string, std::string>& before,
+                               std::map<std::string, std::string> after, const std::string& output, bool kept) {
+    const auto recovery = after.find("assets/data/sounds.recovery.xml");
+    ASSERT_EQ(recovery != after.end(), kept) << output;
+    if (kept) {
+        EXPECT_NE(recovery->second.find("coeff=\"1,-0.25,0,0.4,-0.1,0\""), std::string::npos) << recovery->second;
+        EXPECT_EQ(occurrences(recovery->second, "<asset type=\"sound\""),
+                  occurrences(before.at("assets/data/sounds.xml"), "<asset type=\"sound\""))
+            << "the whole library";
+        EXPECT_NE(output.find("Unexported edits kept in \"assets/data/sounds.recovery.xml\"."), std::string::npos)
+            << output;
+        after.erase(recovery);
+        EXPECT_EQ(after, before) << "nothing else written";
+    } else {
+        after.erase("assets/data/sounds.xml");
+        auto rest = before;
+        rest.erase("assets/data/sounds.xml");
+        EXPECT_EQ(after, rest) << "nothing but the export";
+    }
+}
+
+TEST(SoundEditorRun, ClosingTheWindowAfterTheExportWritesNoRecoveryCopy) {
+    testsupport::TempDir dir{"orvint-vsedit-exit"};
+    const fs::path game = dir.path / "game";
+    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+    const auto before = gameFiles(game);
+    std::string output;
+    // Frame 700: exported to "sounds.xml", the second export's field being typed.
+    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
+                        std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "700"},
+                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
+              0)
+        << output;
+    expectUnexportedEditsKept(before, gameFiles(game), output, false);
+}
+
 std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -146,6 +185,7 @@ TEST(SoundEditorRun, AfterUpdateTheEditorLooksAsItsKeptPicture) {
     const fs::path game = dir.path / "game";
     fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
     const fs::path shot = dir.path / "vsedit.png";
+    const auto before = gameFiles(game);
     std::string output;
     ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
                         std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "610", "--screenshot",
@@ -153,6 +193,8 @@ TEST(SoundEditorRun, AfterUpdateTheEditorLooksAsItsKeptPicture) {
                        output, {"SDL_AUDIODRIVER=dummy"}),
               0)
         << output;
+    // The run ends in the editor with the Update not exported: kept beside the library.
+    expectUnexportedEditsKept(before, gameFiles(game), output, true);
     const fs::path golden = fs::path(ORVINT_TEST_DATA_DIR) / "tool-vsedit.png";
     if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
         fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);

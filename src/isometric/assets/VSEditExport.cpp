@@ -7,6 +7,7 @@
 #include "isometric/resource/VSound.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Error.h"
+#include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 
 #include <pugixml.hpp>
@@ -147,6 +148,43 @@ void VSEdit::exportLibrary(const std::string& fileName) {
     try {
         Files::writeText(path, text);
     } catch (const platform::core::Error& e) {
-        cannotWrite(reasonOf(e.what(), path));
+        return cannotWrite(reasonOf(e.what(), path));
     }
+    state().exported[sound->library.value_or("")] = text;
+}
+
+void VSEdit::edit(std::shared_ptr<VSound> sound) {
+    state().sound = std::move(sound);
+    if (!state().sound) return;
+    const std::string library = state().sound->library.value_or("");
+    if (!state().exported.count(library)) state().exported[library] = libraryText();
+}
+
+std::string VSEdit::keepUnexportedWork() {
+    const auto& sound = state().sound;
+    if (!sound) return {};
+    const std::string library = sound->library.value_or("");
+    const std::string text = libraryText();
+    const auto noted = state().exported.find(library);
+    if (noted != state().exported.end() && noted->second == text) return {};
+    // The library's own name without its extension, or the sound's when it came from none; any
+    // character that could leave the data folder is "_".
+    std::string stem = library.empty() ? sound->name : Files::Path(library).filename().string();
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".xml") == 0) stem.resize(stem.size() - 4);
+    for (char& ch : stem) {
+        const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                          ch == '.' || ch == '_' || ch == '-';
+        if (!kept) ch = '_';
+    }
+    if (stem.empty() || stem == "." || stem == "..") stem = "_" + stem;
+    const std::string file = DATA_FOLDER + "/" + stem + ".recovery.xml";
+    try {
+        Files::writeText(Files::gameDirectory() / file, text);
+    } catch (const platform::core::Error& e) {
+        TRACE_CLASS("VSEdit", "Could not keep unexported edits in \"" + file + "\": " +
+                                  reasonOf(e.what(), Files::gameDirectory() / file) + ".");
+        return {};
+    }
+    TRACE_CLASS("VSEdit", "Unexported edits kept in \"" + file + "\".");
+    return file;
 }

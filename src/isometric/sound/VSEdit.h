@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ public:
     struct State {
         // A sound of ResourceHandler's registry itself, so that every edit is heard at once.
         std::shared_ptr<VSound> sound;
+        // Each library's text as it was read or last exported, by library file ("" for none):
+        // what the edits in memory are measured against when the program ends.
+        std::map<std::string, std::string> exported;
     };
     static State& state();
     static void resetStatics();
@@ -46,4 +50,12 @@ public:
 
     // The library text exportLibrary writes (no file is touched); "" without an edited sound.
     static std::string libraryText();
+
+    // Makes `sound` the edited one; the first time one of its library is edited, the library's
+    // text is noted as what is on disk.
+    static void edit(std::shared_ptr<VSound> sound);
+    // Edits not yet exported are written to "assets/data/<library stem>.recovery.xml" (the
+    // library's own file untouched), traced with the path; the path, or "" when nothing was
+    // unexported or the copy could not be written (traced too).
+    static std::string keepUnexportedWork();
 };

@@ -9,6 +9,7 @@
 #include "com/quorbel/graphics/fonts/BitmapFont.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/sound/VSEdit.h"
 #include "isometric/ui/InterfaceMGraph.h"
 #include "isometric/ui/InterfaceManager.h"
 #include "platform/core/ClassBuilder.h"
@@ -133,6 +134,13 @@ void Editor::init() {
                             if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) soundSay("Quit");
                             return Dynamic();
                         }));
+}
+
+void Editor::keepUnexportedWorkOnExit() {
+    if (!Script::sceneHasBehavior(NAME) || !Script::isBehaviorEnabledForScene(NAME)) return;
+    // Yes has been answered: the editor is on its way out to the console.
+    if (Script::getValueForScene(NAME, "_HideMe").asBoolean()) return;
+    VSEdit::keepUnexportedWork();
 }
 
 void Editor::openUI(const std::string& name) { _OpenUIs.push(Dynamic(name)); }

@@ -37,6 +37,9 @@ public:
 
     void init() override;
     void forwardMessage(const std::string&) override {}
+    // The program ending with the editor running (its window closed): coefficient edits not yet
+    // exported are kept beside the library rather than lost with the memory they live in.
+    static void keepUnexportedWorkOnExit();
 
     void makeQuitDialog();
     void makeSaveDialog();
