@@ -273,9 +273,12 @@ int ApplicationMain::create() {
         State& st = state();
         st.stage->render();
         if (st.presenter) {
-            st.presenter->present(*st.stage, platform::gl::GLPresenter::letterbox(
-                                                 st.stage->getStageWidth(), st.stage->getStageHeight(),
-                                                 window.getDrawableWidth(), window.getDrawableHeight()));
+            const auto placement = platform::gl::GLPresenter::letterbox(
+                st.stage->getStageWidth(), st.stage->getStageHeight(), window.getDrawableWidth(),
+                window.getDrawableHeight());
+            st.presenter->present(*st.stage, placement);
+            // The next clicks are on this picture: read through the same bars and scale.
+            st.app->getInput().setPlacement(placement.offsetX, placement.offsetY, placement.scaleX);
         }
         if (screenshotAsked) {
             screenshotAsked = 0;

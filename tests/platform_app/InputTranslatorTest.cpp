@@ -181,6 +181,45 @@ TEST_F(InputTranslatorTest, MousePositionsAreMappedThroughTheDrawingScale) {
     EXPECT_EQ(stage.log.back(), "mouseWheel 200,60 1 held");
 }
 
+// A window larger than the stage shows it letterboxed: scaled by s and moved by the bars. Each
+// pointer is read back through the same placement, so it lands on what the window shows there.
+TEST_F(InputTranslatorTest, PointersOverALetterboxedPictureLandOnWhatItShows) {
+    struct Case {
+        const char* what;
+        double drawScale, offX, offY, s;
+        int wx, wy;
+        const char* landed;
+    };
+    const Case cases[] = {
+        {"no bars", 1, 0, 0, 1, 10, 20, "10,20"},
+        // 480 x 432 in 960 x 1000: s = 2, bars top and bottom of (1000 - 864) / 2 = 68.
+        {"twice as large, bars above and below", 1, 0, 68, 2, 40, 88, "20,10"},
+        // 480 x 432 in 1280 x 800: s = 800 / 432, side bars of (1280 - 480 s) / 2 = 195.
+        {"maximised", 1, 195, 0, 800.0 / 432, 195 + 100, 400, "54,216"},
+        // HiDPI drawing scale 2 first, then the placement in drawing pixels.
+        {"HiDPI and a bar", 2, 20, 0, 2, 30, 5, "20,5"},
+        {"a scale of 0 reads as 1", 1, 5, 5, 0, 15, 25, "10,20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage.log.clear();
+        input.setScale(c.drawScale, c.drawScale);
+        input.setPlacement(c.offX, c.offY, c.s);
+        feed({motion(c.wx, c.wy), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.wx, c.wy),
+              button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.wx, c.wy)});
+        EXPECT_EQ(stage.log, (std::vector<std::string>{std::string("mouseMove ") + c.landed,
+                                                       std::string("mouseDown ") + c.landed + " held",
+                                                       std::string("mouseUp ") + c.landed}));
+    }
+    // A finger, given as a fraction of the window, through the same bars.
+    stage.log.clear();
+    input.setScale(1, 1);
+    input.setStageSize(960, 1000);
+    input.setPlacement(0, 68, 2);
+    feed({finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), finger(SDL_FINGERUP, 3, 0.5f, 0.5f)});
+    EXPECT_EQ(stage.log, (std::vector<std::string>{"touchBegin #3 240,216 primary", "touchEnd #3 240,216 primary"}));
+}
+
 TEST_F(InputTranslatorTest, ButtonsGiveTheirOwnEvents) {
     feed({button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2), motion(3, 4), button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 3, 4),
           button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6), button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 6),

@@ -55,6 +55,12 @@ void InputTranslator::setStageSize(double width, double height) {
     stageHeight = height;
 }
 
+void InputTranslator::setPlacement(double offsetX, double offsetY, double scale) {
+    placedX = offsetX;
+    placedY = offsetY;
+    placedScale = scale > 0 ? scale : 1;
+}
+
 namespace {
 std::optional<bool> forcedTouch;
 }
@@ -105,8 +111,8 @@ void InputTranslator::mouseButton(const SDL_MouseButtonEvent& button) {
         case SDL_BUTTON_MIDDLE: type = down ? MouseEvent::MIDDLE_MOUSE_DOWN : MouseEvent::MIDDLE_MOUSE_UP; break;
         default: return;  // side buttons: nothing listens for them
     }
-    pointerX = button.x * scaleX;
-    pointerY = button.y * scaleY;
+    pointerX = (button.x * scaleX - placedX) / placedScale;
+    pointerY = (button.y * scaleY - placedY) / placedScale;
     MouseEvent event(type, pointerX, pointerY);
     event.buttonDown = leftDown;
     event.clickCount = button.clicks;
@@ -137,8 +143,8 @@ bool InputTranslator::handle(const SDL_Event& e) {
             return true;
         }
         case SDL_MOUSEMOTION: {
-            pointerX = e.motion.x * scaleX;
-            pointerY = e.motion.y * scaleY;
+            pointerX = (e.motion.x * scaleX - placedX) / placedScale;
+            pointerY = (e.motion.y * scaleY - placedY) / placedScale;
             MouseEvent event(MouseEvent::MOUSE_MOVE, pointerX, pointerY);
             event.buttonDown = leftDown;
             setModifiers(event, static_cast<Uint16>(SDL_GetModState()));
@@ -170,8 +176,9 @@ bool InputTranslator::handle(const SDL_Event& e) {
                 if (fingersDown == 0) primaryFinger = e.tfinger.fingerId;
                 ++fingersDown;
             }
-            TouchEvent event(type, static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * stageWidth,
-                             e.tfinger.y * stageHeight);
+            TouchEvent event(type, static_cast<std::int64_t>(e.tfinger.fingerId),
+                             (e.tfinger.x * stageWidth - placedX) / placedScale,
+                             (e.tfinger.y * stageHeight - placedY) / placedScale);
             event.pressure = e.tfinger.pressure;
             event.isPrimaryTouchPoint = e.tfinger.fingerId == primaryFinger;
             if (e.type == SDL_FINGERUP && fingersDown > 0) --fingersDown;

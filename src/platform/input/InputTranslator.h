@@ -21,6 +21,11 @@ public:
     // pixels, which touch positions (given as fractions of the window) are scaled to.
     void setScale(double scaleX, double scaleY);
     void setStageSize(double width, double height);
+    // Where the stage's picture lies in the drawing area (the presenter's letterbox): its
+    // top-left corner in drawing pixels and its scale. A pointer over the window is read through
+    // it, so that a window larger than the stage still clicks on what it shows. A scale of 0 or
+    // less is taken as 1.
+    void setPlacement(double offsetX, double offsetY, double scale);
 
     // Handles one SDL event; false when it is not an input event this translator knows.
     bool handle(const SDL_Event& event);
@@ -48,6 +53,9 @@ private:
     double scaleY = 1;
     double stageWidth = 0;
     double stageHeight = 0;
+    double placedX = 0;
+    double placedY = 0;
+    double placedScale = 1;
     double pointerX = 0;
     double pointerY = 0;
     bool leftDown = false;
