@@ -5,10 +5,10 @@
 // before the draw returns. The walk gathers lit pixels into fixed runs, lit light by light in
 // vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
 // Arithmetic is in doubles, in the order the light models define it, so every slice and every
-// build gives the same bytes. (Floats with a bound on their error cannot stand in, even where
-// they fall back: the colour model's alpha over two equal source alphas x is x or x - 1 by the
-// last bits of the doubles' mean, for nearly every pixel of an opaque face.) A face drawn again from exactly the tables and bitmaps of its last
-// lit draw keeps its image: a sector re-cast without a change costs no pixel.
+// build gives the same bytes. Two equal source alphas mix to that alpha, whatever the mean (the
+// doubles' sum of the two shares may fall one below it). A face drawn again from exactly the
+// tables and bitmaps of its last lit draw keeps its image: a sector re-cast without a change
+// costs no pixel.
 #include "isometric/light/WallFaceLighting.h"
 
 #include "isometric/render/SectorRenderer.h"
@@ -1472,7 +1472,9 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
         const std::uint32_t red = channel((byte(a, 16) * (1 - R) + byte(b, 16) * R) * R);
         const std::uint32_t green = channel((byte(a, 8) * (1 - G) + byte(b, 8) * G) * G);
         const std::uint32_t blue = channel((byte(a, 0) * (1 - B) + byte(b, 0) * B) * B);
-        const std::uint32_t alpha = channel((1 - mean) * byte(a, 24) + mean * byte(b, 24));
+        // Equal alphas mix to that alpha whatever the mean: the doubles' sum may land one below it.
+        const std::uint32_t alpha =
+            a >> 24 == b >> 24 ? a >> 24 : channel((1 - mean) * byte(a, 24) + mean * byte(b, 24));
         as[m] = alpha << 24 | red << 16 | green << 8 | blue;
     }
 }
@@ -1528,8 +1530,11 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
             _mm512_add_pd(_mm512_mul_pd(byte8(a, 1), _mm512_sub_pd(one, G)), _mm512_mul_pd(byte8(b, 1), G)), G));
         const __m256i blue = channel8(_mm512_mul_pd(
             _mm512_add_pd(_mm512_mul_pd(byte8(a, 0), _mm512_sub_pd(one, B)), _mm512_mul_pd(byte8(b, 0), B)), B));
-        const __m256i alpha = channel8(
+        const __m256i mixed = channel8(
             _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(one, mean), byte8(a, 3)), _mm512_mul_pd(mean, byte8(b, 3))));
+        const __m256i aAlpha = _mm256_srli_epi32(a, 24);
+        const __m256i alpha =
+            _mm256_mask_mov_epi32(mixed, _mm256_cmpeq_epi32_mask(aAlpha, _mm256_srli_epi32(b, 24)), aAlpha);
         const __m256i px =
             _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
                             _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));

@@ -152,7 +152,9 @@ inline void render17(const WallFace& f, platform::display::BitmapData& out) {
             const auto green = std::uint32_t(std::trunc((ch(a, 8) * (1 - G) + ch(b, 8) * G) * G));
             const auto blue = std::uint32_t(std::trunc((ch(a, 0) * (1 - B) + ch(b, 0) * B) * B));
             const double m = (R + G + B) / 3;
-            const auto alpha = std::uint32_t(std::trunc((1 - m) * ch(a, 24) + m * ch(b, 24)));
+            // Equal alphas mix to that alpha, not to what the rounded sum gives.
+            const auto alpha = ch(a, 24) == ch(b, 24) ? a >> 24
+                                                      : std::uint32_t(std::trunc((1 - m) * ch(a, 24) + m * ch(b, 24)));
             out.setPixel32(i, j, alpha * 16777216u + red * 65536u + green * 256u + blue);
         }
     }

@@ -129,9 +129,8 @@ TEST_F(Lit, ColourModelPixelsForGivenSourcesAndLights) {
         std::uint32_t pixel;  // at (3, 3)
     };
     const Case cases[] = {
-        // (255 (1 - 0.2) + 255 0.2) 0.2 = 51; the mean level rounds a hair above 0.2, so the
-        // alpha (1 - m) 255 + m 255 truncates to 254.
-        {"no light: the ambient blend", 0.2, WHITE, WHITE, 0, 1, 0xFE333333u},
+        // (255 (1 - 0.2) + 255 0.2) 0.2 = 51; two opaque images stay opaque.
+        {"no light: the ambient blend", 0.2, WHITE, WHITE, 0, 1, 0xFF333333u},
         // (0x80 0.75 + 0x40 0.25) 0.25 = 28; alpha (1 - 0.25) 0x80 + 0.25 0xFF = 159.
         {"no light, two images", 0.25, 0x80808080u, 0xFF404040u, 0, 1, 0x9F1C1C1Cu},
         // (1 64/100 64/100)^2 = 0.16777216: 255 x that = 42.
@@ -149,6 +148,30 @@ TEST_F(Lit, ColourModelPixelsForGivenSourcesAndLights) {
         if (c.lz != 0) light(3, 3, c.lz, c.power, 64);
         draw(17);
         EXPECT_EQ(at(3, 3), c.pixel) << c.what;
+    }
+}
+
+// The alpha mixes from image 0's towards image 1's with the mean level; the doubles' sum of the two
+// shares falls one below an alpha both images hold at these means (all but powers of two), which
+// would speckle an opaque wall translucent. Unequal alphas keep the doubles' bytes.
+TEST_F(Lit, ColourModelAlphaOfEqualSourceAlphasIsThatAlpha) {
+    struct Case {
+        double ambient;
+        std::uint32_t alphaA, alphaB, alpha;
+    };
+    const Case cases[] = {
+        {0.2, 255, 255, 255},   {0.009, 255, 255, 255}, {0.021, 200, 200, 200}, {0.019, 77, 77, 77},
+        {0.038, 254, 254, 254}, {0.2, 128, 128, 128},   {0.009, 1, 1, 1},       {0.5, 1, 1, 1},
+        // Unequal: (1 - m) a + m b truncated, 250 where the exact value lies a hair below it.
+        {0.004, 251, 1, 250},   {0.2, 254, 255, 254},   {0.25, 128, 255, 159},
+    };
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = c.ambient;
+        sources({c.alphaA << 24 | 0x336699u, c.alphaB << 24 | 0x336699u});
+        draw(17);
+        EXPECT_EQ(at(3, 3) >> 24, c.alpha) << c.alphaA << "/" << c.alphaB << " at " << c.ambient;
     }
 }
 
