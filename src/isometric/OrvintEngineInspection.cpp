@@ -248,8 +248,8 @@ OrvintEngine::BitmapPtr faceImageOfKind(WallFace& face, std::int32_t kind) {
 }  // namespace
 
 // Nothing else writes a sector's diffuse, ambient and dark images: a sector without any is given
-// them here, each its visible walls' faces at their places on the sector canvas, kept until a
-// recast or a redraw drops them.
+// them here, each its visible walls' faces at their walls' places on the sector canvas, kept
+// until a recast or a redraw drops them.
 void OrvintEngine::composeSectorImages(Sector& sector) {
     if (sector.diffuse || sector.ambient || sector.dark) return;
     if (!sector.renderer) return;
@@ -267,7 +267,9 @@ void OrvintEngine::composeSectorImages(Sector& sector) {
             for (std::int32_t kind = 0; kind < 3; ++kind) {
                 const auto src = faceImageOfKind(*face, kind);
                 if (!src) continue;
-                images[kind]->copyPixels(*src, src->getRect(), {double(face->x), double(face->y)}, nullptr, nullptr,
+                // At the wall's box, where the draw stack shows the face's image: the face's own x and
+                // y are counted from the wall's frame, not the sector canvas.
+                images[kind]->copyPixels(*src, src->getRect(), {double(wall->x), double(wall->y)}, nullptr, nullptr,
                                          true);
             }
         }

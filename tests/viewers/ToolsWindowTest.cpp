@@ -135,7 +135,7 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
         expectProbes(r.take(), {{8, 40, 0x000000, "sector 0 filtered out"}, sector1}, "vmap sector 1");
         r.key("v");
         if (!r.expect("Switching to scene 21")) return false;
-        expectProbes(r.take(), {{150, 100, 0x9696aa, "the sector's diffuse image"}, {300, 300, 0, "beside it"}},
+        expectProbes(r.take(), {{150, 100, 0x787896, "the sector's diffuse image"}, {300, 300, 0, "beside it"}},
                      "sector viewer");
         r.key("Right", 3);
         expectProbes(r.take(), {{400, 400, 0x85669f, "the translucent screen"}}, "sector viewer walls");

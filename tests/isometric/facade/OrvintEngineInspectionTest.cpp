@@ -182,7 +182,7 @@ TEST_F(FacadeInspection, SectorImagesAreTheSectorsOwnByKind) {
 }
 
 // Nothing else gives a sector its three images: the first look composes them from the visible
-// walls' faces at their places on the canvas, and a recast drops them.
+// walls' faces at their walls' places on the canvas, and a recast drops them.
 TEST(FacadeSectorImages, AreComposedFromTheVisibleWallsFacesUntilARecast) {
     isotest::WallWorld w;
     using W = isotest::WallWorld;
@@ -194,7 +194,10 @@ TEST(FacadeSectorImages, AreComposedFromTheVisibleWallsFacesUntilARecast) {
         auto wall = w.wall({w.plane(w.cell(0, x, 0), square, W::tilePlane(model))}, {0, 0, 1});
         wall->visible = visible;
         auto face = std::make_shared<WallFace>(nullptr, 0, wall);
-        face->x = x, face->y = y;
+        // The wall's box places it, as the draw stack does; the face's own x and y count from the
+        // wall's frame (on the game's maps every face there starts at the view box's margin).
+        wall->x = x, wall->y = y;
+        face->x = 96, face->y = 48;
         wall->wallFaces.emplace();
         wall->wallFaces->push_back(face);
         return face;
