@@ -224,6 +224,24 @@ TEST_F(EditorView, GridTypesCycleAndMarkTheSelectedSector) {
     EXPECT_EQ(shown(s.gridMap, 0, 0, 0), img("grid-none"));
 }
 
+// Ctrl+PgUp / PgDn: with the grid on, the marks follow the selection at once (sector 0's rows
+// 0-5, sector 3's rows 6-11); with the grid and the sector view off nothing shows it.
+TEST_F(EditorView, SteppingTheSelectionRemarksTheGrid) {
+    start();
+    const auto& s = ME::state();
+    ASSERT_TRUE(s.showGrid);
+    ASSERT_FALSE(s.showCurrentSector);
+    ASSERT_EQ(s.currentSectorID, 0) << "the view starts on the cursor's sector";
+    ME::moveSectorUp();
+    ASSERT_EQ(s.currentSectorID, 3);
+    EXPECT_EQ(shown(s.gridMap, 6, 0, 0), img("grid-my-sector1")) << "the new sector's cells";
+    EXPECT_EQ(shown(s.gridMap, 0, 0, 0), img("grid-none")) << "the old one's";
+    ME::moveSectorDown();
+    ASSERT_EQ(s.currentSectorID, 0);
+    EXPECT_EQ(shown(s.gridMap, 0, 0, 0), img("grid-my-sector1"));
+    EXPECT_EQ(shown(s.gridMap, 6, 0, 0), img("grid-none"));
+}
+
 TEST_F(EditorView, TheSectorViewShowsOnlyTheSelectedSectorButTheBoxStaysVisible) {
     start();
     const auto& s = ME::state();

@@ -57,6 +57,18 @@ bool hasSelection() {
 
 }  // namespace
 
+namespace {
+
+// Whether the view shows which sector is selected: the sector view shows only its cells, and the
+// grid marks its cells apart from the others'. A step of the selection redraws then, or the marks
+// would keep naming the old sector while the status line names the new one.
+bool selectionShown() {
+    const auto& s = MapEditor::state();
+    return s.showCurrentSector || s.showGrid;
+}
+
+}  // namespace
+
 bool MapEditor::moveSectorUp() {
     auto& s = state();
     const auto map = s.currentMap;
@@ -76,7 +88,7 @@ bool MapEditor::moveSectorUp() {
     for (const auto& sector : map->sectors) {
         if (sector && sector->id > s.currentSectorID) {
             select(sector);
-            if (s.showCurrentSector) displayUpdate(true);
+            if (selectionShown()) displayUpdate(true);
             return true;
         }
     }
@@ -109,7 +121,7 @@ bool MapEditor::moveSectorDown() {
     }
     if (passed) {
         select(passed);
-        if (s.showCurrentSector) displayUpdate(true);
+        if (selectionShown()) displayUpdate(true);
         return true;
     }
     select(map->sectors.back());
