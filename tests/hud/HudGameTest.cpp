@@ -495,7 +495,9 @@ int countIn(const std::vector<std::uint32_t>& shot, int y0, int y1, std::uint32_
 }
 
 // The room name went to the prompt lines: the handler's bar lies along the bottom edge, one line
-// of the shadow font high; "(Paused)" is written in the yellow auxiliary font above it.
+// of the shadow font high; "(Paused)" is written in the yellow auxiliary font above it, one line
+// higher while the bar shows a prompt line, so that the bar does not hide it (a message shows in
+// every fight).
 TEST_F(HudGame, ThePromptBarAndThePausedLine) {
     const auto shadow = Script::getFont(5150);
     ASSERT_TRUE(shadow);
@@ -509,6 +511,14 @@ TEST_F(HudGame, ThePromptBarAndThePausedLine) {
     shot = screenshot();
     EXPECT_GT(countIn(shot, 300, 432, 0xFFD040), 0) << "\"(Paused)\" in the auxiliary font";
     EXPECT_GT(countIn(shot, 432 - h, 432, 0x111E25), 0) << "paused without the inventory, the bar stays";
+    // All of it is seen, above the bar: as much ink as with no prompt line, none in the bar's rows.
+    const int seen = countIn(shot, 0, 432, 0xFFD040);
+    EXPECT_EQ(countIn(shot, 432 - h, 432, 0xFFD040), 0);
+    VPrompt::clear_prompt();
+    frame();
+    shot = screenshot();
+    EXPECT_EQ(countIn(shot, 432 - h, 432, 0x111E25), 0) << "no bar without a prompt line";
+    EXPECT_EQ(seen, countIn(shot, 0, 432, 0xFFD040)) << "\"(Paused)\" whole over a prompt line as without one";
 }
 
 // The ink of `colour` in a box of the screen: its left and top edges, or (-1, -1) without any.

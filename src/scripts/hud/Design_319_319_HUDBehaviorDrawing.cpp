@@ -23,6 +23,11 @@ namespace {
 // The context's current font, or its default one when none is current: what drawString uses.
 hud::FontPtr currentFont(const G& g) { return g.font ? g.font : g.defaultFont; }
 
+// How far a line of height h placed on the bottom line rises while the message handler's bar shows
+// a prompt line there: one line and a pixel, as the near object's name does, so that the bar
+// neither hides it nor writes through it.
+double aboveThePromptBar(double h) { return OrvintEngine::getPrompt().empty() ? 0 : h + 1; }
+
 // `text` centred on the screen at y.
 void drawCentred(G& g, const std::string& text, double y) {
     const double w = hud::textWidth(currentFont(g), text);
@@ -44,7 +49,8 @@ void HUD::draw(G& g) {
     if (engine->isPaused()) {
         g.setFont(hud::fontOf(_AuxFont));
         if (!_InventoryShowing && !_CardSelected) {
-            drawCentred(g, "(Paused)", H - (hud::lineHeight(currentFont(g)) + 2));
+            const double h = hud::lineHeight(currentFont(g));
+            drawCentred(g, "(Paused)", H - (h + 2) - aboveThePromptBar(h));
             return;
         }
         drawOnLayer(0);
@@ -73,9 +79,9 @@ void HUD::draw(G& g) {
     }
     if (OrvintEngine::isNearObject()) {
         _msg = "[ " + OrvintEngine::nearObjectDisplayName() + " ]";
-        drawCentred(g, _msg, OrvintEngine::getPrompt().empty() ? H - h : H - (2 * h + 1));
+        drawCentred(g, _msg, H - h - aboveThePromptBar(h));
     }
-    _y = H - (h + 2);
+    _y = H - (h + 2) - aboveThePromptBar(h);
     if (!_PromptString.empty()) {
         drawCentred(g, _PromptString, _y);
         _y -= h + 2;
