@@ -5,13 +5,14 @@
 // the title by itself; the menu opens the manual, whose pages turn both ways round and whose
 // Escape returns, and the about screen, which waits for a key. The error screen shows the first
 // code and leaves for the console through its press-to-start. A click chooses the button under
-// the pointer; a press dragged off before the release chooses nothing.
+// the pointer; a press dragged off before the release chooses nothing. Quit leaves the music behind.
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/SoundChannel.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/core/OrvintIsometric.h"
@@ -165,6 +166,24 @@ TEST_F(TitleGame, AClickChoosesTheButtonUnderThePointerAndAPressDraggedOffChoose
     testsupport::pushButton(false, 240, 276);
     frames(5);
     EXPECT_EQ(switchesTo(29), 1);
+}
+
+// Quit leaves the game for the boot console: the title's looping track must not go on playing
+// there (the console has no jukebox to stop it, and a later launch starts the title's anew).
+TEST_F(TitleGame, QuitLeavesTheTitlesMusicBehind) {
+    root->scene = 15;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 15));
+    frames(5);
+    auto& music = *engine->channels->items[31];
+    ASSERT_TRUE(music.currentSound) << "the title's track plays on the music channel";
+    ASSERT_GT(music.volume, 0);
+    for (int i = 0; i < 4; ++i) tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Quit"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(20);
+    ASSERT_EQ(engine->scene->ID, 6);
+    EXPECT_TRUE(!music.currentSound || music.volume == 0) << "volume " << music.volume;
+    frames(100);
+    EXPECT_TRUE(!music.currentSound || music.volume == 0) << "volume " << music.volume;
 }
 
 // The manual's first page tells the player's keys: each line it gives a key must be the key the

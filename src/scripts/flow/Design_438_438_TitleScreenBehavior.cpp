@@ -115,6 +115,9 @@ void TitleScreen::_customEvent_About() {
 }
 
 void TitleScreen::_customEvent_Quit() {
+    // The console has no jukebox: the title's looping track would play on there for good. It
+    // fades with the screen.
+    Script::sayToScene("Jukebox", "_customBlock_jb2_fademusic", Dynamic::array({Dynamic(0.05)}));
     Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.05, Dynamic(0)),
                                  Script::createFadeIn(0.05, Dynamic(0)));
 }
