@@ -365,6 +365,33 @@ TEST_F(RoomsGame, AnExitRecordOfThePlayersCellWritesItsEntrance) {
 // A save restored after a death or a restart names the map it was made in; the start flag's
 // entrance placement changes the world to it, and the next load places the player there, far
 // edges resolved on that map.
+// Back from the Vault's south gap into the Foyer's north gap (0, 2): she keeps her column, so she
+// may arrive anywhere across the gap, her point on its edge too (from a save restored on the
+// Vault's stone she walks straight down its corner's line, x 32). Wherever she arrives she stands
+// there and walks on; placed off her point, at the map's corner inside the wall, she was neither
+// seen nor able to move.
+TEST_F(RoomsGame, BackFromTheVaultSheStandsInTheGapSheArrivesIn) {
+    for (const double gx : {32.0, 33.0, 40.0, 47.5}) {
+        SCOPED_TRACE(gx);
+        ASSERT_TRUE(framesUntil([] { return !Script::isTransitioning(); }));
+        trace.lines.clear();
+        World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 150, 0);
+        ASSERT_TRUE(loaded()) << allErrors() << lastLines();
+        ASSERT_TRUE(framesUntil([] { return !Script::isTransitioning(); }));
+        trace.lines.clear();
+        // She walked south out of the Vault: into the Foyer she keeps walking south.
+        game("Entrance xVel", Dynamic(0));
+        game("Entrance yVel", Dynamic(6));
+        World::currentWorld()->changeMap(ResourceHandler::getMapData("Foyer"), gx, 12, 0);
+        ASSERT_TRUE(loaded()) << allErrors() << lastLines();
+        ms(300);
+        auto va = Player::state().vactor;
+        ASSERT_NE(va, nullptr);
+        EXPECT_NEAR(va->gx, gx, 5) << "in the gap's column";
+        EXPECT_GT(va->gy, 12) << "walked on south";
+    }
+}
+
 TEST_F(RoomsGame, ARestoredSaveOfAnotherMapIsEnteredThere) {
     struct Case {
         Dynamic x, y, z;

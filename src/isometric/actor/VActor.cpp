@@ -183,6 +183,14 @@ VActor::VActorPtr VActor::makeVActor(const ActorPtr& actor, double gx, double gy
     va->gx = vat->gridOriginX() + x - mapWidth * strip;
     va->gy = vat->gridOriginY() + y;
     va->gz = double(truncTo<std::int32_t>(x / mapWidth)) * map->tileDepth;
+    // Where it is made is where an undone first move returns to: left at 0, a first step into a
+    // wall (a player arriving at a wall's very face) sent it to the map's corner, inside the wall.
+    if (const auto start = map->nodeAtGridXYZ(va->gx, va->gy, va->gz);
+        start && VGraphNode::isOccupiableType(start->nodeType)) {
+        va->last_gx = va->gx;
+        va->last_gy = va->gy;
+        va->last_gz = va->gz;
+    }
     cylinder->base->x = va->gx;
     cylinder->base->y = va->gy;
     cylinder->base->radius = vat->gridRadius();

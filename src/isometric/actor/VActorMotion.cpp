@@ -182,6 +182,7 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
                 continue;
             auto n = m.nodeAtGrid(r, c, here.level);
             if (!n) continue;
+            const VPoint2D middle((c + 0.5) * m.tileSize, (r + 0.5) * m.tileSize);
             for (const auto& p : n->collisionPlanes) {
                 if (!isWall(p)) continue;
                 const VPoint2D& u = *p->wall_u;
@@ -191,7 +192,7 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
                     dx *= f;
                     dy *= f;
                 }
-                auto off = VPhysics::offsetSegment(u, v, cx, cy, radius, dx, dy);
+                auto off = VPhysics::offsetSegment(u, v, cx, cy, radius, dx, dy, &middle);
                 if (!off) continue;
                 if (auto proj = projectile.lock()) {
                     proj->kill();

@@ -77,7 +77,7 @@ bool VPhysics::segmentCircleCollide(const PointPtr& a, const PointPtr& b, const 
 }
 
 std::optional<VPhysics::Offset> VPhysics::offsetSegment(const VPoint2D& a, const VPoint2D& b, double cx, double cy,
-                                                        double radius, double dx, double dy) {
+                                                        double radius, double dx, double dy, const VPoint2D* solid) {
     const double mx = cx + dx, my = cy + dy;
     const Nearest q = nearestOnSegment(a, b, mx, my);
     const double vx = mx - q.x, vy = my - q.y;
@@ -90,13 +90,15 @@ std::optional<VPhysics::Offset> VPhysics::offsetSegment(const VPoint2D& a, const
         return Offset{k * vx, k * vy, false};
     }
     // The moved centre lies on the segment: there is no direction away from it, so the push goes
-    // along the segment's normal, back to the side the centre came from (the left side when it
-    // came along the line itself), until the centre is `radius` off the line.
+    // along the segment's normal, back to the side the centre came from, until the centre is
+    // `radius` off the line. A centre that came along the line itself goes away from `solid`
+    // (a wall's face: out of the wall, not into it), else to the left side.
     const double sx = b.x - a.x, sy = b.y - a.y;
     const double len = std::sqrt(sx * sx + sy * sy);
     if (!(len > 0)) return std::nullopt;
     double nx = -sy / len, ny = sx / len;
-    const double side = (cx - a.x) * nx + (cy - a.y) * ny;
+    double side = (cx - a.x) * nx + (cy - a.y) * ny;
+    if (side == 0 && solid) side = -((solid->x - a.x) * nx + (solid->y - a.y) * ny);
     if (side < 0) {
         nx = -nx;
         ny = -ny;

@@ -61,8 +61,11 @@ public:
         double y = 0;
         bool endpoint_collider = false;
     };
+    // `solid`, when given, is a point on the side the segment closes off (a wall cell's middle): a
+    // centre that moves along the line itself is pushed to the other side.
     static std::optional<Offset> offsetSegment(const VPoint2D& a, const VPoint2D& b, double cx, double cy,
-                                               double radius, double dx, double dy);
+                                               double radius, double dx, double dy,
+                                               const VPoint2D* solid = nullptr);
     static std::optional<Offset> offsetCircles(double x1, double y1, double x2, double y2, double radiusSum,
                                                double dx, double dy);
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -53,6 +54,29 @@ TEST(VPhysics, SegmentPushOutsLeaveTheCentreOneRadiusFromTheSegment) {
         EXPECT_NEAR(off->x, c.ox, 1e-12);
         EXPECT_NEAR(off->y, c.oy, 1e-12);
         EXPECT_FALSE(off->endpoint_collider);
+    }
+}
+
+// A centre that starts on a wall's face and moves along it (a player arriving at the wall beside
+// a doorway gap) is pushed out of the wall, whichever way the face's segment runs.
+TEST(VPhysics, ACentreMovingAlongTheLineIsPushedAwayFromTheSolidSide) {
+    struct Case {
+        double ax, ay, bx, by, solidX, solidY;
+        double ox, oy;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 0, 5, -5, 0, 3},
+        {0, 0, 10, 0, 5, 5, 0, -3},
+        {10, 0, 0, 0, 5, -5, 0, 3},
+        {10, 0, 0, 0, 5, 5, 0, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ax) + " solid " + std::to_string(c.solidY));
+        const VPoint2D solid(c.solidX, c.solidY);
+        const auto off = VPhysics::offsetSegment(VPoint2D(c.ax, c.ay), VPoint2D(c.bx, c.by), 5, 0, 3, 1, 0, &solid);
+        ASSERT_TRUE(off);
+        EXPECT_NEAR(off->x, c.ox, 1e-12);
+        EXPECT_NEAR(off->y, c.oy, 1e-12);
     }
 }
 

@@ -123,6 +123,24 @@ TEST(VActorPlacement, AMoveIntoAWallCellIsUndoneWithItsCircle) {
     EXPECT_EQ(va->bounding_cyl->base->y, 48);
 }
 
+// Made and moved into a wall before its first re-homing (a player arriving against a wall's
+// face): the move is undone back to where it was made, not to the map's corner (0, 0) inside
+// the wall, from which it could never move again.
+TEST(VActorPlacement, AFirstMoveIntoAWallReturnsToWhereTheActorWasMade) {
+    IsoMapFixture f;
+    f.cell(1, 2, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
+    auto owner = std::make_shared<com::quorbel::models::Actor>();
+    owner->setX(48, false, true);
+    owner->setY(40, false, true);
+    auto va = VActor::makeVActor(owner, 48, 40, 0, IsoMapFixture::type());
+    ASSERT_TRUE(va);
+    va->set_gx(70);
+    va->positionUpdate();
+    EXPECT_EQ(va->gx, 48);
+    EXPECT_EQ(va->gy, 40);
+    owner->orvintData = nullptr;
+}
+
 TEST(VActorPlacement, CrossingASectorMovesTheActorBetweenListsAndLayers) {
     IsoMapFixture f(6, 6, 2, {3});
     auto va = f.spawn(80, 48, 0);
