@@ -5,6 +5,7 @@
 #include "isometric/map/VGraphNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneration()) {
@@ -13,11 +14,10 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
         if (fresh) {
             cells.push_back(cell);
             weak.push_back(std::static_pointer_cast<VGraphNode>(cell->shared_from_this()));
-            Node n;
-            n.r = cell->r;
-            n.c = cell->c;
-            node.push_back(n);
+            node.emplace_back();
             trail.emplace_back();
+            place.push_back({cell->r, cell->c});
+            home.push_back(0);
         }
         return at->second;
     };
@@ -31,12 +31,15 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
     });
     for (VGraphNode* cell : listed) number(cell);
     // Cells found through links join the end, so this walk reaches them too.
+    std::unordered_map<std::uint64_t, std::uint32_t> costNumbers;
     first.push_back(0);
     for (std::size_t n = 0; n < cells.size(); ++n) {
         for (const auto& k : cells[n]->connections) {
             VGraphNode* to = k ? VGraph::targetOf(*k) : nullptr;
             if (!to) continue;
-            edge.push_back({number(to), k->cost});
+            const auto [c, fresh] = costNumbers.try_emplace(std::bit_cast<std::uint64_t>(k->cost), std::uint32_t(costs.size()));
+            if (fresh) costs.push_back(k->cost);
+            edge.push_back({number(to), c->second});
             link.push_back(k);
         }
         first.push_back(std::uint32_t(edge.size()));
@@ -44,7 +47,7 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
     if (kept) {
         for (std::size_t n = 0; n < cells.size(); ++n) {
             if (cells[n]->home_ != &graph) continue;
-            trail[n].home = true;
+            home[n] = 1;
             cells[n]->indexNo_ = std::int32_t(n);
         }
     }

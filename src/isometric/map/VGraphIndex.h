@@ -22,22 +22,27 @@ public:
     // copy the graph keeps (`kept`) also gives each cell the graph is home to its number.
     VGraphIndex(VGraph& graph, bool kept);
 
-    // A cell's search record, what the search reads and writes at each step: its working values,
-    // valid where `stamp` is the search's (`open`: entered, `open + 1`: expanded).
-    struct alignas(32) Node {
-        double g = 0, f = 0;
+    // A cell's search record, what the search reads at each link it follows: its working values,
+    // valid where `stamp` is the search's (`open`: entered, `open + 1`: expanded). Kept to 16 bytes
+    // so that four cells share a cache line: the search's time goes on these loads.
+    struct alignas(16) Node {
+        double g = 0;
         std::uint32_t stamp = 0, order = 0;
-        std::int32_t r = 0, c = 0;
     };
-    // The rest of it, written as a cell is reached from another.
+    // The rest of it, written as a cell is reached or bettered.
     struct Trail {
+        double f = 0;
         std::int32_t parent = -1;  // -1: the start
         std::uint32_t via = 0;     // the edge it was reached by
-        bool home = false;         // the graph is the cell's home: its fields read these records
     };
+    struct Place {
+        std::int32_t r = 0, c = 0;
+    };
+    // A link: its target's number and its cost's number in `costs` (a graph has few distinct
+    // costs, and eight bytes an edge against sixteen halve the edges' loads).
     struct Edge {
         std::int32_t target;
-        double cost;
+        std::uint32_t cost;
     };
 
     std::uint64_t links = 0;  // VGraph::linkGeneration() when it was built
@@ -45,8 +50,11 @@ public:
     std::vector<std::weak_ptr<VGraphNode>> weak;  // each cell's own, copied into the parent links
     std::vector<Node> node;
     std::vector<Trail> trail;
+    std::vector<Place> place;           // each cell's coordinates, for the estimate and the goal
+    std::vector<char> home;             // the graph is the cell's home: its fields read these records
     std::vector<std::uint32_t> first;  // the edges of cell n: first[n] to first[n + 1]
     std::vector<Edge> edge;
+    std::vector<double> costs;  // the distinct costs of the edges, by their bits (NaNs kept apart)
     // The connection each edge copies: the step connection of the fields. Held, so that a field
     // read after the lists changed still names the connection the search took.
     std::vector<std::shared_ptr<VGraphConnection>> link;

@@ -85,7 +85,7 @@ VGraphNode::Source VGraphNode::searchSource() const {
     const VGraph* home = home_;
     if (!home || home->searchSeq_ <= ownSeq_) return Source::Own;
     const VGraphIndex* ix = home->lazy_ ? home->index_.get() : nullptr;
-    if (ix && indexNo_ >= 0 && std::size_t(indexNo_) < ix->node.size() && ix->trail[std::size_t(indexNo_)].home &&
+    if (ix && indexNo_ >= 0 && std::size_t(indexNo_) < ix->node.size() && ix->home[std::size_t(indexNo_)] &&
         ix->entered(indexNo_, ix->results)) {
         return Source::Index;
     }
@@ -102,11 +102,10 @@ VGraphNode::SearchValues VGraphNode::searchValues() const {
             break;
     }
     const VGraphIndex& ix = *home_->index_;
-    const VGraphIndex::Node& n = ix.node[std::size_t(indexNo_)];
     const VGraphIndex::Trail& t = ix.trail[std::size_t(indexNo_)];
     SearchValues v;
-    v.g = n.g;
-    v.f = n.f;
+    v.g = ix.node[std::size_t(indexNo_)].g;
+    v.f = t.f;
     if (t.parent >= 0) {
         v.parent = ix.weak[std::size_t(t.parent)];
         v.step = ix.link[t.via];
@@ -118,8 +117,8 @@ double VGraphNode::searchNumber(bool f) const {
     const Source from = searchSource();
     if (from == Source::Own) return f ? own_.f : own_.g;
     if (from == Source::Reset) return 0;
-    const VGraphIndex::Node& n = home_->index_->node[std::size_t(indexNo_)];
-    return f ? n.f : n.g;
+    const VGraphIndex& ix = *home_->index_;
+    return f ? ix.trail[std::size_t(indexNo_)].f : ix.node[std::size_t(indexNo_)].g;
 }
 
 std::weak_ptr<VGraphNode> VGraphNode::searchParent() const {

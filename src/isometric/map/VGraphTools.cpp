@@ -167,36 +167,41 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     const std::int32_t norm = graph.norm;
     VGraphIndex::Node* const node = ix->node.data();
     VGraphIndex::Trail* const trail = ix->trail.data();
+    const VGraphIndex::Place* const place = ix->place.data();
+    const char* const home = ix->home.data();
     const VGraphIndex::Edge* const edge = ix->edge.data();
+    const double* const costs = ix->costs.data();
     const std::uint32_t* const first = ix->first.data();
     std::uint32_t order = 0;
     auto enter = [&](std::int32_t n) -> VGraphIndex::Node& {
         VGraphIndex::Node& e = node[n];
         e.stamp = open;
         e.order = order++;
-        if (!trail[n].home) reached.push_back(n);
+        if (!home[n]) reached.push_back(n);
         return e;
     };
 
     const std::int32_t s = ix->numberOf(start);
     {
         VGraphIndex::Node& e = enter(s);
-        trail[s].parent = -1;
+        VGraphIndex::Trail& from = trail[s];
+        from.parent = -1;
+        from.f = costEstimate(r1, c1, r2, c2, norm);
         e.g = 0;
-        e.f = costEstimate(r1, c1, r2, c2, norm);
-        heap.push_back({e.f, 0, s});
+        heap.push_back({from.f, 0, s});
     }
     std::int32_t goal = -1;
     std::uint64_t expanded = 0;
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        const VGraphTools::HeapEntry top = heap.back();
+        const std::int32_t cur = heap.back().cell;
         heap.pop_back();
-        const std::int32_t cur = top.cell;
         VGraphIndex::Node& at = node[cur];
-        // An entry left behind by a later improvement, or a cell already expanded.
-        if (at.stamp == shut || top.f != at.f) continue;
-        if (at.r == r2 && at.c == c2) {
+        // A cell already expanded. An entry left behind by a later improvement needs no test of
+        // its own: the improvement's entry has a lower f, or the same f and order, and so comes
+        // out first and expands the cell, with the values it has then.
+        if (at.stamp == shut) continue;
+        if (place[cur].r == r2 && place[cur].c == c2) {
             goal = cur;
             break;
         }
@@ -208,20 +213,22 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             VGraphIndex::Node* to = &node[nb];
             if (to->stamp == shut) continue;
             const bool seen = to->stamp == open;
-            const double t = base + edge[e].cost;
+            const double t = base + costs[edge[e].cost];
             if (std::isnan(t)) continue;  // a NaN cost leads nowhere, as a connection without target
             if (seen) {
                 if (t >= to->g) continue;
             } else {
                 to = &enter(nb);
             }
-            trail[nb].parent = cur;
-            trail[nb].via = e;
             to->g = t;
+            VGraphIndex::Trail& from = trail[nb];
+            from.parent = cur;
+            from.via = e;
+            const VGraphIndex::Place& p = place[nb];
             double h;
-            if (!knownEstimate(to->r, to->c, r2, c2, norm, h)) h = costEstimate(to->r, to->c, r2, c2, norm);
-            to->f = t + h;
-            heap.push_back({to->f, to->order, nb});
+            if (!knownEstimate(p.r, p.c, r2, c2, norm, h)) h = costEstimate(p.r, p.c, r2, c2, norm);
+            from.f = t + h;
+            heap.push_back({from.f, to->order, nb});
             std::push_heap(heap.begin(), heap.end(), later);
         }
     }
@@ -244,7 +251,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
         VGraphNode& cell = *ix->cells[std::size_t(n)];
         auto& v = cell.own_;
         v.g = e.g;
-        v.f = e.f;
+        v.f = from.f;
         if (from.parent >= 0) {
             v.parent = ix->weak[std::size_t(from.parent)];
             v.step = ix->link[from.via];
