@@ -40,14 +40,61 @@ std::shared_ptr<VGraphNode> shared(VGraphNode* cell) {
     return cell ? std::static_pointer_cast<VGraphNode>(cell->shared_from_this()) : nullptr;
 }
 
-// Min-heap order on (f, order of first entry): the earliest-found of the lowest f comes first.
-// An object, not a function, so that the heap's steps inline it.
-struct Later {
-    bool operator()(const VGraphTools::HeapEntry& a, const VGraphTools::HeapEntry& b) const {
-        return a.f > b.f || (a.f == b.f && a.order > b.order);
+// The search's heap: a binary min-heap on (f, order of first entry), so the earliest-found of
+// the lowest f comes first. Its own steps rather than the library's: the choice of child below is
+// a value, not a branch, and these branches were a quarter of the search's time. No two entries
+// tie on both (an order is one cell's), so any heap takes them out in the same order.
+using HeapEntry = VGraphTools::HeapEntry;
+
+inline bool before(const HeapEntry& a, const HeapEntry& b) {
+    return (a.f < b.f) | ((a.f == b.f) & (a.order < b.order));
+}
+
+inline void heapPush(std::vector<HeapEntry>& heap, const HeapEntry& e) {
+    std::size_t i = heap.size();
+    heap.push_back(e);
+    HeapEntry* const h = heap.data();
+    while (i > 0) {
+        const std::size_t up = (i - 1) / 2;
+        if (!before(e, h[up])) break;
+        h[i] = h[up];
+        i = up;
     }
-};
-constexpr Later later;
+    h[i] = e;
+}
+
+// Takes out the first entry: the hole it leaves goes down to a leaf along the earlier child, then
+// the last entry climbs into it from there.
+inline HeapEntry heapPop(std::vector<HeapEntry>& heap) {
+    HeapEntry* const h = heap.data();
+    const HeapEntry top = h[0];
+    const HeapEntry last = heap.back();
+    heap.pop_back();
+    const std::size_t n = heap.size();
+    if (n == 0) return top;
+    std::size_t i = 0;
+    for (;;) {
+        std::size_t c = 2 * i + 1;
+        if (c + 1 >= n) {
+            if (c < n) {
+                h[i] = h[c];
+                i = c;
+            }
+            break;
+        }
+        c += std::size_t(before(h[c + 1], h[c]));
+        h[i] = h[c];
+        i = c;
+    }
+    while (i > 0) {
+        const std::size_t up = (i - 1) / 2;
+        if (!before(last, h[up])) break;
+        h[i] = h[up];
+        i = up;
+    }
+    h[i] = last;
+    return top;
+}
 
 // Holds the search's heap for one run; a search started inside another gets its own.
 class Scratch {
@@ -193,9 +240,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     std::int32_t goal = -1;
     std::uint64_t expanded = 0;
     while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const std::int32_t cur = heap.back().cell;
-        heap.pop_back();
+        const std::int32_t cur = heapPop(heap).cell;
         VGraphIndex::Node& at = node[cur];
         // A cell already expanded. An entry left behind by a later improvement needs no test of
         // its own: the improvement's entry has a lower f, or the same f and order, and so comes
@@ -208,7 +253,11 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
         at.stamp = shut;
         ++expanded;
         const double base = at.g;
-        for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
+        const std::uint32_t from0 = first[cur], end = first[cur + 1];
+        // Ask for the neighbours' records together: their loads then overlap, where the tests
+        // below would take them one after the other.
+        for (std::uint32_t e = from0; e < end; ++e) __builtin_prefetch(&node[edge[e].target]);
+        for (std::uint32_t e = from0; e < end; ++e) {
             const std::int32_t nb = edge[e].target;
             VGraphIndex::Node* to = &node[nb];
             if (to->stamp == shut) continue;
@@ -228,8 +277,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             double h;
             if (!knownEstimate(p.r, p.c, r2, c2, norm, h)) h = costEstimate(p.r, p.c, r2, c2, norm);
             from.f = t + h;
-            heap.push_back({from.f, to->order, nb});
-            std::push_heap(heap.begin(), heap.end(), later);
+            heapPush(heap, {from.f, to->order, nb});
         }
     }
 
@@ -331,7 +379,18 @@ Dynamic VAStar::recordsToArray(const VGraphIndex& ix, std::int32_t goal, bool re
     // parent links never loop and every reached cell but the start has its step.
     auto& cells = VGraphTools::state().pathScratch;
     cells.clear();
-    for (std::int32_t n = goal; n >= 0; n = ix.trail[std::size_t(n)].parent) cells.push_back(n);
+    // The walk also asks for the cells and connections the entries read, scattered through the
+    // heap, so that their loads overlap instead of coming one entry at a time.
+    for (std::int32_t n = goal; n >= 0; n = ix.trail[std::size_t(n)].parent) {
+        cells.push_back(n);
+        const VGraphNode* cell = ix.cells[std::size_t(n)];
+        __builtin_prefetch(&cell->r);
+        __builtin_prefetch(&cell->name);
+        if (ix.trail[std::size_t(n)].parent < 0) break;  // the start: no step
+        const VGraphConnection* step = ix.link[ix.trail[std::size_t(n)].via].get();
+        __builtin_prefetch(&step->cost);
+        __builtin_prefetch(&step->name);
+    }
     DynamicArray out;
     out.reserve(cells.size());
     for (std::size_t i = cells.size(); i-- > 0;) {
