@@ -280,6 +280,36 @@ TEST_F(EditorInTheGame, BuildDoorwaysOnTheFoyerFindsTheHallsDoorwayAndKeepsTheEd
     EXPECT_GT(cells, 0u);
 }
 
+// FX-Prog > Configure Sprite on the Foyer's hall devices: each tile placed there declares the kind
+// of its special, so the dialog of that kind opens on the special the map holds (the strongbox's
+// contents, the lever's and the gate's names), not "Sprite cannot be configured.".
+TEST_F(EditorInTheGame, ConfigureSpriteOpensTheDialogOfEachHallDevicesSpecial) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    for (int i = 0; i < 5; ++i) frame();
+    struct Case {
+        int r, c, l;
+        const char *dialog, *field, *holds;
+    };
+    const Case cases[] = {{8, 3, 0, "CFG_CHEST", "CFG_CHEST.TIF0", "Tonic,Primer"},
+                          {7, 1, 0, "CFG_SWITCH", "CFG_SWITCH.TIF0", "hall-lever"},
+                          {6, 1, 0, "CFG_DOOR", "CFG_DOOR.TIF0", "hall-gate"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ASSERT_TRUE(OrvintEngine::moveCursorTo(c.r, c.c, c.l));
+        Script::sayToScene(Editor::NAME, "_customEvent_ConfigureSprite", Dynamic());
+        frame();
+        EXPECT_FALSE(InterfaceManager::showingInterfaceByName("alertbox"));
+        ASSERT_TRUE(InterfaceManager::showingInterfaceByName(c.dialog));
+        EXPECT_EQ(InterfaceManager::getValue(c.field).toString(), c.holds);
+        click(std::string(c.dialog) + ".CancelButton");
+        frame();
+    }
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+}
+
 // The view over the Foyer, its grid cycled off: the slots that show nothing are clear, so the
 // room's own tiles are seen (the floor's colour, the walls' top and side faces), not hidden under
 // the empty mark of the three families above the map layer.
