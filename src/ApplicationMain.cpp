@@ -10,6 +10,7 @@
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "com/quorbel/utils/Utils.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameGate.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/assets/AssetLibrary.h"
@@ -313,12 +314,33 @@ void ApplicationMain::openWindow(bool headless) {
     attributes.title = TITLE;
     attributes.context.antialiasing = Config::state().antialias ? 2 : 0;
     platform::app::Window& window = s.app->createWindow(attributes);
-    s.app->setFrameLimit(ProgramOptions::current().frames);
-    if (auto script = s.input) s.app->setBeforePump([script](int frame) { script->pushUpTo(frame); });
+    const ProgramOptions& options = ProgramOptions::current();
+    s.app->setFrameLimit(options.frames);
+    // The driver's word comes before the frame's scripted events: it may stop before any frame.
+    auto gate = options.lockstep ? std::make_shared<platform::app::FrameGate>(STDIN_FILENO, stdout) : nullptr;
+    if (auto script = s.input; gate || script) {
+        s.app->setBeforePump([gate, script, app = s.app.get()](int frame) {
+            if (gate) {
+                try {
+                    if (!gate->reach(frame)) {
+                        app->quit(0);
+                        return;
+                    }
+                } catch (const platform::core::Error& e) {
+                    // A driver that says nonsense is gone all the same: the run ends, and says why.
+                    TRACE_CLASS(APPLICATION_MAIN_CLASS, e.what());
+                    app->quit(2);
+                    return;
+                }
+            }
+            if (script) script->pushUpTo(frame);
+        });
+    }
     // A headless run of a fixed number of frames is a simulation: each frame lasts exactly one
     // frame period however long its work takes, so its logic steps, its transcript and its
-    // screenshot are the same on every machine and under every build.
-    if (headless && ProgramOptions::current().frames > 0) {
+    // screenshot are the same on every machine and under every build. A run its driver paces is
+    // one too, windowed or not: the driver's waits must cost the game no time.
+    if ((headless && options.frames > 0) || options.lockstep) {
         static platform::time::ManualClock frameClock;
         s.app->setClock(&frameClock);
         s.frameClock = true;

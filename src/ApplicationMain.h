@@ -83,10 +83,11 @@ public:
         std::unique_ptr<platform::gl::GLPresenter> presenter;
         // --audio-out, headless: the frame pumps pull the mixer into it.
         std::unique_ptr<platform::audio::WavCapture> capture;
-        // Headless with --frames: frames last one period each whatever their work takes, and each
-        // waits for the worker threads' reads, so a run is the same on every machine.
+        // Headless with --frames, or paced by a driver (--lockstep): frames last one period each
+        // whatever their work takes, and each waits for the worker threads' reads, so a run is the
+        // same on every machine.
         bool frameClock = false;
-        // Headless with --frames and no capture: the frame pumps pull the mixer, a frame's share
+        // On the frame clock and with no capture: the frame pumps pull the mixer, a frame's share
         // each frame, in place of a device, so sounds end by the frames too.
         std::unique_ptr<platform::audio::FrameMix> frameMix;
         // --input: its events go into SDL's queue before each frame's pump.

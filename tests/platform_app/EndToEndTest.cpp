@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +100,42 @@ TEST(EndToEnd, DataDirIsEnteredBeforeTheGameStarts) {
     EXPECT_EQ(run({ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_SOURCE_DIR}, out), 2) << out;
     EXPECT_NE(out.find(ORVINT_SOURCE_DIR " holds no game (there is no config/game-config.json in it)"), std::string::npos)
         << out;
+}
+
+// --lockstep: the driver's lines decide which frames run; its input's end ends the run, and a line
+// that names no later frame ends it with status 2, saying why.
+TEST(EndToEnd, ALockstepRunStopsWhereItsDriverSays) {
+    const struct {
+        const char* lines;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"4\n9\n", 0, "frame 0\nframe 4\nframe 9\n"},
+        {"4\n2\n", 2, "the driver's line \"2\" is not a frame after 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        int driver = -1;
+        Child game = start({ORVINT, "--headless", "--lockstep", "--data-dir", ORVINT_GAME_DIR}, {}, &driver);
+        ASSERT_GT(game.pid, 0);
+        const std::string said = c.lines;
+        EXPECT_EQ(write(driver, said.data(), said.size()), static_cast<ssize_t>(said.size()));
+        close(driver);
+        std::string out;
+        EXPECT_EQ(finish(game, out, 120), c.status) << out;
+        std::string stops;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("frame ", 0) == 0) stops += line + "\n";
+        }
+        if (c.status == 0) {
+            EXPECT_EQ(stops, c.said) << out;
+            EXPECT_NE(out.find("event loop ended after 9 frames, exit status 0"), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find(c.said), std::string::npos) << out;
+            EXPECT_NE(out.find("event loop ended after 4 frames, exit status 2"), std::string::npos) << out;
+        }
+    }
 }
 
 TEST(EndToEnd, UnderXvfbTheWindowIs480x432AndTitledOrvint) {

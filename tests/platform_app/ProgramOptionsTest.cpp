@@ -37,6 +37,8 @@ TEST(ProgramOptions, Switches) {
 
     EXPECT_FALSE(o.debugTrace) << "debug lines are off by default";
     EXPECT_TRUE(parseArgs({"--debug-trace"}).debugTrace);
+    EXPECT_FALSE(o.lockstep) << "the frames keep their own pace unless a driver is asked for";
+    EXPECT_TRUE(parseArgs({"--lockstep"}).lockstep);
 
     EXPECT_EQ(parseArgs({"--scene", "40"}).scene, 40);
     EXPECT_EQ(parseArgs({"--scene=0"}).scene, 0);
@@ -75,6 +77,7 @@ TEST(ProgramOptions, BadSwitchesNameTheProblem) {
         {{"--screenshot"}, "--screenshot needs a file name"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--debug-trace=1"}, "--debug-trace takes no value"},
+        {{"--lockstep=1"}, "--lockstep takes no value"},
         {{"--scene"}, "--scene needs a scene ID"},
         {{"--scene="}, "--scene needs a scene ID, a whole number 0 or more, not \"\""},
         {{"--scene", "x"}, "not \"x\""},

@@ -113,20 +113,25 @@ inline int run(const std::vector<std::string>& args, std::string& output, const 
 // An X server of our own, on a display number it picks itself.
 class Xvfb {
 public:
-    Xvfb() {
+    // Without `keyRepeat` a key held down is pressed once, however long it is held: the server's
+    // own repeats come by its wall clock, which a run on the game's clock does not keep.
+    explicit Xvfb(bool keyRepeat = true) {
         int fds[2];
         if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        // -noreset: a server that resets when its last client leaves refuses connections meanwhile,
+        // and the probes (xwininfo) come and go while the program connects.
+        std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24",
+                                         "-nolisten", "tcp"};
+        if (!keyRepeat) argv.push_back("-r");
+        argv.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
             close(fds[0]);
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            const std::string fd = std::to_string(fds[1]);
-            // -noreset: a server that resets when its last client leaves refuses connections meanwhile,
-            // and the probes (xwininfo) come and go while the program connects.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execvp(argv[0], const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         close(fds[1]);
@@ -152,6 +157,7 @@ public:
 // A server of our own for a test that drives the program's window with xdotool; `env` is the
 // DISPLAY setting to give every program run on it.
 struct DrivenDisplay {
+    explicit DrivenDisplay(bool keyRepeat = true) : x(keyRepeat) {}
     Xvfb x;
     std::string env = x.display.empty() ? std::string() : "DISPLAY=" + x.display;
 
@@ -249,16 +255,40 @@ struct XdoScript {
         }
     }
 
+    // Waits until the server has taken every command sent so far: a query is answered only after
+    // them, and an event the server takes is on its way to the window before the answer is on its
+    // way to us. False when no answer came within `seconds`; what xdotool said meanwhile (a
+    // command it could not run) is added to `said`.
+    bool sync(std::string& said, int seconds = 60) {
+        send({"getmouselocation"});
+        const std::regex answer("x:-?\\d+ y:-?\\d+ screen:\\d+ window:\\d+\n");
+        std::smatch m;
+        const bool answered = readUntil(c, heard, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                                        [&](const std::string& out) { return std::regex_search(out, m, answer); });
+        if (!answered) {
+            said += heard;
+            heard.clear();
+            return false;
+        }
+        said += m.prefix().str();
+        heard = m.suffix().str();
+        return true;
+    }
+
     // Ends the script: its exit status, and in `output` what it said (a command it could not run
     // is said there and does not change the status).
     int finish(std::string& output) {
         if (in >= 0) close(in);
         in = -1;
+        output += heard;
+        heard.clear();
         return e2e::finish(c, output, 60);
     }
 
     Child c;
     int in = -1;
+    // Read past the last answer sync waited for.
+    std::string heard;
 };
 
 // What a windowed run saw. Filled in place: `window` points into `tree`.

@@ -78,6 +78,9 @@ ProgramOptions ProgramOptions::parse(int argc, const char* const* argv) {
         } else if (name == "--debug-trace") {
             noValue();
             o.debugTrace = true;
+        } else if (name == "--lockstep") {
+            noValue();
+            o.lockstep = true;
         } else if (name == "--help" || name == "-h") {
             noValue();
             o.help = true;
@@ -106,6 +109,11 @@ std::string ProgramOptions::usage(const std::string& program) {
            "  --seed N           seed the random numbers with N (a whole number) for a repeatable run\n"
            "  --debug-trace      also print the debug trace lines (the screen set-up's figures,\n"
            "                     what the sound system said while it looked for a device)\n"
+           "  --lockstep         let a driver pace the frames, for tests that type into the window:\n"
+           "                     each frame lasts one frame period however long it takes; before\n"
+           "                     frame 0, and before each frame the driver names, print \"frame N\"\n"
+           "                     and read from standard input the next frame to stop before; the\n"
+           "                     run ends when standard input does\n"
            "  --help             show this help and quit\n"
            "  --version          show the version and quit\n";
 }

@@ -39,6 +39,9 @@ struct ProgramOptions {
     std::optional<std::uint64_t> seed;
     // --debug-trace: the debug trace lines are printed too (core::Trace::setDebugShown).
     bool debugTrace = false;
+    // --lockstep: a driver on standard input and output paces the frames (FrameGate), which run
+    // on the frame clock, windowed too.
+    bool lockstep = false;
     bool help = false;
     bool version = false;
     // The whole command line, program name first.
