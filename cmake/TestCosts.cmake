@@ -8,7 +8,6 @@ set(ORVINT_TEST_COSTS
   app.ToolsWindow 62
   app.BexGameRoad 61
   layering.PlantedUpwardIncludesFail 35
-  app.BexRouteWindow 35
   app.MapEditorWindow 26
   app.IsoGame 24
   bench.nav_astar 24
@@ -20,6 +19,7 @@ set(ORVINT_TEST_COSTS
   app.RenderGameRun 18
   app.EnemyGameRun 17
   app.TransitionsWindow 16
+  app.BexRouteWindow 16
   content.Sources/DumpRoundTrip 15
   engine.EffectTest 14
   app.MapsWindow 12
