@@ -7,6 +7,7 @@
 #include "isometric/map/VGraphIndex.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphStep.h"
+#include "isometric/nav/SearchHeap.h"
 #include "isometric/ui/VStringUtils.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -38,62 +39,6 @@ std::string num(std::int64_t v) { return std::to_string(v); }
 
 std::shared_ptr<VGraphNode> shared(VGraphNode* cell) {
     return cell ? std::static_pointer_cast<VGraphNode>(cell->shared_from_this()) : nullptr;
-}
-
-// The search's heap: a binary min-heap on (f, order of first entry), so the earliest-found of
-// the lowest f comes first. Its own steps rather than the library's: the choice of child below is
-// a value, not a branch, and these branches were a quarter of the search's time. No two entries
-// tie on both (an order is one cell's), so any heap takes them out in the same order.
-using HeapEntry = VGraphTools::HeapEntry;
-
-inline bool before(const HeapEntry& a, const HeapEntry& b) {
-    return (a.f < b.f) | ((a.f == b.f) & (a.order < b.order));
-}
-
-inline void heapPush(std::vector<HeapEntry>& heap, const HeapEntry& e) {
-    std::size_t i = heap.size();
-    heap.push_back(e);
-    HeapEntry* const h = heap.data();
-    while (i > 0) {
-        const std::size_t up = (i - 1) / 2;
-        if (!before(e, h[up])) break;
-        h[i] = h[up];
-        i = up;
-    }
-    h[i] = e;
-}
-
-// Takes out the first entry: the hole it leaves goes down to a leaf along the earlier child, then
-// the last entry climbs into it from there.
-inline HeapEntry heapPop(std::vector<HeapEntry>& heap) {
-    HeapEntry* const h = heap.data();
-    const HeapEntry top = h[0];
-    const HeapEntry last = heap.back();
-    heap.pop_back();
-    const std::size_t n = heap.size();
-    if (n == 0) return top;
-    std::size_t i = 0;
-    for (;;) {
-        std::size_t c = 2 * i + 1;
-        if (c + 1 >= n) {
-            if (c < n) {
-                h[i] = h[c];
-                i = c;
-            }
-            break;
-        }
-        c += std::size_t(before(h[c + 1], h[c]));
-        h[i] = h[c];
-        i = c;
-    }
-    while (i > 0) {
-        const std::size_t up = (i - 1) / 2;
-        if (!before(last, h[up])) break;
-        h[i] = h[up];
-        i = up;
-    }
-    h[i] = last;
-    return top;
 }
 
 // Holds the search's heap for one run; a search started inside another gets its own.
@@ -240,7 +185,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
     std::int32_t goal = -1;
     std::uint64_t expanded = 0;
     while (!heap.empty()) {
-        const std::int32_t cur = heapPop(heap).cell;
+        const std::int32_t cur = SearchHeap::pop(heap).cell;
         VGraphIndex::Node& at = node[cur];
         // A cell already expanded. An entry left behind by a later improvement needs no test of
         // its own: the improvement's entry has a lower f, or the same f and order, and so comes
@@ -277,7 +222,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             double h;
             if (!knownEstimate(p.r, p.c, r2, c2, norm, h)) h = costEstimate(p.r, p.c, r2, c2, norm);
             from.f = t + h;
-            heapPush(heap, {from.f, to->order, nb});
+            SearchHeap::push(heap, VGraphTools::HeapEntry{from.f, to->order, nb});
         }
     }
 

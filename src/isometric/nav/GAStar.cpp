@@ -4,6 +4,7 @@
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenGraphIndex.h"
 #include "isometric/nav/GenNode.h"
+#include "isometric/nav/SearchHeap.h"
 #include "isometric/core/IsoErrors.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
@@ -205,12 +206,6 @@ struct SectorOf {
     }
 };
 
-struct IndexHeapAfter {
-    bool operator()(const GAStar::State::IndexEntry& a, const GAStar::State::IndexEntry& b) const {
-        return a.f > b.f || (a.f == b.f && a.order > b.order);
-    }
-};
-
 // The first 96 bytes of an object and, for one made by make_shared, the reference counts just
 // before it.
 inline void prefetchGraphObject(const void* p) {
@@ -318,7 +313,6 @@ template <bool Replay, class Estimate>
     rec[s].stamp = open, rec[s].order = entered++, rec[s].parent = -1;
     note(s);
     heap.push_back({rec[s].f, rec[s].order, s});
-    const IndexHeapAfter after;
     for (;;) {
         // Stale entries (an older f of an improved node, or a node already expanded) are no
         // selection: they neither count in `safety` nor stand in the open set.
@@ -326,8 +320,7 @@ template <bool Replay, class Estimate>
             const auto& top = heap.front();
             const auto& r = rec[top.node];
             if (r.stamp == open && r.f == top.f) break;
-            std::pop_heap(heap.begin(), heap.end(), after);
-            heap.pop_back();
+            SearchHeap::pop(heap);
         }
         if (heap.empty()) {
             finish();
@@ -353,8 +346,7 @@ template <bool Replay, class Estimate>
             if (Replay) return GAStep::Path(std::in_place);
             return recordPath(ix, t);
         }
-        std::pop_heap(heap.begin(), heap.end(), after);
-        heap.pop_back();
+        SearchHeap::pop(heap);
         rec[cur].stamp = closed;
         const double gc = rec[cur].g;
         for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
@@ -382,8 +374,7 @@ template <bool Replay, class Estimate>
             nx.via = e;
             nx.g = g;
             nx.f = f;
-            heap.push_back({f, nx.order, next});
-            std::push_heap(heap.begin(), heap.end(), after);
+            SearchHeap::push(heap, GAStar::State::IndexEntry{f, nx.order, next});
         }
     }
 }
