@@ -45,11 +45,19 @@ struct Counts {
     const std::int64_t& evaluations = WallFaceLighting::state().lightPixelEvaluations;
     const std::int64_t before = evaluations;
     const std::int64_t allocated = allocations.load();
+    // Pixels of the colour model lit in single precision, and the share of them lit again in
+    // doubles because their float levels could not fix the bytes.
+    const std::int64_t& floats = WallFaceLighting::state().floatLanes;
+    const std::int64_t& relit = WallFaceLighting::state().relitLanes;
+    const std::int64_t floatsBefore = floats, relitBefore = relit;
 
     void report(benchmark::State& state, bool perIteration) const {
         state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
         if (perIteration) state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
         state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+        if (floats > floatsBefore) {
+            state.counters["relit%"] = 100.0 * double(relit - relitBefore) / double(floats - floatsBefore);
+        }
     }
 };
 

@@ -6,7 +6,9 @@
 // vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
 // Arithmetic is in doubles, in the order the light models define it, so every slice and every
 // build gives the same bytes. Two equal source alphas mix to that alpha, whatever the mean (the
-// doubles' sum of the two shares may fall one below it). A face drawn again from exactly the
+// doubles' sum of the two shares may fall one below it). Where the processor has 512-bit lanes the
+// colour model's lights run in single precision beside a proven bound on the levels' error; a
+// pixel whose bytes the bound cannot fix is lit again in doubles. A face drawn again from exactly the
 // tables and bitmaps of its last lit draw keeps its image: a sector re-cast without a change
 // costs no pixel.
 #include "isometric/light/WallFaceLighting.h"
@@ -679,6 +681,15 @@ struct Run {
     std::int32_t col[SIZE], line[SIZE];  // the sprite test's image position
     double dist[SIZE];                   // from the light being summed
     std::uint32_t pm[SIZE];              // the pixels premultiplied, for the renderer's copy
+    // The single-precision colour model's levels and each pixel's bound on how far they may lie
+    // from the doubles' (see pack17Guarded), and which pixels of each group of sixteen each light
+    // reached (bit m % 16 of reachedBy[light][m / 16]), for the pixels lit again in doubles.
+    static constexpr std::size_t FLOAT_LIGHTS = 16;
+    float Rf[SIZE], Gf[SIZE], Bf[SIZE], Ef[SIZE];
+    std::uint16_t reachedBy[FLOAT_LIGHTS][SIZE / 16];
+    // The pixels lit in single precision and, of them, those lit again in doubles, since the
+    // counts were last taken.
+    std::int64_t floatLanes = 0, relitLanes = 0;
     std::size_t n = 0;
     // The pixels this thread wrote into a draw's lit image with a premultiplied copy, and-ed
     // (set anew for each slice): their alpha is 255 only where all were opaque.
@@ -701,13 +712,20 @@ struct Run {
     std::size_t blocks() const { return (n + BLOCK - 1) / BLOCK; }
 };
 
-// Made once per thread on its first draw, off the thread's stack and static storage (the run is
-// some 20 KB).
-Run& scratch() {
-    thread_local std::unique_ptr<Run> run;
-    if (!run) run = std::make_unique<Run>();
-    return *run;
+// A thread's run and, beside it, the run that the pixels whose bytes the single-precision levels
+// could not fix are lit again in (pack17Guarded): made together once per thread on its first draw,
+// off the thread's stack and static storage (a run is some 30 KB), so neither allocates later.
+struct Runs {
+    Run run, back;
+};
+
+Runs& scratchRuns() {
+    thread_local std::unique_ptr<Runs> runs;
+    if (!runs) runs = std::make_unique<Runs>();
+    return *runs;
 }
+
+Run& scratch() { return scratchRuns().run; }
 
 // A pixel written into the lit image outside the runs (a source pixel as it is, a banded level's
 // image), and into the renderer's copy where the draw rewrites it.
@@ -1455,6 +1473,20 @@ ORVINT_INLINE std::uint32_t channel(double v) {
     return std::uint32_t(std::int32_t(kept));
 }
 
+// The colour model's output pixel over its source 0 value `a`, from its levels.
+ORVINT_INLINE std::uint32_t pixel17(std::uint32_t a, std::uint32_t b, double R, double G, double B) {
+    const double mean = (R + G + B) / 3.0;
+    // Bytes through signed integers: the same values, converted lane by lane.
+    auto byte = [](std::uint32_t v, int shift) { return double(std::int32_t((v >> shift) & 255u)); };
+    const std::uint32_t red = channel((byte(a, 16) * (1 - R) + byte(b, 16) * R) * R);
+    const std::uint32_t green = channel((byte(a, 8) * (1 - G) + byte(b, 8) * G) * G);
+    const std::uint32_t blue = channel((byte(a, 0) * (1 - B) + byte(b, 0) * B) * B);
+    // Equal alphas mix to that alpha whatever the mean: the doubles' sum may land one below it.
+    const std::uint32_t alpha =
+        a >> 24 == b >> 24 ? a >> 24 : channel((1 - mean) * byte(a, 24) + mean * byte(b, 24));
+    return alpha << 24 | red << 16 | green << 8 | blue;
+}
+
 // The colour model's output pixel of each pixel of the run, over its source 0 value in `a`.
 ORVINT_LIGHT_CLONES void pack17(Run& r) {
     std::uint32_t* __restrict as = r.a;
@@ -1462,21 +1494,7 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
     const double* __restrict Rs = r.R;
     const double* __restrict Gs = r.G;
     const double* __restrict Bs = r.B;
-    const std::size_t n = r.n;
-    for (std::size_t m = 0; m < n; ++m) {
-        const std::uint32_t a = as[m], b = bs[m];
-        const double R = Rs[m], G = Gs[m], B = Bs[m];
-        const double mean = (R + G + B) / 3.0;
-        // Bytes through signed integers: the same values, converted lane by lane.
-        auto byte = [](std::uint32_t v, int shift) { return double(std::int32_t((v >> shift) & 255u)); };
-        const std::uint32_t red = channel((byte(a, 16) * (1 - R) + byte(b, 16) * R) * R);
-        const std::uint32_t green = channel((byte(a, 8) * (1 - G) + byte(b, 8) * G) * G);
-        const std::uint32_t blue = channel((byte(a, 0) * (1 - B) + byte(b, 0) * B) * B);
-        // Equal alphas mix to that alpha whatever the mean: the doubles' sum may land one below it.
-        const std::uint32_t alpha =
-            a >> 24 == b >> 24 ? a >> 24 : channel((1 - mean) * byte(a, 24) + mean * byte(b, 24));
-        as[m] = alpha << 24 | red << 16 | green << 8 | blue;
-    }
+    for (std::size_t m = 0; m < r.n; ++m) as[m] = pixel17(as[m], bs[m], Rs[m], Gs[m], Bs[m]);
 }
 
 #ifdef ORVINT_WIDE_LANES
@@ -1594,6 +1612,259 @@ void store17(const Draw& dr, Run& r, bool premultiplied);
 }
 #endif
 
+#ifdef ORVINT_WIDE_LANES
+// The colour model in single precision, guarded: sixteen lanes an operation, each pixel's levels
+// beside a bound E on how far they may lie from the exact (real) value of the model's chain, so
+// that a pixel whose bytes the bound cannot fix is lit again in doubles as light17Lane lights it.
+//
+// Why the bytes are the doubles' where the guard holds. Take the exact real chain on the doubles'
+// own inputs (the run's points, each light's figures, the levels the float lanes start from):
+// both the doubles and the floats compute it with some error. Per light and pixel, with
+// u = 2^-24 and N the length of the colour model's normal (in [2^-10, 2^10]):
+// - dx, dy, dz: the doubles' differences rounded to float, 1.01u of themselves;
+// - q = dx² + dy² + dz² within 5.1u, y = rsqrt14(q) after one Newton step (2^-14 squared, four
+//   roundings) within 8u of 1 / dist in all;
+// - the dot product within 5.1u N dist (Cauchy-Schwarz bounds its terms by N dist), so the cosine
+//   dot·y is within 16u N of the exact cosine, A = (cosine + 1) P within P·16u N + 3.1u |A|;
+// - F = min(1, fR y) min(1, 64 y) stands for both of the model's scalings (dist > fR: s fR / dist,
+//   dist > 64: s 64 / dist, the same function, continuous where the branch flips): min(1, ·) keeps
+//   a relative error, so F lies within 2·8u + 5u of itself;
+// - so a = A F lies within Da = F·17u P N + 26u |a| of the exact value, and each channel's
+//   c = a² M (M the spot factor times the channel's multiplier, at most Mmax) within
+//   Mmax ((2|a| + Da) Da + 4u a²);
+// - a level's step g(R, c) = min(1, R + (1 - R) c), R in [0, 1] and c >= 0 (multipliers and spot
+//   factors of 0 or more), has partial derivatives 1 - c (or 0 where it is 1) and 1 - R, both in
+//   [0, 1]: its error is at most the level's error plus c's, plus 2.01u for the float rounding
+//   (the cap holds it where the sum passes 1). The floor at 0 is never reached.
+// So E grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light, and bounds every channel's level
+// (underflow at the tiny end adds at most 2^-128, below the 4u). The doubles' own error is the same
+// sum with 2^-53 in place of u: below 2^-28 of E. A byte is channel(v) for v = (a (1 - L) + b L) L
+// (L a level, a and b source bytes: |dv/dL| <= 510) or for the alpha's mean (|dv/dmean| <= 255); the
+// float v is within 1276u of v at the float levels (1913u for the alpha), and the doubles' v within
+// 510.01 E of it; t ± (511 E + 2048u) in float still brackets the doubles' v. channel() only grows,
+// so where it gives the same byte at both ends that is the doubles' byte. Two equal source alphas
+// give that alpha whatever the levels: no bound is needed. Any other pixel (or one whose starting
+// levels lie outside [0, 1], with a distance out of [2^-20, 2^20], a bound not finite or above 1/4)
+// is lit again in doubles.
+namespace guarded {
+
+constexpr float U = 0x1p-24f;
+
+// A light's figures for the float lanes.
+struct LightF {
+    double lx, ly, lz;
+    float nx, ny, nz, P, fR, Mr, Mg, Mb, Mmax, PFe;
+};
+
+// Whether the float lanes take lights [f0, lightCount) of the draw (each within the ranges the
+// bound assumes), their figures into `out`.
+bool lightsOf(const Draw& dr, std::size_t f0, LightF* out) {
+    if (f0 >= dr.lightCount || dr.lightCount - f0 > Run::FLOAT_LIGHTS) return false;
+    const double N = std::sqrt(dr.lnx * dr.lnx + dr.lny * dr.lny + dr.lnz * dr.lnz);
+    if (!(N >= 0x1p-10 && N <= 0x1p10)) return false;
+    auto scale = [](double v, double top) { return v == 0 || (v >= 0x1p-20 && v <= top); };  // NaN, < 0: false
+    auto factor = [](double v) { return v >= 0 && v <= 0x1p20; };
+    for (std::size_t li = f0; li < dr.lightCount; ++li) {
+        const LightRec& l = dr.lights[li];
+        const double P = l.power * 0.5;
+        if (!scale(P, 0x1p20) || !scale(l.fRadius, 0x1p60)) return false;
+        double K = 1;
+        if (l.spot > 0) {
+            if (!factor(l.spot) || !factor(l.oneMinusSpot) || !factor(l.spotC)) return false;
+            K = l.oneMinusSpot + l.spot * l.spotC;
+        }
+        const double Mr = K * l.rm, Mg = K * l.gm, Mb = K * l.bm;
+        if (!factor(l.rm) || !factor(l.gm) || !factor(l.bm) || !factor(Mr) || !factor(Mg) || !factor(Mb)) return false;
+        LightF& c = out[li - f0];
+        c.lx = l.x, c.ly = l.y, c.lz = l.z;
+        c.nx = float(dr.lnx), c.ny = float(dr.lny), c.nz = float(dr.lnz);
+        c.P = float(P), c.fR = float(l.fRadius);
+        c.Mr = float(Mr), c.Mg = float(Mg), c.Mb = float(Mb);
+        c.Mmax = std::max({c.Mr, c.Mg, c.Mb});
+        c.PFe = float(P * N * (17.0 * 0x1p-24));
+    }
+    return true;
+}
+
+#define ORVINT_GUARDED [[gnu::target("avx512f,avx512bw,avx512vl,fma"), gnu::always_inline]] inline
+
+// The float differences l - p of sixteen lanes from m, made in doubles.
+ORVINT_GUARDED __m512 differences(__m512d l, const double* p, __mmask8 k0, __mmask8 k1) {
+    const __m256 lo = _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(l, _mm512_maskz_loadu_pd(k0, p)));
+    const __m256 hi = _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(l, _mm512_maskz_loadu_pd(k1, p + 8)));
+    const __m512d low = _mm512_maskz_broadcast_f64x4(__mmask8(0x0F), _mm256_castps_pd(lo));
+    return _mm512_castpd_ps(_mm512_mask_broadcast_f64x4(low, __mmask8(0xF0), _mm256_castps_pd(hi)));
+}
+
+ORVINT_GUARDED __m512 levelF(__m512 v, __m512 c) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    return _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_fmadd_ps(_mm512_sub_ps(one, v), c, v));
+}
+
+// The run's float levels and bounds from its doubles; a level outside [0, 1] (an ambient above 1,
+// a kept level) leaves the bound's argument: its bound is infinite.
+[[gnu::target("avx512f,avx512vl")]] void start(Run& r) {
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    for (std::size_t m = 0; m < r.n; m += 8) {
+        const std::size_t left = r.n - m;
+        const __mmask8 k = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
+        __mmask8 inside = k;
+        const double* from[3] = {r.R + m, r.G + m, r.B + m};
+        float* to[3] = {r.Rf + m, r.Gf + m, r.Bf + m};
+        for (int c = 0; c < 3; ++c) {
+            const __m512d v = _mm512_maskz_loadu_pd(k, from[c]);
+            inside &= __mmask8(_mm512_cmp_pd_mask(v, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v, one, _CMP_LE_OQ));
+            _mm256_mask_storeu_ps(to[c], k, _mm512_maskz_cvtpd_ps(__mmask8(0xFF), v));
+        }
+        // The rounding to float.
+        _mm256_mask_storeu_ps(r.Ef + m, k, _mm256_mask_mov_ps(_mm256_set1_ps(__builtin_inff()), inside, _mm256_set1_ps(U)));
+    }
+}
+
+// One light over the run's float levels, where state says it reaches; `slot` keeps which pixels.
+[[gnu::target("avx512f,avx512bw,avx512vl,fma")]] void light(const LightF& c, Run& r, std::size_t slot) {
+    const __m512d lx = _mm512_set1_pd(c.lx), ly = _mm512_set1_pd(c.ly), lz = _mm512_set1_pd(c.lz);
+    const __m512 nx = _mm512_set1_ps(c.nx), ny = _mm512_set1_ps(c.ny), nz = _mm512_set1_ps(c.nz);
+    const __m512 P = _mm512_set1_ps(c.P), fR = _mm512_set1_ps(c.fR), d64 = _mm512_set1_ps(64.0f);
+    const __m512 Mr = _mm512_set1_ps(c.Mr), Mg = _mm512_set1_ps(c.Mg), Mb = _mm512_set1_ps(c.Mb);
+    const __m512 Mmax = _mm512_set1_ps(c.Mmax), PFe = _mm512_set1_ps(c.PFe);
+    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), threeHalves = _mm512_set1_ps(1.5f);
+    const __m512 two = _mm512_set1_ps(2.0f), kA = _mm512_set1_ps(26 * U), kC = _mm512_set1_ps(4 * U);
+    const __m512 kL = _mm512_set1_ps(4 * U), inf = _mm512_set1_ps(__builtin_inff());
+    const __m512 qLo = _mm512_set1_ps(0x1p-40f), qHi = _mm512_set1_ps(0x1p40f);
+    const __m512i magnitude = _mm512_set1_epi32(0x7FFFFFFF);
+    for (std::size_t m = 0; m < r.n; m += 16) {
+        const std::size_t left = r.n - m;
+        const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+        const __mmask16 live =
+            _mm_mask_test_epi8_mask(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.state + m)), _mm_set1_epi8(-1));
+        r.reachedBy[slot][m / 16] = live;
+        if (!live) continue;
+        const __mmask8 k0 = __mmask8(k), k1 = __mmask8(k >> 8);
+        const __m512 dx = differences(lx, r.px + m, k0, k1), dy = differences(ly, r.py + m, k0, k1);
+        const __m512 dz = differences(lz, r.pz + m, k0, k1);
+        const __m512 q = _mm512_fmadd_ps(dx, dx, _mm512_fmadd_ps(dy, dy, _mm512_mul_ps(dz, dz)));
+        const __mmask16 inRange =
+            __mmask16(_mm512_cmp_ps_mask(q, qLo, _CMP_GE_OQ) & _mm512_cmp_ps_mask(q, qHi, _CMP_LE_OQ));
+        const __m512 y0 = _mm512_maskz_rsqrt14_ps(__mmask16(0xFFFF), q);
+        const __m512 y = _mm512_mul_ps(y0, _mm512_fnmadd_ps(half, _mm512_mul_ps(_mm512_mul_ps(q, y0), y0), threeHalves));
+        const __m512 dot = _mm512_fmadd_ps(dx, nx, _mm512_fmadd_ps(dy, ny, _mm512_mul_ps(dz, nz)));
+        const __m512 A = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(dot, y), one), P);
+        const __m512 F = _mm512_mul_ps(_mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(fR, y)), _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(d64, y)));
+        const __m512 a = _mm512_mul_ps(A, F);
+        const __m512 a2 = _mm512_mul_ps(a, a);
+        // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
+        const __m512 absA = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), magnitude));
+        const __m512 da = _mm512_fmadd_ps(F, PFe, _mm512_mul_ps(absA, kA));
+        const __m512 t = _mm512_fmadd_ps(_mm512_fmadd_ps(two, absA, da), da, _mm512_mul_ps(kC, a2));
+        __m512 e = _mm512_add_ps(_mm512_maskz_loadu_ps(live, r.Ef + m), _mm512_fmadd_ps(t, Mmax, kL));
+        e = _mm512_mask_mov_ps(e, __mmask16(~inRange), inf);
+        _mm512_mask_storeu_ps(r.Ef + m, live, e);
+        _mm512_mask_storeu_ps(r.Rf + m, live, levelF(_mm512_maskz_loadu_ps(live, r.Rf + m), _mm512_mul_ps(a2, Mr)));
+        _mm512_mask_storeu_ps(r.Gf + m, live, levelF(_mm512_maskz_loadu_ps(live, r.Gf + m), _mm512_mul_ps(a2, Mg)));
+        _mm512_mask_storeu_ps(r.Bf + m, live, levelF(_mm512_maskz_loadu_ps(live, r.Bf + m), _mm512_mul_ps(a2, Mb)));
+    }
+}
+
+// Byte `shift / 8` of sixteen pixels as floats.
+ORVINT_GUARDED __m512 byteF(__m512i v, unsigned shift) {
+    return _mm512_maskz_cvtepi32_ps(__mmask16(0xFFFF), _mm512_and_si512(_mm512_maskz_srli_epi32(__mmask16(0xFFFF), v, shift), _mm512_set1_epi32(255)));
+}
+
+// A colour byte's value (a (1 - L) + b L) L of sixteen pixels at their float levels L.
+ORVINT_GUARDED __m512 colourF(__m512i a, __m512i b, unsigned shift, __m512 L) {
+    const __m512 one = _mm512_set1_ps(1.0f);
+    return _mm512_mul_ps(_mm512_fmadd_ps(byteF(b, shift), L, _mm512_mul_ps(byteF(a, shift), _mm512_sub_ps(one, L))), L);
+}
+
+// channel() of sixteen floats: below 0 (or not a number) 0, from 255 up 255, else truncated.
+ORVINT_GUARDED __m512i channelF(__m512 v) {
+    return _mm512_maskz_cvttps_epi32(__mmask16(0xFFFF), _mm512_maskz_min_ps(__mmask16(0xFFFF), _mm512_maskz_max_ps(__mmask16(0xFFFF), v, _mm512_setzero_ps()), _mm512_set1_ps(255.0f)));
+}
+
+// One byte from v = its float value and B its bound: the byte at v + B, with `sure` cleared where
+// v - B gives another (or v is not a number).
+ORVINT_GUARDED __m512i sureByte(__m512 v, __m512 B, __mmask16& sure) {
+    const __m512i hi = channelF(_mm512_add_ps(v, B));
+    const __m512i lo = channelF(_mm512_sub_ps(v, B));
+    sure = __mmask16(sure & _mm512_cmpeq_epi32_mask(hi, lo) & _mm512_cmp_ps_mask(v, v, _CMP_ORD_Q));
+    return hi;
+}
+
+#undef ORVINT_GUARDED
+
+}  // namespace guarded
+
+// The pixels `at[0 .. n)` of the run lit again in doubles, on the doubles' own road (lightColour,
+// pack17Wide) over a run of their own, from the levels the float lanes started from and by the
+// lights that reached each.
+void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_t* at, std::size_t n) {
+    Run& t = scratchRuns().back;
+    t.n = n;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t m = at[k];
+        t.px[k] = r.px[m], t.py[k] = r.py[m], t.pz[k] = r.pz[m];
+        t.R[k] = r.R[m], t.G[k] = r.G[m], t.B[k] = r.B[m];
+        t.a[k] = r.a[m], t.b[k] = r.b[m];
+    }
+    for (std::size_t li = f0; li < dr.lightCount; ++li) {
+        const std::uint16_t* reached = r.reachedBy[li - f0];
+        for (std::size_t k = 0; k < n; ++k) t.state[k] = std::uint8_t((reached[at[k] / 16] >> (at[k] % 16)) & 1u);
+        lightColour(dr, dr.lights[li], t);
+    }
+    pack17Wide(t, dr.premultiplied != nullptr);
+    for (std::size_t k = 0; k < n; ++k) {
+        r.a[at[k]] = t.a[k];
+        if (dr.premultiplied) r.pm[at[k]] = t.pm[k];
+    }
+    t.n = 0;
+}
+
+// The run's pixels from the float levels where their bytes are sure, else lit again in doubles.
+[[gnu::target("avx512f,avx512bw,avx512vl,avx2,fma")]] void pack17Guarded(const Draw& dr, Run& r, std::size_t f0) {
+    using namespace guarded;
+    const __m512 one = _mm512_set1_ps(1.0f), third = _mm512_set1_ps(1.0f / 3.0f);
+    const __m512 slope = _mm512_set1_ps(511.0f), floorB = _mm512_set1_ps(2048 * U), most = _mm512_set1_ps(0.25f);
+    std::uint16_t back[Run::SIZE];
+    std::size_t relit = 0;
+    for (std::size_t m = 0; m < r.n; m += 16) {
+        const std::size_t left = r.n - m;
+        const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+        const __m512 R = _mm512_maskz_loadu_ps(k, r.Rf + m), G = _mm512_maskz_loadu_ps(k, r.Gf + m);
+        const __m512 Bl = _mm512_maskz_loadu_ps(k, r.Bf + m);
+        const __m512 bound = _mm512_fmadd_ps(_mm512_maskz_loadu_ps(k, r.Ef + m), slope, floorB);
+        __mmask16 sure = __mmask16(k & _mm512_cmp_ps_mask(bound, most, _CMP_LT_OQ));
+        const __m512i a = _mm512_maskz_loadu_epi32(k, r.a + m), b = _mm512_maskz_loadu_epi32(k, r.b + m);
+        const __m512i red = sureByte(colourF(a, b, 16, R), bound, sure);
+        const __m512i green = sureByte(colourF(a, b, 8, G), bound, sure);
+        const __m512i blue = sureByte(colourF(a, b, 0, Bl), bound, sure);
+        // Equal alphas are the alpha itself; only unequal ones need the bound.
+        const __m512i aAlpha = _mm512_maskz_srli_epi32(__mmask16(0xFFFF), a, 24);
+        const __mmask16 equal = _mm512_cmpeq_epi32_mask(aAlpha, _mm512_maskz_srli_epi32(__mmask16(0xFFFF), b, 24));
+        __mmask16 sureAlpha = sure;
+        const __m512 mean = _mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(R, G), Bl), third);
+        const __m512i mixed = sureByte(
+            _mm512_fmadd_ps(mean, byteF(b, 24), _mm512_mul_ps(_mm512_sub_ps(one, mean), byteF(a, 24))), bound, sureAlpha);
+        sure = __mmask16(sure & (sureAlpha | equal));
+        const __m512i alpha = _mm512_mask_mov_epi32(mixed, equal, aAlpha);
+        const __m512i px = _mm512_or_si512(_mm512_or_si512(_mm512_maskz_slli_epi32(__mmask16(0xFFFF), alpha, 24), _mm512_maskz_slli_epi32(__mmask16(0xFFFF), red, 16)),
+                                           _mm512_or_si512(_mm512_maskz_slli_epi32(__mmask16(0xFFFF), green, 8), blue));
+        _mm512_mask_storeu_epi32(r.a + m, sure, px);
+        if (dr.premultiplied) {
+            const __m256i lo = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 0));
+            const __m256i hi = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 1));
+            _mm512_mask_storeu_epi32(r.pm + m, sure, _mm512_mask_broadcast_i64x4(_mm512_maskz_broadcast_i64x4(__mmask8(0x0F), lo), __mmask8(0xF0), hi));
+        }
+        for (unsigned rest = unsigned(k & ~sure); rest != 0; rest &= rest - 1) {
+            back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
+        }
+    }
+    if (relit != 0) relightInDoubles(dr, r, f0, back, relit);
+    r.floatLanes += std::int64_t(r.n);
+    r.relitLanes += std::int64_t(relit);
+}
+#endif
+
 ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     if (r.n == 0) return 0;
     points<true>(dr, r);
@@ -1606,7 +1877,15 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         std::fill(r.G, r.G + r.n, dr.ambient);
         std::fill(r.B, r.B + r.n, dr.ambient);
     }
-    for (std::size_t li = first; li < dr.lightCount; ++li) {
+    // The lights after the kept levels go to the float lanes where they can: the kept levels
+    // themselves are the doubles'.
+    const std::size_t f0 = !dr.levelsIn && dr.levels ? std::max(first, dr.levelsAt) : first;
+    bool single = false;
+#ifdef ORVINT_WIDE_LANES
+    guarded::LightF lf[Run::FLOAT_LIGHTS];
+    single = wideLanes() && guarded::lightsOf(dr, f0, lf);
+#endif
+    for (std::size_t li = first; li < (single ? f0 : dr.lightCount); ++li) {
         const LightRec& l = dr.lights[li];
         if (l.shadows.empty()) {
             std::fill(r.state, r.state + r.n, std::uint8_t(1));
@@ -1618,7 +1897,20 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     }
     bool premultiplied = false;
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes()) {
+    if (single) {
+        guarded::start(r);
+        for (std::size_t li = f0; li < dr.lightCount; ++li) {
+            const LightRec& l = dr.lights[li];
+            if (l.shadows.empty()) {
+                std::fill(r.state, r.state + r.n, std::uint8_t(1));
+            } else if (!reachRun(l, r)) {
+                std::fill(r.state, r.state + r.n, std::uint8_t(0));
+            }
+            guarded::light(lf[li - f0], r, li - f0);
+        }
+        pack17Guarded(dr, r, f0);
+        premultiplied = true;
+    } else if (wideLanes()) {
         pack17Wide(r, dr.premultiplied != nullptr);
         premultiplied = true;
     }
@@ -1881,6 +2173,15 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
     return evaluations;
 }
 
+// The calling thread's counts of pixels lit in single precision and lit again in doubles since
+// they were last taken, added to `floats` and `relit`.
+void takeLaneCounts(std::int64_t& floats, std::int64_t& relit) {
+    Run& r = scratch();
+    floats += r.floatLanes;
+    relit += r.relitLanes;
+    r.floatLanes = r.relitLanes = 0;
+}
+
 // One piece of a run: the columns [i0, i1) of one draw.
 struct Slice {
     const Draw* dr = nullptr;
@@ -1897,7 +2198,7 @@ struct Slices {
     Slice* list = nullptr;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
-    std::atomic<std::int64_t> evaluations{0};
+    std::atomic<std::int64_t> evaluations{0}, floatLanes{0}, relitLanes{0};
 
     void work() {
         std::int64_t n = 0;
@@ -1907,6 +2208,10 @@ struct Slices {
             if (s.dr->premultiplied) s.opaque = opaqueAfter(*s.dr, scratch().written, s.i0, s.i1);
         }
         evaluations += n;
+        std::int64_t floats = 0, relit = 0;
+        takeLaneCounts(floats, relit);
+        floatLanes += floats;
+        relitLanes += relit;
     }
 };
 
@@ -1952,6 +2257,7 @@ void runJobs(std::vector<Job>& jobs) {
             evaluations += j.banded ? band<false>(*j.dr, 0, j.dr->W) : band<true>(*j.dr, 0, j.dr->W);
             if (j.dr->premultiplied) j.opaque = opaqueAfter(*j.dr, scratch().written, 0, j.dr->W);
         }
+        takeLaneCounts(st.floatLanes, st.relitLanes);
     };
     if (st.threads <= 1 || total < WallFaceLighting::BAND_WORK) {
         alone();
@@ -1989,6 +2295,8 @@ void runJobs(std::vector<Job>& jobs) {
     // The caller takes slices too, and never waits for a worker that comes too late to take one.
     st.pool->runShared([run] { run->work(); }, workers - 1);
     st.lightPixelEvaluations += shared.evaluations.load();
+    st.floatLanes += shared.floatLanes.load();
+    st.relitLanes += shared.relitLanes.load();
     // A draw's slices follow one another in the list, in its job's order.
     std::size_t k = 0;
     for (Job& j : jobs) {

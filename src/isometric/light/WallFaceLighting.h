@@ -19,6 +19,9 @@ public:
         std::int32_t threads = defaultThreads();
         std::shared_ptr<VThreadPool> pool;
         std::int64_t lightPixelEvaluations = 0;
+        // Colour-model pixels lit in single precision, and those of them whose bytes the float
+        // levels could not fix, lit again in doubles: for the benchmarks.
+        std::int64_t floatLanes = 0, relitLanes = 0;
         // A face drawn again from exactly what its last lit draw read (the same tables, every
         // bitmap at the same version, its lit image untouched since) keeps its image: the
         // bytes would be the same. Off, every draw lights every pixel.

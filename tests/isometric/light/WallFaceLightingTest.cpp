@@ -175,6 +175,38 @@ TEST_F(Lit, ColourModelAlphaOfEqualSourceAlphasIsThatAlpha) {
     }
 }
 
+// Levels a hair off 0.2 put 255 L (a colour byte over two white images) or 255 m (the alpha over
+// alphas 0 and 255) a hair off 51: below it the byte is 50, though the level rounded to single
+// precision (0.2f, above 0.2) gives 51. A light that adds nothing still takes the lanes through
+// the lit road.
+TEST_F(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
+    struct Case {
+        const char* what;
+        double ambient;
+        std::uint32_t a, pixel;  // image 1 white
+    };
+    const Case cases[] = {
+        {"colour just below 51", 0.2 - 1e-10, WHITE, 0xFF323232u},
+        {"colour just above 51", 0.2 + 1e-10, WHITE, 0xFF333333u},
+        // The colour bytes (0.8 + 255 L) L, near 10.36, are sure: only the alpha is on the boundary.
+        {"unequal alphas just below 51", 0.2 - 1e-10, 0x00010101u, 0x320A0A0Au},
+        {"unequal alphas just above 51", 0.2 + 1e-10, 0x00010101u, 0x330A0A0Au},
+    };
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = c.ambient;
+        sources({c.a, WHITE});
+        light(3, 3, 20, 0);
+        draw(17);
+        EXPECT_EQ(at(3, 3), c.pixel) << c.what;
+        auto expected = WallWorld::bitmap(N, N, 0);
+        isotest::transcription::render17(*face, *expected);
+        EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N))
+            << c.what;
+    }
+}
+
 TEST_F(Lit, BandedModelPicksTheImageOfTheLevelsStep) {
     struct Case {
         const char* what;
