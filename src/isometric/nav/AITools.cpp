@@ -2,6 +2,7 @@
 // (PrimCopy) - builders from scene collisions (AutoGraph) - registry (AITools) - registration.
 #include "isometric/nav/AITools.h"
 
+#include "isometric/nav/SearchHeap.h"
 #include "isometric/nav/TileGraphIndex.h"
 
 #include "com/quorbel/Engine.h"
@@ -491,12 +492,6 @@ Dynamic recordPath(const TileGraphIndex& ix, std::int32_t goal, bool relative) {
     return Dynamic::array(std::move(out));
 }
 
-struct LaterIndexEntry {
-    bool operator()(const AStar::IndexEntry& a, const AStar::IndexEntry& b) const {
-        return a.f > b.f || (a.f == b.f && a.order > b.order);
-    }
-};
-
 // The search of bestPath over the copy, after its reset: the same expansions, ties and fields.
 // The tiles the copy stands for read their fields from its records; the others it reached are
 // written when it ends.
@@ -530,11 +525,8 @@ Dynamic indexedSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, std::
     rec[s].stamp = open, rec[s].order = order++, rec[s].parent = -1;
     note(s);
     heap.push_back({rec[s].f, rec[s].order, s});
-    const LaterIndexEntry later;
     while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const auto top = heap.back();
-        heap.pop_back();
+        const auto top = SearchHeap::pop(heap);
         const std::int32_t cur = top.node;
         auto& rc = rec[cur];
         // An entry left behind by a later improvement, or by a tile closed since.
@@ -564,8 +556,7 @@ Dynamic indexedSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, std::
             nx.via = e;
             nx.g = cost;
             nx.f = cost + estimateBy<Norm>(place[next].r, place[next].c, gr, gc);
-            heap.push_back({nx.f, nx.order, next});
-            std::push_heap(heap.begin(), heap.end(), later);
+            SearchHeap::push(heap, AStar::IndexEntry{nx.f, nx.order, next});
         }
     }
     finish();
