@@ -681,11 +681,9 @@ struct Run {
     std::int32_t col[SIZE], line[SIZE];  // the sprite test's image position
     double dist[SIZE];                   // from the light being summed
     std::uint32_t pm[SIZE];              // the pixels premultiplied, for the renderer's copy
-    // The single-precision colour model's levels and each pixel's bound on how far they may lie
-    // from the doubles' (see pack17Guarded), and which pixels of each group of sixteen each light
-    // reached (bit m % 16 of reachedBy[light][m / 16]), for the pixels lit again in doubles.
+    // Which pixels of each group of sixteen each light of the single-precision colour model
+    // reaches (bit m % 16 of reachedBy[light][m / 16]; see colourGuarded).
     static constexpr std::size_t FLOAT_LIGHTS = 16;
-    float Rf[SIZE], Gf[SIZE], Bf[SIZE], Ef[SIZE];
     std::uint16_t reachedBy[FLOAT_LIGHTS][SIZE / 16];
     // The pixels lit in single precision and, of them, those lit again in doubles, since the
     // counts were last taken.
@@ -713,7 +711,7 @@ struct Run {
 };
 
 // A thread's run and, beside it, the run that the pixels whose bytes the single-precision levels
-// could not fix are lit again in (pack17Guarded): made together once per thread on its first draw,
+// could not fix are lit again in (colourGuarded): made together once per thread on its first draw,
 // off the thread's stack and static storage (a run is some 30 KB), so neither allocates later.
 struct Runs {
     Run run, back;
@@ -1615,7 +1613,7 @@ void store17(const Draw& dr, Run& r, bool premultiplied);
 #ifdef ORVINT_WIDE_LANES
 // The colour model in single precision, guarded: sixteen lanes an operation, each pixel's levels
 // beside a bound E on how far they may lie from the exact (real) value of the model's chain, so
-// that a pixel whose bytes the bound cannot fix is lit again in doubles as light17Lane lights it.
+// that a pixel whose bytes the bound cannot fix is lit again in doubles.
 //
 // Why the bytes are the doubles' where the guard holds. Take the exact real chain on the doubles'
 // own inputs (the run's points, each light's figures, the levels the float lanes start from):
@@ -1701,69 +1699,65 @@ ORVINT_GUARDED __m512 levelF(__m512 v, __m512 c) {
     return _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_fmadd_ps(_mm512_sub_ps(one, v), c, v));
 }
 
-// The run's float levels and bounds from its doubles; a level outside [0, 1] (an ambient above 1,
-// a kept level) leaves the bound's argument: its bound is infinite.
-[[gnu::target("avx512f,avx512vl")]] void start(Run& r) {
-    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
-    for (std::size_t m = 0; m < r.n; m += 8) {
-        const std::size_t left = r.n - m;
-        const __mmask8 k = left >= 8 ? __mmask8(0xFF) : __mmask8((1u << left) - 1);
-        __mmask8 inside = k;
-        const double* from[3] = {r.R + m, r.G + m, r.B + m};
-        float* to[3] = {r.Rf + m, r.Gf + m, r.Bf + m};
-        for (int c = 0; c < 3; ++c) {
-            const __m512d v = _mm512_maskz_loadu_pd(k, from[c]);
-            inside &= __mmask8(_mm512_cmp_pd_mask(v, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v, one, _CMP_LE_OQ));
-            _mm256_mask_storeu_ps(to[c], k, _mm512_maskz_cvtpd_ps(__mmask8(0xFF), v));
-        }
-        // The rounding to float.
-        _mm256_mask_storeu_ps(r.Ef + m, k, _mm256_mask_mov_ps(_mm256_set1_ps(__builtin_inff()), inside, _mm256_set1_ps(U)));
-    }
-}
-
-// One light over the run's float levels, where state says it reaches; `slot` keeps which pixels.
-[[gnu::target("avx512f,avx512bw,avx512vl,fma")]] void light(const LightF& c, Run& r, std::size_t slot) {
-    const __m512d lx = _mm512_set1_pd(c.lx), ly = _mm512_set1_pd(c.ly), lz = _mm512_set1_pd(c.lz);
-    const __m512 nx = _mm512_set1_ps(c.nx), ny = _mm512_set1_ps(c.ny), nz = _mm512_set1_ps(c.nz);
-    const __m512 P = _mm512_set1_ps(c.P), fR = _mm512_set1_ps(c.fR), d64 = _mm512_set1_ps(64.0f);
-    const __m512 Mr = _mm512_set1_ps(c.Mr), Mg = _mm512_set1_ps(c.Mg), Mb = _mm512_set1_ps(c.Mb);
-    const __m512 Mmax = _mm512_set1_ps(c.Mmax), PFe = _mm512_set1_ps(c.PFe);
-    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), threeHalves = _mm512_set1_ps(1.5f);
-    const __m512 two = _mm512_set1_ps(2.0f), kA = _mm512_set1_ps(26 * U), kC = _mm512_set1_ps(4 * U);
-    const __m512 kL = _mm512_set1_ps(4 * U), inf = _mm512_set1_ps(__builtin_inff());
-    const __m512 qLo = _mm512_set1_ps(0x1p-40f), qHi = _mm512_set1_ps(0x1p40f);
-    const __m512i magnitude = _mm512_set1_epi32(0x7FFFFFFF);
+// Which pixels of each group of sixteen light `slot` reaches, from the run's reach bytes.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] void reachMasks(Run& r, std::size_t slot) {
     for (std::size_t m = 0; m < r.n; m += 16) {
         const std::size_t left = r.n - m;
         const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-        const __mmask16 live =
+        r.reachedBy[slot][m / 16] =
             _mm_mask_test_epi8_mask(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.state + m)), _mm_set1_epi8(-1));
-        r.reachedBy[slot][m / 16] = live;
-        if (!live) continue;
-        const __mmask8 k0 = __mmask8(k), k1 = __mmask8(k >> 8);
-        const __m512 dx = differences(lx, r.px + m, k0, k1), dy = differences(ly, r.py + m, k0, k1);
-        const __m512 dz = differences(lz, r.pz + m, k0, k1);
-        const __m512 q = _mm512_fmadd_ps(dx, dx, _mm512_fmadd_ps(dy, dy, _mm512_mul_ps(dz, dz)));
-        const __mmask16 inRange =
-            __mmask16(_mm512_cmp_ps_mask(q, qLo, _CMP_GE_OQ) & _mm512_cmp_ps_mask(q, qHi, _CMP_LE_OQ));
-        const __m512 y0 = _mm512_maskz_rsqrt14_ps(__mmask16(0xFFFF), q);
-        const __m512 y = _mm512_mul_ps(y0, _mm512_fnmadd_ps(half, _mm512_mul_ps(_mm512_mul_ps(q, y0), y0), threeHalves));
-        const __m512 dot = _mm512_fmadd_ps(dx, nx, _mm512_fmadd_ps(dy, ny, _mm512_mul_ps(dz, nz)));
-        const __m512 A = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(dot, y), one), P);
-        const __m512 F = _mm512_mul_ps(_mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(fR, y)), _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(d64, y)));
-        const __m512 a = _mm512_mul_ps(A, F);
-        const __m512 a2 = _mm512_mul_ps(a, a);
-        // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
-        const __m512 absA = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), magnitude));
-        const __m512 da = _mm512_fmadd_ps(F, PFe, _mm512_mul_ps(absA, kA));
-        const __m512 t = _mm512_fmadd_ps(_mm512_fmadd_ps(two, absA, da), da, _mm512_mul_ps(kC, a2));
-        __m512 e = _mm512_add_ps(_mm512_maskz_loadu_ps(live, r.Ef + m), _mm512_fmadd_ps(t, Mmax, kL));
-        e = _mm512_mask_mov_ps(e, __mmask16(~inRange), inf);
-        _mm512_mask_storeu_ps(r.Ef + m, live, e);
-        _mm512_mask_storeu_ps(r.Rf + m, live, levelF(_mm512_maskz_loadu_ps(live, r.Rf + m), _mm512_mul_ps(a2, Mr)));
-        _mm512_mask_storeu_ps(r.Gf + m, live, levelF(_mm512_maskz_loadu_ps(live, r.Gf + m), _mm512_mul_ps(a2, Mg)));
-        _mm512_mask_storeu_ps(r.Bf + m, live, levelF(_mm512_maskz_loadu_ps(live, r.Bf + m), _mm512_mul_ps(a2, Mb)));
     }
+}
+
+// Sixteen doubles from `from` as floats, `inside` cleared where one lies outside [0, 1].
+ORVINT_GUARDED __m512 levelsOf(const double* from, __mmask16 k, __mmask16& inside) {
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d lo = _mm512_maskz_loadu_pd(__mmask8(k), from), hi = _mm512_maskz_loadu_pd(__mmask8(k >> 8), from + 8);
+    const unsigned inLo = _mm512_cmp_pd_mask(lo, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(lo, one, _CMP_LE_OQ);
+    const unsigned inHi = _mm512_cmp_pd_mask(hi, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(hi, one, _CMP_LE_OQ);
+    inside = __mmask16(inside & (inLo | inHi << 8));
+    const __m512d low =
+        _mm512_maskz_broadcast_f64x4(__mmask8(0x0F), _mm256_castps_pd(_mm512_maskz_cvtpd_ps(__mmask8(0xFF), lo)));
+    return _mm512_castpd_ps(
+        _mm512_mask_broadcast_f64x4(low, __mmask8(0xF0), _mm256_castps_pd(_mm512_maskz_cvtpd_ps(__mmask8(0xFF), hi))));
+}
+
+// Sixteen lanes' float levels from the run's doubles at m; a level outside [0, 1] (an ambient
+// above 1) leaves the bound's argument, so its bound starts infinite, else at the rounding.
+ORVINT_GUARDED void startLevels(const Run& r, std::size_t m, __mmask16 k, __m512& R, __m512& G, __m512& B, __m512& E) {
+    __mmask16 inside = k;
+    R = levelsOf(r.R + m, k, inside), G = levelsOf(r.G + m, k, inside), B = levelsOf(r.B + m, k, inside);
+    E = _mm512_mask_mov_ps(_mm512_set1_ps(__builtin_inff()), __mmask16(inside | ~k), _mm512_set1_ps(U));
+}
+
+// One light over sixteen lanes' float levels and bounds, where `live` says it reaches.
+ORVINT_GUARDED void lightLanes(const LightF& c, const Run& r, std::size_t m, __mmask16 k, __mmask16 live, __m512& R,
+                               __m512& G, __m512& B, __m512& E) {
+    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), threeHalves = _mm512_set1_ps(1.5f);
+    const __mmask8 k0 = __mmask8(k), k1 = __mmask8(k >> 8);
+    const __m512 dx = differences(_mm512_set1_pd(c.lx), r.px + m, k0, k1);
+    const __m512 dy = differences(_mm512_set1_pd(c.ly), r.py + m, k0, k1);
+    const __m512 dz = differences(_mm512_set1_pd(c.lz), r.pz + m, k0, k1);
+    const __m512 q = _mm512_fmadd_ps(dx, dx, _mm512_fmadd_ps(dy, dy, _mm512_mul_ps(dz, dz)));
+    const __mmask16 inRange = __mmask16(_mm512_cmp_ps_mask(q, _mm512_set1_ps(0x1p-40f), _CMP_GE_OQ) &
+                                        _mm512_cmp_ps_mask(q, _mm512_set1_ps(0x1p40f), _CMP_LE_OQ));
+    const __m512 y0 = _mm512_maskz_rsqrt14_ps(__mmask16(0xFFFF), q);
+    const __m512 y = _mm512_mul_ps(y0, _mm512_fnmadd_ps(half, _mm512_mul_ps(_mm512_mul_ps(q, y0), y0), threeHalves));
+    const __m512 dot = _mm512_fmadd_ps(dx, _mm512_set1_ps(c.nx), _mm512_fmadd_ps(dy, _mm512_set1_ps(c.ny), _mm512_mul_ps(dz, _mm512_set1_ps(c.nz))));
+    const __m512 A = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(dot, y), one), _mm512_set1_ps(c.P));
+    const __m512 F = _mm512_mul_ps(_mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(_mm512_set1_ps(c.fR), y)),
+                                   _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(_mm512_set1_ps(64.0f), y)));
+    const __m512 a = _mm512_mul_ps(A, F);
+    const __m512 a2 = _mm512_mul_ps(a, a);
+    // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
+    const __m512 absA = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
+    const __m512 da = _mm512_fmadd_ps(F, _mm512_set1_ps(c.PFe), _mm512_mul_ps(absA, _mm512_set1_ps(26 * U)));
+    const __m512 t = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(2.0f), absA, da), da, _mm512_mul_ps(_mm512_set1_ps(4 * U), a2));
+    const __m512 e = _mm512_add_ps(E, _mm512_fmadd_ps(t, _mm512_set1_ps(c.Mmax), _mm512_set1_ps(4 * U)));
+    E = _mm512_mask_mov_ps(E, live, _mm512_mask_mov_ps(e, __mmask16(~inRange), _mm512_set1_ps(__builtin_inff())));
+    R = _mm512_mask_mov_ps(R, live, levelF(R, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mr))));
+    G = _mm512_mask_mov_ps(G, live, levelF(G, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mg))));
+    B = _mm512_mask_mov_ps(B, live, levelF(B, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mb))));
 }
 
 // Byte `shift / 8` of sixteen pixels as floats.
@@ -1820,19 +1814,26 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
     t.n = 0;
 }
 
-// The run's pixels from the float levels where their bytes are sure, else lit again in doubles.
-[[gnu::target("avx512f,avx512bw,avx512vl,avx2,fma")]] void pack17Guarded(const Draw& dr, Run& r, std::size_t f0) {
+// The run's pixels from float levels, group by group in registers through every light, where
+// their bytes are sure; the rest lit again in doubles.
+[[gnu::target("avx512f,avx512bw,avx512vl,avx2,fma")]] void colourGuarded(const Draw& dr, Run& r, std::size_t f0,
+                                                                        const guarded::LightF* lf) {
     using namespace guarded;
     const __m512 one = _mm512_set1_ps(1.0f), third = _mm512_set1_ps(1.0f / 3.0f);
     const __m512 slope = _mm512_set1_ps(511.0f), floorB = _mm512_set1_ps(2048 * U), most = _mm512_set1_ps(0.25f);
+    const std::size_t lights = dr.lightCount - f0;
     std::uint16_t back[Run::SIZE];
     std::size_t relit = 0;
     for (std::size_t m = 0; m < r.n; m += 16) {
         const std::size_t left = r.n - m;
         const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-        const __m512 R = _mm512_maskz_loadu_ps(k, r.Rf + m), G = _mm512_maskz_loadu_ps(k, r.Gf + m);
-        const __m512 Bl = _mm512_maskz_loadu_ps(k, r.Bf + m);
-        const __m512 bound = _mm512_fmadd_ps(_mm512_maskz_loadu_ps(k, r.Ef + m), slope, floorB);
+        __m512 R, G, Bl, E;
+        startLevels(r, m, k, R, G, Bl, E);
+        for (std::size_t s = 0; s < lights; ++s) {
+            const __mmask16 live = r.reachedBy[s][m / 16];
+            if (live) lightLanes(lf[s], r, m, k, live, R, G, Bl, E);
+        }
+        const __m512 bound = _mm512_fmadd_ps(E, slope, floorB);
         __mmask16 sure = __mmask16(k & _mm512_cmp_ps_mask(bound, most, _CMP_LT_OQ));
         const __m512i a = _mm512_maskz_loadu_epi32(k, r.a + m), b = _mm512_maskz_loadu_epi32(k, r.b + m);
         const __m512i red = sureByte(colourF(a, b, 16, R), bound, sure);
@@ -1847,13 +1848,16 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
             _mm512_fmadd_ps(mean, byteF(b, 24), _mm512_mul_ps(_mm512_sub_ps(one, mean), byteF(a, 24))), bound, sureAlpha);
         sure = __mmask16(sure & (sureAlpha | equal));
         const __m512i alpha = _mm512_mask_mov_epi32(mixed, equal, aAlpha);
-        const __m512i px = _mm512_or_si512(_mm512_or_si512(_mm512_maskz_slli_epi32(__mmask16(0xFFFF), alpha, 24), _mm512_maskz_slli_epi32(__mmask16(0xFFFF), red, 16)),
-                                           _mm512_or_si512(_mm512_maskz_slli_epi32(__mmask16(0xFFFF), green, 8), blue));
+        const __mmask16 all = __mmask16(0xFFFF);
+        const __m512i px = _mm512_or_si512(
+            _mm512_or_si512(_mm512_maskz_slli_epi32(all, alpha, 24), _mm512_maskz_slli_epi32(all, red, 16)),
+            _mm512_or_si512(_mm512_maskz_slli_epi32(all, green, 8), blue));
         _mm512_mask_storeu_epi32(r.a + m, sure, px);
         if (dr.premultiplied) {
             const __m256i lo = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 0));
             const __m256i hi = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 1));
-            _mm512_mask_storeu_epi32(r.pm + m, sure, _mm512_mask_broadcast_i64x4(_mm512_maskz_broadcast_i64x4(__mmask8(0x0F), lo), __mmask8(0xF0), hi));
+            _mm512_mask_storeu_epi32(r.pm + m, sure,
+                                     _mm512_mask_broadcast_i64x4(_mm512_maskz_broadcast_i64x4(__mmask8(0x0F), lo), __mmask8(0xF0), hi));
         }
         for (unsigned rest = unsigned(k & ~sure); rest != 0; rest &= rest - 1) {
             back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
@@ -1898,7 +1902,7 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     bool premultiplied = false;
 #ifdef ORVINT_WIDE_LANES
     if (single) {
-        guarded::start(r);
+        // Which pixels each light reaches first; then each group of sixteen through every light.
         for (std::size_t li = f0; li < dr.lightCount; ++li) {
             const LightRec& l = dr.lights[li];
             if (l.shadows.empty()) {
@@ -1906,9 +1910,9 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
             } else if (!reachRun(l, r)) {
                 std::fill(r.state, r.state + r.n, std::uint8_t(0));
             }
-            guarded::light(lf[li - f0], r, li - f0);
+            guarded::reachMasks(r, li - f0);
         }
-        pack17Guarded(dr, r, f0);
+        colourGuarded(dr, r, f0, lf);
         premultiplied = true;
     } else if (wideLanes()) {
         pack17Wide(r, dr.premultiplied != nullptr);
