@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,28 @@ TEST(BitmapDataTest, ConstructionFillsAndAllowsEmpty) {
     EXPECT_EQ(empty.getWidth(), 0);
     EXPECT_EQ(empty.getPixel32(0, 0), 0u);
     EXPECT_THROW(BitmapData(-1, 3), platform::core::Error);
+}
+
+// A clear bitmap is cleared even where its memory held another's pixels; an unset one takes its
+// size and refuses a bad one as a clear one does, and shows what its maker writes.
+TEST(BitmapDataTest, ClearAndUnsetBitmapsInMemoryLeftDirty) {
+    for (int round = 0; round < 3; ++round) {
+        { BitmapData dirty(64, 64, true, 0xFFAABBCC); }
+        BitmapData clear(64, 64, true, 0);
+        const auto px = pixelsOf(clear);
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0; })) << "round " << round;
+    }
+    BitmapData unset(3, 2, BitmapData::Unset{});
+    EXPECT_EQ(unset.getWidth(), 3);
+    EXPECT_EQ(unset.getHeight(), 2);
+    EXPECT_TRUE(unset.isTransparent());
+    std::fill(unset.getPixelBuffer(), unset.getPixelBuffer() + 6, 0x80102030u);
+    unset.writeBack();
+    EXPECT_EQ(unset.getPixel32(2, 1), 0x80102030u);
+    BitmapData none(0, 0, BitmapData::Unset{});
+    EXPECT_EQ(none.getPixel32(0, 0), 0u);
+    EXPECT_THROW(BitmapData(-1, 3, BitmapData::Unset{}), platform::core::Error);
+    EXPECT_THROW(BitmapData(1 << 15, 1 << 14, BitmapData::Unset{}), platform::core::Error);
 }
 
 TEST(BitmapDataTest, EveryChangeMovesTheVersion) {

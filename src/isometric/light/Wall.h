@@ -52,6 +52,7 @@ public:
     static void resetStatics();
 
     // ---- fields (in declaration order) ----
+    // A graph of the wall's planes for scripts; the load cuts its groups into walls without one.
     std::shared_ptr<VGraph> graph;
     std::vector<std::shared_ptr<WallPlane>> wallPlanes;
     std::weak_ptr<WallIndexData> index;  // the sector owns its records

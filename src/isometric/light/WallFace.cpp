@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -100,11 +101,15 @@ struct WallFace::Composition {
         fill();
         return image;
     }
-    // The clear image, made where its memory is to come from (the main thread's heap).
+    // The image, made where its memory is to come from (the main thread's heap); its pixels are
+    // cleared by whoever fills it, so a pool's thread touches the memory once, clearing and
+    // composing in its own cache.
     void allocate() {
-        if (!image) image = std::make_shared<BitmapData>(width, height, true, 0);
+        if (!image) image = std::make_shared<BitmapData>(width, height, BitmapData::Unset{});
     }
     void fill() {
+        const std::size_t n = std::size_t(image->getWidth()) * std::size_t(image->getHeight());
+        if (n > 0) std::memset(image->getPixelBuffer(), 0, n * sizeof(std::uint32_t));
         for (const auto& p : parts) copyPlaced(*image, *p.image, p.dx, p.dy);
         composed = true;
         // The tile images are not held once their pixels are in.

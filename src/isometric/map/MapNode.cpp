@@ -268,10 +268,13 @@ void MapNode::copySectorData() {
                                    " cells as initialized; nothing copied");
         return;
     }
-    for (std::int32_t row = 0; row < height; ++row) {
+    // The grid's own entries, not counted copies: every cell of the map is visited.
+    for (std::int32_t row = 0; row < height && std::size_t(row) < mapNodes.size(); ++row) {
+        const auto& cells = mapNodes[std::size_t(row)];
         for (std::int32_t column = 0; column < width; ++column) {
             for (std::int32_t level = 0; level < depth; ++level) {
-                if (auto n = nodeAtGrid(row, column, level)) n->sectorNum = sectorAt(row, column, level);
+                const auto index = std::size_t(inRowIndex(column, level));
+                if (index < cells.size() && cells[index]) cells[index]->sectorNum = sectorAt(row, column, level);
             }
         }
     }

@@ -396,14 +396,17 @@ void MapNode::makeDrawData() {
             [&] { r.makeVisibleWallFaces(); },
             [&] { r.computeAmbient(); },
         };
+        // One reading between two steps ends the one and starts the next.
+        double before = rammb();
         for (std::size_t k = 0; k < 17; ++k) {
-            const double before = rammb();
             if (k == 5 && wids) {
                 s->ram.push_back(0);
                 continue;
             }
             steps[k]();
-            s->ram.push_back(rammb() - before);
+            const double after = rammb();
+            s->ram.push_back(after - before);
+            before = after;
         }
     }
     std::vector<double> sums(17, 0.0);

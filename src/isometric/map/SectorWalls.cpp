@@ -14,6 +14,7 @@
 #include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphTools.h"
+#include "isometric/geom/RectanglePartition.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
 #include "isometric/map/WallPlane.h"
@@ -137,18 +138,78 @@ void Sector::wpOptimize() {
 
 namespace {
 
-// A wall group's graph only holds its planes while the group is cut into walls; a map makes
-// thousands of groups, and a map-sized table of hash lists each was most of their cost.
-constexpr std::int32_t GROUP_BUCKETS = 61;
-
 std::shared_ptr<Wall> newGroup(Sector& s, std::int32_t nodeType) {
     auto g = std::make_shared<Wall>(std::static_pointer_cast<Sector>(s.shared_from_this()));
     g->id = std::int32_t(s.wallGroups.size());
     g->nodeType = nodeType;
-    g->graph = std::make_shared<VGraph>(GROUP_BUCKETS);
     s.wallGroups.push_back(g);
     return g;
 }
+
+// A wall group's planes by their place on the group's grid, for the cut into rectangles: a place
+// and a colour each, looked up in a table over the group's box (or by key when the box is far
+// larger than the group, as places set by name may make it). Made for every group of a map, so
+// it keeps its storage from one group to the next.
+class GroupGrid {
+public:
+    struct Place {
+        std::int32_t r, c, color;
+    };
+    std::vector<Place*> nodes;  // in the group's order
+
+    // False when two planes share a place; `duplicate` is then the second.
+    bool build(const std::vector<std::shared_ptr<WallPlane>>& planes, std::int32_t minR, std::int32_t minC,
+               std::int32_t maxR, std::int32_t maxC, const WallPlane*& duplicate) {
+        places.clear();
+        nodes.clear();
+        byKey.clear();
+        r0 = minR, c0 = minC;
+        rows = std::int64_t(maxR) - minR + 1, columns = std::int64_t(maxC) - minC + 1;
+        std::size_t count = 0;
+        for (const auto& p : planes) count += p ? 1 : 0;
+        places.reserve(count);
+        dense = rows > 0 && columns > 0 && rows * columns <= std::int64_t(count) * 16 + 4096;
+        if (dense) table.assign(std::size_t(rows * columns), -1);
+        for (const auto& p : planes) {
+            if (!p) continue;
+            std::int32_t& slot = slotOf(p->r, p->c);
+            if (slot >= 0) {
+                duplicate = p.get();
+                return false;
+            }
+            slot = std::int32_t(places.size());
+            places.push_back({p->r, p->c, -1});
+        }
+        for (auto& place : places) nodes.push_back(&place);
+        return true;
+    }
+    Place* nodeAt(std::int32_t r, std::int32_t c) const {
+        const std::int64_t dr = std::int64_t(r) - r0, dc = std::int64_t(c) - c0;
+        if (dr < 0 || dc < 0 || dr >= rows || dc >= columns) return nullptr;
+        std::int32_t at = -1;
+        if (dense) {
+            at = table[std::size_t(dr * columns + dc)];
+        } else if (const auto k = byKey.find(key(r, c)); k != byKey.end()) {
+            at = k->second;
+        }
+        return at >= 0 ? const_cast<Place*>(&places[std::size_t(at)]) : nullptr;
+    }
+    // The colour of the group's k-th plane that is not null.
+    std::int32_t colorOf(std::size_t k) const { return places[k].color; }
+
+private:
+    static std::int64_t key(std::int32_t r, std::int32_t c) { return std::int64_t(r) << 32 | std::uint32_t(c); }
+    std::int32_t& slotOf(std::int32_t r, std::int32_t c) {
+        if (dense) return table[std::size_t((std::int64_t(r) - r0) * columns + (std::int64_t(c) - c0))];
+        return byKey.try_emplace(key(r, c), -1).first->second;
+    }
+    std::vector<Place> places;
+    std::vector<std::int32_t> table;
+    std::unordered_map<std::int64_t, std::int32_t> byKey;
+    std::int32_t r0 = 0, c0 = 0;
+    std::int64_t rows = 0, columns = 0;
+    bool dense = true;
+};
 
 void join(const std::shared_ptr<Wall>& group, const std::shared_ptr<WallPlane>& p) {
     group->wallPlanes.push_back(p);
@@ -312,7 +373,7 @@ void Sector::connectAllWallPlanes() {
         if (o.nodeType != G::NODE_TYPE_WALL || o.partial != c.partial || o.halfpillar != c.halfpillar) return false;
         return (!c.partial && !c.halfpillar) || std::abs(capHeight(o) - capHeight(c)) < 0.001;
     };
-    const auto nodes = myNodes;
+    const auto& nodes = myNodes;  // linking faces and making groups leaves the cells as they are
     for (const auto& n : nodes) {
         if (!n) continue;
         for (const auto& rule : rulesOf(n->nodeType)) {
@@ -356,44 +417,43 @@ void Sector::connectAllWallPlanes() {
 
 void Sector::makeWalls() {
     auto self = std::static_pointer_cast<Sector>(shared_from_this());
-    const auto groups = wallGroups;
+    const auto& groups = wallGroups;  // the cut makes walls, never groups
     std::vector<std::vector<const std::shared_ptr<WallPlane>*>> parts;  // of one group, by part
     std::vector<NodePtr> anchors;                                       // its sprite anchors' cells
+    GroupGrid grid;
     for (const auto& g : groups) {
         if (!g) continue;
-        if (!g->graph) g->graph = std::make_shared<VGraph>(GROUP_BUCKETS);
         std::int32_t minR = 32768, minC = 32768, maxR = -32768, maxC = -32768;
         for (const auto& p : g->wallPlanes) {
             if (!p) continue;
-            auto node = LoadArena::make<VGraphNode>(p->r, p->c, nullptr);
-            node->wp = p;
-            p->wpNode = node;
-            if (!g->graph->addNode(node)) {
-                auto cell = p->owner.lock();
-                IsoErrors::report(
-                    "SE03", "Mismanaged WallPlane Duplicate WP(r,c) = (" + std::to_string(p->r) + "," +
-                                std::to_string(p->c) + ")  VG(r,c,l) = (" +
-                                (cell ? std::to_string(cell->gridr) + "," + std::to_string(cell->gridc) + "," +
-                                            std::to_string(cell->gridl)
-                                      : std::string(",,")) +
-                                ")");
-                return;
-            }
             minR = std::min(minR, p->r), minC = std::min(minC, p->c);
             maxR = std::max(maxR, p->r), maxC = std::max(maxC, p->c);
         }
-        const std::int32_t n = VGraphTools::growingSquarePartition(g->graph, minR, minC, maxR, maxC);
+        const WallPlane* duplicate = nullptr;
+        if (!grid.build(g->wallPlanes, minR, minC, maxR, maxC, duplicate)) {
+            auto cell = duplicate->owner.lock();
+            IsoErrors::report("SE03", "Mismanaged WallPlane Duplicate WP(r,c) = (" + std::to_string(duplicate->r) +
+                                          "," + std::to_string(duplicate->c) + ")  VG(r,c,l) = (" +
+                                          (cell ? std::to_string(cell->gridr) + "," + std::to_string(cell->gridc) +
+                                                      "," + std::to_string(cell->gridl)
+                                                : std::string(",,")) +
+                                          ")");
+            return;
+        }
+        const std::int32_t n = isometric_partition::growingSquares(grid, minR, minC, maxR, maxC);
         // Each plane's part read once, in the group's order: a group cut into many walls was
         // walked once per wall. Every wall of the group takes the sprite planes of all its
         // anchor cells.
         parts.assign(std::size_t(std::max(n, 0)), {});
         anchors.clear();
+        std::size_t at = 0;
         for (const auto& p : g->wallPlanes) {
             if (!p) continue;
             if (p->spriteAnchor) {
                 if (auto cell = p->owner.lock()) anchors.push_back(std::move(cell));
             }
-            if (p->wpNode && p->wpNode->color >= 0 && p->wpNode->color < n) parts[std::size_t(p->wpNode->color)].push_back(&p);
+            const std::int32_t color = grid.colorOf(at++);
+            if (color >= 0 && color < n) parts[std::size_t(color)].push_back(&p);
         }
         for (std::int32_t k = 0; k < n; ++k) {
             auto w = std::make_shared<Wall>(self);

@@ -57,7 +57,8 @@ public:
     std::weak_ptr<WallPlane> wpEast;
     std::weak_ptr<WallPlane> wpSouth;
     std::weak_ptr<WallPlane> wpWest;
-    // The face's node in its wall group's grid graph; the node points back weakly (`wp`).
+    // A grid node standing for the face, for scripts that partition faces in a graph of their own
+    // (the node points back weakly, `wp`); the load cuts its groups without one.
     std::shared_ptr<VGraphNode> wpNode;
     // Row and column on the grid of the face's orientation: (row, column) for a horizontal or
     // sloped face, (level, column) in an x-z plane, (level, row) in a y-z plane.

@@ -67,21 +67,31 @@ void premultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
     for (; x < n; ++x) dst[x] = premultiply(src[x]);
 }
 
-BitmapData::BitmapData(int w, int h, bool transparent, uint32_t fillColor)
-    : width(std::max(w, 0)), height(std::max(h, 0)), transparent(transparent) {
+void BitmapData::checkSize(int w, int h) const {
     if (w < 0 || h < 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) {
         throw core::Error("Invalid bitmap size " + std::to_string(w) + " x " + std::to_string(h) +
                           ": each side must be 0 or more and the area at most " + std::to_string(int64_t{1} << 28) +
                           " pixels; make it smaller");
     }
+}
+
+BitmapData::BitmapData(int w, int h, bool transparent, uint32_t fillColor)
+    : width(std::max(w, 0)), height(std::max(h, 0)), transparent(transparent) {
+    checkSize(w, h);
     const std::size_t n = static_cast<std::size_t>(width) * height;
     const uint32_t fill = fix(fillColor);
-    // A clear bitmap (every wall face's image at a map load) is zeroed as one block.
+    // A clear bitmap is zeroed as one block.
     if (fill == 0) {
         pixels.resize(n);
+        if (n > 0) std::memset(pixels.data(), 0, n * sizeof(uint32_t));
     } else {
         pixels.assign(n, fill);
     }
+}
+
+BitmapData::BitmapData(int w, int h, Unset) : width(std::max(w, 0)), height(std::max(h, 0)), transparent(true) {
+    checkSize(w, h);
+    pixels.resize(static_cast<std::size_t>(width) * height);
 }
 
 BitmapData::~BitmapData() = default;
@@ -137,7 +147,7 @@ void BitmapData::copyPixels(const BitmapData& source, const geom::Rectangle& sou
     std::vector<uint32_t> selfCopy;
     const uint32_t* src = source.pixels.data();
     if (&source == this) {
-        selfCopy = pixels;
+        selfCopy.assign(pixels.begin(), pixels.end());
         src = selfCopy.data();
     }
     if (mergeAlpha && !alphaBitmap && transparent) {
@@ -210,7 +220,7 @@ void BitmapData::copyChannel(const BitmapData& source, const geom::Rectangle& so
     std::vector<uint32_t> selfCopy;
     const uint32_t* src = source.pixels.data();
     if (&source == this) {
-        selfCopy = pixels;
+        selfCopy.assign(pixels.begin(), pixels.end());
         src = selfCopy.data();
     }
     bool changed = false;

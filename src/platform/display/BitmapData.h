@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::display {
@@ -37,6 +38,10 @@ class BitmapData : public core::Object {
 public:
     // 0 × 0 is allowed. A bitmap that is not transparent keeps every pixel opaque.
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    // A transparent bitmap whose pixels hold whatever its memory held: for a maker that writes
+    // every pixel before any is read, so the memory is touched once, where the pixels are made.
+    struct Unset {};
+    BitmapData(int width, int height, Unset);
     ~BitmapData() override;
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;
@@ -147,12 +152,33 @@ private:
     void writeBackDrawn(bool opaqueWrites);
     friend class Renderer;
 
+    // Leaves a new pixel as its memory was when no value is given (resize), for Unset.
+    template <class T>
+    struct UnsetAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnsetAllocator<U>;
+        };
+        UnsetAllocator() = default;
+        template <class U>
+        UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    void checkSize(int w, int h) const;
+
     int width, height;
     bool transparent;
     bool readable = true;
     int lockCount = 0;
     uint64_t version = 1;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t, UnsetAllocator<uint32_t>> pixels;
     mutable std::unique_ptr<Surface> surface;
     mutable uint64_t surfaceVersion = 0;
     mutable uint64_t opaqueVersion = 0;
