@@ -62,16 +62,20 @@ const NodePtr& nodeNear(const MapNode& m, std::int32_t row, std::int32_t column,
     return std::size_t(index) < cells.size() ? cells[std::size_t(index)] : none;
 }
 
+// Whether the cells east (2) and south (4) of a place are the sector's shadow blockers.
+std::int32_t sbCode(const MapNode& m, std::int32_t sector, std::int32_t row, std::int32_t column, std::int32_t level) {
+    auto blocks = [&](std::int32_t dr, std::int32_t dc) {
+        const auto& n = nodeNear(m, row, column, level, dr, dc, 0);
+        return n && n->sectorNum == sector && n->shadow_blocker;
+    };
+    return (blocks(0, 1) ? 2 : 0) + (blocks(1, 0) ? 4 : 0);
+}
+
 }  // namespace
 
 std::int32_t Sector::sb_code(std::int32_t row, std::int32_t column, std::int32_t level) const {
     auto m = owner.lock();
-    if (!m) return 0;
-    auto blocks = [&](std::int32_t dr, std::int32_t dc) {
-        const auto& n = nodeNear(*m, row, column, level, dr, dc, 0);
-        return n && n->sectorNum == id && n->shadow_blocker;
-    };
-    return (blocks(0, 1) ? 2 : 0) + (blocks(1, 0) ? 4 : 0);
+    return m ? sbCode(*m, id, row, column, level) : 0;
 }
 
 void Sector::wpOptimize() {
@@ -382,7 +386,8 @@ void Sector::connectAllWallPlanes() {
             bool ok = false;
             switch (rule.test) {
                 case Rule::SOLID_SB:
-                    ok = solid(*n, *o) && sb_code(n->gridr, n->gridc, n->gridl) == sb_code(o->gridr, o->gridc, o->gridl);
+                    ok = solid(*n, *o) && sbCode(*m, id, n->gridr, n->gridc, n->gridl) ==
+                                                 sbCode(*m, id, o->gridr, o->gridc, o->gridl);
                     break;
                 case Rule::SOLID: ok = solid(*n, *o); break;
                 case Rule::WALL_TYPE: ok = o->nodeType == G::NODE_TYPE_WALL; break;
