@@ -24,6 +24,7 @@
 #include "isometric/actor/VActorType.h"
 #include "isometric/world/VObjectData.h"
 #include "isometric/resource/VSound.h"
+#include "isometric/sound/VSEdit.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
@@ -316,6 +317,9 @@ void ResourceHandler::restart() {
         specials && specials->hasStatic("allSpecials")) {
         specials->setStatic("allSpecials", Dynamic::array());
     }
+    // The libraries are read again from their files: what the sound editor's edits are measured
+    // against is what those files say now.
+    VSEdit::state().exported.clear();
 }
 
 // ---- item cards ----

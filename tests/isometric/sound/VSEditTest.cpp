@@ -212,6 +212,50 @@ TEST_F(VSEditTest, ExportWritesTheWholeLibraryAndItReadsBack) {
     EXPECT_EQ(RH::getSound("s2")->resources, (Strings{"chime", "blip"}));
 }
 
+// The program ending in the editor keeps edits not yet exported beside the library; edits that
+// are exported, or none, write nothing. A restart reads the files again: what they say then is
+// what counts, whatever an earlier export to another name held.
+TEST_F(VSEditTest, OnlyUnexportedEditsAreKeptAsARecoveryCopy) {
+    struct Case {
+        const char* what;
+        double c;              // written to s1's c before the end, NaN for none
+        const char* exportTo;  // null: no export
+        bool restart;
+        bool kept;
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"no edit", none, nullptr, false, false},
+        {"an edit", 0.5, nullptr, false, true},
+        {"an edit exported", 0.5, "lib.xml", false, false},
+        {"an edit exported elsewhere", 0.5, "copy.xml", false, false},
+        {"exported elsewhere, then a restart", 0.5, "copy.xml", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RH::restart();
+        library("lib.xml", LIB);
+        std::filesystem::remove(dir.path / "assets/data/lib.recovery.xml");
+        RH::readAssets("lib.xml");
+        VSEdit::edit(RH::getSound("s1"));
+        if (!std::isnan(c.c)) VSEdit::setCoefficient("c", 0, c.c);
+        if (c.exportTo) VSEdit::exportLibrary(c.exportTo);
+        if (c.restart) {
+            reread("lib.xml");
+            VSEdit::edit(RH::getSound("s1"));
+        }
+        const std::string kept = VSEdit::keepUnexportedWork();
+        EXPECT_EQ(kept, c.kept ? "assets/data/lib.recovery.xml" : "");
+        EXPECT_EQ(fileText("lib.recovery.xml") != "<missing>", c.kept);
+        if (c.kept) {
+            EXPECT_EQ(fileText("lib.recovery.xml"), VSEdit::libraryText());
+        }
+        if (!c.exportTo || std::string(c.exportTo) != "lib.xml") {
+            EXPECT_EQ(fileText("lib.xml"), LIB) << "the library's own file untouched";
+        }
+    }
+}
+
 TEST_F(VSEditTest, NumbersAsFifteenSignificantDigits) {
     struct Case {
         double value;
