@@ -15,7 +15,6 @@ set(ORVINT_TEST_COSTS
   app.HudWindow 19
   app.StubWithTheGame 19
   app.Tools/ToolRunTest 19
-  app.FlowWindow 18
   app.RenderGameRun 18
   app.EnemyGameRun 17
   app.TransitionsWindow 16
@@ -25,6 +24,7 @@ set(ORVINT_TEST_COSTS
   app.MapsWindow 12
   app.HudGameRun 11
   app.IsoWindow 10
+  app.FlowWindow 7
   bench.nav_vastar 10
   bench.iso_mapload 9
 )

@@ -1,12 +1,13 @@
 // The game itself (build/game) in a window of our own X server, driven by keys typed with
 // xdotool as a person types them: `help` on the boot console, `launch`, the splash and the title,
-// Enter on New Game, the loading scene and the Foyer. Each stop is its own run, ended by the
-// terminate signal once the game's trace says the stop is reached, and the stage's last frame
-// (--screenshot) is compared with its golden in tests/data/flow/: the console after `help` with
-// its memory line's band left out (the figure differs from run to run), the title before its
-// first burst and the Foyer with the crate landed, the same goldens as the in-process runs on
-// the stepped clock: the window shows what those runs draw. In the Foyer the risen Crawlers wait
-// beyond the pit, in sight.
+// Enter on New Game, the loading scene and the Foyer. Each stop is its own run, in lockstep with
+// the test (the game waits before each frame the test names, and its frames run on its own
+// clock), ended some frames after the game's trace says the stop is reached; the stage's last
+// frame (--screenshot) is compared, pixel for pixel, with its golden in tests/data/flow/: the
+// console after `help` with its memory line's band left out (the figure differs from run to
+// run), the title before its first burst and the Foyer with the crate landed, the same goldens as
+// the in-process runs on the stepped clock: the window shows what those runs draw. In the Foyer
+// the risen Crawlers wait beyond the pit, in sight.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +23,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test build compiles this file in one unit with others.
@@ -48,8 +46,7 @@ std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem
 
 // The picture at `shot` against the golden `name`, pixel for pixel, rows [bandTop, bandEnd) left
 // out; ORVINT_WRITE_GOLDENS=1 keeps the picture as the golden instead.
-void expectGolden(const std::filesystem::path& shot, const std::string& name, int bandTop, int bandEnd,
-                  int mayDiffer) {
+void expectGolden(const std::filesystem::path& shot, const std::string& name, int bandTop, int bandEnd) {
     const auto golden = std::filesystem::path(GOLDENS) / name;
     if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
         std::filesystem::create_directories(golden.parent_path());
@@ -67,70 +64,71 @@ void expectGolden(const std::filesystem::path& shot, const std::string& name, in
         for (int x = 0; x < got->getWidth(); ++x)
             if (got->getPixel32(x, y) != want->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
     }
-    EXPECT_LE(differ, mayDiffer) << name << ": " << differ << " pixels differ, the first at " << fx << ","
+    EXPECT_EQ(differ, 0) << name << ": " << differ << " pixels differ, the first at " << fx << ","
                                  << fy << "; this run's picture is " << shot;
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 enum class Stop { Console, Title, Foyer };
 
-// One windowed run on the game, driven up to `stop`; its last frame is written to `shot`.
+// One windowed run on the game, driven up to `stop`; its last frame is written to `shot`. The game
+// runs in lockstep with the test (--lockstep), so each key is read by the frame it is typed
+// before, and the waits are counted in the game's frames, not in the test's seconds.
 void driveTo(Stop stop, const std::filesystem::path& shot, std::string& output) {
-    e2e::DrivenDisplay display;
+    e2e::DrivenDisplay display(/*keyRepeat=*/false);
     ASSERT_TRUE(display.ready());
     // New Game saves: into a folder of the test's own.
     testsupport::TempDir saves{"orvint-flow-window"};
     std::filesystem::remove(shot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--seed", "1", "--screenshot", shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                                  "XDG_DATA_HOME=" + saves.path.string()});
-    ASSERT_GT(game.pid, 0);
-    // Each word after the one before it: the same text may come again later.
-    std::size_t from = 0;
+    e2e::XdoScript typist(display.env);
+    ASSERT_GT(typist.c.pid, 0);
+    e2e::LockstepGame game({e2e::ORVINT, "--data-dir", GAME, "--seed", "1", "--screenshot", shot.string()},
+                           {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                            "XDG_DATA_HOME=" + saves.path.string()});
+    std::string said;
     std::vector<std::string> missed;
-    auto expect = [&](const std::string& word) {
-        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
-                                         [&](const std::string& text) { return text.find(word, from) != std::string::npos; });
-        if (!seen) {
-            missed.push_back(word);
-            return false;
-        }
-        from = output.find(word, from) + word.size();
-        return true;
+    // Each word after the one before it (the same text may come again later), within `frames`.
+    auto expect = [&](const std::string& word, int frames) {
+        if (game.runUntil(word, frames)) return true;
+        missed.push_back(word);
+        return false;
     };
-    auto typeLine = [&display](const std::string& line) {
-        display.xdo({"type", "--delay", "60", line});
-        display.xdo({"key", "Return"});
+    // Events typed before the frame the game waits at, there once the server has them.
+    auto type = [&](const std::vector<std::string>& args) {
+        typist.send(args);
+        return typist.sync(said);
     };
-    const bool mapped = display.waitForWindow();
+    // A line as the console's input takes it: its text in one frame, Enter pressed in the next and
+    // let go in the one after.
+    auto typeLine = [&](const std::string& line) {
+        return type({"type", "--delay", "0", line}) && game.runTo(game.frame + 1) && type({"keydown", "Return"}) &&
+               game.runTo(game.frame + 1) && type({"keyup", "Return"});
+    };
+    const bool mapped = game.ready && display.waitForWindow();
     bool onTheRoad = mapped;
     if (onTheRoad) {
         display.focusWindow();
-        onTheRoad = expect("Type 'help' to list commands.");
+        onTheRoad = expect("Type 'help' to list commands.", 600);
     }
-    if (onTheRoad) {
-        typeLine("help");
-        onTheRoad = expect("-- Exits program");
-    }
-    if (onTheRoad && stop != Stop::Console) {
-        typeLine("launch");
-        onTheRoad = expect("Switching to scene 15");
-    }
+    if (onTheRoad) onTheRoad = typeLine("help") && expect("-- Exits program", 60);
+    if (onTheRoad && stop != Stop::Console) onTheRoad = typeLine("launch") && expect("Switching to scene 15", 600);
     if (onTheRoad && stop == Stop::Foyer) {
         // The switch is traced as it starts: the menu takes keys once the title is up.
-        pause(500);
-        display.xdo({"key", "Return"});
-        onTheRoad = expect("Exit Load Meta Scene");
+        onTheRoad = game.runTo(game.frame + 33) && type({"keydown", "Return"}) && game.runTo(game.frame + 1) &&
+                    type({"keyup", "Return"}) && expect("Exit Load Meta Scene", 600);
     }
-    // A few frames at the stop: the title's letters burst only after a second and a half; the
-    // crate takes about one to land (no trace says it landed, so a loaded machine gets time to
-    // spare); after it only the hall's monsters move.
-    if (onTheRoad) pause(stop == Stop::Foyer ? 2500 : 400);
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    // Frames at the stop: the title's letters burst only after a second and a half; in the Foyer
+    // the in-process golden's 90 after the load, the crate landed and the hall's monsters where
+    // they stand then.
+    if (onTheRoad) onTheRoad = game.runTo(game.frame + (stop == Stop::Foyer ? 90 : 26));
+    // The driver's end ends the run, and the exit writes the last frame.
+    EXPECT_EQ(game.finish(), 0) << game.output;
+    output = game.output;
+    std::string typed;
+    EXPECT_EQ(typist.finish(typed), 0) << typed;
+    EXPECT_EQ(said + typed, "") << "xdotool's complaints";
     ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    ASSERT_TRUE(missed.empty()) << "\"" << missed.front() << "\" never came, in order:\n" << output;
+    ASSERT_TRUE(missed.empty() && onTheRoad) << "\"" << (missed.empty() ? "a stop" : missed.front())
+                                             << "\" never came, in order:\n" << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
 }
 
@@ -139,27 +137,23 @@ TEST(FlowWindow, KeysTypedInTheWindowLeadFromTheConsoleToTheFoyerAsTheGoldensSho
         Stop stop;
         const char* golden;
         int bandTop, bandEnd;  // rows left out of the comparison
-        // The Foyer's monsters wake as the player enters and move in real time, so the window's
-        // picture, taken later than the headless one, may differ where they stand: about one
-        // monster and its shot. Everything else must be the same.
-        int mayDiffer;
     };
     const Case cases[] = {
-        {Stop::Console, "window-console-help.png", MEMORY_BAND_TOP, MEMORY_BAND_END, 0},
-        {Stop::Title, "title.png", 0, 0, 0},
-        {Stop::Foyer, "foyer.png", 0, 0, 600},
+        {Stop::Console, "window-console-help.png", MEMORY_BAND_TOP, MEMORY_BAND_END},
+        {Stop::Title, "title.png", 0, 0},
+        {Stop::Foyer, "foyer.png", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = std::filesystem::path(::testing::TempDir()) / ("flow-window-" + std::string(c.golden));
         std::string output;
         ASSERT_NO_FATAL_FAILURE(driveTo(c.stop, shot, output));
-        expectGolden(shot, c.golden, c.bandTop, c.bandEnd, c.mayDiffer);
+        expectGolden(shot, c.golden, c.bandTop, c.bandEnd);
         if (c.stop == Stop::Foyer) {
             // The hall's Crawlers rise as she enters and wait at the pit's north edge, standing on
             // their cells and seen there: at least the larger part of one body (a disc of radius 6
-            // but its eye, some of it behind the pit's rim) shows. The golden's allowance for
-            // moving monsters would not catch one never drawn.
+            // but its eye, some of it behind the pit's rim) shows, whatever a golden written again
+            // holds.
             EXPECT_NE(output.find(",Crawler] rises!"), std::string::npos) << output;
             const auto picture = readPicture(shot);
             ASSERT_NE(picture, nullptr);

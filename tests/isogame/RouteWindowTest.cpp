@@ -17,15 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // Named, not anonymous: the test build may compile this file in one unit with others.
@@ -114,7 +111,7 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     const std::vector<Moment> moments = readRoute(ROUTE, pictures[std::size(pictures) - 1].frames);
     ASSERT_FALSE(moments.empty());
     // Where the game stops: before each moment's frame, for its events, and before the last frame
-    // of each picture: a SIGUSR1 sent there has the end of that frame write it.
+    // of each picture, which is taken as that frame ends.
     struct Stop {
         const Moment* moment = nullptr;
         const char* golden = nullptr;
@@ -131,51 +128,21 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     // Started before the game, so its start is over before the first event.
     e2e::XdoScript typist(display.env);
     ASSERT_GT(typist.c.pid, 0);
-    int driver = -1;
-    e2e::Child game = e2e::start({e2e::ORVINT, "--lockstep", "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot",
-                                  shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                                  "XDG_DATA_HOME=" + saves.path.string()},
-                                 &driver);
-    ASSERT_GT(game.pid, 0);
-    std::string output, said;
-    std::size_t from = 0;
-    // Waits for `text` after the last one awaited. A stop comes at the pace of the game's work: a
-    // room's load in the sanitizer build on a busy machine takes seconds, the deadline only ends a
-    // hung run.
-    auto await = [&](const std::string& text) {
-        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(180),
-                                         [&](const std::string& out) { return out.find(text, from) != std::string::npos; });
-        if (seen) from = output.find(text, from) + text.size();
-        return seen;
-    };
-    auto tell = [&](int frame) {
-        const std::string line = std::to_string(frame) + "\n";
-        return write(driver, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    };
-
-    std::string failure;
-    std::vector<fs::path> shots;
-    // The stop the game was told last.
-    int told = 0;
-    // A stop's line on a line of its own, so no trace line's end is taken for it; its line feed
-    // begins the next one's search.
-    auto stopped = [&](int frame) {
-        if (!await("\nframe " + std::to_string(frame) + "\n")) return false;
-        --from;
-        return true;
-    };
-    if (!stopped(0)) failure = "the game never stopped before its first frame";
+    e2e::LockstepGame game({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
+                           {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                            "XDG_DATA_HOME=" + saves.path.string()});
+    std::string failure, said;
+    if (!game.ready) failure = "the game never stopped before its first frame";
     if (failure.empty() && !display.waitForWindow()) failure = "no window titled Orvint was seen";
     if (failure.empty()) display.focusWindow();
-    for (auto it = stops.begin(); it != stops.end() && failure.empty(); ++it) {
-        const auto& [frame, stop] = *it;
-        // The first stop was awaited already.
-        if ((told != frame && !tell(frame)) || (frame != 0 && !stopped(frame))) {
+    std::vector<fs::path> shots;
+    for (const auto& [frame, stop] : stops) {
+        if (!failure.empty()) break;  // the start's
+        // A picture's stop may have brought the game here already.
+        if (frame != game.frame && !game.runTo(frame)) {
             failure = "the game did not stop before frame " + std::to_string(frame);
             break;
         }
-        told = frame;
         if (stop.moment) {
             typist.send(stop.moment->args);
             if (!typist.sync(said)) {
@@ -184,27 +151,21 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
             }
         }
         if (!stop.golden) continue;
-        // Written at the end of this frame, so the game runs on to its next stop meanwhile.
-        kill(game.pid, SIGUSR1);
-        const auto next = std::next(it);
-        told = next == stops.end() ? frame + 1 : next->first;
-        if (!tell(told) || !await("screenshot written to")) {
+        if (!game.screenshot()) {
             failure = std::string("no picture for ") + stop.golden;
             break;
         }
         shots.push_back(fs::path(::testing::TempDir()) / ("route-window-" + std::string(stop.golden)));
         fs::copy_file(shot, shots.back(), fs::copy_options::overwrite_existing);
     }
-    // The driver's end ends the run.
-    close(driver);
-    EXPECT_EQ(e2e::finish(game, output, 120), 0) << output;
+    EXPECT_EQ(game.finish(), 0) << game.output;
     // Every event typed: xdotool says nothing unless a command failed.
     std::string typed;
     EXPECT_EQ(typist.finish(typed), 0) << typed;
     EXPECT_EQ(said + typed, "") << "xdotool's complaints";
-    ASSERT_TRUE(failure.empty()) << failure << ":\n" << output;
-    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
-    ASSERT_EQ(shots.size(), std::size(pictures)) << output;
+    ASSERT_TRUE(failure.empty()) << failure << ":\n" << game.output;
+    EXPECT_EQ(game.output.find("OrvintEngine Error"), std::string::npos) << game.output;
+    ASSERT_EQ(shots.size(), std::size(pictures)) << game.output;
     for (std::size_t i = 0; i < shots.size(); ++i) expectSamePicture(shots[i], pictures[i].golden);
 }
 

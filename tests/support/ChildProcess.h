@@ -291,6 +291,84 @@ struct XdoScript {
     std::string heard;
 };
 
+// The program run in lockstep with the test (--lockstep): it stops before the frames the test
+// names, so that what the test types into its window while it waits is read by that frame,
+// however slow the machine. Its frames run on the frame clock, so the run is the headless run of
+// the same input.
+struct LockstepGame {
+    // Starts `args` (the program first) with --lockstep added, and waits for its stop before
+    // frame 0 (`ready`).
+    LockstepGame(std::vector<std::string> args, const std::vector<std::string>& env) {
+        // Should the game end early, a write to it fails instead of ending the test program.
+        std::signal(SIGPIPE, SIG_IGN);
+        args.insert(args.begin() + 1, "--lockstep");
+        game = start(args, env, &driver);
+        ready = game.pid > 0 && stopped(0);
+    }
+    LockstepGame(const LockstepGame&) = delete;
+    LockstepGame& operator=(const LockstepGame&) = delete;
+    ~LockstepGame() {
+        if (game.pid > 0) finish();
+    }
+
+    // Lets the game run up to its stop before `next` (after the one it is at); false when it did
+    // not come. A room's load in the sanitizer build on a busy machine takes seconds: the deadline
+    // only ends a hung run.
+    bool runTo(int next, int seconds = 180) {
+        const std::string line = std::to_string(next) + "\n";
+        if (next <= frame || write(driver, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+        return stopped(next, seconds);
+    }
+    // Runs a frame at a time until the game has said `text` (after what was awaited before), at
+    // most `frames` frames; the frame it then stops before is `frame`.
+    bool runUntil(const std::string& text, int frames) {
+        for (const int last = frame + frames;; ) {
+            if (const auto at = output.find(text, from); at != std::string::npos) {
+                from = at + text.size();
+                return true;
+            }
+            if (frame >= last || !runTo(frame + 1)) return false;
+        }
+    }
+    // The stage as this frame ends, written to the program's --screenshot file; the game stops
+    // before the next frame.
+    bool screenshot() {
+        const std::size_t before = stopFrom;
+        kill(game.pid, SIGUSR1);
+        if (!runTo(frame + 1)) return false;
+        const auto at = output.find("screenshot written to", before);
+        return at != std::string::npos && at < stopFrom;
+    }
+    // The driver's end ends the run; its exit status.
+    int finish(int seconds = 120) {
+        if (driver >= 0) close(driver);
+        driver = -1;
+        return e2e::finish(game, output, seconds);
+    }
+
+    Child game;
+    int driver = -1;
+    std::string output;
+    // The frame the game is stopped before, and where runUntil's next search of its output begins.
+    int frame = 0;
+    std::size_t from = 0;
+    bool ready = false;
+
+private:
+    // The stop's own line, so that no trace line's end is taken for it; its line feed begins the
+    // search for the next stop.
+    bool stopped(int at, int seconds = 180) {
+        const std::string line = "\nframe " + std::to_string(at) + "\n";
+        const bool seen = readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(seconds),
+                                    [&](const std::string& out) { return out.find(line, stopFrom) != std::string::npos; });
+        if (!seen) return false;
+        stopFrom = output.find(line, stopFrom) + line.size() - 1;
+        frame = at;
+        return true;
+    }
+    std::size_t stopFrom = 0;
+};
+
 // What a windowed run saw. Filled in place: `window` points into `tree`.
 struct WindowedRun {
     WindowedRun() = default;

@@ -44,6 +44,19 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The editor's road for `frames` frames on a copy of the game made in `dir` (its files as they
+// were, in `before`), with `more` switches; its own save folder. The exit status.
+int runTheRoad(const testsupport::TempDir& dir, const std::string& frames, const std::vector<std::string>& more,
+               std::map<std::string, std::string>& before, std::string& output) {
+    const fs::path game = dir.path / "game";
+    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+    before = gameFiles(game);
+    std::vector<std::string> args = {e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
+                                     std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", frames};
+    args.insert(args.end(), more.begin(), more.end());
+    return e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()});
+}
+
 // The left channel of the float stereo capture; the loop pulls 44100 / 65 sample frames a frame.
 struct Capture {
     std::vector<float> left;
@@ -97,15 +110,10 @@ void expectTheClicksAsLoudAsTheCurvesSay(const fs::path& wav) {
 TEST(SoundEditorRun, TheEditorsRoadPrintsItsTranscriptAndWritesOnlyTheLibrary) {
     testsupport::TempDir dir{"orvint-vsedit-run"};
     const fs::path game = dir.path / "game";
-    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
-    const auto before = gameFiles(game);
+    std::map<std::string, std::string> before;
     std::string output;
     const fs::path wav = dir.path / "vsedit.wav";
-    const int status = e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
-                                 std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "800",
-                                 "--audio-out", wav.string()},
-                                output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()});
-    ASSERT_EQ(status, 0) << output;
+    ASSERT_EQ(runTheRoad(dir, "800", {"--audio-out", wav.string()}, before, output), 0) << output;
     expectTheClicksAsLoudAsTheCurvesSay(wav);
     // The capture's line names this run's temporary folder.
     std::string shown;
@@ -160,17 +168,11 @@ void expectUnexportedEditsKept(const std::map<std::string, std::string>& before,
 
 TEST(SoundEditorRun, ClosingTheWindowAfterTheExportWritesNoRecoveryCopy) {
     testsupport::TempDir dir{"orvint-vsedit-exit"};
-    const fs::path game = dir.path / "game";
-    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
-    const auto before = gameFiles(game);
+    std::map<std::string, std::string> before;
     std::string output;
     // Frame 700: exported to "sounds.xml", the second export's field being typed.
-    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
-                        std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "700"},
-                       output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()}),
-              0)
-        << output;
-    expectUnexportedEditsKept(before, gameFiles(game), output, false);
+    ASSERT_EQ(runTheRoad(dir, "700", {}, before, output), 0) << output;
+    expectUnexportedEditsKept(before, gameFiles(dir.path / "game"), output, false);
 }
 
 std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {
@@ -182,19 +184,12 @@ std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {
 
 TEST(SoundEditorRun, AfterUpdateTheEditorLooksAsItsKeptPicture) {
     testsupport::TempDir dir{"orvint-vsedit-shot"};
-    const fs::path game = dir.path / "game";
-    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
     const fs::path shot = dir.path / "vsedit.png";
-    const auto before = gameFiles(game);
+    std::map<std::string, std::string> before;
     std::string output;
-    ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
-                        std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", "610", "--screenshot",
-                        shot.string()},
-                       output, {"SDL_AUDIODRIVER=dummy"}),
-              0)
-        << output;
+    ASSERT_EQ(runTheRoad(dir, "610", {"--screenshot", shot.string()}, before, output), 0) << output;
     // The run ends in the editor with the Update not exported: kept beside the library.
-    expectUnexportedEditsKept(before, gameFiles(game), output, true);
+    expectUnexportedEditsKept(before, gameFiles(dir.path / "game"), output, true);
     const fs::path golden = fs::path(ORVINT_TEST_DATA_DIR) / "tool-vsedit.png";
     if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
         fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
