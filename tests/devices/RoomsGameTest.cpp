@@ -295,7 +295,9 @@ TEST_F(RoomsGame, APlainExitOnContactLeadsIntoTheVaultAtTheRecordedEntrance) {
     const auto va = Player::state().vactor;
     ASSERT_NE(va, nullptr);
     EXPECT_NEAR(va->gx, 64, 1);
-    EXPECT_NEAR(va->gy, 12, 1);
+    // The recorded entrance (64, 12) is in the Vault's north wall (it has no south gap there):
+    // she arrives on the floor just beyond it.
+    EXPECT_NEAR(va->gy, 16, 1);
 }
 
 TEST_F(RoomsGame, AnExitToTheRoomItselfReloadsTheScene) {
@@ -367,11 +369,12 @@ TEST_F(RoomsGame, AnExitRecordOfThePlayersCellWritesItsEntrance) {
 // edges resolved on that map.
 // Back from the Vault's south gap into the Foyer's north gap (0, 2): she keeps her column, so she
 // may arrive anywhere across the gap, her point on its edge too (from a save restored on the
-// Vault's stone she walks straight down its corner's line, x 32). Wherever she arrives she stands
-// there and walks on; placed off her point, at the map's corner inside the wall, she was neither
+// Vault's stone she walks straight down its corner's line, x 32), or just beyond it, in the wall
+// beside it (her body touched the Vault's exit tile from the next column). Wherever she arrives
+// she stands in the gap and walks on; placed at the map's corner inside the wall, she was neither
 // seen nor able to move.
 TEST_F(RoomsGame, BackFromTheVaultSheStandsInTheGapSheArrivesIn) {
-    for (const double gx : {32.0, 33.0, 40.0, 47.5}) {
+    for (const double gx : {28.0, 32.0, 33.0, 40.0, 47.5, 52.0}) {
         SCOPED_TRACE(gx);
         ASSERT_TRUE(framesUntil([] { return !Script::isTransitioning(); }));
         trace.lines.clear();
@@ -387,7 +390,8 @@ TEST_F(RoomsGame, BackFromTheVaultSheStandsInTheGapSheArrivesIn) {
         ms(300);
         auto va = Player::state().vactor;
         ASSERT_NE(va, nullptr);
-        EXPECT_NEAR(va->gx, gx, 5) << "in the gap's column";
+        EXPECT_GE(va->gx, 32) << "in the gap's column";
+        EXPECT_LE(va->gx, 48) << "in the gap's column";
         EXPECT_GT(va->gy, 12) << "walked on south";
     }
 }
@@ -395,11 +399,12 @@ TEST_F(RoomsGame, BackFromTheVaultSheStandsInTheGapSheArrivesIn) {
 TEST_F(RoomsGame, ARestoredSaveOfAnotherMapIsEnteredThere) {
     struct Case {
         Dynamic x, y, z;
-        double gx, gy, gz;
+        double gx, gy, gz, near;
     };
+    // The far edge is the Vault's corner wall: she stands on the floor cell inside it.
     const Case cases[] = {
-        {Dynamic(WIDTH + 100), Dynamic(60), Dynamic(0), 100, 60, 0},
-        {Dynamic(1000000), Dynamic(1000000), Dynamic(0), WIDTH - 16, WIDTH - 16, 0},
+        {Dynamic(WIDTH + 120), Dynamic(60), Dynamic(0), 120, 60, 0, 0.5},
+        {Dynamic(1000000), Dynamic(1000000), Dynamic(0), WIDTH - 17, WIDTH - 17, 0, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.x.toString());
@@ -425,8 +430,8 @@ TEST_F(RoomsGame, ARestoredSaveOfAnotherMapIsEnteredThere) {
         EXPECT_EQ(worldMap(), "Vault");
         auto va = Player::state().vactor;
         ASSERT_NE(va, nullptr);
-        EXPECT_NEAR(va->gx, k.gx, 0.5);
-        EXPECT_NEAR(va->gy, k.gy, 0.5);
+        EXPECT_NEAR(va->gx, k.gx, k.near);
+        EXPECT_NEAR(va->gy, k.gy, k.near);
         EXPECT_NEAR(va->gz, k.gz, 0.5);
         // No live player was carried over: the engine's kept state is idle, facing 1; the player's
         // controller (the BEX player has no engine states) stands idle facing "1" once set up.

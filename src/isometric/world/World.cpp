@@ -18,6 +18,7 @@
 #include "platform/core/Trace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -111,11 +112,44 @@ void World::setMap(const std::shared_ptr<MapNode>& newMap) {
     }
 }
 
+namespace {
+
+// An arrival point inside a cell the player may not stand in (a room's exit keeps her column, so
+// she may arrive in the wall beside the gap she is to come through) moves to the nearest point of
+// a neighbouring cell she may stand in, on its level; made inside the wall she could never move.
+void intoAStandableCell(const MapNode& map, double& gx, double& gy, double gz) {
+    const auto here = map.nodeAtGridXYZ(gx, gy, gz);
+    if (here && VGraphNode::isOccupiableType(here->nodeType)) return;
+    const double tile = map.tileSize;
+    if (!(tile > 0) || map.tileDepth == 0) return;
+    const auto row = static_cast<std::int32_t>(std::floor(gy / tile));
+    const auto column = static_cast<std::int32_t>(std::floor(gx / tile));
+    const auto level = static_cast<std::int32_t>(std::floor(gz / map.tileDepth));
+    // Just inside the cell's edge, so the point's own cell is that one.
+    const double inset = 0.01;
+    double bestX = gx, bestY = gy, best = -1;
+    for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+        for (std::int32_t c = column - 1; c <= column + 1; ++c) {
+            const auto n = map.nodeAtGrid(r, c, level);
+            if (!n || !VGraphNode::isOccupiableType(n->nodeType)) continue;
+            const double x = std::clamp(gx, c * tile + inset, (c + 1) * tile - inset);
+            const double y = std::clamp(gy, r * tile + inset, (r + 1) * tile - inset);
+            const double d = (x - gx) * (x - gx) + (y - gy) * (y - gy);
+            if (best < 0 || d < best) bestX = x, bestY = y, best = d;
+        }
+    }
+    gx = bestX;
+    gy = bestY;
+}
+
+}  // namespace
+
 void World::changeMap(const std::shared_ptr<MapNode>& newMap, double gx, double gy, double gz) {
     if (!newMap) {
         TRACE_CLASS("World", "changeMap: null map");
         return;
     }
+    intoAStandableCell(*newMap, gx, gy, gz);
     TRACE_CLASS("World", "Transition to " + newMap->name + " at " + num(gx) + "," + num(gy) + "," + num(gz));
     auto& p = Player::state();
     p.save_gx = gx;
