@@ -671,6 +671,16 @@ bool wideLanes() {
 // arithmetic runs over long straight loops the compiler vectorises (the same IEEE operations lane
 // by lane, so the bytes are those of the pixel-by-pixel order). Fixed size, one per thread: a draw
 // allocates nothing for its pixels.
+namespace guarded {
+
+// A light's figures for the single-precision colour model's lanes.
+struct LightF {
+    double lx, ly, lz;
+    float nx, ny, nz, P, fR, Mr, Mg, Mb, Mmax, PFe;
+};
+
+}  // namespace guarded
+
 struct Run {
     static constexpr std::size_t SIZE = 256;
     std::int32_t i[SIZE], j[SIZE];  // column and row in the face
@@ -685,6 +695,11 @@ struct Run {
     // reaches (bit m % 16 of reachedBy[light][m / 16]; see colourGuarded).
     static constexpr std::size_t FLOAT_LIGHTS = 16;
     std::uint16_t reachedBy[FLOAT_LIGHTS][SIZE / 16];
+    // The float lanes' lights of the draw being lit, made at its first run (`floatDraw` is reset
+    // at each slice: a draw's tables may be refilled between slices).
+    const Draw* floatDraw = nullptr;
+    bool floatLanesTake = false;
+    guarded::LightF floatLights[FLOAT_LIGHTS];
     // The pixels lit in single precision and, of them, those lit again in doubles, since the
     // counts were last taken.
     std::int64_t floatLanes = 0, relitLanes = 0;
@@ -1648,12 +1663,6 @@ namespace guarded {
 
 constexpr float U = 0x1p-24f;
 
-// A light's figures for the float lanes.
-struct LightF {
-    double lx, ly, lz;
-    float nx, ny, nz, P, fR, Mr, Mg, Mb, Mmax, PFe;
-};
-
 // Whether the float lanes take lights [f0, lightCount) of the draw (each within the ranges the
 // bound assumes), their figures into `out`.
 bool lightsOf(const Draw& dr, std::size_t f0, LightF* out) {
@@ -1886,8 +1895,10 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     const std::size_t f0 = !dr.levelsIn && dr.levels ? std::max(first, dr.levelsAt) : first;
     bool single = false;
 #ifdef ORVINT_WIDE_LANES
-    guarded::LightF lf[Run::FLOAT_LIGHTS];
-    single = wideLanes() && guarded::lightsOf(dr, f0, lf);
+    if (wideLanes()) {
+        if (r.floatDraw != &dr) r.floatLanesTake = guarded::lightsOf(dr, f0, r.floatLights), r.floatDraw = &dr;
+        single = r.floatLanesTake;
+    }
 #endif
     for (std::size_t li = first; li < (single ? f0 : dr.lightCount); ++li) {
         const LightRec& l = dr.lights[li];
@@ -1912,7 +1923,7 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
             }
             guarded::reachMasks(r, li - f0);
         }
-        colourGuarded(dr, r, f0, lf);
+        colourGuarded(dr, r, f0, r.floatLights);
         premultiplied = true;
     } else if (wideLanes()) {
         pack17Wide(r, dr.premultiplied != nullptr);
@@ -2100,6 +2111,7 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
     Run& r = scratch();
     r.n = 0;
     r.written = 0xFFFFFFFFu;
+    r.floatDraw = nullptr;
     const Source s0 = dr.sources.empty() ? Source{} : dr.sources[0];
     const Source s1 = dr.sources.size() < 2 ? Source{} : dr.sources[1];
     const int outColumns = int(std::min(dr.outW, std::size_t(std::max(dr.W, 0))));

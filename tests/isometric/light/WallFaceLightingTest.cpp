@@ -207,6 +207,36 @@ TEST_F(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
     }
 }
 
+// A level held at 1 takes image 1's bytes; one a hair below 1 does not, though its single-precision
+// value is 1.
+TEST_F(Lit, LevelsAtOrAHairBelow1) {
+    struct Case {
+        const char* what;
+        double ambient, power, redMultiplier;  // the light 10 above pixel (3, 3): strength power²
+        std::uint32_t a, b, pixel;
+    };
+    const Case cases[] = {
+        {"the light takes every level to 1", 0.5, 1, 1, WHITE, WHITE, WHITE},
+        {"the light takes every level to 1, alphas unequal", 0.5, 1, 1, 0x00FFFFFFu, WHITE, WHITE},
+        {"red stops 1e-9 below 1", 0.5, 1, 1 - 2e-9, WHITE, WHITE, 0xFFFEFFFFu},
+        {"ambient 1: image 1 as it is", 1, 0, 1, 0x80808080u, 0x40404040u, 0x40404040u},
+        {"ambient 1e-9 below 1", 1 - 1e-9, 0, 1, WHITE, WHITE, 0xFFFEFEFEu},
+    };
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = c.ambient;
+        sources({c.a, c.b});
+        light(3, 3, 10, c.power)->redMultiplier = c.redMultiplier;
+        draw(17);
+        EXPECT_EQ(at(3, 3), c.pixel) << c.what;
+        auto expected = WallWorld::bitmap(N, N, 0);
+        isotest::transcription::render17(*face, *expected);
+        EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N))
+            << c.what;
+    }
+}
+
 TEST_F(Lit, BandedModelPicksTheImageOfTheLevelsStep) {
     struct Case {
         const char* what;
