@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -98,6 +100,41 @@ TEST(SectorWalls, DoorwaysIntoSectorsOfOtherLightGetALightCarryingThatLight) {
 
 // The window runs walk only the rows and columns that hold windows: a box stretched to the
 // integer limits (by a script, past the reader's check) groups the same windows at once.
+// A group's faces are cut by their places on its grid, however far apart those are (places set
+// by name may span the integers); two faces at one place stop the build.
+TEST(SectorWalls, AGroupIsCutByItsFacesPlacesNearOrFarAndTwoAtOnePlaceAreRefused) {
+    struct Case {
+        const char* name;
+        std::int32_t dr, dc;  // the second face's place from the first's
+        bool oneWall;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"side by side", 0, 1, true, false},
+        {"a place between them", 0, 2, false, false},
+        {"far apart on the grid", 1000000, -2000000000, false, false},
+        {"at one place", 0, 0, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        CellMap m({{"22"}}, {{"00"}});
+        auto s = m.sector(0);
+        s->wpOptimize();
+        s->connectAllWallPlanes();
+        const auto& a = m.at(0, 0)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        const auto& b = m.at(0, 1)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        ASSERT_TRUE(a && b && a->wallgroup.lock() && a->wallgroup.lock() == b->wallgroup.lock());
+        b->r = a->r + k.dr, b->c = a->c + k.dc;
+        s->makeWalls();
+        const auto codes = m.errors();
+        const bool refused = std::find(codes.begin(), codes.end(), std::string("SE03")) != codes.end();
+        EXPECT_EQ(refused, k.refused);
+        if (k.refused) continue;
+        ASSERT_TRUE(a->wall.lock() && b->wall.lock());
+        EXPECT_EQ(a->wall.lock() == b->wall.lock(), k.oneWall);
+    }
+}
+
 TEST(SectorWalls, WindowGroupsDoNotWalkTheEmptyRowsOfTheBox) {
     CellMap m({{"ww.", "..y", "..y"}}, {{"000", "000", "000"}});
     auto s = m.sector(0);
