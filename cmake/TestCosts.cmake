@@ -5,10 +5,9 @@
 # would end the run alone on one core while the other idles. Read by ctest for the suites
 # (TestSuitesList.cmake) and at configure time for the other tests (orvint_test_costs).
 set(ORVINT_TEST_COSTS
-  app.ToolsWindow 62
   app.BexGameRoad 61
   layering.PlantedUpwardIncludesFail 35
-  app.MapEditorWindow 26
+  app.ToolsWindow 30
   app.IsoGame 24
   bench.nav_astar 24
   isometric.WallFaceLightingFastPath 21
@@ -16,6 +15,7 @@ set(ORVINT_TEST_COSTS
   app.StubWithTheGame 19
   app.Tools/ToolRunTest 19
   app.RenderGameRun 18
+  app.MapEditorWindow 17
   app.EnemyGameRun 17
   app.TransitionsWindow 16
   app.BexRouteWindow 16
@@ -24,7 +24,7 @@ set(ORVINT_TEST_COSTS
   app.MapsWindow 12
   app.HudGameRun 11
   app.IsoWindow 10
-  app.FlowWindow 7
   bench.nav_vastar 10
   bench.iso_mapload 9
+  app.FlowWindow 7
 )

@@ -1,8 +1,9 @@
 // The enemies test game in a window of our own X server, as a person sees it: in the monster pit a
 // walking Crawler on its grid point facing the player; in the trap hall the post on its cell, the
-// spikeball a quarter turn further round it a second later, a bolt in flight. The
-// probe's trace says which step the run is at; a SIGUSR1 asks the next frame for a screenshot,
-// which the test reads for the sprites' colours.
+// spikeball a quarter turn further round it a second later, a bolt in flight. The game runs in
+// lockstep with the test, a frame at a time, so the probe's trace says which step the run is at
+// and a SIGUSR1 then asks the next frame for a screenshot, which the test reads for the sprites'
+// colours.
 #include "../support/ChildProcess.h"
 
 #include "platform/display/BitmapData.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -62,8 +61,7 @@ Blob find(const platform::display::BitmapData& b, std::uint32_t colour, int x0 =
     return blob;
 }
 
-// A window runs in real time, so how many bolts fly at a given step varies from run to run: this
-// step stands for the first step line after the last one met with at least one shot in flight.
+// The first step line with at least one shot in flight.
 const std::string ANY_SHOT = "a step with a shot in flight";
 
 std::size_t stepWithAShot(const std::string& text, std::size_t from) {
@@ -79,8 +77,9 @@ std::size_t stepWithAShot(const std::string& text, std::size_t from) {
     return std::string::npos;
 }
 
-// One windowed run of `scene`: at each of the probe's step lines in `steps` a screenshot, kept as
-// the returned files in order.
+// One windowed run of `scene`, in lockstep with the test (its frames on the game's clock): at each
+// of the probe's step lines in `steps` a screenshot as the next frame ends, kept as the returned
+// files in order.
 std::vector<fs::path> shotsAt(const char* scene, const std::vector<std::string>& steps, const fs::path& dir,
                               std::string& output) {
     e2e::DrivenDisplay display;
@@ -89,39 +88,38 @@ std::vector<fs::path> shotsAt(const char* scene, const std::vector<std::string>&
         return {};
     }
     const fs::path shot = dir / (std::string("enemies-") + scene + ".png");
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--scene", scene, "--seed", "1", "--screenshot",
-                                  shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    if (game.pid <= 0) {
-        ADD_FAILURE() << "the game did not start";
+    e2e::LockstepGame game({e2e::ORVINT, "--data-dir", GAME, "--scene", scene, "--seed", "1", "--screenshot", shot.string()},
+                           {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    if (!game.ready) {
+        ADD_FAILURE() << "the game did not start:\n" << game.output;
         return {};
     }
-    std::size_t from = 0;
-    auto expect = [&](const std::string& word) {
-        const auto at = [&](const std::string& text) {
-            return word == ANY_SHOT ? stepWithAShot(text, from) : text.find(word, from);
-        };
-        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
-                                         [&](const std::string& text) { return at(text) != std::string::npos; });
-        if (seen) from = at(output) + 1;
-        return seen;
+    // A frame at a time until the step comes, for at most 30 s of the game's.
+    auto reach = [&](const std::string& step) {
+        if (step != ANY_SHOT) return game.runUntil("Enemy Room Probe: " + step, 65 * 30);
+        for (const int last = game.frame + 65 * 30;; ) {
+            if (const auto at = stepWithAShot(game.output, game.from); at != std::string::npos) {
+                game.from = at + 1;
+                return true;
+            }
+            if (game.frame >= last || !game.runTo(game.frame + 1)) return false;
+        }
     };
     std::vector<fs::path> kept;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!expect(steps[i] == ANY_SHOT ? ANY_SHOT : "Enemy Room Probe: " + steps[i])) {
-            ADD_FAILURE() << "\"" << steps[i] << "\" never came:\n" << output;
+        if (!reach(steps[i])) {
+            ADD_FAILURE() << "\"" << steps[i] << "\" never came:\n" << game.output;
             break;
         }
-        kill(game.pid, SIGUSR1);
-        if (!expect("screenshot written to " + shot.string())) {
-            ADD_FAILURE() << "no screenshot after \"" << steps[i] << "\":\n" << output;
+        if (!game.screenshot()) {
+            ADD_FAILURE() << "no screenshot after \"" << steps[i] << "\":\n" << game.output;
             break;
         }
         kept.push_back(dir / (std::string("enemies-") + scene + "-" + std::to_string(i) + ".png"));
         fs::copy_file(shot, kept.back(), fs::copy_options::overwrite_existing);
     }
-    kill(game.pid, SIGTERM);
-    e2e::finish(game, output, 60);
+    EXPECT_EQ(game.finish(), 0) << game.output;
+    output = game.output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     return kept;
 }
@@ -228,8 +226,8 @@ Blob greenNear(const platform::display::BitmapData& b, double x0, double y0) {
     return find(b, CRAWLER, x - 4, y - 4, x + 20, y + 20);
 }
 
-// A window loads the map chunk by chunk in real time, so the pit's monsters are placed while it
-// loads: they must still be drawn. One second in, the Crawler nearest the player (walking at her
+// A window loads the map chunk by chunk, a chunk a drawn frame, so the pit's monsters are placed
+// while it loads: they must still be drawn. One second in, the Crawler nearest the player (walking at her
 // over the hall; the probe traces each one's animation, grid point and screen point) is in the
 // picture with its frame's corner on that point, in the walking frame that faces her.
 TEST(EnemyWindow, AWalkingCrawlerIsDrawnAtItsProjectedPointFacingThePlayer) {
@@ -257,8 +255,7 @@ TEST(EnemyWindow, AWalkingCrawlerIsDrawnAtItsProjectedPointFacingThePlayer) {
     }
     ASSERT_LT(nearest, 1e9) << "no Crawler: " << text;
     const std::string facing = facingOf(px - near.gx, py - near.gy);
-    // Within a tile of her it stops to strike (a fast build's load ends early enough for that by
-    // this step), and its attack frame faces her as its walk did.
+    // Within a tile of her it stops to strike, and its attack frame faces her as its walk did.
     if (nearest < 24 && near.animation.rfind("attack-", 0) == 0) {
         EXPECT_EQ(near.animation, "attack-" + facing) << text;
     } else {
@@ -272,9 +269,8 @@ TEST(EnemyWindow, AWalkingCrawlerIsDrawnAtItsProjectedPointFacingThePlayer) {
     ASSERT_GT(green.pixels, 60) << "the Crawler's body near " << near.sx << "," << near.sy << "\n" << text;
     EXPECT_NEAR(green.x, near.sx + 7.5, 2.5) << text;
     EXPECT_NEAR(green.y, near.sy + 7.5, 2.5) << text;
-    // Its dot on the side of the player, not on the other. A window's load ends when real time
-    // lets it, so on a fast machine the Crawler may already stand at her side by this step, where
-    // her sprite, drawn in front, covers that side of its frame.
+    // Its dot on the side of the player, not on the other; a Crawler already at her side has that
+    // side of its frame covered by her sprite, drawn in front.
     if (nearest < 16) return;
     const int cx = static_cast<int>(near.sx), cy = static_cast<int>(near.sy);
     EXPECT_GE(dotPixels(*shot, cx, cy, facing), 6) << "facing " << facing << "\n" << text << "\n"

@@ -74,61 +74,32 @@ enum class Stop { Console, Title, Foyer };
 // runs in lockstep with the test (--lockstep), so each key is read by the frame it is typed
 // before, and the waits are counted in the game's frames, not in the test's seconds.
 void driveTo(Stop stop, const std::filesystem::path& shot, std::string& output) {
-    e2e::DrivenDisplay display(/*keyRepeat=*/false);
-    ASSERT_TRUE(display.ready());
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
     // New Game saves: into a folder of the test's own.
     testsupport::TempDir saves{"orvint-flow-window"};
     std::filesystem::remove(shot);
-    e2e::XdoScript typist(display.env);
-    ASSERT_GT(typist.c.pid, 0);
-    e2e::LockstepGame game({e2e::ORVINT, "--data-dir", GAME, "--seed", "1", "--screenshot", shot.string()},
-                           {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                            "XDG_DATA_HOME=" + saves.path.string()});
-    std::string said;
-    std::vector<std::string> missed;
-    // Each word after the one before it (the same text may come again later), within `frames`.
-    auto expect = [&](const std::string& word, int frames) {
-        if (game.runUntil(word, frames)) return true;
-        missed.push_back(word);
-        return false;
-    };
-    // Events typed before the frame the game waits at, there once the server has them.
-    auto type = [&](const std::vector<std::string>& args) {
-        typist.send(args);
-        return typist.sync(said);
-    };
-    // A line as the console's input takes it: its text in one frame, Enter pressed in the next and
-    // let go in the one after.
-    auto typeLine = [&](const std::string& line) {
-        return type({"type", "--delay", "0", line}) && game.runTo(game.frame + 1) && type({"keydown", "Return"}) &&
-               game.runTo(game.frame + 1) && type({"keyup", "Return"});
-    };
-    const bool mapped = game.ready && display.waitForWindow();
-    bool onTheRoad = mapped;
-    if (onTheRoad) {
-        display.focusWindow();
-        onTheRoad = expect("Type 'help' to list commands.", 600);
-    }
-    if (onTheRoad) onTheRoad = typeLine("help") && expect("-- Exits program", 60);
-    if (onTheRoad && stop != Stop::Console) onTheRoad = typeLine("launch") && expect("Switching to scene 15", 600);
-    if (onTheRoad && stop == Stop::Foyer) {
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", GAME, "--seed", "1", "--screenshot", shot.string()},
+                                {"XDG_DATA_HOME=" + saves.path.string()});
+    bool onTheRoad = mapped && r.expect("Type 'help' to list commands.", 600);
+    onTheRoad = onTheRoad && r.typeLine("help") && r.expect("-- Exits program", 60);
+    if (stop != Stop::Console) onTheRoad = onTheRoad && r.typeLine("launch") && r.expect("Switching to scene 15", 600);
+    if (stop == Stop::Foyer) {
         // The switch is traced as it starts: the menu takes keys once the title is up.
-        onTheRoad = game.runTo(game.frame + 33) && type({"keydown", "Return"}) && game.runTo(game.frame + 1) &&
-                    type({"keyup", "Return"}) && expect("Exit Load Meta Scene", 600);
+        onTheRoad = onTheRoad && r.frames(33) && r.xdo({"keydown", "Return"}) && r.frames(1) &&
+                    r.xdo({"keyup", "Return"}) && r.expect("Exit Load Meta Scene", 600);
     }
     // Frames at the stop: the title's letters burst only after a second and a half; in the Foyer
     // the in-process golden's 90 after the load, the crate landed and the hall's monsters where
     // they stand then.
-    if (onTheRoad) onTheRoad = game.runTo(game.frame + (stop == Stop::Foyer ? 90 : 26));
+    onTheRoad = onTheRoad && r.frames(stop == Stop::Foyer ? 90 : 26);
     // The driver's end ends the run, and the exit writes the last frame.
-    EXPECT_EQ(game.finish(), 0) << game.output;
-    output = game.output;
-    std::string typed;
-    EXPECT_EQ(typist.finish(typed), 0) << typed;
-    EXPECT_EQ(said + typed, "") << "xdotool's complaints";
+    EXPECT_EQ(r.finish(), 0) << r.game->output;
+    output = r.game->output;
+    EXPECT_EQ(r.said, "") << "xdotool's complaints";
     ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    ASSERT_TRUE(missed.empty() && onTheRoad) << "\"" << (missed.empty() ? "a stop" : missed.front())
-                                             << "\" never came, in order:\n" << output;
+    ASSERT_TRUE(r.missed.empty() && onTheRoad) << "\"" << (r.missed.empty() ? "a stop" : r.missed.front())
+                                               << "\" never came, in order:\n" << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
 }
 

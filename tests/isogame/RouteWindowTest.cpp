@@ -120,52 +120,42 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     for (const auto& m : moments) stops[m.frame].moment = &m;
     for (const auto& p : pictures) stops[p.frames - 1].golden = p.golden;
 
-    e2e::DrivenDisplay display(/*keyRepeat=*/false);
-    if (const auto ready = display.ready(); !ready) GTEST_SKIP() << ready.message();
+    e2e::LockstepDrive r;
+    if (const auto ready = r.display.ready(); !ready) GTEST_SKIP() << ready.message();
     testsupport::TempDir saves{"orvint-route-window"};
     const fs::path shot = fs::path(::testing::TempDir()) / "route-window.png";
     fs::remove(shot);
-    // Started before the game, so its start is over before the first event.
-    e2e::XdoScript typist(display.env);
-    ASSERT_GT(typist.c.pid, 0);
-    e2e::LockstepGame game({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
-                           {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                            "XDG_DATA_HOME=" + saves.path.string()});
-    std::string failure, said;
-    if (!game.ready) failure = "the game never stopped before its first frame";
-    if (failure.empty() && !display.waitForWindow()) failure = "no window titled Orvint was seen";
-    if (failure.empty()) display.focusWindow();
+    std::string failure;
+    if (!r.start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
+                 {"XDG_DATA_HOME=" + saves.path.string()})) {
+        failure = "the game's window did not come";
+    }
     std::vector<fs::path> shots;
     for (const auto& [frame, stop] : stops) {
         if (!failure.empty()) break;  // the start's
         // A picture's stop may have brought the game here already.
-        if (frame != game.frame && !game.runTo(frame)) {
+        if (frame != r.game->frame && !r.game->runTo(frame)) {
             failure = "the game did not stop before frame " + std::to_string(frame);
             break;
         }
-        if (stop.moment) {
-            typist.send(stop.moment->args);
-            if (!typist.sync(said)) {
-                failure = "the X server did not take the events of frame " + std::to_string(frame);
-                break;
-            }
+        if (stop.moment && !r.xdo(stop.moment->args)) {
+            failure = "the X server did not take the events of frame " + std::to_string(frame);
+            break;
         }
         if (!stop.golden) continue;
-        if (!game.screenshot()) {
+        if (!r.game->screenshot()) {
             failure = std::string("no picture for ") + stop.golden;
             break;
         }
         shots.push_back(fs::path(::testing::TempDir()) / ("route-window-" + std::string(stop.golden)));
         fs::copy_file(shot, shots.back(), fs::copy_options::overwrite_existing);
     }
-    EXPECT_EQ(game.finish(), 0) << game.output;
+    EXPECT_EQ(r.finish(), 0) << r.game->output;
     // Every event typed: xdotool says nothing unless a command failed.
-    std::string typed;
-    EXPECT_EQ(typist.finish(typed), 0) << typed;
-    EXPECT_EQ(said + typed, "") << "xdotool's complaints";
-    ASSERT_TRUE(failure.empty()) << failure << ":\n" << game.output;
-    EXPECT_EQ(game.output.find("OrvintEngine Error"), std::string::npos) << game.output;
-    ASSERT_EQ(shots.size(), std::size(pictures)) << game.output;
+    EXPECT_EQ(r.said, "") << "xdotool's complaints";
+    ASSERT_TRUE(failure.empty()) << failure << ":\n" << r.game->output;
+    EXPECT_EQ(r.game->output.find("OrvintEngine Error"), std::string::npos) << r.game->output;
+    ASSERT_EQ(shots.size(), std::size(pictures)) << r.game->output;
     for (std::size_t i = 0; i < shots.size(); ++i) expectSamePicture(shots[i], pictures[i].golden);
 }
 

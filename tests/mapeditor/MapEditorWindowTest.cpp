@@ -1,10 +1,12 @@
 // The map editor in the game's own window (build/game, on a copy, since the editor writes into it),
-// on an X server of the test's own, driven by xdotool as a person drives it: at the boot console
-// `viver NEW`, "Probe", "12,20,3", "16,32"; in the editor Tile › Select Palette and Select Tile,
-// Shift and the arrows span a box, Sector › Define New Sector › OK, Enter paints the box, Light ›
-// Sector Light Sources › "[+] Add Light" › OK, File › Save, the cursor back to (0, 0, 0), a
-// screenshot (SIGUSR1), Escape › Yes back to the console. A second run on the same game folder
-// types `import Probe.xml` and `viver Probe`: the map layers show the pixels of that screenshot.
+// on an X server of the test's own, driven by xdotool as a person drives it, the game in lockstep
+// with the test (each input read by the frame it is typed before, every wait counted in frames):
+// at the boot console `viver NEW`, "Probe", "12,20,3", "16,32"; in the editor Tile › Select
+// Palette and Select Tile, Shift and the arrows span a box, Sector › Define New Sector › OK, Enter
+// paints the box, Light › Sector Light Sources › "[+] Add Light" › OK, File › Save, the cursor
+// back to (0, 0, 0), a screenshot (SIGUSR1), Escape › Yes back to the console. A second run on the
+// same game folder types `import Probe.xml` and `viver Probe`: the map layers show the pixels of
+// that screenshot.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 
@@ -13,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 // Named, not anonymous: the test build compiles this file in one unit with others.
@@ -48,21 +48,12 @@ std::shared_ptr<platform::display::BitmapData> readPicture(const fs::path& path)
     return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// One windowed run of the game in `game`, driven by `drive` once the console is at its prompt;
-// ended by the terminate signal, its last frame written to `shot`.
-struct WindowRun : e2e::DrivenGame {
-    // A left click at (x, y) of the window, then time for a frame or two to take it.
-    void click(int x, int y) {
-        display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),
-                     std::to_string(y), "click", "1"});
-        pause(400);
-    }
-    void key(const std::string& name) {
-        display.xdo({"key", name});
-        pause(250);
-    }
+// One windowed run of the game in `game`, in lockstep with the test, driven by `drive` once the
+// console is at its prompt; its driver's end ends it, the last frame written to `shot`.
+struct WindowRun : e2e::LockstepDrive {
+    // A left click at (x, y) of the window, then a frame or two to take it.
+    bool clickAt(int x, int y) { return click(x, y) && frames(26); }
+    bool key(const std::string& name) { return xdo({"key", name}) && frames(16); }
 };
 
 void runGame(const fs::path& game, const fs::path& home, const fs::path& shot,
@@ -70,26 +61,16 @@ void runGame(const fs::path& game, const fs::path& home, const fs::path& shot,
     WindowRun r;
     ASSERT_TRUE(r.display.ready());
     fs::remove(shot);
-    r.game = e2e::start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1", "--screenshot", shot.string()},
-                        {r.display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                         "XDG_DATA_HOME=" + home.string()});
-    ASSERT_GT(r.game.pid, 0);
-    const bool mapped = r.display.waitForWindow();
-    bool onTheRoad = mapped;
-    if (onTheRoad) {
-        r.display.focusWindow();
-        onTheRoad = r.expect("Type 'help' to list commands.");
-    }
-    if (onTheRoad) onTheRoad = drive(r);
-    // Frames enough for the last step to be drawn on a loaded machine.
-    if (onTheRoad) pause(1500);
-    kill(r.game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(r.game, r.output, 60), 0) << r.output;
-    output = r.output;
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << r.output;
-    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << r.output;
-    ASSERT_TRUE(onTheRoad) << r.output;
-    EXPECT_EQ(r.output.find("OrvintEngine Error"), std::string::npos) << r.output;
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1", "--screenshot", shot.string()},
+                                {"XDG_DATA_HOME=" + home.string()});
+    const bool onTheRoad = mapped && r.expect("Type 'help' to list commands.") && drive(r) && r.frames(98);
+    EXPECT_EQ(r.finish(), 0) << r.game->output;
+    output = r.game->output;
+    EXPECT_EQ(r.said, "") << "xdotool's complaints";
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << output;
+    ASSERT_TRUE(onTheRoad) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
 }
 
 TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
@@ -103,47 +84,34 @@ TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
     std::string first;
     const fs::path shotFile = dir.path / "first-run.png";
     ASSERT_NO_FATAL_FAILURE(runGame(game, home, shotFile, [&](WindowRun& r) {
-        r.typeLine("viver NEW");
-        if (!r.expect("Name of the NEW map?")) return false;
-        r.typeLine("Probe");
-        if (!r.expect("Like this: rows,columns,levels")) return false;
-        r.typeLine("12,20,3");
-        if (!r.expect("Like this: tilesize,tiledepth")) return false;
-        r.typeLine("16,32");
-        if (!r.expect("Switching to scene 27")) return false;
-        pause(1500);  // the console's fade out and the editor's in
-        r.click(204, 6);   // Tile
-        r.click(243, 27);  // › Select Palette
-        r.click(160, 112); // its one palette
-        r.click(204, 6);   // Tile
-        r.click(243, 16);  // › Select Tile
-        r.click(91, 144);  // the first tile
-        r.display.xdo({"keydown", "Shift_L"});
-        pause(200);
-        for (const char* k : {"Right", "Right", "Down", "Down"}) r.key(k);
-        r.display.xdo({"keyup", "Shift_L"});
-        pause(250);
-        r.click(166, 6);   // Sector
-        r.click(217, 16);  // › Define New Sector
-        r.click(314, 188); // OK
-        r.key("Return");   // paints the box
-        r.click(125, 6);   // Light
-        r.click(170, 27);  // › Sector Light Sources
-        r.click(240, 156); // "[+] Add Light"
-        r.click(289, 244); // OK
-        r.click(20, 6);    // File
-        r.click(50, 27);   // › Save
-        for (int i = 0; i < 50 && !fs::exists(saved); ++i) pause(100);
-        if (!fs::exists(saved)) return false;
-        for (const char* k : {"Up", "Up", "Left", "Left"}) r.key(k);
+        if (!r.typeLine("viver NEW") || !r.expect("Name of the NEW map?")) return false;
+        if (!r.typeLine("Probe") || !r.expect("Like this: rows,columns,levels")) return false;
+        if (!r.typeLine("12,20,3") || !r.expect("Like this: tilesize,tiledepth")) return false;
+        if (!r.typeLine("16,32") || !r.expect("Switching to scene 27")) return false;
+        bool ok = r.frames(98);  // the console's fade out and the editor's in
+        for (const auto& [x, y] : {std::pair{204, 6},     // Tile
+                                   std::pair{243, 27},    // › Select Palette
+                                   std::pair{160, 112},   // its one palette
+                                   std::pair{204, 6},     // Tile
+                                   std::pair{243, 16},    // › Select Tile
+                                   std::pair{91, 144}}) { // the first tile
+            ok = ok && r.clickAt(x, y);
+        }
+        ok = ok && r.xdo({"keydown", "Shift_L"}) && r.frames(13);
+        for (const char* k : {"Right", "Right", "Down", "Down"}) ok = ok && r.key(k);
+        ok = ok && r.xdo({"keyup", "Shift_L"}) && r.frames(16);
+        ok = ok && r.clickAt(166, 6) && r.clickAt(217, 16) && r.clickAt(314, 188);  // Sector › Define New Sector › OK
+        ok = ok && r.key("Return");                                                   // paints the box
+        ok = ok && r.clickAt(125, 6) && r.clickAt(170, 27);  // Light › Sector Light Sources
+        ok = ok && r.clickAt(240, 156) && r.clickAt(289, 244);  // "[+] Add Light", OK
+        ok = ok && r.clickAt(20, 6) && r.clickAt(50, 27);       // File › Save
+        for (int i = 0; ok && i < 330 && !fs::exists(saved); ++i) ok = r.frames(1);
+        if (!ok || !fs::exists(saved)) return false;
+        for (const char* k : {"Up", "Up", "Left", "Left"}) ok = ok && r.key(k);
         // The picture before quitting; the exit writes the file again, over the console.
-        pause(1500);
-        kill(r.game.pid, SIGUSR1);
-        if (!r.expect("screenshot written to " + shotFile.string())) return false;
+        if (!ok || !r.frames(97) || !r.game->screenshot()) return false;
         fs::copy_file(shotFile, before, fs::copy_options::overwrite_existing);
-        r.key("Escape");
-        r.click(216, 166); // Yes
-        return r.expect("Switching to scene 6");
+        return r.key("Escape") && r.clickAt(216, 166) && r.expect("Switching to scene 6");  // Yes
     }, first));
     ASSERT_TRUE(fs::exists(saved)) << first;
     // What the window's keys and clicks made: the box of 3 x 3 cells, in sector 0, and the light.
@@ -156,12 +124,8 @@ TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
 
     std::string second;
     ASSERT_NO_FATAL_FAILURE(runGame(game, home, after, [&](WindowRun& r) {
-        r.typeLine("import Probe.xml");
-        pause(1000);
-        r.typeLine("viver Probe");
-        if (!r.expect("Switching to scene 27")) return false;
-        pause(1500);
-        return true;
+        return r.typeLine("import Probe.xml") && r.frames(65) && r.typeLine("viver Probe") &&
+               r.expect("Switching to scene 27") && r.frames(98);
     }, second));
 
     const auto a = readPicture(before), b = readPicture(after);

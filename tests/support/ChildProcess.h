@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <regex>
 #include <string>
@@ -367,6 +368,60 @@ private:
         return true;
     }
     std::size_t stopFrom = 0;
+};
+
+// The game in lockstep on a display of our own, driven by one xdotool: what DrivenGame does, with
+// each input typed while the game waits before the frame that reads it, and every wait counted
+// in the game's frames. The server repeats no held key (its repeats keep the wall clock).
+struct LockstepDrive {
+    DrivenDisplay display{/*keyRepeat=*/false};
+    XdoScript typist{display.env};
+    std::unique_ptr<LockstepGame> game;
+    // What xdotool said: nothing unless a command failed.
+    std::string said;
+    std::vector<std::string> missed;
+
+    // Starts the program (`args`, the program first) windowed on this display with `env` added,
+    // and gives its window the keyboard; false when it did not come.
+    bool start(const std::vector<std::string>& args, std::vector<std::string> env) {
+        env.insert(env.end(), {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+        game = std::make_unique<LockstepGame>(args, env);
+        if (!game->ready || !display.waitForWindow()) return false;
+        display.focusWindow();
+        return true;
+    }
+    // `text` after the one awaited before, within `frames` frames.
+    bool expect(const std::string& text, int frames = 65 * 60) {
+        if (game->runUntil(text, frames)) return true;
+        missed.push_back(text);
+        return false;
+    }
+    // One xdotool command, taken by the server before the frame the game waits at.
+    bool xdo(const std::vector<std::string>& args) {
+        typist.send(args);
+        return typist.sync(said);
+    }
+    bool frames(int n) { return game->runTo(game->frame + n); }
+    // A line as the console takes it: its text in one frame, Return down in the next and up in
+    // the one after.
+    bool typeLine(const std::string& line) {
+        return xdo({"type", "--delay", "0", line}) && frames(1) && xdo({"keydown", "Return"}) && frames(1) &&
+               xdo({"keyup", "Return"});
+    }
+    // A left click at (x, y) of the window.
+    bool click(int x, int y) {
+        return xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),
+                    std::to_string(y), "click", "1"});
+    }
+    // Ends the run (the program quits, writing its --screenshot); its exit status. The output is
+    // then `game->output`, and xdotool's words are in `said`.
+    int finish() {
+        const int status = game ? game->finish() : -1;
+        std::string rest;
+        if (typist.finish(rest) != 0) rest += "(xdotool's exit status was not 0)";
+        said += rest;
+        return status;
+    }
 };
 
 // What a windowed run saw. Filled in place: `window` points into `tree`.

@@ -4,7 +4,9 @@
 // right three times, escape twice), `view room/statue.png`, `gtest` ("4" 21 times, "5", "6"),
 // `bresenham` (two clicks), `stest` (an L and a block, Enter), `vsedit echo-3` (a click in the
 // plot band, a coefficient through Update, File > Export Library, escape, Yes) and `import
-// sounds.xml`. Each tool's screen is taken (SIGUSR1) and probed where the tool draws.
+// sounds.xml`. Each tool's screen is taken (SIGUSR1) and probed where the tool draws. The game runs
+// in lockstep with the test: each input is read by the frame it is typed before, and every wait
+// is counted in the game's frames.
 #include "../support/ChildProcess.h"
 #include "../support/GoldenPicture.h"
 #include "../support/TempDir.h"
@@ -14,66 +16,44 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace toolswindow {
 
 namespace fs = std::filesystem;
 
-struct WindowDrive : e2e::DrivenGame {
+// The game in lockstep with the test: each wait is counted in the game's frames (65 a second).
+struct WindowDrive : e2e::LockstepDrive {
     fs::path shot;
     int shots = 0;
 
-    // Reads the game's output while time passes: the graphics test traces every frame, and a full
-    // pipe would stop the game in its write.
-    void wait(int ms) {
-        e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms),
-                       [](const std::string&) { return false; });
-    }
-
-    void click(int x, int y) {
-        display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),
-                     std::to_string(y), "click", "1"});
-        wait(300);
-    }
+    bool wait(int frames) { return this->frames(frames); }
+    bool clickAt(int x, int y) { return click(x, y) && frames(20); }
     // Held over a few frames: the controls read a key's state once a frame.
-    void key(const std::string& name, int times = 1, int ms = 100) {
-        for (int i = 0; i < times; ++i) {
-            display.xdo({"keydown", name});
-            wait(ms);
-            display.xdo({"keyup", name});
-            wait(ms);
-        }
+    bool key(const std::string& name, int times = 1, int held = 7) {
+        bool ok = true;
+        for (int i = 0; ok && i < times; ++i)
+            ok = xdo({"keydown", name}) && frames(held) && xdo({"keyup", name}) && frames(held);
+        return ok;
     }
     // The tool's screen as it is now (after frames enough for the last input to be drawn).
     std::shared_ptr<platform::display::BitmapData> take() {
-        wait(1200);
-        kill(game.pid, SIGUSR1);
-        if (!expect("screenshot written to " + shot.string())) return nullptr;
+        if (!frames(78) || !game->screenshot()) return nullptr;
         const fs::path kept = shot.parent_path() / ("tool-" + std::to_string(++shots) + ".png");
         fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
         return testsupport::readPicture(kept);
     }
     // Into a tool: the console's hand-over, then its fade in.
     bool open(const std::string& command, int scene) {
-        typeLine(command);
-        if (!expect("Switching to scene " + std::to_string(scene))) return false;
-        wait(2000);
-        return true;
+        return typeLine(command) && expect("Switching to scene " + std::to_string(scene)) && frames(130);
     }
-    bool backToTheConsole() {
-        key("Escape");
-        return expect("Switching to scene 6") && (wait(1000), true);
-    }
+    bool backToTheConsole() { return key("Escape") && expect("Switching to scene 6") && frames(65); }
 };
 
 // A colour the tool draws at (x, y), as the headless run's kept pictures show it.
@@ -114,35 +94,28 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
     WindowDrive r;
     r.shot = dir.path / "shot.png";
     ASSERT_TRUE(r.display.ready());
-    r.game = e2e::start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1", "--screenshot", r.shot.string()},
-                        {r.display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                         "XDG_DATA_HOME=" + home.string()});
-    ASSERT_GT(r.game.pid, 0);
-    const bool mapped = r.display.waitForWindow();
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1", "--screenshot", r.shot.string()},
+                                {"XDG_DATA_HOME=" + home.string()});
     const auto drive = [&]() -> bool {
-        if (!mapped) return false;
-        r.display.focusWindow();
-        if (!r.expect("Type 'help' to list commands.")) return false;
+        if (!mapped || !r.expect("Type 'help' to list commands.")) return false;
 
         // The map viewer: the whole graph, then sector 1 alone; the sector viewer's diffuse image
         // and, three modes on, the wall outlines over the translucent screen.
         if (!r.open("vmap Foyer", 20)) return false;
         const Probe sector0{8, 40, 0xd96767, "a node of sector 0"}, sector1{56, 26, 0xeaaa6a, "a node of sector 1"};
         expectProbes(r.take(), {sector0, sector1}, "vmap");
-        r.key("shift+1", 4);
-        r.key("shift+2", 5);
-        for (const char* k : {"minus", "0", "1"}) r.key(k);
+        if (!r.key("shift+1", 4) || !r.key("shift+2", 5)) return false;
+        for (const char* k : {"minus", "0", "1"})
+            if (!r.key(k)) return false;
         expectProbes(r.take(), {{8, 40, 0x000000, "sector 0 filtered out"}, sector1}, "vmap sector 1");
-        r.key("v");
-        if (!r.expect("Switching to scene 21")) return false;
+        if (!r.key("v") || !r.expect("Switching to scene 21")) return false;
         expectProbes(r.take(), {{150, 100, 0x787896, "the sector's diffuse image"}, {300, 300, 0, "beside it"}},
                      "sector viewer");
-        r.key("Right", 3);
+        if (!r.key("Right", 3)) return false;
         expectProbes(r.take(), {{400, 400, 0x85669f, "the translucent screen"}}, "sector viewer walls");
-        r.key("Escape");
-        if (!r.expect("Switching to scene 20") || !r.expect("Map Viewer Behavior.Initialize")) return false;
-        r.wait(800);
-        if (!r.backToTheConsole()) return false;
+        if (!r.key("Escape") || !r.expect("Switching to scene 20") || !r.expect("Map Viewer Behavior.Initialize"))
+            return false;
+        if (!r.wait(52) || !r.backToTheConsole()) return false;
 
         if (!r.open("view room/statue.png", 19)) return false;
         expectProbes(r.take(), {{8, 15, 0xd0d0d0, "the statue"}, {100, 100, 0x101018, "the background"}}, "view");
@@ -150,17 +123,14 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
 
         if (!r.open("gtest", 18)) return false;
         // Each press nests a thousand copies more: frames slow down as the chain grows.
-        r.key("4", 21, 150);
-        if (!r.expect("Chain depth limit 20000")) return false;
-        r.key("5");
-        r.key("6");
+        if (!r.key("4", 21, 10) || !r.expect("Chain depth limit 20000")) return false;
+        if (!r.key("5") || !r.key("6")) return false;
         const auto graphics = r.take();
         EXPECT_TRUE(graphics && countNot(graphics, 0, 0, 0, 384, 384) > 384 * 300) << "the test image";
         if (!r.backToTheConsole()) return false;
 
         if (!r.open("bresenham", 17)) return false;
-        r.click(48, 48);
-        r.click(400, 240);
+        if (!r.clickAt(48, 48) || !r.clickAt(400, 240)) return false;
         expectProbes(r.take(),
                      {{48, 48, 0xffc800, "the line at its start"},
                       {112, 80, 0x4060c0, "a covered cell"},
@@ -171,9 +141,8 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
         if (!r.open("stest", 22)) return false;
         for (const auto& [x, y] : {std::pair{48, 48}, {48, 80}, {48, 112}, {80, 112}, {176, 48}, {208, 48},
                                    {240, 48}, {176, 80}, {208, 80}, {240, 80}})
-            r.click(x, y);
-        r.key("Return");
-        if (!r.expect("DIM:13x15")) return false;
+            if (!r.clickAt(x, y)) return false;
+        if (!r.key("Return") || !r.expect("DIM:13x15")) return false;
         expectProbes(r.take(),
                      {{48, 48, 0x202020, "the L's column"},
                       {80, 112, 0x30c030, "the L's foot"},
@@ -184,40 +153,30 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
 
         // The sound editor: a click plays at t = 0, Update, Export, escape, Yes; the library reads.
         if (!r.open("vsedit echo-3", 28)) return false;
-        r.click(16, 100);
-        r.click(335, 91);
-        r.key("BackSpace", 4);
-        r.display.xdo({"type", "--delay", "100", "--", "-0.25"});
-        r.click(430, 106);
+        if (!r.clickAt(16, 100) || !r.clickAt(335, 91) || !r.key("BackSpace", 4)) return false;
+        if (!r.xdo({"type", "--delay", "0", "--", "-0.25"}) || !r.wait(7) || !r.clickAt(430, 106)) return false;
         const auto editor = r.take();
-        r.click(20, 6);
-        r.click(30, 16);
-        r.click(300, 152);
-        r.display.xdo({"type", "--delay", "100", "sounds.xml"});
-        r.click(200, 174);
-        for (int i = 0; i < 50 && r.output.find("VE0") == std::string::npos; ++i) {
+        if (!r.clickAt(20, 6) || !r.clickAt(30, 16) || !r.clickAt(300, 152)) return false;
+        if (!r.xdo({"type", "--delay", "0", "sounds.xml"}) || !r.wait(7) || !r.clickAt(200, 174)) return false;
+        for (int i = 0; i < 330 && r.game->output.find("VE0") == std::string::npos; ++i) {
             std::ifstream in(library);
             if (std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) != libraryBefore)
                 break;
-            r.wait(100);
+            if (!r.wait(1)) return false;
         }
-        r.key("Escape");
-        r.click(216, 166);
-        if (!r.expect("Switching to scene 6")) return false;
-        r.wait(1000);
+        if (!r.key("Escape") || !r.clickAt(216, 166) || !r.expect("Switching to scene 6") || !r.wait(65)) return false;
         EXPECT_TRUE(editor && countNot(editor, 0, 0, 0, 480, 432) > 1000) << "the editor's plots";
-        r.typeLine("import sounds.xml");
-        if (!r.expect("Reading library sounds.xml")) return false;
-        r.typeLine("play echo-3 1,1,1");
-        return r.expect("Playing echo-3...");
+        if (!r.typeLine("import sounds.xml") || !r.expect("Reading library sounds.xml")) return false;
+        return r.typeLine("play echo-3 1,1,1") && r.expect("Playing echo-3...");
     };
     const bool onTheRoad = drive();
-    kill(r.game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(r.game, r.output, 60), 0) << r.output;
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << r.output;
-    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << r.output;
-    ASSERT_TRUE(onTheRoad) << r.output;
-    EXPECT_EQ(r.output.find("OrvintEngine Error"), std::string::npos) << r.output;
+    EXPECT_EQ(r.finish(), 0) << r.game->output;
+    const std::string& output = r.game->output;
+    EXPECT_EQ(r.said, "") << "xdotool's complaints";
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << output;
+    ASSERT_TRUE(onTheRoad) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     std::ifstream in(library);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(written, libraryBefore) << "Export wrote the library";
