@@ -366,14 +366,20 @@ TEST(RendererTest, TheKeptBaseTileMapRedrawsAfterEveryChangeThatAltersIt) {
 // last frame's, over the pixels the buffer kept: after every change, each frame must equal what
 // a renderer that never saw the scene draws, on each kind of backdrop.
 TEST(RendererTest, AFrameRedrawnWhereItChangedEqualsOneDrawnWhole) {
-    enum class Backdrop { NONE, TILES, PICTURE };
+    enum class Backdrop { NONE, TILES, PICTURE, SHAPE };
     struct Scene {
         std::shared_ptr<Stage> stage = std::make_shared<Stage>(6, 4, 0x0000FF);
         std::shared_ptr<Bitmap> a, b, c;
         std::shared_ptr<Shape> panel = std::make_shared<Shape>();
         std::shared_ptr<Sprite> layer = std::make_shared<Sprite>();
         std::shared_ptr<Bitmap> turned;
+        std::shared_ptr<Shape> backdropShape = std::make_shared<Shape>();
         explicit Scene(Backdrop backdrop) {
+            if (backdrop == Backdrop::SHAPE) {
+                // A solid over the stage colour: opaque it hides what lies under it, translucent not.
+                fillBackdrop(1.0);
+                stage->addChild(backdropShape);
+            }
             if (backdrop == Backdrop::TILES) {
                 auto sheet = std::make_shared<BitmapData>(2, 1, true, 0);
                 sheet->setPixel32(0, 0, 0xFFFF0000);
@@ -408,6 +414,13 @@ TEST(RendererTest, AFrameRedrawnWhereItChangedEqualsOneDrawnWhole) {
             fillPanel(0x202020);
             stage->addChild(panel);
         }
+        void fillBackdrop(double alpha) {
+            auto& g = *backdropShape->getGraphics();
+            g.clear();
+            g.beginFill(0x102030, alpha);
+            g.drawRect(0, 0, 6, 4);
+            g.endFill();
+        }
         void fillPanel(uint32_t rgb) {
             auto& g = *panel->getGraphics();
             g.clear();
@@ -440,6 +453,9 @@ TEST(RendererTest, AFrameRedrawnWhereItChangedEqualsOneDrawnWhole) {
         {"a bitmap added under the rest", [](Scene& s) { s.layer->addChildAt(s.a, 0); }},
         {"the order changed", [](Scene& s) { s.layer->setChildIndex(s.a, 2); }},
         {"the stage colour", [](Scene& s) { s.stage->setColor(0x00FF00); }},
+        {"the backdrop translucent", [](Scene& s) { s.fillBackdrop(0.5); }},
+        {"the stage colour under it", [](Scene& s) { s.stage->setColor(0xFF0000); }},
+        {"the backdrop opaque again", [](Scene& s) { s.fillBackdrop(1.0); }},
         {"a turned bitmap, drawn by Cairo", [](Scene& s) {
              s.turned = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2, true, 0xFFFFFFFF));
              s.turned->setRotation(30);
@@ -453,7 +469,7 @@ TEST(RendererTest, AFrameRedrawnWhereItChangedEqualsOneDrawnWhole) {
         {"the stage resized", [](Scene& s) { s.stage->setSize(7, 5); }},
         {"nothing at the new size", [](Scene&) {}},
     };
-    for (const Backdrop backdrop : {Backdrop::NONE, Backdrop::TILES, Backdrop::PICTURE}) {
+    for (const Backdrop backdrop : {Backdrop::NONE, Backdrop::TILES, Backdrop::PICTURE, Backdrop::SHAPE}) {
         Scene kept(backdrop);
         kept.stage->render();
         for (std::size_t i = 0; i < std::size(steps); ++i) {

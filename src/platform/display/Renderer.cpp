@@ -898,6 +898,19 @@ bool Renderer::sameOp(const PixelOp& a, const PixelOp& b) {
            a.flipY == b.flipY && a.dst.x0 == b.dst.x0 && a.dst.y0 == b.dst.y0 && a.dst.x1 == b.dst.x1 && a.dst.y1 == b.dst.y1;
 }
 
+bool Renderer::coversOpaque(const PixelOp& op) {
+    switch (op.kind) {
+        case PixelOp::FILL:
+        case PixelOp::COPY_BASE:
+            return true;
+        case PixelOp::SOLID:
+            // pixman keeps the top byte of the alpha: a full one leaves nothing of the target.
+            return op.op == PIXMAN_OP_SRC || (op.op == PIXMAN_OP_OVER && op.colour.alpha == 0xffff);
+        default:
+            return false;
+    }
+}
+
 void Renderer::pixelOp(const PixelOp& op) {
     if (deferring && current.surface == stageTarget.surface) {
         frameOps.push_back(op);
@@ -1001,14 +1014,26 @@ void Renderer::finishFrame(Surface& target, bool reusable) {
         const std::size_t last = band(damage[i].y1 - 1);
         for (std::size_t b = damageFirstBand[i]; b <= last; ++b) damageBands[b].push_back(static_cast<int>(i));
     }
-    for (const PixelOp& op : frameOps) {
+    // The stage colour under a full-screen opaque backdrop, or anything under the base layer's
+    // copy, would be drawn only to be painted over at once.
+    damageFirstOp.assign(damage.size(), 0);
+    for (std::size_t n = 0; n < frameOps.size(); ++n) {
+        if (!coversOpaque(frameOps[n])) continue;
+        const IRect& dst = frameOps[n].dst;
+        for (std::size_t k = 0; k < damage.size(); ++k) {
+            const IRect& d = damage[k];
+            if (dst.x0 <= d.x0 && dst.y0 <= d.y0 && dst.x1 >= d.x1 && dst.y1 >= d.y1) damageFirstOp[k] = n;
+        }
+    }
+    for (std::size_t n = 0; n < frameOps.size(); ++n) {
+        const PixelOp& op = frameOps[n];
         const IRect dst = op.dst.intersect(whole);
         if (dst.empty()) continue;
         const std::size_t first = band(dst.y0), last = band(dst.y1 - 1);
         for (std::size_t b = first; b <= last; ++b) {
             for (const int i : damageBands[b]) {
                 const auto k = static_cast<std::size_t>(i);
-                if (std::max(first, damageFirstBand[k]) != b) continue;
+                if (std::max(first, damageFirstBand[k]) != b || n < damageFirstOp[k]) continue;
                 const IRect r = dst.intersect(damage[k]);
                 if (!r.empty()) runOp(op, r);
             }

@@ -168,6 +168,8 @@ private:
         IRect dst;
     };
     static bool sameOp(const PixelOp& a, const PixelOp& b);
+    // True when op sets every pixel of its rectangle without reading the target.
+    static bool coversOpaque(const PixelOp& op);
     // Runs op now or adds it to the frame's list.
     void pixelOp(const PixelOp& op);
     // Runs op over the part `r` of its rectangle.
@@ -183,6 +185,9 @@ private:
     std::vector<IRect> damageScratch;
     std::vector<std::vector<int>> damageBands;
     std::vector<std::size_t> damageFirstBand;
+    // Per damage rectangle, the last operation that paints every pixel of it whatever was there:
+    // the operations before it are not drawn there.
+    std::vector<std::size_t> damageFirstOp;
 
     Target current;
     Target stageTarget;
