@@ -309,7 +309,20 @@ ORVINT_STATIC_STATE(Wall, "Wall");
 
 ORVINT_REGISTER_CLASS(Wall, "Wall", platform::core::Object) {
     c.constructor<std::shared_ptr<Sector>>();
-    c.field("graph", &Wall::graph);
+    // A wall group's partition graph, made on first read (the load cuts without one).
+    c.classInfo().addField(
+        "graph",
+        [](platform::core::Object& o) {
+            auto& w = static_cast<Wall&>(o);
+            if (!w.graph && !w.wallPlanes.empty() && w.wallPlanes.front() &&
+                w.wallPlanes.front()->wallgroup.lock().get() == &w) {
+                Sector::placeWallGroup(std::static_pointer_cast<Wall>(w.shared_from_this()));
+            }
+            return platform::core::toDynamic(w.graph);
+        },
+        [](platform::core::Object& o, const platform::core::Dynamic& v) {
+            static_cast<Wall&>(o).graph = platform::core::fromDynamic<std::shared_ptr<VGraph>>(v);
+        });
     c.classInfo().addField(
         "wallPlanes",
         [](platform::core::Object& o) {

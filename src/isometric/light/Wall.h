@@ -52,7 +52,8 @@ public:
     static void resetStatics();
 
     // ---- fields (in declaration order) ----
-    // A graph of the wall's planes for scripts; the load cuts its groups into walls without one.
+    // A wall group's partition graph (its faces' nodes, coloured by rectangle): made on first
+    // read by name, since the load cuts its groups into walls without one.
     std::shared_ptr<VGraph> graph;
     std::vector<std::shared_ptr<WallPlane>> wallPlanes;
     std::weak_ptr<WallIndexData> index;  // the sector owns its records

@@ -170,6 +170,10 @@ public:
                            std::int32_t index, std::int32_t dir);
     // Cuts every wall group into rectangles, one wall each, and outlines them.
     void makeWalls();
+    // The group's partition graph as readers by name see it (the group's `graph`, each face's
+    // `wpNode`: a node at the face's (r, c), coloured by its rectangle). The cut itself works
+    // without them, so they are made on first read; the same cut gives the same colours.
+    static void placeWallGroup(const std::shared_ptr<Wall>& group);
     // One subsector per visible floor wall, with its cells and the sector's cells above them.
     void makeSubsectors();
     // 2 when the sector's cell east of (row, column, level) is a shadow blocker, plus 4 when the

@@ -486,6 +486,25 @@ void Sector::makeWalls() {
     }
 }
 
+void Sector::placeWallGroup(const std::shared_ptr<Wall>& group) {
+    if (!group || group->graph) return;
+    constexpr std::int32_t GROUP_BUCKETS = 61;
+    auto graph = std::make_shared<VGraph>(GROUP_BUCKETS);
+    std::int32_t minR = 32768, minC = 32768, maxR = -32768, maxC = -32768;
+    for (const auto& p : group->wallPlanes) {
+        if (!p) continue;
+        auto node = std::make_shared<VGraphNode>(p->r, p->c, nullptr);
+        node->wp = p;
+        p->wpNode = node;
+        // A second face at one place keeps its node outside the graph, as the load refuses it.
+        if (!graph->addNode(node)) continue;
+        minR = std::min(minR, p->r), minC = std::min(minC, p->c);
+        maxR = std::max(maxR, p->r), maxC = std::max(maxC, p->c);
+    }
+    VGraphTools::growingSquarePartition(graph, minR, minC, maxR, maxC);
+    group->graph = std::move(graph);
+}
+
 void Sector::makeWindows() {
     windows.clear();
     auto self = std::static_pointer_cast<Sector>(shared_from_this());

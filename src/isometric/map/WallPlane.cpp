@@ -1,6 +1,7 @@
 #include "isometric/map/WallPlane.h"
 
 #include "isometric/map/CollisionPlane.h"
+#include "isometric/map/Sector.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/LoadArena.h"
@@ -147,8 +148,18 @@ ORVINT_REGISTER_CLASS(WallPlane, "WallPlane", platform::core::Object) {
     isometric_fields::weakField(c, "wpEast", &WallPlane::wpEast);
     isometric_fields::weakField(c, "wpSouth", &WallPlane::wpSouth);
     isometric_fields::weakField(c, "wpWest", &WallPlane::wpWest);
-    c.field("wpNode", &WallPlane::wpNode)
-        .field("r", &WallPlane::r)
+    // The load cuts its groups without nodes; a reader by name gets the group's, made on first read.
+    c.classInfo().addField(
+        "wpNode",
+        [](platform::core::Object& o) {
+            auto& p = static_cast<WallPlane&>(o);
+            if (!p.wpNode) Sector::placeWallGroup(p.wallgroup.lock());
+            return platform::core::toDynamic(p.wpNode);
+        },
+        [](platform::core::Object& o, const Dynamic& v) {
+            static_cast<WallPlane&>(o).wpNode = platform::core::fromDynamic<std::shared_ptr<VGraphNode>>(v);
+        });
+    c.field("r", &WallPlane::r)
         .field("c", &WallPlane::c)
         .field("coordset", &WallPlane::coordset)
         .field("tilePlane", &WallPlane::tilePlane)

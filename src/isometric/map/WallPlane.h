@@ -57,8 +57,8 @@ public:
     std::weak_ptr<WallPlane> wpEast;
     std::weak_ptr<WallPlane> wpSouth;
     std::weak_ptr<WallPlane> wpWest;
-    // A grid node standing for the face, for scripts that partition faces in a graph of their own
-    // (the node points back weakly, `wp`); the load cuts its groups without one.
+    // The face's node in its wall group's partition graph (the node points back weakly, `wp`):
+    // made with the group's graph on first read by name; the load's cut needs none.
     std::shared_ptr<VGraphNode> wpNode;
     // Row and column on the grid of the face's orientation: (row, column) for a horizontal or
     // sloped face, (level, column) in an x-z plane, (level, row) in a y-z plane.

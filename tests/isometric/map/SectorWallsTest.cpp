@@ -6,7 +6,9 @@
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/light/VLight.h"
 #include "isometric/light/Wall.h"
+#include "isometric/map/VGraph.h"
 #include "isometric/map/WallPlane.h"
+#include "platform/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +100,6 @@ TEST(SectorWalls, DoorwaysIntoSectorsOfOtherLightGetALightCarryingThatLight) {
     }
 }
 
-// The window runs walk only the rows and columns that hold windows: a box stretched to the
-// integer limits (by a script, past the reader's check) groups the same windows at once.
 // A group's faces are cut by their places on its grid, however far apart those are (places set
 // by name may span the integers); two faces at one place stop the build.
 TEST(SectorWalls, AGroupIsCutByItsFacesPlacesNearOrFarAndTwoAtOnePlaceAreRefused) {
@@ -135,6 +135,46 @@ TEST(SectorWalls, AGroupIsCutByItsFacesPlacesNearOrFarAndTwoAtOnePlaceAreRefused
     }
 }
 
+// Read by name, a face's `wpNode` and its group's `graph` are the cut's: a node at the face's
+// place, coloured by the wall it went to, in the group's graph.
+TEST(SectorWalls, AGroupsFacesReadByNameHaveTheirNodesInTheGroupsGraphColouredByTheirWall) {
+    const auto* planeInfo = platform::core::ClassRegistry::find("WallPlane");
+    const auto* wallInfo = platform::core::ClassRegistry::find("Wall");
+    ASSERT_TRUE(planeInfo && wallInfo);
+    for (const std::int32_t dc : {1, 2}) {  // side by side: one wall; a place between: two
+        SCOPED_TRACE(dc);
+        CellMap m({{"22"}}, {{"00"}});
+        auto s = m.sector(0);
+        s->wpOptimize();
+        s->connectAllWallPlanes();
+        const auto& a = m.at(0, 0)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        const auto& b = m.at(0, 1)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        ASSERT_TRUE(a && b && a->wallgroup.lock() && a->wallgroup.lock() == b->wallgroup.lock());
+        const auto group = a->wallgroup.lock();
+        b->c = a->c + dc;
+        s->makeWalls();
+        const auto nodeA = planeInfo->getMember(*a, "wpNode").getObjectAs<VGraphNode>();
+        const auto nodeB = planeInfo->getMember(*b, "wpNode").getObjectAs<VGraphNode>();
+        ASSERT_TRUE(nodeA && nodeB);
+        EXPECT_EQ(nodeA->wp.lock(), a);
+        EXPECT_EQ(nodeB->r, b->r);
+        EXPECT_EQ(nodeB->c, b->c);
+        const auto graph = wallInfo->getMember(*group, "graph").getObjectAs<VGraph>();
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(graph->nodeAt(a->r, a->c), nodeA);
+        EXPECT_EQ(graph->nodeAt(b->r, b->c), nodeB);
+        // The colours number the group's walls in the order they were made.
+        const auto first = a->wall.lock()->id <= b->wall.lock()->id ? a->wall.lock() : b->wall.lock();
+        EXPECT_EQ(nodeA->color, a->wall.lock()->id - first->id);
+        EXPECT_EQ(nodeB->color, b->wall.lock()->id - first->id);
+        EXPECT_EQ(nodeA->color == nodeB->color, dc == 1);
+        // A wall cut from the group has no graph of its own.
+        EXPECT_TRUE(wallInfo->getMember(*a->wall.lock(), "graph").isNull());
+    }
+}
+
+// The window runs walk only the rows and columns that hold windows: a box stretched to the
+// integer limits (by a script, past the reader's check) groups the same windows at once.
 TEST(SectorWalls, WindowGroupsDoNotWalkTheEmptyRowsOfTheBox) {
     CellMap m({{"ww.", "..y", "..y"}}, {{"000", "000", "000"}});
     auto s = m.sector(0);
