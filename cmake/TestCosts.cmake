@@ -11,7 +11,6 @@ set(ORVINT_TEST_COSTS
   app.IsoGame 24
   bench.nav_astar 24
   isometric.WallFaceLightingFastPath 21
-  app.HudWindow 19
   app.StubWithTheGame 19
   app.Tools/ToolRunTest 19
   app.RenderGameRun 18
@@ -24,6 +23,7 @@ set(ORVINT_TEST_COSTS
   app.MapsWindow 12
   app.HudGameRun 11
   app.IsoWindow 10
+  app.HudWindow 6
   bench.nav_vastar 10
   bench.iso_mapload 9
   app.FlowWindow 7

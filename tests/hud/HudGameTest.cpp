@@ -1028,53 +1028,29 @@ TEST_F(HudFoyer, TheLightMeterShowsWhileTheLampLightsTheDarkVault) {
 
 // The game (build/game) in a window of our own X server, typed as a person types: `launch` on
 // the boot console, Enter on the title's New Game, and in the Foyer, when `enterAtTheStrongbox`,
-// Enter beside the strongbox. The run ends by the terminate signal; its last frame is `shot`.
+// Enter beside the strongbox. The game runs in lockstep with the test (each key read by the frame
+// it is typed before, the waits counted in frames); the driver's end ends it, and its last frame
+// is `shot`.
 void driveRoad(bool enterAtTheStrongbox, const std::filesystem::path& shot, std::string& output) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
     testsupport::TempDir saves{"orvint-hud-window"};
     std::filesystem::remove(shot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-                                  "XDG_DATA_HOME=" + saves.path.string()});
-    ASSERT_GT(game.pid, 0);
-    std::size_t from = 0;
-    std::string missed;
-    auto expect = [&](const std::string& word) {
-        const bool seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(60),
-                                         [&](const std::string& text) { return text.find(word, from) != std::string::npos; });
-        if (!seen) missed = word;
-        else from = output.find(word, from) + word.size();
-        return seen;
-    };
-    const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    const bool mapped = display.waitForWindow();
-    bool onTheRoad = mapped;
-    if (onTheRoad) {
-        display.focusWindow();
-        onTheRoad = expect("Type 'help' to list commands.");
-    }
-    if (onTheRoad) {
-        display.xdo({"type", "--delay", "60", "launch"});
-        display.xdo({"key", "Return"});
-        onTheRoad = expect("Switching to scene 15");
-    }
-    if (onTheRoad) {
-        wait(500);  // the menu takes keys once the title is up
-        display.xdo({"key", "Return"});
-        onTheRoad = expect("InitializeHUD");
-    }
-    if (onTheRoad) {
-        wait(800);
-        if (enterAtTheStrongbox) {
-            display.xdo({"key", "Return"});
-            wait(1000);
-        }
-    }
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", ORVINT_GAME_DIR, "--seed", "1", "--screenshot", shot.string()},
+                                {"XDG_DATA_HOME=" + saves.path.string()});
+    const auto enter = [&] { return r.xdo({"keydown", "Return"}) && r.frames(1) && r.xdo({"keyup", "Return"}); };
+    bool onTheRoad = mapped && r.expect("Type 'help' to list commands.");
+    onTheRoad = onTheRoad && r.typeLine("launch") && r.expect("Switching to scene 15");
+    // The menu takes keys once the title is up.
+    onTheRoad = onTheRoad && r.frames(33) && enter() && r.expect("InitializeHUD");
+    onTheRoad = onTheRoad && r.frames(52);
+    if (enterAtTheStrongbox) onTheRoad = onTheRoad && enter() && r.frames(65);
+    EXPECT_EQ(r.finish(), 0) << r.game->output;
+    output = r.game->output;
+    EXPECT_EQ(r.said, "") << "xdotool's complaints";
     ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    ASSERT_TRUE(missed.empty()) << "\"" << missed << "\" never came, in order:\n" << output;
+    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << output;
+    ASSERT_TRUE(onTheRoad) << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
 }
 
