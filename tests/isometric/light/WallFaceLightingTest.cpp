@@ -111,6 +111,15 @@ struct Lit : ::testing::Test {
         tp->lightModel = model;
         face->drawWall();
     }
+    // The colour model's draw: pixel (3, 3) as given, and every pixel as the transcription's.
+    void expectColourDraw(std::uint32_t pixel, const char* what) {
+        draw(17);
+        EXPECT_EQ(at(3, 3), pixel) << what;
+        auto expected = WallWorld::bitmap(N, N, 0);
+        isotest::transcription::render17(*face, *expected);
+        EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N))
+            << what;
+    }
 
     WallWorld w;
     std::shared_ptr<Wall> wall;
@@ -198,12 +207,7 @@ TEST_F(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
         w.sector->renderer->ambient = c.ambient;
         sources({c.a, WHITE});
         light(3, 3, 20, 0);
-        draw(17);
-        EXPECT_EQ(at(3, 3), c.pixel) << c.what;
-        auto expected = WallWorld::bitmap(N, N, 0);
-        isotest::transcription::render17(*face, *expected);
-        EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N))
-            << c.what;
+        expectColourDraw(c.pixel, c.what);
     }
 }
 
@@ -228,12 +232,7 @@ TEST_F(Lit, LevelsAtOrAHairBelow1) {
         w.sector->renderer->ambient = c.ambient;
         sources({c.a, c.b});
         light(3, 3, 10, c.power)->redMultiplier = c.redMultiplier;
-        draw(17);
-        EXPECT_EQ(at(3, 3), c.pixel) << c.what;
-        auto expected = WallWorld::bitmap(N, N, 0);
-        isotest::transcription::render17(*face, *expected);
-        EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N))
-            << c.what;
+        expectColourDraw(c.pixel, c.what);
     }
 }
 
