@@ -100,6 +100,20 @@ TEST(SectorWalls, DoorwaysIntoSectorsOfOtherLightGetALightCarryingThatLight) {
     }
 }
 
+// Two fractional pillars side by side, their faces linked into groups but not yet cut: a and b
+// their north faces, which share one group.
+struct TwoPillarFaces {
+    CellMap m{{{"22"}}, {{"00"}}};
+    std::shared_ptr<Sector> s = m.sector(0);
+    std::shared_ptr<WallPlane> a, b;
+    TwoPillarFaces() {
+        s->wpOptimize();
+        s->connectAllWallPlanes();
+        a = m.at(0, 0)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        b = m.at(0, 1)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+    }
+};
+
 // A group's faces are cut by their places on its grid, however far apart those are (places set
 // by name may span the integers); two faces at one place stop the build.
 TEST(SectorWalls, AGroupIsCutByItsFacesPlacesNearOrFarAndTwoAtOnePlaceAreRefused) {
@@ -117,12 +131,10 @@ TEST(SectorWalls, AGroupIsCutByItsFacesPlacesNearOrFarAndTwoAtOnePlaceAreRefused
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        CellMap m({{"22"}}, {{"00"}});
-        auto s = m.sector(0);
-        s->wpOptimize();
-        s->connectAllWallPlanes();
-        const auto& a = m.at(0, 0)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
-        const auto& b = m.at(0, 1)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        TwoPillarFaces t;
+        const auto& m = t.m;
+        const auto& s = t.s;
+        const auto &a = t.a, &b = t.b;
         ASSERT_TRUE(a && b && a->wallgroup.lock() && a->wallgroup.lock() == b->wallgroup.lock());
         b->r = a->r + k.dr, b->c = a->c + k.dc;
         s->makeWalls();
@@ -143,12 +155,9 @@ TEST(SectorWalls, AGroupsFacesReadByNameHaveTheirNodesInTheGroupsGraphColouredBy
     ASSERT_TRUE(planeInfo && wallInfo);
     for (const std::int32_t dc : {1, 2}) {  // side by side: one wall; a place between: two
         SCOPED_TRACE(dc);
-        CellMap m({{"22"}}, {{"00"}});
-        auto s = m.sector(0);
-        s->wpOptimize();
-        s->connectAllWallPlanes();
-        const auto& a = m.at(0, 0)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
-        const auto& b = m.at(0, 1)->wallPlanes.at(VGraphNode::WP_PILLAR_NORTH);
+        TwoPillarFaces t;
+        const auto& s = t.s;
+        const auto &a = t.a, &b = t.b;
         ASSERT_TRUE(a && b && a->wallgroup.lock() && a->wallgroup.lock() == b->wallgroup.lock());
         const auto group = a->wallgroup.lock();
         b->c = a->c + dc;
