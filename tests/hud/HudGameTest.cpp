@@ -1045,13 +1045,7 @@ void driveRoad(bool enterAtTheStrongbox, const std::filesystem::path& shot, std:
     onTheRoad = onTheRoad && r.frames(33) && enter() && r.expect("InitializeHUD");
     onTheRoad = onTheRoad && r.frames(52);
     if (enterAtTheStrongbox) onTheRoad = onTheRoad && enter() && r.frames(65);
-    EXPECT_EQ(r.finish(), 0) << r.game->output;
-    output = r.game->output;
-    EXPECT_EQ(r.said, "") << "xdotool's complaints";
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << output;
-    ASSERT_TRUE(onTheRoad) << output;
-    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, onTheRoad, output));
 }
 
 // Pixels of `colour` in the box [x0, x1) x [y0, y1) of the picture.

@@ -64,13 +64,7 @@ void runGame(const fs::path& game, const fs::path& home, const fs::path& shot,
     const bool mapped = r.start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1", "--screenshot", shot.string()},
                                 {"XDG_DATA_HOME=" + home.string()});
     const bool onTheRoad = mapped && r.expect("Type 'help' to list commands.") && drive(r) && r.frames(98);
-    EXPECT_EQ(r.finish(), 0) << r.game->output;
-    output = r.game->output;
-    EXPECT_EQ(r.said, "") << "xdotool's complaints";
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << output;
-    ASSERT_TRUE(onTheRoad) << output;
-    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, onTheRoad, output));
 }
 
 TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {

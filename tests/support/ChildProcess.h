@@ -422,6 +422,18 @@ struct LockstepDrive {
         said += rest;
         return status;
     }
+    // Ends the run and checks it went as a good one does: status 0, xdotool silent, the window
+    // seen, every awaited text come, the drive (`drove`) through, no engine error; the program's
+    // output into `output`. Call it inside ASSERT_NO_FATAL_FAILURE.
+    void finishCleanly(bool mapped, bool drove, std::string& output) {
+        EXPECT_EQ(finish(), 0) << game->output;
+        output = game->output;
+        EXPECT_EQ(said, "") << "xdotool's complaints";
+        ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+        ASSERT_TRUE(missed.empty()) << "\"" << missed.front() << "\" never came, in order:\n" << output;
+        ASSERT_TRUE(drove) << output;
+        EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    }
 };
 
 // What a windowed run saw. Filled in place: `window` points into `tree`.

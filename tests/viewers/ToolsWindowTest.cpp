@@ -170,13 +170,8 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
         return r.typeLine("play echo-3 1,1,1") && r.expect("Playing echo-3...");
     };
     const bool onTheRoad = drive();
-    EXPECT_EQ(r.finish(), 0) << r.game->output;
-    const std::string& output = r.game->output;
-    EXPECT_EQ(r.said, "") << "xdotool's complaints";
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    ASSERT_TRUE(r.missed.empty()) << "\"" << r.missed.front() << "\" never came, in order:\n" << output;
-    ASSERT_TRUE(onTheRoad) << output;
-    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, onTheRoad, output));
     std::ifstream in(library);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(written, libraryBefore) << "Export wrote the library";
