@@ -66,19 +66,21 @@ double slopeHeight(const MapNode& map, const std::shared_ptr<Tile>& t, double x,
     return t->slopeX * fx + t->interceptX + t->interceptY + t->slopeY * fy;
 }
 
-// A usable wall: the wall type, with both ends (a plane without ends is skipped).
-bool isWall(const std::shared_ptr<CollisionPlane>& p) {
-    return p && p->type == CollisionPlane::COLLISIONPLANE_TYPE_WALL && p->wall_u && p->wall_v;
+// A usable wall: the wall type, with both ends (a plane without ends is skipped); its ends.
+bool isWall(const std::shared_ptr<CollisionPlane>& p, VPoint2D& u, VPoint2D& v) {
+    CollisionPlane::End a, b;
+    if (!p || p->type != CollisionPlane::COLLISIONPLANE_TYPE_WALL || !p->wallEnds(a, b)) return false;
+    u.x = a.x, u.y = a.y, v.x = b.x, v.y = b.y;
+    return true;
 }
 
 // Some wall of the cell touches the circle (the first touching one decides).
 bool wallsTouch(const std::shared_ptr<VGraphNode>& n, const VCircle& c) {
     if (!n) return false;
-    std::shared_ptr<VCircle> circle;
+    VPoint2D u, v;
     for (const auto& p : n->collisionPlanes) {
-        if (!isWall(p)) continue;
-        if (!circle) circle = std::make_shared<VCircle>(c);
-        if (VPhysics::segmentCircleCollide(p->wall_u, p->wall_v, circle)) return true;
+        if (!isWall(p, u, v)) continue;
+        if (VPhysics::segmentTouchesCircle(u, v, c.x, c.y, c.radius)) return true;
     }
     return false;
 }
@@ -183,10 +185,9 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
             auto n = m.nodeAtGrid(r, c, here.level);
             if (!n) continue;
             const VPoint2D middle((c + 0.5) * m.tileSize, (r + 0.5) * m.tileSize);
+            VPoint2D u, v;
             for (const auto& p : n->collisionPlanes) {
-                if (!isWall(p)) continue;
-                const VPoint2D& u = *p->wall_u;
-                const VPoint2D& v = *p->wall_v;
+                if (!isWall(p, u, v)) continue;
                 if (IsometricUtils::linesIntersect(u.x, u.y, v.x, v.y, cx, cy, cx + dx, cy + dy)) {
                     const double f = 0.999 * IsometricUtils::state().last_t;
                     dx *= f;

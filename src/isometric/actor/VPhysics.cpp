@@ -71,9 +71,13 @@ bool VPhysics::segmentCircleCollide(const PointPtr& a, const PointPtr& b, const 
         IsoErrors::report("VP01", "Null body");
         return false;
     }
-    const Nearest q = nearestOnSegment(*a, *b, c->x, c->y);
-    const double dist = std::hypot(c->x - q.x, c->y - q.y);
-    return dist > 0 && dist <= c->radius;
+    return segmentTouchesCircle(*a, *b, c->x, c->y, c->radius);
+}
+
+bool VPhysics::segmentTouchesCircle(const VPoint2D& a, const VPoint2D& b, double cx, double cy, double radius) {
+    const Nearest q = nearestOnSegment(a, b, cx, cy);
+    const double dist = std::hypot(cx - q.x, cy - q.y);
+    return dist > 0 && dist <= radius;
 }
 
 std::optional<VPhysics::Offset> VPhysics::offsetSegment(const VPoint2D& a, const VPoint2D& b, double cx, double cy,

@@ -41,6 +41,8 @@ public:
     static PointPtr closestPoint(const PointPtr& a, const PointPtr& b, double x, double y);
     // 0 < distance from the centre to the segment <= radius. VP00 / VP01 and false for nulls.
     static bool segmentCircleCollide(const PointPtr& a, const PointPtr& b, const CirclePtr& c);
+    // The same test on present ends and a circle given by its centre and radius.
+    static bool segmentTouchesCircle(const VPoint2D& a, const VPoint2D& b, double cx, double cy, double radius);
     // The push-out of the circle moved by (dx, dy) from segment ab, or null when it does not
     // reach the segment. VP02 / VP03 and null for nulls.
     static PointPtr collisionOffsetSC(const PointPtr& a, const PointPtr& b, const CirclePtr& c, double dx, double dy);

@@ -51,7 +51,6 @@ void WallPlane::convertToCollisionPlane(std::int32_t type) {
     collisionPlane = LoadArena::make<CollisionPlane>(owner.lock());
     collisionPlane->type = type;
     // The builders always give four corners; a face with fewer (set by name) copies what it has.
-    collisionPlane->vertices.reserve(std::min<std::size_t>(vertices.size(), 4));
     for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) {
         collisionPlane->addVertex(vertices[i].x, vertices[i].y, vertices[i].z);
     }

@@ -119,13 +119,13 @@ TEST(IsoTestMap, AWallBlockHasAPlaneOnEachSideThatFacesAnotherKind) {
     EXPECT_EQ(planes(0, 1).size(), 0u);
     // The west side of the middle block, floor to the top of its level.
     const auto& west = *planes(1, 1)[1];
-    ASSERT_NE(west.wall_u, nullptr);
-    EXPECT_EQ(west.wall_u->x, 32);
-    EXPECT_EQ(west.wall_u->y, 32);
-    EXPECT_EQ(west.wall_v->x, 32);
-    EXPECT_EQ(west.wall_v->y, 64);
-    ASSERT_EQ(west.vertices.size(), 4u);
-    EXPECT_EQ(west.vertices[2]->z, 16);
+    ASSERT_NE(west.wallU(), nullptr);
+    EXPECT_EQ(west.wallU()->x, 32);
+    EXPECT_EQ(west.wallU()->y, 32);
+    EXPECT_EQ(west.wallV()->x, 32);
+    EXPECT_EQ(west.wallV()->y, 64);
+    ASSERT_EQ(west.vertexCount(), 4u);
+    EXPECT_EQ(west.vertexList()[2]->z, 16);
 }
 
 TEST(IsoTestMap, PicturesItCannotReadAreRefusedByLevelRowAndCell) {

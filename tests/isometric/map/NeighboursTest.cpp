@@ -86,13 +86,13 @@ TEST(CollisionPlane, WallsTakeTheFirstAndThirdCornersFloorsKeepNoEnds) {
     CollisionPlane floor = wall;
     wall.makeWall();
     EXPECT_EQ(wall.type, CollisionPlane::COLLISIONPLANE_TYPE_WALL);
-    ASSERT_TRUE(wall.wall_u && wall.wall_v);
-    EXPECT_EQ(wall.wall_u->x, 0);
-    EXPECT_EQ(wall.wall_v->x, 32);
-    EXPECT_TRUE(wall.wall_u->endpoint && wall.wall_v->endpoint);
+    ASSERT_TRUE(wall.wallU() && wall.wallV());
+    EXPECT_EQ(wall.wallU()->x, 0);
+    EXPECT_EQ(wall.wallV()->x, 32);
+    EXPECT_TRUE(wall.wallU()->endpoint && wall.wallV()->endpoint);
     floor.makeFloor();
     EXPECT_EQ(floor.type, CollisionPlane::COLLISIONPLANE_TYPE_FLOOR);
-    EXPECT_FALSE(floor.wall_u || floor.wall_v);
+    EXPECT_FALSE(floor.wallU() || floor.wallV());
 
     CollisionPlane shown;
     EXPECT_EQ(shown.display(), "");
@@ -102,7 +102,7 @@ TEST(CollisionPlane, WallsTakeTheFirstAndThirdCornersFloorsKeepNoEnds) {
     // Under three corners the plane is a wall without ends, which movement skips.
     shown.makeWall();
     EXPECT_EQ(shown.type, 0);
-    EXPECT_FALSE(shown.wall_u);
+    EXPECT_FALSE(shown.wallU());
 }
 
 std::shared_ptr<MapNode> smallMap() {

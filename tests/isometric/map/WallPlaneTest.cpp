@@ -4,7 +4,6 @@
 #include "../actor/IsoActorFixture.h"
 
 #include "isometric/map/CollisionPlane.h"
-#include "isometric/core/LoadArena.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/geom/VPoint2D.h"
@@ -103,8 +102,8 @@ TEST_F(WallPlaneTest, AFourthCornerOffThePlaneIsOnlyCopiedIntoTheCollisionPolygo
     p->finalize();
     EXPECT_EQ(p->nz, 1);
     p->convertToFloorCP();
-    ASSERT_EQ(p->collisionPlane->vertices.size(), 4u);
-    EXPECT_EQ(p->collisionPlane->vertices[3]->z, 40);
+    ASSERT_EQ(p->collisionPlane->vertexCount(), 4u);
+    EXPECT_EQ(p->collisionPlane->vertexList()[3]->z, 40);
 }
 
 TEST_F(WallPlaneTest, CollisionPolygonByType) {
@@ -123,7 +122,7 @@ TEST_F(WallPlaneTest, CollisionPolygonByType) {
         ASSERT_NE(p->collisionPlane, nullptr);
         EXPECT_EQ(p->collisionPlane->type, c.type);
         EXPECT_EQ(p->collisionPlane->owner.lock(), owner);
-        EXPECT_EQ(p->collisionPlane->vertices.size(), 4u);
+        EXPECT_EQ(p->collisionPlane->vertexCount(), 4u);
         EXPECT_EQ(p->collisionPlane->nz, c.nz);
         if (c.code) {
             EXPECT_EQ(errorCodes(), std::vector<std::string>{c.code});
@@ -141,18 +140,20 @@ TEST_F(WallPlaneTest, AWallPolygonTakesItsGroundSegmentFromTheFirstAndThirdCorne
     const auto& cp = *p->collisionPlane;
     EXPECT_EQ(cp.type, CollisionPlane::COLLISIONPLANE_TYPE_WALL);
     EXPECT_EQ(cp.nx, 1);
-    ASSERT_TRUE(cp.wall_u && cp.wall_v);
-    EXPECT_EQ(cp.wall_u->x, 32);
-    EXPECT_EQ(cp.wall_u->y, 0);
-    EXPECT_EQ(cp.wall_v->y, 32);
+    ASSERT_TRUE(cp.wallU() && cp.wallV());
+    EXPECT_EQ(cp.wallU()->x, 32);
+    EXPECT_EQ(cp.wallU()->y, 0);
+    EXPECT_EQ(cp.wallV()->y, 32);
 }
 
 TEST_F(WallPlaneTest, AFaceWithFewerCornersConvertsWhatItHas) {
     auto p = face(cell(0, 0, 0), {{0, 0, 0}, {32, 0, 0}});
     p->convertToWallCP();
     ASSERT_NE(p->collisionPlane, nullptr);
-    EXPECT_EQ(p->collisionPlane->vertices.size(), 2u);
-    EXPECT_EQ(p->collisionPlane->wall_u, nullptr);  // movement skips it
+    EXPECT_EQ(p->collisionPlane->vertexCount(), 2u);
+    EXPECT_EQ(p->collisionPlane->wallU(), nullptr);  // movement skips it
+    CollisionPlane::End u, v;
+    EXPECT_FALSE(p->collisionPlane->wallEnds(u, v));
 }
 
 TEST_F(WallPlaneTest, RegistrationAppendsWithoutADuplicateCheck) {
@@ -211,34 +212,91 @@ TEST_F(WallPlaneTest, CornersByNameAreListsOfThree) {
     EXPECT_TRUE(p->vertices.empty());
 }
 
-// A collision polygon's corner list, grown while a load's arena is open, lies in its blocks (and
-// keeps one alive until it goes); by name the corners are a plain list of points both ways.
-TEST_F(WallPlaneTest, CollisionCornersLieInTheLoadsBlocksAndReadByNameAsAList) {
-    const auto made = std::make_shared<CollisionPlane>();
-    const std::size_t blocks = LoadArena::blocksLive();
-    {
-        const LoadArena arena;
-        made->vertices.reserve(4);
-    }
-    EXPECT_GT(LoadArena::blocksLive(), blocks);
-    made->vertices = CollisionPlane::Vertices();
-    EXPECT_EQ(LoadArena::blocksLive(), blocks);
-
-    auto p = face(cell(0, 0, 0), top());
+// A collision polygon keeps its corners and ends as numbers until they are read by name; the
+// points read then are the polygon's own, read after read, and what is done to them by name is
+// what the polygon holds: its text, its wall's ends, the segment the movement pushes against.
+TEST_F(WallPlaneTest, CollisionCornersAndEndsByNameAreThePolygonsOwnPoints) {
+    auto p = face(cell(0, 0, 0), {{32, 0, 0}, {32, 32, 0}, {32, 32, 16}, {32, 0, 16}});
     p->convertToWallCP();
     const auto cp = p->collisionPlane;
     ASSERT_NE(cp, nullptr);
-    ASSERT_EQ(cp->vertices.size(), 4u);
     const auto* info = platform::core::ClassRegistry::find("CollisionPlane");
     ASSERT_NE(info, nullptr);
+
     const Dynamic got = info->getMember(*cp, "vertices");
     ASSERT_TRUE(got.isArray());
     ASSERT_EQ(got.getArray()->size(), 4u);
-    EXPECT_EQ((*got.getArray())[2].getObjectAs<VPoint3D>(), cp->vertices[2]);
+    const auto third = (*got.getArray())[2].getObjectAs<VPoint3D>();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->x, 32);
+    EXPECT_EQ(third->y, 32);
+    EXPECT_EQ(third->z, 16);
+    EXPECT_EQ(third, cp->vertexList()[2]);
+    EXPECT_EQ(third, (*info->getMember(*cp, "vertices").getArray())[2].getObjectAs<VPoint3D>());
+
+    const auto u = info->getMember(*cp, "wall_u").getObjectAs<VPoint2D>();
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u, cp->wallU());
+    EXPECT_EQ(u->x, 32);
+    EXPECT_EQ(u->y, 0);
+    EXPECT_TRUE(u->endpoint);
+    EXPECT_TRUE(cp->wallV()->endpoint);
+
+    // An end moved by name moves the segment; a corner moved by name changes the text, and the
+    // next makeWall takes new ends from the corners as they are then.
+    u->x = 10;
+    CollisionPlane::End a, b;
+    ASSERT_TRUE(cp->wallEnds(a, b));
+    EXPECT_EQ(a.x, 10);
+    EXPECT_EQ(b.y, 32);
+    third->x = 5;
+    EXPECT_EQ(cp->display(), " (32,0,0) (32,32,0) (5,32,16) (32,0,16)");
+    cp->makeWall();
+    EXPECT_NE(cp->wallU(), u);
+    ASSERT_TRUE(cp->wallEnds(a, b));
+    EXPECT_EQ(a.x, 32);
+    EXPECT_EQ(b.x, 5);
+
+    // An end set to none by name leaves a wall the movement skips; a list set by name is the
+    // polygon's corners, and a fifth corner added after them follows.
+    info->setField(*cp, "wall_v", Dynamic());
+    EXPECT_FALSE(cp->wallEnds(a, b));
+    EXPECT_EQ(cp->wallV(), nullptr);
     const auto one = std::make_shared<VPoint3D>(1, 2, 3);
     info->setField(*cp, "vertices", Dynamic::array({Dynamic(std::static_pointer_cast<platform::core::Object>(one))}));
-    ASSERT_EQ(cp->vertices.size(), 1u);
-    EXPECT_EQ(cp->vertices[0], one);
+    ASSERT_EQ(cp->vertexCount(), 1u);
+    EXPECT_EQ(cp->vertexList()[0], one);
+    cp->addVertex(4, 5, 6);
+    EXPECT_EQ(cp->display(), " (1,2,3) (4,5,6)");
+}
+
+// Corners past the fourth, added before any read by name, are kept in order.
+TEST_F(WallPlaneTest, ACollisionPolygonTakesAnyNumberOfCorners) {
+    CollisionPlane cp;
+    for (int k = 0; k < 6; ++k) cp.addVertex(k, 2 * k, 0);
+    ASSERT_EQ(cp.vertexCount(), 6u);
+    EXPECT_EQ(cp.display(), " (0,0,0) (1,2,0) (2,4,0) (3,6,0) (4,8,0) (5,10,0)");
+    EXPECT_EQ(cp.vertexList()[5]->y, 10);
+    cp.makeWall();
+    CollisionPlane::End a, b;
+    ASSERT_TRUE(cp.wallEnds(a, b));
+    EXPECT_EQ(b.x, 2);
+    EXPECT_EQ(b.y, 4);
+}
+
+// A copy shares the points already read by name, as copied lists of points would.
+TEST_F(WallPlaneTest, ACopiedCollisionPolygonSharesThePointsAlreadyMade) {
+    CollisionPlane cp;
+    for (int k = 0; k < 4; ++k) cp.addVertex(k, 0, 0);
+    cp.makeWall();
+    const auto corners = cp.vertexList();
+    const auto u = cp.wallU();
+    CollisionPlane copy = cp;
+    EXPECT_EQ(copy.vertexList(), corners);
+    EXPECT_EQ(copy.wallU(), u);
+    copy.addVertex(9, 9, 9);
+    EXPECT_EQ(cp.vertexCount(), 4u);
+    EXPECT_EQ(copy.vertexCount(), 5u);
 }
 
 }  // namespace
