@@ -380,14 +380,16 @@ void Sector::connectAllWallPlanes() {
     const auto& nodes = myNodes;  // linking faces and making groups leaves the cells as they are
     for (const auto& n : nodes) {
         if (!n) continue;
+        std::int32_t own = -1;  // the cell's shadow-blocker code, asked by up to six rules
         for (const auto& rule : rulesOf(n->nodeType)) {
             const auto& o = nodeNear(*m, n->gridr, n->gridc, n->gridl, rule.dr, rule.dc, rule.dl);
             if (!o || o->sectorNum != n->sectorNum) continue;
             bool ok = false;
             switch (rule.test) {
                 case Rule::SOLID_SB:
-                    ok = solid(*n, *o) && sbCode(*m, id, n->gridr, n->gridc, n->gridl) ==
-                                                 sbCode(*m, id, o->gridr, o->gridc, o->gridl);
+                    if (!solid(*n, *o)) break;
+                    if (own < 0) own = sbCode(*m, id, n->gridr, n->gridc, n->gridl);
+                    ok = own == sbCode(*m, id, o->gridr, o->gridc, o->gridl);
                     break;
                 case Rule::SOLID: ok = solid(*n, *o); break;
                 case Rule::WALL_TYPE: ok = o->nodeType == G::NODE_TYPE_WALL; break;
