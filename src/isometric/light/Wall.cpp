@@ -44,31 +44,33 @@ using wall_geometry::corner;
 using wall_geometry::det3;
 using wall_geometry::norm3;
 
-void Wall::parameterSolve(const double a0[3], const double a1[3], const double a3[3], const double p[3], double& s,
-                          double& t) {
-    double A0[3], A1[3], A3[3], P[3];
+Wall::ParameterFrame::ParameterFrame(const double a0[3], const double a1[3], const double a3[3]) {
     for (int k = 0; k < 3; ++k) {
-        const double shift = (a0[k] == 0 && a1[k] == 0 && a3[k] == 0) ? 0.1 : 0.0;
-        A0[k] = a0[k] + shift;
-        A1[k] = a1[k] + shift;
-        A3[k] = a3[k] + shift;
-        P[k] = p[k] + shift;
+        shift[k] = (a0[k] == 0 && a1[k] == 0 && a3[k] == 0) ? 0.1 : 0.0;
+        A0[k] = a0[k] + shift[k];
+        A1[k] = a1[k] + shift[k];
+        A3[k] = a3[k] + shift[k];
     }
-    const double D = det3(A0, A1, A3);
+    D = det3(A0, A1, A3);
     // Zero, up to rounding, only for a frame whose plane runs through the grid origin.
-    if (std::abs(D) > 1e-12 * norm3(A0) * norm3(A1) * norm3(A3)) {
+    cramer = std::abs(D) > 1e-12 * norm3(A0) * norm3(A1) * norm3(A3);
+    for (int k = 0; k < 3; ++k) e1[k] = A1[k] - A0[k], e3[k] = A3[k] - A0[k];
+    if (cramer) return;
+    const double n[3] = {std::abs(e1[1] * e3[2] - e1[2] * e3[1]), std::abs(e1[2] * e3[0] - e1[0] * e3[2]),
+                         std::abs(e1[0] * e3[1] - e1[1] * e3[0])};
+    const int drop = n[0] >= n[1] ? (n[0] >= n[2] ? 0 : 2) : (n[1] >= n[2] ? 1 : 2);
+    u = drop == 0 ? 1 : 0;
+    v = drop == 2 ? 1 : 2;
+    det2 = e1[u] * e3[v] - e3[u] * e1[v];
+}
+
+void Wall::ParameterFrame::solve(const double p[3], double& s, double& t) const {
+    const double P[3] = {p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]};
+    if (cramer) {
         s = det3(A0, P, A3) / D;
         t = det3(A0, A1, P) / D;
         return;
     }
-    const double e1[3] = {A1[0] - A0[0], A1[1] - A0[1], A1[2] - A0[2]};
-    const double e3[3] = {A3[0] - A0[0], A3[1] - A0[1], A3[2] - A0[2]};
-    const double n[3] = {std::abs(e1[1] * e3[2] - e1[2] * e3[1]), std::abs(e1[2] * e3[0] - e1[0] * e3[2]),
-                         std::abs(e1[0] * e3[1] - e1[1] * e3[0])};
-    const int drop = n[0] >= n[1] ? (n[0] >= n[2] ? 0 : 2) : (n[1] >= n[2] ? 1 : 2);
-    const int u = drop == 0 ? 1 : 0;
-    const int v = drop == 2 ? 1 : 2;
-    const double det2 = e1[u] * e3[v] - e3[u] * e1[v];
     const double pu = P[u] - A0[u];
     const double pv = P[v] - A0[v];
     if (det2 == 0) {
@@ -77,6 +79,11 @@ void Wall::parameterSolve(const double a0[3], const double a1[3], const double a
     }
     s = (pu * e3[v] - e3[u] * pv) / det2;
     t = (e1[u] * pv - pu * e1[v]) / det2;
+}
+
+void Wall::parameterSolve(const double a0[3], const double a1[3], const double a3[3], const double p[3], double& s,
+                          double& t) {
+    ParameterFrame(a0, a1, a3).solve(p, s, t);
 }
 
 // ---- outline ----
@@ -156,6 +163,7 @@ void Wall::setVertices() {
         tMin = std::min(tMin, t);
         tMax = std::max(tMax, t);
     };
+    const ParameterFrame frame(A0, A1, A3);
     for (const auto& plane : wallPlanes) {
         double c0[3], c2[3];
         if (!plane || !corner(*plane, 0, c0) || !corner(*plane, 2, c2)) {
@@ -163,7 +171,7 @@ void Wall::setVertices() {
             continue;
         }
         double s, t;
-        parameterSolve(A0, A1, A3, c0, s, t);
+        frame.solve(c0, s, t);
         if (plane->blocked_by_invisible || plane->no_redraw) no_redraw = true;
         if (plane->no_cast) no_cast = true;
         if (!plane->tilePlane) {
@@ -172,7 +180,7 @@ void Wall::setVertices() {
             solid_wall = false;
         }
         take(s, t);
-        parameterSolve(A0, A1, A3, c2, s, t);
+        frame.solve(c2, s, t);
         take(s, t);
     }
     const double e1[3] = {A1[0] - A0[0], A1[1] - A0[1], A1[2] - A0[2]};

@@ -130,6 +130,21 @@ public:
     // axes left when the frame normal's largest component is dropped; a degenerate frame gives NaN.
     static void parameterSolve(const double a0[3], const double a1[3], const double a3[3], const double p[3],
                                double& s, double& t);
+    // The same solve with the frame's own work (its shift, determinant and test) done once, for
+    // many points in one frame; the results are parameterSolve's to the bit.
+    class ParameterFrame {
+    public:
+        ParameterFrame(const double a0[3], const double a1[3], const double a3[3]);
+        void solve(const double p[3], double& s, double& t) const;
+
+    private:
+        double A0[3], A1[3], A3[3], shift[3];
+        double D = 0;
+        bool cramer = false;
+        double e1[3], e3[3];
+        int u = 0, v = 0;
+        double det2 = 0;
+    };
 
     // ==== Face assembly (WallFaces.cpp) ====
     // wallFaces := one new face holding every wall plane, its geometry computed.

@@ -136,11 +136,12 @@ void Wall::finalizeWallFace(const std::shared_ptr<WallFace>& face) {
     double A0[3], A1[3], A3[3];
     if (!first || !corner(*first, 0, A0) || !corner(*first, 1, A1) || !corner(*first, 3, A3)) return;
     double minS = PARAM_START, minT = PARAM_START, maxS = -PARAM_START, maxT = -PARAM_START;
+    const ParameterFrame frame(A0, A1, A3);
     for (const auto& plane : face->memberWallPlanes) {
         for (std::size_t k : {std::size_t(0), std::size_t(2)}) {
             double p[3], s, t;
             if (!plane || !corner(*plane, k, p)) continue;
-            parameterSolve(A0, A1, A3, p, s, t);
+            frame.solve(p, s, t);
             if (s < minS) minS = s;
             if (s > maxS) maxS = s;
             if (t < minT) minT = t;
@@ -162,7 +163,8 @@ void Wall::finalizeWallFace(const std::shared_ptr<WallFace>& face) {
     face->gb2_x = C[3][0] - C[0][0], face->gb2_y = C[3][1] - C[0][1], face->gb2_z = C[3][2] - C[0][2];
     const double W0[3] = {v0_x, v0_y, v0_z}, W1[3] = {v1_x, v1_y, v1_z}, W3[3] = {v3_x, v3_y, v3_z};
     double P[4][2];
-    for (int k = 0; k < 4; ++k) parameterSolve(W0, W1, W3, C[k], P[k][0], P[k][1]);
+    const ParameterFrame wall(W0, W1, W3);
+    for (int k = 0; k < 4; ++k) wall.solve(C[k], P[k][0], P[k][1]);
     face->px0 = P[0][0], face->py0 = P[0][1], face->px1 = P[1][0], face->py1 = P[1][1];
     face->px2 = P[2][0], face->py2 = P[2][1], face->px3 = P[3][0], face->py3 = P[3][1];
     face->pb1_x = face->px1 - face->px0, face->pb1_y = face->py1 - face->py0;
@@ -176,10 +178,11 @@ void Wall::finalizeWallFace2(const std::shared_ptr<WallFace>& face) {
     if (!first) return;
     const double W0[3] = {v0_x, v0_y, v0_z}, W1[3] = {v1_x, v1_y, v1_z}, W3[3] = {v3_x, v3_y, v3_z};
     double C[4][3], P[4][2];
+    const ParameterFrame wall(W0, W1, W3);
     for (std::size_t k = 0; k < 4; ++k) {
         double p[3];
         if (!corner(*first, k, p)) return;
-        parameterSolve(W0, W1, W3, p, P[k][0], P[k][1]);
+        wall.solve(p, P[k][0], P[k][1]);
         for (int i = 0; i < 3; ++i) C[k][i] = W0[i] + (W1[i] - W0[i]) * P[k][0] + (W3[i] - W0[i]) * P[k][1];
     }
     face->px0 = P[0][0], face->py0 = P[0][1], face->px1 = P[1][0], face->py1 = P[1][1];
