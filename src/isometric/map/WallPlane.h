@@ -26,11 +26,43 @@ public:
 
     explicit WallPlane(const std::shared_ptr<VGraphNode>& owner = nullptr) : owner(owner) {}
 
-    // ---- fields, in declaration order ----
+    // ---- fields ----
+    // Their by-name order is the registration's; here the ones the wall build reads and writes
+    // for every face of a map (flags, place, texture, polygon, group and links) lie together at
+    // the front, the rest behind.
+    bool blocked = false;               // hidden: joins no wall
+    bool blocked_by_invisible = false;  // walls made from it are not redrawn
+    bool shadow_blocker = false;
+    bool no_cast = false;
+    bool no_redraw = false;
+    bool spriteAnchor = false;  // the cell's sprite planes hang on walls made from its group
+    bool coordset = false;
+    bool xzVisibleFace = false;
+    bool yzVisibleFace = false;
+    bool xyVisibleFace = false;
+    // Row and column on the grid of the face's orientation: (row, column) for a horizontal or
+    // sloped face, (level, column) in an x-z plane, (level, row) in a y-z plane.
+    std::int32_t r = 0;
+    std::int32_t c = 0;
+    std::shared_ptr<CollisionPlane> collisionPlane;
+    std::weak_ptr<VGraphNode> owner;  // the cell holds its faces
+    std::shared_ptr<TilePlaneInstance> tilePlane;  // null: untextured
+    std::weak_ptr<Wall> wallgroup;  // the sector holds its wall groups
+    std::weak_ptr<Wall> wall;
     // Corners in order around the face, listed so that (V1 - V0) x (V2 - V0) points outward. By
     // name a list of [x, y, z] lists. Made during a load, they lie beside the face in the load's
     // blocks.
     std::vector<Vertex, LoadArena::ListAllocator<Vertex>> vertices;
+    std::weak_ptr<WallPlane> wpNorth;
+    std::weak_ptr<WallPlane> wpEast;
+    std::weak_ptr<WallPlane> wpSouth;
+    std::weak_ptr<WallPlane> wpWest;
+    double nx = 0;
+    double ny = 0;
+    double nz = 0;
+    double vx = 0;  // the reference point: the first corner
+    double vy = 0;
+    double vz = 0;
     // The face's corners and box in its wall face's bitmap, written when that face is finalized.
     std::int32_t s0_x = 0;
     std::int32_t s0_y = 0;
@@ -40,42 +72,13 @@ public:
     std::int32_t s2_y = 0;
     std::int32_t s3_x = 0;
     std::int32_t s3_y = 0;
-    double nx = 0;
-    double ny = 0;
-    double nz = 0;
-    double vx = 0;  // the reference point: the first corner
-    double vy = 0;
-    double vz = 0;
     std::int32_t xmin = 0;
     std::int32_t xmax = 0;
     std::int32_t ymin = 0;
     std::int32_t ymax = 0;
-    std::weak_ptr<VGraphNode> owner;  // the cell holds its faces
-    std::weak_ptr<Wall> wall;
-    std::weak_ptr<Wall> wallgroup;  // the sector holds its wall groups
-    std::weak_ptr<WallPlane> wpNorth;
-    std::weak_ptr<WallPlane> wpEast;
-    std::weak_ptr<WallPlane> wpSouth;
-    std::weak_ptr<WallPlane> wpWest;
     // The face's node in its wall group's partition graph (the node points back weakly, `wp`):
     // made with the group's graph on first read by name; the load's cut needs none.
     std::shared_ptr<VGraphNode> wpNode;
-    // Row and column on the grid of the face's orientation: (row, column) for a horizontal or
-    // sloped face, (level, column) in an x-z plane, (level, row) in a y-z plane.
-    std::int32_t r = 0;
-    std::int32_t c = 0;
-    bool coordset = false;
-    std::shared_ptr<TilePlaneInstance> tilePlane;  // null: untextured
-    std::shared_ptr<CollisionPlane> collisionPlane;
-    bool xzVisibleFace = false;
-    bool yzVisibleFace = false;
-    bool xyVisibleFace = false;
-    bool blocked = false;               // hidden: joins no wall
-    bool blocked_by_invisible = false;  // walls made from it are not redrawn
-    bool shadow_blocker = false;
-    bool no_cast = false;
-    bool no_redraw = false;
-    bool spriteAnchor = false;  // the cell's sprite planes hang on walls made from its group
     std::weak_ptr<WallPlane> partner;
 
     void addVertex(double x, double y, double z);
