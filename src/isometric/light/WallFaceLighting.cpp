@@ -32,6 +32,7 @@
 #include "platform/display/Surface.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -656,16 +657,40 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 #endif
 #define ORVINT_INLINE [[gnu::always_inline]] inline
 
-// Hand-written 512-bit loops (the gather, the shadow tests, the colour model), where the processor has
-// them: the rest of the loops rely on the compiler's clones.
+// Hand-written 512-bit and 256-bit loops (the gather, the shadow tests, the colour model, the
+// packing and stores), where the processor has them and State::lanes does not force another
+// packing: the rest of the loops rely on the compiler's clones.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define ORVINT_WIDE_LANES 1
-bool wideLanes() {
+bool has512() {
     static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
     return wide;
 }
+bool has256() {
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return wide;
+}
+#else
+bool has512() { return false; }
+bool has256() { return false; }
 #endif
+
+WallFaceLighting::Lanes lanesInUse() {
+    using Lanes = WallFaceLighting::Lanes;
+    switch (WallFaceLighting::state().lanes) {
+        case Lanes::BEST: return has512() ? Lanes::AVX512 : has256() ? Lanes::AVX2 : Lanes::PLAIN;
+        case Lanes::AVX512: return has512() ? Lanes::AVX512 : Lanes::PLAIN;
+        case Lanes::AVX2: return has256() ? Lanes::AVX2 : Lanes::PLAIN;
+        case Lanes::PLAIN: break;
+    }
+    return Lanes::PLAIN;
+}
+
+// The 512-bit loops take the run.
+bool wideLanes() { return lanesInUse() == WallFaceLighting::Lanes::AVX512; }
+// The 256-bit loops take it.
+bool lanes256() { return lanesInUse() == WallFaceLighting::Lanes::AVX2; }
 
 // A run of lit pixels gathered across the rows of a band, as structure-of-arrays, so the per-light
 // arithmetic runs over long straight loops the compiler vectorises (the same IEEE operations lane
@@ -978,15 +1003,142 @@ void markInsideWide(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1,
 }
 #endif
 
+#ifdef ORVINT_WIDE_LANES
+// 0xFF in each byte of eight whose bit is set in an eight-bit mask: eight state bytes at once.
+constexpr auto BYTES_OF_BITS = [] {
+    std::array<std::uint64_t, 256> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        for (unsigned b = 0; b < 8; ++b) t[m] |= std::uint64_t((m >> b) & 1u) * (std::uint64_t(0xFF) << (8 * b));
+    }
+    return t;
+}();
+
+// 0xFF in each byte of v that is 0, else 0 (no byte carries into the next).
+constexpr std::uint64_t zeroBytes(std::uint64_t v) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t nonZero = ((v & low7) + low7) | v;  // top bit of each byte: the byte is not 0
+    return ((~nonZero & ~low7) >> 7) * 0xFFu;
+}
+
+// markInside four lanes an operation, two groups a step: the edge tests in the same operations
+// (products and differences, none fused), the marks put into eight state bytes by a mask. The
+// lanes past m1 are read (the run's arrays hold them) and left as they are.
+template <int Edges>
+[[gnu::target("avx2")]] void markInsideAvx2(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1,
+                                             std::uint8_t mark) {
+    __m256d ex[Edges > 0 ? Edges : 1], ey[Edges > 0 ? Edges : 1], dx[Edges > 0 ? Edges : 1], dy[Edges > 0 ? Edges : 1];
+    for (int e = 0; e < Edges; ++e) {
+        ex[e] = _mm256_set1_pd(sh.ex[e]), ey[e] = _mm256_set1_pd(sh.ey[e]);
+        dx[e] = _mm256_set1_pd(sh.dx[e]), dy[e] = _mm256_set1_pd(sh.dy[e]);
+    }
+    static_assert(Run::BLOCK % 8 == 0 && Run::SIZE % 8 == 0);
+    const std::uint64_t marks = std::uint64_t(mark) * 0x0101010101010101ull;
+    for (std::size_t m = m0; m < m1; m += 8) {
+        const std::size_t left = m1 - m;
+        unsigned in = left >= 8 ? 0xFFu : (1u << left) - 1;
+        if constexpr (Edges > 0) {
+            const __m256d qx0 = _mm256_loadu_pd(r.qx + m), qx1 = _mm256_loadu_pd(r.qx + m + 4);
+            const __m256d qy0 = _mm256_loadu_pd(r.qy + m), qy1 = _mm256_loadu_pd(r.qy + m + 4);
+            for (int e = 0; e < Edges; ++e) {
+                const __m256d v0 = _mm256_sub_pd(_mm256_mul_pd(dx[e], _mm256_sub_pd(qy0, ey[e])),
+                                                 _mm256_mul_pd(dy[e], _mm256_sub_pd(qx0, ex[e])));
+                const __m256d v1 = _mm256_sub_pd(_mm256_mul_pd(dx[e], _mm256_sub_pd(qy1, ey[e])),
+                                                 _mm256_mul_pd(dy[e], _mm256_sub_pd(qx1, ex[e])));
+                const unsigned pass = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(v0, _mm256_setzero_pd(), _CMP_GT_OQ))) |
+                                      unsigned(_mm256_movemask_pd(_mm256_cmp_pd(v1, _mm256_setzero_pd(), _CMP_GT_OQ)))
+                                          << 4;
+                in &= pass;
+            }
+        }
+        std::uint64_t state = 0;
+        std::memcpy(&state, r.state + m, 8);
+        const std::uint64_t take = BYTES_OF_BITS[in] & zeroBytes(state);
+        state = (state & ~take) | (marks & take);
+        std::memcpy(r.state + m, &state, 8);
+    }
+}
+
+void markInsideAvx2(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1, std::uint8_t mark) {
+    switch (sh.edges) {
+        case 0: return markInsideAvx2<0>(sh, r, m0, m1, mark);
+        case 1: return markInsideAvx2<1>(sh, r, m0, m1, mark);
+        case 2: return markInsideAvx2<2>(sh, r, m0, m1, mark);
+        case 3: return markInsideAvx2<3>(sh, r, m0, m1, mark);
+        default: return markInsideAvx2<4>(sh, r, m0, m1, mark);
+    }
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d absOf4(__m256d v) {
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
+}
+
+// std::max(a, b) lane by lane: b where a < b, else a.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d maxOf4(__m256d a, __m256d b) {
+    return _mm256_blendv_pd(a, b, _mm256_cmp_pd(a, b, _CMP_LT_OQ));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned bits(__m256d mask) {
+    return unsigned(_mm256_movemask_pd(mask));
+}
+
+// coverOfBlocks for four blocks from `b0`, in four lanes: the same operations and order.
+[[gnu::target("avx2")]] void coverOfFourBlocks(const ShadowRec& sh, const Run& r, std::size_t b0, unsigned& none,
+                                                unsigned& all) {
+    const __m256d qx0 = _mm256_loadu_pd(r.boxQx0 + b0), qx1 = _mm256_loadu_pd(r.boxQx1 + b0);
+    const __m256d qy0 = _mm256_loadu_pd(r.boxQy0 + b0), qy1 = _mm256_loadu_pd(r.boxQy1 + b0);
+    const __m256d zero = _mm256_setzero_pd();
+    unsigned decided = ~(r.boxFinite >> b0) & 0xFu, outside = 0, inside = 0xFu;
+    for (int e = 0; e < sh.edges; ++e) {
+        const double dxs = sh.dx[e], dys = sh.dy[e];
+        const __m256d dx = _mm256_set1_pd(dxs), dy = _mm256_set1_pd(dys);
+        const __m256d ex = _mm256_set1_pd(sh.ex[e]), ey = _mm256_set1_pd(sh.ey[e]);
+        const __m256d hiY = dxs > 0 ? qy1 : qy0, hiX = dys > 0 ? qx0 : qx1;
+        const __m256d loY = dxs > 0 ? qy0 : qy1, loX = dys > 0 ? qx1 : qx0;
+        const __m256d hi =
+            _mm256_sub_pd(_mm256_mul_pd(dx, _mm256_sub_pd(hiY, ey)), _mm256_mul_pd(dy, _mm256_sub_pd(hiX, ex)));
+        const __m256d lo =
+            _mm256_sub_pd(_mm256_mul_pd(dx, _mm256_sub_pd(loY, ey)), _mm256_mul_pd(dy, _mm256_sub_pd(loX, ex)));
+        const __m256d spanY = maxOf4(absOf4(_mm256_sub_pd(qy0, ey)), absOf4(_mm256_sub_pd(qy1, ey)));
+        const __m256d spanX = maxOf4(absOf4(_mm256_sub_pd(qx0, ex)), absOf4(_mm256_sub_pd(qx1, ex)));
+        const __m256d mag = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(std::abs(dxs)), spanY),
+                                          _mm256_mul_pd(_mm256_set1_pd(std::abs(dys)), spanX));
+        const __m256d margin = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(1e-9), mag), _mm256_set1_pd(1e-300));
+        const unsigned finite = bits(_mm256_cmp_pd(_mm256_sub_pd(hi, hi), zero, _CMP_EQ_OQ)) &
+                                bits(_mm256_cmp_pd(_mm256_sub_pd(lo, lo), zero, _CMP_EQ_OQ)) &
+                                bits(_mm256_cmp_pd(_mm256_sub_pd(mag, mag), zero, _CMP_EQ_OQ));
+        decided |= ~finite & 0xFu;
+        const unsigned out = ~decided & bits(_mm256_cmp_pd(hi, _mm256_sub_pd(zero, margin), _CMP_LT_OQ));
+        outside |= out;
+        decided |= out;
+        inside &= decided | bits(_mm256_cmp_pd(lo, margin, _CMP_GT_OQ));
+    }
+    none |= outside << b0;
+    all |= (inside & ~decided & 0xFu) << b0;
+}
+
+// The run's eight blocks, as coverOfBlocks finds them.
+void coverOfBlocksAvx2(const ShadowRec& sh, const Run& r, unsigned& none, unsigned& all) {
+    static_assert(Run::BLOCKS == 8);
+    none = all = 0;
+    coverOfFourBlocks(sh, r, 0, none, all);
+    if (r.n > 4 * Run::BLOCK) coverOfFourBlocks(sh, r, 4, none, all);
+}
+#endif
+
 // Marks the run's pixels of state 0 that lie in the shadow, block by block; false when no block
 // can hold one.
 bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
     // Most of a light's shadows lie away from a run: one test of the run's box instead of one a block.
     if (coverOf(sh, r.all) == Cover::NONE) return false;
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes()) {
+    const bool wide = wideLanes();
+    if (wide || lanes256()) {
         unsigned none = 0, all = 0;
-        coverOfBlocks(sh, r, none, all);
+        if (wide) {
+            coverOfBlocks(sh, r, none, all);
+        } else {
+            coverOfBlocksAvx2(sh, r, none, all);
+        }
         const unsigned blocks = (1u << r.blocks()) - 1;
         all &= blocks;
         const unsigned some = blocks & ~none & ~all;
@@ -998,7 +1150,11 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
         for (unsigned rest = some; rest != 0; rest &= rest - 1) {
             const std::size_t m0 = std::size_t(std::countr_zero(rest)) * Run::BLOCK;
             const std::size_t m1 = std::min(r.n, m0 + Run::BLOCK);
-            markInsideWide(sh, r, m0, m1, mark);
+            if (wide) {
+                markInsideWide(sh, r, m0, m1, mark);
+            } else {
+                markInsideAvx2(sh, r, m0, m1, mark);
+            }
         }
         return (all | some) != 0;
     }
@@ -1511,6 +1667,74 @@ ORVINT_LIGHT_CLONES void pack17(Run& r) {
 }
 
 #ifdef ORVINT_WIDE_LANES
+// premultiply of eight pixels on 256-bit lanes, as premultiply8 makes it: each pixel's bytes in
+// 16-bit lanes, four pixels a register.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i premultiplyWords(__m256i w) {
+    // Each pixel's alpha word into its four words (two pixels to a 128-bit lane).
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,  //
+                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alpha = _mm256_shuffle_epi8(w, spread);
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(w, alpha), _mm256_set1_epi16(128));
+    const __m256i m = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_blend_epi16(m, w, 0x88);  // word 3 of each pixel: its alpha, kept
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i premultiplyAvx2(__m256i px) {
+    const __m256i lo = premultiplyWords(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(px)));       // pixels 0-3
+    const __m256i hi = premultiplyWords(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1)));  // pixels 4-7
+    // Packed within 128-bit lanes: pixels 0 1 4 5 | 2 3 6 7, put back in order.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+}
+
+// Byte `Shift / 8` of four pixels as doubles.
+template <int Shift>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d byte4(__m128i v) {
+    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(v, Shift), _mm_set1_epi32(255)));
+}
+
+// channel() in four lanes: below 0 or not a number 0, from 255 up 255, else truncated (min takes
+// 255 where the lane is not a number, and the mask then takes 0).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i channel4(__m256d v) {
+    const __m256d atLeast0 = _mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_GE_OQ);
+    return _mm256_cvttpd_epi32(_mm256_and_pd(atLeast0, _mm256_min_pd(v, _mm256_set1_pd(255.0))));
+}
+
+// A colour byte (a (1 - L) + b L) L of four pixels, each operation in pixel17's order.
+template <int Shift>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i colour4(__m128i a, __m128i b, __m256d L) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    return channel4(_mm256_mul_pd(
+        _mm256_add_pd(_mm256_mul_pd(byte4<Shift>(a), _mm256_sub_pd(one, L)), _mm256_mul_pd(byte4<Shift>(b), L)), L));
+}
+
+// pixel17 of four pixels from m.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i pixel17x4(const Run& r, std::size_t m) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d R = _mm256_loadu_pd(r.R + m), G = _mm256_loadu_pd(r.G + m), B = _mm256_loadu_pd(r.B + m);
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.a + m));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.b + m));
+    const __m256d mean = _mm256_div_pd(_mm256_add_pd(_mm256_add_pd(R, G), B), _mm256_set1_pd(3.0));
+    const __m128i red = colour4<16>(a, b, R), green = colour4<8>(a, b, G), blue = colour4<0>(a, b, B);
+    const __m128i mixed = channel4(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(one, mean), byte4<24>(a)), _mm256_mul_pd(mean, byte4<24>(b))));
+    const __m128i aAlpha = _mm_srli_epi32(a, 24);
+    const __m128i alpha = _mm_blendv_epi8(mixed, aAlpha, _mm_cmpeq_epi32(aAlpha, _mm_srli_epi32(b, 24)));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(alpha, 24), _mm_slli_epi32(red, 16)),
+                        _mm_or_si128(_mm_slli_epi32(green, 8), blue));
+}
+
+// pack17 four lanes an operation, eight pixels a step (those past the run's end are made from
+// what its arrays hold there and never stored out), premultiplied into `pm` where the draw
+// rewrites the renderer's copy.
+[[gnu::target("avx2")]] void pack17Avx2(Run& r, bool premultiplied) {
+    static_assert(Run::SIZE % 8 == 0);
+    for (std::size_t m = 0; m < r.n; m += 8) {
+        const __m256i px = _mm256_set_m128i(pixel17x4(r, m + 4), pixel17x4(r, m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.a + m), px);
+        if (premultiplied) _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.pm + m), premultiplyAvx2(px));
+    }
+}
+
 // premultiply of eight pixels as premultiplyRow makes it (mul255 of each colour byte by the
 // alpha, the alpha kept), in 16-bit lanes: x·a + 128 and its sum with its high byte fit in 16 bits.
 [[gnu::target("avx512f,avx512bw,avx512vl"), gnu::always_inline]] inline __m256i premultiply8(__m256i px) {
@@ -1620,6 +1844,39 @@ void store17(const Draw& dr, Run& r, bool premultiplied);
         }
         // Only the alphas count: a translucent one leaves the and-ed alpha below 255.
         if (dr.premultiplied && _mm512_cmplt_epu32_mask(a, opaque)) r.written = 0;
+    }
+    return m;
+}
+
+// storeWide eight pixels a step, on 256-bit lanes.
+[[gnu::target("avx2")]] std::size_t storeAvx2(const Draw& dr, Run& r, bool premultiplied) {
+    if (dr.premultiplied && !premultiplied) return 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const std::size_t W = dr.outW, S = dr.premultipliedStride;
+    std::size_t m = 0;
+    for (; m + 8 <= r.n; m += 8) {
+        const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.i + m));
+        const __m256i j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.j + m));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a + m));
+        const std::size_t i0 = std::size_t(r.i[m]), j0 = std::size_t(r.j[m]);
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(i, _mm256_add_epi32(lanes, _mm256_set1_epi32(r.i[m]))),
+                                              _mm256_cmpeq_epi32(j, _mm256_set1_epi32(r.j[m])));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(same)) == 0xFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr.out + j0 * W + i0), a);
+            if (dr.premultiplied) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr.premultiplied + j0 * S + i0),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.pm + m)));
+            }
+        } else {
+            for (std::size_t k = m; k < m + 8; ++k) {
+                dr.out[std::size_t(r.j[k]) * W + std::size_t(r.i[k])] = r.a[k];
+                if (dr.premultiplied) dr.premultiplied[std::size_t(r.j[k]) * S + std::size_t(r.i[k])] = r.pm[k];
+            }
+        }
+        // Only the alphas count: a translucent one leaves the and-ed alpha below 255.
+        const __m256i full = _mm256_cmpeq_epi32(_mm256_and_si256(a, opaque), opaque);
+        if (dr.premultiplied && _mm256_movemask_ps(_mm256_castsi256_ps(full)) != 0xFF) r.written = 0;
     }
     return m;
 }
@@ -1928,6 +2185,9 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     } else if (wideLanes()) {
         pack17Wide(r, dr.premultiplied != nullptr);
         premultiplied = true;
+    } else if (lanes256()) {
+        pack17Avx2(r, dr.premultiplied != nullptr);
+        premultiplied = true;
     }
 #endif
     if (!premultiplied) pack17(r);
@@ -1942,7 +2202,11 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
 void store17(const Draw& dr, Run& r, bool premultiplied) {
     std::size_t m = 0;
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes()) m = storeWide(dr, r, premultiplied);
+    if (wideLanes()) {
+        m = storeWide(dr, r, premultiplied);
+    } else if (lanes256()) {
+        m = storeAvx2(dr, r, premultiplied);
+    }
 #endif
     // Only pixels inside the lit image join a run.
     const std::size_t W = dr.outW;
@@ -2099,6 +2363,82 @@ template <bool Colour>
     return i;
 }
 
+// For each eight-bit mask, the lanes it holds in order, a nibble each from the lowest: the
+// permutation that packs those lanes to the front.
+constexpr auto LANES_OF_BITS = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned k = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            if ((m >> b) & 1u) t[m] |= b << (4 * k++);
+        }
+    }
+    return t;
+}();
+
+// The eight-bit mask of the lanes of v that are not 0.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned nonZeroLanes(__m256i v) {
+    return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())))) & 0xFFu;
+}
+
+// The lanes of an eight-bit mask as a vector mask.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i laneMask(unsigned bits) {
+    const __m256i each = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(bits)), each), each);
+}
+
+// gatherWide eight columns a step, on 256-bit lanes: the pixels to write as they are written by a
+// blend over the row's own pixels (the columns lie in this slice: no other thread writes them),
+// the lit ones packed by a permutation from a table.
+template <bool Colour>
+[[gnu::target("avx2")]] int gatherAvx2(const Draw& dr, Run& r, const std::uint32_t* p0, const std::uint32_t* p1,
+                                       std::uint32_t* out, std::uint32_t* pm, int j, int i, int end,
+                                       std::int64_t& evaluations) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i row = _mm256_set1_epi32(j);
+    for (; i + 8 <= end; i += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + i));
+        unsigned lit = nonZeroLanes(a);
+        if (lit == 0) continue;
+        __m256i b = _mm256_setzero_si256();
+        if constexpr (Colour) {
+            b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1 + i));
+            const unsigned withB = nonZeroLanes(b);
+            const unsigned plain = lit & ~withB;
+            if (plain) {
+                const __m256i keep = laneMask(plain);
+                auto* o = reinterpret_cast<__m256i*>(out + i);
+                _mm256_storeu_si256(o, _mm256_blendv_epi8(_mm256_loadu_si256(o), a, keep));
+                if (pm) {
+                    auto* q = reinterpret_cast<__m256i*>(pm + i);
+                    _mm256_storeu_si256(q, _mm256_blendv_epi8(_mm256_loadu_si256(q), premultiplyAvx2(a), keep));
+                    // Only the alphas count: a translucent one leaves the and-ed alpha below 255.
+                    const __m256i full = _mm256_cmpeq_epi32(_mm256_and_si256(a, opaque), opaque);
+                    if (plain & ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(full)))) r.written = 0;
+                }
+            }
+            lit &= withB;
+            if (lit == 0) continue;
+        }
+        if (r.n + 8 > Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+        const std::size_t n = r.n;
+        // Stored whole (eight always fit past n, and the lanes past the packed ones are not read).
+        const __m256i pack = _mm256_and_si256(
+            _mm256_srlv_epi32(_mm256_set1_epi32(int(LANES_OF_BITS[lit])), shifts), _mm256_set1_epi32(15));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.i + n),
+                            _mm256_permutevar8x32_epi32(_mm256_add_epi32(lanes, _mm256_set1_epi32(i)), pack));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.j + n), row);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.a + n), _mm256_permutevar8x32_epi32(a, pack));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.b + n), _mm256_permutevar8x32_epi32(b, pack));
+        r.n = n + std::size_t(__builtin_popcount(lit));
+    }
+    // The plain loops light a run as it fills: it must not be full when they take over.
+    if (r.n == Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+    return i;
+}
+
 #endif
 
 // The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
@@ -2135,7 +2475,11 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
                 dr.premultiplied ? dr.premultiplied + std::size_t(j) * dr.premultipliedStride : nullptr;
             int from = i0;
 #ifdef ORVINT_WIDE_LANES
-            if (wideLanes()) from = gatherWide<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
+            if (wideLanes()) {
+                from = gatherWide<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
+            } else if (lanes256()) {
+                from = gatherAvx2<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
+            }
 #endif
             std::size_t n = r.n;
             for (int i = from; i < fast; ++i) {
@@ -2409,6 +2753,16 @@ void WallFaceLighting::render(WallFace& face, bool banded) {
     runJobs(jobs);
     writeBackLit(face, dr, jobs.front().opaque);
     remember(face, dr, banded);
+}
+
+bool WallFaceLighting::hasLanes(Lanes lanes) {
+    switch (lanes) {
+        case Lanes::AVX512: return wall_lighting::has512();
+        case Lanes::AVX2: return wall_lighting::has256();
+        case Lanes::BEST:
+        case Lanes::PLAIN: break;
+    }
+    return true;
 }
 
 void WallFaceLighting::beginBatch() { ++wall_lighting::batch().depth; }

@@ -15,6 +15,13 @@ class WallFace;
 
 class WallFaceLighting {
 public:
+    // The vector packing the relight's loops take: the widest the processor has (BEST), or one
+    // forced, so that the tests can check each packing the processor has against the plain loops
+    // byte for byte. A forced packing the processor lacks runs the plain loops.
+    enum class Lanes : std::uint8_t { BEST, PLAIN, AVX2, AVX512 };
+    // Whether this processor runs that packing (BEST and PLAIN: always).
+    static bool hasLanes(Lanes lanes);
+
     struct State {
         std::int32_t threads = defaultThreads();
         std::shared_ptr<VThreadPool> pool;
@@ -26,6 +33,7 @@ public:
         // bitmap at the same version, its lit image untouched since) keeps its image: the
         // bytes would be the same. Off, every draw lights every pixel.
         bool keepUnchanged = true;
+        Lanes lanes = Lanes::BEST;
     };
     static State& state();
     static void resetStatics();
