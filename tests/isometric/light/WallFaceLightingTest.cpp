@@ -551,6 +551,28 @@ TEST_F(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
     }
 }
 
+// Lit pixels gathered across rows in a staircase: row j lit in columns 4 (j % 2) to 4 (j % 2) + 3
+// only, so the run holds columns 0 to 7 in a row while they lie on two rows. Each goes to its own
+// row, its premultiplied copy too.
+TEST_F(Lit, PixelsOfTwoRowsThatFollowOnInColumnsGoToTheirOwnRows) {
+    sources({WHITE, 0xFF406080u});
+    for (int j = 0; j < N; ++j) {
+        for (int i = 0; i < N; ++i) {
+            if (i / 4 != j % 2) face->image_source_pixels[0]->setPixel32(i, j, 0);
+        }
+    }
+    auto l = light(4, 4, 10);
+    draw(17);
+    // Lit again with the renderer's copy made, so the draw writes into it.
+    face->image_light->getSurface();
+    l->x += 1;
+    draw(17);
+    auto expected = WallWorld::bitmap(N, N, 0);
+    isotest::transcription::render17(*face, *expected);
+    EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N));
+    expectCopyOfThePixels(*face->image_light, 0, "staircase");
+}
+
 // ---- the fast path against the transcription ----
 
 // A hall corner built from cells: a 4 x 4 floor, walls of two levels along x = 0 and y = 0, a crate
