@@ -10,7 +10,9 @@ set(ORVINT_TEST_COSTS
   app.ToolsWindow 30
   app.IsoGame 24
   bench.nav_astar 24
-  isometric.WallFaceLightingFastPath 21
+  isometric.Plain/WallFaceLightingFastPath 21
+  isometric.Lanes256/WallFaceLightingFastPath 21
+  isometric.Lanes512/WallFaceLightingFastPath 21
   app.StubWithTheGame 19
   app.Tools/ToolRunTest 19
   app.RenderGameRun 18

@@ -6,9 +6,10 @@
 // vectorised loops; a shadow is tested pixel by pixel only where its edges cross a block's box.
 // Arithmetic is in doubles, in the order the light models define it, so every slice and every
 // build gives the same bytes. Two equal source alphas mix to that alpha, whatever the mean (the
-// doubles' sum of the two shares may fall one below it). Where the processor has 512-bit lanes the
-// colour model's lights run in single precision beside a proven bound on the levels' error; a
-// pixel whose bytes the bound cannot fix is lit again in doubles. A face drawn again from exactly the
+// doubles' sum of the two shares may fall one below it). Where the processor has 512-bit lanes, or
+// AVX2 and FMA, the colour model's lights run in single precision beside a proven bound on the
+// levels' error; a pixel whose bytes the bound cannot fix is lit again in doubles. Tests force each
+// packing the processor runs (WallFaceLighting::State::lanes). A face drawn again from exactly the
 // tables and bitmaps of its last lit draw keeps its image: a sector re-cast without a change
 // costs no pixel.
 #include "isometric/light/WallFaceLighting.h"
@@ -664,7 +665,8 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 #define ORVINT_WIDE_LANES 1
 bool has512() {
     static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("fma");
     return wide;
 }
 bool has256() {
@@ -1558,17 +1560,171 @@ template <int Spot, bool Floor, bool Cap>
 #endif
 
 #ifdef ORVINT_WIDE_LANES
-template <int Spot>
-void light17WideFor(bool floor, bool cap, const Draw& dr, const LightRec& l, Run& r) {
-    if (floor) return light17Wide<Spot, true, true>(dr, l, r);
-    return cap ? light17Wide<Spot, false, true>(dr, l, r) : light17Wide<Spot, false, false>(dr, l, r);
+// light17Group four lanes an operation, for a processor with AVX2 and FMA but no 512-bit lanes:
+// the same operations, quotient proofs and ranges (lightsInRange), but for the first guess of the
+// reciprocal. Without rcp14 it is rcp's in single precision (the distance is within [2^-60, 2^60]
+// wherever it is kept, inside the floats' range): with the rounding to float, within 2^-10.9 of
+// 1 / d (the manuals bound rcp by 1.5·2^-12; this takes 2^-11). For y0 = (1 - e) / d, one step of
+// the fourth order y0 (1 + e + e^2 + e^3) = (1 - e^4) / d leaves 2^-43.6 and some roundings of 2^-53:
+// y lies within 2^-41.9 of 1 / d, as quotient() asks.
+namespace four {
+
+#define ORVINT_FOUR [[gnu::target("avx2,fma"), gnu::always_inline]] inline
+
+ORVINT_FOUR __m256d reciprocal(__m256d d) {
+    const __m256d y = _mm256_cvtps_pd(_mm_rcp_ps(_mm256_cvtpd_ps(d)));
+    const __m256d e = _mm256_fnmadd_pd(d, y, _mm256_set1_pd(1.0));
+    return _mm256_fmadd_pd(y, _mm256_fmadd_pd(_mm256_fmadd_pd(e, e, e), e, e), y);
+}
+
+ORVINT_FOUR __m256d magnitude(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+
+// wide::quotient's steps and proof; `proven` gets all-ones lanes where q is the correctly rounded
+// a / d.
+ORVINT_FOUR __m256d quotient(__m256d a, __m256d d, __m256d y, __m256d yUp, __m256d& proven) {
+    const __m256d q0 = _mm256_mul_pd(a, y);
+    const __m256d q = _mm256_fmadd_pd(_mm256_fnmadd_pd(q0, d, a), y, q0);
+    const __m256d back = _mm256_fmadd_pd(_mm256_fnmadd_pd(q, d, a), yUp, q);
+    proven = _mm256_cmp_pd(back, q, _CMP_EQ_OQ);
+    return q;
+}
+
+// wide::level: min keeps a NaN sum (its second operand), max then takes 0 for it.
+template <bool Floor, bool Cap>
+ORVINT_FOUR __m256d level(__m256d v, __m256d st, __m256d mult) {
+    const __m256d x = _mm256_add_pd(v, _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(1.0), v), st), mult));
+    if constexpr (!Cap) return x;
+    const __m256d capped = _mm256_min_pd(_mm256_set1_pd(1.0), x);
+    if constexpr (!Floor) return capped;
+    return _mm256_max_pd(capped, _mm256_setzero_pd());
+}
+
+// v where `mask` is set, else what `at` holds, stored at `at`.
+ORVINT_FOUR void storeWhere(double* at, __m256d v, __m256d mask) {
+    _mm256_storeu_pd(at, _mm256_blendv_pd(_mm256_loadu_pd(at), v, mask));
+}
+
+struct Lanes {
+    __m256d lx, ly, lz, halfPower, fR, oms, sp, spC, rm, gm, bm, nx, ny, nz;
+};
+
+// One group of four lanes from `m`, `k` the lanes within the run; as light17Group.
+template <int Spot, bool Floor, bool Cap>
+ORVINT_FOUR void group(const LightRec& l, const Draw& dr, const Lanes& c, Run& r, std::size_t m, unsigned k) {
+    std::uint32_t reach4 = 0;
+    std::memcpy(&reach4, r.state + m, 4);
+    const unsigned reached =
+        ~unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(
+            _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(reach4))), _mm256_setzero_si256())))) & 0xFu;
+    const unsigned live = reached & k;
+    if (!live) return;
+    const __m256d one = _mm256_set1_pd(1.0), d64 = _mm256_set1_pd(64.0);
+    const __m256d dx = _mm256_sub_pd(c.lx, _mm256_loadu_pd(r.px + m));
+    const __m256d dy = _mm256_sub_pd(c.ly, _mm256_loadu_pd(r.py + m));
+    const __m256d dz = _mm256_sub_pd(c.lz, _mm256_loadu_pd(r.pz + m));
+    const __m256d dist =
+        _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
+    const __m256d dMag = magnitude(dist);
+    const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(dMag, _mm256_set1_pd(0x1p-60), _CMP_GE_OQ),
+                                          _mm256_cmp_pd(dMag, _mm256_set1_pd(0x1p60), _CMP_LE_OQ));
+    // Out of range the float guess is no reciprocal: its lanes are unproven anyway.
+    const __m256d y = reciprocal(_mm256_blendv_pd(one, dist, inRange));
+    const __m256d yUp = _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(y), _mm256_set1_epi64x(1 << 12)));
+    const __m256d dot =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, c.nx), _mm256_mul_pd(dy, c.ny)), _mm256_mul_pd(dz, c.nz));
+    __m256d proven;
+    const __m256d cosine = quotient(dot, dist, y, yUp, proven);
+    proven = _mm256_or_pd(proven, _mm256_cmp_pd(magnitude(cosine), _mm256_set1_pd(0x1p-61), _CMP_LT_OQ));
+    unsigned unproven = live & ~unsigned(_mm256_movemask_pd(_mm256_and_pd(proven, inRange)));
+    __m256d strength = _mm256_mul_pd(_mm256_add_pd(cosine, one), c.halfPower);
+    const unsigned far = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dist, c.fR, _CMP_GT_OQ))) & live;
+    if (far) {
+        __m256d p;
+        const __m256d farMask = _mm256_cmp_pd(dist, c.fR, _CMP_GT_OQ);
+        strength = _mm256_blendv_pd(strength, quotient(_mm256_mul_pd(strength, c.fR), dist, y, yUp, p), farMask);
+        unproven |= far & ~unsigned(_mm256_movemask_pd(p));
+    }
+    const unsigned beyond = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dist, d64, _CMP_GT_OQ))) & live;
+    if (beyond) {
+        __m256d p;
+        const __m256d beyondMask = _mm256_cmp_pd(dist, d64, _CMP_GT_OQ);
+        strength = _mm256_blendv_pd(strength, quotient(_mm256_mul_pd(strength, d64), dist, y, yUp, p), beyondMask);
+        unproven |= beyond & ~unsigned(_mm256_movemask_pd(p));
+    }
+    strength = _mm256_mul_pd(strength, strength);
+    if constexpr (Spot == 1) {
+        strength = _mm256_add_pd(_mm256_mul_pd(strength, c.oms), _mm256_mul_pd(_mm256_mul_pd(strength, c.sp), c.spC));
+    } else if constexpr (Spot == 2) {
+        strength = _mm256_mul_pd(strength, c.oms);
+    } else if constexpr (Spot == 3) {
+        strength = _mm256_add_pd(_mm256_mul_pd(strength, c.oms), _mm256_mul_pd(strength, c.sp));
+    }
+    // Only the lanes the light reaches, proven, are written here.
+    const unsigned ok = live & ~unproven;
+    const __m256i bit = _mm256_setr_epi64x(1, 2, 4, 8);
+    const __m256d okMask = _mm256_castsi256_pd(
+        _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(ok), bit), bit));
+    storeWhere(r.R + m, level<Floor, Cap>(_mm256_loadu_pd(r.R + m), strength, c.rm), okMask);
+    storeWhere(r.G + m, level<Floor, Cap>(_mm256_loadu_pd(r.G + m), strength, c.gm), okMask);
+    storeWhere(r.B + m, level<Floor, Cap>(_mm256_loadu_pd(r.B + m), strength, c.bm), okMask);
+    for (unsigned rest = unproven; rest != 0; rest &= rest - 1) {
+        light17Lane(l, dr.lnx, dr.lny, dr.lnz, r, m + std::size_t(std::countr_zero(rest)));
+    }
+}
+
+#undef ORVINT_FOUR
+
+}  // namespace four
+
+template <int Spot, bool Floor, bool Cap>
+[[gnu::target("avx2,fma")]] void light17Four(const Draw& dr, const LightRec& l, Run& r) {
+    const four::Lanes c{_mm256_set1_pd(l.x),      _mm256_set1_pd(l.y),       _mm256_set1_pd(l.z),
+                        _mm256_set1_pd(l.power * 0.5), _mm256_set1_pd(l.fRadius), _mm256_set1_pd(l.oneMinusSpot),
+                        _mm256_set1_pd(l.spot),   _mm256_set1_pd(l.spotC),   _mm256_set1_pd(l.rm),
+                        _mm256_set1_pd(l.gm),     _mm256_set1_pd(l.bm),      _mm256_set1_pd(dr.lnx),
+                        _mm256_set1_pd(dr.lny),   _mm256_set1_pd(dr.lnz)};
+    static_assert(Run::SIZE % 4 == 0);
+    std::size_t m = 0;
+    for (; m + 8 <= r.n; m += 8) {
+        four::group<Spot, Floor, Cap>(l, dr, c, r, m, 0xFu);
+        four::group<Spot, Floor, Cap>(l, dr, c, r, m + 4, 0xFu);
+    }
+    for (; m < r.n; m += 4) {
+        const std::size_t left = r.n - m;
+        four::group<Spot, Floor, Cap>(l, dr, c, r, m, left >= 4 ? 0xFu : (1u << left) - 1);
+    }
+}
+#endif
+
+#ifdef ORVINT_WIDE_LANES
+template <int Spot, bool Wide>
+void light17LanesFor(bool floor, bool cap, const Draw& dr, const LightRec& l, Run& r) {
+    if constexpr (Wide) {
+        if (floor) return light17Wide<Spot, true, true>(dr, l, r);
+        return cap ? light17Wide<Spot, false, true>(dr, l, r) : light17Wide<Spot, false, false>(dr, l, r);
+    } else {
+        if (floor) return light17Four<Spot, true, true>(dr, l, r);
+        return cap ? light17Four<Spot, false, true>(dr, l, r) : light17Four<Spot, false, false>(dr, l, r);
+    }
+}
+
+// The light's spot form (see lightColour) on the packing's loop.
+template <bool Wide>
+void light17Lanes(int spot, bool floor, bool cap, const Draw& dr, const LightRec& l, Run& r) {
+    switch (spot) {
+        case 0: return light17LanesFor<0, Wide>(floor, cap, dr, l, r);
+        case 1: return light17LanesFor<1, Wide>(floor, cap, dr, l, r);
+        case 2: return light17LanesFor<2, Wide>(floor, cap, dr, l, r);
+        default: return light17LanesFor<3, Wide>(floor, cap, dr, l, r);
+    }
 }
 #endif
 
 // The colour model for one light over the run, on the widest road the processor has.
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes() && lightsInRange(dr, l)) {
+    const bool wide = wideLanes();
+    if ((wide || lanes256()) && lightsInRange(dr, l)) {
         // A level can fall below 0 only through a light of negative spot factors or colour
         // multipliers (the levels before lie within [0, 1], the strength is finite): the others
         // need no floor.
@@ -1576,12 +1732,10 @@ void lightColour(const Draw& dr, const LightRec& l, Run& r) {
         const bool floor = !(nonNegative(l.rm) && nonNegative(l.gm) && nonNegative(l.bm) &&
                              (!(l.spot > 0) || (nonNegative(l.oneMinusSpot) && nonNegative(l.spotC))));
         const bool cap = floor || capNeeded(dr, l);
-        if (!(l.spot > 0)) return light17WideFor<0>(floor, cap, dr, l, r);
         // s spot (finite) times a zero is a zero, which adds nothing to s oms but, at most, the sign
         // of a zero sum, which no later step reads; times 1 it is itself.
-        if (l.spotC == 0) return light17WideFor<2>(floor, cap, dr, l, r);
-        if (l.spotC == 1) return light17WideFor<3>(floor, cap, dr, l, r);
-        return light17WideFor<1>(floor, cap, dr, l, r);
+        const int spot = !(l.spot > 0) ? 0 : (l.spotC == 0 ? 2 : (l.spotC == 1 ? 3 : 1));
+        return wide ? light17Lanes<true>(spot, floor, cap, dr, l, r) : light17Lanes<false>(spot, floor, cap, dr, l, r);
     }
 #endif
     light17(dr, l, r);
@@ -1921,8 +2075,9 @@ namespace guarded {
 constexpr float U = 0x1p-24f;
 
 // Whether the float lanes take lights [f0, lightCount) of the draw (each within the ranges the
-// bound assumes), their figures into `out`.
-bool lightsOf(const Draw& dr, std::size_t f0, LightF* out) {
+// bound assumes), their figures into `out`; `cosineError` is the packing's bound on the cosine's
+// error, in units of U times the normal's length (17 here, 19 for the eight-lane packing).
+bool lightsOf(const Draw& dr, std::size_t f0, LightF* out, double cosineError) {
     if (f0 >= dr.lightCount || dr.lightCount - f0 > Run::FLOAT_LIGHTS) return false;
     const double N = std::sqrt(dr.lnx * dr.lnx + dr.lny * dr.lny + dr.lnz * dr.lnz);
     if (!(N >= 0x1p-10 && N <= 0x1p10)) return false;
@@ -1945,7 +2100,7 @@ bool lightsOf(const Draw& dr, std::size_t f0, LightF* out) {
         c.P = float(P), c.fR = float(l.fRadius);
         c.Mr = float(Mr), c.Mg = float(Mg), c.Mb = float(Mb);
         c.Mmax = std::max({c.Mr, c.Mg, c.Mb});
-        c.PFe = float(P * N * (17.0 * 0x1p-24));
+        c.PFe = float(P * N * (cosineError * 0x1p-24));
     }
     return true;
 }
@@ -2056,7 +2211,7 @@ ORVINT_GUARDED __m512i sureByte(__m512 v, __m512 B, __mmask16& sure) {
 }  // namespace guarded
 
 // The pixels `at[0 .. n)` of the run lit again in doubles, on the doubles' own road (lightColour,
-// pack17Wide) over a run of their own, from the levels the float lanes started from and by the
+// pack17Wide or pack17Avx2) over a run of their own, from the levels the float lanes started from and by the
 // lights that reached each.
 void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_t* at, std::size_t n) {
     Run& t = scratchRuns().back;
@@ -2072,7 +2227,11 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
         for (std::size_t k = 0; k < n; ++k) t.state[k] = std::uint8_t((reached[at[k] / 16] >> (at[k] % 16)) & 1u);
         lightColour(dr, dr.lights[li], t);
     }
-    pack17Wide(t, dr.premultiplied != nullptr);
+    if (wideLanes()) {
+        pack17Wide(t, dr.premultiplied != nullptr);
+    } else {
+        pack17Avx2(t, dr.premultiplied != nullptr);
+    }
     for (std::size_t k = 0; k < n; ++k) {
         r.a[at[k]] = t.a[k];
         if (dr.premultiplied) r.pm[at[k]] = t.pm[k];
@@ -2135,6 +2294,194 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
 }
 #endif
 
+#ifdef ORVINT_WIDE_LANES
+// The guarded colour model eight lanes an operation, for a processor with AVX2 and FMA but no
+// 512-bit lanes: colourGuarded's operations in the same order, and its argument, but for the
+// reciprocal square root. Without rsqrt14 the first guess is rsqrt's, whose relative error the
+// manuals bound by 1.5·2^-12; the argument takes e <= 2^-11 all the same. One Newton step leaves
+// 1.5 e^2 + e^3 / 2 (6u), its four roundings 4u, and the square root halves q's 5.1u: y lies
+// within 12.6u of 1 / dist. The cosine's fused form dot·y + 1 rounds once: it lies within
+// (5.1 + 12.6)u N of the exact cosine, and A within P·17.7u N + 3.01u |A|. F's factors: fR y
+// within 14.6u (fR's rounding, the product's), 64 y within 12.6u (an exact scaling), their
+// product 28.2u of F. So a = A F lies within F·17.7u P N + 32.2u |a|, and F·19u P N + 34u |a|
+// bounds it with the second-order terms and the bound's own roundings. The steps after a are
+// colourGuarded's, in the same operations (a², the products with the multipliers, the levels'
+// fused step and cap, the bytes' chains): E grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light,
+// and t ± (511 E + 2048u) brackets the doubles' byte value. Fused forms round once where the
+// argument counts two, so each bound holds with them. A lane past the run's end reads what the run
+// holds there; its results are never kept.
+namespace guarded8 {
+
+using guarded::LightF;
+constexpr float U = 0x1p-24f;
+constexpr double COSINE_ERROR = 19;
+
+#define ORVINT_LANES8 [[gnu::target("avx2,fma"), gnu::always_inline]] inline
+
+// The lanes whose bit is set in `bits`, as a mask of all-ones lanes.
+ORVINT_LANES8 __m256 maskOf(unsigned bits) {
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(bits)), bit), bit));
+}
+
+// The float differences l - p of eight lanes from p, made in doubles.
+ORVINT_LANES8 __m256 differences(__m256d l, const double* p) {
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(l, _mm256_loadu_pd(p)));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_sub_pd(l, _mm256_loadu_pd(p + 4)));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// min(1, v + (1 - v) c); min keeps a NaN sum, as colourGuarded's does.
+ORVINT_LANES8 __m256 levelF(__m256 v, __m256 c) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    return _mm256_min_ps(one, _mm256_fmadd_ps(_mm256_sub_ps(one, v), c, v));
+}
+
+// Eight doubles from `from` as floats; the bits of `inside` cleared where one lies outside [0, 1].
+ORVINT_LANES8 __m256 levelsOf(const double* from, unsigned& inside) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d lo = _mm256_loadu_pd(from), hi = _mm256_loadu_pd(from + 4);
+    const unsigned inLo = unsigned(_mm256_movemask_pd(
+        _mm256_and_pd(_mm256_cmp_pd(lo, zero, _CMP_GE_OQ), _mm256_cmp_pd(lo, one, _CMP_LE_OQ))));
+    const unsigned inHi = unsigned(_mm256_movemask_pd(
+        _mm256_and_pd(_mm256_cmp_pd(hi, zero, _CMP_GE_OQ), _mm256_cmp_pd(hi, one, _CMP_LE_OQ))));
+    inside &= inLo | inHi << 4;
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+}
+
+// One light over eight lanes' float levels and bounds, where `live` says it reaches.
+ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m256 live, __m256& R, __m256& G,
+                              __m256& B, __m256& E) {
+    const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
+    const __m256 dx = differences(_mm256_set1_pd(c.lx), r.px + m);
+    const __m256 dy = differences(_mm256_set1_pd(c.ly), r.py + m);
+    const __m256 dz = differences(_mm256_set1_pd(c.lz), r.pz + m);
+    const __m256 q = _mm256_fmadd_ps(dx, dx, _mm256_fmadd_ps(dy, dy, _mm256_mul_ps(dz, dz)));
+    const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(q, _mm256_set1_ps(0x1p-40f), _CMP_GE_OQ),
+                                         _mm256_cmp_ps(q, _mm256_set1_ps(0x1p40f), _CMP_LE_OQ));
+    const __m256 y0 = _mm256_rsqrt_ps(q);
+    const __m256 y = _mm256_mul_ps(y0, _mm256_fnmadd_ps(half, _mm256_mul_ps(_mm256_mul_ps(q, y0), y0), threeHalves));
+    const __m256 dot = _mm256_fmadd_ps(
+        dx, _mm256_set1_ps(c.nx), _mm256_fmadd_ps(dy, _mm256_set1_ps(c.ny), _mm256_mul_ps(dz, _mm256_set1_ps(c.nz))));
+    const __m256 A = _mm256_mul_ps(_mm256_fmadd_ps(dot, y, one), _mm256_set1_ps(c.P));
+    const __m256 F = _mm256_mul_ps(_mm256_min_ps(one, _mm256_mul_ps(_mm256_set1_ps(c.fR), y)),
+                                   _mm256_min_ps(one, _mm256_mul_ps(_mm256_set1_ps(64.0f), y)));
+    const __m256 a = _mm256_mul_ps(A, F);
+    const __m256 a2 = _mm256_mul_ps(a, a);
+    // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
+    const __m256 absA = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a);
+    const __m256 da = _mm256_fmadd_ps(F, _mm256_set1_ps(c.PFe), _mm256_mul_ps(absA, _mm256_set1_ps(34 * U)));
+    const __m256 t =
+        _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), absA, da), da, _mm256_mul_ps(_mm256_set1_ps(4 * U), a2));
+    const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, _mm256_set1_ps(c.Mmax), _mm256_set1_ps(4 * U)));
+    E = _mm256_blendv_ps(E, _mm256_blendv_ps(_mm256_set1_ps(__builtin_inff()), e, inRange), live);
+    R = _mm256_blendv_ps(R, levelF(R, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mr))), live);
+    G = _mm256_blendv_ps(G, levelF(G, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mg))), live);
+    B = _mm256_blendv_ps(B, levelF(B, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mb))), live);
+}
+
+// Byte `shift / 8` of eight pixels as floats.
+ORVINT_LANES8 __m256 byteF(__m256i v, int shift) {
+    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(255)));
+}
+
+// A colour byte's value (a (1 - L) + b L) L of eight pixels at their float levels L.
+ORVINT_LANES8 __m256 colourF(__m256i a, __m256i b, int shift, __m256 L) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    return _mm256_mul_ps(_mm256_fmadd_ps(byteF(b, shift), L, _mm256_mul_ps(byteF(a, shift), _mm256_sub_ps(one, L))), L);
+}
+
+// channel() of eight floats: below 0 (or not a number: max gives its second operand) 0, from
+// 255 up 255, else truncated.
+ORVINT_LANES8 __m256i channelF(__m256 v) {
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+// One byte from v = its float value and B its bound: the byte at v + B, with the lanes of `sure`
+// cleared where v - B gives another (or v is not a number).
+ORVINT_LANES8 __m256i sureByte(__m256 v, __m256 B, __m256& sure) {
+    const __m256i hi = channelF(_mm256_add_ps(v, B));
+    const __m256i lo = channelF(_mm256_sub_ps(v, B));
+    sure = _mm256_and_ps(sure, _mm256_and_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, lo)),
+                                             _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+    return hi;
+}
+
+// v over the lanes of `sure` at `at`, the others as they were.
+ORVINT_LANES8 void storeSure(std::uint32_t* at, __m256i v, __m256 sure) {
+    const __m256 old = _mm256_loadu_ps(reinterpret_cast<const float*>(at));
+    _mm256_storeu_ps(reinterpret_cast<float*>(at), _mm256_blendv_ps(old, _mm256_castsi256_ps(v), sure));
+}
+
+#undef ORVINT_LANES8
+
+}  // namespace guarded8
+
+// Which pixels of each group of sixteen light `slot` reaches, from the run's reach bytes.
+void reachMasks16(Run& r, std::size_t slot) {
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t m = 0; m < r.n; m += 16) {
+        const std::size_t left = r.n - m;
+        const unsigned k = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+        const __m128i state = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.state + m));
+        r.reachedBy[slot][m / 16] = std::uint16_t(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(state, zero))) & k);
+    }
+}
+
+// colourGuarded eight lanes an operation: the run's pixels from float levels, group by group in
+// registers through every light, where their bytes are sure; the rest lit again in doubles.
+[[gnu::target("avx2,fma")]] void colourGuarded8(const Draw& dr, Run& r, std::size_t f0, const guarded::LightF* lf) {
+    using namespace guarded8;
+    const __m256 one = _mm256_set1_ps(1.0f), third = _mm256_set1_ps(1.0f / 3.0f);
+    const __m256 slope = _mm256_set1_ps(511.0f), floorB = _mm256_set1_ps(2048 * U), most = _mm256_set1_ps(0.25f);
+    const __m256 infinite = _mm256_set1_ps(__builtin_inff()), least = _mm256_set1_ps(U);
+    const std::size_t lights = dr.lightCount - f0;
+    std::uint16_t back[Run::SIZE];
+    std::size_t relit = 0;
+    static_assert(Run::SIZE % 8 == 0);
+    for (std::size_t m = 0; m < r.n; m += 8) {
+        const std::size_t left = r.n - m;
+        const unsigned k = left >= 8 ? 0xFFu : (1u << left) - 1;
+        unsigned inside = k;
+        __m256 R = levelsOf(r.R + m, inside), G = levelsOf(r.G + m, inside), Bl = levelsOf(r.B + m, inside);
+        // A level outside [0, 1] (an ambient above 1) leaves the argument: its bound starts infinite.
+        __m256 E = _mm256_blendv_ps(infinite, least, maskOf(inside | (~k & 0xFFu)));
+        for (std::size_t s = 0; s < lights; ++s) {
+            const unsigned live = (unsigned(r.reachedBy[s][m / 16]) >> (m % 16)) & 0xFFu;
+            if (live) lightLanes(lf[s], r, m, maskOf(live), R, G, Bl, E);
+        }
+        const __m256 bound = _mm256_fmadd_ps(E, slope, floorB);
+        __m256 sure = _mm256_and_ps(maskOf(k), _mm256_cmp_ps(bound, most, _CMP_LT_OQ));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a + m));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.b + m));
+        const __m256i red = sureByte(colourF(a, b, 16, R), bound, sure);
+        const __m256i green = sureByte(colourF(a, b, 8, G), bound, sure);
+        const __m256i blue = sureByte(colourF(a, b, 0, Bl), bound, sure);
+        // Equal alphas are the alpha itself; only unequal ones need the bound.
+        const __m256i aAlpha = _mm256_srli_epi32(a, 24);
+        const __m256 equal = _mm256_castsi256_ps(_mm256_cmpeq_epi32(aAlpha, _mm256_srli_epi32(b, 24)));
+        __m256 sureAlpha = sure;
+        const __m256 mean = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(R, G), Bl), third);
+        const __m256i mixed = sureByte(
+            _mm256_fmadd_ps(mean, byteF(b, 24), _mm256_mul_ps(_mm256_sub_ps(one, mean), byteF(a, 24))), bound, sureAlpha);
+        sure = _mm256_and_ps(sure, _mm256_or_ps(sureAlpha, equal));
+        const __m256i alpha = _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(mixed), _mm256_castsi256_ps(aAlpha), equal));
+        const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
+                                           _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+        // The sure lanes stored over the run's pixels; the others keep theirs for the doubles.
+        storeSure(r.a + m, px, sure);
+        if (dr.premultiplied) storeSure(r.pm + m, premultiplyAvx2(px), sure);
+        for (unsigned rest = k & ~unsigned(_mm256_movemask_ps(sure)); rest != 0; rest &= rest - 1) {
+            back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
+        }
+    }
+    if (relit != 0) relightInDoubles(dr, r, f0, back, relit);
+    r.floatLanes += std::int64_t(r.n);
+    r.relitLanes += std::int64_t(relit);
+}
+#endif
+
 ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     if (r.n == 0) return 0;
     points<true>(dr, r);
@@ -2152,8 +2499,12 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     const std::size_t f0 = !dr.levelsIn && dr.levels ? std::max(first, dr.levelsAt) : first;
     bool single = false;
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes()) {
-        if (r.floatDraw != &dr) r.floatLanesTake = guarded::lightsOf(dr, f0, r.floatLights), r.floatDraw = &dr;
+    const bool wide = wideLanes(), eight = !wide && lanes256();
+    if (wide || eight) {
+        if (r.floatDraw != &dr) {
+            r.floatLanesTake = guarded::lightsOf(dr, f0, r.floatLights, wide ? 17 : guarded8::COSINE_ERROR);
+            r.floatDraw = &dr;
+        }
         single = r.floatLanesTake;
     }
 #endif
@@ -2178,11 +2529,19 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
             } else if (!reachRun(l, r)) {
                 std::fill(r.state, r.state + r.n, std::uint8_t(0));
             }
-            guarded::reachMasks(r, li - f0);
+            if (wide) {
+                guarded::reachMasks(r, li - f0);
+            } else {
+                reachMasks16(r, li - f0);
+            }
         }
-        colourGuarded(dr, r, f0, r.floatLights);
+        if (wide) {
+            colourGuarded(dr, r, f0, r.floatLights);
+        } else {
+            colourGuarded8(dr, r, f0, r.floatLights);
+        }
         premultiplied = true;
-    } else if (wideLanes()) {
+    } else if (wide) {
         pack17Wide(r, dr.premultiplied != nullptr);
         premultiplied = true;
     } else if (lanes256()) {

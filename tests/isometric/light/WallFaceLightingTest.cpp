@@ -1,7 +1,8 @@
 // The wall faces' light models, pixel by pixel: what each model writes for given sources, lights
 // and shadows (the cases name the inputs and the expected pixel), the cases the models leave open,
 // and the fast path against a direct transcription, byte for byte, on seeded scenes, on one thread
-// and on several.
+// and on several; each case under every packing of the loops the processor runs (plain, 256-bit and
+// 512-bit lanes), so that a fault in any of them fails it.
 #include "IsoWallFixture.h"
 #include "LightTranscription.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,9 +62,19 @@ void expectCopyOfThePixels(const platform::display::BitmapData& image, std::uint
     EXPECT_EQ(image.isOpaque(), fresh->isOpaque()) << what;
 }
 
+using Lanes = WallFaceLighting::Lanes;
+
+// The loops' packing a case runs under, forced for the case (the statics' reset ends it).
+struct UnderEachPacking : ::testing::TestWithParam<Lanes> {
+    UnderEachPacking() { WallFaceLighting::state().lanes = GetParam(); }
+};
+
+// The packing given when the processor runs it; else none, and its suite has no cases.
+std::vector<Lanes> ifTheProcessorHas(Lanes l) { return WallFaceLighting::hasLanes(l) ? std::vector{l} : std::vector<Lanes>{}; }
+
 // An 8 x 8 face on the floor z = 0 of a +z wall, mapped so that pixel (i, j) is the grid point
 // (i, j, 0) and the wall parameters (i / 8, j / 8).
-struct Lit : ::testing::Test {
+struct Lit : UnderEachPacking {
     static constexpr int N = 8;
     Lit() {
         wall = std::make_shared<Wall>(w.sector);
@@ -128,7 +140,7 @@ struct Lit : ::testing::Test {
     std::shared_ptr<WallFace> face;
 };
 
-TEST_F(Lit, ColourModelPixelsForGivenSourcesAndLights) {
+TEST_P(Lit, ColourModelPixelsForGivenSourcesAndLights) {
     struct Case {
         const char* what;
         double ambient;
@@ -163,7 +175,7 @@ TEST_F(Lit, ColourModelPixelsForGivenSourcesAndLights) {
 // The alpha mixes from image 0's towards image 1's with the mean level; the doubles' sum of the two
 // shares falls one below an alpha both images hold at these means (all but powers of two), which
 // would speckle an opaque wall translucent. Unequal alphas keep the doubles' bytes.
-TEST_F(Lit, ColourModelAlphaOfEqualSourceAlphasIsThatAlpha) {
+TEST_P(Lit, ColourModelAlphaOfEqualSourceAlphasIsThatAlpha) {
     struct Case {
         double ambient;
         std::uint32_t alphaA, alphaB, alpha;
@@ -188,7 +200,7 @@ TEST_F(Lit, ColourModelAlphaOfEqualSourceAlphasIsThatAlpha) {
 // alphas 0 and 255) a hair off 51: below it the byte is 50, though the level rounded to single
 // precision (0.2f, above 0.2) gives 51. A light that adds nothing still takes the lanes through
 // the lit road.
-TEST_F(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
+TEST_P(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
     struct Case {
         const char* what;
         double ambient;
@@ -213,7 +225,7 @@ TEST_F(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
 
 // A level held at 1 takes image 1's bytes; one a hair below 1 does not, though its single-precision
 // value is 1.
-TEST_F(Lit, LevelsAtOrAHairBelow1) {
+TEST_P(Lit, LevelsAtOrAHairBelow1) {
     struct Case {
         const char* what;
         double ambient, power, redMultiplier;  // the light 10 above pixel (3, 3): strength power²
@@ -236,7 +248,7 @@ TEST_F(Lit, LevelsAtOrAHairBelow1) {
     }
 }
 
-TEST_F(Lit, BandedModelPicksTheImageOfTheLevelsStep) {
+TEST_P(Lit, BandedModelPicksTheImageOfTheLevelsStep) {
     struct Case {
         const char* what;
         double ambient;
@@ -263,7 +275,7 @@ TEST_F(Lit, BandedModelPicksTheImageOfTheLevelsStep) {
     }
 }
 
-TEST_F(Lit, BandedModelStopsSummingAboveTheCap) {
+TEST_P(Lit, BandedModelStopsSummingAboveTheCap) {
     bands();
     light(4, 4, 5, 0.94);
     light(4, 4, 5, 0.5);
@@ -281,7 +293,7 @@ TEST_F(Lit, BandedModelStopsSummingAboveTheCap) {
     EXPECT_GT(cap, single);
 }
 
-TEST_F(Lit, OddStepsAreDitheredInBlocksOfTwo) {
+TEST_P(Lit, OddStepsAreDitheredInBlocksOfTwo) {
     w.sector->renderer->ambient = 0.375;  // step 3: images 1 and 2
     bands();
     draw(11);
@@ -293,7 +305,7 @@ TEST_F(Lit, OddStepsAreDitheredInBlocksOfTwo) {
     }
 }
 
-TEST_F(Lit, SoftShadowBlocksEveryNthDiagonal) {
+TEST_P(Lit, SoftShadowBlocksEveryNthDiagonal) {
     bands();
     auto l = light(4, 4, 5);
     auto s = cover(l, true, true);
@@ -312,7 +324,7 @@ TEST_F(Lit, SoftShadowBlocksEveryNthDiagonal) {
     }
 }
 
-TEST_F(Lit, ShadowsByKind) {
+TEST_P(Lit, ShadowsByKind) {
     struct Case {
         const char* what;
         int kind;
@@ -354,7 +366,7 @@ TEST_F(Lit, ShadowsByKind) {
     }
 }
 
-TEST_F(Lit, ShadowBlockerWindowsAndTheDarkSpot) {
+TEST_P(Lit, ShadowBlockerWindowsAndTheDarkSpot) {
     w.sector->renderer->ambient = 0.25;  // step 2: image 1
     bands();
     light(4, 4, 5);
@@ -381,7 +393,7 @@ TEST_F(Lit, ShadowBlockerWindowsAndTheDarkSpot) {
     for (int i = 0; i < N; ++i) EXPECT_EQ(at(i, 7 - i), 0xFF000003u) << i;
 }
 
-TEST_F(Lit, OpenCasesMissingImagesAndALightAtThePoint) {
+TEST_P(Lit, OpenCasesMissingImagesAndALightAtThePoint) {
     sources({WHITE});  // no image 1: image 0 as it is
     light(3, 3, 0);    // at pixel (3, 3)'s grid point
     draw(17);
@@ -405,7 +417,7 @@ TEST_F(Lit, OpenCasesMissingImagesAndALightAtThePoint) {
     EXPECT_EQ(at(4, 4), 0u);  // nothing to light: not written
 }
 
-TEST_F(Lit, PerPixelLightListsTakeTheReachTest) {
+TEST_P(Lit, PerPixelLightListsTakeTheReachTest) {
     auto a = light(4, 4, 100), b = light(4, 4, 100);
     cover(b);
     std::vector<std::vector<std::shared_ptr<VLight>>> lists(N * N - 3);
@@ -418,7 +430,7 @@ TEST_F(Lit, PerPixelLightListsTakeTheReachTest) {
 // lights it again, to the bytes of a draw that keeps nothing. The scene: two sources, ambient
 // 0.1, a light above the middle whose shadow over the face's left half is cast by a sprite wall
 // with a one-pixel dark image that lets light through, and a second light to the side.
-TEST_F(Lit, ADrawFromUnchangedInputsKeepsItsImageAndAnyChangeLightsItAgain) {
+TEST_P(Lit, ADrawFromUnchangedInputsKeepsItsImageAndAnyChangeLightsItAgain) {
     struct Scene {
         std::shared_ptr<VLight> light;
         std::shared_ptr<Shadow> shadow;
@@ -496,7 +508,7 @@ TEST_F(Lit, ADrawFromUnchangedInputsKeepsItsImageAndAnyChangeLightsItAgain) {
 // A relit image's premultiplied copy is rewritten as it is lit, so the renderer finds it current;
 // when the image's opacity changes, or it was painted over between draws, it still reads the
 // pixels premultiplied.
-TEST_F(Lit, TheRenderersCopyOfARelitImageIsItsPixelsPremultiplied) {
+TEST_P(Lit, TheRenderersCopyOfARelitImageIsItsPixelsPremultiplied) {
     auto l = light(4, 4, 6);
     struct Step {
         const char* what;
@@ -536,7 +548,7 @@ TEST_F(Lit, TheRenderersCopyOfARelitImageIsItsPixelsPremultiplied) {
 
 // Inside one sector's redraw the faces are lit together: one drawn twice still moves its version
 // once, kept or lit.
-TEST_F(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
+TEST_P(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
     sources({WHITE, WHITE});
     light(4, 4, 10);
     for (const bool again : {false, true}) {
@@ -554,7 +566,7 @@ TEST_F(Lit, AFaceDrawnTwiceInABatchIsWrittenBackOnce) {
 // Lit pixels gathered across rows in a staircase: row j lit in columns 4 (j % 2) to 4 (j % 2) + 3
 // only, so the run holds columns 0 to 7 in a row while they lie on two rows. Each goes to its own
 // row, its premultiplied copy too.
-TEST_F(Lit, PixelsOfTwoRowsThatFollowOnInColumnsGoToTheirOwnRows) {
+TEST_P(Lit, PixelsOfTwoRowsThatFollowOnInColumnsGoToTheirOwnRows) {
     sources({WHITE, 0xFF406080u});
     for (int j = 0; j < N; ++j) {
         for (int i = 0; i < N; ++i) {
@@ -702,7 +714,9 @@ void drawEachWall(const std::vector<std::shared_ptr<Wall>>& walls, bool batched)
     WallFaceLighting::endBatch();
 }
 
-TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
+struct WallFaceLightingFastPath : UnderEachPacking {};
+
+TEST_P(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Scene scene(seed);
         std::size_t shadows = 0, lit = 0;
@@ -741,7 +755,7 @@ TEST(WallFaceLightingFastPath, EqualsTheTranscriptionByteForByte) {
 // Lights that move from draw to draw while the others stay, as a carried lantern among a room's
 // lamps: a face keeps the levels after the lights that stayed and redoes only the others. Every
 // draw still equals the transcription, whichever light moved, and the kept levels save work.
-TEST(WallFaceLightingFastPath, OnlyTheLightsThatMovedAreRedoneAndTheBytesStayTheTranscriptions) {
+TEST_P(WallFaceLightingFastPath, OnlyTheLightsThatMovedAreRedoneAndTheBytesStayTheTranscriptions) {
     struct Step {
         const char* what;
         std::size_t fromEnd;  // the light that moves, counted from the end of each wall's list; 0 none
@@ -783,7 +797,7 @@ TEST(WallFaceLightingFastPath, OnlyTheLightsThatMovedAreRedoneAndTheBytesStayThe
 // every draw) when something else changes as well: each change that reaches the kept levels must
 // make the face light them anew, and the next draws keep them again. Every draw against the
 // transcription, pixel for pixel.
-TEST(WallFaceLightingFastPath, KeptLevelsGoWhenAnythingTheyHoldChanges) {
+TEST_P(WallFaceLightingFastPath, KeptLevelsGoWhenAnythingTheyHoldChanges) {
     using Lights = std::vector<std::shared_ptr<VLight>>;
     struct Case {
         const char* what;
@@ -905,7 +919,7 @@ TEST(WallFaceLightingFastPath, KeptLevelsGoWhenAnythingTheyHoldChanges) {
 // caster, one solid over the whole face (its light is blocked everywhere), soft ones for the
 // banded model; sources with holes, some shorter, wider or narrower than the face. Each against
 // the transcription.
-TEST(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTranscription) {
+TEST_P(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTranscription) {
     constexpr int W = 300, H = 41;
     WallWorld w;
     auto tp = WallWorld::tilePlane(17);
@@ -1009,7 +1023,7 @@ TEST(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTrans
 // pixel, a hair above one, very far, with powers and full radii tiny, huge or 0, a cosine of
 // exactly 0, -1 or far below 2^-60, a spot, a wall's normal far longer than 1. Each beside a plain
 // lamp, against the transcription.
-TEST_F(Lit, LightsAtTheEndsOfTheirRangesEqualTheTranscription) {
+TEST_P(Lit, LightsAtTheEndsOfTheirRangesEqualTheTranscription) {
     struct Case {
         const char* what;
         double x, y, z, power, fRadius;
@@ -1064,5 +1078,13 @@ TEST_F(Lit, LightsAtTheEndsOfTheirRangesEqualTheTranscription) {
     }
     WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
 }
+
+// Each packing its own suite: they run side by side.
+INSTANTIATE_TEST_SUITE_P(Plain, Lit, ::testing::Values(Lanes::PLAIN));
+INSTANTIATE_TEST_SUITE_P(Lanes256, Lit, ::testing::ValuesIn(ifTheProcessorHas(Lanes::AVX2)));
+INSTANTIATE_TEST_SUITE_P(Lanes512, Lit, ::testing::ValuesIn(ifTheProcessorHas(Lanes::AVX512)));
+INSTANTIATE_TEST_SUITE_P(Plain, WallFaceLightingFastPath, ::testing::Values(Lanes::PLAIN));
+INSTANTIATE_TEST_SUITE_P(Lanes256, WallFaceLightingFastPath, ::testing::ValuesIn(ifTheProcessorHas(Lanes::AVX2)));
+INSTANTIATE_TEST_SUITE_P(Lanes512, WallFaceLightingFastPath, ::testing::ValuesIn(ifTheProcessorHas(Lanes::AVX512)));
 
 }  // namespace
