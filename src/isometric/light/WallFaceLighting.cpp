@@ -2349,7 +2349,9 @@ ORVINT_LANES8 __m256 levelsOf(const double* from, unsigned& inside) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
 }
 
-// One light over eight lanes' float levels and bounds, where `live` says it reaches.
+// One light over eight lanes' float levels and bounds, where `live` says it reaches (`All`: every
+// lane, and `live` is not read).
+template <bool All>
 ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m256 live, __m256& R, __m256& G,
                               __m256& B, __m256& E) {
     const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
@@ -2374,10 +2376,18 @@ ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m2
     const __m256 t =
         _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), absA, da), da, _mm256_mul_ps(_mm256_set1_ps(4 * U), a2));
     const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, _mm256_set1_ps(c.Mmax), _mm256_set1_ps(4 * U)));
-    E = _mm256_blendv_ps(E, _mm256_blendv_ps(_mm256_set1_ps(__builtin_inff()), e, inRange), live);
-    R = _mm256_blendv_ps(R, levelF(R, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mr))), live);
-    G = _mm256_blendv_ps(G, levelF(G, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mg))), live);
-    B = _mm256_blendv_ps(B, levelF(B, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mb))), live);
+    const __m256 bounded = _mm256_blendv_ps(_mm256_set1_ps(__builtin_inff()), e, inRange);
+    const __m256 r2 = levelF(R, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mr)));
+    const __m256 g2 = levelF(G, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mg)));
+    const __m256 b2 = levelF(B, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mb)));
+    if constexpr (All) {
+        E = bounded, R = r2, G = g2, B = b2;
+    } else {
+        E = _mm256_blendv_ps(E, bounded, live);
+        R = _mm256_blendv_ps(R, r2, live);
+        G = _mm256_blendv_ps(G, g2, live);
+        B = _mm256_blendv_ps(B, b2, live);
+    }
 }
 
 // Byte `shift / 8` of eight pixels as floats.
@@ -2391,19 +2401,15 @@ ORVINT_LANES8 __m256 colourF(__m256i a, __m256i b, int shift, __m256 L) {
     return _mm256_mul_ps(_mm256_fmadd_ps(byteF(b, shift), L, _mm256_mul_ps(byteF(a, shift), _mm256_sub_ps(one, L))), L);
 }
 
-// channel() of eight floats: below 0 (or not a number: max gives its second operand) 0, from
-// 255 up 255, else truncated.
-ORVINT_LANES8 __m256i channelF(__m256 v) {
-    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
-}
-
 // One byte from v = its float value and B its bound: the byte at v + B, with the lanes of `sure`
-// cleared where v - B gives another (or v is not a number).
+// cleared where v - B gives another. Only a sure lane's byte is kept, and there truncation is
+// channel(): its bound is below 1/4 and finite, so every light's a was finite and in range, its
+// levels lie in [0, 1], and v (a sum of non-negative products of bytes by levels, at most 255 and
+// a rounding) is finite and v ± B lies within (-1, 256), where truncation and channel() agree.
 ORVINT_LANES8 __m256i sureByte(__m256 v, __m256 B, __m256& sure) {
-    const __m256i hi = channelF(_mm256_add_ps(v, B));
-    const __m256i lo = channelF(_mm256_sub_ps(v, B));
-    sure = _mm256_and_ps(sure, _mm256_and_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, lo)),
-                                             _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(v, B));
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_sub_ps(v, B));
+    sure = _mm256_and_ps(sure, _mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, lo)));
     return hi;
 }
 
@@ -2430,11 +2436,15 @@ void reachMasks16(Run& r, std::size_t slot) {
 
 // colourGuarded eight lanes an operation: the run's pixels from float levels, group by group in
 // registers through every light, where their bytes are sure; the rest lit again in doubles.
-[[gnu::target("avx2,fma")]] void colourGuarded8(const Draw& dr, Run& r, std::size_t f0, const guarded::LightF* lf) {
+// `fromAmbient`: every pixel starts from the draw's ambient (no light lit in doubles before).
+[[gnu::target("avx2,fma")]] void colourGuarded8(const Draw& dr, Run& r, std::size_t f0, const guarded::LightF* lf,
+                                               bool fromAmbient) {
     using namespace guarded8;
     const __m256 one = _mm256_set1_ps(1.0f), third = _mm256_set1_ps(1.0f / 3.0f);
     const __m256 slope = _mm256_set1_ps(511.0f), floorB = _mm256_set1_ps(2048 * U), most = _mm256_set1_ps(0.25f);
     const __m256 infinite = _mm256_set1_ps(__builtin_inff()), least = _mm256_set1_ps(U);
+    const __m256 ambient = _mm256_set1_ps(float(dr.ambient));
+    const __m256 ambientBound = dr.ambient >= 0 && dr.ambient <= 1 ? least : infinite;
     const std::size_t lights = dr.lightCount - f0;
     std::uint16_t back[Run::SIZE];
     std::size_t relit = 0;
@@ -2442,13 +2452,20 @@ void reachMasks16(Run& r, std::size_t slot) {
     for (std::size_t m = 0; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
         const unsigned k = left >= 8 ? 0xFFu : (1u << left) - 1;
-        unsigned inside = k;
-        __m256 R = levelsOf(r.R + m, inside), G = levelsOf(r.G + m, inside), Bl = levelsOf(r.B + m, inside);
-        // A level outside [0, 1] (an ambient above 1) leaves the argument: its bound starts infinite.
-        __m256 E = _mm256_blendv_ps(infinite, least, maskOf(inside | (~k & 0xFFu)));
+        __m256 R = ambient, G = ambient, Bl = ambient, E = ambientBound;
+        if (!fromAmbient) {
+            unsigned inside = k;
+            R = levelsOf(r.R + m, inside), G = levelsOf(r.G + m, inside), Bl = levelsOf(r.B + m, inside);
+            // A level outside [0, 1] leaves the argument: its bound starts infinite.
+            E = _mm256_blendv_ps(infinite, least, maskOf(inside | (~k & 0xFFu)));
+        }
         for (std::size_t s = 0; s < lights; ++s) {
             const unsigned live = (unsigned(r.reachedBy[s][m / 16]) >> (m % 16)) & 0xFFu;
-            if (live) lightLanes(lf[s], r, m, maskOf(live), R, G, Bl, E);
+            if (live == 0xFFu) {
+                lightLanes<true>(lf[s], r, m, infinite, R, G, Bl, E);
+            } else if (live) {
+                lightLanes<false>(lf[s], r, m, maskOf(live), R, G, Bl, E);
+            }
         }
         const __m256 bound = _mm256_fmadd_ps(E, slope, floorB);
         __m256 sure = _mm256_and_ps(maskOf(k), _mm256_cmp_ps(bound, most, _CMP_LT_OQ));
@@ -2538,7 +2555,7 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         if (wide) {
             colourGuarded(dr, r, f0, r.floatLights);
         } else {
-            colourGuarded8(dr, r, f0, r.floatLights);
+            colourGuarded8(dr, r, f0, r.floatLights, !dr.levelsIn && f0 == 0);
         }
         premultiplied = true;
     } else if (wide) {
