@@ -18,10 +18,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,55 +30,6 @@ namespace fs = std::filesystem;
 
 const std::string ROUTE = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-route.txt";
 const fs::path GOLDENS = fs::path(ORVINT_TEST_DATA_DIR) / "bex";
-
-// One frame's events of the route file, as xdotool arguments.
-struct Moment {
-    int frame = 0;
-    std::vector<std::string> args;
-};
-
-// The configuration's key names as X key names.
-std::string keysym(const std::string& name) {
-    static const std::map<std::string, std::string> names = {
-        {"SPACE", "space"}, {"ENTER", "Return"}, {"UP", "Up"},   {"DOWN", "Down"}, {"LEFT", "Left"},
-        {"RIGHT", "Right"}, {"ESCAPE", "Escape"}, {"X", "x"},    {"C", "c"},       {"P", "p"}};
-    const auto it = names.find(name);
-    return it == names.end() ? std::string() : it->second;
-}
-
-// The route's events before frame `end`, grouped by frame; a line xdotool cannot type is the
-// test's failure.
-std::vector<Moment> readRoute(const std::string& path, int end) {
-    std::ifstream in(path);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    std::vector<Moment> moments;
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        int frame = 0;
-        std::string kind;
-        words >> frame >> kind;
-        if (frame >= end) break;
-        if (moments.empty() || moments.back().frame != frame) moments.push_back({frame, {}});
-        auto& args = moments.back().args;
-        if (kind == "text") {
-            std::string text;
-            std::getline(words >> std::ws, text);
-            args.insert(args.end(), {"type", "--delay", "0", text});
-        } else if (kind == "key") {
-            std::string name, how;
-            words >> name >> how;
-            const std::string sym = keysym(name);
-            EXPECT_FALSE(sym.empty() || (how != "down" && how != "up")) << path << ":" << number << ": " << line;
-            args.insert(args.end(), {how == "down" ? "keydown" : "keyup", sym});
-        } else {
-            ADD_FAILURE() << path << ":" << number << ": not typed in a window: " << line;
-        }
-    }
-    return moments;
-}
 
 // The window's picture against the headless golden, pixel for pixel. The goldens are the headless
 // run's own: this test never writes them.
@@ -108,12 +57,12 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
         int frames;
         const char* golden;
     } pictures[] = {{1975, "route-open-door.png"}, {2192, "route-cellar.png"}};
-    const std::vector<Moment> moments = readRoute(ROUTE, pictures[std::size(pictures) - 1].frames);
+    const std::vector<e2e::TypedFrame> moments = e2e::typedInput(ROUTE, pictures[std::size(pictures) - 1].frames);
     ASSERT_FALSE(moments.empty());
     // Where the game stops: before each moment's frame, for its events, and before the last frame
     // of each picture, which is taken as that frame ends.
     struct Stop {
-        const Moment* moment = nullptr;
+        const e2e::TypedFrame* moment = nullptr;
         const char* golden = nullptr;
     };
     std::map<int, Stop> stops;
@@ -138,7 +87,7 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
             failure = "the game did not stop before frame " + std::to_string(frame);
             break;
         }
-        if (stop.moment && !r.xdo(stop.moment->args)) {
+        if (stop.moment && !r.play({*stop.moment})) {
             failure = "the X server did not take the events of frame " + std::to_string(frame);
             break;
         }

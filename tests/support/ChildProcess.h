@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,13 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <poll.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -292,6 +297,77 @@ struct XdoScript {
     std::string heard;
 };
 
+// The xdotool command that puts the pointer at (x, y) of the window. Without --sync: with the
+// pointer already there, --sync waits 15 s for a move that never comes; the server takes requests
+// in order, so a press sent after it lands there, and XdoScript::sync waits for both.
+inline std::vector<std::string> pointerTo(const std::string& x, const std::string& y) {
+    return {"search", "--name", "^Orvint$", "mousemove", "--window", "%1", x, y};
+}
+
+// One frame's events of an --input script (the form platform/app/InputScript.h reads) as the
+// xdotool commands that type them into the window, one command an event.
+struct TypedFrame {
+    int frame = 0;
+    std::vector<std::vector<std::string>> commands;
+};
+
+// The X name of a key as the configuration names it ("ENTER" is "Return", "D" is "d", "NUMBER_1"
+// is "1"); empty for a key no window test types.
+inline std::string xKeyName(const std::string& name) {
+    static const std::vector<std::pair<std::string, std::string>> names = {
+        {"SPACE", "space"}, {"ENTER", "Return"}, {"ESCAPE", "Escape"}, {"BACKSPACE", "BackSpace"}, {"TAB", "Tab"},
+        {"UP", "Up"},       {"DOWN", "Down"},    {"LEFT", "Left"},     {"RIGHT", "Right"}};
+    for (const auto& [config, x] : names)
+        if (name == config) return x;
+    if (name.size() == 8 && name.rfind("NUMBER_", 0) == 0 && std::isdigit(static_cast<unsigned char>(name[7])))
+        return name.substr(7);
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0]))));
+    return {};
+}
+
+// The events of the --input script `path` before frame `end`, grouped by frame, as xdotool
+// commands; a line it cannot type is the test's failure. A mouse event puts the pointer at its
+// point first, so a script whose press follows a move to the same point gets no second motion.
+inline std::vector<TypedFrame> typedInput(const std::string& path, int end = std::numeric_limits<int>::max()) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "cannot read " << path;
+    std::vector<TypedFrame> frames;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        int frame = 0;
+        std::string kind;
+        words >> frame >> kind;
+        if (frame >= end) break;
+        if (frames.empty() || frames.back().frame != frame) frames.push_back({frame, {}});
+        auto& commands = frames.back().commands;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        if (kind == "text") {
+            std::string text;
+            std::getline(words >> std::ws, text);
+            commands.push_back({"type", "--delay", "0", text});
+        } else if (kind == "key") {
+            std::string name, how;
+            words >> name >> how;
+            const std::string sym = xKeyName(name);
+            EXPECT_FALSE(sym.empty() || (how != "down" && how != "up")) << where << line;
+            commands.push_back({how == "down" ? "keydown" : "keyup", sym});
+        } else if (kind == "mouse") {
+            std::string x, y, how;
+            words >> x >> y >> how;
+            EXPECT_TRUE(how == "move" || how == "down" || how == "up") << where << line;
+            commands.push_back(pointerTo(x, y));
+            if (how != "move") commands.push_back({how == "down" ? "mousedown" : "mouseup", "1"});
+        } else {
+            ADD_FAILURE() << where << "not typed in a window: " << line;
+        }
+    }
+    return frames;
+}
+
 // The program run in lockstep with the test (--lockstep): it stops before the frames the test
 // names, so that what the test types into its window while it waits is read by that frame,
 // however slow the machine. Its frames run on the frame clock, so the run is the headless run of
@@ -408,10 +484,23 @@ struct LockstepDrive {
         return xdo({"type", "--delay", "0", line}) && frames(1) && xdo({"keydown", "Return"}) && frames(1) &&
                xdo({"keyup", "Return"});
     }
+    // The pointer to (x, y) of the window.
+    bool moveTo(int x, int y) { return xdo(pointerTo(std::to_string(x), std::to_string(y))); }
     // A left click at (x, y) of the window.
     bool click(int x, int y) {
-        return xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", "--sync", std::to_string(x),
-                    std::to_string(y), "click", "1"});
+        auto command = pointerTo(std::to_string(x), std::to_string(y));
+        command.insert(command.end(), {"click", "1"});
+        return xdo(command);
+    }
+    // Each frame's commands typed while the game waits before that frame (typedInput's frames, in
+    // order, none before the frame it is at).
+    bool play(const std::vector<TypedFrame>& script) {
+        for (const auto& f : script) {
+            if (f.frame != game->frame && !game->runTo(f.frame)) return false;
+            for (const auto& command : f.commands)
+                if (!xdo(command)) return false;
+        }
+        return true;
     }
     // Ends the run (the program quits, writing its --screenshot); its exit status. The output is
     // then `game->output`, and xdotool's words are in `said`.
