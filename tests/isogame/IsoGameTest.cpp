@@ -2,24 +2,20 @@
 // input script through both maps and prints the transcript kept in tests/data/ (with
 // ORVINT_WRITE_GOLDENS=1 it writes it instead); under an X server of our own the arrow keys move
 // the player, and the screenshot at the end shows a floor, the player's sprite at its projected
-// point and a red line of sight behind a wall.
+// point and a red line of sight behind a wall. The windowed runs are in lockstep with the test
+// (each key read by the frame it is typed before, on the game's own clock), so their pictures
+// are the same every run and are kept as goldens beside the headless ones.
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/Transcript.h"
 
 #include "platform/display/BitmapData.h"
-#include "platform/display/PngCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -29,37 +25,10 @@ const std::string TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/isometric-t
 const std::string LIT_TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/isometric-lit-transcript.txt";
 const std::string LIT_GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/isometric";
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The picture at `shot` against the golden `name` kept in tests/data/isometric/, pixel for pixel;
 // ORVINT_WRITE_GOLDENS=1 keeps the picture as the golden instead.
 void expectGoldenPicture(const std::filesystem::path& shot, const std::string& name) {
-    const auto golden = std::filesystem::path(LIT_GOLDENS) / name;
-    if (const char* write = std::getenv("ORVINT_WRITE_GOLDENS"); write && std::string(write) == "1") {
-        std::filesystem::create_directories(golden.parent_path());
-        std::filesystem::copy_file(shot, golden, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-    const auto got = readBytes(shot), want = readBytes(golden);
-    ASSERT_FALSE(got.empty()) << "no screenshot " << shot;
-    ASSERT_FALSE(want.empty()) << "no golden " << golden << " (ORVINT_WRITE_GOLDENS=1 writes it)";
-    const auto a = platform::display::PngCodec::decode(got.data(), got.size(), shot.string());
-    const auto b = platform::display::PngCodec::decode(want.data(), want.size(), golden.string());
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    ASSERT_EQ(a->getWidth(), b->getWidth());
-    ASSERT_EQ(a->getHeight(), b->getHeight());
-    int differ = 0, fx = 0, fy = 0;
-    for (int y = 0; y < a->getHeight(); ++y) {
-        for (int x = 0; x < a->getWidth(); ++x) {
-            if (a->getPixel32(x, y) != b->getPixel32(x, y) && differ++ == 0) fx = x, fy = y;
-        }
-    }
-    EXPECT_EQ(differ, 0) << name << ": the first differing pixel is at " << fx << "," << fy << "; this run's picture is "
-                         << shot;
+    testsupport::expectGoldenPicture(shot, std::filesystem::path(LIT_GOLDENS) / name);
 }
 
 TEST(IsoGame, TheHeadlessRunPlaysItsScriptThroughBothMapsAndPrintsTheTranscript) {
@@ -101,8 +70,7 @@ TEST(IsoGame, TheLitHallAndTheCellarLookAsTheirGoldenPictures) {
 // Cells whose floor was once not drawn, so that the stage's background showed through: the golden
 // picture's window sills and the floor the grille stands on show a floor, not the #101418 behind.
 TEST(IsoGame, TheLitHallsSillsAndTheGrillesFloorAreDrawn) {
-    const auto golden = readBytes(std::filesystem::path(LIT_GOLDENS) / "lit-hall.png");
-    const auto hall = platform::display::PngCodec::decode(golden.data(), golden.size(), "lit-hall.png");
+    const auto hall = testsupport::readPicture(std::filesystem::path(LIT_GOLDENS) / "lit-hall.png");
     ASSERT_NE(hall, nullptr);
     struct Point {
         const char* what;
@@ -132,31 +100,20 @@ int green(std::uint32_t c) { return int(c >> 8 & 0xFF); }
 int blue(std::uint32_t c) { return int(c & 0xFF); }
 
 TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLine) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
     const auto shot = std::filesystem::path(::testing::TempDir()) / "iso-window.png";
     std::filesystem::remove(shot);
-
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_GT(game.pid, 0);
-    const bool mapped = display.waitForWindow();
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()}, {});
+    // Up held for 39 frames, then Enter, which reports where the walk ended; the game runs in
+    // lockstep, so each key is read by the frame it is typed before.
+    const bool drove = mapped && r.expect("IsoProbe: ready", 600) && r.frames(52) && r.xdo({"keydown", "Up"}) &&
+                       r.frames(39) && r.xdo({"keyup", "Up"}) && r.frames(39) && r.xdo({"keydown", "Return"}) &&
+                       r.frames(1) && r.xdo({"keyup", "Return"}) && r.frames(26);
     std::string output;
-    if (mapped) {
-        display.focusWindow();
-        e2e::waitForOutput(game, output, "IsoProbe: ready");
-        pause(800);
-        display.xdo({"keydown", "Up"});
-        pause(600);
-        display.xdo({"keyup", "Up"});
-        pause(600);
-        display.xdo({"key", "Return"});
-        pause(400);
-    }
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, drove, output));
+    // The same keys at the same frames: the same walk and picture on every run, however slow.
+    expectGoldenPicture(shot, "window-arrows.png");
 
     // The report of "enter" names the player's grid point and where its sprite stands on screen.
     const std::regex report(R"(IsoProbe: enter: step \d+, (\w+-\d) at ([-\d.]+),([-\d.]+),([-\d.]+) .* screen (\d+),(\d+))");
@@ -167,11 +124,8 @@ TEST(IsoWindow, ArrowKeysMoveThePlayerAndTheScreenShowsFloorSpriteAndARedSightLi
     EXPECT_LT(gy, 208) << output;
     const int sx = std::stoi(m[5]), sy = std::stoi(m[6]);
 
-    std::ifstream in(shot, std::ios::binary);
-    ASSERT_TRUE(in) << "no screenshot " << shot << ":\n" << output;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto img = platform::display::PngCodec::decode(bytes.data(), bytes.size(), shot.string());
-    ASSERT_NE(img, nullptr);
+    const auto img = testsupport::readPicture(shot);
+    ASSERT_TRUE(img) << "no screenshot " << shot << ":\n" << output;
     ASSERT_EQ(img->getWidth(), 640);
     ASSERT_EQ(img->getHeight(), 360);
     // The sprite's body between its cylinder's two rims; a floor edge of cell (7, 0) on level 0,
@@ -194,28 +148,31 @@ namespace {
 // Under an X server of our own, scene 61's window shows at frame 20 (before its input script
 // would have changed anything headless) what the headless buffer shows; then the arrows walk.
 TEST(IsoWindow, TheLitHallInTheWindowMatchesTheHeadlessBuffer) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
     const auto dir = std::filesystem::path(::testing::TempDir());
     const auto headlessShot = dir / "lit-headless-20.png", windowShot = dir / "lit-window-20.png";
-    std::filesystem::remove(headlessShot);
-    std::filesystem::remove(windowShot);
+    const auto walkedShot = dir / "lit-window-walked.png";
+    for (const auto& shot : {headlessShot, windowShot, walkedShot}) std::filesystem::remove(shot);
     std::string output;
     ASSERT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "20", "--data-dir", GAME, "--scene", "61", "--screenshot",
                         headlessShot.string()},
                        output, {"SDL_AUDIODRIVER=dummy"}),
               0)
         << output;
-    ASSERT_EQ(e2e::run({e2e::ORVINT, "--frames", "20", "--data-dir", GAME, "--scene", "61", "--screenshot",
-                        windowShot.string()},
-                       output, {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"}),
-              0)
-        << output;
-    const auto a = readBytes(headlessShot), b = readBytes(windowShot);
-    ASSERT_FALSE(a.empty());
-    ASSERT_FALSE(b.empty()) << output;
-    const auto ha = platform::display::PngCodec::decode(a.data(), a.size(), headlessShot.string());
-    const auto wb = platform::display::PngCodec::decode(b.data(), b.size(), windowShot.string());
+
+    // One windowed run in lockstep: the picture as frame 19 ends (20 frames, as the headless run's
+    // exit writes it), then an arrow held for 97 frames and 52 more standing.
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", GAME, "--scene", "61", "--screenshot", walkedShot.string()}, {});
+    bool drove = mapped && r.game->runTo(19) && r.game->screenshot();
+    if (drove) std::filesystem::copy_file(walkedShot, windowShot, std::filesystem::copy_options::overwrite_existing);
+    drove = drove && r.xdo({"keydown", "Up"}) && r.frames(97) && r.xdo({"keyup", "Up"}) && r.frames(52);
+    std::string walked;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, drove, walked));
+
+    const auto ha = testsupport::readPicture(headlessShot), wb = testsupport::readPicture(windowShot);
+    ASSERT_TRUE(ha) << output;
+    ASSERT_TRUE(wb) << walked;
     ASSERT_EQ(ha->getWidth(), wb->getWidth());
     ASSERT_EQ(ha->getHeight(), wb->getHeight());
     int differ = 0;
@@ -224,29 +181,12 @@ TEST(IsoWindow, TheLitHallInTheWindowMatchesTheHeadlessBuffer) {
     EXPECT_EQ(differ, 0) << "the window's picture " << windowShot << " against the headless one " << headlessShot;
 
     // An arrow held in the window walks the player through its state machine, and the lantern's
-    // pool goes with it: the floor around the start darkens and the picture changes.
-    const auto walkedShot = dir / "lit-window-walked.png";
-    std::filesystem::remove(walkedShot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--scene", "61", "--screenshot", walkedShot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_GT(game.pid, 0);
-    const bool mapped = display.waitForWindow();
-    if (mapped) {
-        display.focusWindow();
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        display.xdo({"keydown", "Up"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        display.xdo({"keyup", "Up"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    }
-    kill(game.pid, SIGTERM);
-    std::string walked;
-    EXPECT_EQ(e2e::finish(game, walked, 60), 0) << walked;
-    ASSERT_TRUE(mapped) << walked;
+    // pool goes with it: the floor around the start darkens and the picture changes, to the
+    // picture of the same walk every time.
     EXPECT_NE(walked.find("state walk-8"), std::string::npos) << walked;
-    const auto c = readBytes(walkedShot);
-    ASSERT_FALSE(c.empty()) << walked;
-    const auto wc = platform::display::PngCodec::decode(c.data(), c.size(), walkedShot.string());
+    expectGoldenPicture(walkedShot, "window-lit-walked.png");
+    const auto wc = testsupport::readPicture(walkedShot);
+    ASSERT_TRUE(wc) << walked;
     int changed = 0;
     for (int y = 0; y < ha->getHeight(); ++y)
         for (int x = 0; x < ha->getWidth(); ++x) changed += ha->getPixel32(x, y) != wc->getPixel32(x, y);
