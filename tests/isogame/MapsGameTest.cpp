@@ -5,8 +5,10 @@
 // its picture shows the lit walls under their wireframe. In process, MapA's devices at game start,
 // the door holding the player, and the chunked load are checked on the loader itself. Under an X
 // server of our own the window shows the wireframe: a wall's outline, the doorway's mark and the
-// door, closed and then raised by the switch.
+// door, closed and then raised by the switch, in lockstep with the test, so both pictures are
+// kept as goldens.
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
 #include "../support/Transcript.h"
@@ -27,26 +29,21 @@
 #include "isometric/world/VObject.h"
 #include "isometric/world/World.h"
 #include "platform/display/BitmapData.h"
-#include "platform/display/PngCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 const std::string MAPS = std::string(ORVINT_TESTGAMES_DIR) + "/maps";
 const std::string MAPS_TRANSCRIPT = std::string(ORVINT_TEST_DATA_DIR) + "/maps-transcript.txt";
+const std::string MAPS_GOLDENS = std::string(ORVINT_TEST_DATA_DIR) + "/maps";
 
 using testsupport::maskMemoryFigures;
 
@@ -243,13 +240,6 @@ bool magenta(std::uint32_t c) { return red(c) > 150 && blue(c) > 150 && green(c)
 bool cyan(std::uint32_t c) { return green(c) > 150 && blue(c) > 150 && red(c) < 90; }
 bool grey(std::uint32_t c) { return red(c) > 120 && std::abs(red(c) - green(c)) < 24 && std::abs(red(c) - blue(c)) < 24; }
 
-std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return nullptr;
-    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-}
-
 struct ScreenPoints {
     int wallX = 0, wallY = 0, doorwayX = 0, doorwayY = 0, closedX = 0, closedY = 0, openX = 0, openY = 0;
 };
@@ -283,7 +273,7 @@ TEST(MapsGame, TheFirstSectorsWallsAreDrawnUnderTheirWireframe) {
     const int wallX = std::stoi(m[1]), wallY = std::stoi(m[2]);
     ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(screen: beyond the map at (\d+),(\d+))"))) << output;
     const int beyondX = std::stoi(m[1]), beyondY = std::stoi(m[2]);
-    const auto picture = readPicture(shot);
+    const auto picture = testsupport::readPicture(shot);
     ASSERT_NE(picture, nullptr) << output;
     // A lit face: not black, and dimmer than the outline's light grey.
     auto face = [](std::uint32_t c) { return red(c) + green(c) + blue(c) > 60 && red(c) < 140 && blue(c) < 150; };
@@ -293,28 +283,30 @@ TEST(MapsGame, TheFirstSectorsWallsAreDrawnUnderTheirWireframe) {
 }
 
 TEST(MapsWindow, TheWireframeShowsAWallTheDoorwayAndTheDoorClosedThenRaisedByTheSwitch) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
     const auto dir = std::filesystem::path(::testing::TempDir());
-    const std::vector<std::string> env{display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                       "ASAN_OPTIONS=detect_leaks=0"};
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-
-    // Closed: the picture once the map is in, before anyone touches the switch.
-    const auto closedShot = dir / "maps-closed.png";
-    std::filesystem::remove(closedShot);
-    std::string closedRun;
-    const auto began = std::chrono::steady_clock::now();
-    ASSERT_EQ(e2e::run({e2e::ORVINT, "--frames", "90", "--data-dir", MAPS, "--screenshot", closedShot.string()},
-                       closedRun, env),
-              0)
-        << closedRun;
-    // As long again and a second more: the libraries, the maps and the chunks are in by then.
-    const auto loadTime = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    const auto closedShot = dir / "maps-closed.png", openShot = dir / "maps-open.png";
+    for (const auto& shot : {closedShot, openShot}) std::filesystem::remove(shot);
+    // One run in lockstep with the test: the picture as frame 89 ends, the map in and nobody at
+    // the switch yet; then the action key held four frames, as a hand would, on the switch in
+    // reach of where the player starts, and 150 frames for the door to rise.
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", MAPS, "--screenshot", openShot.string()}, {});
+    bool drove = mapped && r.expect("MapProbe: ready", 89) && r.game->runTo(89) && r.game->screenshot();
+    if (drove) std::filesystem::copy_file(openShot, closedShot, std::filesystem::copy_options::overwrite_existing);
+    drove = drove && r.xdo({"keydown", "space"}) && r.frames(4) && r.xdo({"keyup", "space"}) && r.expect("opened", 150);
+    // The frame the game stops at once the door says it is open: a key read late moves it.
+    const int openedAt = r.game->frame;
+    drove = drove && r.frames(60);
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, drove, output));
+    EXPECT_EQ(openedAt, 146) << "the door opened at another frame: the action key was read late or early\n" << output;
     ScreenPoints at;
-    ASSERT_TRUE(readScreenPoints(closedRun, at)) << closedRun;
-    const auto closed = readPicture(closedShot);
-    ASSERT_NE(closed, nullptr) << closedRun;
+    ASSERT_TRUE(readScreenPoints(output, at)) << output;
+
+    // Closed: a wall's outline, the doorway's mark and the door in its closed place.
+    const auto closed = testsupport::readPicture(closedShot);
+    ASSERT_NE(closed, nullptr) << output;
     ASSERT_EQ(closed->getWidth(), 640);
     ASSERT_EQ(closed->getHeight(), 360);
     EXPECT_GE(countNear(*closed, at.wallX, at.wallY, 1, grey), 1) << "wall outline: " << closedShot;
@@ -322,30 +314,17 @@ TEST(MapsWindow, TheWireframeShowsAWallTheDoorwayAndTheDoorClosedThenRaisedByThe
     EXPECT_GE(countNear(*closed, at.closedX, at.closedY, 2, magenta), 2) << "closed door: " << closedShot;
     EXPECT_EQ(countNear(*closed, at.openX, at.openY, 1, magenta), 0) << "nothing where the open door goes";
 
-    // Open: the switch, in reach of where the player starts, worked with the action key.
-    const auto openShot = dir / "maps-open.png";
-    std::filesystem::remove(openShot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", MAPS, "--screenshot", openShot.string()}, env);
-    ASSERT_GT(game.pid, 0);
-    const bool mapped = display.waitForWindow();
-    if (mapped) {
-        display.focusWindow();
-        pause(int(loadTime.count()) + 1000);
-        display.xdo({"keydown", "space"});  // held over a few steps, as a hand would
-        pause(300);
-        display.xdo({"keyup", "space"});
-        pause(2500);  // 85 updates at a hundred a second, with room to spare
-    }
-    kill(game.pid, SIGTERM);
-    std::string openRun;
-    EXPECT_EQ(e2e::finish(game, openRun, 60), 0) << openRun;
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << openRun;
-    EXPECT_NE(openRun.find("opened"), std::string::npos) << openRun;
-    const auto open = readPicture(openShot);
-    ASSERT_NE(open, nullptr) << openRun;
+    // Open: the switch worked with the action key raised the door.
+    EXPECT_NE(output.find("opened"), std::string::npos) << output;
+    const auto open = testsupport::readPicture(openShot);
+    ASSERT_NE(open, nullptr) << output;
     EXPECT_GE(countNear(*open, at.openX, at.openY, 2, magenta), 2) << "open door: " << openShot;
     EXPECT_EQ(countNear(*open, at.closedX, at.closedY, 1, magenta), 0) << "the door left its closed place";
     EXPECT_GE(countNear(*open, at.doorwayX, at.doorwayY, 2, cyan), 9) << "doorway mark: " << openShot;
+
+    // The same key at the same frame, the same pictures every run.
+    testsupport::expectGoldenPicture(closedShot, std::filesystem::path(MAPS_GOLDENS) / "window-closed.png");
+    testsupport::expectGoldenPicture(openShot, std::filesystem::path(MAPS_GOLDENS) / "window-open.png");
 }
 
 }  // namespace
