@@ -3,24 +3,20 @@
 // masked): scene 80 walks the hall and the cellar on the game's road, scene 81 draws the hall
 // through the buckets and shows and clears the error screen, scene 82 judges the depth cases.
 // Under an X server of our own the arrows walk scene 80's player through the lit hall, and the
-// windows of scenes 81 and 82 show what their probes traced.
+// windows of scenes 81 and 82 show what their probes traced; the game runs in lockstep with the
+// test, so each window's last picture is kept as a golden.
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/Transcript.h"
 
 #include "platform/display/BitmapData.h"
-#include "platform/display/PngCodec.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -80,48 +76,43 @@ TEST(RenderGameRun, MaskingKeepsLabelsAndDropsOnlyTheMemorySteps) {
 
 // ---- the windows ----
 
-std::shared_ptr<platform::display::BitmapData> readPicture(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return nullptr;
-    return platform::display::PngCodec::decode(bytes.data(), bytes.size(), path.string());
-}
-
 std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
 
-// One windowed run: the game on its own server, `drive` pressing keys once the probe's `ready`
-// line is out, then the terminate signal; the screenshot of its last frame is read back.
+// One windowed run in lockstep with the test: the game on its own server, `drive` typing keys
+// once the probe's `ready` line is out, then the driver's end; the screenshot of its last frame
+// is read back, and, the same keys coming at the same frames every run, kept as the golden
+// `golden` in tests/data/render/.
 struct WindowRun {
     std::string output;
     std::shared_ptr<platform::display::BitmapData> picture;
-    bool mapped = false;
 };
 
 template <class Drive>
-void runWindow(const std::string& scene, const std::string& ready, Drive drive, WindowRun& r) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
+void runWindow(const std::string& scene, const std::string& ready, Drive drive, const std::string& golden, WindowRun& r) {
+    e2e::LockstepDrive d;
+    ASSERT_TRUE(d.display.ready());
     const auto shot = std::filesystem::path(::testing::TempDir()) / ("render-" + scene + "-window.png");
     std::filesystem::remove(shot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", RENDER, "--scene", scene, "--screenshot", shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_GT(game.pid, 0);
-    r.mapped = display.waitForWindow();
-    if (r.mapped) {
-        display.focusWindow();
-        if (e2e::waitForOutput(game, r.output, ready)) drive(display, game, r.output);
-    }
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(game, r.output, 60), 0) << r.output;
-    ASSERT_TRUE(r.mapped) << "no window titled Orvint was seen:\n" << r.output;
-    ASSERT_NE(r.output.find(ready), std::string::npos) << r.output;
-    r.picture = readPicture(shot);
+    const bool mapped = d.start({e2e::ORVINT, "--data-dir", RENDER, "--scene", scene, "--screenshot", shot.string()}, {});
+    const bool drove = mapped && d.expect(ready, 600) && drive(d);
+    // Not finishCleanly: scene 81 reports an engine error on purpose.
+    EXPECT_EQ(d.finish(), 0) << d.game->output;
+    r.output = d.game->output;
+    EXPECT_EQ(d.said, "") << "xdotool's complaints";
+    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << r.output;
+    ASSERT_TRUE(d.missed.empty()) << "\"" << d.missed.front() << "\" never came, in order:\n" << r.output;
+    ASSERT_TRUE(drove) << r.output;
+    r.picture = testsupport::readPicture(shot);
     ASSERT_NE(r.picture, nullptr) << "no screenshot " << shot << ":\n" << r.output;
     ASSERT_EQ(r.picture->getWidth(), 480);
     ASSERT_EQ(r.picture->getHeight(), 432);
+    testsupport::expectGoldenPicture(shot, std::filesystem::path(ORVINT_TEST_DATA_DIR) / "render" / golden);
 }
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// A key pressed in one frame and let go in the next.
+bool tap(e2e::LockstepDrive& d, const std::string& key) {
+    return d.xdo({"keydown", key}) && d.frames(1) && d.xdo({"keyup", key});
+}
 
 // The up arrow walks toward -x -y, away from the west wall's lantern-lit stretch; the back wall
 // stays lit by the hall's own lights wherever the player stands in the hall.
@@ -129,14 +120,10 @@ TEST(RenderWindow, TheArrowsWalkThePlayerThroughTheLitHall) {
     WindowRun r;
     ASSERT_NO_FATAL_FAILURE(runWindow(
         "80", "RenderProbe: ready",
-        [](e2e::DrivenDisplay& display, e2e::Child&, std::string&) {
-            pause(300);
-            display.xdo({"keydown", "Up"});
-            pause(700);
-            display.xdo({"keyup", "Up"});
-            pause(600);
+        [](e2e::LockstepDrive& d) {
+            return d.frames(20) && d.xdo({"keydown", "Up"}) && d.frames(45) && d.xdo({"keyup", "Up"}) && d.frames(39);
         },
-        r));
+        "window-80-walked.png", r));
     const std::regex walked(R"(the arrows walked the player from ([-\d.]+),([-\d.]+),[-\d.]+ to ([-\d.]+),([-\d.]+),[-\d.]+ in sector 0)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.output, m, walked)) << r.output;
@@ -153,16 +140,11 @@ TEST(RenderWindow, TheBucketSceneShowsItsFloorAgainAfterTheErrorIsReset) {
     WindowRun r;
     ASSERT_NO_FATAL_FAILURE(runWindow(
         "81", "BucketProbe: ready",
-        [](e2e::DrivenDisplay& display, e2e::Child& game, std::string& output) {
-            pause(300);
-            display.xdo({"key", "e"});
-            e2e::waitForOutput(game, output, "error state set", 20);
-            pause(300);
-            display.xdo({"key", "r"});
-            e2e::waitForOutput(game, output, "errors reset, error state clear", 20);
-            pause(500);
+        [](e2e::LockstepDrive& d) {
+            return d.frames(20) && tap(d, "e") && d.expect("error state set", 60) && d.frames(20) && tap(d, "r") &&
+                   d.expect("errors reset, error state clear", 60) && d.frames(32);
         },
-        r));
+        "window-81-reset.png", r));
     EXPECT_NE(r.output.find("OrvintEngine Error DS06: Invalid sector in showSector. 100/100"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("R: errors reset, error state clear"), std::string::npos) << r.output;
     EXPECT_EQ(rgb(r.picture->getPixel32(256, 232)), 0xA08060u) << "a floor piece";
@@ -175,11 +157,8 @@ TEST(RenderWindow, TheDepthSceneStaysOnItsLastCaseWithThePixelItTraced) {
     WindowRun r;
     ASSERT_NO_FATAL_FAILURE(runWindow(
         "82", "DepthProbe: ready",
-        [](e2e::DrivenDisplay&, e2e::Child& game, std::string& output) {
-            e2e::waitForOutput(game, output, "engine order right in", 60);
-            pause(500);
-        },
-        r));
+        [](e2e::LockstepDrive& d) { return d.expect("engine order right in", 600) && d.frames(32); },
+        "window-82-last-case.png", r));
     const std::regex pixel(R"(case 6: pixel at (\d+),(\d+): the stage shows #([0-9a-f]{6}), .*: right)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.output, m, pixel)) << r.output;
