@@ -8,9 +8,10 @@
 // library kept in tests/data/sound/, and the channel bars at fixed frames the pictures kept there.
 // With --audio-out the capture is measured at the frames the probe traces: its loudness along the
 // ladder follows the tracks' gains, it is silent past 44 tiles, behind the wall and under
-// "SFX Mute", and scene 121's track fades out over 1.5 s. In a window of our own X server the
-// mute keys work and the bars show the channels' volumes.
+// "SFX Mute", and scene 121's track fades out over 1.5 s. In a window of our own X server, in
+// lockstep with the test, the mute keys work and the bars show the channels' volumes.
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/Transcript.h"
 
 #include "platform/audio/WavCapture.h"
@@ -20,9 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +31,6 @@
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test build compiles this file in one unit with others.
@@ -277,39 +275,29 @@ TEST(SoundGameBars, TheChannelBarsAndTheOutlinesLookAsTheirGoldenPicturesAtFixed
 // that mute, setting every effect channel to volume 1; the last frame shows the bars at full
 // height on channels 0 to 30 (lit or dim) and channel 31's empty, its music muted.
 TEST(SoundGameWindow, TheMuteKeysWorkAndTheBarsShowTheChannelsVolumes) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
     const auto shot = std::filesystem::path(::testing::TempDir()) / "sound-120-window.png";
     std::filesystem::remove(shot);
-    e2e::Child game =
-        e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
-                   {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_GT(game.pid, 0);
-    std::string output;
-    struct Key {
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()}, {});
+    // Each key down for one frame, and its line within a second of game time.
+    const struct {
         const char* key;
         const char* line;
-        bool seen = false;
-    };
-    std::vector<Key> keys = {{"m", "by the keyboard: Music Mute true, SFX Mute false"},
-                             {"n", "by the keyboard: Music Mute true, SFX Mute true"},
-                             {"n", "by the keyboard: Music Mute true, SFX Mute false"}};
-    const bool mapped = display.waitForWindow();
-    if (mapped) {
-        display.focusWindow();
-        if (e2e::waitForOutput(game, output, "the Jukebox hears it at")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            for (auto& k : keys) {
-                display.xdo({"key", k.key});
-                k.seen = e2e::waitForOutput(game, output, k.line, 20);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        }
+    } keys[] = {{"m", "by the keyboard: Music Mute true, SFX Mute false"},
+                {"n", "by the keyboard: Music Mute true, SFX Mute true"},
+                {"n", "by the keyboard: Music Mute true, SFX Mute false"}};
+    bool drove = mapped && r.expect("the Jukebox hears it at", 600) && r.frames(20);
+    // The frames the game stops at once each line is out: a key read late moves them.
+    std::vector<int> heardAt;
+    for (const auto& k : keys) {
+        drove = drove && r.xdo({"keydown", k.key}) && r.frames(1) && r.xdo({"keyup", k.key}) && r.expect(k.line, 65);
+        heardAt.push_back(drove ? r.game->frame : -1);
     }
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    for (const auto& k : keys) EXPECT_TRUE(k.seen) << "\"" << k.line << "\" after the key " << k.key << ":\n" << output;
+    drove = drove && r.frames(20);
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, drove, output));
+    EXPECT_EQ(heardAt, (std::vector<int>{30, 31, 32})) << "a key was read late or early:\n" << output;
     const auto picture = soundPicture(shot);
     ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
     // Bars of 10 pixels every 14 from x 16, 80 high down to y 420: the frame is 0x202830, a fill
@@ -322,6 +310,8 @@ TEST(SoundGameWindow, TheMuteKeysWorkAndTheBarsShowTheChannelsVolumes) {
         EXPECT_NE(top(c), 0x202830u) << "the bar is not at full height";
     }
     EXPECT_EQ(bottom(31), 0x202830u) << "the muted music channel's bar is empty";
+    // The keys at the same frames every run (the game in lockstep with the test): the same bars.
+    testsupport::expectGoldenPicture(shot, std::filesystem::path(GOLDENS) / "window-mutes.png");
 }
 
 }  // namespace soundgame
