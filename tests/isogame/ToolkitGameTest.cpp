@@ -6,7 +6,8 @@
 // the transcripts kept in tests/data/toolkit-11x-transcript.txt (memory figures masked), and the
 // stage at fixed frames is the golden picture kept in tests/data/toolkit/. In a window of our own
 // X server a real mouse opens the File list and lights the buttons under a hand, typed keys reach
-// the field and the arrows move the grid's mark.
+// the field and the arrows move the grid's mark, in lockstep with the test: its last picture is
+// kept as a golden too.
 //
 // Scene 111's probe floats labels over two walking brutes as it strikes them and sends prompt lines;
 // its run is compared the same way, with two pictures of its own.
@@ -18,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +27,6 @@
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test build compiles this file in one unit with others.
@@ -84,8 +82,6 @@ std::vector<std::string> linesMatching(const std::string& output, const std::reg
 }
 
 std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFFu; }
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Each probe ends the run itself well before the frame limit, which only keeps a broken one from
 // running on. Scene 110 is the game's first: its run names no scene.
@@ -167,75 +163,37 @@ constexpr Point FILE_ITEM = {432, 7}, EMPTY = {470, 424}, SCALE_FIELD = {106, 16
 // mouse marks the grid's first cell and the arrows move the mark to B2; the mouse over OK lights
 // it under a hand again. The last frame shows OK lit, B2 marked and the field's text.
 TEST(ToolkitWindow, ARealMouseOpensTheFileListLightsButtonsAndTheKeysReachTheFieldAndTheGrid) {
-    e2e::DrivenDisplay display;
-    ASSERT_TRUE(display.ready());
+    e2e::LockstepDrive r;
+    ASSERT_TRUE(r.display.ready());
     const auto shot = std::filesystem::path(::testing::TempDir()) / "toolkit-110-window.png";
     std::filesystem::remove(shot);
-    e2e::Child game = e2e::start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()},
-                                 {display.env, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_GT(game.pid, 0);
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", GAME, "--screenshot", shot.string()}, {});
+    // Each step is typed while the game waits, and its line comes within a second of game time.
+    const auto moveTo = [&r](Point p) { return r.moveTo(p.x, p.y); };
+    const auto click = [&r, &moveTo](Point p) { return moveTo(p) && r.frames(10) && r.xdo({"click", "1"}); };
+    const auto tap = [&r](const char* key) { return r.xdo({"keydown", key}) && r.frames(1) && r.xdo({"keyup", key}); };
+    // The frames the game stops at once each line is out: a step read late moves them.
+    std::vector<int> seenAt;
+    const auto then = [&r, &seenAt](const char* line) {
+        const bool seen = r.expect(line, 65);
+        seenAt.push_back(seen ? r.game->frame : -1);
+        return seen && r.frames(10);
+    };
+    bool drove = mapped && r.expect("UIProbe: ready", 600) && r.frames(20);
+    drove = drove && moveTo(FILE_ITEM) && then("the cursor is the hand");
+    drove = drove && r.xdo({"click", "1"}) && then("Menu.File.submenu open");
+    drove = drove && click(EMPTY) && then("Menu.File.submenu closed");
+    drove = drove && click(SCALE_FIELD) && r.frames(10) && r.xdo({"type", "--delay", "0", "1.5"}) &&
+            then("Dialog.Scale reads \"1.5\"");
+    drove = drove && moveTo(FIRST_CELL) && then("the grid's mark: row 0, column 0");
+    drove = drove && tap("Right") && then("the grid's mark: row 0, column 1");
+    drove = drove && tap("Down") && then("the grid's mark: row 1, column 1");
+    drove = drove && moveTo(EMPTY) && then("the cursor is the arrow");
+    drove = drove && moveTo(OK_BUTTON) && then("the cursor is the hand") && r.frames(22);
     std::string output;
-    auto moveTo = [&display](Point p) {
-        display.xdo({"search", "--name", "^Orvint$", "mousemove", "--window", "%1", std::to_string(p.x), std::to_string(p.y)});
-    };
-    auto click = [&display, &moveTo](Point p) {
-        moveTo(p);
-        pause(150);
-        display.xdo({"click", "1"});
-    };
-    struct Seen {
-        const char* what;
-        bool seen = false;
-    };
-    std::vector<Seen> road = {{"the cursor is the hand"},
-                              {"Menu.File.submenu open"},
-                              {"Menu.File.submenu closed"},
-                              {"Dialog.Scale reads \"1.5\""},
-                              {"the grid's mark: row 0, column 0"},
-                              {"the grid's mark: row 0, column 1"},
-                              {"the grid's mark: row 1, column 1"},
-                              {"the cursor is the arrow"},
-                              {"the cursor is the hand"}};
-    std::size_t from = 0;
-    auto expect = [&](std::size_t i) {
-        // Each line after the one before it: the same text may come again later.
-        road[i].seen = e2e::readUntil(game, output, std::chrono::steady_clock::now() + std::chrono::seconds(20),
-                                      [&](const std::string& text) { return text.find(road[i].what, from) != std::string::npos; });
-        if (road[i].seen) from = output.find(road[i].what, from) + 1;
-    };
-    const bool mapped = display.waitForWindow();
-    if (mapped) {
-        display.focusWindow();
-        if (e2e::waitForOutput(game, output, "UIProbe: ready")) {
-            from = output.size();
-            pause(300);
-            moveTo(FILE_ITEM);
-            expect(0);
-            display.xdo({"click", "1"});
-            expect(1);
-            click(EMPTY);
-            expect(2);
-            click(SCALE_FIELD);
-            pause(200);
-            display.xdo({"type", "--delay", "80", "1.5"});
-            expect(3);
-            moveTo(FIRST_CELL);
-            expect(4);
-            display.xdo({"key", "Right"});
-            expect(5);
-            display.xdo({"key", "Down"});
-            expect(6);
-            moveTo(EMPTY);
-            expect(7);
-            moveTo(OK_BUTTON);
-            expect(8);
-            pause(500);
-        }
-    }
-    kill(game.pid, SIGTERM);
-    EXPECT_EQ(e2e::finish(game, output, 60), 0) << output;
-    ASSERT_TRUE(mapped) << "no window titled Orvint was seen:\n" << output;
-    for (const auto& r : road) EXPECT_TRUE(r.seen) << "\"" << r.what << "\" in order:\n" << output;
+    ASSERT_NO_FATAL_FAILURE(r.finishCleanly(mapped, drove, output));
+    EXPECT_EQ(seenAt, (std::vector<int>{22, 33, 54, 85, 96, 107, 118, 130, 141})) << "a step was read late or early:\n"
+                                                                                     << output;
     const auto picture = readPicture(shot);
     ASSERT_NE(picture, nullptr) << "no screenshot " << shot << ":\n" << output;
     ASSERT_EQ(picture->getWidth(), 480);
@@ -249,6 +207,8 @@ TEST(ToolkitWindow, ARealMouseOpensTheFileListLightsButtonsAndTheKeysReachTheFie
     for (int y = 164; y < 176; ++y)
         for (int x = 104; x < 140; ++x) text += rgb(picture->getPixel32(x, y)) != 0x203858u;
     EXPECT_GT(text, 10) << "the field shows no text";
+    // The game in lockstep with the test: the same steps at the same frames, the same picture.
+    expectGoldenPicture(shot, "window-110.png");
 }
 
 }  // namespace toolkitgame
