@@ -2,6 +2,7 @@
 // bounds checks that keep corrupt files from being read as data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,10 +43,12 @@ void putInt(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 // A header with an empty string table right after it, plus `extra` free bytes before the table.
 std::vector<uint8_t> bareFile(std::vector<uint8_t> extra = {}, int32_t version = 1,
                               int32_t hash = Typedefs::HASH) {
-    std::vector<uint8_t> b(24, 0);
+    // Sized once and copied into: GCC 12 at -O2 takes an insert at the end for a write past the
+    // header's 24 bytes (-Warray-bounds).
+    std::vector<uint8_t> b(24 + extra.size(), 0);
     putInt(b, 0, uint32_t(version));
     putInt(b, 4, uint32_t(hash));
-    b.insert(b.end(), extra.begin(), extra.end());
+    std::copy(extra.begin(), extra.end(), b.begin() + 24);
     putInt(b, 12, uint32_t(b.size()));
     b.resize(b.size() + 4, 0);
     putInt(b, 16, 4);  // root: an absent list
