@@ -7,6 +7,7 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Font.h"
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Input.h"
@@ -331,6 +332,40 @@ TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
     // The room's floor, the walls' top faces and their east faces, as the palette icons draw them.
     for (const std::uint32_t rgb : {0xc8b48cu, 0xb4b4c8u, 0x78788cu}) {
         EXPECT_GT(seen(rgb), 2000) << std::hex << rgb;
+    }
+}
+
+// A new map of three levels with a room of 3 x 3 cells on level 0: the view stacks the levels, so
+// the two empty levels above the room draw their marks over it. The room's own green mark is
+// still what its cells show (those marks used to be filled and hid it under two layers of red).
+TEST_F(EditorInTheGame, ANewMapsLevelZeroRoomShowsItsSectorMarkUnderTheLevelsAbove) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    for (const char* line : {"viver NEW", "Probe", "12,20,3", "16,32"}) type(line);
+    ASSERT_TRUE(reaches(27));
+    ASSERT_TRUE(MapEditor::moveCursorTo(0, 0, 0));
+    MapEditor::beginHighlight();
+    ASSERT_TRUE(MapEditor::moveCursorTo(2, 2, 0));
+    MapEditor::endHighlight();
+    MapEditor::addSector("Room", "Room");
+    MapEditor::addTileSector();
+    MapEditor::clearHighlight();
+    for (int i = 0; i < 5; ++i) frame();
+    const auto& s = MapEditor::state();
+    ASSERT_EQ(s.currentSectorID, 0);
+    ASSERT_TRUE(s.showGrid);
+    ASSERT_TRUE(s.gridMap);
+    const auto picture = screenshot();
+    const int width = stage->getStageWidth();
+    for (const auto& [r, c] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "cell " << r << "," << c << ",0");
+        // Slots run levels, rows, columns; the mark is the diamond around (16, 40) of its image.
+        const auto& slot = (*s.gridMap)[std::size_t(c + s.view_width * r)];
+        ASSERT_EQ(slot->img->getBitmapData(), s.image_sector1);
+        const auto at = slot->localToGlobal({16, 40});
+        const std::uint32_t rgb = picture[std::size_t(int(at.y) * width + int(at.x))];
+        const int red = (rgb >> 16) & 0xff, green = (rgb >> 8) & 0xff;
+        EXPECT_GT(green, red + 64) << std::hex << rgb << " at " << std::dec << at.x << "," << at.y;
     }
 }
 
