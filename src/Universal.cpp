@@ -153,7 +153,11 @@ void Universal::initScreen(bool fullScreen) {
     TRACE_DEBUG(UNIVERSAL_CLASS, "initScreen");
     platform::display::Stage* stage = getStage();
     platform::app::Window* window = state().window;
-    if (window) window->setFullscreen(fullScreen);
+    if (window) {
+        window->setFullscreen(fullScreen);
+        // Refused by the window system: laid out for the window the game is shown in.
+        if (fullScreen && !window->getFullscreen()) fullScreen = false;
+    }
     if (stage) stage->setFullScreen(fullScreen);
     if (!fullScreen) {
         const int w = windowPixels(Config::state().stageWidth * Config::state().gameScale);

@@ -587,7 +587,11 @@ private:
     std::optional<std::string> savedDisplay, savedDriver;
 };
 
-TEST(WindowUnderXvfb, FullScreenGivesAScreenSizedWindowAndBack) {
+// Xvfb runs no window manager, so nothing puts the window on the whole screen: SDL would record
+// the screen's size as the window's while the server keeps it at 480 x 432, and the game would be
+// laid out for a screen it is not shown on. The request is refused instead; window and engine stay
+// as they were, and the way back changes nothing.
+TEST(WindowUnderXvfb, FullScreenRefusedByAServerWithoutAManagerLeavesAWindowAndTheEngineInIt) {
     const char* ci = std::getenv("CI");
     if (!onPath("Xvfb")) {
         if (ci && std::string(ci) == "true") FAIL() << "Xvfb is missing (scripts/setup installs it)";
@@ -602,6 +606,8 @@ TEST(WindowUnderXvfb, FullScreenGivesAScreenSizedWindowAndBack) {
         attributes.title = "engine full screen";
         platform::app::Window window(attributes, true);
         ASSERT_TRUE(waitForSize(window, 480, 432));
+        EXPECT_EQ(window.getFullScreenWidth(), 1024);
+        EXPECT_EQ(window.getFullScreenHeight(), 768);
         auto stage = std::make_shared<platform::display::Stage>(480, 432);
         auto root = std::make_shared<WindowRoot>(&window);
         stage->addChild(root);
@@ -609,11 +615,11 @@ TEST(WindowUnderXvfb, FullScreenGivesAScreenSizedWindowAndBack) {
         auto engine = std::make_shared<Engine>(root.get(), Engine::Bare{});
 
         engine->setFullScreen(true);
-        EXPECT_TRUE(window.getFullscreen());
-        EXPECT_TRUE(waitForSize(window, window.getFullScreenWidth(), window.getFullScreenHeight()))
-            << window.getWidth() << " x " << window.getHeight();
-        EXPECT_EQ(window.getFullScreenWidth(), 1024);
-        EXPECT_EQ(window.getFullScreenHeight(), 768);
+        EXPECT_FALSE(window.getFullscreen());
+        EXPECT_FALSE(engine->isFullScreen);
+        for (int i = 0; i < 20; ++i) SDL_PumpEvents();
+        EXPECT_EQ(window.getWidth(), 480);
+        EXPECT_EQ(window.getHeight(), 432);
 
         engine->setFullScreen(false);
         EXPECT_FALSE(window.getFullscreen());

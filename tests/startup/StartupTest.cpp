@@ -5,12 +5,14 @@
 #include "scripts/boot/QuorbelPreloader.h"
 #include "StartupTestSupport.h"
 #include "../support/ChildProcess.h"
+#include "../support/GoldenPicture.h"
 #include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -230,6 +232,39 @@ TEST(StartupEndToEnd, UnderXvfbA480x432WindowAppears) {
     if (silent != std::string::npos) {
         EXPECT_EQ(r.output.find("no sound device", silent + 1), std::string::npos) << r.output;
     }
+}
+
+// Full screen asked for where the window system cannot give it (Xvfb runs no window manager):
+// the window stays 480 x 432 and the game is laid out for it, so what it draws is seen. Left to
+// SDL the stage took the screen's 1024 x 768 and the window showed a corner of it.
+TEST(StartupEndToEnd, UnderXvfbFullScreenRefusedLeavesTheGameInItsWindow) {
+    testsupport::TempDir dir{"orvint-fullscreen"};
+    const std::filesystem::path game = dir.path / "game", shot = dir.path / "last.png";
+    std::filesystem::copy(ORVINT_GAME_DIR, game, std::filesystem::copy_options::recursive);
+    const std::filesystem::path config = game / "config/game-config.json";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string windowed = "\"startInFullScreen\": false";
+    const auto at = text.find(windowed);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, windowed.size(), "\"startInFullScreen\": true");
+    std::ofstream(config) << text;
+
+    e2e::WindowedRun r;
+    ASSERT_NO_FATAL_FAILURE(e2e::runWindowed(
+        {e2e::ORVINT, "--data-dir", game.string(), "--screenshot", shot.string()}, r, {"SDL_AUDIODRIVER=dummy"}));
+    const std::smatch& m = r.window;
+    ASSERT_EQ(m.size(), 3u) << "no window titled Orvint:\n" << r.tree << "\nprogram output:\n" << r.output;
+    EXPECT_EQ(m[1].str(), "480");
+    EXPECT_EQ(m[2].str(), "432");
+    EXPECT_NE(r.output.find("Cannot enter full screen: the window system kept the window at 480 x 432"),
+              std::string::npos)
+        << r.output;
+    const auto picture = testsupport::readPicture(shot);
+    ASSERT_NE(picture, nullptr) << r.output;
+    EXPECT_EQ(picture->getWidth(), 480);
+    EXPECT_EQ(picture->getHeight(), 432);
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ void Engine::construct(EngineRoot* rootObject) {
     if (Config::state().debugDraw) s.DEBUG_DRAW = true;
     s.engine = this;
     behavior::Script::state().engine = this;
-    isFullScreen = Config::state().startInFullScreen;
+    // The root has asked for the configured mode; a window that refused it starts the engine windowed.
+    isFullScreen = Config::state().startInFullScreen && !(root && root->getWindow() && !root->isWindowFullScreen());
     if (root) {
         s.unzoomedScaleX = s.screenScaleX = root->getScaleX();
         s.unzoomedScaleY = s.screenScaleY = root->getScaleY();

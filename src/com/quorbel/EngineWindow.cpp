@@ -80,6 +80,8 @@ void Engine::setFullScreen(bool value) {
     } guard{ignoreResize};
     ignoreResize = true;
     reloadScreen();
+    // A window system that refused full screen leaves the game in its window.
+    if (isFullScreen && root && root->getWindow() && !root->isWindowFullScreen()) isFullScreen = false;
     invokeListeners(fullscreenListeners);
 }
 

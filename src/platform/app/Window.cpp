@@ -181,14 +181,38 @@ bool Window::getFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WI
 
 void Window::setFullscreen(bool value) {
     if (value == getFullscreen()) return;
+    const int width = getWidth(), height = getHeight();
     if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         core::log(2, std::string("Cannot ") + (value ? "enter" : "leave") + " full screen: " + SDL_GetError());
+        return;
+    }
+    if (value && !serverFollowsFullScreen()) {
+        // Left so, SDL would take the screen's size for the window's and the game would be laid
+        // out for a screen it is not shown on.
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, width, height);
+        core::log(2, "Cannot enter full screen: the window system kept the window at " + std::to_string(width) +
+                         " x " + std::to_string(height) + " (is there no window manager?); it stays a window.");
         return;
     }
     attributes.fullscreen = value;
     // The window system reports the change only as a resize; say it once here.
     if (value && !wasFullscreen) notify(FULL_SCREEN);
     wasFullscreen = value;
+}
+
+// A window manager answers within a few frames; without one the server never changes the size.
+bool Window::serverFollowsFullScreen() const {
+    // A headless window is still a window of the server; only its GL context is missing.
+    if (!window) return true;
+    const int wantW = getFullScreenWidth(), wantH = getFullScreenHeight();
+    const Uint32 deadline = SDL_GetTicks() + 500;
+    for (;;) {
+        const auto size = serverSize();
+        if (!size || (size->first == wantW && size->second == wantH)) return true;
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) return false;
+        SDL_Delay(5);
+    }
 }
 
 bool Window::getMinimized() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0; }

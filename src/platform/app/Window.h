@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::app {
 
@@ -49,7 +51,9 @@ public:
     void setTitle(const std::string& title);
     std::string getTitle() const;
 
-    // Full screen at the screen's size (the desktop mode, no mode switch).
+    // Full screen at the screen's size (the desktop mode, no mode switch). A window server that
+    // does not follow (an X server without a window manager keeps the window's size) refuses it:
+    // the window stays as it was, with one log line.
     bool getFullscreen() const;
     void setFullscreen(bool value);
     bool getMinimized() const;
@@ -71,6 +75,10 @@ public:
 private:
     void createContext();
     void notify(const char* type);
+    // The window's size as the X server holds it; nullopt on other window systems. SDL records a
+    // size as set when it asks for it, before (or without) the server's answer.
+    std::optional<std::pair<int, int>> serverSize() const;
+    bool serverFollowsFullScreen() const;
 
     WindowAttributes attributes;
     bool headless;
