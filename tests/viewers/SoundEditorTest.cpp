@@ -4,6 +4,7 @@
 #include "../flow/ScreensFixture.h"
 #include "../support/GameDir.h"
 
+#include "com/quorbel/Input.h"
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
@@ -284,6 +285,36 @@ TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {
     clickOn("SaveDialog.CancelButton");
     EXPECT_TRUE(openUIs(*e).empty());
     EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+}
+
+// The dialog's Save button lies in the plot band (x 185 to 217 on a 480 screen): the release that
+// presses it also plays, 10 ms later, as every release in the band does. The label goes on showing
+// what the export did; it used to show "Played sample at t=2.3" at once, so a person never saw
+// the refusal of a bad name, nor that a good one was written.
+TEST_F(SoundEditor, TheReleaseOnSaveInThePlotBandPlaysButTheLabelKeepsTheExportsOutcome) {
+    auto e = start();
+    const auto releaseOnSave = [&](const std::string& name) {
+        exportItem();
+        IM::updateTIFStart("SaveDialog.TIF1", name);
+        // Where the pointer stands when the deferred release reads it (the steps sample it).
+        com::quorbel::Input::state().stageMouseX = com::quorbel::Input::state().mouseX = 200;
+        com::quorbel::Input::state().stageMouseY = com::quorbel::Input::state().mouseY = 174;
+        quiet();
+        clickOn("SaveDialog.SaveButton");  // the toolkit's release listener runs first
+        e->released();
+        steps(2);
+    };
+    releaseOnSave("sounds.xml");
+    EXPECT_EQ(label(), "Exported ./assets/data/sounds.xml");
+    EXPECT_DOUBLE_EQ(e->_t, (200 - 8) * 0.0125 - 0.1) << "the release played, at t = 2.3";
+    EXPECT_DOUBLE_EQ(InterfaceMGraph::state().obar, 2.3) << "and moved the plots' marker there";
+
+    releaseOnSave("..");
+    EXPECT_EQ(label().rfind("VE00: ", 0), 0u) << label();
+
+    e->released();
+    steps(2);
+    EXPECT_EQ(label(), "Played sample at t=2.3") << "the next release shows its sample again";
 }
 
 TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheClicks) {

@@ -16,6 +16,7 @@
 #include "platform/core/DynamicConvert.h"
 
 #include <cmath>
+#include <utility>
 
 namespace scripts {
 
@@ -303,6 +304,7 @@ void Editor::save() {
     OrvintEngine::vsedit_export(name);
     const auto errors = OrvintEngine::errors();
     notice = errors.size() > before ? errors.back() : "Exported ./assets/data/" + name;
+    noticeOfThisRelease = true;
     closeDialog(SAVE_DIALOG);
     if (IM::isInterfaceByName(HELP_LABEL)) IM::deleteInterfaceByName(HELP_LABEL);
     soundSay("MakeLabel");
@@ -407,8 +409,11 @@ void Editor::update() {
 void Editor::released() {
     if (!wrapperEnabled()) return;
     std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
-    Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
-                         if (auto me = weak.lock()) me->clickToPlay(Script::getMouseX(), Script::getMouseY());
+    const bool keepNotice = std::exchange(noticeOfThisRelease, false);
+    Script::runLater(10, Dynamic::function([weak, keepNotice](DynamicArray&) {
+                         if (auto me = weak.lock()) {
+                             me->clickToPlay(Script::getMouseX(), Script::getMouseY(), keepNotice);
+                         }
                          return Dynamic();
                      }));
 }
@@ -446,11 +451,11 @@ void Editor::showPlot(std::int32_t n) {
     }
 }
 
-void Editor::clickToPlay(double mouseX, double mouseY) {
+void Editor::clickToPlay(double mouseX, double mouseY, bool keepNotice) {
     // A release just before leaving comes due after the elements are gone.
     if (!_CanPlay || _HideMe) return;
     _t = -1;
-    notice.clear();
+    if (!keepNotice) notice.clear();
     if (mouseY > 16 && mouseY < Script::getScreenHeight() - 16 && mouseX >= 8 && mouseX <= 264) {
         _t = (mouseX - 8) * T_PER_PIXEL - 0.1;
         if (_t >= 0 && _t <= 3) {

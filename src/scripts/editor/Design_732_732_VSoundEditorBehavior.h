@@ -58,7 +58,8 @@ public:
     void save();
     void cancel();
     void released();
-    void clickToPlay(double mouseX, double mouseY);
+    // keepNotice: the release also pressed Save, whose outcome the label goes on showing.
+    void clickToPlay(double mouseX, double mouseY, bool keepNotice = false);
     void heading(com::quorbel::graphics::G& g);
 
     Dyn _OpenUIs;
@@ -90,6 +91,9 @@ private:
     // What the help label shows in place of the sample's t until the next release: the outcome
     // of an export, or that there is no sound.
     std::string notice;
+    // Set by Save, taken by the release that pressed it: the Save button lies in the plot band,
+    // so that release also plays, and the label must not trade the outcome for the sample's t.
+    bool noticeOfThisRelease = false;
 };
 
 }  // namespace scripts
