@@ -111,6 +111,12 @@ TEST(AssetManifest, ErrorsTable) {
         {R"({"name":"d","assets":[{"id":"../etc/passwd","type":"TEXT"}]})", "asset 0: id \"../etc/passwd\" is refused"},
         {R"({"name":"d","assets":[{"id":"a","type":"TEXT"},{"id":"/abs","type":"TEXT"}]})", "asset 1: id \"/abs\" is refused"},
         {R"({"name":"d","assets":[{"id":"a","type":"TEXT"},{"id":"a","type":"TEXT"}]})", "listed twice"},
+        // Out of id order, the repeat is not the entry before it.
+        {R"({"name":"d","assets":[{"id":"b","type":"TEXT"},{"id":"a","type":"TEXT"},{"id":"b","type":"TEXT"}]})",
+         "asset 2: id \"b\" is listed twice"},
+        {R"({"name":"d","assets":[{"id":"a","type":"TEXT"},{"id":"c","type":"TEXT"},{"id":"b","type":"TEXT"},)"
+         R"({"id":"a","type":"TEXT"}]})",
+         "asset 3: id \"a\" is listed twice"},
         {R"({"name":"d","assets":[{"id":"a","type":"VIDEO"}]})", "unknown type \"VIDEO\""},
         {R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":-1}]})", "\"size\""},
         {R"({"name":"d","assets":[{"id":"a","type":"TEXT","preload":1}]})", "\"preload\""},
@@ -154,6 +160,7 @@ TEST(AssetManifest, TheContentBuildsFormReadsAsTheGeneralReaderReadsIt) {
         R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":012}]})",
         R"({"name":"d","assets":[{"id":"a","type":"TEXT","size":-0}]})",
         R"({"name":"d","assets":[{"id":"a\/b","type":"TEXT"},{"id":"a/b","type":"TEXT"}]})",
+        R"({"name":"d","assets":[{"id":"b","type":"TEXT"},{"id":"a","type":"IMAGE"},{"id":"c","type":"FONT"}]})",
         R"({"name":"d","assets":[{"id":"caf\u00e9","type":"TEXT"}]})",
         "{\"name\":\"d\",\"assets\":[{\"id\":\"caf\xC3\xA9\",\"type\":\"TEXT\"}]}",
         R"({"name":"d","assets":[{"id":"a","type":"TEXT","type":"IMAGE"}]})",
@@ -222,6 +229,47 @@ TEST(AssetLibrary, AccessCalls) {
     EXPECT_FALSE(lib->getPath("assets/data/none.ogg").has_value());
     EXPECT_FALSE(lib->exists("assets/data/none.mbs"));
     EXPECT_TRUE(log.contains("no asset \"assets/data/none.txt\""));
+}
+
+// Entries are found by id whatever their order; of two with one id the later one counts.
+TEST(AssetLibrary, FindsListedEntriesInAnyOrder) {
+    TempDir dir;
+    const std::vector<AssetEntry> sorted{{"a", AssetType::IMAGE}, {"b/c", AssetType::SOUND}, {"b/d", AssetType::FONT}};
+    const std::vector<AssetEntry> unsorted{{"b/d", AssetType::FONT}, {"a", AssetType::IMAGE}, {"b/c", AssetType::SOUND}};
+    const std::vector<AssetEntry> repeated{
+        {"b/c", AssetType::TEXT}, {"a", AssetType::IMAGE}, {"b/d", AssetType::FONT}, {"b/c", AssetType::SOUND}};
+    for (const auto* list : {&sorted, &unsorted, &repeated}) {
+        AssetLibrary lib("d", dir.path, *list);
+        EXPECT_EQ(lib.typeOf("a"), AssetType::IMAGE);
+        EXPECT_EQ(lib.typeOf("b/c"), AssetType::SOUND);
+        EXPECT_EQ(lib.typeOf("b/d"), AssetType::FONT);
+        for (const char* missing : {"", "0", "b", "b/", "b/cc", "z"}) EXPECT_FALSE(lib.typeOf(missing)) << missing;
+    }
+    EXPECT_FALSE(AssetLibrary("d", dir.path).typeOf("a"));
+}
+
+// readBytes hands over a vector of the caller's own: the cached bytes copied, else the file's.
+TEST(AssetLibrary, ReadBytesPrefersTheCacheAndOwnsItsCopy) {
+    GameDir game;
+    LogCapture log;
+    auto lib = game.library();
+    auto asText = [](const std::optional<std::vector<std::uint8_t>>& b) {
+        return b ? std::string(b->begin(), b->end()) : std::string("(none)");
+    };
+    EXPECT_EQ(asText(lib->readBytes("assets/data/game.mbs")), "GAME");
+    EXPECT_EQ(asText(lib->readBytes("assets/data/unlisted.xml")), "<x/>");
+    EXPECT_EQ(asText(lib->readBytes("assets/data/none.mbs")), "(none)");
+    EXPECT_TRUE(log.contains("no asset \"assets/data/none.mbs\""));
+    EXPECT_EQ(asText(lib->readBytes("../x")), "(none)");
+
+    ASSERT_TRUE(lib->preloadBytes("assets/data/game.mbs"));
+    Files::writeText(game.dir.path / "assets/data/game.mbs", "CHANGED");
+    auto copy = lib->readBytes("assets/data/game.mbs");
+    EXPECT_EQ(asText(copy), "GAME");
+    copy->assign({'X'});
+    EXPECT_EQ(asText(lib->readBytes("assets/data/game.mbs")), "GAME");
+    EXPECT_EQ(lib->getText("assets/data/game.mbs"), "GAME");
+    EXPECT_EQ(lib->getBytes("assets/data/game.mbs")->toString(), "GAME");
 }
 
 TEST(AssetLibrary, RefusesIdsLeavingTheDirectory) {
@@ -388,11 +436,18 @@ TEST(Assets, ReplacementsAreFoundFirst) {
     EXPECT_EQ(calls, 1);
     auto got = Assets::getBytes("assets/data/game.mbs");
     EXPECT_EQ(got, bytes);
+    auto owned = Assets::readBytes("assets/data/game.mbs");
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(std::string(owned->begin(), owned->end()), "NEW");
+    owned->clear();  // a copy: the replacement stays whole
+    EXPECT_EQ(bytes->toString(), "NEW");
     got->setPosition(2);
     EXPECT_EQ(Assets::getBytes("assets/data/game.mbs")->position(), 0u);
 
     Assets::updateAsset("assets/data/notes.txt", "TEXT", platform::io::ByteArray::fromString("t\xC3\xA9xt"), [&] { ++calls; });
     EXPECT_EQ(Assets::getText("assets/data/notes.txt"), "t\xC3\xA9xt");
+    const auto textBytes = Assets::readBytes("assets/data/notes.txt");
+    EXPECT_EQ(textBytes ? std::string(textBytes->begin(), textBytes->end()) : "", "t\xC3\xA9xt");
     Assets::updateAsset("assets/sfx/s.ogg", "SOUND", platform::io::ByteArray::fromString("S"), [&] { ++calls; });
     EXPECT_EQ(content(Assets::getSound("assets/sfx/s.ogg")), "snd:S");
     EXPECT_EQ(calls, 3);

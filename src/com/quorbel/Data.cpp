@@ -100,14 +100,15 @@ void Data::loadAll() {
     for (const File& f : files) {
         auto reader = std::make_unique<MbsReader>(Typedefs::get(), false, f.stringsAtLoad);
         // The bytes may be the asset library's own copy or a replacement the authoring-tool link
-        // stored: the reader gets a copy, so the next reload finds them whole.
-        std::shared_ptr<const platform::io::ByteArray> bytes = utils::Assets::getBytes(f.id);
+        // stored: the reader gets a copy, so the next reload finds them whole. A file read anew
+        // is the reader's own, not copied again.
+        auto bytes = utils::Assets::readBytes(f.id);
         if (!bytes) {
             TRACE_CLASS(DATA_CLASS, std::string("Missing game data file: ") + f.id);
             platform::core::fail(LOAD_ERROR);
         }
         try {
-            reader->readData(bytes->data());
+            reader->readData(std::move(*bytes));
         } catch (const std::exception& e) {
             platform::core::fail(std::string(f.id) + ": " + e.what());
         }

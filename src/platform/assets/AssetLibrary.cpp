@@ -4,6 +4,10 @@
 #include "platform/io/Files.h"
 #include "platform/io/IoLog.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
 namespace platform::assets {
 
 namespace {
@@ -22,9 +26,13 @@ Registry& registry() {
 
 AssetLibrary::AssetLibrary(std::string name, Path root, std::vector<AssetEntry> assets)
     : name_(std::move(name)), root_(std::move(root)), assets_(std::move(assets)) {
-    for (std::size_t i = 0; i < assets_.size(); ++i) {
-        index_[assets_[i].id] = i;
-        if (assets_[i].preload) marks_[assets_[i].id] = true;
+    order_.resize(assets_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    // The content build writes its manifests in id order, and then the list is its own index.
+    auto byId = [this](std::uint32_t a, std::uint32_t b) { return assets_[a].id < assets_[b].id; };
+    if (!std::is_sorted(order_.begin(), order_.end(), byId)) std::stable_sort(order_.begin(), order_.end(), byId);
+    for (const auto& e : assets_) {
+        if (e.preload) marks_[e.id] = true;
     }
 }
 
@@ -79,8 +87,12 @@ std::vector<std::string> AssetLibrary::preloadIds() const {
 }
 
 const AssetEntry* AssetLibrary::find(const std::string& id) const {
-    auto it = index_.find(id);
-    return it == index_.end() ? nullptr : &assets_[it->second];
+    // Of equal ids the one listed last, as a later entry replaces an earlier one.
+    auto after = std::upper_bound(order_.begin(), order_.end(), id,
+                                  [this](const std::string& key, std::uint32_t k) { return key < assets_[k].id; });
+    if (after == order_.begin()) return nullptr;
+    const AssetEntry& e = assets_[*(after - 1)];
+    return e.id == id ? &e : nullptr;
 }
 
 std::optional<AssetLibrary::Path> AssetLibrary::fileOf(const std::string& id, bool traceMissing) const {
@@ -125,16 +137,38 @@ AssetLibrary::Bytes AssetLibrary::bytesOf(const std::string& id) {
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(*read));
 }
 
+std::optional<std::vector<std::uint8_t>> AssetLibrary::readBytes(const std::string& id) {
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = bytes_.find(id);
+        if (it != bytes_.end()) return *it->second;
+    }
+    // Not cached: the file goes straight into the caller's vector. Through bytesOf it would be
+    // read into one buffer and copied into a second (the record files at start: 190 KB twice).
+    auto file = fileOf(id, true);
+    if (!file) return std::nullopt;
+    auto read = io::Files::tryReadBytes(*file);
+    if (!read) io::ioLog("Assets: cannot read asset \"" + id + "\" at " + file->string());
+    return read;
+}
+
 std::shared_ptr<io::ByteArray> AssetLibrary::getBytes(const std::string& id) {
-    auto bytes = bytesOf(id);
+    auto bytes = readBytes(id);
     if (!bytes) return nullptr;
-    return std::make_shared<io::ByteArray>(*bytes);
+    return std::make_shared<io::ByteArray>(std::move(*bytes));
 }
 
 std::optional<std::string> AssetLibrary::getText(const std::string& id) {
-    auto bytes = bytesOf(id);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    {
+        std::lock_guard lock(cacheMutex_);
+        auto it = bytes_.find(id);
+        if (it != bytes_.end()) return std::string(it->second->begin(), it->second->end());
+    }
+    auto file = fileOf(id, true);
+    if (!file) return std::nullopt;
+    auto read = io::Files::tryReadText(*file);
+    if (!read) io::ioLog("Assets: cannot read asset \"" + id + "\" at " + file->string());
+    return read;
 }
 
 std::shared_ptr<core::Object> AssetLibrary::getBitmapData(const std::string& id, bool useCache) {

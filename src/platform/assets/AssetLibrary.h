@@ -47,6 +47,9 @@ public:
 
     // A new byte array positioned at 0, or null (traced) when there is no such asset.
     std::shared_ptr<io::ByteArray> getBytes(const std::string& id);
+    // The bytes as a vector the caller owns: a copy of the cached ones, else the file read
+    // straight into it; nullopt (traced) when there is no such asset.
+    std::optional<std::vector<std::uint8_t>> readBytes(const std::string& id);
     // The bytes as UTF-8 text, or nullopt (traced).
     std::optional<std::string> getText(const std::string& id);
     // Decoded through Decoders. With useCache false the image cache is neither read nor filled.
@@ -71,7 +74,10 @@ private:
     std::string name_;
     Path root_;
     std::vector<AssetEntry> assets_;
-    std::map<std::string, std::size_t> index_;
+    // Positions in assets_ in id order, equal ids in list order: find() searches it. A sorted
+    // list of numbers, not a map of copied ids: the game's library holds some 1,500 entries,
+    // built into the index at every start.
+    std::vector<std::uint32_t> order_;
     std::map<std::string, bool> marks_;
 
     mutable std::mutex cacheMutex_;

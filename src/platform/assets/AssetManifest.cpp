@@ -127,11 +127,25 @@ private:
     bool assets(std::vector<AssetEntry>& out) {
         if (!take('[')) return false;
         if (take(']')) return true;
+        // The content build lists about one entry in 90 bytes: one allocation for its lists.
+        out.reserve(s.size() / 80);
+        // Its ids come in order, so a repeated one is the one before it; only a list out of
+        // order needs the set of every id (its views are into the text, which outlives them).
+        std::vector<std::string_view> ids;
+        ids.reserve(out.capacity());
         std::unordered_set<std::string_view> seen;
+        bool ascending = true;
         do {
             AssetEntry e;
             std::string_view id;
-            if (!entry(e, id) || !seen.insert(id).second) return false;
+            if (!entry(e, id)) return false;
+            if (ascending && !ids.empty() && !(ids.back() < id)) {
+                if (ids.back() == id) return false;
+                ascending = false;
+                seen.insert(ids.begin(), ids.end());
+            }
+            if (!ascending && !seen.insert(id).second) return false;
+            ids.push_back(id);
             out.push_back(std::move(e));
         } while (take(','));
         return take(']');

@@ -57,6 +57,14 @@ std::shared_ptr<io::ByteArray> Assets::getBytes(const std::string& id) {
     return library()->getBytes(id);
 }
 
+std::optional<std::vector<std::uint8_t>> Assets::readBytes(const std::string& id) {
+    if (auto* r = replacement(id)) {
+        if (r->kind == Replacement::BYTES) return r->bytes->data();
+        if (r->kind == Replacement::TEXT) return std::vector<std::uint8_t>(r->text.begin(), r->text.end());
+    }
+    return library()->readBytes(id);
+}
+
 std::optional<std::string> Assets::getText(const std::string& id) {
     if (auto* r = replacement(id)) {
         if (r->kind == Replacement::TEXT) return r->text;

@@ -18,6 +18,9 @@ class Assets {
 public:
     // Null when there is no such asset. A replaced asset is returned itself, its position reset.
     static std::shared_ptr<io::ByteArray> getBytes(const std::string& id);
+    // The bytes as a vector the caller owns (a replacement's copied); nullopt when there is no
+    // such asset. For a reader that keeps them: no byte array is made only to be copied.
+    static std::optional<std::vector<std::uint8_t>> readBytes(const std::string& id);
     // UTF-8 text; nullopt (with a trace) when there is no such asset.
     static std::optional<std::string> getText(const std::string& id);
     static std::shared_ptr<core::Object> getBitmapData(const std::string& id, bool useCache = true);

@@ -10,6 +10,10 @@ std::shared_ptr<platform::io::ByteArray> Assets::getBytes(const std::string& id)
     return platform::assets::Assets::getBytes(id);
 }
 
+std::optional<std::vector<std::uint8_t>> Assets::readBytes(const std::string& id) {
+    return platform::assets::Assets::readBytes(id);
+}
+
 std::optional<std::string> Assets::getText(const std::string& id) { return platform::assets::Assets::getText(id); }
 
 std::shared_ptr<platform::display::BitmapData> Assets::getBitmapData(const std::string& path, bool useCache) {

@@ -21,6 +21,8 @@ class Assets {
 public:
     // Positioned at 0; null when there is no such asset (the library traces it).
     static std::shared_ptr<platform::io::ByteArray> getBytes(const std::string& id);
+    // The bytes as a vector the caller owns; nullopt when there is no such asset.
+    static std::optional<std::vector<std::uint8_t>> readBytes(const std::string& id);
     // UTF-8 text; nullopt when there is no such asset.
     static std::optional<std::string> getText(const std::string& id);
     // The replaced image when the link sent one, else the library's image; with `useCache` false
