@@ -4,6 +4,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
 
+#include <array>
 #include <set>
 #include <unordered_set>
 
@@ -66,8 +67,22 @@ private:
     std::string_view s;
     std::size_t i = 0;
 
+    // The game's manifest is some 134 KB, a third of it white space, read at every start: one
+    // table look-up a byte.
+    static constexpr std::array<bool, 256> BLANK = [] {
+        std::array<bool, 256> t{};
+        for (const unsigned char c : {' ', '\t', '\n', '\r'}) t[c] = true;
+        return t;
+    }();
+    // What a string holds as it stands: printable ASCII but the quote and the backslash.
+    static constexpr std::array<bool, 256> PLAIN = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c) t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+        return t;
+    }();
+
     void blanks() {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+        while (i < s.size() && BLANK[static_cast<unsigned char>(s[i])]) ++i;
     }
 
     bool take(char c) {
@@ -82,16 +97,13 @@ private:
     bool string(std::string_view& out) {
         if (!take('"')) return false;
         const std::size_t start = i;
-        for (; i < s.size(); ++i) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c == '"') {
-                out = s.substr(start, i - start);
-                ++i;
-                return true;
-            }
-            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-        }
-        return false;
+        while (i < s.size() && PLAIN[static_cast<unsigned char>(s[i])]) ++i;
+        // Anything but the closing quote here (an escape, a control or non-ASCII byte, the end)
+        // is the general reader's.
+        if (i == s.size() || s[i] != '"') return false;
+        out = s.substr(start, i - start);
+        ++i;
+        return true;
     }
 
     // 0, or a digit 1-9 and up to 17 more: a leading zero, a sign, a fraction or an exponent is
