@@ -7,9 +7,9 @@
 // figures taken minutes apart moves with it. So each of the game's cases runs the floor too, in
 // the same iteration, their order swapped every iteration, and reports the ratio of the two
 // medians (`x_bare`, and `x_bare_cpu` for the user and system time): both met the same load. The
-// time reported is the game's own wall time (the floor's runs are left out of it); `bare_ms` is
-// the floor's median beside it, `child_cpu_ms` the game's median CPU time, `libraries` the
-// shared objects it maps.
+// time reported is the game's own mean wall time (the floor's runs are left out of it); `game_ms`
+// is its median, `bare_ms` the floor's median beside it, `child_cpu_ms` the game's median CPU
+// time, `libraries` the shared objects it maps.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -143,6 +143,7 @@ void measureBesideBare(benchmark::State& state, const std::vector<std::string>& 
     }
     if (wall.empty()) return;
     state.counters["child_cpu_ms"] = median(cpu);
+    state.counters["game_ms"] = median(wall);
     state.counters["bare_ms"] = median(bareWall);
     state.counters["x_bare"] = median(wall) / median(bareWall);
     state.counters["x_bare_cpu"] = median(cpu) / median(bareCpu);
