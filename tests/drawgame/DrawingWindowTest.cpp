@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the test build compiles this file in one unit with others.
+namespace drawingwindow {
 
 const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/drawing";
 
@@ -76,4 +77,4 @@ TEST(DrawingWindow, TypedKeysMoveTheCursorAndTwoKeysReleaseTheirControlOnce) {
     testsupport::expectGoldenPicture(windowShot, headlessShot);
 }
 
-}  // namespace
+}  // namespace drawingwindow

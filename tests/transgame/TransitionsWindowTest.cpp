@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the test build compiles this file in one unit with others.
+namespace transitionswindow {
 
 const std::string GAME = std::string(ORVINT_TESTGAMES_DIR) + "/transitions";
 const std::string INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/transitions-window.txt";
@@ -74,4 +75,4 @@ TEST(TransitionsWindow, EffectsTransitionsAndTheJoystickRunWithGL) {
     testsupport::expectGoldenPicture(windowShot, headlessShot);
 }
 
-}  // namespace
+}  // namespace transitionswindow
