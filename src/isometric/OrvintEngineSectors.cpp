@@ -5,6 +5,7 @@
 #include "isometric/OrvintEngine.h"
 
 #include "com/quorbel/models/Actor.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/geom/IsometricUtils.h"
@@ -40,6 +41,12 @@ bool sectorListGiven(const char* member, const SectorActorPtr& actor) {
     TRACE_CLASS("OrvintEngine", std::string(member) + ": " + actor->toString() +
                                     " was never made isometric and has no sector list; nothing done");
     return false;
+}
+
+// A monster a VActor moves was never made isometric, yet its sector refresh registers it where it
+// walks: its list is made at the first add, and a removal before any add is nothing.
+bool wearsVActorWithoutList(const SectorActorPtr& actor) {
+    return actor && !actor->sectorData && std::dynamic_pointer_cast<VActor>(actor->orvintData);
 }
 
 // Sector numbers from scripts are cut toward zero, so -0.5 is sector 0; NaN is 0 as well.
@@ -83,10 +90,13 @@ std::vector<std::int32_t>* OrvintEngine::getSectors(const ActorPtr& actor) {
 }
 
 void OrvintEngine::addSector(const ActorPtr& actor, double n) {
-    if (sectorListGiven("addSector", actor)) IsometricActor::addSector(actor, sectorNumber(n));
+    if (wearsVActorWithoutList(actor) || sectorListGiven("addSector", actor)) {
+        IsometricActor::addSector(actor, sectorNumber(n));
+    }
 }
 
 void OrvintEngine::deleteSector(const ActorPtr& actor, double n) {
+    if (wearsVActorWithoutList(actor)) return;
     if (sectorListGiven("deleteSector", actor)) IsometricActor::deleteSector(actor, sectorNumber(n));
 }
 

@@ -160,6 +160,26 @@ TEST_F(FacadeSectors, TheSectorListIsEditedInPlaceAndShownAtTheNextUpdate) {
     EXPECT_TRUE(E::sameSectorAs(a, b));
 }
 
+// A monster a VActor moves is not made isometric; its sector refresh, leaving one sector for the
+// next, registers it there without a line in the trace (it traced "was never made isometric").
+TEST_F(FacadeSectors, AnActorAVActorMovesGetsItsListAtTheFirstAddAndNoTraceLine) {
+    auto monster = actorAt(40, 40);
+    monster->orvintData = std::make_shared<VActor>(nullptr, nullptr, nullptr, nullptr);
+    testsupport::TraceRecorder trace;
+    E::deleteSector(monster, 0);
+    EXPECT_FALSE(monster->sectorData) << "a removal from no list makes none";
+    E::addSector(monster, 1);
+    E::deleteSector(monster, 1);
+    E::addSector(monster, 0);
+    ASSERT_TRUE(monster->sectorData);
+    EXPECT_EQ(*monster->sectorData, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(trace.lines.empty()) << trace.lines.front();
+    auto marker = isometricAt(40, 40);
+    E::addSector(marker, 0);
+    EXPECT_TRUE(E::sameSectorAs(marker, monster));
+    EXPECT_TRUE(errorCodes().empty());
+}
+
 TEST_F(FacadeSectors, ShownSectorsAndTheirReports) {
     E::hideXORSector(7);
     EXPECT_EQ(shownCount(), 1);
