@@ -18,6 +18,7 @@
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
+#include "../tests/support/TreePaths.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -31,6 +31,7 @@
 #include "platform/core/Trace.h"
 #include "isometric/actor/VActor.h"
 #include "scripts/player/Design_673_673_EnemySpawnPoint.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

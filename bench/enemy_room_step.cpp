@@ -16,6 +16,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/actor/Group.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

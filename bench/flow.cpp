@@ -37,6 +37,7 @@
 #include "platform/io/Files.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/flow/Design_720_720_PreloadingSceneBehavior.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

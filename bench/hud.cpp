@@ -21,6 +21,7 @@
 #include "platform/display/Graphics.h"
 #include "scripts/hud/Design_319_319_HUDBehavior.h"
 #include "scripts/hud/Design_551_551_CardBehavior.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,6 +21,7 @@
 #include "isometric/render/LayerDrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/light/WallFaceLighting.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

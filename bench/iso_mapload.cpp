@@ -38,6 +38,7 @@
 #include "platform/io/Xml.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

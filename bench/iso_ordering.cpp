@@ -22,6 +22,7 @@
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

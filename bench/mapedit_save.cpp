@@ -15,6 +15,7 @@
 #include "isometric/map/Tile.h"
 #include "isometric/map/Tileset.h"
 #include "platform/io/Files.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

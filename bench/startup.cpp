@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "../tests/support/TreePaths.h"
 
 extern char** environ;
 

@@ -13,6 +13,7 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

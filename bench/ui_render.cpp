@@ -14,6 +14,7 @@
 #include "isometric/ui/InterfaceManager.h"
 #include "platform/core/Utf8.h"
 #include "platform/display/BitmapData.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

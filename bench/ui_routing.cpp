@@ -18,6 +18,7 @@
 #include "com/quorbel/models/Font.h"
 #include "isometric/ui/InterfaceElement.h"
 #include "isometric/ui/InterfaceManager.h"
+#include "../tests/support/TreePaths.h"
 
 #include <benchmark/benchmark.h>
 

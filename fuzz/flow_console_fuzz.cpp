@@ -24,6 +24,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
+#include "../tests/support/TreePaths.h"
 
 #include <cstddef>
 #include <cstdint>

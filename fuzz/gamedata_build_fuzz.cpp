@@ -5,6 +5,7 @@
 // exception, the game directory left as it was) is the expected end for a bad source; a crash, a
 // hang or a sanitizer report is a fault. Kept inputs live in tests/data/fuzz/gamedata_build/.
 #include "Build.h"
+#include "../tests/support/TreePaths.h"
 
 #include <stdlib.h>
 

@@ -8,6 +8,7 @@
 #include "Build.h"
 #include "GameReader.h"
 #include "SourceWriter.h"
+#include "../tests/support/TreePaths.h"
 
 #include <stdlib.h>
 

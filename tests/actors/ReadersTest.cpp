@@ -33,6 +33,7 @@
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
 #include "platform/io/Files.h"
+#include "../support/TreePaths.h"
 
 #include <cmath>
 #include <functional>

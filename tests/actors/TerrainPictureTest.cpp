@@ -6,6 +6,7 @@
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "Build.h"
 #include "ContentFixture.h"
 #include "SourceWriter.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

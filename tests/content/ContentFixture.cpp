@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "../support/TreePaths.h"
 
 #include <array>
 #include <cstdio>

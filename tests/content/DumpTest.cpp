@@ -11,6 +11,7 @@
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
+#include "../support/TreePaths.h"
 
 #include <sys/stat.h>
 

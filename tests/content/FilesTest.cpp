@@ -11,6 +11,7 @@
 #include "platform/assets/AssetManifest.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
+#include "../support/TreePaths.h"
 
 #include <functional>
 #include <sstream>

@@ -5,6 +5,7 @@
 
 #include "Build.h"
 #include "Fields.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 
 #include "Build.h"
 #include "Fields.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

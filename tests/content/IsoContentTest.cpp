@@ -6,6 +6,7 @@
 #include "ContentFixture.h"
 #include "Dump.h"
 #include "Fields.h"
+#include "../support/TreePaths.h"
 
 #include <pugixml.hpp>
 

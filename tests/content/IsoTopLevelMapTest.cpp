@@ -3,6 +3,7 @@
 #include "Build.h"
 #include "ContentFixture.h"
 #include "Dump.h"
+#include "../support/TreePaths.h"
 
 #include <sstream>
 #include <string>

@@ -2,6 +2,7 @@
 // room, on the navigation test game's Maze64.
 #include "Build.h"
 #include "ContentFixture.h"
+#include "../support/TreePaths.h"
 
 #include <pugixml.hpp>
 

@@ -5,6 +5,7 @@
 #include "ContentFixture.h"
 #include "Dump.h"
 #include "Fields.h"
+#include "../support/TreePaths.h"
 
 #include <sstream>
 #include <string>

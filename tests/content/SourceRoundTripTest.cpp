@@ -4,6 +4,7 @@
 #include "ContentFixture.h"
 #include "Fields.h"
 #include "SourceWriter.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "Dump.h"
 #include "Fields.h"
 #include "SourceWriter.h"
+#include "../support/TreePaths.h"
 
 #include <sstream>
 

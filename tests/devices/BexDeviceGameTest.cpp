@@ -21,6 +21,7 @@
 #include "scripts/enginetest/HudRecorder.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "scripts/enginetest/ProbeText.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,7 @@
 #include "scripts/player/Design_325_325_GridSceneExit.h"
 #include "scripts/player/RoomChange.h"
 #include "scripts/player/Design_379_379_WhenKilled.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

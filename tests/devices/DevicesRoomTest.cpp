@@ -17,6 +17,7 @@
 #include "isometric/world/VObject.h"
 #include "scripts/enginetest/DeviceLog.h"
 #include "scripts/enginetest/IsoTestMap.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

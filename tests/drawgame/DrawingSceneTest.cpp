@@ -23,6 +23,7 @@
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
+#include "../support/TreePaths.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

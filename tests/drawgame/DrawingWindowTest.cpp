@@ -6,6 +6,7 @@
 // trace, the cursor stopping at the same point, the same last picture.
 #include "../support/ChildProcess.h"
 #include "../support/GoldenPicture.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

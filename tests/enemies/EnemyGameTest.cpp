@@ -6,6 +6,7 @@
 // a Pit whose records hold a bad one still runs, skipping it.
 #include "../support/ChildProcess.h"
 #include "../support/Transcript.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/world/VObject.h"
 #include "scripts/enginetest/IsoTestMap.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

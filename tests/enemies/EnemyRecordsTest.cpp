@@ -10,6 +10,7 @@
 #include "isometric/map/MetaNode.h"
 #include "platform/core/DynamicConvert.h"
 #include "scripts/enemies/DataPieces.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

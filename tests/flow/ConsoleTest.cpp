@@ -24,6 +24,7 @@
 #include "platform/display/BitmapData.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/enginetest/IsoTestMap.h"
+#include "../support/TreePaths.h"
 
 #include <pugixml.hpp>
 

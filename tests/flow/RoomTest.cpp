@@ -45,6 +45,7 @@
 #include "scripts/iso/Design_285_285_IsometricPhysics.h"
 #include "scripts/iso/Design_24_24_IsometricFloor.h"
 #include "scripts/iso/Design_553_553_HoldsLamp.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "isometric/OrvintEngine.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "platform/storage/SharedObject.h"
+#include "../support/TreePaths.h"
 
 #include <fstream>
 #include <iterator>

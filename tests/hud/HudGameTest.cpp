@@ -42,6 +42,7 @@
 #include "scripts/hud/Design_552_552_CardonClick.h"
 #include "scripts/iso/Design_553_553_HoldsLamp.h"
 #include "scripts/hud/Design_725_725_VLabelDisplayOld.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // preparing the map for ever. The damaged files are the map fuzz target's kept inputs.
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,7 @@
 #include "isometric/world/VObject.h"
 #include "isometric/world/World.h"
 #include "platform/display/BitmapData.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "../support/Transcript.h"
 
 #include "platform/display/BitmapData.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

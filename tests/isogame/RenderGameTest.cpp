@@ -10,6 +10,7 @@
 #include "../support/Transcript.h"
 
 #include "platform/display/BitmapData.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

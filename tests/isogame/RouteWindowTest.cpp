@@ -13,6 +13,7 @@
 #include "../support/ChildProcess.h"
 #include "../support/GoldenPicture.h"
 #include "../support/TempDir.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "platform/audio/WavCapture.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // move at step 150); in a window the keys move the target.
 #include "../support/InProcessGame.h"
 #include "../support/TraceRecorder.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

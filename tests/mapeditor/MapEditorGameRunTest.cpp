@@ -6,6 +6,7 @@
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
 #include "../support/Transcript.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

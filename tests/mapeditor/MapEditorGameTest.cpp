@@ -28,6 +28,7 @@
 #include "isometric/ui/InterfaceManager.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/editor/Design_712_712_MapEditorBehavior.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -11,6 +11,7 @@
 #include "isometric/map/Sector.h"
 #include "platform/assets/PlatformDecoders.h"
 #include "platform/io/Files.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -23,6 +23,7 @@
 #include "isometric/nav/GenNode.h"
 #include "isometric/world/Flag.h"
 #include "platform/io/Files.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
+#include "../support/TreePaths.h"
 
 using namespace com::quorbel::io::mbs;
 using mbs::io::MbsJson;

@@ -16,6 +16,7 @@
 #include "MbsTestFiles.h"
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
+#include "../support/TreePaths.h"
 
 using namespace com::quorbel::io::mbs;
 using mbs::io::MbsJson;

@@ -15,6 +15,7 @@
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
 #include "platform/io/Files.h"
+#include "../support/TreePaths.h"
 
 using namespace com::quorbel::io::mbs;
 using mbs::core::MbsTypes;

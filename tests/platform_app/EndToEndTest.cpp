@@ -10,6 +10,7 @@
 
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
+#include "../support/TreePaths.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +27,7 @@ TEST(EndToEnd, HeadlessRunForFiveFrames) {
     EXPECT_NE(out.find("Orvint 0.1.0 starting (headless)"), std::string::npos) << out;
     EXPECT_NE(out.find("event loop ended after 5 frames, exit status 0"), std::string::npos) << out;
     // Until the content build writes the game data, start-up reports its absence and runs on.
-    if (access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0) {
+    if (access((std::string(ORVINT_GAME_DIR) + "/assets/data/game.mbs").c_str(), F_OK) == 0) {
         EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     }
 }
@@ -98,7 +99,7 @@ TEST(EndToEnd, DataDirIsEnteredBeforeTheGameStarts) {
     // tree has none: it holds no game).
     std::string out;
     EXPECT_EQ(run({ORVINT, "--headless", "--frames", "1", "--data-dir", ORVINT_SOURCE_DIR}, out), 2) << out;
-    EXPECT_NE(out.find(ORVINT_SOURCE_DIR " holds no game (there is no config/game-config.json in it)"), std::string::npos)
+    EXPECT_NE(out.find(std::string(ORVINT_SOURCE_DIR) + " holds no game (there is no config/game-config.json in it)"), std::string::npos)
         << out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Error.h"
 
 #include "Tones.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

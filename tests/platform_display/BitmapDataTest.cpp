@@ -7,6 +7,7 @@
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/ColorMatrixFilter.h"
+#include "../support/TreePaths.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -471,7 +472,7 @@ TEST(BitmapDataPngTest, OtherFormatsAreRefusedByTheirName) {
         const char* format;
     };
     const Case cases[] = {
-        {"a GIMP file under a .png name", fileBytes(ORVINT_TEST_DATA_DIR "/fuzz/image_decode/xcf-size-too-big.png"),
+        {"a GIMP file under a .png name", fileBytes(std::string(ORVINT_TEST_DATA_DIR) + "/fuzz/image_decode/xcf-size-too-big.png"),
          "a GIMP XCF image"},
         {"a BMP SDL can read", bmp, "a BMP image"},
         {"a JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0}, "a JPEG image"},
@@ -499,7 +500,7 @@ TEST(BitmapDataPngTest, AncillaryChunksAreNotReadIntoMemory) {
         const char* error;  // empty: decodes
     };
     const Case cases[] = {
-        {"a text chunk that claims 2 GiB, cut short", fileBytes(ORVINT_TEST_DATA_DIR "/fuzz/image_decode/text-chunk-asks-for-2-gib.png"),
+        {"a text chunk that claims 2 GiB, cut short", fileBytes(std::string(ORVINT_TEST_DATA_DIR) + "/fuzz/image_decode/text-chunk-asks-for-2-gib.png"),
          "Cannot decode image probe.png: the data ends at byte 62 "},
         {"4 MiB of text before the pixels", bigText, ""},
     };

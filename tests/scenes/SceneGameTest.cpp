@@ -39,6 +39,7 @@
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Every program of the build as a new user meets it on the command line: --help prints the usage
 // and succeeds, a word it does not know is a usage error (status 2).
 #include "../support/ChildProcess.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "StartupTestSupport.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "mbs/io/MbsWriter.h"
 #include "platform/io/Files.h"
 #include "StartupTestSupport.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

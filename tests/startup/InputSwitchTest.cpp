@@ -11,6 +11,7 @@
 #include "platform/events/KeyboardEvent.h"
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

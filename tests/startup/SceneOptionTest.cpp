@@ -8,6 +8,7 @@
 #include "com/quorbel/models/Scene.h"
 #include "platform/app/ProgramOptions.h"
 #include "platform/io/Files.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "../support/ChildProcess.h"
 #include "../support/GoldenPicture.h"
 #include "../support/TempDir.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(Reload, ANullReloadListenerIsSkipped) {
     ApplicationMain::state().reloadListeners.clear();
 }
 
-bool gameDataBuilt() { return access(ORVINT_GAME_DIR "/assets/data/game.mbs", F_OK) == 0; }
+bool gameDataBuilt() { return access((std::string(ORVINT_GAME_DIR) + "/assets/data/game.mbs").c_str(), F_OK) == 0; }
 
 // The screen set-up's figures are debug lines: printed with --debug-trace only.
 TEST(StartupEndToEnd, HeadlessOnTheGameDirectory) {
@@ -166,9 +167,9 @@ TEST(StartupEndToEnd, UsageErrorsAreOneLineAndStatusTwo) {
                                "or give one with --data-dir: build/game, or a test game in build/testgames/\n";
     const Case cases[] = {
         {"an empty folder", {"--data-dir", empty.path.string()}, e2e::ORVINT + ": " + empty.path.string() + noGame},
-        {"the repository's root", {"--data-dir", ORVINT_SOURCE_DIR}, e2e::ORVINT + ": " ORVINT_SOURCE_DIR + noGame},
+        {"the repository's root", {"--data-dir", ORVINT_SOURCE_DIR}, e2e::ORVINT + ": " + ORVINT_SOURCE_DIR + noGame},
         {"a scene the game has not",
-         {"--data-dir", ORVINT_TESTGAMES_DIR "/engine", "--scene", "77"},
+         {"--data-dir", std::string(ORVINT_TESTGAMES_DIR) + "/engine", "--scene", "77"},
          e2e::ORVINT + ": --scene 77: the game has no scene 77 (its scenes: 900, 901, 902, 903, 904)\n"},
     };
     for (const auto& c : cases) {
@@ -190,7 +191,7 @@ TEST(StartupEndToEnd, UsageErrorsAreOneLineAndStatusTwo) {
 // a missing first scene does, instead of running on as a black window that exits 0.
 TEST(StartupEndToEnd, AGameWithoutItsGameDataEndsWithStatus255) {
     startup_test::TempGameDir dir;
-    std::filesystem::copy(ORVINT_TESTGAMES_DIR "/engine", dir.path, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::string(ORVINT_TESTGAMES_DIR) + "/engine", dir.path, std::filesystem::copy_options::recursive);
     std::filesystem::remove(dir.path / "assets/data/game.mbs");
     std::string out;
     EXPECT_EQ(e2e::run({e2e::ORVINT, "--headless", "--frames", "30", "--data-dir", dir.path.string()}, out), 255) << out;

@@ -12,6 +12,7 @@
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "scripts/enginetest/IsoTestMap.h"
+#include "TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -24,13 +24,14 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#include "TreePaths.h"
 
 namespace e2e {
 
 inline const std::string ORVINT = std::string(ORVINT_BIN_DIR) + "/orvint";
 // Graphics and desktop libraries keep allocations until exit; the suppressions name them. Given
 // to every run so the program is checked the same however the test was started.
-inline const std::string LSAN = "LSAN_OPTIONS=suppressions=" ORVINT_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+inline const std::string LSAN = std::string("LSAN_OPTIONS=suppressions=") + ORVINT_SOURCE_DIR + "/tests/lsan.supp:print_suppressions=0";
 
 struct Child {
     pid_t pid = -1;

@@ -10,6 +10,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/io/Files.h"
 #include "../support/TraceRecorder.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST_F(GraphicsReload, SceneFilesAreReadWholeBeforeTheyAreStored) {
         std::vector<int> restarts;
     };
     const std::vector<Case> cases = {
-        {"a NUL byte in the record file", "assets/data/scene-40.mbs", fileBytes(ORVINT_TEST_DATA_DIR "/toolset/scene-40-nul214.mbs"),
+        {"a NUL byte in the record file", "assets/data/scene-40.mbs", fileBytes(std::string(ORVINT_TEST_DATA_DIR) + "/toolset/scene-40-nul214.mbs"),
          "assets/data/scene-40.mbs: Can't read mbs. Corrupt file: ", {}},
         {"a tile-layer file before its record file", "assets/data/scene-40.scn", scn,
          "there is no assets/data/scene-40.mbs to read it with; send that first", {}},

@@ -4,6 +4,7 @@
 #include "../../tools/toolset-stub/Wire.h"
 #include "../support/ChildProcess.h"
 #include "../support/TempDir.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -11,6 +11,7 @@
 #include "com/quorbel/graphics/shaders/PostProcess.h"
 #include "platform/io/Files.h"
 #include "scripts/enginetest/TransitionsTest.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -25,6 +25,7 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Timer.h"
 #include "scripts/enginetest/TransitionsTest.h"
+#include "../support/TreePaths.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 // same input, in the same order, and its last picture is that run's.
 #include "../support/ChildProcess.h"
 #include "../support/GoldenPicture.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

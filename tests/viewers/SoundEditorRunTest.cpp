@@ -13,6 +13,7 @@
 
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
+#include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "com/quorbel/models/scene/Tileset.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/render/DrawStack.h"
+#include "../support/TreePaths.h"
 
 #include <cmath>
 

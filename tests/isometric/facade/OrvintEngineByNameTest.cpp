@@ -8,6 +8,7 @@
 #include "isometric/OrvintEngine.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
+#include "../../support/TreePaths.h"
 
 #include <cmath>
 #include <fstream>

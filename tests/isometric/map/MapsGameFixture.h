@@ -8,6 +8,7 @@
 #include "isometric/render/DrawStack.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"
+#include "../../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "isometric/character/MobileIndexData.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/world/World.h"
+#include "../../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "../../support/GameDir.h"
 #include "isometric/ui/InterfaceReader.h"
 #include "platform/core/ClassRegistry.h"
+#include "../../support/TreePaths.h"
 
 #include <cmath>
 #include <cstdint>

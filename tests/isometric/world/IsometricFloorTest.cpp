@@ -9,6 +9,7 @@
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/TileLayer.h"
 #include "com/quorbel/models/scene/layers/RegularLayer.h"
+#include "../../support/TreePaths.h"
 
 #include <algorithm>
 #include <cmath>
