@@ -439,6 +439,30 @@ TEST_F(StubSession, AGameThatCannotBeAuthenticatedGetsNoAnswer) {
     }
 }
 
+TEST_F(StubSession, ExpectHoldsTheNextCommandUntilTheGamesLinesCome) {
+    StubProcess stub(args({"expect 2 ] ready", "reset", "expect 1 never said"}));
+    ASSERT_GT(stub.port, 0) << stub.output;
+    StandInGame game(stub.port);
+    ASSERT_GE(game.fd, 0);
+    game.send(registration());
+    EXPECT_EQ(summary(game.next()), "Status Connected");
+    EXPECT_EQ(summary(game.next()), "Status Assets Ready");
+    const auto log = [&](const std::string& text) {
+        game.send(encodePacket({{"Content-Type", "Log"}, {"Class", "G"}, {"Method", "m"}, {"Line", "1"}}, text));
+    };
+    log("ready");
+    log("not ready");  // holds the text only past the place's "] "
+    pollfd p{game.fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 300), 0) << "the reset went out after one line of two";
+    log("ready");
+    EXPECT_EQ(summary(game.next()), "Command Reset");
+    game.close();
+    EXPECT_EQ(stub.finish(), 1) << stub.output;
+    EXPECT_NE(stub.output.find("expected 1 of the game's lines to hold 'never said', saw 0 before it closed the link"),
+              std::string::npos)
+        << stub.output;
+}
+
 TEST_F(StubSession, NoGameWithinTheWaitEndsWithStatusOne) {
     std::vector<std::string> a = args({"reset"});
     a[5] = "0.2";  // the value of --wait
@@ -497,6 +521,9 @@ TEST(StubBadInput, RefusesWithAMessageAndStatusTwo) {
         {{"--config", good, "status"}, "status takes a text"},
         {{"--config", good, "sleep -1"}, "sleep time '-1' is not a number of seconds"},
         {{"--config", good, "sleep soon"}, "sleep time 'soon' is not a number"},
+        {{"--config", good, "expect 2"}, "command 1: expect takes a count and a text"},
+        {{"--config", good, "expect 0 initScreen"}, "command 1: expect count '0' is not a whole number >= 1"},
+        {{"--config", good, "expect some initScreen"}, "command 1: expect count 'some' is not a whole number"},
         {{"--config", good, "script \"unclosed"}, "unclosed quote"},
         {{"--config", good, "--commands", d + "/nocmds.txt"}, "cannot read command file " + d + "/nocmds.txt"},
         {{"--config", good, "--commands", d + "/cmds.txt"}, d + "/cmds.txt:3: unknown command 'warp'"},
@@ -516,7 +543,7 @@ TEST(StubBadInput, HelpListsTheOptionsAndCommands) {
     std::string output;
     ASSERT_EQ(e2e::run({STUB, "--help"}, output), 0) << output;
     for (const char* word : {"--config", "--port", "--out", "--wait", "--commands", "--hold-start", "reset", "scene ID",
-                             "asset ID FILE", "hold", "release", "script FILE", "resolve CLASS", "status TEXT", "sleep SECONDS", "quit"})
+                             "asset ID FILE", "hold", "release", "script FILE", "resolve CLASS", "status TEXT", "sleep SECONDS", "expect N TEXT", "quit"})
         EXPECT_NE(output.find(word), std::string::npos) << word;
 }
 
@@ -539,7 +566,7 @@ TEST(StubWithTheGame, AuthenticatesHoldsSwitchesReplacesAnImageAndResets) {
     std::filesystem::copy_file(game / "assets/graphics/1x/sprite-4221-0.png", dir / "new.png");
     StubProcess stub({"--config", (dir / "tool.toml").string(), "--out", (dir / "images").string(), "--wait", "60",
                       "sleep 2", "hold", "sleep 1", "release", "scene 42", "asset " + sprite + " " + (dir / "new.png").string(),
-                      "sleep 1", "reset", "sleep 2", "quit"});
+                      "sleep 1", "reset", "expect 2 ] initScreen", "quit"});
     ASSERT_GT(stub.port, 0) << stub.output;
 
     const std::filesystem::path configPath = game / "config" / "game-config.json";
@@ -592,7 +619,7 @@ TEST(StubWithTheGame, AReloadDuringAHoldWaitsForTheHeldFrame) {
         writeFile(dir / "tool.toml", "token = \"hold-token\"\n");
         std::vector<std::string> args = {"--config", (dir / "tool.toml").string(), "--wait", "60", "sleep 1", "hold", "sleep 1"};
         args.insert(args.end(), road.commands.begin(), road.commands.end());
-        args.insert(args.end(), {"sleep 2", "release", "sleep 2", "quit"});
+        args.insert(args.end(), {"sleep 2", "release", "expect 2 ] initScreen", "quit"});
         StubProcess stub(args);
         ASSERT_GT(stub.port, 0) << stub.output;
         const std::filesystem::path configPath = game / "config" / "game-config.json";

@@ -7,6 +7,8 @@
 #include "Wire.h"
 
 #include <arpa/inet.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -60,6 +62,8 @@ const char* const USAGE =
     "  status TEXT              send a status packet (e.g. status Assets Ready)\n"
     "  ready                    same as status Assets Ready\n"
     "  sleep SECONDS            wait, printing what the game sends\n"
+    "  expect N TEXT            wait until N of the game's log lines since it connected hold TEXT\n"
+    "                           (within --wait seconds; the session fails if they do not come)\n"
     "  quit                     close the link and end\n"
     "\n"
     "After the last command the stub keeps printing until the game closes the link.\n"
@@ -187,10 +191,11 @@ void readConfig(Settings& s) {
 // Commands
 
 struct Action {
-    enum Kind { Send, Sleep, Quit } kind = Send;
+    enum Kind { Send, Sleep, Expect, Quit } kind = Send;
     std::string what;    // echoed when run
-    std::string packet;  // Send: the framed bytes
+    std::string packet;  // Send: the framed bytes; Expect: the text looked for
     double seconds = 0;  // Sleep
+    long count = 0;      // Expect: how many of the game's lines must hold the text
 };
 
 // Words of a command; "..." groups words with spaces (no escapes: file names and class paths).
@@ -287,6 +292,13 @@ void parseCommand(const std::string& line, const std::string& where, std::vector
         const auto seconds = parseSeconds(w[1]);
         if (!seconds) bad(where + ": sleep time '" + w[1] + "' is not a number of seconds >= 0");
         out.push_back({Action::Sleep, line, {}, *seconds});
+    } else if (name == "expect") {
+        if (w.size() < 3) bad(where + ": expect takes a count and a text");
+        const auto count = parseInteger(w[1]);
+        if (!count || *count < 1) bad(where + ": expect count '" + w[1] + "' is not a whole number >= 1");
+        std::string text;
+        for (std::size_t i = 2; i < w.size(); ++i) text += (i > 2 ? " " : "") + w[i];
+        out.push_back({Action::Expect, line, text, 0, *count});
     } else if (name == "quit") {
         arity(0, 0, "no arguments");
         out.push_back({Action::Quit, line, {}, 0});
@@ -385,6 +397,8 @@ public:
             }
             if (a.kind == Action::Sleep) {
                 pumpFor(a.seconds);
+            } else if (a.kind == Action::Expect) {
+                if (!expect(a)) return EXIT_FAILED;
             } else {
                 std::fprintf(stderr, "toolset-stub: > %s\n", a.what.c_str());
                 send(a.packet);
@@ -478,6 +492,27 @@ private:
         }
     }
 
+    // Waiting on what the game says rather than for a set time: a loaded machine may take many
+    // seconds over a reload.
+    bool expect(const Action& a) {
+        const auto held = [&] {
+            return static_cast<long>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& line) {
+                return line.find(a.packet) != std::string::npos;
+            }));
+        };
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(settings.waitSeconds));
+        while (held() < a.count && !closed && !failed) {
+            const int ms = msLeft(deadline);
+            if (ms == 0) break;
+            pump(ms);
+        }
+        if (failed || held() >= a.count) return !failed;
+        std::fprintf(stderr, "toolset-stub: expected %ld of the game's lines to hold '%s', saw %ld%s\n", a.count,
+                     a.packet.c_str(), held(), closed ? " before it closed the link" : " in time");
+        return false;
+    }
+
     // Writes the whole packet, reading meanwhile: the game may be sending a burst of log lines
     // while it reads ours, and neither side may stall the other.
     void send(const std::string& packet) {
@@ -551,7 +586,9 @@ private:
     void dispatch(Packet packet) {
         const std::string type = headerValue(packet.header, "Content-Type");
         if (type == "Log") {
-            std::printf("%s %s\n", place(packet.header).c_str(), packet.body.c_str());
+            std::string line = place(packet.header) + " " + packet.body;
+            std::printf("%s\n", line.c_str());
+            logLines.push_back(std::move(line));
         } else if (type == "ImageLog") {
             saveImage(packet);
         } else if (type == "Client-Registration" && !registration) {
@@ -582,6 +619,7 @@ private:
     Clock::time_point waitDeadline;
     PacketReader reader;
     std::optional<Packet> registration;
+    std::vector<std::string> logLines;  // every log line the game sent, for expect
     bool closed = false;
     bool failed = false;
     int images = 0;
