@@ -17,6 +17,8 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/editor/MapEditor.h"
 #include "isometric/editor/MapSummary.h"
+#include "isometric/actor/VActor.h"
+#include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Palette.h"
 #include "isometric/map/Sector.h"
@@ -28,12 +30,15 @@
 #include "isometric/ui/InterfaceManager.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "scripts/editor/Design_712_712_MapEditorBehavior.h"
+#include "../support/Transcript.h"
 #include "../support/TreePaths.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,6 +50,11 @@ namespace fs = std::filesystem;
 using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using Editor = scripts::Design_712_712_MapEditorBehavior;
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
 
 class EditorInTheGame : public testsupport::InProcessGame {
 protected:
@@ -219,7 +229,7 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"Floors", {"floor", "Ketmurzo Air Tile", "stairs"}},
         {"Walls", {"wall", "Ketmurzo Invisible Pillar", "window xz", "window yz"}},
-        {"Props", {"pillar", "strongbox", "hall lever", "hall gate"}},
+        {"Props", {"pillar", "strongbox", "hall lever", "hall gate", "player start"}},
     };
     const auto& palettes = ResourceHandler::state().palettelibs;
     ASSERT_EQ(palettes.size(), expected.size());
@@ -368,6 +378,77 @@ TEST_F(EditorInTheGame, ANewMapsLevelZeroRoomShowsItsSectorMarkUnderTheLevelsAbo
         const int red = (rgb >> 16) & 0xff, green = (rgb >> 8) & 0xff;
         EXPECT_GT(green, red + 64) << std::hex << rgb << " at " << std::dec << at.x << "," << at.y;
     }
+}
+
+// The road from the editor to playing a new map, as its maker takes it: a room made in the editor
+// (a sector, a floor, walls round it and the player's start painted from the Props palette), saved,
+// listed in the index beside a game definition that starts there, then `reboot` and `launch`: the
+// game enters the room with the player at the painted cell. Without a tile for the start flag the
+// editor could not make a map anyone could play.
+TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    for (const char* line : {"viver NEW", "Garden", "8,8,2", "16,32"}) type(line);
+    ASSERT_TRUE(reaches(27));
+    const auto paint = [&](const char* palette, const char* tile, int r0, int c0, int r1, int c1) {
+        ASSERT_TRUE(OrvintEngine::setPaletteByDescription(palette)) << palette;
+        ASSERT_TRUE(OrvintEngine::setTileByName(tile)) << tile;
+        ASSERT_TRUE(MapEditor::moveCursorTo(r0, c0, 0));
+        MapEditor::beginHighlight();
+        ASSERT_TRUE(MapEditor::moveCursorTo(r1, c1, 0));
+        MapEditor::endHighlight();
+        ASSERT_TRUE(OrvintEngine::mapSetTile()) << tile;
+    };
+    ASSERT_TRUE(MapEditor::moveCursorTo(0, 0, 0));
+    MapEditor::beginHighlight();
+    ASSERT_TRUE(MapEditor::moveCursorTo(7, 7, 0));
+    MapEditor::endHighlight();
+    MapEditor::addSector("Garden", "Garden");
+    MapEditor::addTileSector();
+    ASSERT_NO_FATAL_FAILURE(paint("Floors, stairs, air", "floor", 0, 0, 7, 7));
+    for (const auto& [r0, c0, r1, c1] : {std::array{0, 0, 0, 7}, std::array{7, 0, 7, 7}, std::array{0, 0, 7, 0},
+                                         std::array{0, 7, 7, 7}})
+        ASSERT_NO_FATAL_FAILURE(paint("Walls, windows", "wall", r0, c0, r1, c1));
+    ASSERT_NO_FATAL_FAILURE(paint("Pillars, things", "player start", 2, 5, 2, 5));
+    Script::sayToScene(Editor::NAME, "_customEvent_SaveMap", Dynamic());
+    EXPECT_FALSE(InterfaceManager::isInterfaceByName("alertbox"));
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    Script::sayToScene(Editor::NAME, "_customEvent_Quit", Dynamic());
+    click("Yes Button");
+    ASSERT_TRUE(reaches(6));
+
+    const fs::path data = fs::path(gameDir) / "assets/data";
+    ASSERT_TRUE(fs::exists(data / "Garden.xml"));
+    writeFile(data / "gardengame.xml", "<asset type=\"game\" name=\"GardenGame\" fullName=\"Garden\" startLives=\"2\" "
+                                        "startTime=\"900\" startHP=\"20\" startMaxHP=\"20\" startMap=\"Garden\">"
+                                        "<map name=\"Garden\" /></asset>\n");
+    std::string index = testsupport::readText((data / "orvint.xml").string());
+    const auto end = index.find("</index>");
+    ASSERT_NE(end, std::string::npos);
+    index.insert(end, "<library>Garden.xml</library><library>gardengame.xml</library>");
+    writeFile(data / "orvint.xml", index);
+
+    ASSERT_TRUE(atPrompt());
+    type("reboot");
+    ASSERT_TRUE(reaches(25));
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(reaches(6, 600));
+    ASSERT_TRUE(atPrompt());
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    type("launch GardenGame");
+    ASSERT_TRUE(reaches(15, 600));
+    for (int i = 0; i < 30; ++i) frame();
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);  // "New Game"
+    for (int i = 0; i < 800 && !(engine->scene && engine->scene->ID == 30 && Player::state().vactor); ++i) frame();
+    ASSERT_TRUE(engine->scene && engine->scene->ID == 30) << ::testing::PrintToString(OrvintEngine::errors());
+    const auto map = MapNode::state().currentMap;
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->name, "Garden");
+    const auto player = Player::state().vactor;
+    ASSERT_TRUE(player);
+    EXPECT_EQ(int(player->gy) / 16, 2) << player->gy;
+    EXPECT_EQ(int(player->gx) / 16, 5) << player->gx;
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
 }
 
 // A key bound to two controls ends on the last one only, so the other never hears it: every key
