@@ -337,9 +337,16 @@ bool ResourceHandler::startLoadingSequence(std::int32_t layerId) {
         IsoErrors::report("RHAM", "No such map as World.currentWorld.map.");
         return false;
     }
-    // Without its draw data (a map whose preparation stopped) there is no draw stack to load.
+    // Without its draw data there is no draw stack to load: its preparation stopped (reported
+    // then), or it never ran, as for a map read after start-up (the console's import reads a
+    // library but prepares no map), where the message says how the map gets prepared.
     if (!m->myDrawStack) {
-        IsoErrors::report("RHAN", "startLoadingSequence: map \"" + m->name + "\" has no draw data.");
+        bool prepared = false;
+        for (const auto& done : state().processedMaps) prepared = prepared || done.lock() == m;
+        IsoErrors::report("RHAN", "startLoadingSequence: map \"" + m->name + "\" has no draw data." +
+                                      (prepared ? std::string()
+                                                : std::string(" It was never prepared: a map read after start-up is "
+                                                              "not; list its file in orvint.xml and reboot.")));
         return false;
     }
     sizeSceneAndProjection(*m);

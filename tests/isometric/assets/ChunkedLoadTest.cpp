@@ -275,11 +275,13 @@ TEST_F(ChunkedLoad, NoMapNoDrawDataOrAMissingSceneBehaviourStopsBeforeTheLoad) {
     EXPECT_EQ(isotest::lastError(), "RHAM: No such map as World.currentWorld.map.");
     EXPECT_EQ(ResourceHandler::state().mData, nullptr);
 
-    // A map whose preparation stopped has no draw stack to load.
+    // A map never prepared (read after start-up) has no draw stack to load; the message says how
+    // it gets one. One whose preparation stopped keeps the short message (its cause was reported).
     auto raw = registeredMap("Raw", 1);
     World::currentWorld()->map = raw;
     EXPECT_FALSE(ResourceHandler::startLoadingSequence(0));
-    EXPECT_EQ(isotest::lastError(), "RHAN: startLoadingSequence: map \"Raw\" has no draw data.");
+    EXPECT_EQ(isotest::lastError(), "RHAN: startLoadingSequence: map \"Raw\" has no draw data. It was never prepared: "
+                                    "a map read after start-up is not; list its file in orvint.xml and reboot.");
     EXPECT_EQ(ResourceHandler::state().mData, nullptr);
 
     World::currentWorld()->map = a;
