@@ -689,10 +689,6 @@ WallFaceLighting::Lanes lanesInUse() {
     return Lanes::PLAIN;
 }
 
-// The 512-bit loops take the run.
-bool wideLanes() { return lanesInUse() == WallFaceLighting::Lanes::AVX512; }
-// The 256-bit loops take it.
-bool lanes256() { return lanesInUse() == WallFaceLighting::Lanes::AVX2; }
 
 // A run of lit pixels gathered across the rows of a band, as structure-of-arrays, so the per-light
 // arithmetic runs over long straight loops the compiler vectorises (the same IEEE operations lane
@@ -750,7 +746,15 @@ struct Run {
     // The box of the whole run: a shadow outside it is outside every block.
     Box all;
     std::size_t blocks() const { return (n + BLOCK - 1) / BLOCK; }
+    // The packing the run's loops take (lanesInUse), found once a slice: asked at every step of
+    // every run it cost some 1 % of a relight.
+    WallFaceLighting::Lanes lanes = WallFaceLighting::Lanes::PLAIN;
 };
+
+// The 512-bit loops take the run.
+bool wideLanes(const Run& r) { return r.lanes == WallFaceLighting::Lanes::AVX512; }
+// The 256-bit loops take it.
+bool lanes256(const Run& r) { return r.lanes == WallFaceLighting::Lanes::AVX2; }
 
 // A thread's run and, beside it, the run that the pixels whose bytes the single-precision levels
 // could not fix are lit again in (colourGuarded): made together once per thread on its first draw,
@@ -1133,8 +1137,8 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
     // Most of a light's shadows lie away from a run: one test of the run's box instead of one a block.
     if (coverOf(sh, r.all) == Cover::NONE) return false;
 #ifdef ORVINT_WIDE_LANES
-    const bool wide = wideLanes();
-    if (wide || lanes256()) {
+    const bool wide = wideLanes(r);
+    if (wide || lanes256(r)) {
         unsigned none = 0, all = 0;
         if (wide) {
             coverOfBlocks(sh, r, none, all);
@@ -1171,7 +1175,7 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
                 break;
             case Cover::SOME:
 #ifdef ORVINT_WIDE_LANES
-                if (wideLanes()) {
+                if (wideLanes(r)) {
                     markInsideWide(sh, r, m0, m1, mark);
                     break;
                 }
@@ -1723,8 +1727,8 @@ void light17Lanes(int spot, bool floor, bool cap, const Draw& dr, const LightRec
 // The colour model for one light over the run, on the widest road the processor has.
 void lightColour(const Draw& dr, const LightRec& l, Run& r) {
 #ifdef ORVINT_WIDE_LANES
-    const bool wide = wideLanes();
-    if ((wide || lanes256()) && lightsInRange(dr, l)) {
+    const bool wide = wideLanes(r);
+    if ((wide || lanes256(r)) && lightsInRange(dr, l)) {
         // A level can fall below 0 only through a light of negative spot factors or colour
         // multipliers (the levels before lie within [0, 1], the strength is finite): the others
         // need no floor.
@@ -2216,6 +2220,7 @@ ORVINT_GUARDED __m512i sureByte(__m512 v, __m512 B, __mmask16& sure) {
 void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_t* at, std::size_t n) {
     Run& t = scratchRuns().back;
     t.n = n;
+    t.lanes = r.lanes;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t m = at[k];
         t.px[k] = r.px[m], t.py[k] = r.py[m], t.pz[k] = r.pz[m];
@@ -2227,7 +2232,7 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
         for (std::size_t k = 0; k < n; ++k) t.state[k] = std::uint8_t((reached[at[k] / 16] >> (at[k] % 16)) & 1u);
         lightColour(dr, dr.lights[li], t);
     }
-    if (wideLanes()) {
+    if (wideLanes(r)) {
         pack17Wide(t, dr.premultiplied != nullptr);
     } else {
         pack17Avx2(t, dr.premultiplied != nullptr);
@@ -2516,7 +2521,7 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     const std::size_t f0 = !dr.levelsIn && dr.levels ? std::max(first, dr.levelsAt) : first;
     bool single = false;
 #ifdef ORVINT_WIDE_LANES
-    const bool wide = wideLanes(), eight = !wide && lanes256();
+    const bool wide = wideLanes(r), eight = !wide && lanes256(r);
     if (wide || eight) {
         if (r.floatDraw != &dr) {
             r.floatLanesTake = guarded::lightsOf(dr, f0, r.floatLights, wide ? 17 : guarded8::COSINE_ERROR);
@@ -2561,7 +2566,7 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     } else if (wide) {
         pack17Wide(r, dr.premultiplied != nullptr);
         premultiplied = true;
-    } else if (lanes256()) {
+    } else if (lanes256(r)) {
         pack17Avx2(r, dr.premultiplied != nullptr);
         premultiplied = true;
     }
@@ -2578,9 +2583,9 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
 void store17(const Draw& dr, Run& r, bool premultiplied) {
     std::size_t m = 0;
 #ifdef ORVINT_WIDE_LANES
-    if (wideLanes()) {
+    if (wideLanes(r)) {
         m = storeWide(dr, r, premultiplied);
-    } else if (lanes256()) {
+    } else if (lanes256(r)) {
         m = storeAvx2(dr, r, premultiplied);
     }
 #endif
@@ -2828,6 +2833,7 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
     r.n = 0;
     r.written = 0xFFFFFFFFu;
     r.floatDraw = nullptr;
+    r.lanes = lanesInUse();
     const Source s0 = dr.sources.empty() ? Source{} : dr.sources[0];
     const Source s1 = dr.sources.size() < 2 ? Source{} : dr.sources[1];
     const int outColumns = int(std::min(dr.outW, std::size_t(std::max(dr.W, 0))));
@@ -2851,9 +2857,9 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
                 dr.premultiplied ? dr.premultiplied + std::size_t(j) * dr.premultipliedStride : nullptr;
             int from = i0;
 #ifdef ORVINT_WIDE_LANES
-            if (wideLanes()) {
+            if (wideLanes(r)) {
                 from = gatherWide<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
-            } else if (lanes256()) {
+            } else if (lanes256(r)) {
                 from = gatherAvx2<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
             }
 #endif
