@@ -16,6 +16,7 @@
 
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/map/Sector.h"
+#include "isometric/light/FaceQuotients.h"
 #include "isometric/light/Shadow.h"
 #include "isometric/render/SpritePlaneInstance.h"
 #include "isometric/actor/VActor.h"
@@ -250,6 +251,10 @@ struct Draw {
     std::int32_t fx = 0, fy = 0;
     std::int32_t b0x = 0, b0y = 0, b1x = 0, b1y = 0;
     double q1 = 0, q2 = 0, d = 0;
+    // Every pixel's quotients by d are exact as products with its reciprocal, corrected once
+    // (face_quotients::byReciprocal), and that reciprocal.
+    bool byReciprocal = false;
+    double reciprocal = 0;
     double v0x = 0, v0y = 0, v0z = 0;
     double g1x = 0, g1y = 0, g1z = 0, g2x = 0, g2y = 0, g2z = 0;
     double px0 = 0, py0 = 0, pb1x = 0, pb1y = 0, pb2x = 0, pb2y = 0;
@@ -322,6 +327,9 @@ bool prepare(WallFace& f, Draw& dr, bool banded, bool needOutput) {
     dr.fx = f.x, dr.fy = f.y;
     dr.b0x = f.b0_x, dr.b0y = f.b0_y, dr.b1x = f.b1_x, dr.b1y = f.b1_y;
     dr.q1 = f.q1, dr.q2 = f.q2, dr.d = f.d;
+    dr.byReciprocal = face_quotients::byReciprocal(f.q1, f.q2, f.d, f.b0_x, f.b0_y, f.b1_x, f.b1_y, f.x, f.y, f.width,
+                                                   f.height);
+    dr.reciprocal = 1.0 / f.d;
     dr.v0x = f.v0_x, dr.v0y = f.v0_y, dr.v0z = f.v0_z;
     dr.g1x = f.gb1_x, dr.g1y = f.gb1_y, dr.g1z = f.gb1_z;
     dr.g2x = f.gb2_x, dr.g2y = f.gb2_y, dr.g2z = f.gb2_z;
@@ -822,6 +830,56 @@ ORVINT_INLINE void pointsOf(const Draw& dr, const std::int32_t* __restrict is, c
     }
 }
 
+#ifdef ORVINT_WIDE_LANES
+// pointsOf's clamps of four lanes: the colour models' (not above the low end, or not a number: the
+// low end; above the high end: the high end), else the banded one's.
+template <bool Colour>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256d clampFour(__m256d v, __m256d lo, __m256d hi) {
+    if constexpr (Colour) {
+        const __m256d up = _mm256_blendv_pd(lo, v, _mm256_cmp_pd(v, lo, _CMP_GT_OQ));
+        return _mm256_blendv_pd(up, hi, _mm256_cmp_pd(v, hi, _CMP_GT_OQ));
+    } else {
+        const __m256d down = _mm256_blendv_pd(hi, v, _mm256_cmp_pd(v, hi, _CMP_LT_OQ));
+        return _mm256_blendv_pd(down, lo, _mm256_cmp_pd(v, lo, _CMP_LT_OQ));
+    }
+}
+
+// pointsOf four lanes an operation, each operation in its order and none fused, but for the two
+// quotients by d: products with its reciprocal corrected once (face_quotients), exact where the
+// draw's byReciprocal holds. The lanes past n are made from what the run holds there.
+template <bool Colour>
+[[gnu::target("avx2,fma")]] void pointsByReciprocal(const Draw& dr, Run& r) {
+    const __m256d q1 = _mm256_set1_pd(dr.q1), q2 = _mm256_set1_pd(dr.q2);
+    const __m256d d = _mm256_set1_pd(dr.d), y = _mm256_set1_pd(dr.reciprocal);
+    const __m256d ds = _mm256_set1_pd(dr.ds), dt = _mm256_set1_pd(dr.dt);
+    const __m256d ds1 = _mm256_set1_pd(1 - dr.ds), dt1 = _mm256_set1_pd(1 - dr.dt);
+    const __m256d v0x = _mm256_set1_pd(dr.v0x), v0y = _mm256_set1_pd(dr.v0y), v0z = _mm256_set1_pd(dr.v0z);
+    const __m256d g1x = _mm256_set1_pd(dr.g1x), g1y = _mm256_set1_pd(dr.g1y), g1z = _mm256_set1_pd(dr.g1z);
+    const __m256d g2x = _mm256_set1_pd(dr.g2x), g2y = _mm256_set1_pd(dr.g2y), g2z = _mm256_set1_pd(dr.g2z);
+    const __m256d px0 = _mm256_set1_pd(dr.px0), py0 = _mm256_set1_pd(dr.py0);
+    const __m256d pb1x = _mm256_set1_pd(dr.pb1x), pb1y = _mm256_set1_pd(dr.pb1y);
+    const __m256d pb2x = _mm256_set1_pd(dr.pb2x), pb2y = _mm256_set1_pd(dr.pb2y);
+    const __m256d fx = _mm256_set1_pd(dr.fx), fy = _mm256_set1_pd(dr.fy);
+    const __m256d b0x = _mm256_set1_pd(dr.b0x), b0y = _mm256_set1_pd(dr.b0y);
+    const __m256d b1x = _mm256_set1_pd(dr.b1x), b1y = _mm256_set1_pd(dr.b1y);
+    static_assert(Run::SIZE % 4 == 0);
+    for (std::size_t m = 0; m < r.n; m += 4) {
+        const __m256d X = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.i + m))), fx);
+        const __m256d Y = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.j + m))), fy);
+        const __m256d s = face_quotients::quotient(
+            _mm256_add_pd(_mm256_sub_pd(q1, _mm256_mul_pd(b1y, X)), _mm256_mul_pd(b1x, Y)), d, y);
+        const __m256d t = face_quotients::quotient(
+            _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(b0y, X), q2), _mm256_mul_pd(b0x, Y)), d, y);
+        _mm256_storeu_pd(r.px + m, _mm256_add_pd(_mm256_add_pd(v0x, _mm256_mul_pd(s, g1x)), _mm256_mul_pd(t, g2x)));
+        _mm256_storeu_pd(r.py + m, _mm256_add_pd(_mm256_add_pd(v0y, _mm256_mul_pd(s, g1y)), _mm256_mul_pd(t, g2y)));
+        _mm256_storeu_pd(r.pz + m, _mm256_add_pd(_mm256_add_pd(v0z, _mm256_mul_pd(s, g1z)), _mm256_mul_pd(t, g2z)));
+        const __m256d sc = clampFour<Colour>(s, ds, ds1), tc = clampFour<Colour>(t, dt, dt1);
+        _mm256_storeu_pd(r.qx + m, _mm256_add_pd(_mm256_add_pd(px0, _mm256_mul_pd(sc, pb1x)), _mm256_mul_pd(tc, pb2x)));
+        _mm256_storeu_pd(r.qy + m, _mm256_add_pd(_mm256_add_pd(py0, _mm256_mul_pd(sc, pb1y)), _mm256_mul_pd(tc, pb2y)));
+    }
+}
+#endif
+
 // The box of the lookup points [m0, m1), four lanes at a time; a point that is not finite may
 // hide from it, and then every pixel of the block is tested.
 ORVINT_INLINE void box(const Run& r, std::size_t m0, std::size_t m1, Run::Box& out) {
@@ -854,7 +912,15 @@ ORVINT_INLINE void box(const Run& r, std::size_t m0, std::size_t m1, Run::Box& o
 
 template <bool Colour>
 ORVINT_LIGHT_CLONES void points(const Draw& dr, Run& r) {
+#ifdef ORVINT_WIDE_LANES
+    if (dr.byReciprocal && (lanes256(r) || wideLanes(r))) {
+        pointsByReciprocal<Colour>(dr, r);
+    } else {
+        pointsOf<Colour>(dr, r.i, r.j, r.px, r.py, r.pz, r.qx, r.qy, r.n);
+    }
+#else
     pointsOf<Colour>(dr, r.i, r.j, r.px, r.py, r.pz, r.qx, r.qy, r.n);
+#endif
     Run::Box& all = r.all;
     all = {0, 0, 0, 0, false};
     r.boxFinite = 0;
