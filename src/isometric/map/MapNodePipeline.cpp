@@ -21,12 +21,16 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/actor/VPhysics.h"
+#include "isometric/core/VThreadPool.h"
+#include "isometric/light/WallFaceLighting.h"
 #include "isometric/light/WallFaceSharing.h"
+#include "isometric/map/WallPlane.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Process.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -318,6 +322,41 @@ namespace {
 double rammb() { return double(platform::core::Process::memoryFigure() / 1024 / 1024); }
 
 
+// Whether a sector's first steps (its buckets and cells sorted, its faces flagged, linked and
+// grouped) touch nothing but its own cells and faces: a sector of this map whose cells all carry
+// its number, each holding only faces it owns. Those steps then never meet another sector's, and
+// the sectors may take them side by side. Reads only.
+bool keepsToItself(const MapNode& m, const Sector& s) {
+    if (s.owner.lock().get() != &m) return false;
+    for (const auto& n : s.myNodes) {
+        if (!n) continue;
+        if (n->sectorNum != s.id) return false;
+        for (const auto& p : n->wallPlanes) {
+            if (p && (p->owner.owner_before(n) || n.owner_before(p->owner))) return false;
+        }
+    }
+    return true;
+}
+
+// Runs `step(k)` for k in 0 .. count - 1 over the lighting's pool, the calling thread taking its
+// share; each k is run by one thread.
+void sideBySide(std::size_t count, const std::function<void(std::size_t)>& step) {
+    auto& lighting = WallFaceLighting::state();
+    const auto helpers = std::int32_t(std::min<std::size_t>(std::size_t(std::max(lighting.threads, 1)), count)) - 1;
+    if (helpers <= 0) {
+        for (std::size_t k = 0; k < count; ++k) step(k);
+        return;
+    }
+    if (!lighting.pool || lighting.pool->maxThreads != lighting.threads)
+        lighting.pool = std::make_shared<VThreadPool>(lighting.threads);
+    std::atomic<std::size_t> next{0};
+    lighting.pool->runShared(
+        [&] {
+            for (std::size_t k; (k = next.fetch_add(1)) < count;) step(k);
+        },
+        helpers);
+}
+
 // The map's draw stack, listed once: a stack that registered itself is not added again.
 std::shared_ptr<MapDrawStack> newDrawStack(const std::string& mapName) {
     auto stack = MapDrawStack::make(mapName);
@@ -371,9 +410,52 @@ void MapNode::makeDrawData() {
     // together.
     const WallFaceSharing sharing;
     const LoadArena arena;
+    // The sectors' own first steps side by side, when each sector keeps to itself: sorting the
+    // buckets and cells, flagging the faces, then linking them into groups (a sector with stored
+    // walls links none). Each sector takes them in its own order, as the pass below would; no
+    // later step of one sector reads what they make in another. Their memory is read once a
+    // stage, each sector taking an equal share of it.
+    std::vector<Sector*> own;
+    for (const auto& s : sectors) {
+        if (s) own.push_back(s.get());
+    }
+    // On one thread they keep the pass's order.
+    bool apart = own.size() > 1 && WallFaceLighting::state().threads > 1;
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto* s : own) ids.push_back(s->id);
+        std::sort(ids.begin(), ids.end());
+        apart = apart && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    }
+    std::vector<double> flagged(own.size(), 0.0), linked(own.size(), 0.0);
+    if (apart) {
+        std::vector<char> alone(own.size(), 0);
+        sideBySide(own.size(), [&](std::size_t k) { alone[k] = keepsToItself(*this, *own[k]); });
+        apart = std::all_of(alone.begin(), alone.end(), [](char a) { return a != 0; });
+    }
+    if (apart) {
+        const double n = double(own.size());
+        double before = rammb();
+        sideBySide(own.size(), [&](std::size_t k) {
+            own[k]->sortBuckets();
+            own[k]->sortNodes();
+            own[k]->wpOptimize();
+        });
+        double after = rammb();
+        std::fill(flagged.begin(), flagged.end(), (after - before) / n);
+        before = after;
+        sideBySide(own.size(), [&](std::size_t k) {
+            if (!own[k]->wids.has_value()) own[k]->connectAllWallPlanes();
+        });
+        after = rammb();
+        const auto linkers = double(std::count_if(own.begin(), own.end(), [](const Sector* s) { return !s->wids; }));
+        for (std::size_t k = 0; k < own.size(); ++k) linked[k] = own[k]->wids ? 0 : (after - before) / linkers;
+    }
     std::int32_t stored = 0;
+    std::size_t at = 0;
     for (const auto& s : sectors) {
         if (!s) continue;
+        const std::size_t mine = at++;
         const bool wids = s->wids.has_value();
         if (wids) ++stored;
         auto& r = *s->renderer;
@@ -401,6 +483,10 @@ void MapNode::makeDrawData() {
         for (std::size_t k = 0; k < 17; ++k) {
             if (k == 5 && wids) {
                 s->ram.push_back(0);
+                continue;
+            }
+            if (apart && (k <= 2 || k == 5)) {
+                s->ram.push_back(k == 2 ? flagged[mine] : k == 5 ? linked[mine] : 0);
                 continue;
             }
             steps[k]();

@@ -20,6 +20,7 @@
 #include "isometric/resource/TextResource.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/light/VLight.h"
+#include "isometric/light/WallFaceLighting.h"
 #include "isometric/light/Wall.h"
 #include "isometric/map/WallIndexData.h"
 #include "isometric/map/WallPlane.h"
@@ -88,6 +89,41 @@ std::vector<std::string> describeOrder(const Sector& s) {
         if (s.subsectors[k]) out.push_back("subsector " + std::to_string(k) + " li=" + std::to_string(s.subsectors[k]->layerIndex));
     }
     out.push_back("depth " + std::to_string(s.renderer ? s.renderer->sectorDepth : -2));
+    return out;
+}
+
+// Every cell's faces in grid order: their flags, group, wall and links, and the cell's collision
+// polygons as places in its face list.
+std::vector<std::string> describeFaces(const MapNode& m) {
+    std::vector<std::string> out;
+    auto idOf = [](const std::weak_ptr<Wall>& w) {
+        auto p = w.lock();
+        return p ? std::to_string(p->id) : std::string("-");
+    };
+    for (const auto& row : m.mapNodes) {
+        for (const auto& cell : row) {
+            if (!cell) continue;
+            std::string line = std::to_string(cell->gridr) + "," + std::to_string(cell->gridc) + "," +
+                               std::to_string(cell->gridl) + ":";
+            for (const auto& p : cell->wallPlanes) {
+                if (!p) {
+                    line += " null";
+                    continue;
+                }
+                line += " [" + std::to_string(p->blocked) + std::to_string(p->blocked_by_invisible) +
+                        std::to_string(p->shadow_blocker) + " g" + idOf(p->wallgroup) + " w" + idOf(p->wall) + " " +
+                        std::to_string(!p->wpNorth.expired()) + std::to_string(!p->wpEast.expired()) +
+                        std::to_string(!p->wpSouth.expired()) + std::to_string(!p->wpWest.expired()) + "]";
+            }
+            line += " cp";
+            for (const auto& c : cell->collisionPlanes) {
+                const auto k = std::find_if(cell->wallPlanes.begin(), cell->wallPlanes.end(),
+                                            [&](const auto& p) { return p && p->collisionPlane == c; });
+                line += " " + std::to_string(k - cell->wallPlanes.begin());
+            }
+            out.push_back(line);
+        }
+    }
     return out;
 }
 
@@ -211,6 +247,49 @@ TEST_F(MapWallRoads, AMapQueuedTwiceIsPreparedOnce) {
         EXPECT_EQ(m->sectors[i]->walls.size(), walls[i]) << i;
     }
     EXPECT_TRUE(codes().empty()) << allErrors();
+}
+
+TEST_F(MapWallRoads, SectorsPreparedSideBySideGiveTheMapOfOneThread) {
+    ASSERT_NO_FATAL_FAILURE(readAll());
+    for (const char* name : {"MapA", "Sprawl"}) {
+        SCOPED_TRACE(name);
+        // The same file read twice, prepared on one thread and then with the pool.
+        auto& maps = ResourceHandler::state().maps;
+        auto first = ResourceHandler::getMapData(name);
+        ASSERT_NE(first, nullptr);
+        const std::string file = "maps/" + std::string(name) + ".xml";
+        maps.erase(std::find(maps.begin(), maps.end(), first));
+        ResourceHandler::readAssets(file);
+        auto second = ResourceHandler::getMapData(name);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        WallFaceLighting::setThreads(1);
+        first->makeDrawData();
+        // Each registers its draw stack by the map's name.
+        std::erase_if(MapDrawStack::loadState().drawStacks, [&](const auto& d) { return d == first->myDrawStack; });
+        WallFaceLighting::setThreads(4);
+        second->makeDrawData();
+        WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+        ASSERT_TRUE(codes().empty()) << allErrors();
+
+        ASSERT_EQ(second->sectors.size(), first->sectors.size());
+        for (std::size_t i = 0; i < first->sectors.size(); ++i) {
+            SCOPED_TRACE("sector " + std::to_string(i));
+            const auto& a = *first->sectors[i];
+            const auto& b = *second->sectors[i];
+            ASSERT_FALSE(a.walls.empty());
+            EXPECT_EQ(b.wallGroups.size(), a.wallGroups.size());
+            EXPECT_EQ(describeWalls(b), describeWalls(a));
+            EXPECT_EQ(visibleIds(b), visibleIds(a));
+            EXPECT_EQ(describeOrder(b), describeOrder(a));
+            EXPECT_EQ(b.ram.size(), a.ram.size());
+        }
+        const auto fa = describeFaces(*first), fb = describeFaces(*second);
+        ASSERT_EQ(fb.size(), fa.size());
+        for (std::size_t k = 0; k < fa.size(); ++k) ASSERT_EQ(fb[k], fa[k]);
+        EXPECT_EQ(second->costMatrix, first->costMatrix);
+        std::erase_if(MapDrawStack::loadState().drawStacks, [&](const auto& d) { return d == second->myDrawStack; });
+    }
 }
 
 }  // namespace
