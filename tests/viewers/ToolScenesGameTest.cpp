@@ -15,6 +15,7 @@
 #include "isometric/render/DrawStack.h"
 #include "../support/TreePaths.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,6 +154,12 @@ TEST_F(ToolScenesPlay, TheGrowingSquaresTestPartitionsOnEnter) {
     EXPECT_EQ(Script::getTileIDAt(0, 1, layer), 0);
     EXPECT_EQ(Script::getTileIDAt(1, 0, layer), 1);
     EXPECT_TRUE(trace.has("DIM:13x15"));
+    // The first rectangle takes colour 0: on the scene's black it has to be seen (it was #202020).
+    frames(1);
+    const auto picture = screenshot();
+    const std::uint32_t rgb = picture[std::size_t(16 * stage->getStageWidth() + 16)];
+    const int brightest = std::max({int(rgb >> 16 & 0xff), int(rgb >> 8 & 0xff), int(rgb & 0xff)});
+    EXPECT_GE(brightest, 0x60) << std::hex << rgb;
 }
 
 // The block editor's content end to end: the structure button fills the palette, a press on a

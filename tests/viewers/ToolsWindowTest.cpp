@@ -145,7 +145,7 @@ TEST(ToolsWindow, EachToolOpensFromTheConsoleAnswersAndReturns) {
             if (!r.clickAt(x, y)) return false;
         if (!r.key("Return") || !r.expect("DIM:13x15")) return false;
         expectProbes(r.take(),
-                     {{48, 48, 0x202020, "the L's column"},
+                     {{48, 48, 0x909090, "the L's column"},
                       {80, 112, 0x30c030, "the L's foot"},
                       {176, 48, 0xc03030, "the block"},
                       {300, 300, 0, "no cell"}},
