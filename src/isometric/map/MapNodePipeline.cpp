@@ -21,10 +21,12 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/actor/VPhysics.h"
+#include "isometric/core/DeferredReports.h"
 #include "isometric/core/VThreadPool.h"
 #include "isometric/light/WallFaceLighting.h"
 #include "isometric/light/WallFaceSharing.h"
 #include "isometric/map/WallPlane.h"
+#include "isometric/render/SpritePlaneInstance.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Process.h"
 #include "platform/core/Trace.h"
@@ -322,17 +324,24 @@ namespace {
 double rammb() { return double(platform::core::Process::memoryFigure() / 1024 / 1024); }
 
 
-// Whether a sector's first steps (its buckets and cells sorted, its faces flagged, linked and
-// grouped) touch nothing but its own cells and faces: a sector of this map whose cells all carry
-// its number, each holding only faces it owns. Those steps then never meet another sector's, and
-// the sectors may take them side by side. Reads only.
+// Whether a sector's first steps (its buckets and cells sorted, its faces flagged, linked, grouped
+// and cut into walls) touch nothing but its own cells, faces and sprite planes: a sector of this
+// map whose cells all carry its number, each holding only faces and sprite planes it owns, every
+// face with its four corners (a wall's outline traces for one without). Those steps then never
+// meet another sector's, and the sectors may take them side by side. Reads only.
 bool keepsToItself(const MapNode& m, const Sector& s) {
     if (s.owner.lock().get() != &m) return false;
+    const auto mine = [](const auto& link, const std::shared_ptr<VGraphNode>& n) {
+        return !link.owner_before(n) && !n.owner_before(link);
+    };
     for (const auto& n : s.myNodes) {
         if (!n) continue;
         if (n->sectorNum != s.id) return false;
         for (const auto& p : n->wallPlanes) {
-            if (p && (p->owner.owner_before(n) || n.owner_before(p->owner))) return false;
+            if (p && (!mine(p->owner, n) || p->vertices.size() < 4)) return false;
+        }
+        for (const auto& sp : n->spritePlanes) {
+            if (sp && !mine(sp->node, n)) return false;
         }
     }
     return true;
@@ -411,10 +420,12 @@ void MapNode::makeDrawData() {
     const WallFaceSharing sharing;
     const LoadArena arena;
     // The sectors' own first steps side by side, when each sector keeps to itself: sorting the
-    // buckets and cells, flagging the faces, then linking them into groups (a sector with stored
-    // walls links none). Each sector takes them in its own order, as the pass below would; no
-    // later step of one sector reads what they make in another. Their memory is read once a
-    // stage, each sector taking an equal share of it.
+    // buckets and cells, flagging the faces, linking them into groups, cutting the groups into
+    // walls (a sector with stored walls links and cuts none: it makes its walls from them in the
+    // pass). Each sector takes them in its own order, as the pass below would; no later step of
+    // one sector reads what they make in another. A sector's reports from the cut are kept and
+    // made where the pass would have cut. Their memory is read once a stage, each sector taking
+    // an equal share of it.
     std::vector<Sector*> own;
     for (const auto& s : sectors) {
         if (s) own.push_back(s.get());
@@ -427,7 +438,8 @@ void MapNode::makeDrawData() {
         std::sort(ids.begin(), ids.end());
         apart = apart && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
     }
-    std::vector<double> flagged(own.size(), 0.0), linked(own.size(), 0.0);
+    std::vector<double> flagged(own.size(), 0.0), linked(own.size(), 0.0), walled(own.size(), 0.0);
+    std::vector<DeferredReports> cutReports(own.size());
     if (apart) {
         std::vector<char> alone(own.size(), 0);
         sideBySide(own.size(), [&](std::size_t k) { alone[k] = keepsToItself(*this, *own[k]); });
@@ -450,6 +462,14 @@ void MapNode::makeDrawData() {
         after = rammb();
         const auto linkers = double(std::count_if(own.begin(), own.end(), [](const Sector* s) { return !s->wids; }));
         for (std::size_t k = 0; k < own.size(); ++k) linked[k] = own[k]->wids ? 0 : (after - before) / linkers;
+        before = after;
+        sideBySide(own.size(), [&](std::size_t k) {
+            if (own[k]->wids) return;
+            const DeferredReports::Open kept(cutReports[k]);
+            own[k]->makeWalls();
+        });
+        after = rammb();
+        for (std::size_t k = 0; k < own.size(); ++k) walled[k] = own[k]->wids ? 0 : (after - before) / linkers;
     }
     std::int32_t stored = 0;
     std::size_t at = 0;
@@ -485,8 +505,9 @@ void MapNode::makeDrawData() {
                 s->ram.push_back(0);
                 continue;
             }
-            if (apart && (k <= 2 || k == 5)) {
-                s->ram.push_back(k == 2 ? flagged[mine] : k == 5 ? linked[mine] : 0);
+            if (apart && (k <= 2 || k == 5 || (k == 6 && !wids))) {
+                s->ram.push_back(k == 2 ? flagged[mine] : k == 5 ? linked[mine] : k == 6 ? walled[mine] : 0);
+                if (k == 6) cutReports[mine].replay();
                 continue;
             }
             steps[k]();

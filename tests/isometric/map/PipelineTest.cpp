@@ -3,10 +3,15 @@
 #include "IsoCellMapFixture.h"
 
 #include "isometric/map/Doorway.h"
+#include "isometric/render/MapDrawStack.h"
 #include "isometric/nav/GenConnection.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/actor/VPhysics.h"
+#include "isometric/light/WallFaceLighting.h"
+#include "isometric/map/TilePlane.h"
+#include "isometric/map/TilePlaneInstance.h"
+#include "isometric/map/WallPlane.h"
 #include "../../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +79,32 @@ TEST(Pipeline, TheSummaryNamesTheStoredRoadAndOnlyStepsOfTwoMegabytesOrMore) {
             }
         }
     }
+}
+
+// The sectors cut their walls side by side when the pool has threads; what a cut reports must
+// still come where a pass of one sector after the other puts it, after that sector's earlier
+// steps' reports and before the next sector's. Each sector's pillar shows a tile plane of its own
+// that has no images, so every wall cut from it reports that plane by name; each sector has a
+// doorway the sector graph lacks, which its doorway step, before the cut, reports.
+TEST(Pipeline, ReportsOfWallsCutSideBySideComeInTheOrderOfOneThread) {
+    auto run = [](std::int32_t threads) {
+        CellMap m({{"#.1.2.3"}}, {{"0011223"}}, 16, 32, false);
+        for (const int c : {0, 2, 4, 6}) {
+            auto plane = std::make_shared<TilePlane>("P" + std::to_string(c), 0, TilePlane::MODEL_32);
+            for (const auto& p : m.at(0, c)->wallPlanes) p->tilePlane = std::make_shared<TilePlaneInstance>(plane);
+        }
+        m.map->buildSectorGraph();
+        for (int id = 0; id < 4; ++id) m.sector(id)->doorways.push_back(std::make_shared<Doorway>(m.sector(id), m.sector((id + 1) % 4)));
+        WallFaceLighting::setThreads(threads);
+        m.map->makeDrawData();
+        WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+        std::erase_if(MapDrawStack::loadState().drawStacks, [&](const auto& d) { return d == m.map->myDrawStack; });
+        return IsoErrors::state().errorStrings;
+    };
+    const auto alone = run(1);
+    ASSERT_GT(alone.size(), 8u);
+    EXPECT_EQ(alone.front(), "SE09: Doorway not found in sectorGraph M.0");
+    EXPECT_EQ(run(4), alone);
 }
 
 TEST(Pipeline, EveryStepLabelIsTwentyNineCharacters) {
