@@ -2845,6 +2845,8 @@ template <bool Colour>
     const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i row = _mm256_set1_epi32(j);
+    const double* kept = Colour && dr.levelsIn ? dr.levels : nullptr;
+    const std::size_t W = std::size_t(dr.W);
     for (; i + 8 <= end; i += 8) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + i));
         unsigned lit = nonZeroLanes(a);
@@ -2870,6 +2872,16 @@ template <bool Colour>
             if (lit == 0) continue;
         }
         if (r.n + 8 > Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+        if (kept) {
+            // The group's kept levels (eight pixels' 192 bytes) asked of the memory while the run
+            // fills: a slice reads a short piece of each row, too short for the processor to see
+            // the stream, and reading them at the flush waited on the memory.
+            const char* at = reinterpret_cast<const char*>(kept + 3 * (std::size_t(j) * W + std::size_t(i)));
+            _mm_prefetch(at, _MM_HINT_T0);
+            _mm_prefetch(at + 64, _MM_HINT_T0);
+            _mm_prefetch(at + 128, _MM_HINT_T0);
+            _mm_prefetch(at + 191, _MM_HINT_T0);
+        }
         const std::size_t n = r.n;
         // Stored whole (eight always fit past n, and the lanes past the packed ones are not read).
         const __m256i pack = _mm256_and_si256(
