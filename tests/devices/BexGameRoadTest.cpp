@@ -37,7 +37,7 @@ const std::string FIGHTS_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/ene
 // One headless run of the game with its own save folder (emptied first unless kept); the output
 // and the exit status.
 int runGame(const std::string& input, const std::string& frames, const std::string& tag, std::string& output,
-            const std::string& screenshot = "", bool keepSaves = false) {
+            const std::string& screenshot = "", bool keepSaves = false, const std::string& audioOut = "") {
     const std::string saves = ::testing::TempDir() + "bex-saves-" + tag;
     if (!keepSaves) fs::remove_all(saves);
     fs::create_directories(saves);
@@ -47,7 +47,28 @@ int runGame(const std::string& input, const std::string& frames, const std::stri
         args.push_back("--screenshot");
         args.push_back(screenshot);
     }
+    if (!audioOut.empty()) {
+        args.push_back("--audio-out");
+        args.push_back(audioOut);
+    }
     return e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + saves});
+}
+
+// The float stereo samples of a WAV the game wrote with --audio-out (empty when it wrote none).
+std::vector<float> wavSamples(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t head = platform::audio::WavCapture::HEADER_BYTES;
+    if (bytes.size() <= head) return {};
+    std::vector<float> samples((bytes.size() - head) / sizeof(float));
+    std::memcpy(samples.data(), bytes.data() + head, samples.size() * sizeof(float));
+    return samples;
+}
+
+std::size_t atFullScale(const std::vector<float>& samples) {
+    std::size_t n = 0;
+    for (const float x : samples) n += std::abs(x) >= 0.999f;
+    return n;
 }
 
 TEST(BexGameRoad, TheHudOverTheFoyerPrintsTheKeptTranscript) {
@@ -84,11 +105,17 @@ TEST(BexGameRoad, TheHudsViewsInTheFoyerLookAsTheirGoldenPictures) {
 // cellar, the save point, the hall's Crawlers struck down north of the pit, the keyed door into the
 // Vault, its chests and save point, the teleporter onto the balcony and the drop from it, the spike
 // trap's kill and the room loaded again at the save, the engine wrecked, the way out and the win
-// screen (scene 11). Then Continue, in the same save folder, restores the Vault's save: the player
-// on its save tile.
+// screen (scene 11), and no sample of what it sounds at full scale (the engine room's fight, bolts
+// and bomb at once once clipped). Then Continue, in the same save folder, restores the Vault's
+// save: the player on its save tile.
 TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVault) {
     std::string output;
-    EXPECT_EQ(runGame(ROUTE_INPUT, "6540", "route", output), 0) << output;
+    const auto wav = fs::path(::testing::TempDir()) / "bex-route-whole.wav";
+    fs::remove(wav);
+    EXPECT_EQ(runGame(ROUTE_INPUT, "6540", "route", output, "", false, wav.string()), 0) << output;
+    const auto sound = wavSamples(wav);
+    ASSERT_FALSE(sound.empty());
+    EXPECT_EQ(atFullScale(sound), 0u) << "samples at full scale of " << sound.size();
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     for (const char* line :
          {"Trigger: OpenDoor", "Save in room: Foyer", "Room change to Vault", "Save in room: Vault", "Trigger: Teleport",
@@ -96,6 +123,13 @@ TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVa
           "Switching to scene 11"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line;
     }
+    // The line naming the sound's file names a temporary folder: it is left out of the transcript.
+    const auto audioLine = output.find("audio written to ");
+    ASSERT_NE(audioLine, std::string::npos);
+    const auto lineStart = output.rfind('\n', audioLine);
+    const auto lineEnd = output.find('\n', audioLine);
+    output.erase(lineStart == std::string::npos ? 0 : lineStart + 1,
+                 lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/bex-route-transcript.txt");
     std::string continued;
@@ -124,12 +158,8 @@ TEST(BexGameRoad, FromTheTitleIntoTheFoyerTheMusicIsHeardAndNothingClips) {
                        output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + saves}),
               0)
         << output;
-    std::ifstream in(wav, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t head = platform::audio::WavCapture::HEADER_BYTES;
-    ASSERT_GT(bytes.size(), head);
-    std::vector<float> samples((bytes.size() - head) / sizeof(float));
-    std::memcpy(samples.data(), bytes.data() + head, samples.size() * sizeof(float));
+    const auto samples = wavSamples(wav);
+    ASSERT_FALSE(samples.empty());
     const double perFrame = 2 * 44100.0 / 65;
     const auto rms = [&](int fromFrame, int toFrame) {
         const auto a = std::min(samples.size(), static_cast<std::size_t>(fromFrame * perFrame));
@@ -139,9 +169,7 @@ TEST(BexGameRoad, FromTheTitleIntoTheFoyerTheMusicIsHeardAndNothingClips) {
         return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
     };
     EXPECT_GT(rms(660, 890), 0.1) << "the title's music (the title shows from frame 650, New Game at 900)";
-    std::size_t clipped = 0;
-    for (const float x : samples) clipped += std::abs(x) >= 0.999f;
-    EXPECT_EQ(clipped, 0u) << "samples at full scale of " << samples.size();
+    EXPECT_EQ(atFullScale(samples), 0u) << "samples at full scale of " << samples.size();
 }
 
 // The fights on the road from the console: the hall's monsters rise, the sword hits a Crawler and

@@ -98,11 +98,28 @@ TEST_F(Playback, TransformChangesApplyAtOnce) {
     EXPECT_DOUBLE_EQ(ch->soundTransform().volume, 0.25);
 }
 
-TEST_F(Playback, LoudMixIsClipped) {
-    SoundTransform loud(10);
-    tone(4410)->play(0, 0, &loud);
+// Several loud effects at once: the sum is turned down to the limit, not flattened at full scale
+// (the clamp's clipping), and the gain comes back, so a quiet sound after them is heard as it is.
+TEST_F(Playback, ALoudMixIsLimitedAndTheGainComesBack) {
+    SoundTransform loud(3);
+    for (int i = 0; i < 3; ++i) tone(4410)->play(0, 0, &loud);
     auto out = tones::pull(4410);
-    EXPECT_EQ(tones::peak(out, 2, 0, 0, 4410), 1.0);
+    EXPECT_LE(tones::peak(out, 2, 0, 0, 4410), Mixer::LIMIT);
+    EXPECT_GT(tones::peak(out, 2, 0, 0, 4410), Mixer::LIMIT - 0.01);
+    std::size_t atFullScale = 0;
+    for (const float x : out) atFullScale += std::abs(x) >= 0.999f;
+    EXPECT_EQ(atFullScale, 0u);
+    // A sine, not a square: held at one gain its level is the limit's sine's.
+    EXPECT_NEAR(tones::rms(out, 2, 0, 441, 4410), Mixer::LIMIT / std::sqrt(2.0), 0.02);
+
+    tones::pull(44100);
+    auto quiet = tones::pull(8820);
+    EXPECT_EQ(tones::peak(quiet, 2, 0, 0, 8820), 0.0) << "the loud tones have ended";
+    auto bytes = tones::ogg(tones::sine(441, 8820, RATE, {0.4f}), 1, RATE);
+    auto pcm = OggDecoder::decode(bytes.data(), bytes.size(), "t");
+    Sound::decode(bytes, "t")->play();
+    auto after = tones::pull(8820);
+    for (size_t i = 0; i < 8820; ++i) ASSERT_EQ(after[2 * i], pcm.samples[i]) << i;
 }
 
 TEST_F(Playback, MixesSampleExactly) {

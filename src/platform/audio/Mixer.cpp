@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -200,8 +201,32 @@ void Mixer::mix(float* out, int frames) {
     {
         std::lock_guard lock(mutex);
         mixLocked(out, frames);
+        limit(out, frames);
     }
+    // An infinite sum (a voice's transform gone wild) is not limited; it stops at full scale.
     for (ptrdiff_t i = 0, n = 2 * static_cast<ptrdiff_t>(frames); i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::limit(float* out, int frames) {
+    // In double: near 1 a float gain's release step is below its last bit, and the gain would
+    // stay a hair under 1 for good.
+    const double release = 1.0 - std::exp(-1.0 / (LIMIT_RELEASE * mixRate));
+    double g = limiterGain;
+    for (ptrdiff_t i = 0; i < frames; ++i) {
+        float* frame = out + 2 * i;
+        if (g < 1.0) {
+            g += (1.0 - g) * release;
+            // Back at 1 for good: what follows is the plain sum again.
+            if (g > 0.9999) g = 1.0;
+        }
+        const double peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+        if (peak * g > LIMIT && std::isfinite(peak)) g = LIMIT / peak;
+        if (g < 1.0) {
+            frame[0] = static_cast<float>(frame[0] * g);
+            frame[1] = static_cast<float>(frame[1] * g);
+        }
+    }
+    limiterGain = g;
 }
 
 void Mixer::mixLocked(float* out, int frames) {
@@ -279,6 +304,7 @@ void Mixer::stopAll() {
     {
         std::lock_guard lock(mutex);
         retired.swap(playing);
+        limiterGain = 1.0;
     }
     for (Entry& e : retired) e.channel->ended();
     retired.clear();

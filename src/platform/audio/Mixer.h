@@ -65,10 +65,15 @@ public:
     int rate() const { return mixRate; }
     void setRate(int rate);
 
-    // Sums every playing voice into `frames` interleaved stereo frames, clipped to -1..1. The
-    // audio callback uses it; without a device anyone may call it. Same calls, same samples, as
-    // long as no stream underruns (see waitForStreams).
+    // Sums every playing voice into `frames` interleaved stereo frames and limits the sum to
+    // LIMIT: a frame that would be louder turns the whole mix down to it at once, and the gain
+    // comes back to 1 over about LIMIT_RELEASE seconds, so several loud effects at once are heard
+    // a little quieter for a moment rather than flattened at full scale. Below the limit, with the
+    // gain at 1, the mix is the plain sum. The audio callback uses it; without a device anyone may
+    // call it. Same calls, same samples, as long as no stream underruns (see waitForStreams).
     void mix(float* out, int frames);
+    static constexpr float LIMIT = 0.95f;
+    static constexpr float LIMIT_RELEASE = 0.1f;
 
     // Times a streamed voice ran dry while playing, since the mixer was made: each stall counts
     // once, however long it lasts. A stream not yet started (its first frames on the way) is not
@@ -104,6 +109,7 @@ private:
     static void callback(void* user, unsigned char* stream, int len);
     bool tryOpen(const char* driver, std::string& why);
     void mixLocked(float* out, int frames);
+    void limit(float* out, int frames);
     StreamWorker& streamWorker();
 
     struct Entry {
@@ -128,6 +134,8 @@ private:
     bool silent = false;
     std::string fallbackReason;
     int mixRate = 44100;
+    // Guarded by mutex. The limiter's gain, carried from one mix() to the next; stopAll sets it back to 1.
+    double limiterGain = 1.0;
 };
 
 }  // namespace platform::audio
