@@ -623,6 +623,83 @@ TEST_F(BexRoom, TheHallsGateHoldsHerInItsColumnUntilItIsFullyOpen) {
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
+// The coin chest stands in the niche behind the gate (row 6, column 0), the lever's reason to be.
+// While the gate is down she is held out of the chest's reach however she comes at the niche
+// (west along row 6, or round the gate from the row north of it or from the lever's row), and Enter
+// finds no coins; with the gate up she walks in and Enter opens the chest. Before, the hall's other
+// three columns went round the gate, and it closed nothing.
+TEST_F(BexRoom, TheCoinChestInTheNicheIsReachedOnlyThroughTheRaisedGate) {
+    for (int type : {738, 741})
+        for (const auto& m : live(type)) Script::recycleActor(m);
+    const auto gate = vactorOf(one(6503));
+    const auto chest = one(4866);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(gate && chest && her);
+    const auto object = gate->vobject.lock();
+    ASSERT_TRUE(object && object->gateControl);
+    const auto reach = [&] {
+        return std::hypot(chest->getXCenter() - strip_point::stripX(*her), chest->getYCenter() - her->gy);
+    };
+    struct Key {
+        SDL_Keycode code;
+        SDL_Scancode scan;
+    };
+    const Key up{SDLK_UP, SDL_SCANCODE_UP}, left{SDLK_LEFT, SDL_SCANCODE_LEFT};
+    struct Walk {
+        const char* what;
+        double gx, gy;
+        std::vector<Key> keys;
+    };
+    // From where she starts, then Enter: the closest she came, and whether the chest opened.
+    const auto walkAndOpen = [&](const Walk& w) {
+        her->set_gx(w.gx);
+        her->set_gy(w.gy);
+        her->positionActor();
+        frame();
+        double closest = reach();
+        for (const Key& k : w.keys) testsupport::pushKey(true, k.code, k.scan);
+        for (int i = 0; i < 60; ++i) {
+            frame();
+            closest = std::min(closest, reach());
+        }
+        for (const Key& k : w.keys) testsupport::pushKey(false, k.code, k.scan);
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            closest = std::min(closest, reach());
+        }
+        testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        frame();
+        testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        for (int i = 0; i < 10; ++i) frame();
+        const bool coins = flag("Has Coins");
+        // Out of every trigger's reach Enter opens the inventory, which pauses the room: shut it,
+        // or the next walk would not move her at all.
+        if (engine->isPaused()) {
+            testsupport::pushKey(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            frame();
+            testsupport::pushKey(false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            for (int i = 0; i < 10; ++i) frame();
+        }
+        EXPECT_FALSE(engine->isPaused()) << w.what << ": the inventory shut again";
+        return std::make_pair(closest, coins);
+    };
+    const Walk west{"west along row 6", 56, 104, {up, left}};
+    for (const Walk& w : {west, Walk{"round the gate from row 5", 28, 86, {left}},
+                          Walk{"round the gate from the lever's row", 40, 124, {up}}}) {
+        const auto [closest, opened] = walkAndOpen(w);
+        EXPECT_GE(closest, 16.0) << w.what << ": at " << her->gx << ", " << her->gy;
+        EXPECT_FALSE(opened) << w.what;
+    }
+    ASSERT_TRUE(object->gateControl->do_open());
+    for (int i = 0; i < 120 && !object->gateControl->opened; ++i) frame();
+    ASSERT_TRUE(object->gateControl->opened);
+    const auto [closest, opened] = walkAndOpen(west);
+    EXPECT_LT(closest, 16.0) << "in the niche, at " << her->gx << ", " << her->gy;
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(trace.has("You found some gold coins!"));
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 }  // namespace
 
 namespace {

@@ -301,11 +301,12 @@ TEST_F(RoomGame, TheLitFoyerAdvancesTheDrawStackAndCountsItsFramesEachSecond) {
     EXPECT_EQ(renderer->_Frames, frames);
 }
 
-// The Foyer as the player first sees it, the crate landed (golden tests/data/flow/foyer.png;
-// ORVINT_WRITE_GOLDENS=1 writes it).
+// The Foyer as the player first sees it, the crate landed (golden tests/data/flow/foyer.png, which
+// the window's run shares; ORVINT_WRITE_GOLDENS=1 writes it). The hall's Crawlers walk in place at
+// the pit's edge: 96 frames in, their step is the one the window's run shows.
 TEST_F(RoomGame, TheFoyerLooksAsItsGoldenPicture) {
     ASSERT_NO_FATAL_FAILURE(enterRoom());
-    for (int i = 0; i < 90; ++i) frame();
+    for (int i = 0; i < 96; ++i) frame();
     compareWithGolden(screenshot(), "foyer.png", "room");
 }
 

@@ -227,9 +227,11 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
     ASSERT_TRUE(atPrompt());
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"Floors", {"floor", "Ketmurzo Air Tile", "stairs"}},
-        {"Walls", {"wall", "Ketmurzo Invisible Pillar", "window xz", "window yz"}},
-        {"Props", {"pillar", "strongbox", "hall lever", "hall gate", "player start"}},
+        {"Floors",
+         {"floor", "Ketmurzo Air Tile", "stairs", "save stone floor", "spring floor", "keyhole floor", "switch floor",
+          "rune floor", "way out floor", "chest floor"}},
+        {"Walls", {"wall", "Ketmurzo Invisible Pillar", "low wall", "window xz", "window yz"}},
+        {"Props", {"pillar", "strongbox", "hall lever", "hall gate", "player start", "engine"}},
     };
     const auto& palettes = ResourceHandler::state().palettelibs;
     ASSERT_EQ(palettes.size(), expected.size());
