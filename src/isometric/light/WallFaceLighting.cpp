@@ -2872,6 +2872,9 @@ template <bool Colour>
             if (lit == 0) continue;
         }
         if (r.n + 8 > Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+        // The lit image's and its copy's group, written when the run is stored.
+        _mm_prefetch(reinterpret_cast<const char*>(out + i), _MM_HINT_T0);
+        if (pm) _mm_prefetch(reinterpret_cast<const char*>(pm + i), _MM_HINT_T0);
         if (kept) {
             // The group's kept levels (eight pixels' 192 bytes) asked of the memory while the run
             // fills: a slice reads a short piece of each row, too short for the processor to see
