@@ -453,6 +453,55 @@ TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere
     EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
 }
 
+// A map made anew never replaces the file of a map saved before under its name: not the game's
+// Foyer (loaded), nor a map of an earlier editor visit (saved, not yet listed in the index). The
+// refusal is the alert box, the file keeps its bytes, and the editor stays open with the work.
+// The new map's own file it may save again, and an opened map saves over its own file.
+TEST_F(EditorInTheGame, ANewMapDoesNotReplaceTheFileOfAMapSavedBeforeUnderItsName) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    const fs::path data = fs::path(gameDir) / "assets/data";
+    const auto newMap = [&](const char* name) {
+        ASSERT_TRUE(atPrompt());
+        for (const char* line : {"viver NEW", name, "4,4,1", "16,32"}) type(line);
+        ASSERT_TRUE(reaches(27));
+    };
+    const auto save = [&] {
+        InterfaceManager::deleteInterfaceByName("alertbox");
+        Script::sayToScene(Editor::NAME, "_customEvent_SaveMap", Dynamic());
+        for (int i = 0; i < 3; ++i) frame();
+        EXPECT_FALSE(OrvintEngine::errorState()) << "a refusal leaves the editor open";
+        return !InterfaceManager::isInterfaceByName("alertbox");
+    };
+    const auto leave = [&] {
+        Script::sayToScene(Editor::NAME, "_customEvent_Quit", Dynamic());
+        click("Yes Button");
+        ASSERT_TRUE(reaches(6));
+    };
+
+    const std::string foyer = testsupport::readText((data / "Foyer.xml").string());
+    ASSERT_NO_FATAL_FAILURE(newMap("Foyer"));
+    EXPECT_FALSE(save()) << "the game's Foyer";
+    EXPECT_EQ(testsupport::readText((data / "Foyer.xml").string()), foyer);
+    ASSERT_TRUE(MapEditor::state().currentMap);
+    EXPECT_EQ(MapEditor::state().currentMap->name, "Foyer") << "still being edited";
+    ASSERT_NO_FATAL_FAILURE(leave());
+
+    ASSERT_NO_FATAL_FAILURE(newMap("Garden"));
+    EXPECT_TRUE(save()) << "no file of that name yet";
+    EXPECT_TRUE(save()) << "its own file again";
+    const std::string garden = testsupport::readText((data / "Garden.xml").string());
+    ASSERT_NO_FATAL_FAILURE(leave());
+    ASSERT_NO_FATAL_FAILURE(newMap("Garden"));
+    EXPECT_FALSE(save()) << "the Garden of the visit before";
+    EXPECT_EQ(testsupport::readText((data / "Garden.xml").string()), garden);
+    ASSERT_NO_FATAL_FAILURE(leave());
+
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    EXPECT_TRUE(save()) << "the opened Foyer over its own file";
+}
+
 // A key bound to two controls ends on the last one only, so the other never hears it: every key
 // of the game's controls reaches the control that names it, and the editor's palette key opens
 // Select Palette (its key was the pause key's, and the pause control took it).

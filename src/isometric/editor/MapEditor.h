@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace com::quorbel::graphics {
@@ -96,6 +97,10 @@ public:
         std::shared_ptr<Tile> currentTile;
         std::shared_ptr<Tile> invisTile;
         std::shared_ptr<Tile> airTile;
+        // ---- saving ----
+        // The files this run's saves wrote, each with the map that wrote it: a map made anew may
+        // replace a file only it wrote (see saveMapAs).
+        std::vector<std::pair<std::string, std::weak_ptr<MapNode>>> written;
     };
     static State& state();
     static void resetStatics();

@@ -4,6 +4,7 @@
 // old file whole; a map the reader would refuse is not written at all.
 #include "isometric/editor/MapEditor.h"
 
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/light/VLight.h"
 #include "isometric/map/Doorway.h"
@@ -820,6 +821,19 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
     if (!holdsOnlyThisMap(path, map->name)) {
         return saveRefused("ME56", "\"" + fileName + "\" holds no map \"" + map->name + "\".");
     }
+    // A map made anew under the name of one saved before (loaded, or saved and not yet listed in the
+    // index) would silently replace that map's file: refused, unless this very map wrote the file.
+    auto& written = state().written;
+    const auto wroteIt = [&] {
+        for (const auto& [file, by] : written)
+            if (file == path.string() && by.lock() == map) return true;
+        return false;
+    };
+    if (platform::io::Files::exists(path) && ResourceHandler::getMapData(map->name) != map && !wroteIt()) {
+        return saveRefused("ME60", "\"" + fileName + "\" holds the map \"" + map->name +
+                                       "\" saved before; this new map does not replace it. Export it under another "
+                                       "name, or import that file and open it to edit it.");
+    }
     if (const auto why = unreadable(*map)) return saveRefused("ME57", "Cannot save: " + *why + ".");
     const std::string text = mapFileText(*map);
     pugi::xml_document check;
@@ -833,6 +847,8 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
     } catch (const std::exception& e) {
         return saveRefused("ME58", "Could not write \"" + DATA_FOLDER + fileName + "\": " + failureReason(e) + ".");
     }
+    std::erase_if(written, [&](const auto& w) { return w.first == path.string() || w.second.expired(); });
+    written.emplace_back(path.string(), map);
     return true;
 }
 
