@@ -140,6 +140,17 @@ TEST_F(BexRoom, WhatTheRoomMakesStandsOnThePlayersLayerUnderTheHud) {
     ASSERT_NE(remains, nullptr);
     EXPECT_EQ(remains->getType(), Script::getActorType(scripts::Design_379_379_WhenKilled::REMAINS_TYPE));
     onLayer(remains, "the player's remains");
+    // They are drawn, as something left behind: on the placeholder's sprite they were a magenta
+    // square where she died.
+    const auto image = remains->getCurrentImage();
+    ASSERT_NE(image, nullptr);
+    std::size_t shown = 0, magenta = 0;
+    for (const std::uint32_t p : testsupport::pixels(*image)) {
+        shown += (p >> 24) != 0;
+        magenta += (p & 0xFFFFFF) == 0xFF00FF && (p >> 24) != 0;
+    }
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(magenta, 0u);
 }
 
 // A player who enters the hall and stands at the flag is left alone for a fair while: the hall's
