@@ -63,7 +63,15 @@ const NodePtr& near(const MapNode& m, std::int32_t row, std::int32_t column, std
     return std::size_t(index) < cells.size() ? cells[std::size_t(index)] : none;
 }
 
+// The graph links by place: when the cells it finds at the two places are these very two (the
+// usual case; a graph may hold another cell at a place), they are linked without being found and
+// counted again, else by place as the graph would, with its reports.
 void connectBothWays(VGraph& g, const NodePtr& a, const NodePtr& b, double cost, std::int32_t kind) {
+    if (g.cellAt(a->r, a->c) == a.get() && g.cellAt(b->r, b->c) == b.get()) {
+        VGraphNode::metaConnectTo(a->connections, b, cost, kind);
+        VGraphNode::metaConnectTo(b->connections, a, cost, kind);
+        return;
+    }
     g.connect(a->r, a->c, b->r, b->c, cost, kind);
     g.connect(b->r, b->c, a->r, a->c, cost, kind);
 }
@@ -423,9 +431,10 @@ void MapNode::makeDrawData() {
     // buckets and cells, flagging the faces, linking them into groups, cutting the groups into
     // walls (a sector with stored walls links and cuts none: it makes its walls from them in the
     // pass). Each sector takes them in its own order, as the pass below would; no later step of
-    // one sector reads what they make in another. A sector's reports from the cut are kept and
-    // made where the pass would have cut. Their memory is read once a stage, each sector taking
-    // an equal share of it.
+    // one sector reads what they make in another. They run as one stage, each sector all of its
+    // steps on one thread: every stage waits for its slowest thread. A sector's reports from the
+    // cut are kept and made where the pass would have cut. The stage's memory is read once, each
+    // sector taking an equal share of it on its last step of the stage.
     std::vector<Sector*> own;
     for (const auto& s : sectors) {
         if (s) own.push_back(s.get());
@@ -438,7 +447,7 @@ void MapNode::makeDrawData() {
         std::sort(ids.begin(), ids.end());
         apart = apart && std::adjacent_find(ids.begin(), ids.end()) == ids.end();
     }
-    std::vector<double> flagged(own.size(), 0.0), linked(own.size(), 0.0), walled(own.size(), 0.0);
+    double shareOfStage = 0;
     std::vector<DeferredReports> cutReports(own.size());
     if (apart) {
         std::vector<char> alone(own.size(), 0);
@@ -446,30 +455,18 @@ void MapNode::makeDrawData() {
         apart = std::all_of(alone.begin(), alone.end(), [](char a) { return a != 0; });
     }
     if (apart) {
-        const double n = double(own.size());
-        double before = rammb();
+        const double before = rammb();
         sideBySide(own.size(), [&](std::size_t k) {
-            own[k]->sortBuckets();
-            own[k]->sortNodes();
-            own[k]->wpOptimize();
-        });
-        double after = rammb();
-        std::fill(flagged.begin(), flagged.end(), (after - before) / n);
-        before = after;
-        sideBySide(own.size(), [&](std::size_t k) {
-            if (!own[k]->wids.has_value()) own[k]->connectAllWallPlanes();
-        });
-        after = rammb();
-        const auto linkers = double(std::count_if(own.begin(), own.end(), [](const Sector* s) { return !s->wids; }));
-        for (std::size_t k = 0; k < own.size(); ++k) linked[k] = own[k]->wids ? 0 : (after - before) / linkers;
-        before = after;
-        sideBySide(own.size(), [&](std::size_t k) {
-            if (own[k]->wids) return;
+            Sector& s = *own[k];
+            s.sortBuckets();
+            s.sortNodes();
+            s.wpOptimize();
+            if (s.wids) return;
+            s.connectAllWallPlanes();
             const DeferredReports::Open kept(cutReports[k]);
-            own[k]->makeWalls();
+            s.makeWalls();
         });
-        after = rammb();
-        for (std::size_t k = 0; k < own.size(); ++k) walled[k] = own[k]->wids ? 0 : (after - before) / linkers;
+        shareOfStage = (rammb() - before) / double(own.size());
     }
     std::int32_t stored = 0;
     std::size_t at = 0;
@@ -506,7 +503,7 @@ void MapNode::makeDrawData() {
                 continue;
             }
             if (apart && (k <= 2 || k == 5 || (k == 6 && !wids))) {
-                s->ram.push_back(k == 2 ? flagged[mine] : k == 5 ? linked[mine] : k == 6 ? walled[mine] : 0);
+                s->ram.push_back(k == (wids ? 2 : 6) ? shareOfStage : 0);
                 if (k == 6) cutReports[mine].replay();
                 continue;
             }

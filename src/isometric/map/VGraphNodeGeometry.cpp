@@ -2,6 +2,7 @@
 // in slot order.
 #include "isometric/map/VGraphNode.h"
 
+#include "isometric/map/CollisionPlane.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/LoadArena.h"
@@ -28,28 +29,30 @@ struct Face {
     std::array<Corner, 4> corners;
     Lattice lattice;
     Collision collision;
-    std::shared_ptr<TilePlaneInstance> image;
+    const std::shared_ptr<TilePlaneInstance>* image;  // the cell's own, or null: untextured
     Visible visible;
     bool noCast;
     bool noRedraw = false;
     bool spriteAnchor = false;
 };
 
-std::shared_ptr<WallPlane> add(const std::shared_ptr<VGraphNode>& cell, const Face& f) {
+// The face made and appended to the cell's list, which it is returned from. A load makes some
+// hundred thousand: the cell and its images are passed on as they are, not counted again.
+const std::shared_ptr<WallPlane>& add(const std::shared_ptr<VGraphNode>& cell, const Face& f) {
     auto p = LoadArena::make<WallPlane>(cell);
     p->vertices.reserve(f.corners.size());
     for (const auto& v : f.corners) p->addVertex(v[0], v[1], v[2]);
     p->finalize();
-    if (f.collision == Collision::WALL) p->convertToWallCP();
-    if (f.collision == Collision::FLOOR) p->convertToFloorCP();
+    if (f.collision == Collision::WALL) p->convertToCollisionPlane(CollisionPlane::COLLISIONPLANE_TYPE_WALL, cell);
+    if (f.collision == Collision::FLOOR) p->convertToCollisionPlane(CollisionPlane::COLLISIONPLANE_TYPE_FLOOR, cell);
     switch (f.lattice) {
         case Lattice::XY: p->r = cell->gridr, p->c = cell->gridc; break;
         case Lattice::XZ: p->r = cell->gridl, p->c = cell->gridc; break;
         case Lattice::YZ: p->r = cell->gridl, p->c = cell->gridr; break;
     }
     p->coordset = true;
-    if (f.image) {
-        p->tilePlane = f.image;
+    if (f.image && *f.image) {
+        p->tilePlane = *f.image;
         p->xyVisibleFace = f.visible == Visible::XY;
         p->xzVisibleFace = f.visible == Visible::XZ;
         p->yzVisibleFace = f.visible == Visible::YZ;
@@ -57,8 +60,8 @@ std::shared_ptr<WallPlane> add(const std::shared_ptr<VGraphNode>& cell, const Fa
     p->no_cast = f.noCast;
     p->no_redraw = f.noRedraw;
     p->spriteAnchor = f.spriteAnchor;
-    cell->wallPlanes.push_back(p);
-    return p;
+    cell->wallPlanes.push_back(std::move(p));
+    return cell->wallPlanes.back();
 }
 
 // The cell's bounds in grid pixels: X0, X1, Y0, Y1, Z0, Z1.
@@ -90,7 +93,7 @@ void VGraphNode::makeFloor() {
     nodeType = NODE_TYPE_FLOOR;
     auto me = self(*this);
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0}}},
-             Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, noCastXY});
+             Lattice::XY, Collision::FLOOR, &xyPlane, Visible::XY, noCastXY});
     add(me, {{{{b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}, {b.x0, b.y0, b.z0}}},
              Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
 }
@@ -104,15 +107,15 @@ void block(VGraphNode& n, const Box& b, double wallTop, double top, Collision si
     n.wallPlanes.reserve(n.wallPlanes.size() + 6);
     const double z1 = wallTop;
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, z1}, {b.x0, b.y0, z1}}},
-             Lattice::XZ, sides, n.xz2Plane, Visible::NONE, n.noCastXZ2});
+             Lattice::XZ, sides, &n.xz2Plane, Visible::NONE, n.noCastXZ2});
     add(me, {{{{b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y1, z1}, {b.x1, b.y0, z1}}},
-             Lattice::YZ, sides, n.yzPlane, Visible::YZ, n.noCastYZ});
+             Lattice::YZ, sides, &n.yzPlane, Visible::YZ, n.noCastYZ});
     add(me, {{{{b.x0, b.y1, b.z0}, {b.x0, b.y1, z1}, {b.x1, b.y1, z1}, {b.x1, b.y1, b.z0}}},
-             Lattice::XZ, sides, n.xzPlane, Visible::XZ, n.noCastXZ});
+             Lattice::XZ, sides, &n.xzPlane, Visible::XZ, n.noCastXZ});
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, z1}, {b.x0, b.y1, z1}, {b.x0, b.y1, b.z0}}},
-             Lattice::YZ, sides, n.yz2Plane, Visible::NONE, n.noCastYZ2});
+             Lattice::YZ, sides, &n.yz2Plane, Visible::NONE, n.noCastYZ2});
     add(me, {{{{b.x0, b.y0, top}, {b.x1, b.y0, top}, {b.x1, b.y1, top}, {b.x0, b.y1, top}}},
-             Lattice::XY, flats, n.xyPlane, Visible::XY, true, true});
+             Lattice::XY, flats, &n.xyPlane, Visible::XY, true, true});
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}}},
              Lattice::XY, flats, nullptr, Visible::NONE, n.noCastXY2});
 }
@@ -138,7 +141,7 @@ void VGraphNode::makeStairs(double interceptX, double interceptY, double slopeX,
                 {b.x1, b.y0, b.d * (l + s + slopeX)},
                 {b.x1, b.y1, b.d * (l + s + slopeX + slopeY)},
                 {b.x0, b.y1, b.d * (l + s + slopeY)}}},
-             Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, noCastXY});
+             Lattice::XY, Collision::FLOOR, &xyPlane, Visible::XY, noCastXY});
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}}},
              Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
 }
@@ -157,11 +160,11 @@ void slabXZ(VGraphNode& n, const char* code, const char* builder, double depth, 
              Lattice::XZ, Collision::WALL, nullptr, Visible::NONE, n.noCastXZ2});
     n.wallPlanes.push_back(nullptr);
     add(me, {{{{b.x0, yw, b.z0}, {b.x0, yw, b.z1}, {b.x1, yw, b.z1}, {b.x1, yw, b.z0}}},
-             Lattice::XZ, Collision::WALL, n.xzPlane, Visible::XZ, n.noCastXZ});
+             Lattice::XZ, Collision::WALL, &n.xzPlane, Visible::XZ, n.noCastXZ});
     n.wallPlanes.push_back(nullptr);
     if (n.xyPlane) {
         add(me, {{{{b.x0, yw, b.z0}, {b.x1, yw, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0}}},
-                 Lattice::XY, Collision::FLOOR, n.xyPlane, Visible::XY, n.noCastXY});
+                 Lattice::XY, Collision::FLOOR, &n.xyPlane, Visible::XY, n.noCastXY});
     } else {
         n.wallPlanes.push_back(nullptr);
     }
@@ -176,13 +179,13 @@ void slabYZ(VGraphNode& n, const char* code, const char* builder, double depth, 
     auto me = self(n);
     n.wallPlanes.push_back(nullptr);
     add(me, {{{{xw, b.y0, b.z0}, {xw, b.y1, b.z0}, {xw, b.y1, b.z1}, {xw, b.y0, b.z1}}},
-             Lattice::YZ, Collision::WALL, n.yzPlane, Visible::YZ, n.noCastYZ});
+             Lattice::YZ, Collision::WALL, &n.yzPlane, Visible::YZ, n.noCastYZ});
     n.wallPlanes.push_back(nullptr);
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, b.z1}, {b.x0, b.y1, b.z1}, {b.x0, b.y1, b.z0}}},
              Lattice::YZ, Collision::WALL, nullptr, Visible::NONE, n.noCastYZ2});
     if (n.xyPlane) {
         add(me, {{{{xw, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {xw, b.y1, b.z0}}},
-                 Lattice::XY, Collision::FLOOR, n.xyPlane, Visible::XY, n.noCastXY});
+                 Lattice::XY, Collision::FLOOR, &n.xyPlane, Visible::XY, n.noCastXY});
     } else {
         n.wallPlanes.push_back(nullptr);
     }
@@ -219,7 +222,7 @@ void VGraphNode::makeWater2(double height, bool makeCP) {
     const Collision cp = makeCP ? Collision::WALL : Collision::NONE;
     auto me = self(*this);
     add(me, {{{{b.x0, b.y0, z}, {b.x1, b.y0, z}, {b.x1, b.y1, z}, {b.x0, b.y1, z}}},
-             Lattice::XY, cp, xyPlane, Visible::XY, true, true});
+             Lattice::XY, cp, &xyPlane, Visible::XY, true, true});
     add(me, {{{{b.x0, b.y0, z}, {b.x0, b.y1, z}, {b.x1, b.y1, z}, {b.x1, b.y0, z}}},
              Lattice::XY, cp, nullptr, Visible::NONE, noCastXY2});
 }
@@ -237,15 +240,15 @@ void VGraphNode::makeStatue() {
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y0, b.z1}, {b.x0, b.y0, b.z1}}},
              Lattice::XZ, Collision::WALL, nullptr, Visible::NONE, true});
     add(me, {{{{b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y1, b.z1}, {b.x1, b.y0, b.z1}}},
-             Lattice::YZ, Collision::WALL, yzPlane, Visible::YZ, true});
+             Lattice::YZ, Collision::WALL, &yzPlane, Visible::YZ, true});
     auto south = add(me, {{{{b.x0, b.y1, b.z0}, {b.x0, b.y1, b.z1}, {b.x1, b.y1, b.z1}, {b.x1, b.y1, b.z0}}},
-                          Lattice::XZ, Collision::WALL, xzPlane, Visible::XZ, true});
+                          Lattice::XZ, Collision::WALL, &xzPlane, Visible::XZ, true});
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x0, b.y0, b.z1}, {b.x0, b.y1, b.z1}, {b.x0, b.y1, b.z0}}},
              Lattice::YZ, Collision::WALL, nullptr, Visible::NONE, true});
     // The floor the statue stands on shows the tile's floor image: without one the cell would be
     // a hole in the floor under the sprite.
     add(me, {{{{b.x0, b.y0, b.z0}, {b.x1, b.y0, b.z0}, {b.x1, b.y1, b.z0}, {b.x0, b.y1, b.z0}}},
-             Lattice::XY, Collision::FLOOR, xyPlane, Visible::XY, true, false, true});
+             Lattice::XY, Collision::FLOOR, &xyPlane, Visible::XY, true, false, true});
     add(me, {{{{b.x0, b.y1, b.z0}, {b.x1, b.y1, b.z0}, {b.x1, b.y0, b.z0}, {b.x0, b.y0, b.z0}}},
              Lattice::XY, Collision::FLOOR, nullptr, Visible::NONE, noCastXY2});
     // The east face is slot 1 of a cell that had no faces before.

@@ -47,8 +47,10 @@ void WallPlane::finalize() {
     vz = v0.z;
 }
 
-void WallPlane::convertToCollisionPlane(std::int32_t type) {
-    collisionPlane = LoadArena::make<CollisionPlane>(owner.lock());
+void WallPlane::convertToCollisionPlane(std::int32_t type) { convertToCollisionPlane(type, owner.lock()); }
+
+void WallPlane::convertToCollisionPlane(std::int32_t type, const std::shared_ptr<VGraphNode>& cell) {
+    collisionPlane = LoadArena::make<CollisionPlane>(cell);
     collisionPlane->type = type;
     // The builders always give four corners; a face with fewer (set by name) copies what it has.
     for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) {
@@ -175,7 +177,7 @@ ORVINT_REGISTER_CLASS(WallPlane, "WallPlane", platform::core::Object) {
     isometric_fields::weakField(c, "partner", &WallPlane::partner);
     c.method("addVertex", &WallPlane::addVertex)
         .method("finalize", &WallPlane::finalize)
-        .method("convertToCollisionPlane", &WallPlane::convertToCollisionPlane)
+        .method("convertToCollisionPlane", static_cast<void (WallPlane::*)(std::int32_t)>(&WallPlane::convertToCollisionPlane))
         .method("convertToWallCP", &WallPlane::convertToWallCP)
         .method("convertToFloorCP", &WallPlane::convertToFloorCP)
         .method("finalizeCPConversion", &WallPlane::finalizeCPConversion)

@@ -89,6 +89,8 @@ public:
     // floor (1) carrying the face's normal; any other type is WP01 and keeps a zero normal. It
     // replaces the previous one; one already registered with the cell stays registered.
     void convertToCollisionPlane(std::int32_t type);
+    // The same for an owner the caller holds already (the cell builders).
+    void convertToCollisionPlane(std::int32_t type, const std::shared_ptr<VGraphNode>& cell);
     void convertToWallCP() { convertToCollisionPlane(0); }
     void convertToFloorCP() { convertToCollisionPlane(1); }
     // Appends the collision polygon, when there is one, to the owner cell's list (again on a
