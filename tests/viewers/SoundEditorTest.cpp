@@ -278,6 +278,7 @@ TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {
     IM::updateTIFStart("SaveDialog.TIF1", "..");
     clickOn("SaveDialog.SaveButton");
     EXPECT_EQ(label().rfind("VE00: ", 0), 0u) << label();
+    EXPECT_FALSE(OrvintEngine::errorState()) << "told in the label, the refusal does not halt the console";
     e->clickToPlay(96, 100);
     EXPECT_EQ(label(), "Played sample at t=1") << "the next release shows its sample again";
 
@@ -285,6 +286,13 @@ TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {
     clickOn("SaveDialog.CancelButton");
     EXPECT_TRUE(openUIs(*e).empty());
     EXPECT_FALSE(IM::showingInterfaceByName("SaveDialog"));
+
+    OrvintEngine::userError("TS01", "A fault before the export.");
+    exportItem();
+    IM::updateTIFStart("SaveDialog.TIF1", "..");
+    clickOn("SaveDialog.SaveButton");
+    EXPECT_TRUE(OrvintEngine::errorState()) << "an earlier fault stays for the console";
+    OrvintEngine::resetErrors();
 }
 
 // The dialog's Save button lies in the plot band (x 185 to 217 on a 480 screen): the release that

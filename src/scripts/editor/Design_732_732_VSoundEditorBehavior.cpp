@@ -300,10 +300,15 @@ void Editor::save() {
     const Dynamic typed = IM::getValue(SAVE_FIELD);
     const std::string name = typed.isString() ? typed.getString() : std::string();
     // The facade refuses a bad name or a failed write with a coded error; the label tells which.
+    // Once told there, the refusal is the user's to mend, not an engine fault: left in the error
+    // state it met the user back at the console as "ENGINE HALT". An error state from before the
+    // export is left as it was.
     const std::size_t before = OrvintEngine::errors().size();
+    const bool faultBefore = OrvintEngine::errorState();
     OrvintEngine::vsedit_export(name);
     const auto errors = OrvintEngine::errors();
     notice = errors.size() > before ? errors.back() : "Exported ./assets/data/" + name;
+    if (!faultBefore && errors.size() > before) OrvintEngine::resetErrors();
     noticeOfThisRelease = true;
     closeDialog(SAVE_DIALOG);
     if (IM::isInterfaceByName(HELP_LABEL)) IM::deleteInterfaceByName(HELP_LABEL);
