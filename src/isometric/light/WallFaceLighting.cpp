@@ -2283,14 +2283,20 @@ ORVINT_GUARDED __m512i sureByte(__m512 v, __m512 B, __mmask16& sure) {
 // The pixels `at[0 .. n)` of the run lit again in doubles, on the doubles' own road (lightColour,
 // pack17Wide or pack17Avx2) over a run of their own, from the levels the float lanes started from and by the
 // lights that reached each.
-void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_t* at, std::size_t n) {
+// `fromAmbient`: they started from the draw's ambient, which the run's levels do not hold.
+void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_t* at, std::size_t n,
+                      bool fromAmbient = false) {
     Run& t = scratchRuns().back;
     t.n = n;
     t.lanes = r.lanes;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t m = at[k];
         t.px[k] = r.px[m], t.py[k] = r.py[m], t.pz[k] = r.pz[m];
-        t.R[k] = r.R[m], t.G[k] = r.G[m], t.B[k] = r.B[m];
+        if (fromAmbient) {
+            t.R[k] = t.G[k] = t.B[k] = dr.ambient;
+        } else {
+            t.R[k] = r.R[m], t.G[k] = r.G[m], t.B[k] = r.B[m];
+        }
         t.a[k] = r.a[m], t.b[k] = r.b[m];
     }
     for (std::size_t li = f0; li < dr.lightCount; ++li) {
@@ -2507,7 +2513,8 @@ void reachMasks16(Run& r, std::size_t slot) {
 
 // colourGuarded eight lanes an operation: the run's pixels from float levels, group by group in
 // registers through every light, where their bytes are sure; the rest lit again in doubles.
-// `fromAmbient`: every pixel starts from the draw's ambient (no light lit in doubles before).
+// `fromAmbient`: every pixel starts from the draw's ambient (no light lit in doubles before; the
+// run's levels are not set).
 [[gnu::target("avx2,fma")]] void colourGuarded8(const Draw& dr, Run& r, std::size_t f0, const guarded::LightF* lf,
                                                bool fromAmbient) {
     using namespace guarded8;
@@ -2564,7 +2571,7 @@ void reachMasks16(Run& r, std::size_t slot) {
             back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
         }
     }
-    if (relit != 0) relightInDoubles(dr, r, f0, back, relit);
+    if (relit != 0) relightInDoubles(dr, r, f0, back, relit, fromAmbient);
     r.floatLanes += std::int64_t(r.n);
     r.relitLanes += std::int64_t(relit);
 }
@@ -2573,19 +2580,11 @@ void reachMasks16(Run& r, std::size_t slot) {
 ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     if (r.n == 0) return 0;
     points<true>(dr, r);
-    std::size_t first = 0;
-    if (dr.levelsIn) {
-        keptLevels(dr, r, true);
-        first = dr.levelsAt;
-    } else {
-        std::fill(r.R, r.R + r.n, dr.ambient);
-        std::fill(r.G, r.G + r.n, dr.ambient);
-        std::fill(r.B, r.B + r.n, dr.ambient);
-    }
+    const std::size_t first = dr.levelsIn ? dr.levelsAt : 0;
     // The lights after the kept levels go to the float lanes where they can: the kept levels
     // themselves are the doubles'.
     const std::size_t f0 = !dr.levelsIn && dr.levels ? std::max(first, dr.levelsAt) : first;
-    bool single = false;
+    bool single = false, fromAmbient = false;
 #ifdef ORVINT_WIDE_LANES
     const bool wide = wideLanes(r), eight = !wide && lanes256(r);
     if (wide || eight) {
@@ -2595,7 +2594,17 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         }
         single = r.floatLanesTake;
     }
+    // The eight-lane loop takes every light from the ambient itself: the run's levels would be
+    // written for nothing (some 2 % of a relight).
+    fromAmbient = eight && single && !dr.levelsIn && f0 == 0;
 #endif
+    if (dr.levelsIn) {
+        keptLevels(dr, r, true);
+    } else if (!fromAmbient) {
+        std::fill(r.R, r.R + r.n, dr.ambient);
+        std::fill(r.G, r.G + r.n, dr.ambient);
+        std::fill(r.B, r.B + r.n, dr.ambient);
+    }
     for (std::size_t li = first; li < (single ? f0 : dr.lightCount); ++li) {
         const LightRec& l = dr.lights[li];
         if (l.shadows.empty()) {
@@ -2626,7 +2635,7 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         if (wide) {
             colourGuarded(dr, r, f0, r.floatLights);
         } else {
-            colourGuarded8(dr, r, f0, r.floatLights, !dr.levelsIn && f0 == 0);
+            colourGuarded8(dr, r, f0, r.floatLights, fromAmbient);
         }
         premultiplied = true;
     } else if (wide) {
