@@ -123,6 +123,61 @@ void BM_FrameStillLanternOut(benchmark::State& state) {
     measure(state, nothing, [] { hall().frame(); });
     hall().lightLantern();
 }
+// The two still frames side by side, for their ratio: each iteration times a block of frames with
+// the lantern lit and one with it out, the one that goes first swapped every time, so both blocks
+// meet the same minutes of a shared machine (apart, the two figures moved by a third against each
+// other between runs). `x_lantern_out` is the ratio of the two blocks' medians; the reported time
+// is the lit frame's. The frames after each switch, which re-cast and relight, are not timed.
+double median(std::vector<double> values) {
+    const std::size_t mid = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(mid), values.end());
+    return values[mid];
+}
+void BM_FrameStillBesideLanternOut(benchmark::State& state) {
+    constexpr int FRAMES = 50;
+    constexpr int SETTLE = 3;
+    auto& h = hall();
+    bool lit = true;
+    auto block = [&](bool lantern) {
+        if (lantern != lit) {
+            if (lantern) {
+                h.lightLantern();
+            } else {
+                h.putLanternOut();
+            }
+            lit = lantern;
+        }
+        for (int n = 0; n < SETTLE; ++n) h.frame();
+        const auto t0 = Clock::now();
+        for (int n = 0; n < FRAMES; ++n) h.frame();
+        return std::chrono::duration<double>(Clock::now() - t0).count() / FRAMES;
+    };
+    std::vector<double> litFrames, outFrames;
+    bool litFirst = true;
+    for (auto _ : state) {
+        double withLantern = 0;
+        double without = 0;
+        if (litFirst) {
+            withLantern = block(true);
+            without = block(false);
+        } else {
+            without = block(false);
+            withLantern = block(true);
+        }
+        litFirst = !litFirst;
+        litFrames.push_back(withLantern);
+        outFrames.push_back(without);
+        state.SetIterationTime(withLantern);
+    }
+    if (!lit) h.lightLantern();
+    if (litFrames.empty()) return;
+    const double litMs = median(litFrames) * 1000;
+    const double outMs = median(outFrames) * 1000;
+    state.counters["lit_ms"] = litMs;
+    state.counters["out_ms"] = outMs;
+    state.counters["x_lantern_out"] = litMs / outMs;
+    if (!IsoErrors::state().errorStrings.empty()) state.SkipWithError(IsoErrors::state().errorStrings.front().c_str());
+}
 void BM_FrameWalking(benchmark::State& state) {
     measure(state, [] { hall().walk(); }, [] { hall().frame(); });
 }
@@ -208,6 +263,9 @@ void BM_MemcpyFrame(benchmark::State& state) {
 #define FRAME_BENCHMARK(name) BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMicrosecond)
 FRAME_BENCHMARK(BM_FrameStill);
 FRAME_BENCHMARK(BM_FrameStillLanternOut);
+// Pairs of blocks enough for the ratio's median to hold between runs; few enough for the
+// sanitizer build's brief run in the tests.
+FRAME_BENCHMARK(BM_FrameStillBesideLanternOut)->Iterations(21);
 FRAME_BENCHMARK(BM_FrameWalking);
 FRAME_BENCHMARK(BM_FrameWalkers);
 FRAME_BENCHMARK(BM_FrameLantern);
