@@ -383,9 +383,10 @@ TEST_F(EditorInTheGame, ANewMapsLevelZeroRoomShowsItsSectorMarkUnderTheLevelsAbo
 }
 
 // The road from the editor to playing a new map, as its maker takes it: a room made in the editor
-// (a sector, a floor, walls round it and the player's start painted from the Props palette), saved,
-// listed in the index beside a game definition that starts there, then `reboot` and `launch`: the
-// game enters the room with the player at the painted cell. Without a tile for the start flag the
+// (a sector, a floor, walls round it, the player's start painted from the Props palette and a gap
+// with an exit to the Foyer), saved, listed in the index beside a game definition that starts
+// there, then `reboot` and `launch`: the game enters the room with the player at the painted cell,
+// and the gap leads her to the Foyer. Without a tile for the start flag the
 // editor could not make a map anyone could play.
 TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere) {
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
@@ -412,6 +413,14 @@ TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere
                                          std::array{0, 7, 7, 7}})
         ASSERT_NO_FATAL_FAILURE(paint("Walls, windows", "wall", r0, c0, r1, c1));
     ASSERT_NO_FATAL_FAILURE(paint("Pillars, things", "player start", 2, 5, 2, 5));
+    // A gap in the east wall, the way out to the Foyer's east exit.
+    ASSERT_NO_FATAL_FAILURE(paint("Floors, stairs, air", "floor", 4, 7, 4, 7));
+    ASSERT_TRUE(MapEditor::moveCursorTo(4, 7, 0));
+    auto exit = OrvintEngine::addMapExit(0);
+    ASSERT_TRUE(exit.isArray() && exit.getArray()->size() >= 4);
+    (*exit.getArray())[2] = Dynamic(std::string("Foyer"));
+    (*exit.getArray())[3] = Dynamic(std::string("toVault"));
+    ASSERT_TRUE(OrvintEngine::importConfigureExitData(exit));
     Script::sayToScene(Editor::NAME, "_customEvent_SaveMap", Dynamic());
     EXPECT_FALSE(InterfaceManager::isInterfaceByName("alertbox"));
     EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
@@ -450,6 +459,23 @@ TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere
     ASSERT_TRUE(player);
     EXPECT_EQ(int(player->gy) / 16, 2) << player->gy;
     EXPECT_EQ(int(player->gx) / 16, 5) << player->gx;
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+
+    // Into the gap and on against the map's edge (screen right and down together is one column
+    // east): the exit leads to the Foyer.
+    player->set_gx(7 * 16 + 8);
+    player->set_gy(4 * 16 + 8);
+    testsupport::pushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    testsupport::pushKey(true, SDLK_DOWN, SDL_SCANCODE_DOWN);
+    for (int i = 0; i < 60 && MapNode::state().currentMap && MapNode::state().currentMap->name == "Garden"; ++i) frame();
+    testsupport::pushKey(false, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    testsupport::pushKey(false, SDLK_DOWN, SDL_SCANCODE_DOWN);
+    for (int i = 0; i < 800 && !(MapNode::state().currentMap && MapNode::state().currentMap->name == "Foyer" &&
+                                 engine->scene && engine->scene->ID == 30 && Player::state().vactor);
+         ++i)
+        frame();
+    ASSERT_TRUE(MapNode::state().currentMap);
+    EXPECT_EQ(MapNode::state().currentMap->name, "Foyer");
     EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
 }
 
