@@ -634,6 +634,37 @@ TEST_F(BexRoom, TheHallsGateHoldsHerInItsColumnUntilItIsFullyOpen) {
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
+// The six treasures that the win screen counts ("Treasures Found: N of 6") each lie in a chest of
+// the two rooms: the coins behind the hall's gate, the necklace, the emerald and the crown in the
+// cellar, the goblet and the gold in the Vault's gallery. Before, only the coins were placed, and
+// five of the six could never be found.
+TEST_F(BexRoom, EachOfTheSixTreasuresLiesInAChestOfTheRooms) {
+    struct Case {
+        int type;
+        const char* treasure;
+    };
+    const Case foyer[] = {{4866, "Has Coins"}, {4867, "Has Necklace"}, {4868, "Has Emerald"}, {4869, "Has Crown"}};
+    const Case vault[] = {{4870, "Has Goblet"}, {4871, "Has Gold"}};
+    const auto open = [&](const Case& c) {
+        SCOPED_TRACE(c.treasure);
+        const auto chest = one(c.type);
+        ASSERT_NE(chest, nullptr);
+        EXPECT_FALSE(flag(c.treasure));
+        use(chest);
+        EXPECT_TRUE(flag(c.treasure));
+    };
+    for (const auto& c : foyer) open(c);
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+    for (int i = 0; i < 20; ++i) frame();
+    player = one(37);
+    ASSERT_NE(player, nullptr);
+    for (const auto& c : vault) open(c);
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 // The coin chest stands in the niche behind the gate (row 6, column 0), the lever's reason to be.
 // While the gate is down she is held out of the chest's reach however she comes at the niche
 // (west along row 6, or round the gate from the row north of it or from the lever's row), and Enter
