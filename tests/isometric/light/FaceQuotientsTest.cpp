@@ -14,6 +14,7 @@
 
 namespace {
 
+#if defined(__GNUC__) && defined(__x86_64__)
 // Each quotient of `a` by d through the lanes, against a / d bit for bit.
 void expectTheDivisions(const std::vector<double>& a, double d, const char* what) {
     std::vector<double> numerators = a;
@@ -83,6 +84,8 @@ TEST_F(FaceQuotients, EqualTheDivisionOverRandomFaces) {
         expectTheDivisions(a, d, "random");
     }
 }
+
+#endif
 
 TEST(FaceQuotientsGuard, TakesOnlyFacesWhoseNumeratorsAndDStayExact) {
     const double inf = __builtin_inf(), nan = __builtin_nan("");
