@@ -208,6 +208,13 @@ void Mixer::mix(float* out, int frames) {
 }
 
 void Mixer::limit(float* out, int frames) {
+    // The usual buffer: the gain at 1 and nothing over the limit. One pass that vectorises finds
+    // that, and the frame by frame walk below would change nothing.
+    if (limiterGain >= 1.0) {
+        float peak = 0.0f;
+        for (ptrdiff_t i = 0, n = 2 * static_cast<ptrdiff_t>(frames); i < n; ++i) peak = std::max(peak, std::abs(out[i]));
+        if (peak <= LIMIT) return;
+    }
     // In double: near 1 a float gain's release step is below its last bit, and the gain would
     // stay a hair under 1 for good.
     const double release = 1.0 - std::exp(-1.0 / (LIMIT_RELEASE * mixRate));
