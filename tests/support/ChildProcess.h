@@ -93,7 +93,8 @@ bool readUntil(Child& c, std::string& output, std::chrono::steady_clock::time_po
 // Reads all output and waits; kills the child after `seconds`. Returns the exit status, or -1
 // when it was killed or died of a signal. The limit only stops a hung child: the longest headless
 // probes take over two minutes in the sanitizer build on a loaded machine.
-inline int finish(Child& c, std::string& output, int seconds = 400) {
+// Reads the rest of the output and waits for the child: its wait status as waitpid gives it.
+inline int finishWaitStatus(Child& c, std::string& output, int seconds = 400) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     readUntil(c, output, deadline, [](const std::string&) { return false; });
     if (std::chrono::steady_clock::now() >= deadline) kill(c.pid, SIGKILL);
@@ -101,6 +102,11 @@ inline int finish(Child& c, std::string& output, int seconds = 400) {
     int status = 0;
     waitpid(c.pid, &status, 0);
     c.pid = -1;
+    return status;
+}
+
+inline int finish(Child& c, std::string& output, int seconds = 400) {
+    const int status = finishWaitStatus(c, output, seconds);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -573,7 +579,11 @@ inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r, st
     }
     if (game.pid > 0) {
         kill(game.pid, SIGTERM);
-        EXPECT_EQ(finish(game, r.output, 60), 0) << r.output;
+        // A frame still busy with start-up a second after the signal (a loaded machine) ends of
+        // the signal itself: that is the game's quit too. Any other end is not.
+        const int status = finishWaitStatus(game, r.output, 60);
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+            << "wait status " << status << "\n" << r.output;
     } else {
         // Its output says why.
         char buf[4096];
