@@ -6,7 +6,6 @@
 # (TestSuitesList.cmake) and at configure time for the other tests (orvint_test_costs).
 set(ORVINT_TEST_COSTS
   app.BexGameRoad 61
-  layering.PlantedUpwardIncludesFail 35
   app.ToolsWindow 30
   app.IsoGame 24
   bench.nav_astar 24
@@ -16,6 +15,7 @@ set(ORVINT_TEST_COSTS
   app.StubWithTheGame 19
   app.Tools/ToolRunTest 19
   app.RenderGameRun 18
+  app.BexRoom 17
   app.MapEditorWindow 17
   app.EnemyGameRun 17
   app.TransitionsWindow 16

@@ -1,6 +1,8 @@
 # Fails on any include from a layer or area to one above it, and on one between peers. Run as a
 # script:
-#   cmake -DSOURCE_DIR=<src> -DLAYER_TABLE=<cmake/layers.txt> -P CheckLayering.cmake
+#   cmake -DSOURCE_DIR=<src> -DLAYER_TABLE=<cmake/layers.txt> [-DFILES=<path;...>] -P CheckLayering.cmake
+# FILES (relative to the source folder) checks those files alone, their includes still resolved
+# against the whole folder.
 # The order comes from the table alone; a file belongs to the row whose path matches it most
 # closely, so an area's folder (isometric/nav/) wins over its layer's. An include is resolved as the
 # compiler would: beside the including file first, then from the source root (every layer's include
@@ -125,9 +127,13 @@ function(line_of file text out)
 endfunction()
 
 # --- the scan -----------------------------------------------------------------------------------
-file(GLOB_RECURSE files LIST_DIRECTORIES false
-  "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.inc"
-  "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.cc" "${SOURCE_DIR}/*.c")
+if(FILES)
+  list(TRANSFORM FILES PREPEND "${SOURCE_DIR}/" OUTPUT_VARIABLE files)
+else()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false
+    "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.inc"
+    "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.cc" "${SOURCE_DIR}/*.c")
+endif()
 list(SORT files)
 set(faults 0)
 set(includes 0)

@@ -1,5 +1,7 @@
 # Proves the layering check catches what it is for: plants one include at a time in a scratch copy
-# of the sources and expects the check to fail (naming file, line and both layers) or to pass.
+# of the sources and expects the check of the planted file to fail (naming file, line and both
+# layers) or to pass. The whole folder's check is layering.Sources; one planted file checked
+# alone takes a moment where the whole scan took seconds a case under the sanitizer build's load.
 #   cmake -DSOURCE_DIR=<src> -DLAYER_TABLE=<table> -DCHECKER=<CheckLayering.cmake>
 #         -DSCRATCH_DIR=<folder to overwrite> -P PlantedIncludes.cmake
 
@@ -64,7 +66,7 @@ foreach(entry IN LISTS cases)
   file(WRITE "${file}" "${original}${planted}\n")
 
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${src} -DLAYER_TABLE=${LAYER_TABLE} -P "${CHECKER}"
+    COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${src} -DLAYER_TABLE=${LAYER_TABLE} -DFILES=${rel} -P "${CHECKER}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(output "${out}${err}")
 
