@@ -66,7 +66,7 @@ private:
 }  // namespace orvint::test
 
 #ifdef ORVINT_ALLOC_COUNTER_DEFINE
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizer runtime calls this weak hook on every allocation it serves.
 extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t n) { orvint::test::detail::noteAllocation(n); }
 extern "C" void __sanitizer_free_hook(const volatile void*) {}

@@ -659,7 +659,7 @@ inline PixelPoint pointAt(const Draw& dr, int i, int j) {
 }
 
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define ORVINT_LIGHT_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define ORVINT_LIGHT_CLONES

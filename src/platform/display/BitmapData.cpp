@@ -47,7 +47,7 @@ Renderer& offscreenRenderer() {
 // and the bytes are premultiply's.
 // Cloned for the processors that multiply 32-bit lanes in one instruction; the baseline builds
 // each product from two.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void premultiplyRow(const uint32_t* src, uint32_t* dst, int n) {
