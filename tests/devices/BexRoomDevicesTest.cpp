@@ -63,6 +63,16 @@ protected:
         for (int i = 0; i < 10; ++i) frame();
     }
     static bool flag(const char* name) { return Script::getGameAttribute(name).asBoolean(); }
+    // Into the Vault at its entrance, as its doorway takes her: the load run to its end.
+    void enterVault() {
+        trace.lines.clear();
+        World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        for (int i = 0; i < 20; ++i) frame();
+        player = one(37);
+        ASSERT_NE(player, nullptr);
+    }
     // A blow she cannot survive, then the room loaded again from the save with a life fewer.
     void dieAndLoadTheRoomAgain() {
         trace.lines.clear();
@@ -283,12 +293,7 @@ TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
 // player onto the balcony on the dividing wall, from which she can step down.
 // The Vault's bolt walls fire onto the player's layer too, not over the HUD.
 TEST_F(BexRoom, TheVaultsBoltWallsShootOntoThePlayersLayer) {
-    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
-    trace.lines.clear();
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    for (int i = 0; i < 20; ++i) frame();
-    player = one(37);
-    ASSERT_NE(player, nullptr);
+    ASSERT_NO_FATAL_FAILURE(enterVault());
     const auto walls = live(667);
     ASSERT_FALSE(walls.empty());
     const auto boltType =
@@ -306,13 +311,7 @@ TEST_F(BexRoom, TheVaultsBoltWallsShootOntoThePlayersLayer) {
 }
 
 TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyLeftByADrop) {
-    trace.lines.clear();
-    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
-    for (int i = 0; i < 20; ++i) frame();
-    player = one(37);
-    ASSERT_NE(player, nullptr);
+    ASSERT_NO_FATAL_FAILURE(enterVault());
     auto engineActor = one(625);
     ASSERT_NE(engineActor, nullptr);
     const auto whole = OrvintEngine::getDiffuse(engineActor);
@@ -529,11 +528,7 @@ TEST_F(BexRoom, TheSpikeballsTrapDistanceIsACircleRoundItsGridPoint) {
 
 // The Vault's spike floor kills her within 8 px of its grid point on her own, and not beyond.
 TEST_F(BexRoom, TheSpikeFloorsReachIsACircleRoundItsGridPoint) {
-    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
-    trace.lines.clear();
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
-    for (int i = 0; i < 20; ++i) frame();
+    ASSERT_NO_FATAL_FAILURE(enterVault());
     for (int type : {751, 753})
         for (const auto& m : live(type)) Script::recycleActor(m);  // no monster near her meanwhile
     const auto spikes = vactorOf(one(5112));
@@ -654,13 +649,7 @@ TEST_F(BexRoom, EachOfTheSixTreasuresLiesInAChestOfTheRooms) {
         EXPECT_TRUE(flag(c.treasure));
     };
     for (const auto& c : foyer) open(c);
-    trace.lines.clear();
-    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
-    for (int i = 0; i < 20; ++i) frame();
-    player = one(37);
-    ASSERT_NE(player, nullptr);
+    ASSERT_NO_FATAL_FAILURE(enterVault());
     for (const auto& c : vault) open(c);
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
