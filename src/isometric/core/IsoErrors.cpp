@@ -12,23 +12,6 @@ IsoErrors::State& IsoErrors::state() {
 
 void IsoErrors::resetStatics() { state() = State{}; }
 
-namespace {
-DeferredReports*& openReports() {
-    thread_local DeferredReports* open = nullptr;
-    return open;
-}
-}  // namespace
-
-DeferredReports::Open::Open(DeferredReports& into) : previous(openReports()) { openReports() = &into; }
-DeferredReports::Open::~Open() { openReports() = previous; }
-DeferredReports* DeferredReports::current() { return openReports(); }
-
-void DeferredReports::replay() {
-    auto kept = std::move(reports);
-    reports.clear();
-    for (const auto& [code, message] : kept) IsoErrors::report(code, message);
-}
-
 void IsoErrors::report(const std::string& code, const std::string& message) {
     if (auto* deferred = DeferredReports::current()) {
         deferred->reports.emplace_back(code, message);
