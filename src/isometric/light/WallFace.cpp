@@ -223,8 +223,6 @@ void WallFace::composeSources(const std::vector<std::shared_ptr<Wall>>& walls) {
     auto& lighting = WallFaceLighting::state();
     const auto helpers = std::int32_t(std::min<std::size_t>(std::size_t(std::max(lighting.threads, 1)), todo.size())) - 1;
     if (helpers > 0) {
-        if (!lighting.pool || lighting.pool->maxThreads != lighting.threads)
-            lighting.pool = std::make_shared<VThreadPool>(lighting.threads);
         // Made here, so their memory comes from the heap every later load reuses; only their
         // pixels are written on the workers, and the faces take them below, here.
         for (auto* c : todo) c->allocate();
@@ -232,7 +230,7 @@ void WallFace::composeSources(const std::vector<std::shared_ptr<Wall>>& walls) {
         const std::function<void()> work = [&] {
             for (std::size_t k; (k = next.fetch_add(1)) < todo.size();) todo[k]->fill();
         };
-        lighting.pool->runShared(work, helpers);
+        WallFaceLighting::pool().runShared(work, helpers);
     }
     for (const auto& w : walls) {
         if (!w || !w->wallFaces) continue;

@@ -56,6 +56,12 @@ WallFaceLighting::State& WallFaceLighting::state() {
 
 void WallFaceLighting::resetStatics() { state() = State{}; }
 
+VThreadPool& WallFaceLighting::pool() {
+    auto& st = state();
+    if (!st.pool || st.pool->maxThreads != st.threads) st.pool = std::make_shared<VThreadPool>(st.threads);
+    return *st.pool;
+}
+
 void WallFaceLighting::setThreads(std::int32_t n) {
     auto& s = state();
     s.threads = std::clamp(n, 1, VThreadPool::MAX_THREADS);
@@ -3116,7 +3122,6 @@ void runJobs(std::vector<Job>& jobs) {
         st.lightPixelEvaluations += evaluations;
         return;
     }
-    if (!st.pool || st.pool->maxThreads != st.threads) st.pool = std::make_shared<VThreadPool>(st.threads);
     Slices shared;
     shared.list = slices.data();
     shared.count = slices.size();
@@ -3125,7 +3130,7 @@ void runJobs(std::vector<Job>& jobs) {
     // frame in which the caller first gets one would allocate it.
     scratch();
     // The caller takes slices too, and never waits for a worker that comes too late to take one.
-    st.pool->runShared([run] { run->work(); }, workers - 1);
+    WallFaceLighting::pool().runShared([run] { run->work(); }, workers - 1);
     st.lightPixelEvaluations += shared.evaluations.load();
     st.floatLanes += shared.floatLanes.load();
     st.relitLanes += shared.relitLanes.load();

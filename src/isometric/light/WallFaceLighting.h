@@ -42,6 +42,8 @@ public:
     static void setThreads(std::int32_t n);
     // The machine's hardware threads, at most 8.
     static std::int32_t defaultThreads();
+    // The pool of `state().threads` threads, made again when that number has changed.
+    static VThreadPool& pool();
 
     // A run (one face, or a batch) with fewer light-pixels than this stays on the calling thread:
     // waking the pool would cost more.

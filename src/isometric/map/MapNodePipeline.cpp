@@ -364,10 +364,8 @@ void sideBySide(std::size_t count, const std::function<void(std::size_t)>& step)
         for (std::size_t k = 0; k < count; ++k) step(k);
         return;
     }
-    if (!lighting.pool || lighting.pool->maxThreads != lighting.threads)
-        lighting.pool = std::make_shared<VThreadPool>(lighting.threads);
     std::atomic<std::size_t> next{0};
-    lighting.pool->runShared(
+    WallFaceLighting::pool().runShared(
         [&] {
             for (std::size_t k; (k = next.fetch_add(1)) < count;) step(k);
         },
