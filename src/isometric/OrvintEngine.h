@@ -159,6 +159,8 @@ public:
     // "new" and "NEW" start a new map called "Untitled"; any other name opens that loaded map.
     static bool setCurrentMap(const std::string& name);
     static bool closeMap(bool flag);
+    // Leaving the editor now would lose edits made since the map was opened or last saved.
+    static bool mapHasUnsavedChanges();
     static std::int32_t mapEditorLoadLevel();
     static std::string mapEditorLastAlert();
     // The alert list exists and holds a text; clearing replaces only a list that does.

@@ -32,6 +32,8 @@ bool OrvintEngine::setCurrentMap(const std::string& name) {
 
 bool OrvintEngine::closeMap(bool flag) { return MapEditor::closeMap(flag); }
 
+bool OrvintEngine::mapHasUnsavedChanges() { return MapEditor::hasUnsavedChanges(); }
+
 std::int32_t OrvintEngine::mapEditorLoadLevel() { return editorState().mapLoadLevel; }
 
 std::string OrvintEngine::mapEditorLastAlert() { return MapEditor::lastAlert(); }

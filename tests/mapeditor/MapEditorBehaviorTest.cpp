@@ -355,6 +355,59 @@ TEST_F(EditorBehavior, YesLeavesForTheConsoleWithoutSavingAndStopsTheOverlay) {
     EXPECT_EQ(switches(), std::vector<int>{6});
 }
 
+// Leaving names edits that are not saved before "Yes" is answered, and "Yes" keeps a copy of them
+// beside the map; a map as it was opened, completed or last saved leaves no note and no copy.
+struct QuitCase {
+    const char* what;
+    void (*before)();
+    bool escape;  // Escape opens the dialog rather than the Quit event
+    bool unsaved;
+};
+
+class EditorQuit : public EditorBehavior, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(EditorQuit, TheDialogNamesUnsavedEditsAndYesKeepsThemAsTheMapsRecoveryCopy) {
+    const QuitCase& c = GetParam();
+    testsupport::GameDir dir;
+    std::filesystem::create_directories(dir.path / "assets/data");
+    c.before();
+    const std::string text = MapEditor::mapFileText(*MapEditor::state().currentMap);
+    if (c.escape)
+        press("escape");
+    else
+        say("Quit");
+    ASSERT_TRUE(IM::showingInterfaceByName("Quit Dialog"));
+    EXPECT_EQ(IM::getInterfaceByName("Quit Dialog")->body.value_or(""), c.unsaved ? Behavior::QUIT_UNSAVED_NOTE : "");
+    clickButton("Yes Button");
+    EXPECT_FALSE(MapEditor::state().currentMap);
+    EXPECT_EQ(switches(), std::vector<int>{6});
+    const auto copy = dir.path / "assets/data/Probe.recovery.xml";
+    ASSERT_EQ(std::filesystem::exists(copy), c.unsaved);
+    if (c.unsaved) {
+        EXPECT_EQ(platform::io::Files::readText(copy), text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorQuit,
+    ::testing::Values(QuitCase{"NewMapJustCompleted", [] {}, false, false},
+                      QuitCase{"SectorAdded", [] { OrvintEngine::mapAddSector("Hall", "Hall"); }, false, true},
+                      QuitCase{"SectorAddedThenEscape", [] { OrvintEngine::mapAddSector("Hall", "Hall"); }, true, true},
+                      QuitCase{"DescriptionTyped", [] { OrvintEngine::setDescription("A hall"); }, false, true},
+                      QuitCase{"EditThenSave",
+                               [] {
+                                   OrvintEngine::setDescription("A hall");
+                                   EXPECT_TRUE(OrvintEngine::saveMap());
+                               },
+                               false, false},
+                      QuitCase{"EditAfterSave",
+                               [] {
+                                   EXPECT_TRUE(OrvintEngine::saveMap());
+                                   OrvintEngine::mapAddSector("Hall", "Hall");
+                               },
+                               false, true}),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.what); });
+
 // --- sectors ---
 
 TEST_F(EditorBehavior, TheNewSectorDialogProposesTheNextIdAndItsOkSelectsTheFirstSector) {

@@ -33,7 +33,20 @@ bool MapEditor::setCurrentMap(const std::string& name) {
     s.currentMap = ResourceHandler::getMapData(name);
     s.currentSectorID = -1;
     s.mapLoadLevel = MAP_LOAD_LEVEL_CAN_EDIT;
+    markKept();
     return s.currentMap != nullptr;
+}
+
+void MapEditor::markKept() {
+    auto& s = state();
+    s.keptMap = s.currentMap;
+    s.keptText = s.currentMap ? mapFileText(*s.currentMap) : std::string();
+}
+
+bool MapEditor::hasUnsavedChanges() {
+    const auto& s = state();
+    if (!s.currentMap || s.mapLoadLevel != MAP_LOAD_LEVEL_CAN_EDIT) return false;
+    return s.keptMap.lock() != s.currentMap || mapFileText(*s.currentMap) != s.keptText;
 }
 
 bool MapEditor::closeMap(bool) {

@@ -101,6 +101,10 @@ public:
         // The files this run's saves wrote, each with the map that wrote it: a map made anew may
         // replace a file only it wrote (see saveMapAs).
         std::vector<std::pair<std::string, std::weak_ptr<MapNode>>> written;
+        // The edited map's file text when it was opened, completed or last saved: what leaving
+        // the editor would not lose. Another map (or none) here: nothing of the current one is kept.
+        std::weak_ptr<MapNode> keptMap;
+        std::string keptText;
     };
     static State& state();
     static void resetStatics();
@@ -111,6 +115,11 @@ public:
     static bool setCurrentMap(const std::string& name);
     // No map edited and the camera at 0, 0, 0; nothing else changes. The flag is not read.
     static bool closeMap(bool flag);
+    // The edited map differs from its file text as opened, completed or last saved (a new map
+    // counts as kept once its sizes are complete): closing it now would lose work.
+    static bool hasUnsavedChanges();
+    // The current map as it stands now is what a later hasUnsavedChanges compares with.
+    static void markKept();
     // Starts the view of the edited map: toggles, alerts, camera and cursor, the 10 x 10 x 3
     // window with its margins and origin, a view box for a map without one (cut to the map), and
     // a scene large enough for the map. Nothing without a map (MapEditorView.cpp).

@@ -153,7 +153,11 @@ bool MapEditor::setTileDepth(std::int32_t depth) {
 bool MapEditor::setMapTileDimensions(std::int32_t size, std::int32_t depth) {
     if (!setTileSize(size) || !setTileDepth(depth)) return false;
     auto& s = state();
-    if (s.mapLoadLevel == MAP_LOAD_LEVEL_SET_TILE) s.mapLoadLevel = MAP_LOAD_LEVEL_CAN_EDIT;
+    if (s.mapLoadLevel == MAP_LOAD_LEVEL_SET_TILE) {
+        s.mapLoadLevel = MAP_LOAD_LEVEL_CAN_EDIT;
+        // A new map just completed holds nothing a person made yet.
+        markKept();
+    }
     return true;
 }
 

@@ -42,9 +42,12 @@ void MapEditor::initVariables() {
     s.view_depth = 3;
     // A view box of 0 is a new map's; cut to the map, which the reader requires of a saved one.
     if (map->viewboxWidth == 0 || map->viewboxHeight == 0 || map->viewboxDepth == 0) {
+        // The editor's own default is no edit of the person's.
+        const bool kept = !hasUnsavedChanges();
         map->viewboxWidth = std::min(10, map->width);
         map->viewboxHeight = std::min(10, map->height);
         map->viewboxDepth = std::min(3, map->depth);
+        if (kept) markKept();
     }
     using com::quorbel::behavior::Script;
     const double sw = Script::getScreenWidth(), sh = Script::getScreenHeight();

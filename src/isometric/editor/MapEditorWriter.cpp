@@ -849,6 +849,8 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
     }
     std::erase_if(written, [&](const auto& w) { return w.first == path.string() || w.second.expired(); });
     written.emplace_back(path.string(), map);
+    state().keptMap = map;
+    state().keptText = text;
     return true;
 }
 

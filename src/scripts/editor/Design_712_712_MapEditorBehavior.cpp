@@ -282,7 +282,7 @@ void MapEd::escapePressed() {
         list->clear();
         return;
     }
-    IM::showElement(_QuitDialog, true);
+    showQuitDialog();
 }
 
 // --- the alert box ---

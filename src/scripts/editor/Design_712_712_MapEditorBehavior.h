@@ -32,6 +32,8 @@ public:
     static constexpr const char* NAME = "Map Editor Behavior";
     static constexpr const char* UI_HELPER = "Map Editor UI Helper";
     static constexpr std::int32_t CONSOLE_SCENE = 6;
+    // The quit dialog's body while the map holds edits not saved.
+    static constexpr const char* QUIT_UNSAVED_NOTE = "Changes not saved!";
 
     Design_712_712_MapEditorBehavior(std::int32_t unused, com::quorbel::Engine* engine);
 
@@ -78,6 +80,8 @@ public:
     void closeSaveDialog();
     void closeQuitDialog();
     void yesPressed();
+    // Shows the quit dialog, its body naming edits that are not saved.
+    void showQuitDialog();
 
     // ---- sector dialogs ----
     void _customEvent_SectorInit();

@@ -4,6 +4,7 @@
 
 #include "com/quorbel/behavior/Script.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/editor/MapEditor.h"
 #include "isometric/ui/InterfaceManager.h"
 #include "platform/core/DynamicConvert.h"
 
@@ -162,6 +163,8 @@ void MapEd::_customEvent_MakeQuitDialog() {
     mebCreateRoot(_QuitDialog, _x, _y, _w, _h);
     IM::setTitleFont(_QuitDialog, font());
     IM::setTitleText(_QuitDialog, "Really Exit?");
+    IM::setBodyFont(_QuitDialog, font());
+    IM::setBodyJustifyH(_QuitDialog, 1);
     IM::renderElement(_QuitDialog);
     struct Button {
         std::string name;
@@ -187,9 +190,12 @@ void MapEd::_customEvent_MakeQuitDialog() {
     }
 }
 
-// The dialog closes, then every behaviour of the scene hears "Close".
+// The dialog closes, then every behaviour of the scene hears "Close". Edits not saved were named
+// in the dialog; a copy of them is kept beside the map all the same, so a slip of the mouse loses
+// nothing.
 void MapEd::yesPressed() {
     closeQuitDialog();
+    if (OrvintEngine::mapHasUnsavedChanges()) MapEditor::saveRecoveryCopy();
     Script::shoutToScene("_customEvent_Close", Dynamic());
 }
 
@@ -199,13 +205,20 @@ void MapEd::closeQuitDialog() {
     removeOpenUI("Quit Dialog");
 }
 
+// "Yes" would drop edits not saved: the dialog says so before it is answered.
+void MapEd::showQuitDialog() {
+    IM::setBodyText(_QuitDialog, OrvintEngine::mapHasUnsavedChanges() ? QUIT_UNSAVED_NOTE : "");
+    IM::renderElement(_QuitDialog);
+    IM::showElement(_QuitDialog, true);
+}
+
 void MapEd::_customEvent_Quit() {
     if (IM::showingInterfaceByName(_QuitDialog)) {
         closeQuitDialog();
         return;
     }
     _ShortcutsEnabled = false;
-    IM::showElement(_QuitDialog, true);
+    showQuitDialog();
     if (!_OpenUIs.isArray()) _OpenUIs = Dynamic::array();
     _OpenUIs.push(Dynamic("Quit Dialog"));
 }
