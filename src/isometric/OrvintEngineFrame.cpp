@@ -7,6 +7,7 @@
 #include "isometric/character/AIHandler.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/map/MapNode.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/render/MapDrawStack.h"
 #include "isometric/world/IsometricPhysics.h"
@@ -18,6 +19,10 @@ void OrvintEngine::bootup() {
 }
 
 void OrvintEngine::restart() {
+    // A map that was played holds itself through its actors: forgotten as it is, it would stay.
+    for (const auto& map : ResourceHandler::state().maps) {
+        if (map) map->releasePopulation();
+    }
     ResourceHandler::restart();
     // The maps' draw stacks go with the maps: the console's reboot builds them again, and a stack
     // left registered under a map's name would refuse the new one (MS00).

@@ -16,14 +16,12 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/OrvintEngine.h"
-#include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/ui/ColorConvert.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Process.h"
 #include "platform/display/BitmapData.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
-#include "scripts/enginetest/IsoTestMap.h"
 #include "../support/TreePaths.h"
 
 #include <pugixml.hpp>
@@ -54,11 +52,8 @@ protected:
     explicit Console(const std::string& game = CONSOLE_GAME) : InProcessGame(game, "") {}
     void TearDown() override {
         platform::core::Process::setExitHook(nullptr);
-        // A map entered as a room holds itself through its draw data: let go of it by hand.
         if (engine) engine->cleanup();
-        for (const auto& name : OrvintEngine::listResources("map").value_or(std::vector<std::string>{}))
-            if (auto m = ResourceHandler::getMapData(name)) scripts::enginetest::IsoTestMap::release(m);
-        OrvintEngine::restart();
+        OrvintEngine::restart();  // lets go of the maps played, which hold themselves
         OrvintEngine::resetErrors();
     }
 

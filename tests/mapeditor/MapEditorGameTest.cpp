@@ -17,7 +17,6 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/editor/MapEditor.h"
 #include "isometric/editor/MapSummary.h"
-#include "isometric/light/WallFaceLighting.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
@@ -36,9 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <pugixml.hpp>
 
 #include <array>
@@ -394,17 +390,6 @@ TEST_F(EditorInTheGame, ANewMapsLevelZeroRoomShowsItsSectorMarkUnderTheLevelsAbo
 // and the gap leads her to the Foyer. Without a tile for the start flag the
 // editor could not make a map anyone could play.
 TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere) {
-#if defined(__SANITIZE_ADDRESS__)
-    // KNOWN LEAK, to mend: a map launched with the player's start placed by a tile stays in a
-    // cycle of counted pointers once the state is reset (a map's worth, about 2 MB, each time).
-    // Its allocations are kept out of the leak check here, on one thread so that the map's
-    // preparation runs where the check is off; every other test of the suite is still checked.
-    WallFaceLighting::state().threads = 1;
-    __lsan_disable();
-    struct Enable {
-        ~Enable() { __lsan_enable(); }
-    } enable;
-#endif
     ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
     ASSERT_TRUE(atPrompt());
     for (const char* line : {"viver NEW", "Garden", "8,8,2", "16,32"}) type(line);

@@ -217,6 +217,10 @@ public:
     // The population map: engine actors by the cell of their scene position.
     void addToPopulationMap(const ActorPtr& actor);
     void removeFromPopulationMap(const ActorPtr& actor);
+    // Lets go of every actor the map, its sectors, sub-floors, draw layers and objects hold: each
+    // holds the map back, so a map that is forgotten (a reboot) would otherwise never be freed.
+    // The map's cells, walls and draw data stay; only its population goes.
+    void releasePopulation();
     bool blockerAtPosition(std::int32_t row, std::int32_t column, std::int32_t level) const;
     // level = sceneColumn div width, column = sceneColumn - level * width.
     bool blockerAtScenePosition(std::int32_t row, std::int32_t sceneColumn) const;

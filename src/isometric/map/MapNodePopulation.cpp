@@ -7,6 +7,12 @@
 #include "isometric/geom/IsometricUtils.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/actor/VActor.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/Subsector.h"
+#include "isometric/render/LayerDrawStack.h"
+#include "isometric/render/SectorDrawStack.h"
+#include "isometric/render/SectorRenderer.h"
+#include "isometric/world/VObject.h"
 #include "isometric/map/VGraphNode.h"
 #include "platform/core/DynamicConvert.h"
 
@@ -113,4 +119,36 @@ bool MapNode::updateActorSector(const ActorPtr& actor, bool force) {
     if (!force && s == actor->currentSector) return false;
     actor->currentSector = s;
     return true;
+}
+
+void MapNode::releasePopulation() {
+    for (const auto& s : sectors) {
+        if (!s) continue;
+        if (s->renderer && s->renderer->myDrawStack) {
+            auto& ds = *s->renderer->myDrawStack;
+            for (const auto& layer : ds.layers) {
+                if (!layer) continue;
+                layer->population.clear();
+                layer->actors->removeChildren();
+            }
+            ds.actorWrappers.clear();
+            ds.stack.clear();
+        }
+        s->population.clear();
+        s->mobiles.clear();
+        s->objects.clear();
+        for (const auto& sub : s->subsectors) {
+            if (sub) sub->population.clear();
+        }
+    }
+    // An object held elsewhere (a dropped one, an item list) must not keep its actor, and so the map.
+    for (const auto& o : objects) {
+        if (o) o->vactor = nullptr;
+    }
+    mobiles.clear();
+    projectiles.clear();
+    objects.clear();
+    player.reset();
+    for (auto& cell : populationMap) cell.clear();
+    populationCells.clear();
 }

@@ -529,30 +529,7 @@ char IsoTestMap::kindAt(const MapNode& map, std::int32_t row, std::int32_t colum
 }
 
 void IsoTestMap::release(const std::shared_ptr<MapNode>& map) {
-    if (!map) return;
-    for (const auto& s : map->sectors) {
-        if (!s) continue;
-        if (s->renderer && s->renderer->myDrawStack) {
-            auto& ds = *s->renderer->myDrawStack;
-            for (const auto& layer : ds.layers) {
-                if (!layer) continue;
-                layer->population.clear();
-                layer->actors->removeChildren();
-            }
-            ds.actorWrappers.clear();
-            ds.stack.clear();
-        }
-        s->population.clear();
-        s->mobiles.clear();
-        s->objects.clear();
-        for (const auto& sub : s->subsectors) {
-            if (sub) sub->population.clear();
-        }
-    }
-    map->mobiles.clear();
-    map->projectiles.clear();
-    map->objects.clear();
-    map->player.reset();
+    if (map) map->releasePopulation();
 }
 
 }  // namespace scripts::enginetest

@@ -1,11 +1,13 @@
 // The facade's frame: the error queue and its one-line summary, the thousand kept reports, the
 // world's dimensions, the six variables by name and the lifecycle calls without a game.
 #include "FacadeCalls.h"
+#include "../map/IsoMapFixture.h"
 #include "../../support/EngineTestSupport.h"
 #include "../../support/TraceRecorder.h"
 
 #include "com/quorbel/Engine.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/core/VThreadPool.h"
@@ -166,6 +168,25 @@ TEST(OrvintEngineLifecycle, WithoutAGameTheStepsDoNothing) {
     EXPECT_FALSE(OrvintEngine::errorState()) << "an unknown game is refused without a report";
     EXPECT_EQ(OrvintEngine::getStartMap("No Such Game"), "");
     EXPECT_EQ(IsoErrors::state().errorCodes, Strings{"OI05"});
+}
+
+// A played map holds itself through its actors (the sectors hold them, each holds the map): the
+// reboot's restart, which forgets every map, lets go of them, or each reboot kept the last game's maps.
+TEST(OrvintEngineLifecycle, ARestartFreesTheMapsItForgetsThoughTheirActorsHoldThem) {
+    isotest::IsoMapFixture f;
+    auto va = f.spawn(40, 40, 0);
+    ASSERT_TRUE(va);
+    ASSERT_EQ(va->map, f.map);
+    ResourceHandler::state().maps.push_back(f.map);
+    const std::weak_ptr<MapNode> weak = f.map;
+    va = nullptr;
+    f.owners.clear();
+    f.map = nullptr;
+    MapNode::state().currentMap = nullptr;
+    VCamera::state().currentSector = nullptr;
+    ASSERT_FALSE(weak.expired()) << "held by the loader and by its own actor";
+    OrvintEngine::restart();
+    EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace
