@@ -427,11 +427,11 @@ void MapNode::makeDrawData() {
     const LoadArena arena;
     // The sectors' own first steps side by side, when each sector keeps to itself: sorting the
     // buckets and cells, flagging the faces, linking them into groups, cutting the groups into
-    // walls (a sector with stored walls links and cuts none: it makes its walls from them in the
-    // pass). Each sector takes them in its own order, as the pass below would; no later step of
+    // walls and making the walls' faces (a sector with stored walls links, cuts and makes none:
+    // it makes its walls from them in the pass). Each sector takes them in its own order, as the pass below would; no later step of
     // one sector reads what they make in another. They run as one stage, each sector all of its
     // steps on one thread: every stage waits for its slowest thread. A sector's reports from the
-    // cut are kept and made where the pass would have cut. The stage's memory is read once, each
+    // cut and from its faces are kept and made where the pass would have cut and made them. The stage's memory is read once, each
     // sector taking an equal share of it on its last step of the stage.
     std::vector<Sector*> own;
     for (const auto& s : sectors) {
@@ -447,6 +447,7 @@ void MapNode::makeDrawData() {
     }
     double shareOfStage = 0;
     std::vector<DeferredReports> cutReports(own.size());
+    std::vector<SectorRenderer::PreparedFaces> faces(own.size());
     if (apart) {
         std::vector<char> alone(own.size(), 0);
         sideBySide(own.size(), [&](std::size_t k) { alone[k] = keepsToItself(*this, *own[k]); });
@@ -461,8 +462,13 @@ void MapNode::makeDrawData() {
             s.wpOptimize();
             if (s.wids) return;
             s.connectAllWallPlanes();
-            const DeferredReports::Open kept(cutReports[k]);
-            s.makeWalls();
+            {
+                const DeferredReports::Open kept(cutReports[k]);
+                s.makeWalls();
+            }
+            // The walls' faces while the walls are in this thread's cache; their images, shared
+            // across the map, are made in the pass.
+            if (s.renderer) s.renderer->prepareWallFaces(faces[k]);
         });
         shareOfStage = (rammb() - before) / double(own.size());
     }
@@ -484,7 +490,7 @@ void MapNode::makeDrawData() {
             [&] { wids ? s->makeWallsFromWIDs() : s->makeWalls(); },
             [&] { s->makeStatues(); },
             [&] { s->connectBuckets(); },
-            [&] { r.constructWallFaces(); },
+            [&] { r.finishWallFaces(faces[mine]); },
             [&] { r.makeVisibleWalls(); },
             [&] { s->makeSubsectors(); },
             [&] { r.makeCanvas(); },

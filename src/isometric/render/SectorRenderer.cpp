@@ -29,20 +29,55 @@ std::int32_t SectorRenderer::bitmapY(double origin, double x, double y, double z
     return platform::core::truncTo<std::int32_t>(origin + (0.5 * x + 0.5 * y) - z);
 }
 
+namespace {
+
+// The images of a wall whose faces are made, when its first plane's light model composes them.
+void drawImages(Wall& w) {
+    if (w.wallPlanes.empty()) return;
+    const auto& first = w.wallPlanes.front();
+    auto plane = first && first->tilePlane ? first->tilePlane->index : nullptr;
+    if (!plane) return;
+    const std::int32_t m = plane->lightModel;
+    if (m == TilePlane::MODEL_0 || m == TilePlane::MODEL_11 || m == TilePlane::MODEL_VG) w.drawGeneralTP();
+}
+
+}  // namespace
+
 void SectorRenderer::constructWallFaces() {
+    PreparedFaces none;
+    finishWallFaces(none);
+}
+
+void SectorRenderer::prepareWallFaces(PreparedFaces& into) {
+    into.walls.clear();
+    into.reports.clear();
+    auto s = sector.lock();
+    if (!s) return;
+    for (const auto& w : s->walls) {
+        if (w && w->visible) into.walls.push_back(w.get());
+    }
+    // Sized once: a kept list is not moved while its wall reports into it.
+    into.reports = std::vector<DeferredReports>(into.walls.size());
+    for (std::size_t k = 0; k < into.walls.size(); ++k) {
+        const DeferredReports::Open kept(into.reports[k]);
+        into.walls[k]->reset();
+    }
+}
+
+void SectorRenderer::finishWallFaces(PreparedFaces& prepared) {
     auto s = sector.lock();
     if (!s) return;
     // A copy: nothing here adds walls, but the sector's list is the caller's to change.
     const auto walls = s->walls;
+    std::size_t next = 0;
     for (const auto& w : walls) {
         if (!w || !w->visible) continue;
-        w->reset();
-        if (w->wallPlanes.empty()) continue;
-        const auto& first = w->wallPlanes.front();
-        auto plane = first && first->tilePlane ? first->tilePlane->index : nullptr;
-        if (!plane) continue;
-        const std::int32_t m = plane->lightModel;
-        if (m == TilePlane::MODEL_0 || m == TilePlane::MODEL_11 || m == TilePlane::MODEL_VG) w->drawGeneralTP();
+        if (next < prepared.walls.size() && prepared.walls[next] == w.get()) {
+            prepared.reports[next++].replay();
+        } else {
+            w->reset();
+        }
+        drawImages(*w);
     }
 }
 

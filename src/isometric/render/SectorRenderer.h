@@ -9,6 +9,7 @@
 // (SectorRendererOrdering.cpp).
 #pragma once
 
+#include "isometric/core/DeferredReports.h"
 #include "isometric/render/SortableCanvas.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
@@ -47,6 +48,17 @@ public:
     // Resets every visible wall of the sector and composes the tile-plane images of those whose
     // first wall plane's light model is 0, 11 or 17.
     void constructWallFaces();
+    // The same in two halves, for a load whose sectors each keep to themselves: the faces of the
+    // visible walls the sector has so far (reading and writing only its own walls and planes,
+    // each wall's reports kept), beside other sectors' work; then finishWallFaces(prepared) on
+    // the main thread, which makes the faces of the walls added since, gives every face its
+    // images (the map's faces share them) and reports as one pass would, wall by wall.
+    struct PreparedFaces {
+        std::vector<Wall*> walls;  // reset, in the sector's wall order
+        std::vector<DeferredReports> reports;  // what each of them reported
+    };
+    void prepareWallFaces(PreparedFaces& into);
+    void finishWallFaces(PreparedFaces& prepared);
     void makeVisibleWalls();
     // The sector's base ambient, then each of its lights' sector ambient folded in as
     // a + c (1 - a), every term kept in [0, 1] (NaN counts 0).

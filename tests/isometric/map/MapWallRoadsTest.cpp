@@ -22,6 +22,7 @@
 #include "isometric/light/VLight.h"
 #include "isometric/light/WallFaceLighting.h"
 #include "isometric/light/Wall.h"
+#include "isometric/light/WallFace.h"
 #include "isometric/map/WallIndexData.h"
 #include "isometric/map/WallPlane.h"
 #include "platform/core/Dynamic.h"
@@ -120,6 +121,36 @@ std::vector<std::string> describeFaces(const MapNode& m) {
                 const auto k = std::find_if(cell->wallPlanes.begin(), cell->wallPlanes.end(),
                                             [&](const auto& p) { return p && p->collisionPlane == c; });
                 line += " " + std::to_string(k - cell->wallPlanes.begin());
+            }
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+// Each wall's faces in the sector's order: their members, corners, screen box, parameter frame
+// and image slots, and each member plane's place in its face's bitmap.
+std::vector<std::string> describeWallFaces(const Sector& s) {
+    std::vector<std::string> out;
+    for (const auto& w : s.walls) {
+        if (!w || !w->wallFaces) continue;
+        for (const auto& f : *w->wallFaces) {
+            if (!f) continue;
+            std::string line = "wall " + std::to_string(w->id) + " face " + std::to_string(f->id) +
+                               " members=" + std::to_string(f->memberWallPlanes.size()) +
+                               " dark=" + std::to_string(f->solid_dark) + " rcl=" + num(f->nodeRCLSum);
+            for (const double v : {f->v0_x, f->v0_y, f->v0_z, f->v2_x, f->v2_y, f->v2_z, f->px0, f->py0, f->px2,
+                                   f->py2, f->q1, f->q2, f->d, f->pb1_x, f->pb2_y}) {
+                line += " " + num(v);
+            }
+            for (const std::int32_t v : {f->x, f->y, f->width, f->height, f->s0_x, f->s0_y, f->s2_x, f->s2_y}) {
+                line += " " + std::to_string(v);
+            }
+            line += " images=" + std::to_string(f->image_source_pixels.size()) +
+                    " plain=" + std::to_string(f->image_0 || f->sourcesPending());
+            for (const auto& p : f->memberWallPlanes) {
+                if (p) line += " (" + std::to_string(p->xmin) + "," + std::to_string(p->xmax) + "," +
+                               std::to_string(p->ymin) + "," + std::to_string(p->ymax) + ")";
             }
             out.push_back(line);
         }
@@ -282,6 +313,7 @@ TEST_F(MapWallRoads, SectorsPreparedSideBySideGiveTheMapOfOneThread) {
             EXPECT_EQ(describeWalls(b), describeWalls(a));
             EXPECT_EQ(visibleIds(b), visibleIds(a));
             EXPECT_EQ(describeOrder(b), describeOrder(a));
+            EXPECT_EQ(describeWallFaces(b), describeWallFaces(a));
             EXPECT_EQ(b.ram.size(), a.ram.size());
         }
         const auto fa = describeFaces(*first), fb = describeFaces(*second);
