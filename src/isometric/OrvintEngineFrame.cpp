@@ -10,6 +10,7 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/render/MapDrawStack.h"
+#include "isometric/sound/VSEdit.h"
 #include "isometric/world/IsometricPhysics.h"
 #include "isometric/world/World.h"
 #include "platform/core/DynamicConvert.h"
@@ -19,6 +20,10 @@ void OrvintEngine::bootup() {
 }
 
 void OrvintEngine::restart() {
+    // The sound editor's edits live in the registered sounds about to go: what was not exported
+    // is kept beside its library, and the editor forgets the sound.
+    VSEdit::keepUnexportedWork();
+    VSEdit::resetStatics();
     // A map that was played holds itself through its actors: forgotten as it is, it would stay.
     for (const auto& map : ResourceHandler::state().maps) {
         if (map) map->releasePopulation();

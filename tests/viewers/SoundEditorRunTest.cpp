@@ -48,12 +48,12 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // The editor's road for `frames` frames on a copy of the game made in `dir` (its files as they
 // were, in `before`), with `more` switches; its own save folder. The exit status.
 int runTheRoad(const testsupport::TempDir& dir, const std::string& frames, const std::vector<std::string>& more,
-               std::map<std::string, std::string>& before, std::string& output) {
+               std::map<std::string, std::string>& before, std::string& output, const char* input = "vsedit.txt") {
     const fs::path game = dir.path / "game";
     fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
     before = gameFiles(game);
     std::vector<std::string> args = {e2e::ORVINT, "--headless", "--data-dir", game.string(), "--seed", "1", "--input",
-                                     std::string(ORVINT_TEST_DATA_DIR) + "/input/vsedit.txt", "--frames", frames};
+                                     std::string(ORVINT_TEST_DATA_DIR) + "/input/" + input, "--frames", frames};
     args.insert(args.end(), more.begin(), more.end());
     return e2e::run(args, output, {"SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + dir.path.string()});
 }
@@ -174,6 +174,17 @@ TEST(SoundEditorRun, ClosingTheWindowAfterTheExportWritesNoRecoveryCopy) {
     // Frame 700: exported to "sounds.xml", the second export's field being typed.
     ASSERT_EQ(runTheRoad(dir, "700", {}, before, output), 0) << output;
     expectUnexportedEditsKept(before, gameFiles(dir.path / "game"), output, false);
+}
+
+// Leaving the editor keeps the edits in the loaded sound, not on disk: the program ending at the
+// console afterwards keeps them too.
+TEST(SoundEditorRun, EndingAtTheConsoleAfterTheEditorKeepsTheUnexportedEdits) {
+    testsupport::TempDir dir{"orvint-vsedit-quit"};
+    std::map<std::string, std::string> before;
+    std::string output;
+    ASSERT_EQ(runTheRoad(dir, "760", {}, before, output, "vsedit-quit.txt"), 0) << output;
+    ASSERT_NE(output.find("Switching to scene 6"), std::string::npos) << "back at the console:\n" << output;
+    expectUnexportedEditsKept(before, gameFiles(dir.path / "game"), output, true);
 }
 
 std::shared_ptr<platform::display::BitmapData> picture(const fs::path& path) {

@@ -137,12 +137,7 @@ void Editor::init() {
                         }));
 }
 
-void Editor::keepUnexportedWorkOnExit() {
-    if (!Script::sceneHasBehavior(NAME) || !Script::isBehaviorEnabledForScene(NAME)) return;
-    // Yes has been answered: the editor is on its way out to the console.
-    if (Script::getValueForScene(NAME, "_HideMe").asBoolean()) return;
-    VSEdit::keepUnexportedWork();
-}
+void Editor::keepUnexportedWorkOnExit() { VSEdit::keepUnexportedWork(); }
 
 void Editor::openUI(const std::string& name) { _OpenUIs.push(Dynamic(name)); }
 

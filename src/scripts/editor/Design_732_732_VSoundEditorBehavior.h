@@ -37,8 +37,9 @@ public:
 
     void init() override;
     void forwardMessage(const std::string&) override {}
-    // The program ending with the editor running (its window closed): coefficient edits not yet
-    // exported are kept beside the library rather than lost with the memory they live in.
+    // The program ending (its window closed, `exit` at the console): coefficient edits not yet
+    // exported are kept beside the library rather than lost with the memory they live in, in the
+    // editor or after it, since leaving the editor leaves the edits in the loaded sound.
     static void keepUnexportedWorkOnExit();
 
     void makeQuitDialog();

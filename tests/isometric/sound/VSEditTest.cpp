@@ -4,6 +4,7 @@
 #include "../../scenes/SoundFixture.h"
 #include "../../support/KillMidWrite.h"
 
+#include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/render/DrawStack.h"
@@ -253,6 +254,26 @@ TEST_F(VSEditTest, OnlyUnexportedEditsAreKeptAsARecoveryCopy) {
         if (!c.exportTo || std::string(c.exportTo) != "lib.xml") {
             EXPECT_EQ(fileText("lib.xml"), LIB) << "the library's own file untouched";
         }
+    }
+}
+
+// The console's reboot empties the registries the edited sounds live in: edits not exported are
+// kept beside the library first, exported ones write nothing, and the editor holds no sound after.
+TEST_F(VSEditTest, ARestartOfTheEngineKeepsUnexportedEditsAndForgetsTheSound) {
+    for (const bool exported : {false, true}) {
+        SCOPED_TRACE(exported ? "exported" : "not exported");
+        RH::restart();
+        library("lib.xml", LIB);
+        std::filesystem::remove(dir.path / "assets/data/lib.recovery.xml");
+        RH::readAssets("lib.xml");
+        VSEdit::edit(RH::getSound("s1"));
+        VSEdit::setCoefficient("c", 0, 0.5);
+        if (exported) VSEdit::exportLibrary("lib.xml");
+        const std::string text = VSEdit::libraryText();
+        OrvintEngine::restart();
+        EXPECT_EQ(fileText("lib.recovery.xml"), exported ? "<missing>" : text);
+        EXPECT_FALSE(VSEdit::state().sound);
+        EXPECT_EQ(VSEdit::keepUnexportedWork(), "") << "nothing more at the program's end";
     }
 }
 
