@@ -346,6 +346,20 @@ TEST_F(EditorBehavior, ARefusedSaveShowsTheReportAndClearsTheErrorState) {
     EXPECT_NE(IM::getInterfaceByName("alertbox")->body.value_or(""), "");
 }
 
+// File › Save and Export › Save name the file they wrote on the alert line.
+TEST_F(EditorBehavior, ASaveThatWorkedNamesItsFileOnTheAlertLine) {
+    testsupport::GameDir dir;
+    std::filesystem::create_directories(dir.path / "assets/data");
+    say("SaveMap");
+    EXPECT_EQ(OrvintEngine::mapEditorLastAlert(), "Saved assets/data/Probe.xml");
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "assets/data/Probe.xml"));
+    say("ExportMap");
+    typeInto("SaveDialog.TIF1", "hall.xml");
+    clickButton("SaveDialog.SaveButton");
+    EXPECT_EQ(OrvintEngine::mapEditorLastAlert(), "Saved assets/data/hall.xml");
+    EXPECT_FALSE(IM::isInterfaceByName("alertbox"));
+}
+
 TEST_F(EditorBehavior, YesLeavesForTheConsoleWithoutSavingAndStopsTheOverlay) {
     say("Quit");
     clickButton("Yes Button");

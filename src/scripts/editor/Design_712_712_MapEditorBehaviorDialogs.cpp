@@ -231,8 +231,15 @@ static void reportFailedSave(MapEd& me) {
     me._customBlock_makeAlertBox(errors.empty() ? "Could not save the map." : errors.back());
 }
 
+// A save that worked says so on the alert line: nothing else on screen changes.
+static void reportSaved(const std::string& fileName) { MapEditor::appendAlert("Saved assets/data/" + fileName); }
+
 void MapEd::_customEvent_SaveMap() {
-    if (!OrvintEngine::saveMap()) reportFailedSave(*this);
+    if (!OrvintEngine::saveMap()) {
+        reportFailedSave(*this);
+        return;
+    }
+    reportSaved(OrvintEngine::getMapName() + ".xml");
 }
 
 void MapEd::_customEvent_ExportMap() {
@@ -244,7 +251,11 @@ void MapEd::saveDialogSave() {
     const std::string name = mebFieldText("SaveDialog.TIF1");
     const bool saved = OrvintEngine::saveMapAs(name);
     closeSaveDialog();
-    if (!saved) reportFailedSave(*this);
+    if (!saved) {
+        reportFailedSave(*this);
+        return;
+    }
+    reportSaved(name);
 }
 
 void MapEd::closeSaveDialog() { closeDialog("SaveDialog"); }
