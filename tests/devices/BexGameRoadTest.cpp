@@ -187,15 +187,16 @@ TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscr
 }
 
 // The route's pictures: the cellar door open and lit, the player in the hall's corner (frame 1975),
-// the cellar the camera glided into (2192), the wrecked engine (5897). Headless runs are exact, the
-// moving monsters included; ORVINT_WRITE_GOLDENS=1 keeps the pictures instead. The first two are
-// the window's too (app.BexRouteWindow).
+// the cellar the camera glided into (2170, before a cellar monster's spit knocks her back into the
+// hall), the wrecked engine (5897). Headless runs are exact, the moving monsters included;
+// ORVINT_WRITE_GOLDENS=1 keeps the pictures instead. The first two are the window's too
+// (app.BexRouteWindow).
 TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
     struct Case {
         const char* frames;
         const char* golden;
     };
-    const Case cases[] = {{"1975", "route-open-door.png"}, {"2192", "route-cellar.png"}, {"5897", "route-generator.png"}};
+    const Case cases[] = {{"1975", "route-open-door.png"}, {"2170", "route-cellar.png"}, {"5897", "route-generator.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));

@@ -767,3 +767,31 @@ TEST_F(BexRoom, RestoredAtTheHallsSaveStoneSheIsNotStruckStandingThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cellar's Spitter spits at her three cells grid-north of it, and the spit flies to her and
+// hurts her. Before, no spit ever flew: made where the Spitter is drawn, below the grid's area,
+// it was recycled as having left the scene at once; its sprite had no collision box; and its
+// scene offset was the grid facing's, so it would have flown beside her.
+TEST_F(BexRoom, TheCellarsSpitterSpitsAtHerAndTheSpitHurtsHer) {
+    for (int type : {738, 749, 734, 4862})
+        for (const auto& a : live(type)) Script::recycleActor(a);  // only the Spitter near her
+    const auto spitter = one(741);
+    ASSERT_NE(spitter, nullptr);
+    const auto it = vactorOf(spitter);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(it && her);
+    her->set_gx(it->gx);
+    her->set_gy(it->gy - 48);
+    her->positionActor();
+    spitter->say("Enemy Manager", "_customEvent_awaken", Dynamic());
+    trace.lines.clear();
+    const double hp = Script::asNumber(Script::getGameAttribute("HP"));
+    for (int i = 0; i < 5 * 60 && !trace.has("You take 2."); ++i) frame();
+    EXPECT_TRUE(trace.has("You take 2.")) << "the spit's two points";
+    EXPECT_LT(Script::asNumber(Script::getGameAttribute("HP")), hp);
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace

@@ -57,7 +57,7 @@ TEST(BexRouteWindow, TheRouteTypedIntoTheWindowShowsTheHeadlessPicturesAtTheDoor
     const struct {
         int frames;
         const char* golden;
-    } pictures[] = {{1975, "route-open-door.png"}, {2192, "route-cellar.png"}};
+    } pictures[] = {{1975, "route-open-door.png"}, {2170, "route-cellar.png"}};
     const std::vector<e2e::TypedFrame> moments = e2e::typedInput(ROUTE, pictures[std::size(pictures) - 1].frames);
     ASSERT_FALSE(moments.empty());
     // Where the game stops: before each moment's frame, for its events, and before the last frame

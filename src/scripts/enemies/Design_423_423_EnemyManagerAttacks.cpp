@@ -8,6 +8,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/render/RoomLayer.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -246,6 +247,15 @@ void Design_423_423_EnemyManager::_customEvent_doShoot() {
     if (facingOffset(dir, ox, oy)) _dir2 = dir;
     _x = ox;
     _y = oy;
+    // A monster on the isometric grid faces her there (its facing is taken between grid points),
+    // but its shot flies where both are drawn, in the scene: the grid offset is turned into the
+    // scene's direction of that facing, at the same length. Taken as it stands, a shot at a
+    // player grid-north of the monster flew straight up the screen and passed beside her.
+    if (std::dynamic_pointer_cast<VActor>(actor->orvintData)) {
+        const double sx0 = ox - oy, sy0 = 0.5 * (ox + oy), length = std::hypot(sx0, sy0);
+        _x = length > 0 ? sx0 * std::hypot(ox, oy) / length : 0;
+        _y = length > 0 ? sy0 * std::hypot(ox, oy) / length : 0;
+    }
     auto type = _ProjectileType.getObjectAs<com::quorbel::models::actor::ActorType>();
     const double sx = actor->getXCenter() + _x;
     const double sy = actor->getYCenter() + _y;
