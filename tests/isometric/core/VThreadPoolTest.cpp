@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -155,6 +156,33 @@ TEST(VThreadPool, SharedRunTakesEveryPieceOnceAndNothingStartsAfterItReturns) {
     const auto& e = IsoErrors::state().errorStrings;
     ASSERT_GE(e.size(), 1u);
     for (const auto& line : e) EXPECT_EQ(line, "TP00: runShared: work failed: boom");
+}
+
+// Every helper asked for joins the run while it is open (the first one woken wakes the others): a
+// work that holds the run until as many threads as it asked for are inside sees them all, each a
+// thread of its own, for one, two and all of the pool's workers; and again in the next run.
+TEST(VThreadPool, SharedRunGetsEveryHelperItAskedFor) {
+    VThreadPool pool(4);
+    for (int helpers : {1, 2, 4, 4}) {
+        // The last run's workers free again (a worker leaves the run before its record says so).
+        for (const auto& t : pool.threads) t->join();
+        std::mutex m;
+        std::set<std::thread::id> seen;
+        std::atomic<int> arrived{0};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        pool.runShared(
+            [&] {
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    seen.insert(std::this_thread::get_id());
+                }
+                ++arrived;
+                while (arrived.load() < helpers + 1 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            },
+            helpers);
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(helpers + 1)) << helpers << " helpers";
+        EXPECT_TRUE(seen.count(std::this_thread::get_id()));
+    }
 }
 
 TEST(VThreadPool, CountsByNameStayInRange) {
