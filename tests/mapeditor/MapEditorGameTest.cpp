@@ -8,6 +8,7 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/BitmapWrapper.h"
+#include "com/quorbel/graphics/transitions/Transition.h"
 #include "com/quorbel/models/Font.h"
 #include "com/quorbel/Config.h"
 #include "com/quorbel/Input.h"
@@ -477,6 +478,51 @@ TEST_F(EditorInTheGame, ARoomMadeInTheEditorWithThePlayersStartIsPlayedFromThere
         frame();
     ASSERT_TRUE(MapNode::state().currentMap);
     EXPECT_EQ(MapNode::state().currentMap->name, "Foyer");
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+}
+
+// An exit reached while the room just entered still fades in waits for the fade: the scene cannot
+// change then, and leaving would take her out of the world with the room never reloaded. Into
+// the Vault from the Foyer, then at once back against the Vault's west edge, in its exit box.
+TEST_F(EditorInTheGame, AnExitPushedIntoWhileTheRoomFadesInWaitsAndNeverLosesThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    type("launch");
+    ASSERT_TRUE(reaches(15, 600));
+    for (int i = 0; i < 30; ++i) frame();
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);  // "New Game"
+    const auto inRoom = [&](const char* name) {
+        return MapNode::state().currentMap && MapNode::state().currentMap->name == name && engine->scene &&
+               engine->scene->ID == 30 && Player::state().vactor && !Script::isTransitioning();
+    };
+    for (int i = 0; i < 800 && !inRoom("Foyer"); ++i) frame();
+    ASSERT_TRUE(inRoom("Foyer")) << ::testing::PrintToString(OrvintEngine::errors());
+    const auto player = Player::state().vactor;
+    player->set_gx(11 * 16 + 8);
+    player->set_gy(9 * 16 + 8);
+    testsupport::pushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    testsupport::pushKey(true, SDLK_DOWN, SDL_SCANCODE_DOWN);
+    for (int i = 0; i < 60 && MapNode::state().currentMap->name == "Foyer"; ++i) frame();
+    testsupport::pushKey(false, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    testsupport::pushKey(false, SDLK_DOWN, SDL_SCANCODE_DOWN);
+    ASSERT_EQ(MapNode::state().currentMap->name, "Vault");
+    for (int i = 0; i < 800 && !inRoom("Vault"); ++i) frame();
+    ASSERT_TRUE(inRoom("Vault"));
+    // The room fading in with her in it (as when its loading outlasts the fade's start), and she
+    // pushes west against the Vault's edge, in its exit box back to the Foyer.
+    engine->enter = Script::createFadeIn(0.5, Dynamic(0));
+    engine->enter->start();
+    ASSERT_TRUE(Script::isTransitioning());
+    testsupport::pushKey(true, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    testsupport::pushKey(true, SDLK_UP, SDL_SCANCODE_UP);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(Player::state().vactor) << "she waits for the fade";
+    EXPECT_EQ(MapNode::state().currentMap->name, "Vault");
+    for (int i = 0; i < 800 && MapNode::state().currentMap->name == "Vault"; ++i) frame();
+    testsupport::pushKey(false, SDLK_LEFT, SDL_SCANCODE_LEFT);
+    testsupport::pushKey(false, SDLK_UP, SDL_SCANCODE_UP);
+    for (int i = 0; i < 800 && !inRoom("Foyer"); ++i) frame();
+    EXPECT_TRUE(inRoom("Foyer")) << "once the fade is over the exit leads back, the room on screen with her in it";
     EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
 }
 

@@ -249,6 +249,9 @@ namespace {
 // false when no exit box holds its cell or the exit leads nowhere.
 bool tryMapExit(VActor& va) {
     if (!va.sector || !va.map) return false;
+    // While the screen fades (into the room just entered, say) the scene cannot be changed: the
+    // map's change would take the player away and the room would never reload. She waits.
+    if (com::quorbel::behavior::Script::isTransitioning()) return false;
     MapNode& m = *va.map;
     const Cell here = cellOf(m, va.gx, va.gy, va.gz);
     std::shared_ptr<MapExit> e;
