@@ -88,13 +88,13 @@ TEST(MapEditorGameRun, Scene261SavesEdAllTwiceToTheSameBytesAsItsSourceAndRefuse
 
 // The program ending while the editor holds the game's Foyer with an unsaved edit (the window
 // closed, its frames run out) keeps the work as "Foyer.recovery.xml" and leaves "Foyer.xml" as it
-// was; ending at the console, before the editor, writes nothing.
+// was; ending at the console, before the editor, or in the editor before the edit, writes nothing.
 TEST(MapEditorGameRun, EndingTheProgramInTheEditorKeepsTheUnsavedMapAsItsRecoveryCopy) {
     struct Case {
         int frames;
         bool kept;
     };
-    for (const Case c : {Case{600, true}, Case{240, false}}) {
+    for (const Case c : {Case{600, true}, Case{240, false}, Case{400, false}}) {
         SCOPED_TRACE(c.frames);
         testsupport::TempDir dir{"orvint-mapeditor-exit"};
         const fs::path game = dir.path / "game";

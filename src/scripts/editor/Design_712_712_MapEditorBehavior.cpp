@@ -142,7 +142,8 @@ void MapEd::forwardMessage(const std::string&) {}
 void MapEd::keepUnsavedWorkOnExit() {
     if (!Script::sceneHasBehavior(NAME) || !Script::isBehaviorEnabledForScene(NAME)) return;
     if (Script::getValueForScene(NAME, "_HideMe").asBoolean()) return;
-    if (MapEditor::state().currentMap) MapEditor::saveRecoveryCopy();
+    // A map as it was opened or last saved has nothing to keep: no stray copy beside it.
+    if (MapEditor::hasUnsavedChanges()) MapEditor::saveRecoveryCopy();
 }
 
 void MapEd::init() {

@@ -41,7 +41,7 @@ public:
     void forwardMessage(const std::string& message) override;
 
     // The program is ending (its window closed, a quit signal, its frames run out): when the
-    // editor scene is running with a map, the unsaved work is kept as the map's recovery copy,
+    // editor scene is running with a map that holds unsaved edits, they are kept as its recovery copy,
     // as an engine error keeps it. Nothing is done outside the editor or once it is leaving.
     static void keepUnsavedWorkOnExit();
 
