@@ -18,8 +18,6 @@ struct VThreadPool::Gate {
     std::atomic<std::uint64_t> open{0};
     std::atomic<std::int32_t> inside{0};
     const std::function<void()>* work = nullptr;
-    // The helpers the open run asked for.
-    std::int32_t helpers = 0;
     std::mutex failedMutex;
     std::vector<std::string> failed;
 };
@@ -47,17 +45,6 @@ std::string describe(const std::exception_ptr& e) {
         return x.what();
     } catch (...) {
         return "an exception of unknown type";
-    }
-}
-
-// A worker's call of the open run's work, what escaped it kept for the caller.
-void takePart(VThreadPool::Gate& g) {
-    try {
-        (*g.work)();
-    } catch (...) {
-        const std::string what = describe(std::current_exception());
-        std::lock_guard<std::mutex> lock(g.failedMutex);
-        g.failed.push_back(what);
     }
 }
 }  // namespace
@@ -136,29 +123,31 @@ void VThreadPool::runShared(const std::function<void()>& work, std::int32_t help
     }
     const std::uint64_t run = ++sharedRuns;
     gate->work = &work;
-    gate->helpers = helpers;
     gate->open.store(run);
     std::vector<std::string> reported;
-    // The caller wakes one worker and starts on its own share at once; that worker wakes the
-    // others before taking its share. Waking a worker costs the waker a system call and, on a
-    // busy machine, often its processor for a while (the woken thread is put on it): that delay
-    // falls on a helper, not on the caller, whose share starts the run. Two words, so the task is
-    // held without allocating.
-    auto lead = [pool = this, run] {
-        Gate& g = *pool->gate;
-        g.inside.fetch_add(1);
-        if (g.open.load() == run) {
-            pool->handOut(run, g.helpers - 1);
-            takePart(g);
+    // Entering counts before the run is looked at, and closing comes before the count is read:
+    // a worker either saw the run open and is counted, or saw it closed and touches nothing.
+    // Two words, so the task is held without allocating.
+    auto task = [g = gate.get(), run] {
+        g->inside.fetch_add(1);
+        if (g->open.load() == run) {
+            try {
+                (*g->work)();
+            } catch (...) {
+                const std::string what = describe(std::current_exception());
+                std::lock_guard<std::mutex> lock(g->failedMutex);
+                g->failed.push_back(what);
+            }
         }
-        g.inside.fetch_sub(1);
+        g->inside.fetch_sub(1);
     };
-    for (std::size_t t = 0; t < threads.size() && helpers > 0; ++t) {
+    std::int32_t handed = 0;
+    for (std::size_t t = 0; t < threads.size() && handed < helpers; ++t) {
         if (threads[t]->isRunning()) continue;
         threads[t]->join();
         if (auto e = threads[t]->takeError()) reported.push_back(describe(e));
-        threads[t]->start(lead);
-        break;
+        threads[t]->start(task);
+        ++handed;
     }
     std::string own;
     try {
@@ -186,31 +175,6 @@ void VThreadPool::runShared(const std::function<void()>& work, std::int32_t help
     }
     if (!own.empty()) reported.push_back(own);
     for (const auto& what : reported) IsoErrors::report("TP00", "runShared: work failed: " + what);
-}
-
-// On the lead worker, inside the run (so the caller touches no worker until it has left): up to
-// `helpers` more free workers handed the run, errors their last tasks left kept for the caller to
-// report.
-void VThreadPool::handOut(std::uint64_t run, std::int32_t helpers) {
-    Gate& g = *gate;
-    // Entering counts before the run is looked at, and closing comes before the count is read:
-    // a worker either saw the run open and is counted, or saw it closed and touches nothing.
-    auto task = [g = &g, run] {
-        g->inside.fetch_add(1);
-        if (g->open.load() == run) takePart(*g);
-        g->inside.fetch_sub(1);
-    };
-    std::int32_t handed = 0;
-    for (std::size_t t = 0; t < threads.size() && handed < helpers; ++t) {
-        if (threads[t]->isRunning()) continue;
-        threads[t]->join();
-        if (auto e = threads[t]->takeError()) {
-            std::lock_guard<std::mutex> lock(g.failedMutex);
-            g.failed.push_back(describe(e));
-        }
-        threads[t]->start(task);
-        ++handed;
-    }
 }
 
 ORVINT_REGISTER_CLASS(VThreadPool, "VThreadPool", platform::core::Object) {

@@ -45,7 +45,6 @@ public:
     // the run closed and leaves without calling it, so a run never waits for a wake-up it no
     // longer needs (on a loaded machine that wait is longer than the work). Such a worker is
     // joined by a later run or when the pool goes; a worker still busy is not handed this run.
-    // The caller wakes one helper and starts on the work; that one wakes the others.
     // An exception escaping `work` on a worker is reported on the caller's thread as TP00.
     void runShared(const std::function<void()>& work, std::int32_t helpers);
 
@@ -55,8 +54,6 @@ public:
     struct Gate;
 
 private:
-    // On a run's first helper: up to `helpers` more free workers handed run `run`.
-    void handOut(std::uint64_t run, std::int32_t helpers);
     std::unique_ptr<Gate> gate;
     std::uint64_t sharedRuns = 0;
     // A run's own lists, kept from run to run so that a run allocates nothing once the pool has

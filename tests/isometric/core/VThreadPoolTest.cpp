@@ -158,7 +158,7 @@ TEST(VThreadPool, SharedRunTakesEveryPieceOnceAndNothingStartsAfterItReturns) {
     for (const auto& line : e) EXPECT_EQ(line, "TP00: runShared: work failed: boom");
 }
 
-// Every helper asked for joins the run while it is open (the first one woken wakes the others): a
+// Every helper asked for joins the run while it is open: a
 // work that holds the run until as many threads as it asked for are inside sees them all, each a
 // thread of its own, for one, two and all of the pool's workers; and again in the next run.
 TEST(VThreadPool, SharedRunGetsEveryHelperItAskedFor) {
