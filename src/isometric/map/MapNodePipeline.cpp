@@ -427,12 +427,15 @@ void MapNode::makeDrawData() {
     const LoadArena arena;
     // The sectors' own first steps side by side, when each sector keeps to itself: sorting the
     // buckets and cells, flagging the faces, linking them into groups, cutting the groups into
-    // walls and making the walls' faces (a sector with stored walls links, cuts and makes none:
-    // it makes its walls from them in the pass). Each sector takes them in its own order, as the pass below would; no later step of
-    // one sector reads what they make in another. They run as one stage, each sector all of its
-    // steps on one thread: every stage waits for its slowest thread. A sector's reports from the
-    // cut and from its faces are kept and made where the pass would have cut and made them. The stage's memory is read once, each
-    // sector taking an equal share of it on its last step of the stage.
+    // walls, making the walls' faces and subsectors and taking the depth order's pair tests (a
+    // sector with stored walls links, cuts and makes none of these: it makes its walls from them
+    // in the pass). No later step of one sector reads what they make in another, and the steps
+    // the pass takes between them (lights, doorways, statues, buckets) neither read nor change
+    // what they make: statues add walls that are not visible, whose faces the pass makes. They
+    // run as one stage, each sector all of its steps on one thread: every stage waits for its
+    // slowest thread. A sector's reports from the cut, its faces and subsectors are kept and made
+    // where the pass would have made them. The stage's memory is read once, each sector taking an
+    // equal share of it on its last step of the stage.
     std::vector<Sector*> own;
     for (const auto& s : sectors) {
         if (s) own.push_back(s.get());
@@ -448,6 +451,8 @@ void MapNode::makeDrawData() {
     double shareOfStage = 0;
     std::vector<DeferredReports> cutReports(own.size());
     std::vector<SectorRenderer::PreparedFaces> faces(own.size());
+    std::vector<DeferredReports> subsectorReports(own.size());
+    std::vector<char> subsectorsMade(own.size(), 0);
     if (apart) {
         std::vector<char> alone(own.size(), 0);
         sideBySide(own.size(), [&](std::size_t k) { alone[k] = keepsToItself(*this, *own[k]); });
@@ -466,9 +471,19 @@ void MapNode::makeDrawData() {
                 const DeferredReports::Open kept(cutReports[k]);
                 s.makeWalls();
             }
-            // The walls' faces while the walls are in this thread's cache; their images, shared
-            // across the map, are made in the pass.
-            if (s.renderer) s.renderer->prepareWallFaces(faces[k]);
+            if (!s.renderer) return;
+            // The walls' faces, subsectors and depth tests while the walls are in this thread's
+            // cache; the faces' images, shared across the map, are made in the pass, and the
+            // depth order is built there from the tests taken here.
+            s.renderer->prepareWallFaces(faces[k]);
+            s.renderer->makeVisibleWalls();
+            {
+                const DeferredReports::Open kept(subsectorReports[k]);
+                s.makeSubsectors();
+            }
+            subsectorsMade[k] = 1;
+            s.renderer->makeCanvas();
+            s.renderer->preparePairs();
         });
         shareOfStage = (rammb() - before) / double(own.size());
     }
@@ -509,6 +524,11 @@ void MapNode::makeDrawData() {
             if (apart && (k <= 2 || k == 5 || (k == 6 && !wids))) {
                 s->ram.push_back(k == (wids ? 2 : 6) ? shareOfStage : 0);
                 if (k == 6) cutReports[mine].replay();
+                continue;
+            }
+            if (k == 11 && subsectorsMade[mine]) {
+                s->ram.push_back(0);
+                subsectorReports[mine].replay();
                 continue;
             }
             steps[k]();

@@ -101,6 +101,17 @@ public:
     // Set when the sector's stored order was refused (SR02 to SR05) and the full road ran instead;
     // setLayersByWIDs then sets the layers from the graph.
     bool storedOrderRefused = false;
+    // What preparePairs took: the wall or subsector each canvas showed, and every ordered pair
+    // (i, j) whose test did not answer 0, with its answer, in the order the build tests them.
+    struct PreparedPair {
+        std::uint32_t i, j;
+        std::int32_t answer;
+    };
+    struct PreparedPairs {
+        std::vector<const void*> shows;
+        std::vector<PreparedPair> pairs;
+    };
+    std::shared_ptr<PreparedPairs> preparedPairs;
 
     // The pair test of the full road (a test may put its own): 1 when the first canvas is drawn
     // before the second, -1 after it, 0 unordered.
@@ -112,6 +123,11 @@ public:
     static void resetStatics();
 
     void makeCanvas();
+    // The pair tests of the present canvases taken ahead, for a load whose sectors each keep to
+    // themselves (reading only this sector's walls and subsectors): kept for the next
+    // buildDependencyGraph, which takes them when its canvases show the same walls and subsectors
+    // in the same order and the pair test is the usual one. Pairs that report are not kept.
+    void preparePairs();
     // Full road: buildDependencyGraph, sortDependencyGraph, sortByDependencyGraph, computeLengths2.
     void sortWallsByDependencyGraph();
     // A node per canvas and an edge per ordered pair. A pair whose two tests contradict each other

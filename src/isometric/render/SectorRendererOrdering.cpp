@@ -12,6 +12,7 @@
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/core/DeferredReports.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/Sector.h"
 #include "isometric/render/SortableCanvas.h"
@@ -77,6 +78,14 @@ bool visitInto(const std::shared_ptr<GenNode>& start, std::vector<std::shared_pt
     return true;
 }
 
+// What a canvas shows, for telling that two lists of canvases show the same.
+const void* shownBy(const std::shared_ptr<SortableCanvas>& c) {
+    if (!c) return nullptr;
+    if (c->isWall()) return c->wall.lock().get();
+    if (c->isSubs()) return c->subs.lock().get();
+    return c.get();
+}
+
 }  // namespace
 
 // ---- canvases ----
@@ -97,6 +106,30 @@ void SectorRenderer::makeCanvas() {
         canvases.push_back(c);
         c->makeSubs(sub);
     }
+}
+
+void SectorRenderer::preparePairs() {
+    preparedPairs = nullptr;
+    if (state().pairTest != &SortableCanvas::proximityTest) return;
+    auto prepared = std::make_shared<PreparedPairs>();
+    const std::size_t n = canvases.size();
+    if (n > std::size_t(UINT32_MAX)) return;
+    prepared->shows.reserve(n);
+    for (const auto& c : canvases) prepared->shows.push_back(shownBy(c));
+    DeferredReports reports;
+    {
+        const DeferredReports::Open kept(reports);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i) continue;
+                if (const std::int32_t r = SortableCanvas::proximityTest(canvases[i], canvases[j])) {
+                    prepared->pairs.push_back({std::uint32_t(i), std::uint32_t(j), r});
+                }
+            }
+        }
+    }
+    // A pair that reports is tested again where the build stands, so its report comes there.
+    if (reports.reports.empty()) preparedPairs = std::move(prepared);
 }
 
 // ---- full road ----
@@ -122,24 +155,35 @@ void SectorRenderer::buildDependencyGraph() {
     const PairTest test = state().pairTest ? state().pairTest : &SortableCanvas::proximityTest;
     auto s = sector.lock();
     bool cyclic = false;
+    const auto connect = [&](std::size_t i, std::size_t j, std::int32_t r) {
+        bool contradicts = false;
+        if (r == 1) contradicts = wallGraphNodes[i]->uniqueConnectTo(wallGraphNodes[j], 1);
+        if (r == -1) contradicts = wallGraphNodes[j]->uniqueConnectTo(wallGraphNodes[i], 1);
+        if (!contradicts) return;
+        // Only this pair stays unordered; the rest of the sector is still connected.
+        cyclic = true;
+        const double ij = SortableCanvas::proximityOverlap(canvases[i], canvases[j]);
+        const double ji = SortableCanvas::proximityOverlap(canvases[j], canvases[i]);
+        const auto name = [](const std::shared_ptr<SortableCanvas>& c) {
+            return c ? c->string_id() : std::string("INVALID!");
+        };
+        TRACE(where(s.get()) + ":" + name(canvases[i]) + " <===> " + name(canvases[j]) + "   " +
+              platform::core::numberToString(ij) + "," + platform::core::numberToString(ji));
+    };
     const std::size_t n = wallGraphNodes.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j == i) continue;
-            const std::int32_t r = test(canvases[i], canvases[j]);
-            bool contradicts = false;
-            if (r == 1) contradicts = wallGraphNodes[i]->uniqueConnectTo(wallGraphNodes[j], 1);
-            if (r == -1) contradicts = wallGraphNodes[j]->uniqueConnectTo(wallGraphNodes[i], 1);
-            if (!contradicts) continue;
-            // Only this pair stays unordered; the rest of the sector is still connected.
-            cyclic = true;
-            const double ij = SortableCanvas::proximityOverlap(canvases[i], canvases[j]);
-            const double ji = SortableCanvas::proximityOverlap(canvases[j], canvases[i]);
-            const auto name = [](const std::shared_ptr<SortableCanvas>& c) {
-                return c ? c->string_id() : std::string("INVALID!");
-            };
-            TRACE(where(s.get()) + ":" + name(canvases[i]) + " <===> " + name(canvases[j]) + "   " +
-                  platform::core::numberToString(ij) + "," + platform::core::numberToString(ji));
+    // Pairs taken ahead stand for these canvases only when they show the same things.
+    const auto prepared = std::move(preparedPairs);
+    preparedPairs = nullptr;
+    bool same = prepared && test == &SortableCanvas::proximityTest && prepared->shows.size() == n;
+    for (std::size_t k = 0; same && k < n; ++k) same = prepared->shows[k] == shownBy(canvases[k]);
+    if (same) {
+        // The pairs not kept answered 0, which connects nothing.
+        for (const auto& p : prepared->pairs) connect(p.i, p.j, p.answer);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j != i) connect(i, j, test(canvases[i], canvases[j]));
+            }
         }
     }
     if (cyclic) IsoErrors::report("SR01", "Cyclic Wall Dependency Graph or Eschering of Walls");
