@@ -795,3 +795,24 @@ TEST_F(BexRoom, TheCellarsSpitterSpitsAtHerAndTheSpitHurtsHer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cellar's treasure chests lie clear of the spikeball's path round its post, so she can stand
+// on one to open it without the ball's spikes (8 px round its grid point) passing over her. The
+// emerald's chest once stood 4 px off that path.
+TEST_F(BexRoom, TheCellarsTreasureChestsLieClearOfTheSpikeballsPath) {
+    const auto post = one(4863);
+    ASSERT_NE(post, nullptr);
+    double cx = 0, cy = 0;
+    strip_point::fightPoint(*post, cx, cy);
+    const double radius = 24, spikes = 8, margin = 4;
+    for (int type : {4867, 4868, 4869}) {
+        const auto chest = one(type);
+        ASSERT_NE(chest, nullptr);
+        const double d = std::hypot(chest->getXCenter() - cx, chest->getYCenter() - cy);
+        EXPECT_GT(std::abs(d - radius), spikes + margin) << "chest " << type << " at " << d << " px from the post";
+    }
+}
+
+}  // namespace
