@@ -149,7 +149,9 @@ TEST(EndToEnd, UnderXvfbTheWindowIs480x432AndTitledOrvint) {
     EXPECT_EQ(m[2].str(), "432");
     EXPECT_NE(out.find("Orvint 0.1.0 starting"), std::string::npos) << out;
     EXPECT_EQ(out.find("headless"), std::string::npos) << out;
-    EXPECT_NE(out.find("event loop ended"), std::string::npos) << out;
+    if (!r.endedOfTheSignal) {
+        EXPECT_NE(out.find("event loop ended"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -540,6 +540,9 @@ struct WindowedRun {
     std::string output;  // the program's
     std::string tree;    // the server's window tree, as last asked for
     std::smatch window;  // [1] width, [2] height of the window titled Orvint; empty when none was seen
+    // The game ended of the terminate signal itself, its frame loop still busy after the grace:
+    // it printed no end of its loop.
+    bool endedOfTheSignal = false;
 };
 
 // Runs `args` under an Xvfb of its own until the window titled Orvint is mapped, lets a few
@@ -582,7 +585,8 @@ inline void runWindowed(const std::vector<std::string>& args, WindowedRun& r, st
         // A frame still busy with start-up a second after the signal (a loaded machine) ends of
         // the signal itself: that is the game's quit too. Any other end is not.
         const int status = finishWaitStatus(game, r.output, 60);
-        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+        r.endedOfTheSignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || r.endedOfTheSignal)
             << "wait status " << status << "\n" << r.output;
     } else {
         // Its output says why.
