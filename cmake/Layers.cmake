@@ -119,6 +119,22 @@ function(orvint_layer_units target)
   endforeach()
 endfunction()
 
+# orvint_named_units(TARGET PREFIX DIR UNIT...): TARGET's files in the units named, each UNIT a
+# space-separated list of file names in DIR without ".cpp", compiled as one unit (PREFIX0, PREFIX1,
+# ...); its other files stay in the build's own batches. For files whose file-local names were
+# checked against each other by hand.
+function(orvint_named_units target prefix dir)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set(unit_index 0)
+  foreach(unit IN LISTS ARGN)
+    string(REPLACE " " ";" unit_files "${unit}")
+    list(TRANSFORM unit_files PREPEND ${dir}/)
+    list(TRANSFORM unit_files APPEND .cpp)
+    set_source_files_properties(${unit_files} PROPERTIES UNITY_GROUP ${prefix}${unit_index})
+    math(EXPR unit_index "${unit_index} + 1")
+  endforeach()
+endfunction()
+
 # orvint_run_depends(TARGET dep...): TARGET's program runs the programs or the built games dep...
 # (a custom target names its outputs in its ORVINT_OUTPUTS property), so it is linked only once
 # they are built. With Ninja only its link waits for them, not its compiles: as a target-level
