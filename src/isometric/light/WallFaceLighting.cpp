@@ -714,6 +714,10 @@ namespace guarded {
 struct LightF {
     double lx, ly, lz;
     float nx, ny, nz, P, fR, Mr, Mg, Mb, Mmax, PFe;
+    // For the eight-lane loop: the normal times P (each product rounded once), and whether no
+    // channel's strength a² M can reach 1 (so no level needs its cap).
+    float nPx, nPy, nPz;
+    bool uncapped;
 };
 
 }  // namespace guarded
@@ -2177,6 +2181,10 @@ bool lightsOf(const Draw& dr, std::size_t f0, LightF* out, double cosineError) {
         c.Mr = float(Mr), c.Mg = float(Mg), c.Mb = float(Mb);
         c.Mmax = std::max({c.Mr, c.Mg, c.Mb});
         c.PFe = float(P * N * (cosineError * 0x1p-24));
+        c.nPx = c.P * c.nx, c.nPy = c.P * c.ny, c.nPz = c.P * c.nz;
+        // |a'| <= P' (N + 1) (1 + 31u) and a'² M' within 65u more: far below the margin.
+        const double most = double(c.P) * (N + 1);
+        c.uncapped = most * most * double(c.Mmax) <= 1 - 0x1p-10;
     }
     return true;
 }
@@ -2379,25 +2387,44 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
 
 #ifdef ORVINT_WIDE_LANES
 // The guarded colour model eight lanes an operation, for a processor with AVX2 and FMA but no
-// 512-bit lanes: colourGuarded's operations in the same order, and its argument, but for the
-// reciprocal square root. Without rsqrt14 the first guess is rsqrt's, whose relative error the
-// manuals bound by 1.5·2^-12; the argument takes e <= 2^-11 all the same. One Newton step leaves
-// 1.5 e^2 + e^3 / 2 (6u), its four roundings 4u, and the square root halves q's 5.1u: y lies
-// within 12.6u of 1 / dist. The cosine's fused form dot·y + 1 rounds once: it lies within
-// (5.1 + 12.6)u N of the exact cosine, and A within P·17.7u N + 3.01u |A|. F's factors: fR y
-// within 14.6u (fR's rounding, the product's), 64 y within 12.6u (an exact scaling), their
-// product 28.2u of F. So a = A F lies within F·17.7u P N + 32.2u |a|, and F·19u P N + 34u |a|
-// bounds it with the second-order terms and the bound's own roundings. The steps after a are
-// colourGuarded's, in the same operations (a², the products with the multipliers, the levels'
-// fused step and cap, the bytes' chains): E grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light,
-// and t ± (511 E + 2048u) brackets the doubles' byte value. Fused forms round once where the
-// argument counts two, so each bound holds with them. A lane past the run's end reads what the run
-// holds there; its results are never kept.
+// 512-bit lanes: colourGuarded's argument, with the reciprocal square root of AVX2, the power
+// taken into the normal, and each level held as its complement S = 1 - L.
+//
+// Without rsqrt14 the first guess is rsqrt's, whose relative error the manuals bound by
+// 1.5·2^-12; the argument takes e <= 2^-11 all the same. One Newton step leaves 1.5 e^2 + e^3 / 2
+// (6u), its four roundings 4u, and the square root halves q's 5.1u: y lies within 12.6u of
+// 1 / dist. The dot product is made with the normal's floats times P' (each product rounded
+// once), so it is P' times a dot product within (1.01 + 1 + 1 + 3.01)u N dist of the exact one;
+// A = dot·y + P' rounds once: A = P' (cosine' + 1) with the cosine within (6.1 + 12.6)u N, so A
+// lies within P·18.7u N + 2.01u |A| (P' the power's float). F's factors: fR y within 14.6u (fR's
+// rounding, the product's), 64 y within 12.6u (an exact scaling), their product 28.2u of F. So
+// a = A F lies within F·18.7u P N + 31.2u |a|, and F·20u P N + 34u |a| bounds it with the
+// second-order terms and the bound's own roundings.
+//
+// A level's step on the complement, S' = S - S c in one rounding, is the exact 1 - (L + (1 - L) c)
+// within u S': its error is at most S's plus c's plus u, inside colourGuarded's 4u a light, so E
+// grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light as there. The cap at 1 is S' = min(S, S - S c):
+// where S - S c falls below 0 it is kept, and no later step moves it (S < 0: S - S c lies above S
+// for every c >= 0); the level the lanes hold is 1 - max(S, 0), and its error stays within E
+// (the exact complement, capped at 0 there, only falls while the float one stays at 0). A light
+// that cannot reach the cap (P'² (N + 1)² Mmax below 1 - 2^-10: every a'² M' below 1) takes no min.
+//
+// Held at 1: S <= -2E only where some light's float S - S c (S in [0, 1]) lay at most -2E, so its
+// float c passed 1 + 1.99E and the exact c 1 + 4u (c's error lies within E's growth); the
+// doubles' c then passes 1 too, their sum L + (1 - L) c is at least 1 whatever their L in [0, 1],
+// and their level is 1 from that light on (1 + 0 c is 1): the byte is b itself, whatever the
+// bound says.
+//
+// The bytes: L = 1 - max(S, 0) rounds once more (u, in the bound's floor: 511 E + 2559u), and
+// v = (a + (b - a) L) L in two roundings lies within 510u of v at the float level, inside
+// colourGuarded's 1276u; the alpha is colourGuarded's. Fused forms round once where the argument
+// counts two, so each bound holds with them. A lane past the run's end reads what the run holds
+// there; its results are never kept.
 namespace guarded8 {
 
 using guarded::LightF;
 constexpr float U = 0x1p-24f;
-constexpr double COSINE_ERROR = 19;
+constexpr double COSINE_ERROR = 20;
 
 #define ORVINT_LANES8 [[gnu::target("avx2,fma"), gnu::always_inline]] inline
 
@@ -2414,14 +2441,20 @@ ORVINT_LANES8 __m256 differences(__m256d l, const double* p) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
 }
 
-// min(1, v + (1 - v) c); min keeps a NaN sum, as colourGuarded's does.
-ORVINT_LANES8 __m256 levelF(__m256 v, __m256 c) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    return _mm256_min_ps(one, _mm256_fmadd_ps(_mm256_sub_ps(one, v), c, v));
+// A level's step on its complement: S - S c, or where `Capped` min(S, S - S c); min keeps a NaN.
+template <bool Capped>
+ORVINT_LANES8 __m256 stepF(__m256 S, __m256 c) {
+    const __m256 next = _mm256_fnmadd_ps(S, c, S);
+    if constexpr (Capped) {
+        return _mm256_min_ps(S, next);
+    } else {
+        return next;
+    }
 }
 
-// Eight doubles from `from` as floats; the bits of `inside` cleared where one lies outside [0, 1].
-ORVINT_LANES8 __m256 levelsOf(const double* from, unsigned& inside) {
+// The complements 1 - v of eight doubles from `from` as floats (made in doubles, then rounded:
+// within u + 2^-53); the bits of `inside` cleared where a v lies outside [0, 1].
+ORVINT_LANES8 __m256 complementsOf(const double* from, unsigned& inside) {
     const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
     const __m256d lo = _mm256_loadu_pd(from), hi = _mm256_loadu_pd(from + 4);
     const unsigned inLo = unsigned(_mm256_movemask_pd(
@@ -2429,12 +2462,13 @@ ORVINT_LANES8 __m256 levelsOf(const double* from, unsigned& inside) {
     const unsigned inHi = unsigned(_mm256_movemask_pd(
         _mm256_and_pd(_mm256_cmp_pd(hi, zero, _CMP_GE_OQ), _mm256_cmp_pd(hi, one, _CMP_LE_OQ))));
     inside &= inLo | inHi << 4;
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_sub_pd(one, lo))),
+                                _mm256_cvtpd_ps(_mm256_sub_pd(one, hi)), 1);
 }
 
-// One light over eight lanes' float levels and bounds, where `live` says it reaches (`All`: every
-// lane, and `live` is not read).
-template <bool All>
+// One light over eight lanes' float complements and bounds, where `live` says it reaches (`All`:
+// every lane, and `live` is not read); `Capped`: the light may take a level to its cap.
+template <bool All, bool Capped>
 ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m256 live, __m256& R, __m256& G,
                               __m256& B, __m256& E) {
     const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
@@ -2447,8 +2481,8 @@ ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m2
     const __m256 y0 = _mm256_rsqrt_ps(q);
     const __m256 y = _mm256_mul_ps(y0, _mm256_fnmadd_ps(half, _mm256_mul_ps(_mm256_mul_ps(q, y0), y0), threeHalves));
     const __m256 dot = _mm256_fmadd_ps(
-        dx, _mm256_set1_ps(c.nx), _mm256_fmadd_ps(dy, _mm256_set1_ps(c.ny), _mm256_mul_ps(dz, _mm256_set1_ps(c.nz))));
-    const __m256 A = _mm256_mul_ps(_mm256_fmadd_ps(dot, y, one), _mm256_set1_ps(c.P));
+        dx, _mm256_set1_ps(c.nPx), _mm256_fmadd_ps(dy, _mm256_set1_ps(c.nPy), _mm256_mul_ps(dz, _mm256_set1_ps(c.nPz))));
+    const __m256 A = _mm256_fmadd_ps(dot, y, _mm256_set1_ps(c.P));
     const __m256 F = _mm256_mul_ps(_mm256_min_ps(one, _mm256_mul_ps(_mm256_set1_ps(c.fR), y)),
                                    _mm256_min_ps(one, _mm256_mul_ps(_mm256_set1_ps(64.0f), y)));
     const __m256 a = _mm256_mul_ps(A, F);
@@ -2460,9 +2494,9 @@ ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m2
         _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), absA, da), da, _mm256_mul_ps(_mm256_set1_ps(4 * U), a2));
     const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, _mm256_set1_ps(c.Mmax), _mm256_set1_ps(4 * U)));
     const __m256 bounded = _mm256_blendv_ps(_mm256_set1_ps(__builtin_inff()), e, inRange);
-    const __m256 r2 = levelF(R, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mr)));
-    const __m256 g2 = levelF(G, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mg)));
-    const __m256 b2 = levelF(B, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mb)));
+    const __m256 r2 = stepF<Capped>(R, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mr)));
+    const __m256 g2 = stepF<Capped>(G, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mg)));
+    const __m256 b2 = stepF<Capped>(B, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mb)));
     if constexpr (All) {
         E = bounded, R = r2, G = g2, B = b2;
     } else {
@@ -2478,10 +2512,15 @@ ORVINT_LANES8 __m256 byteF(__m256i v, int shift) {
     return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(255)));
 }
 
-// A colour byte's value (a (1 - L) + b L) L of eight pixels at their float levels L.
+// A colour byte's value (a + (b - a) L) L of eight pixels at their float levels L.
 ORVINT_LANES8 __m256 colourF(__m256i a, __m256i b, int shift, __m256 L) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    return _mm256_mul_ps(_mm256_fmadd_ps(byteF(b, shift), L, _mm256_mul_ps(byteF(a, shift), _mm256_sub_ps(one, L))), L);
+    const __m256 from = byteF(a, shift);
+    return _mm256_mul_ps(_mm256_fmadd_ps(_mm256_sub_ps(byteF(b, shift), from), L, from), L);
+}
+
+// The level 1 - max(S, 0) of eight complements S.
+ORVINT_LANES8 __m256 levelOf(__m256 S) {
+    return _mm256_sub_ps(_mm256_set1_ps(1.0f), _mm256_max_ps(S, _mm256_setzero_ps()));
 }
 
 // One byte from v = its float value and B its bound: the byte at v + B, with the lanes of `sure`
@@ -2493,6 +2532,15 @@ ORVINT_LANES8 __m256i sureByte(__m256 v, __m256 B, __m256& sure) {
     const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(v, B));
     const __m256i lo = _mm256_cvttps_epi32(_mm256_sub_ps(v, B));
     sure = _mm256_and_ps(sure, _mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, lo)));
+    return hi;
+}
+
+// sureByte of a colour channel whose level may be held at 1 (`held`: the lanes where it is): there
+// v is b exactly (L = 1) and the byte at v + B (B below 1/4) is b, sure.
+ORVINT_LANES8 __m256i sureColour(__m256 v, __m256 B, __m256 held, __m256& sure) {
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(v, B));
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_sub_ps(v, B));
+    sure = _mm256_and_ps(sure, _mm256_or_ps(held, _mm256_castsi256_ps(_mm256_cmpeq_epi32(hi, lo))));
     return hi;
 }
 
@@ -2525,9 +2573,9 @@ void reachMasks16(Run& r, std::size_t slot) {
                                                bool fromAmbient) {
     using namespace guarded8;
     const __m256 one = _mm256_set1_ps(1.0f), third = _mm256_set1_ps(1.0f / 3.0f);
-    const __m256 slope = _mm256_set1_ps(511.0f), floorB = _mm256_set1_ps(2048 * U), most = _mm256_set1_ps(0.25f);
-    const __m256 infinite = _mm256_set1_ps(__builtin_inff()), least = _mm256_set1_ps(U);
-    const __m256 ambient = _mm256_set1_ps(float(dr.ambient));
+    const __m256 slope = _mm256_set1_ps(511.0f), floorB = _mm256_set1_ps((2048 + 511) * U), most = _mm256_set1_ps(0.25f);
+    const __m256 infinite = _mm256_set1_ps(__builtin_inff()), least = _mm256_set1_ps(2 * U);
+    const __m256 ambient = _mm256_set1_ps(float(1 - dr.ambient)), twice = _mm256_set1_ps(-2.0f);
     const __m256 ambientBound = dr.ambient >= 0 && dr.ambient <= 1 ? least : infinite;
     const std::size_t lights = dr.lightCount - f0;
     std::uint16_t back[Run::SIZE];
@@ -2539,25 +2587,38 @@ void reachMasks16(Run& r, std::size_t slot) {
         __m256 R = ambient, G = ambient, Bl = ambient, E = ambientBound;
         if (!fromAmbient) {
             unsigned inside = k;
-            R = levelsOf(r.R + m, inside), G = levelsOf(r.G + m, inside), Bl = levelsOf(r.B + m, inside);
+            R = complementsOf(r.R + m, inside), G = complementsOf(r.G + m, inside), Bl = complementsOf(r.B + m, inside);
             // A level outside [0, 1] leaves the argument: its bound starts infinite.
             E = _mm256_blendv_ps(infinite, least, maskOf(inside | (~k & 0xFFu)));
         }
         for (std::size_t s = 0; s < lights; ++s) {
             const unsigned live = (unsigned(r.reachedBy[s][m / 16]) >> (m % 16)) & 0xFFu;
             if (live == 0xFFu) {
-                lightLanes<true>(lf[s], r, m, infinite, R, G, Bl, E);
+                if (lf[s].uncapped) {
+                    lightLanes<true, false>(lf[s], r, m, infinite, R, G, Bl, E);
+                } else {
+                    lightLanes<true, true>(lf[s], r, m, infinite, R, G, Bl, E);
+                }
             } else if (live) {
-                lightLanes<false>(lf[s], r, m, maskOf(live), R, G, Bl, E);
+                if (lf[s].uncapped) {
+                    lightLanes<false, false>(lf[s], r, m, maskOf(live), R, G, Bl, E);
+                } else {
+                    lightLanes<false, true>(lf[s], r, m, maskOf(live), R, G, Bl, E);
+                }
             }
         }
+        // The levels from their complements; a channel held at 1 where S <= -2E.
+        const __m256 held = _mm256_mul_ps(E, twice);
+        const __m256 heldR = _mm256_cmp_ps(R, held, _CMP_LE_OQ), heldG = _mm256_cmp_ps(G, held, _CMP_LE_OQ);
+        const __m256 heldB = _mm256_cmp_ps(Bl, held, _CMP_LE_OQ);
+        R = levelOf(R), G = levelOf(G), Bl = levelOf(Bl);
         const __m256 bound = _mm256_fmadd_ps(E, slope, floorB);
         __m256 sure = _mm256_and_ps(maskOf(k), _mm256_cmp_ps(bound, most, _CMP_LT_OQ));
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a + m));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.b + m));
-        const __m256i red = sureByte(colourF(a, b, 16, R), bound, sure);
-        const __m256i green = sureByte(colourF(a, b, 8, G), bound, sure);
-        const __m256i blue = sureByte(colourF(a, b, 0, Bl), bound, sure);
+        const __m256i red = sureColour(colourF(a, b, 16, R), bound, heldR, sure);
+        const __m256i green = sureColour(colourF(a, b, 8, G), bound, heldG, sure);
+        const __m256i blue = sureColour(colourF(a, b, 0, Bl), bound, heldB, sure);
         // Equal alphas are the alpha itself; only unequal ones need the bound.
         const __m256i aAlpha = _mm256_srli_epi32(a, 24);
         const __m256 equal = _mm256_castsi256_ps(_mm256_cmpeq_epi32(aAlpha, _mm256_srli_epi32(b, 24)));

@@ -224,12 +224,13 @@ TEST_P(Lit, PixelsOnARoundingBoundaryKeepTheDoublesBytes) {
 }
 
 // A level held at 1 takes image 1's bytes; one a hair below 1 does not, though its single-precision
-// value is 1.
+// value is 1. A level once held stays held, whatever the lights after it add.
 TEST_P(Lit, LevelsAtOrAHairBelow1) {
     struct Case {
         const char* what;
         double ambient, power, redMultiplier;  // the light 10 above pixel (3, 3): strength power²
         std::uint32_t a, b, pixel;
+        int lights = 1;  // that many such lights
     };
     const Case cases[] = {
         {"the light takes every level to 1", 0.5, 1, 1, WHITE, WHITE, WHITE},
@@ -237,13 +238,15 @@ TEST_P(Lit, LevelsAtOrAHairBelow1) {
         {"red stops 1e-9 below 1", 0.5, 1, 1 - 2e-9, WHITE, WHITE, 0xFFFEFFFFu},
         {"ambient 1: image 1 as it is", 1, 0, 1, 0x80808080u, 0x40404040u, 0x40404040u},
         {"ambient 1e-9 below 1", 1 - 1e-9, 0, 1, WHITE, WHITE, 0xFFFEFEFEu},
+        {"two lights each past 1", 0.5, 2, 1, 0xFF204060u, WHITE, WHITE, 2},
+        {"three lights each past 1", 0.5, 2, 1, 0xFF204060u, WHITE, WHITE, 3},
     };
     for (const auto& c : cases) {
         wall->illuminatedBy.clear();
         face->image_light = nullptr;
         w.sector->renderer->ambient = c.ambient;
         sources({c.a, c.b});
-        light(3, 3, 10, c.power)->redMultiplier = c.redMultiplier;
+        for (int k = 0; k < c.lights; ++k) light(3, 3, 10, c.power)->redMultiplier = c.redMultiplier;
         expectColourDraw(c.pixel, c.what);
     }
 }
