@@ -575,6 +575,66 @@ TEST_F(EditorInTheGame, ANewMapDoesNotReplaceTheFileOfAMapSavedBeforeUnderItsNam
     EXPECT_TRUE(save()) << "the opened Foyer over its own file";
 }
 
+// The editor changes the loaded Foyer itself, the map the game plays. Left changed, by "Yes" with
+// the edits dropped or after a save, the game's Foyer is the one its file holds, read again: the
+// dropped edits are gone (a new description, the hall's floor under the start flag deleted), the
+// saved one is there, and the game launched next plays the room.
+struct LeavingCase {
+    const char* what;
+    bool deleteHall;
+    bool save;
+};
+
+class EditorLeavingTheFoyer : public EditorInTheGame, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(EditorLeavingTheFoyer, TheGamePlaysTheFoyerItsFileHolds) {
+    const LeavingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    const auto edited = MapEditor::state().currentMap;
+    ASSERT_TRUE(edited);
+    const std::string description = edited->description;
+    ASSERT_TRUE(edited->nodeAtGrid(8, 2, 0)) << "the start flag's floor";
+    ASSERT_TRUE(OrvintEngine::setDescription("A hall remade"));
+    for (int pass = 0; c.deleteHall && pass < 2; ++pass) {  // the box's sprite tiles, then its cells
+        ASSERT_TRUE(MapEditor::moveCursorTo(0, 0, 0));
+        MapEditor::beginHighlight();
+        ASSERT_TRUE(MapEditor::moveCursorTo(11, 5, 0));
+        MapEditor::endHighlight();
+        ASSERT_TRUE(MapEditor::mapDeleteTile());
+    }
+    ASSERT_EQ(edited->nodeAtGrid(8, 2, 0) == nullptr, c.deleteHall);
+    if (c.save) {
+        ASSERT_TRUE(OrvintEngine::saveMap());
+    }
+    Script::sayToScene(Editor::NAME, "_customEvent_Quit", Dynamic());
+    click("Yes Button");
+    ASSERT_TRUE(reaches(6));
+    ASSERT_TRUE(atPrompt());
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    const auto foyer = ResourceHandler::getMapData("Foyer");
+    ASSERT_TRUE(foyer);
+    EXPECT_NE(foyer.get(), edited.get()) << "read again from its file";
+    EXPECT_TRUE(foyer->nodeAtGrid(8, 2, 0));
+    EXPECT_EQ(foyer->description, c.save ? "A hall remade" : description);
+
+    type("launch");
+    ASSERT_TRUE(reaches(15, 600));
+    for (int i = 0; i < 30; ++i) frame();
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);  // "New Game"
+    for (int i = 0; i < 800 && !(engine->scene && engine->scene->ID == 30 && Player::state().vactor); ++i) frame();
+    EXPECT_TRUE(engine->scene && engine->scene->ID == 30) << ::testing::PrintToString(OrvintEngine::errors());
+    EXPECT_TRUE(Player::state().vactor);
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorLeavingTheFoyer,
+                         ::testing::Values(LeavingCase{"EditsDropped", true, false},
+                                           LeavingCase{"DescriptionSaved", false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // A key bound to two controls ends on the last one only, so the other never hears it: every key
 // of the game's controls reaches the control that names it, and the editor's palette key opens
 // Select Palette (its key was the pause key's, and the pause control took it).

@@ -16,6 +16,9 @@
 #include "platform/display/BitmapData.h"
 #include "platform/display/DisplayObjectContainer.h"
 
+#include <algorithm>
+#include <utility>
+
 MapEditor::State& MapEditor::state() {
     static State s;
     return s;
@@ -34,6 +37,8 @@ bool MapEditor::setCurrentMap(const std::string& name) {
     s.currentSectorID = -1;
     s.mapLoadLevel = MAP_LOAD_LEVEL_CAN_EDIT;
     markKept();
+    s.openedMap = s.keptMap;
+    s.openedText = s.keptText;
     return s.currentMap != nullptr;
 }
 
@@ -49,8 +54,19 @@ bool MapEditor::hasUnsavedChanges() {
     return s.keptMap.lock() != s.currentMap || mapFileText(*s.currentMap) != s.keptText;
 }
 
+bool MapEditor::takeChangedMapClosed() { return std::exchange(state().changedMapClosed, false); }
+
+bool MapEditor::loadedMapChanged() {
+    const auto& s = state();
+    if (!s.currentMap || s.openedMap.lock() != s.currentMap) return false;
+    const auto& maps = ResourceHandler::state().maps;
+    if (std::find(maps.begin(), maps.end(), s.currentMap) == maps.end()) return false;
+    return mapFileText(*s.currentMap) != s.openedText;
+}
+
 bool MapEditor::closeMap(bool) {
     auto& s = state();
+    if (loadedMapChanged()) s.changedMapClosed = true;
     s.currentMap = nullptr;
     s.camera_r = s.camera_c = s.camera_l = 0;
     return true;

@@ -105,6 +105,12 @@ public:
         // the editor would not lose. Another map (or none) here: nothing of the current one is kept.
         std::weak_ptr<MapNode> keptMap;
         std::string keptText;
+        // The loaded map opened last and its file text then: the game plays that very map, so
+        // leaving it changed means reading the assets again (loadedMapChanged).
+        std::weak_ptr<MapNode> openedMap;
+        std::string openedText;
+        // A changed loaded map was closed since the last takeChangedMapClosed.
+        bool changedMapClosed = false;
     };
     static State& state();
     static void resetStatics();
@@ -113,13 +119,21 @@ public:
     // Opens the loaded map of that name (exact), replacing any edited map; false, and no map
     // edited, for a name no map has. The selection id becomes -1 and the stage CAN_EDIT.
     static bool setCurrentMap(const std::string& name);
-    // No map edited and the camera at 0, 0, 0; nothing else changes. The flag is not read.
+    // No map edited and the camera at 0, 0, 0; a loaded map closed changed is noted for
+    // takeChangedMapClosed. The flag is not read.
     static bool closeMap(bool flag);
+    // Whether a loaded map was closed changed (loadedMapChanged) since the last call; the note is
+    // cleared.
+    static bool takeChangedMapClosed();
     // The edited map differs from its file text as opened, completed or last saved (a new map
     // counts as kept once its sizes are complete): closing it now would lose work.
     static bool hasUnsavedChanges();
     // The current map as it stands now is what a later hasUnsavedChanges compares with.
     static void markKept();
+    // The edited map is a loaded map of the asset registry (the one the game plays, edited in
+    // place) and differs from its file text as opened, saved or not: its walls and draw data are
+    // those prepared at start-up, so only reading the assets again makes the game match the file.
+    static bool loadedMapChanged();
     // Starts the view of the edited map: toggles, alerts, camera and cursor, the 10 x 10 x 3
     // window with its margins and origin, a view box for a map without one (cut to the map), and
     // a scene large enough for the map. Nothing without a map (MapEditorView.cpp).

@@ -260,10 +260,20 @@ void MapEd::saveDialogSave() {
 
 void MapEd::closeSaveDialog() { closeDialog("SaveDialog"); }
 
+// The editor changes a loaded map in place, the very map the game plays, whose walls and draw data
+// were prepared at start-up. Left changed (saved, or dropped by "Yes"), the assets are read again
+// as the console's reboot reads them: the game then plays the map as its file holds it, and a later
+// visit opens that, not edits that were dropped.
 void MapEd::_customEvent_Close() {
     IM::clearElements();
     OrvintEngine::closeMap(true);
     _HideMe = true;
+    // Yes's recovery copy closed the map already; the note outlives it.
+    if (MapEditor::takeChangedMapClosed()) {
+        Script::setGameAttribute("did_load_editor", Dynamic(false));
+        Script::setGameAttribute("Game Initialized", Dynamic(false));
+        OrvintEngine::restart();
+    }
     Script::fadeToScene(CONSOLE_SCENE, 0.25, Dynamic(0));
 }
 
