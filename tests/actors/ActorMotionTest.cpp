@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace actormotiontest {
+
 namespace {
 
 using com::quorbel::Engine;
@@ -486,3 +490,5 @@ TEST_F(Motion, MethodsByNameTakeTheirDefaults) {
 }
 
 }  // namespace
+
+}  // namespace actormotiontest

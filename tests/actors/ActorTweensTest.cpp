@@ -18,6 +18,10 @@
 #include <memory>
 #include <string>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace actortweenstest {
+
 namespace {
 
 using com::quorbel::models::Actor;
@@ -218,3 +222,5 @@ TEST(ActorTweens, SlotsThatOutliveTheirActorNeverCallBackIntoIt) {
 }
 
 }  // namespace
+
+}  // namespace actortweenstest

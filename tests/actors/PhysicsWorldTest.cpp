@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace physicsworldtest {
+
 namespace {
 
 using com::quorbel::models::Actor;
@@ -560,3 +564,5 @@ TEST(PhysicsWorldInEngine, TheEngineMakesItsWorldThroughTheWrapperAndStepsIt) {
 }
 
 }  // namespace
+
+}  // namespace physicsworldtest

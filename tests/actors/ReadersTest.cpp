@@ -41,6 +41,10 @@
 
 #include <gtest/gtest.h>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace readerstest {
+
 using com::quorbel::Data;
 using com::quorbel::Engine;
 using com::quorbel::io::ActorTypeReader;
@@ -997,3 +1001,5 @@ TEST_F(ReadersTest, SceneBadRecordsAreTracedAndSkipped) {
         }
     }
 }
+
+}  // namespace readerstest

@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace regiontest {
+
 namespace {
 
 using com::quorbel::ActorPtr;
@@ -980,3 +984,7 @@ TEST_F(PhysicsScene, RegionWorkDuringTheWorldStepIsRefusedNotAsserted) {
 }
 
 }  // namespace
+
+#undef SKIP_WITHOUT
+
+}  // namespace regiontest

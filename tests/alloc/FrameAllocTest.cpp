@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace framealloctest {
+
 using namespace platform::display;
 using orvint::test::AllocCounter;
 using orvint::test::CompositeScene;
@@ -97,3 +101,5 @@ TEST(FrameAllocTest, StaticBitmapsAndEnterFrameToThreeListenersAllocateNothing) 
     EXPECT_EQ(counter.count(), 0);
     EXPECT_EQ(calls, 3 * (STEADY_FRAMES + 2));
 }
+
+}  // namespace framealloctest

@@ -17,6 +17,10 @@
 #include "platform/io/Files.h"
 #include "../support/TreePaths.h"
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace mbsreadertest {
+
 using namespace com::quorbel::io::mbs;
 using mbs::core::MbsTypes;
 using mbs::io::MbsReader;
@@ -335,3 +339,5 @@ TEST(MbsReader, AWalkOverARecordListReadsWhatTheCursorStepsRead) {
     for (MbsWireframe* t : smallScene->getTerrain()) absent += t != nullptr;
     EXPECT_EQ(absent, 0);
 }
+
+}  // namespace mbsreadertest

@@ -16,6 +16,10 @@
 #include "mbs/io/MbsJson.h"
 #include "mbs/io/MbsReader.h"
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace mbswritertest {
+
 using namespace com::quorbel::io::mbs;
 using mbs::core::ComposedType;
 using mbs::core::MbsObject;
@@ -377,3 +381,5 @@ TEST(MbsWriter, RandomTreesReadBackThroughTheViews) {
         EXPECT_EQ(mbs::io::MbsJson::build(json, Typedefs::get()), bytes);
     }
 }
+
+}  // namespace mbswritertest

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace storefiletest {
 
 using platform::core::Error;
 using platform::io::Files;
@@ -194,3 +197,5 @@ TEST(StoreFile, ProcessKilledMidFlushLeavesAReadableStore) {
         EXPECT_EQ((*r.body)["pad"], big);
     }
 }
+
+}  // namespace storefiletest

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace storevaluetest {
+
 using platform::core::Dynamic;
 using platform::core::Error;
 using platform::storage::StoreValue;
@@ -134,3 +138,5 @@ TEST(StoreValue, MalformedStoredFormsTable) {
         EXPECT_NE(std::string(e.what()).find("(at .bag[1])"), std::string::npos) << e.what();
     }
 }
+
+}  // namespace storevaluetest

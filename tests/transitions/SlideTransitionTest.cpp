@@ -19,6 +19,10 @@
 #include <tuple>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace slidetest {
+
 using namespace com::quorbel::graphics::transitions;
 using platform::core::ClassRegistry;
 using platform::core::Dynamic;
@@ -273,3 +277,5 @@ TEST(SlideTransitionTest, ScriptsMakeAndDriveTheSlideByName) {
 }
 
 }  // namespace
+
+}  // namespace slidetest

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace loadarenatest {
+
 namespace {
 
 struct Corner : platform::core::Object {
@@ -122,3 +126,5 @@ TEST(LoadArena, ListsGrownWhileItIsOpenLieInItsBlocksAndGoBackWhereverTheyCameFr
 }
 
 }  // namespace
+
+}  // namespace loadarenatest

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace gengraphtest {
+
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 
@@ -376,3 +380,5 @@ TEST(GenGraphByName, NullOrWrongNodesDoNothingAndTraceOnce) {
 }
 
 }  // namespace
+
+}  // namespace gengraphtest

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+// The whole file in a namespace of its own: the test build compiles it in one unit with other
+// files, and its names and the namespaces it opens stay out of theirs.
+namespace navgraphtest {
+
 namespace {
 
 using navtest::Graph;
@@ -179,3 +183,5 @@ TEST(VGraph, AddedTwiceACellStaysUntilRemovedTwice) {
 }
 
 }  // namespace
+
+}  // namespace navgraphtest
