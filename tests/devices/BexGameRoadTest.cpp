@@ -112,7 +112,7 @@ TEST(BexGameRoad, TheRouteFromTheConsolePlaysToTheEndingAndContinueRestoresTheVa
     std::string output;
     const auto wav = fs::path(::testing::TempDir()) / "bex-route-whole.wav";
     fs::remove(wav);
-    EXPECT_EQ(runGame(ROUTE_INPUT, "6540", "route", output, "", false, wav.string()), 0) << output;
+    EXPECT_EQ(runGame(ROUTE_INPUT, "6502", "route", output, "", false, wav.string()), 0) << output;
     const auto sound = wavSamples(wav);
     ASSERT_FALSE(sound.empty());
     EXPECT_EQ(atFullScale(sound), 0u) << "samples at full scale of " << sound.size();
@@ -188,7 +188,7 @@ TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscr
 
 // The route's pictures: the cellar door open and lit, the player in the hall's corner (frame 1975),
 // the cellar the camera glided into (2170, before a cellar monster's spit knocks her back into the
-// hall), the wrecked engine (5897). Headless runs are exact, the moving monsters included;
+// hall), the wrecked engine (6150). Headless runs are exact, the moving monsters included;
 // ORVINT_WRITE_GOLDENS=1 keeps the pictures instead. The first two are the window's too
 // (app.BexRouteWindow).
 TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
@@ -196,7 +196,7 @@ TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
         const char* frames;
         const char* golden;
     };
-    const Case cases[] = {{"1975", "route-open-door.png"}, {"2170", "route-cellar.png"}, {"5897", "route-generator.png"}};
+    const Case cases[] = {{"1975", "route-open-door.png"}, {"2170", "route-cellar.png"}, {"6150", "route-generator.png"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const auto shot = fs::path(::testing::TempDir()) / ("bex-" + std::string(c.golden));

@@ -73,6 +73,16 @@ protected:
         player = one(37);
         ASSERT_NE(player, nullptr);
     }
+    // Into the Vault's engine room, by the engine, the load run to its end.
+    void enterTheEngineRoom() {
+        trace.lines.clear();
+        World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 148.8, 86.5, 0);
+        for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
+        ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
+        for (int i = 0; i < 20; ++i) frame();
+        player = one(37);
+        ASSERT_NE(player, nullptr);
+    }
     // A blow she cannot survive, then the room loaded again from the save with a life fewer.
     void dieAndLoadTheRoomAgain() {
         trace.lines.clear();
@@ -310,6 +320,59 @@ TEST_F(BexRoom, TheVaultsBoltWallsShootOntoThePlayersLayer) {
     EXPECT_NE(bolt->getLayerID(), engine->getTopLayer());
 }
 
+namespace {
+
+// Where she stands in the engine room for one bolt of the rapid wall (column 9 of the north wall).
+struct BoltStand {
+    const char* where;
+    double gx, gy;
+    bool hit;
+};
+const BoltStand BOLT_STANDS[] = {
+    {"in its column, a row south of it", 152, 40, true},
+    {"in its column, eight rows south of it", 152, 152, true},
+    {"two columns west, in the way out's column", 120, 56, false},
+};
+
+}  // namespace
+
+// The engine room's bolt walls each shoot down their own column, along the room: a bolt hurts her
+// in its column, wherever she stands along it, and knocks her on the way it flew (south, down the
+// column); two columns aside it passes her by. Before, the bolts never flew: made where their wall
+// is drawn, below the grid's area, "Die on Leave Scene" recycled them as they armed; their sprite
+// had no collision box; they flew straight down the screen; and a hit knocked her west, taking the
+// bolt's flight on screen for a direction on the grid.
+TEST_F(BexRoom, TheVaultsBoltsFlyDownTheirColumnAndKnockHerOnTheWayTheyFly) {
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
+    for (int type : {751, 753, 667})
+        for (const auto& a : live(type)) Script::recycleActor(a);  // only the rapid wall shoots
+    const auto wall = one(669);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(wall && her);
+    wall->setValue("Projectile Wall", "_PlayerinSector", Dynamic(false));  // no chain of its own
+    for (int i = 0; i < 300; ++i) frame();  // a pending tick fired and its bolt gone
+    for (const auto& s : BOLT_STANDS) {
+        SCOPED_TRACE(s.where);
+        her->set_gx(s.gx);
+        her->set_gy(s.gy);
+        her->positionActor();
+        for (int i = 0; i < 80; ++i) frame();  // past the 200 ms in which she cannot be hurt again
+        her->set_gx(s.gx);
+        her->set_gy(s.gy);
+        her->positionActor();
+        Script::setGameAttribute("HP", Dynamic(20.0));
+        trace.lines.clear();
+        wall->say("Projectile Wall", "_customEvent_InitFire", Dynamic());
+        for (int i = 0; i < 4 * 65 && !trace.has("You take 2."); ++i) frame();
+        EXPECT_EQ(trace.has("You take 2."), s.hit) << "the bolt's two points";
+        if (!s.hit) continue;
+        for (int k = 0; k < 30; ++k) frame();
+        EXPECT_GT(her->gy - s.gy, 4) << "knocked south, down the column";
+        EXPECT_LT(std::abs(her->gx - s.gx), 0.25 * (her->gy - s.gy)) << "not across it";
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyLeftByADrop) {
     ASSERT_NO_FATAL_FAILURE(enterVault());
     auto engineActor = one(625);
@@ -383,19 +446,15 @@ const Stand STANDS[] = {
 }  // namespace
 
 TEST_F(BexRoom, TheVaultsBruteAndHerSwordReachOneTileRoundTheGridPointWhereverTheyStandOnScreen) {
-    trace.lines.clear();
-    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 148.8, 86.5, 0);
-    for (int i = 0; i < 600 && !trace.has("Exit Load Meta Scene"); ++i) frame();
-    ASSERT_TRUE(trace.has("Exit Load Meta Scene"));
-    for (int i = 0; i < 20; ++i) frame();
-    player = one(37);
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
     const auto brute = one(751);
     ASSERT_TRUE(player && brute);
     const auto her = Player::state().vactor;
     const auto it = std::dynamic_pointer_cast<VActor>(brute->orvintData);
     ASSERT_TRUE(her && it);
     brute->say("Enemy Manager", "_customEvent_awaken", Dynamic());
-    for (const auto& stalker : live(753)) Script::recycleActor(stalker);  // only the Brute near her
+    for (int type : {753, 667, 669, 732})
+        for (const auto& a : live(type)) Script::recycleActor(a);  // only the Brute near her, no bolts
     const auto stand = [&](const Stand& s) {
         her->set_gx(148.8);
         her->set_gy(86.5);

@@ -4,6 +4,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Collision.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/actor/VActor.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 
@@ -101,8 +102,18 @@ void Design_407_407_ProjectileBehavior::playerRule(const Dynamic& record) {
             Script::sayToScene("HUD Behavior", "_customBlock_hud_setmessage",
                                Dynamic::array(DynamicArray{Dynamic("You block with your shield!")}));
         } else {
-            other->setValue("State Manager", "_dmgX", Dynamic(_xVel));
-            other->setValue("State Manager", "_dmgY", Dynamic(_yVel));
+            // The shot flies in the scene, where she is drawn, but her knock-back moves her on the
+            // grid: a player on the isometric grid is pushed along the grid direction drawn as the
+            // shot's flight (at the same length). Taken as it stands, a bolt flying south along a
+            // column pushed her west across it.
+            double kx = _xVel, ky = _yVel;
+            if (std::dynamic_pointer_cast<VActor>(other->orvintData)) {
+                const double gx = _yVel + 0.5 * _xVel, gy = _yVel - 0.5 * _xVel, length = std::hypot(gx, gy);
+                kx = length > 0 ? gx * std::hypot(_xVel, _yVel) / length : 0;
+                ky = length > 0 ? gy * std::hypot(_xVel, _yVel) / length : 0;
+            }
+            other->setValue("State Manager", "_dmgX", Dynamic(kx));
+            other->setValue("State Manager", "_dmgY", Dynamic(ky));
             Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer",
                                Dynamic::array(DynamicArray{Dynamic(_DamagePoints)}));
         }
