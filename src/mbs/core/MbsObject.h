@@ -95,8 +95,9 @@ protected:
         // The slow road returns without raising and its fault is raised after it, by a call that
         // does not return: a call that may raise and return into a caller's loop keeps every
         // accumulator of that loop in memory on every pass, where one that cannot raise is paid
-        // for only when it is taken.
-        const std::string* text = stringOnDemand(int(at - d.bytes));
+        // for only when it is taken. Its address is worked out again here: the pointer kept
+        // from above would be one more live value of that loop.
+        const std::string* text = stringOnDemand(address + (fastNow() ? builtIn : current));
         if (text == nullptr) [[unlikely]]
             raiseStringFault();
         return *text;

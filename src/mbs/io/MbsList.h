@@ -40,7 +40,7 @@ public:
     // that every step writes.
     class Walk {
     public:
-        Walk(T* view, int at, int size, int index) : view(view), at(at), size(size), index(index) {}
+        Walk(T* view, int at, int size, int left) : view(view), at(at), size(size), left(left) {}
         T* operator*() const {
             view->place(at);
             return view;
@@ -49,19 +49,21 @@ public:
             // Inside a list checked to lie in the file, which is at most INT32_MAX bytes: no
             // element's end passes the int range.
             at += size;
-            ++index;
+            --left;
             return *this;
         }
-        bool operator!=(const Walk& end) const { return index != end.index; }
+        // Counts down to the end's 0, so that the test is the decrement's own: a count up to the
+        // length keeps one more value live, and the loop's registers cannot hold it.
+        bool operator!=(const Walk& end) const { return left != end.left; }
 
     private:
         T* view;
         int at;
         int size;
-        int index;
+        int left;
     };
-    Walk begin() { return Walk(static_cast<T*>(obj.get()), firstElementAddress(), elementSize, 0); }
-    Walk end() { return Walk(static_cast<T*>(obj.get()), 0, 0, _length); }
+    Walk begin() { return Walk(static_cast<T*>(obj.get()), firstElementAddress(), elementSize, _length); }
+    Walk end() { return Walk(static_cast<T*>(obj.get()), 0, 0, 0); }
 };
 
 }  // namespace mbs::io
