@@ -713,6 +713,29 @@ TEST_F(BexRoom, EachOfTheSixTreasuresLiesInAChestOfTheRooms) {
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
+// Standing on either of the gallery's treasure chests she sees its message and stays in the Vault.
+// The gold's chest once stood just north of the gap in the south wall that is the way back: the
+// exit met her wherever she stood on the chest, and carried her into the Foyer before Enter could
+// open it.
+TEST_F(BexRoom, OnTheGallerysTreasureChestsSheStaysInTheVault) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    const std::pair<int, const char*> chests[] = {{4870, "A chest by the gallery's south wall."},
+                                                  {4871, "A heavy chest by the way back."}};
+    for (const auto& [type, message] : chests) {
+        SCOPED_TRACE(message);
+        const auto chest = one(type);
+        const auto her = Player::state().vactor;
+        ASSERT_TRUE(chest && her);
+        her->set_gx(chest->getXCenter());
+        her->set_gy(chest->getYCenter());
+        her->positionActor();
+        trace.lines.clear();
+        for (int i = 0; i < 60; ++i) frame();
+        EXPECT_TRUE(trace.has(message));
+        ASSERT_FALSE(trace.has("Exit from tile")) << "carried out of the room";
+    }
+}
+
 // The coin chest stands in the niche behind the gate (row 6, column 0), the lever's reason to be.
 // While the gate is down she is held out of the chest's reach however she comes at the niche
 // (west along row 6, or round the gate from the row north of it or from the lever's row), and Enter
