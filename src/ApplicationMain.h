@@ -46,8 +46,8 @@ public:
     // of classes not built yet stay: the registry skips them until they register state.
     // The scripts' state goes first (the probe's maps hold isometric objects), then the isometric
     // engine's classes: their state holds engine actors, which must go before the engine's own.
-    static constexpr std::array<std::string_view, 67> RELOAD_ORDER = {
-        "scripts.Design_207_207_LoadMetaScene", "scripts.enginetest.IsoProbe", "scripts.enginetest.IsoLightProbe", "scripts.enginetest.MapProbe", "World", "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
+    static constexpr std::array<std::string_view, 68> RELOAD_ORDER = {
+        "scripts.Design_207_207_LoadMetaScene", "scripts.Design_704_704_SectorViewerBehavior", "scripts.enginetest.IsoProbe", "scripts.enginetest.IsoLightProbe", "scripts.enginetest.MapProbe", "World", "OrvintIsometric", "IsometricActor", "IsometricUtils", "IsometricFloor", "IsometricPhysics",
         "IsometricLight", "VLight",      "Wall", "WallFace",  "DrawStack",   "IsoErrors",   "MapSpecial",  "MapNode",       "VCamera",      "VActor",         "VActorType",
         "VAStateLibrary", "Player",      "Consts",        "InterfaceManager", "InterfaceReader", "VLabel",       "VPrompt",       "TextUtils",       "BitmapDrawingUtilities", "InterfaceMGraph",       "ResourceHandler", "MobileIndexData", "AIHandler", "VThreadPool",
         "OrvintEngine", "VJukebox", "VSEdit", "MapEditor", "StateManager", "ClipManager", "PolyDraw", "GAStar", "VGraphTools", "AITools", "AStar", "PrimCopy", "MapDrawStack", "WallFaceLighting",

@@ -635,6 +635,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorLeavingTheFoyer,
                                            LeavingCase{"DescriptionSaved", false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The sector viewer's test lights (Space) go into the loaded Foyer itself, the map the game plays
+// and a later editor save writes. They stay while the viewers show it; back at the console the
+// Foyer is the one its file holds, read again, and a visit without lights reads nothing again.
+struct ViewerCase {
+    const char* what;
+    bool addLights;
+};
+
+class ViewersLeavingTheFoyer : public EditorInTheGame, public ::testing::WithParamInterface<ViewerCase> {};
+
+TEST_P(ViewersLeavingTheFoyer, TheConsoleHoldsTheFoyerItsFileHolds) {
+    const ViewerCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    const auto shown = ResourceHandler::getMapData("Foyer");
+    ASSERT_TRUE(shown);
+    const std::size_t lights = shown->myLights.size();
+    type("vmap Foyer");
+    ASSERT_TRUE(reaches(20));
+    for (const auto& [sym, code] : {std::pair{SDLK_0, SDL_SCANCODE_0}, std::pair{SDLK_1, SDL_SCANCODE_1}})
+        key(sym, code);           // sector 1, the hall
+    key(SDLK_v, SDL_SCANCODE_V);  // "visible": the chosen sector in the sector viewer
+    ASSERT_TRUE(reaches(21));
+    frame();
+    if (c.addLights) key(SDLK_SPACE, SDL_SCANCODE_SPACE);
+    ASSERT_EQ(shown->myLights.size(), lights + (c.addLights ? 2 : 0)) << "the viewer lights the map itself";
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(reaches(20));
+    EXPECT_EQ(ResourceHandler::getMapData("Foyer"), shown) << "the map viewer shows the lit map";
+    key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(reaches(6));
+    ASSERT_TRUE(atPrompt());
+    EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
+    const auto foyer = ResourceHandler::getMapData("Foyer");
+    ASSERT_TRUE(foyer);
+    EXPECT_EQ(foyer.get() != shown.get(), c.addLights) << "read again from its file only after lights";
+    EXPECT_EQ(foyer->myLights.size(), lights);
+
+    // The editor opens, and would save, the Foyer without them.
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    ASSERT_EQ(MapEditor::state().currentMap, foyer);
+    EXPECT_EQ(foyer->myLights.size(), lights);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewersLeavingTheFoyer,
+                         ::testing::Values(ViewerCase{"TestLightsAdded", true}, ViewerCase{"NoLights", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // A key bound to two controls ends on the last one only, so the other never hears it: every key
 // of the game's controls reaches the control that names it, and the editor's palette key opens
 // Select Palette (its key was the pause key's, and the pause control took it).

@@ -11,6 +11,7 @@
 #include "isometric/ui/ColorConvert.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
+#include "scripts/viewers/Design_704_704_SectorViewerBehavior.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +185,16 @@ void MapViewer::openSector() {
     fade(SECTOR_SCENE);
 }
 
-void MapViewer::escape() { fade(CONSOLE_SCENE); }
+// The sector viewer's test lights went into the loaded map itself, the one the game plays and the
+// editor saves: back at the console the assets are read again, as the console's reboot reads them.
+void MapViewer::escape() {
+    if (Design_704_704_SectorViewerBehavior::takeTestLightsAdded()) {
+        Script::setGameAttribute("did_load_editor", Dynamic(false));
+        Script::setGameAttribute("Game Initialized", Dynamic(false));
+        OrvintEngine::restart();
+    }
+    fade(CONSOLE_SCENE);
+}
 
 std::string MapViewer::nodeLabel() {
     if (_mode == 0) return "none (0)";

@@ -11,11 +11,13 @@
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
+#include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 
 #include <cmath>
+#include <utility>
 
 namespace scripts {
 
@@ -251,8 +253,19 @@ void SectorViewer::stepIndex(int step) {
     }
 }
 
+SectorViewer::State& SectorViewer::state() {
+    static State s;
+    return s;
+}
+
+void SectorViewer::resetStatics() { state() = State{}; }
+
+bool SectorViewer::takeTestLightsAdded() { return std::exchange(state().testLightsAdded, false); }
+
 void SectorViewer::addTestLights() {
     TRACE("addVLightByName");
+    // A wall count, even 0, means the sector is there and takes the lights.
+    if (OrvintEngine::getWallCount(_MapName, sector()) >= 0) state().testLightsAdded = true;
     OrvintEngine::addVLightByName(_MapName, sector(), 104, 104, 88);
     OrvintEngine::setLightColor(1.3, 0.5, 0.4);
     OrvintEngine::addVLightByName(_MapName, sector(), 24, 96, 48);
@@ -378,6 +391,8 @@ void SectorViewer::draw(com::quorbel::graphics::G& g) {
 }
 
 }  // namespace scripts
+
+ORVINT_STATIC_STATE(scripts::Design_704_704_SectorViewerBehavior, "scripts.Design_704_704_SectorViewerBehavior");
 
 ORVINT_REGISTER_CLASS(scripts::Design_704_704_SectorViewerBehavior, "scripts.Design_704_704_SectorViewerBehavior",
                       com::quorbel::behavior::SceneScript) {

@@ -54,6 +54,12 @@ public:
     // The readout's label for the current values.
     std::string label();
 
+    // Whether test lights went into a loaded map since the last call; the note is cleared. The
+    // lights stay in the map while the viewers show it; the map viewer reads the assets again on
+    // its way back to the console, so the game and the editor never meet them.
+    static bool takeTestLightsAdded();
+    static void resetStatics();
+
     std::string _MapName;
     double _Sector = 0;
     Image _SectorImage;
@@ -78,6 +84,11 @@ public:
     double _OVs = 0;
 
 private:
+    struct State {
+        bool testLightsAdded = false;
+    };
+    static State& state();
+
     void say(const char* event);
     std::int32_t sector() const;
     std::int32_t wall() const;
