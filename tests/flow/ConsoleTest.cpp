@@ -328,6 +328,21 @@ TEST_F(Console, TypingEditsTheLastLineByCharactersAndBackspaceKeepsThePrompt) {
     EXPECT_EQ(last(), ">> a\u00A0\u20AC");
 }
 
+// An input method's commit, a dead key's composed letter or a keysym the keyboard map lacks (what
+// xdotool types) comes as text with no key-down of its own: its characters are typed all the same.
+TEST_F(Console, TextWithoutAKeyOfItsOwnIsTypedCharacterByCharacter) {
+    startOn();
+    boot();
+    for (const char* committed : {"\u00E9", "\u00FC\u20AC"}) {
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        std::snprintf(t.text.text, sizeof t.text.text, "%s", committed);
+        SDL_PushEvent(&t);
+    }
+    frame();
+    EXPECT_EQ(last(), ">> \u00E9\u00FC\u20AC");
+}
+
 TEST_F(Console, KeysEditWhateverLineIsLastWhileLoadingAndEnterWaitsForAPrompt) {
     startOn();
     frame();

@@ -142,9 +142,33 @@ TEST_F(InputTranslatorTest, AKeyDownWaitsForItsTextOnlyUntilThePumpEnds) {
     EXPECT_TRUE(stage.log.empty());
     input.flush();
     EXPECT_EQ(stage.log, std::vector<std::string>{"keyDown 66 98"});
-    // Text arriving later, without a key-down before it, is not a key.
-    feed({text("x")});
-    EXPECT_EQ(stage.log.size(), 1u);
+}
+
+// Text no key-down of its own typed (an input method's commit, a dead key's composed letter, a
+// keysym the keyboard map lacks) is pressed and released character by character as key code 0;
+// after a key-down, its first character is that key's and the rest come the same way.
+TEST_F(InputTranslatorTest, CharactersWithoutAKeyOfTheirOwnArriveAsKeysOfCodeZero) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"alone", {text("\xC3\xBC")}, {"keyDown 0 252", "keyUp 0 252"}},
+        {"two at once", {text("\xE2\x82\xACx")}, {"keyDown 0 8364", "keyUp 0 8364", "keyDown 0 120", "keyUp 0 120"}},
+        {"after a flushed key", {key(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B), motion(1, 1), text("x")},
+         {"keyDown 66 98", "mouseMove 1,1", "keyDown 0 120", "keyUp 0 120"}},
+        {"a dead key's accent and the letter it did not take",
+         {key(SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X), text("\xC2\xB4x")},
+         {"keyDown 88 180", "keyDown 0 120", "keyUp 0 120"}},
+        {"malformed", {text("\xC3(")}, {}},
+    };
+    for (const Case& c : cases) {
+        stage.log.clear();
+        for (const auto& e : c.events) input.handle(e);
+        input.flush();
+        EXPECT_EQ(stage.log, c.log) << c.what;
+    }
 }
 
 TEST_F(InputTranslatorTest, RepeatsArriveAsMoreKeyDowns) {

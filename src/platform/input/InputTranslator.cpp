@@ -9,14 +9,16 @@ namespace platform::input {
 
 namespace {
 
-// The first code point of a UTF-8 text; 0 for an empty or malformed one.
-int firstCodePoint(const char* text) {
+// The code point at the front of a UTF-8 text, which is moved past it; 0 at its end or at a
+// malformed sequence, where the text is left.
+int takeCodePoint(const char*& text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     if (s[0] == 0) return 0;
-    if (s[0] < 0x80) return s[0];
     int extra = 0;
     int cp = 0;
-    if ((s[0] & 0xE0) == 0xC0) {
+    if (s[0] < 0x80) {
+        cp = s[0];
+    } else if ((s[0] & 0xE0) == 0xC0) {
         extra = 1;
         cp = s[0] & 0x1F;
     } else if ((s[0] & 0xF0) == 0xE0) {
@@ -32,6 +34,7 @@ int firstCodePoint(const char* text) {
         if ((s[i] & 0xC0) != 0x80) return 0;
         cp = (cp << 6) | (s[i] & 0x3F);
     }
+    text += 1 + extra;
     return cp;
 }
 
@@ -98,6 +101,15 @@ void InputTranslator::deliverKey(const SDL_KeyboardEvent& key, int charCode) {
     dispatch(event);
 }
 
+void InputTranslator::deliverTypedCharacter(int charCode) {
+    const auto mod = static_cast<Uint16>(SDL_GetModState());
+    for (const char* type : {events::KeyboardEvent::KEY_DOWN, events::KeyboardEvent::KEY_UP}) {
+        events::KeyboardEvent event(type, 0, charCode);
+        setModifiers(event, mod);
+        dispatch(event);
+    }
+}
+
 void InputTranslator::mouseButton(const SDL_MouseButtonEvent& button) {
     using events::MouseEvent;
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
@@ -133,13 +145,18 @@ bool InputTranslator::handle(const SDL_Event& e) {
             deliverKey(e.key, KeyCodes::deriveCharCode(e.key.keysym.sym, e.key.keysym.mod));
             return true;
         case SDL_TEXTINPUT: {
-            // Text without a key-down before it (an input method's composition) is not a key.
-            if (!pendingDown) return true;
-            SDL_KeyboardEvent key = *pendingDown;
-            pendingDown.reset();
-            int ch = firstCodePoint(e.text.text);
-            if (ch == 0) ch = KeyCodes::deriveCharCode(key.keysym.sym, key.keysym.mod);
-            deliverKey(key, ch);
+            const char* rest = e.text.text;
+            if (pendingDown) {
+                SDL_KeyboardEvent key = *pendingDown;
+                pendingDown.reset();
+                int ch = takeCodePoint(rest);
+                if (ch == 0) ch = KeyCodes::deriveCharCode(key.keysym.sym, key.keysym.mod);
+                deliverKey(key, ch);
+            }
+            // Characters no key-down of their own typed: an input method's or a dead key's
+            // composed letter, a keysym the keyboard map lacks. Each is pressed and released as
+            // a key of code 0, so that what listens for typed characters gets them.
+            while (const int ch = takeCodePoint(rest)) deliverTypedCharacter(ch);
             return true;
         }
         case SDL_MOUSEMOTION: {

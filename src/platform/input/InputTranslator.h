@@ -45,6 +45,8 @@ public:
 
 private:
     void deliverKey(const SDL_KeyboardEvent& key, int charCode);
+    // A character typed without a key of its own: a key-down and a key-up of key code 0.
+    void deliverTypedCharacter(int charCode);
     void mouseButton(const SDL_MouseButtonEvent& button);
     void dispatch(events::Event& event);
 
