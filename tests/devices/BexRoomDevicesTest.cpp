@@ -898,3 +898,45 @@ TEST_F(BexRoom, TheCellarsTreasureChestsLieClearOfTheSpikeballsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once she takes the way out the world still runs under the 3.5 s fade to the ending, but she has
+// left it: no blow and no death reaches her there. Before, a monster's blow in that fade showed
+// "You've met with a terrible fate, haven't you?" over the fading room and took a life that the
+// win screen then hid.
+TEST_F(BexRoom, OnceSheTakesTheWayOutNoBlowOrDeathReachesHerInTheFade) {
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
+    const auto wayOut = one(4810);
+    ASSERT_NE(wayOut, nullptr);
+    Script::setGameAttribute("Generator Destroyed", Dynamic(true));
+    Script::setGameAttribute("HP", Dynamic(20.0));
+    Script::setGameAttribute("Lives", Dynamic(3.0));
+    trace.lines.clear();
+    use(wayOut);
+    ASSERT_TRUE(trace.has("Switching to scene 11"));
+    ASSERT_TRUE(engine->isTransitioningOut());
+
+    const struct {
+        const char* name;
+        double damage;
+    } blows[] = {{"a blow", 5}, {"a blow she cannot survive", 999999}};
+    for (const auto& b : blows) {
+        SCOPED_TRACE(b.name);
+        Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(b.damage)}));
+        frame();
+        EXPECT_EQ(Script::getGameAttribute("HP").asNumber(), 20);
+        EXPECT_TRUE(player->isAlive());
+    }
+    // Her death by another road (a pit ends her actor): its hook says this to the scene.
+    Script::shoutToScene("_customEvent_KillPlayer", Dynamic());
+    const auto queued = Script::getValueForScene("HUD Behavior", "_Messages").toString();
+    EXPECT_EQ(queued.find("terrible fate"), std::string::npos) << queued;
+
+    ASSERT_TRUE(framesUntil([&] { return engine->scene && engine->scene->ID == 11; })) << "the ending";
+    EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), 3);
+    EXPECT_FALSE(trace.has("You've met with a terrible fate, haven't you?"));
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace

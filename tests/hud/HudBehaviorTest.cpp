@@ -11,6 +11,7 @@
 #include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/graphics/transitions/Transition.h"
 #include "com/quorbel/models/GameModel.h"
 #include "isometric/OrvintEngine.h"
 #include "com/quorbel/behavior/SceneScript.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -324,6 +326,38 @@ TEST_F(HudBehavior, DeathCountsALifeDownAndTheLastLeadsToTheGameOverScene) {
     ms(20);
     EXPECT_TRUE(trace.has("Scene 9 is not in the game data."));
     EXPECT_EQ(game("Load Bit"), Dynamic(false)) << "only a reload sets it";
+}
+
+// Under a scene's leave transition the world still runs but she has left it: no hit, lethal or
+// not, and no death reaches her. Under an enter transition the new room is hers: hits land.
+TEST_F(HudBehavior, NoHitOrDeathReachesHerWhileTheSceneLeavesButTheyDoWhileTheNextEnters) {
+    struct Case {
+        const char* name;
+        bool leaving;
+    };
+    const Case cases[] = {{"leaving", true}, {"entering", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto fade = std::make_shared<com::quorbel::graphics::transitions::Transition>(1.0);
+        fade->active = true;
+        (c.leaving ? bare.engine->leave : bare.engine->enter) = fade;
+        game("Max HP", Dynamic(20));
+        game("HP", Dynamic(20));
+        game("Lives", Dynamic(3));
+        say("_customBlock_hud_dmgplayer", {Dynamic(5)});
+        EXPECT_EQ(game("HP").asNumber(), c.leaving ? 20 : 15);
+        ms(250);
+        say("_customBlock_hud_dmgplayer", {Dynamic(99999)});
+        EXPECT_EQ(game("HP").asNumber(), c.leaving ? 20 : -1) << "a lethal hit";
+        say("_customEvent_KillPlayer");
+        EXPECT_EQ(game("Lives").asNumber(), c.leaving ? 3 : 2);
+        const Strings queued = messages();
+        const bool mourned = std::find(queued.begin(), queued.end(), "You've met with a terrible fate, haven't you?") != queued.end();
+        EXPECT_EQ(mourned, !c.leaving);
+        bare.engine->leave = nullptr;
+        bare.engine->enter = nullptr;
+    }
 }
 
 // --- the one-second timer ---

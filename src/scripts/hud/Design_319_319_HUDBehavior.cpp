@@ -370,7 +370,18 @@ void HUD::setMV(const Dyn& value) {
     }
 }
 
+// The world keeps running under a scene's leave transition, but she is already gone from it: the
+// way out locks and hides her and fades 3.5 s to the ending. A blow or a death in that fade took
+// her life away behind the win screen.
+namespace {
+bool sceneLeaving() {
+    const auto* engine = com::quorbel::Engine::get();
+    return engine && engine->isTransitioningOut();
+}
+}  // namespace
+
 void HUD::_customBlock_hud_dmgplayer(double amount) {
+    if (sceneLeaving()) return;
     const bool shield = Script::asBoolean(Script::getGameAttribute("Has Shield"));
     // The ceiling of a number no integer holds stays that number: it is only compared below.
     _rdmg = shield ? std::ceil(amount * 0.5) : amount;
@@ -440,6 +451,7 @@ void HUD::_customBlock_hud_reducemv(double amount) {
 }
 
 void HUD::_customEvent_KillPlayer() {
+    if (sceneLeaving()) return;
     _customBlock_hud_setmessage("You've met with a terrible fate, haven't you?");
     const Dynamic lives = Script::getGameAttribute("Lives");
     if (lives.isNumber() && lives.asNumber() > 0) Script::setGameAttribute("Lives", Dynamic(lives.asNumber() - 1));
