@@ -98,6 +98,16 @@ TEST_F(Playback, TransformChangesApplyAtOnce) {
     EXPECT_DOUBLE_EQ(ch->soundTransform().volume, 0.25);
 }
 
+// An effect started and set silent before the mixer reached it (the jukebox plays, then sets the
+// channel's volume; "SFX Mute" sets 0) makes no sound at all: no ramp down from the start level.
+TEST_F(Playback, ATransformSetBeforeTheFirstMixIsTheStartingLevel) {
+    auto ch = tone(44100)->play();
+    ch->setSoundTransform(SoundTransform(0, 0));
+    auto out = tones::pull(4410);
+    EXPECT_EQ(tones::peak(out, 2, 0, 0, 4410), 0.0);
+    EXPECT_EQ(tones::peak(out, 2, 1, 0, 4410), 0.0);
+}
+
 // Several loud effects at once: the sum is turned down to the limit, not flattened at full scale
 // (the clamp's clipping), and the gain comes back, so a quiet sound after them is heard as it is.
 TEST_F(Playback, ALoudMixIsLimitedAndTheGainComesBack) {

@@ -142,6 +142,9 @@ bool Voice::mixInto(float* out, int frames, float* scratch) {
     float target[4];
     for (int i = 0; i < 4; ++i) target[i] = gains[i].load(std::memory_order_relaxed);
 
+    // Nothing of the voice was heard yet: a change made right after its start (a volume set
+    // after the play call) is its starting level, not a ramp from the level it started with.
+    if (rendered.load(std::memory_order_relaxed) == 0) std::memcpy(applied, target, sizeof applied);
     int ramp = 0;
     if (std::memcmp(target, applied, sizeof target) != 0) ramp = std::min(RAMP_FRAMES, got);
     const bool mono = sourceChannels == 1;
