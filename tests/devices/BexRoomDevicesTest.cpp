@@ -940,3 +940,41 @@ TEST_F(BexRoom, OnceSheTakesTheWayOutNoBlowOrDeathReachesHerInTheFade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between the wave of the wand and its fade she stands locked for half a second, still in the
+// room and within the monsters' reach. A death there stands: the room is loaded again from the
+// save with a life fewer and her hit points back. Before, the teleport went on without her, its
+// reload dropped the death's own, and she arrived on the balcony with a life fewer and HP -1, so
+// that the next blow of any size killed her.
+TEST_F(BexRoom, ADeathWhileTheWandIsWavedIsCarriedThroughNotTeleportedAway) {
+    testsupport::TempDir saves{"orvint-bex-wand"};
+    platform::storage::SharedObject::setDirectory(saves.path);
+    platform::storage::SharedObject::resetStatics();
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    Script::saveGame("mySave");
+    const double lives = Script::getGameAttribute("Lives").asNumber();
+    ASSERT_EQ(lives, 2);
+    Script::setGameAttribute("Has Wand", Dynamic(true));
+    const auto runes = one(4809);
+    ASSERT_NE(runes, nullptr);
+    trace.lines.clear();
+    use(runes);
+    ASSERT_TRUE(trace.has("You wave the magic wand..."));
+    ASSERT_FALSE(engine->isTransitioningOut()) << "still in the half second before the fade";
+
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
+    ASSERT_TRUE(loaded()) << "a room is loaded again";
+    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
+    EXPECT_TRUE(trace.has("This is your final chance.")) << "loaded from the save";
+    EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), lives - 1);
+    EXPECT_GT(Script::getGameAttribute("HP").asNumber(), 0) << "her hit points back, not -1";
+    EXPECT_NE(Script::getGameAttribute("Current Scene").toString(), "Room 27");
+    ASSERT_EQ(live(37).size(), 1u) << "she stands in the room again";
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+    platform::storage::SharedObject::resetStatics();
+    platform::storage::SharedObject::setDirectory({});
+}
+
+}  // namespace

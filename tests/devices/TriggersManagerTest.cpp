@@ -169,6 +169,34 @@ TEST_F(Trigger, TeleportLocksThePlayerAndHalfASecondLaterFadesIntoTheBalcony) {
     EXPECT_EQ(bare.engine->sceneToEnter, bare.engine->scene->ID) << "the same scene again";
 }
 
+// A death in the half second before the fade stands: the teleport does not take her away, so the
+// death's own reload is not dropped for one that brings her to the balcony with no hit points.
+TEST_F(Trigger, TeleportGoesNowhereWhenSheDiesBeforeTheFade) {
+    const struct {
+        const char* how;
+        void (*end)(com::quorbel::models::Actor&);
+    } deaths[] = {{"a lethal blow recycles her", [](com::quorbel::models::Actor& a) { a.recycled = true; }},
+                  {"a pit kills her", [](com::quorbel::models::Actor& a) { a.dead = true; }}};
+    for (const auto& d : deaths) {
+        SCOPED_TRACE(d.how);
+        SetUp();
+        trace.lines.clear();
+        const auto her = player();
+        value("_Player", Dynamic(her));
+        game("Has Wand", Dynamic(true));
+        say("Teleport");
+        ms(250);
+        d.end(*her);
+        ms(500);
+        EXPECT_TRUE(game("Current Scene").isNull());
+        EXPECT_TRUE(game("Entrance X").isNull());
+        EXPECT_FALSE(bare.engine->isTransitioning());
+        EXPECT_EQ(only("scene"), Lines{}) << "no reload prepared";
+        EXPECT_EQ(only("sfx"), Lines{}) << "no teleport's effect";
+        EXPECT_TRUE(trace.has("Star Tile Manager.Teleport: the player died; no teleport"));
+    }
+}
+
 // --- generator and way out ---
 
 TEST_F(Trigger, TheGeneratorNeedsTheBombAndBlowsOnce) {

@@ -253,7 +253,14 @@ void Design_332_332_StarTileManager::_customEvent_Teleport() {
     stm_lockPlayer(player);
     std::weak_ptr<Design_332_332_StarTileManager> weak =
         std::static_pointer_cast<Design_332_332_StarTileManager>(shared_from_this());
-    runLater(500, Dynamic::function([weak](DynamicArray&) {
+    // She is locked but still in the room for this half second, and a blow there can end her. Her
+    // death then stands: its own reload, 2 s on, loads her from the save, and a teleport now would
+    // drop it and bring her to the balcony a life fewer with no hit points.
+    runLater(500, Dynamic::function([weak, player](DynamicArray&) {
+                 if (player && !stm_live(player)) {
+                     TRACE("Star Tile Manager.Teleport: the player died; no teleport");
+                     return Dynamic();
+                 }
                  if (auto me = weak.lock()) me->teleportAway();
                  return Dynamic();
              }));
