@@ -63,13 +63,21 @@ const NodePtr& near(const MapNode& m, std::int32_t row, std::int32_t column, std
     return std::size_t(index) < cells.size() ? cells[std::size_t(index)] : none;
 }
 
+// A floor or air cell among others gets a walk and a fly link to each side and more up and down:
+// its list starts with room for eight rather than growing from one.
+void link(std::vector<std::shared_ptr<VGraphConnection>>& list, const NodePtr& to, double cost, std::int32_t kind) {
+    if (list.capacity() == 0) list.reserve(8);
+    VGraphNode::metaConnectTo(list, to, cost, kind);
+}
+
 // The graph links by place: when the cells it finds at the two places are these very two (the
 // usual case; a graph may hold another cell at a place), they are linked without being found and
-// counted again, else by place as the graph would, with its reports.
-void connectBothWays(VGraph& g, const NodePtr& a, const NodePtr& b, double cost, std::int32_t kind) {
-    if (g.cellAt(a->r, a->c) == a.get() && g.cellAt(b->r, b->c) == b.get()) {
-        VGraphNode::metaConnectTo(a->connections, b, cost, kind);
-        VGraphNode::metaConnectTo(b->connections, a, cost, kind);
+// counted again, else by place as the graph would, with its reports. `aIsFound` is whether the graph
+// finds `a` at its own place; linking adds no cell, so a caller asks that once for all of a's links.
+void connectBothWays(VGraph& g, const NodePtr& a, bool aIsFound, const NodePtr& b, double cost, std::int32_t kind) {
+    if (aIsFound && g.cellAt(b->r, b->c) == b.get()) {
+        link(a->connections, b, cost, kind);
+        link(b->connections, a, cost, kind);
         return;
     }
     g.connect(a->r, a->c, b->r, b->c, cost, kind);
@@ -78,31 +86,34 @@ void connectBothWays(VGraph& g, const NodePtr& a, const NodePtr& b, double cost,
 
 // Floor and stairs: walk and fly links on the level, fly links to the cells above.
 void connectFloor(MapNode& m, VGraph& g, const NodePtr& cell) {
+    const bool found = g.cellAt(cell->r, cell->c) == cell.get();
     for (std::int32_t i = -1; i <= 1; ++i) {
         for (std::int32_t j = -1; j <= 1; ++j) {
             if (i != 0 && j != 0) continue;
             if (i != 0 || j != 0) {
                 if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, i, j, 0)) {
-                    if (n->nodeIsWalkable()) connectBothWays(g, cell, n, 1, C::CON_TYPE_WALK);
-                    if (n->nodeIsFlyable()) connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
+                    if (n->nodeIsWalkable()) connectBothWays(g, cell, found, n, 1, C::CON_TYPE_WALK);
+                    if (n->nodeIsFlyable()) connectBothWays(g, cell, found, n, 1, C::CON_TYPE_FLY);
                 }
             }
             if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, i, j, 1); n && n->nodeIsFlyable())
-                connectBothWays(g, cell, n, std::sqrt(double(i * i + j * j + 1)), C::CON_TYPE_FLY);
+                connectBothWays(g, cell, found, n, std::sqrt(double(i * i + j * j + 1)), C::CON_TYPE_FLY);
         }
     }
 }
 
 // Air: fly links to any side neighbour and the cell below, and up to a walkable cell.
 void connectAir(MapNode& m, VGraph& g, const NodePtr& cell) {
+    const bool found = g.cellAt(cell->r, cell->c) == cell.get();
     static constexpr std::int32_t SIDES[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& s : SIDES) {
         if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, s[0], s[1], 0))
-            connectBothWays(g, cell, n, SQRT2, C::CON_TYPE_FLY);
+            connectBothWays(g, cell, found, n, SQRT2, C::CON_TYPE_FLY);
     }
-    if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, -1)) connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
+    if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, -1))
+        connectBothWays(g, cell, found, n, 1, C::CON_TYPE_FLY);
     if (const auto& n = near(m, cell->gridr, cell->gridc, cell->gridl, 0, 0, 1); n && n->nodeIsWalkable())
-        connectBothWays(g, cell, n, 1, C::CON_TYPE_FLY);
+        connectBothWays(g, cell, found, n, 1, C::CON_TYPE_FLY);
 }
 
 enum class Links { NONE, FLOOR, AIR };

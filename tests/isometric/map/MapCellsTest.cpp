@@ -92,6 +92,32 @@ TEST(MapCells, AirLinksByTheKindsAroundIt) {
     EXPECT_TRUE(links(air, pillar).empty());
 }
 
+// A graph may hold a cell of its own at a grid place before the map's cell comes there: links go
+// by place, to the cell the graph finds first, for the new cell's side and the neighbour's alike.
+TEST(MapCells, LinksGoToTheGraphsCellWhenItHoldsAnotherAtThePlace) {
+    struct Case {
+        const char* name;
+        int strangerC;  // the stranger's column (level 0): the new floor's or its west neighbour's
+    };
+    const Case cases[] = {{"at the new floor's place", 1}, {"at the neighbour's place", 0}};
+    const std::vector<Link> both{{1, C::CON_TYPE_WALK}, {1, C::CON_TYPE_FLY}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto m = empty3();
+        auto far = put(m, '.', 0, 2, 0);  // makes the map's graph
+        auto stranger = std::make_shared<VGraphNode>(1, k.strangerC, nullptr);
+        m.map->mapGraph->add(stranger);
+        auto west = put(m, '.', 1, 0, 0);
+        auto mid = put(m, '.', 1, 1, 0);
+        ASSERT_TRUE(west && mid && far);
+        const auto& own = k.strangerC == 1 ? west : mid;  // the cell the graph finds at its place
+        EXPECT_EQ(links(stranger, own), both);
+        EXPECT_EQ(links(own, stranger), both);
+        EXPECT_TRUE(links(west, mid).empty());
+        EXPECT_TRUE(links(mid, west).empty());
+    }
+}
+
 TEST(MapCells, EachStructureTypeMakesItsCellKindOrReportsItsCodeWhenTaken) {
     struct Case {
         char kind;
