@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -538,6 +539,16 @@ int ApplicationMain::run(int argc, char** argv) {
         }
     }
     if (options.seed) platform::core::Random::seed(*options.seed);
+    // The files the run writes are named from where the program was started, like the input
+    // script: a relative name would otherwise land inside the game directory entered below.
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        for (std::string* out : {&options.screenshot, &options.audioOut}) {
+            if (out->empty()) continue;
+            const auto whole = std::filesystem::absolute(*out, ec);
+            if (!ec) *out = whole.string();
+        }
+    }
     // Every relative path of the game (config/, assets/) is read from the game directory.
     if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "%s: cannot enter the game directory \"%s\": %s\n", program.c_str(),

@@ -93,6 +93,26 @@ TEST(EngineStartEndToEnd, ASignalTakesTheScreenshotDuringTheRun) {
 }
 
 // A scene file that cannot be read ends the program: reported, status 255.
+// Started elsewhere with --data-dir, the files a run writes are named from where it started: a
+// relative name used to land in the game directory.
+TEST(EngineStartEndToEnd, RelativeOutputFilesAreWrittenWhereTheProgramStarted) {
+    testsupport::TempDir dir("orvint-engine-outputs");
+    const std::string game = std::filesystem::absolute(ENGINE_GAME).string();
+    std::filesystem::remove(std::filesystem::path(game) / "shot.png");
+    std::filesystem::remove(std::filesystem::path(game) / "run.wav");
+    std::string out;
+    const int status = e2e::run({"/bin/sh", "-c",
+                                 "cd \"$0\" && exec \"$1\" --headless --frames 2 --data-dir \"$2\" --screenshot shot.png "
+                                 "--audio-out run.wav",
+                                 dir.path.string(), std::filesystem::absolute(e2e::ORVINT).string(), game},
+                                out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "shot.png")) << out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "run.wav")) << out;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game) / "shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game) / "run.wav"));
+}
+
 TEST(EngineStartEndToEnd, AnUnreadableFirstSceneEndsTheProgram) {
     testsupport::TempDir dir("orvint-engine-start");
     std::filesystem::copy(ENGINE_GAME, dir.path, std::filesystem::copy_options::recursive);
