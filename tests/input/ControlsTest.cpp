@@ -298,6 +298,18 @@ TEST_F(Controls, ConfigurationLoad) {
     EXPECT_EQ(Input::controlOfKey(0), nullptr);
 }
 
+// Characters typed without a key of their own come as key code 0, which is also what an unknown
+// key name binds: they reach the any-key listeners but press no control.
+TEST_F(Controls, KeyCodeZeroPressesNoControl) {
+    configure({{"fire", ordered_json::array({"NOPE", "SPACE"})}});
+    Input::loadInputConfig();
+    ASSERT_EQ(*Input::getKeys("fire"), (std::vector<int>{0, 32}));
+    e.whenAnyKeyPressedListeners.push(logger(log, "any"));
+    e.whenAnyKeyReleasedListeners.push(logger(log, "anyUp"));
+    play(*this, "fire", {{keyDown(0), "--- 0"}, {keyUp(0), "--- 0"}, {keyDown(0), "--- 0"}, {keyDown(32), "P-D 1"}});
+    EXPECT_EQ(log, (Log{"any 0", "anyUp 0", "any 0", "any 32"}));
+}
+
 TEST_F(Controls, TheInternalControlsTakeShiftAndControl) {
     configure({{"run", ordered_json::array({"SHIFT", "R"})}, {"menu", ordered_json::array({"CONTROL"})}});
     Input::loadInputConfig();

@@ -291,7 +291,8 @@ void Input::loadInputConfig() {
             const int code = Key::keyFromName(keyName);
             if (code == 0) {
                 TRACE_CLASS(INPUT_CLASS, std::string("loadInputConfig: ") + Config::FILE + ": control \"" + name +
-                                             "\" names the unknown key \"" + keyName + "\"; it binds key code 0");
+                                             "\" names the unknown key \"" + keyName +
+                                             "\"; it binds key code 0, which no key presses");
             }
             // A code named twice, under one control or two, ends with the last that names it.
             if (ControlPtr previous = lookup(s.keyControlMap, code); previous && previous != control) {
@@ -467,7 +468,9 @@ void Input::onKeyDown(const KeyboardEvent& event) {
     const int code = event.keyCode;
     if (code < 0 || code > MAX_KEY_CODE) return;
     State& s = state();
-    if (!keyHeld(code)) {
+    // Code 0 is no key: a character typed without one, or a key the platform has no code for.
+    // It presses nothing, not even a control an unknown key name in the configuration bound to 0.
+    if (code != 0 && !keyHeld(code)) {
         if (s.key.size() <= static_cast<std::size_t>(code)) s.key.resize(static_cast<std::size_t>(code) + 1, false);
         s.key[static_cast<std::size_t>(code)] = true;
         controlPressed(controlOfKey(code), 1);
