@@ -12,6 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include <string>
+#include <vector>
+
 using namespace contenttest;
 
 namespace {
@@ -99,9 +102,15 @@ TEST_F(BuiltFixture, FontDescriptionsAreAngelCodeXmlWithOnePage) {
         ASSERT_TRUE(doc.load_file(game(path).c_str())) << path;
         pugi::xml_node font = doc.child("font");
         ASSERT_TRUE(font) << path;
-        EXPECT_EQ(std::distance(font.child("chars").children("char").begin(), font.child("chars").children("char").end()), 96)
-            << "95 ASCII glyphs and e acute";
-        EXPECT_TRUE(font.child("chars").find_child_by_attribute("char", "id", "233")) << path;
+        EXPECT_EQ(std::distance(font.child("chars").children("char").begin(), font.child("chars").children("char").end()), 172)
+            << "95 ASCII glyphs, 76 of Latin-1 and the euro sign";
+        // What a keyboard may type into the console: every letter of Latin-1, and the euro sign.
+        std::vector<int> letters{0x20AC};
+        for (int code = 0xC0; code <= 0xFF; ++code)
+            if (code != 0xD7 && code != 0xF7) letters.push_back(code);
+        for (int code : letters)
+            EXPECT_TRUE(font.child("chars").find_child_by_attribute("char", "id", std::to_string(code).c_str()))
+                << path << ": no glyph for " << code;
         EXPECT_TRUE(font.child("kernings").find_child_by_attribute("kerning", "first", "65")) << path;
         EXPECT_STREQ(font.child("pages").child("page").attribute("file").value(),
                      fs::path(path).replace_extension(".png").filename().c_str());
@@ -113,7 +122,7 @@ TEST_F(BuiltFixture, FontDescriptionsAreAngelCodeXmlWithOnePage) {
     EXPECT_EQ(a.attribute("width").as_int(), 10);
     EXPECT_EQ(a.attribute("height").as_int(), 14);
     EXPECT_EQ(a.attribute("xadvance").as_int(), 10);
-    EXPECT_EQ(pngSize(game("assets/graphics/default-font.png")), (std::pair<int, int>{16 * 12, 6 * 16}));
+    EXPECT_EQ(pngSize(game("assets/graphics/default-font.png")), (std::pair<int, int>{16 * 12, 11 * 16}));
     // Font 1306 ("Big", scale 3) is twice as large in the 2x folder.
     EXPECT_EQ(pngSize(game("assets/graphics/2x/font-1306.png")).first, 2 * pngSize(game("assets/graphics/1x/font-1306.png")).first);
 }

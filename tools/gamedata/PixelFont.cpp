@@ -109,17 +109,103 @@ const char* const kGlyphs[95][7] = {
     {".....", ".....", ".#...", "#.#.#", "...#.", ".....", "....."},  // ~
 };
 
-// Beyond ASCII: e with an acute accent (U+00E9), in the last cell of the grid.
-constexpr int kEAcuteCode = 0xE9;
-const char* const kEAcute[7] = {"...#.", "..#..", ".###.", "#...#", "#####", "#....", ".###."};
-constexpr int kGlyphCount = 96;
+// Beyond ASCII: the characters a keyboard types into the console and the text fields (the
+// console takes any code from 160 up): Latin-1's letters and common signs, and the euro sign.
+// Accents sit in the two rows above a lower-case letter's body; an accented capital is drawn five
+// rows tall under its accent, as a small capital, so that both fit the seven rows of the cell.
+struct ExtraGlyph {
+    int code;
+    const char* rows[7];
+    const char* name;  // written beside the glyph in the description
+};
+const ExtraGlyph kExtras[] = {
+    {0x00A0, {".....", ".....", ".....", ".....", ".....", ".....", "....."}, "no-break space"},
+    {0x00A1, {"..#..", ".....", "..#..", "..#..", "..#..", "..#..", "..#.."}, "inverted exclamation mark"},
+    {0x00A2, {"..#..", ".###.", "#.#..", "#.#..", "#.#.#", ".###.", "..#.."}, "cent sign"},
+    {0x00A3, {"..##.", ".#..#", ".#...", "###..", ".#...", ".#..#", "#.##."}, "pound sign"},
+    {0x00A5, {"#...#", ".#.#.", "..#..", "#####", "..#..", "#####", "..#.."}, "yen sign"},
+    {0x00A7, {".###.", "#....", ".##..", "#..#.", ".##..", "...#.", "###.."}, "section sign"},
+    {0x00AB, {".....", "..#.#", ".#.#.", "#.#..", ".#.#.", "..#.#", "....."}, "left-pointing double angle quotation mark"},
+    {0x00B0, {".##..", "#..#.", ".##..", ".....", ".....", ".....", "....."}, "degree sign"},
+    {0x00B1, {"..#..", "..#..", "#####", "..#..", "..#..", ".....", "#####"}, "plus-minus sign"},
+    {0x00B7, {".....", ".....", ".....", ".##..", ".##..", ".....", "....."}, "middle dot"},
+    {0x00BB, {".....", "#.#..", ".#.#.", "..#.#", ".#.#.", "#.#..", "....."}, "right-pointing double angle quotation mark"},
+    {0x00BF, {"..#..", ".....", "..#..", ".#...", "#....", "#...#", ".###."}, "inverted question mark"},
+    {0x00C0, {".#...", "..#..", ".###.", "#...#", "#####", "#...#", "#...#"}, "capital a with grave"},
+    {0x00C1, {"...#.", "..#..", ".###.", "#...#", "#####", "#...#", "#...#"}, "capital a with acute"},
+    {0x00C2, {"..#..", ".#.#.", ".###.", "#...#", "#####", "#...#", "#...#"}, "capital a with circumflex"},
+    {0x00C3, {".#.#.", "#.#..", ".###.", "#...#", "#####", "#...#", "#...#"}, "capital a with tilde"},
+    {0x00C4, {".#.#.", ".....", ".###.", "#...#", "#####", "#...#", "#...#"}, "capital a with diaeresis"},
+    {0x00C5, {"..#..", ".#.#.", "..#..", ".#.#.", "#...#", "#####", "#...#"}, "capital a with ring above"},
+    {0x00C6, {".####", "#.#..", "#.#..", "#####", "#.#..", "#.#..", "#.###"}, "capital ae"},
+    {0x00C7, {".###.", "#...#", "#....", "#....", "#...#", ".###.", "..#.."}, "capital c with cedilla"},
+    {0x00C8, {".#...", "..#..", "#####", "#....", "####.", "#....", "#####"}, "capital e with grave"},
+    {0x00C9, {"...#.", "..#..", "#####", "#....", "####.", "#....", "#####"}, "capital e with acute"},
+    {0x00CA, {"..#..", ".#.#.", "#####", "#....", "####.", "#....", "#####"}, "capital e with circumflex"},
+    {0x00CB, {".#.#.", ".....", "#####", "#....", "####.", "#....", "#####"}, "capital e with diaeresis"},
+    {0x00CC, {".#...", "..#..", ".###.", "..#..", "..#..", "..#..", ".###."}, "capital i with grave"},
+    {0x00CD, {"...#.", "..#..", ".###.", "..#..", "..#..", "..#..", ".###."}, "capital i with acute"},
+    {0x00CE, {"..#..", ".#.#.", ".###.", "..#..", "..#..", "..#..", ".###."}, "capital i with circumflex"},
+    {0x00CF, {".#.#.", ".....", ".###.", "..#..", "..#..", "..#..", ".###."}, "capital i with diaeresis"},
+    {0x00D0, {"###..", "#..#.", "#...#", "###.#", "#...#", "#..#.", "###.."}, "capital eth"},
+    {0x00D1, {".#.#.", "#.#..", "#...#", "##..#", "#.#.#", "#..##", "#...#"}, "capital n with tilde"},
+    {0x00D2, {".#...", "..#..", ".###.", "#...#", "#...#", "#...#", ".###."}, "capital o with grave"},
+    {0x00D3, {"...#.", "..#..", ".###.", "#...#", "#...#", "#...#", ".###."}, "capital o with acute"},
+    {0x00D4, {"..#..", ".#.#.", ".###.", "#...#", "#...#", "#...#", ".###."}, "capital o with circumflex"},
+    {0x00D5, {".#.#.", "#.#..", ".###.", "#...#", "#...#", "#...#", ".###."}, "capital o with tilde"},
+    {0x00D6, {".#.#.", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}, "capital o with diaeresis"},
+    {0x00D7, {".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"}, "multiplication sign"},
+    {0x00D8, {".####", "#..##", "#.#.#", "#.#.#", "#.#.#", "##..#", "####."}, "capital o with stroke"},
+    {0x00D9, {".#...", "..#..", "#...#", "#...#", "#...#", "#...#", ".###."}, "capital u with grave"},
+    {0x00DA, {"...#.", "..#..", "#...#", "#...#", "#...#", "#...#", ".###."}, "capital u with acute"},
+    {0x00DB, {"..#..", ".#.#.", "#...#", "#...#", "#...#", "#...#", ".###."}, "capital u with circumflex"},
+    {0x00DC, {".#.#.", ".....", "#...#", "#...#", "#...#", "#...#", ".###."}, "capital u with diaeresis"},
+    {0x00DD, {"...#.", "..#..", "#...#", ".#.#.", "..#..", "..#..", "..#.."}, "capital y with acute"},
+    {0x00DE, {"#....", "####.", "#...#", "#...#", "####.", "#....", "#...."}, "capital thorn"},
+    {0x00DF, {".##..", "#..#.", "#..#.", "#.##.", "#...#", "#...#", "#.##."}, "small sharp s"},
+    {0x00E0, {".#...", "..#..", ".###.", "....#", ".####", "#...#", ".####"}, "small a with grave"},
+    {0x00E1, {"...#.", "..#..", ".###.", "....#", ".####", "#...#", ".####"}, "small a with acute"},
+    {0x00E2, {"..#..", ".#.#.", ".###.", "....#", ".####", "#...#", ".####"}, "small a with circumflex"},
+    {0x00E3, {".#.#.", "#.#..", ".###.", "....#", ".####", "#...#", ".####"}, "small a with tilde"},
+    {0x00E4, {".#.#.", ".....", ".###.", "....#", ".####", "#...#", ".####"}, "small a with diaeresis"},
+    {0x00E5, {"..#..", ".#.#.", "..#..", ".####", "#...#", "#..##", ".##.#"}, "small a with ring above"},
+    {0x00E6, {".....", ".....", "##.#.", "..#.#", ".####", "#.#..", ".#.##"}, "small ae"},
+    {0x00E7, {".....", ".....", ".###.", "#....", "#...#", ".###.", "..#.."}, "small c with cedilla"},
+    {0x00E8, {".#...", "..#..", ".###.", "#...#", "#####", "#....", ".###."}, "small e with grave"},
+    {0x00E9, {"...#.", "..#..", ".###.", "#...#", "#####", "#....", ".###."}, "small e with acute"},
+    {0x00EA, {"..#..", ".#.#.", ".###.", "#...#", "#####", "#....", ".###."}, "small e with circumflex"},
+    {0x00EB, {".#.#.", ".....", ".###.", "#...#", "#####", "#....", ".###."}, "small e with diaeresis"},
+    {0x00EC, {".#...", "..#..", ".##..", "..#..", "..#..", "..#..", ".###."}, "small i with grave"},
+    {0x00ED, {"...#.", "..#..", ".##..", "..#..", "..#..", "..#..", ".###."}, "small i with acute"},
+    {0x00EE, {"..#..", ".#.#.", ".##..", "..#..", "..#..", "..#..", ".###."}, "small i with circumflex"},
+    {0x00EF, {".#.#.", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}, "small i with diaeresis"},
+    {0x00F0, {".#.#.", "..#..", ".#.#.", "....#", ".####", "#...#", ".###."}, "small eth"},
+    {0x00F1, {".#.#.", "#.#..", "#.##.", "##..#", "#...#", "#...#", "#...#"}, "small n with tilde"},
+    {0x00F2, {".#...", "..#..", ".###.", "#...#", "#...#", "#...#", ".###."}, "small o with grave"},
+    {0x00F3, {"...#.", "..#..", ".###.", "#...#", "#...#", "#...#", ".###."}, "small o with acute"},
+    {0x00F4, {"..#..", ".#.#.", ".###.", "#...#", "#...#", "#...#", ".###."}, "small o with circumflex"},
+    {0x00F5, {".#.#.", "#.#..", ".###.", "#...#", "#...#", "#...#", ".###."}, "small o with tilde"},
+    {0x00F6, {".#.#.", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}, "small o with diaeresis"},
+    {0x00F7, {".....", "..#..", ".....", "#####", ".....", "..#..", "....."}, "division sign"},
+    {0x00F8, {".....", ".....", ".###.", "#..##", "#.#.#", "##..#", ".###."}, "small o with stroke"},
+    {0x00F9, {".#...", "..#..", "#...#", "#...#", "#...#", "#..##", ".##.#"}, "small u with grave"},
+    {0x00FA, {"...#.", "..#..", "#...#", "#...#", "#...#", "#..##", ".##.#"}, "small u with acute"},
+    {0x00FB, {"..#..", ".#.#.", "#...#", "#...#", "#...#", "#..##", ".##.#"}, "small u with circumflex"},
+    {0x00FC, {".#.#.", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#"}, "small u with diaeresis"},
+    {0x00FD, {"...#.", "..#..", "#...#", "#...#", ".####", "....#", ".###."}, "small y with acute"},
+    {0x00FE, {".....", "#....", "####.", "#...#", "####.", "#....", "#...."}, "small thorn"},
+    {0x00FF, {".#.#.", ".....", "#...#", "#...#", ".####", "....#", ".###."}, "small y with diaeresis"},
+    {0x20AC, {"..###", ".#...", "####.", ".#...", "####.", ".#...", "..###"}, "euro sign"},
+};
+constexpr int kAsciiCount = 95;
+constexpr int kGlyphCount = kAsciiCount + static_cast<int>(sizeof kExtras / sizeof kExtras[0]);
 
 // The one kerning pair written (the engine's loader reads no kerning): A then V, one pixel
 // closer at scale 1.
 constexpr int kKernFirst = 'A', kKernSecond = 'V', kKernAmount = -1;
 
-const char* const* glyphAt(int k) { return k < 95 ? kGlyphs[k] : kEAcute; }
-int codeAt(int k) { return k < 95 ? 32 + k : kEAcuteCode; }
+const char* const* glyphAt(int k) { return k < kAsciiCount ? kGlyphs[k] : kExtras[k - kAsciiCount].rows; }
+int codeAt(int k) { return k < kAsciiCount ? 32 + k : kExtras[k - kAsciiCount].code; }
 
 std::string xmlEscape(char c) {
     switch (c) {
@@ -140,11 +226,11 @@ const char* const* glyphRows(char c) {
 
 void writeBitmapFont(const std::string& stem, const std::string& page, const FontStyle& style,
                      const std::string& recipe) {
-    // Glyphs on a 16 x 6 grid of cells, each one glyph plus a 1-pixel gutter so that sampling at
-    // a cell edge never bleeds into the neighbour.
+    // Glyphs on a grid of 16 columns of cells, each one glyph plus a 1-pixel gutter so that
+    // sampling at a cell edge never bleeds into the neighbour.
     const int s = style.scale;
     const int cellW = (kGlyphWidth + 1) * s, cellH = (kGlyphHeight + 1) * s;
-    const int columns = 16, rows = 6;
+    const int columns = 16, rows = (kGlyphCount + columns - 1) / columns;
     Canvas canvas(columns * cellW, rows * cellH);
     for (int k = 0; k < kGlyphCount; ++k) {
         int cx = (k % columns) * cellW, cy = (k / columns) * cellH;
@@ -173,7 +259,8 @@ void writeBitmapFont(const std::string& stem, const std::string& page, const Fon
         out << "    <char id=\"" << codeAt(k) << "\" x=\"" << cx << "\" y=\"" << cy << "\" width=\""
             << kGlyphWidth * s << "\" height=\"" << kGlyphHeight * s << "\" xoffset=\"0\" yoffset=\"0\""
             << " xadvance=\"" << (kGlyphWidth + style.spacing) * s << "\" page=\"0\" chnl=\"15\"/>"
-            << "<!-- " << (k < 95 ? xmlEscape(static_cast<char>(32 + k)) : std::string("e acute")) << " -->\n";
+            << "<!-- " << (k < kAsciiCount ? xmlEscape(static_cast<char>(32 + k)) : kExtras[k - kAsciiCount].name)
+            << " -->\n";
     }
     out << "  </chars>\n";
     out << "  <kernings count=\"1\">\n    <kerning first=\"" << kKernFirst << "\" second=\"" << kKernSecond
