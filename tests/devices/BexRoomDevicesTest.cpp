@@ -978,3 +978,46 @@ TEST_F(BexRoom, ADeathWhileTheWandIsWavedIsCarriedThroughNotTeleportedAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Foyer's north door opens with the key and she leaves 30 ms later; a lethal blow in those
+// 30 ms stands as any death does: the room is loaded again from the save with a life fewer and
+// her hit points back. Before, the exit's change of map went on and dropped the death's own
+// reload, so she walked into the Vault a life fewer with HP -1, and the next blow of any size
+// killed her.
+TEST_F(BexRoom, ADeathInTheMomentSheLeavesByTheDoorIsCarriedThroughNotCarriedIntoTheNextRoom) {
+    testsupport::TempDir saves{"orvint-bex-exit"};
+    platform::storage::SharedObject::setDirectory(saves.path);
+    platform::storage::SharedObject::resetStatics();
+    auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
+    ASSERT_NE(it, engine->behaviors->cache.end());
+    const auto exits = std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    ASSERT_NE(exits, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return exits->_Ready; })) << "exits are taken after the first second";
+    Script::saveGame("mySave");
+    const double lives = Script::getGameAttribute("Lives").asNumber();
+    ASSERT_GT(lives, 1);
+    Script::setGameAttribute("Has Key 1", Dynamic(true));
+    const auto door = one(4811);
+    ASSERT_NE(door, nullptr);
+    trace.lines.clear();
+    Script::sayToScene(scripts::Design_325_325_GridSceneExit::NAME, "_customBlock_doExit", Dynamic::array({Dynamic(door)}));
+    ASSERT_EQ(Script::getGameAttribute("Current Scene").toString(), "Vault") << "the door opened";
+    ASSERT_FALSE(trace.has("ExitReload")) << "still in the 30 ms before she leaves";
+
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
+    ASSERT_TRUE(loaded()) << "a room is loaded again";
+    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
+    EXPECT_TRUE(trace.has("This is your final chance.")) << "loaded from the save";
+    EXPECT_FALSE(trace.has("Room change to Vault")) << "the exit went on without her";
+    EXPECT_EQ(World::currentWorld()->map, ResourceHandler::getMapData("Foyer")) << "back in the Foyer, as saved";
+    EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), lives - 1);
+    EXPECT_GT(Script::getGameAttribute("HP").asNumber(), 0) << "her hit points back, not -1";
+    ASSERT_EQ(live(37).size(), 1u) << "she stands in the room again";
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+    platform::storage::SharedObject::resetStatics();
+    platform::storage::SharedObject::setDirectory({});
+}
+
+}  // namespace

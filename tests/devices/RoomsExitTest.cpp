@@ -262,6 +262,42 @@ TEST_F(RoomExits, OneExitAtATimeThenTheReloadIsShoutedThirtyMillisecondsLater) {
     EXPECT_EQ(exitsTold(), (Strings{"ExitReload", "ExitReload"})) << "both stand-ins hear the shout";
 }
 
+// A death in the 30 ms before the reload stands: the exit does not go on to drop its reload. With
+// no player in the HUD, or a live one, the exit leaves as ever.
+TEST_F(RoomExits, ThePlayersDeathBeforeTheReloadStopsTheExit) {
+    struct Row {
+        const char* name;
+        bool player, dead, recycled;
+        Strings told;
+    };
+    const Strings leaves{"ExitReload", "ExitReload"};
+    const Row rows[] = {
+        {"no player", false, false, false, leaves},
+        {"alive", true, false, false, leaves},
+        {"recycled by a lethal hit", true, false, true, {}},
+        {"dead", true, true, false, {}},
+    };
+    ms(1000);
+    behavior->enabled = false;  // the recorder hears the reload; the bare scene stays
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto her = std::make_shared<com::quorbel::models::Actor>();
+        Script::setValueForScene("HUD Behavior", "_Player", row.player ? Dynamic(her) : Dynamic());
+        exits->_Ready = true;
+        exits->_Closing = false;
+        game("Current Scene", Dynamic("Here"));
+        exits->_customBlock_doExit(Dynamic(tile(2)));
+        ASSERT_EQ(game("Current Scene"), Dynamic("South Room"));
+        her->dead = row.dead;
+        her->recycled = row.recycled;
+        exitsTold().clear();
+        trace.lines.clear();
+        ms(40);
+        EXPECT_EQ(exitsTold(), row.told);
+        EXPECT_EQ(trace.has("Grid Scene Exit: the player died; no exit"), row.told.empty());
+    }
+}
+
 TEST_F(RoomExits, TheEnterKeyTakesTheRegisteredExitOnlyInTheStepAfterATileArmedIt) {
     ms(1000);
     exits->EastDoorNumber = 1;

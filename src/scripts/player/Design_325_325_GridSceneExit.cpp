@@ -213,10 +213,7 @@ void Design_325_325_GridSceneExit::leaveFor(const std::string& room) {
     Script::setGameAttribute("Current Scene", Dynamic(room));
     _Ready = false;
     TRACE("========  Saving Entrance X to " + Script::getGameAttribute("Entrance X").toString());
-    runLater(EXIT_DELAY, Dynamic::function([](DynamicArray&) {
-                 Script::shoutToScene("_customEvent_ExitReload", Dynamic::array());
-                 return Dynamic();
-             }));
+    leaveSoon();
 }
 
 void Design_325_325_GridSceneExit::_customBlock_do_exit3(const Dynamic& direction, const Dynamic&, const Dynamic&) {
@@ -273,7 +270,20 @@ void Design_325_325_GridSceneExit::_customBlock_do_exit3(const Dynamic& directio
     Script::setGameAttribute("Entrance Z", Dynamic(gz + OrvintEngine::getTileDimension(2) * _ZOffset));
     Script::setGameAttribute("Current Scene", Dynamic(_SceneExit));
     _Ready = false;
+    leaveSoon();
+}
+
+void Design_325_325_GridSceneExit::leaveSoon() {
+    // She is still in the room for these 30 ms, and a blow there can end her. Her death then
+    // stands: its own reload, 2 s on, loads her from the save, and leaving now would drop it and
+    // carry her into the next room a life fewer with no hit points.
     runLater(EXIT_DELAY, Dynamic::function([](DynamicArray&) {
+                 const auto player = Script::getValueForScene("HUD Behavior", "_Player")
+                                         .getObjectAs<com::quorbel::models::Actor>();
+                 if (player && !player->isAlive()) {
+                     TRACE("Grid Scene Exit: the player died; no exit");
+                     return Dynamic();
+                 }
                  Script::shoutToScene("_customEvent_ExitReload", Dynamic::array());
                  return Dynamic();
              }));

@@ -78,6 +78,8 @@ private:
     bool enabled() const;
     // The exit goes through: "Current Scene", not ready, the reload after 30 ms.
     void leaveFor(const std::string& room);
+    // After 30 ms, "ExitReload", unless she died meanwhile (her death's reload then stands).
+    void leaveSoon();
 };
 
 }  // namespace scripts
