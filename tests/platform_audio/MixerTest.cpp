@@ -295,6 +295,27 @@ TEST_F(Playback, SeveralChannelsSum) {
     for (size_t i = 0; i < both.size(); ++i) ASSERT_NEAR(both[i], onlyA[i] + onlyB[i], 1e-6) << i;
 }
 
+// The audio thread may mix a buffer between two starts of one composite sound's tracks: started
+// together, they still begin in the same frame, and nothing is heard before the last has started.
+TEST_F(Playback, VoicesStartedTogetherBeginInTheSameFrame) {
+    auto a = tone(8820, 441);
+    auto b = tone(8820, 660);
+    a->play();
+    b->play();
+    const auto atOnce = tones::pull(8820);
+    {
+        const Mixer::StartTogether together;
+        a->play();
+        {
+            const Mixer::StartTogether inner;  // a scope within one waits for the outer one
+            b->play();
+        }
+        EXPECT_EQ(tones::peak(tones::pull(512), 2, 0, 0, 512), 0.0) << "a buffer mixed between the starts";
+    }
+    const auto together = tones::pull(8820);
+    for (size_t i = 0; i < together.size(); ++i) ASSERT_EQ(together[i], atOnce[i]) << i;
+}
+
 TEST_F(Playback, ManyChannelsCompleteInStartOrder) {
     std::vector<std::shared_ptr<Sound>> sounds;
     std::string order;

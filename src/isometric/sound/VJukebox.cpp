@@ -6,6 +6,7 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/resource/VSound.h"
 #include "isometric/sound/VSoundContainer.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
@@ -192,6 +193,8 @@ bool VJukebox::multiPlaySFX(const std::vector<Track>& sounds, const std::vector<
         TRACE_CLASS(VJUKEBOX_CLASS, "Could not multiPlaySFX( ) sfxs " + listText(sounds) + " insufficient channels.");
         return false;
     }
+    // The audio thread may mix between two of the starts; the tracks still begin in one frame.
+    const platform::audio::Mixer::StartTogether together;
     for (std::size_t i = 0; i < sounds.size(); ++i) playSFX(sounds[i], volumes[i], expiry, maxRepeats);
     return true;
 }

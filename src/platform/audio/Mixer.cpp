@@ -242,7 +242,8 @@ void Mixer::mixLocked(float* out, int frames) {
     for (int done = 0; done < frames; done += Voice::BLOCK) {
         const int n = std::min(Voice::BLOCK, frames - done);
         float* dst = out + 2 * static_cast<ptrdiff_t>(done);
-        for (Entry& e : playing) stalls += e.voice->mixInto(dst, n, scratch.data()) ? 1 : 0;
+        for (Entry& e : playing)
+            if (!e.held) stalls += e.voice->mixInto(dst, n, scratch.data()) ? 1 : 0;
     }
     if (stalls > 0) underrunCount.fetch_add(stalls, std::memory_order_relaxed);
 }
@@ -264,8 +265,16 @@ std::shared_ptr<SoundChannel> Mixer::start(std::unique_ptr<Voice> voice, const S
     // Registered before the audio thread sees it; until its first frames arrive it is silent.
     if (stream != nullptr) streamWorker().add(stream);
     std::lock_guard lock(mutex);
-    playing.push_back(Entry{channel, channel->voice.get()});
+    playing.push_back(Entry{channel, channel->voice.get(), startsHeld > 0});
     return channel;
+}
+
+Mixer::StartTogether::StartTogether(Mixer& mixer) : mixer(mixer) { ++mixer.startsHeld; }
+
+Mixer::StartTogether::~StartTogether() {
+    if (--mixer.startsHeld > 0) return;
+    std::lock_guard lock(mixer.mutex);
+    for (Entry& e : mixer.playing) e.held = false;
 }
 
 std::shared_ptr<SoundChannel> Mixer::remove(const SoundChannel* channel) {

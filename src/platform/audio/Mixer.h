@@ -91,6 +91,20 @@ public:
     // dispatches "soundComplete" on its channel, once, in the order the voices were started.
     void pump();
 
+    // Main thread: voices started while one of these lives wait, unmixed, until the last of them
+    // ends, and then all begin in the same frame of the mix. The tracks of one composite sound
+    // start one after another, and the audio thread may mix a whole buffer between two starts.
+    class StartTogether {
+    public:
+        explicit StartTogether(Mixer& mixer = Mixer::shared());
+        ~StartTogether();
+        StartTogether(const StartTogether&) = delete;
+        StartTogether& operator=(const StartTogether&) = delete;
+
+    private:
+        Mixer& mixer;
+    };
+
     // Stops every voice without completion events (a game reload, a test's fresh start).
     void stopAll();
     int playingCount() const;
@@ -115,6 +129,7 @@ private:
     struct Entry {
         std::shared_ptr<SoundChannel> channel;
         Voice* voice;  // owned by the channel
+        bool held;     // started inside a StartTogether that has not ended: not mixed yet
     };
 
     mutable std::mutex mutex;
@@ -129,6 +144,7 @@ private:
     std::vector<Entry> retired;
     std::vector<std::shared_ptr<SoundChannel>> completed;
     bool pumping = false;
+    int startsHeld = 0;  // StartTogether scopes alive
     size_t pumpNext = 0;
     unsigned device = 0;
     bool silent = false;
