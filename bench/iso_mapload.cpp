@@ -25,6 +25,7 @@
 #include "isometric/render/MapDrawStack.h"
 #include "isometric/render/SectorDrawStack.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/core/LoadArena.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/map/PlaceNode.h"
 #include "isometric/assets/ResourceHandler.h"
@@ -52,6 +53,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -146,11 +149,42 @@ const std::string& begin(const benchmark::State& state) {
     return fileOf(state);
 }
 
+// The process's page faults (every thread's), counted inside the timing and in the untimed drop
+// apart: a fresh page's first touch is paid by the load, and what the drop gives back to the
+// system the next load faults in again.
+long faultsNow() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+struct Faults {
+    long mark = faultsNow();
+    long timed = 0, untimed = 0;
+    void pause() {
+        const long now = faultsNow();
+        timed += now - mark;
+        mark = now;
+    }
+    void resume() {
+        const long now = faultsNow();
+        untimed += now - mark;
+        mark = now;
+    }
+    void report(benchmark::State& state) {
+        pause();
+        const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["faults"] = double(timed) / n;
+        state.counters["dropFaults"] = double(untimed) / n;
+    }
+};
+
 // Out of the timing: the map let go and taken out of the loader.
-void dropUntimed(benchmark::State& state, std::shared_ptr<MapNode>& m) {
+void dropUntimed(benchmark::State& state, std::shared_ptr<MapNode>& m, Faults& faults) {
     state.PauseTiming();
+    faults.pause();
     m.reset();
     drop();
+    faults.resume();
     state.ResumeTiming();
 }
 
@@ -158,16 +192,66 @@ void dropUntimed(benchmark::State& state, std::shared_ptr<MapNode>& m) {
 
 void BM_SprawlLoad(benchmark::State& state) {
     const auto& file = begin(state);
+    Faults faults;
     for (auto _ : state) {
         auto m = readMapFile(file);
         m->makeDrawData();
         benchmark::DoNotOptimize(m.get());
-        dropUntimed(state, m);
+        dropUntimed(state, m, faults);
     }
+    faults.report(state);
     checkClean(state);
     label(state);
 }
 BENCHMARK(BM_SprawlLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The load as the game's first one of the map is: the memory it fills not yet the process's. The
+// untimed drop gives back to the system what the heap and the load arena kept from the run
+// before, so the load's first touches fault as in a fresh process.
+void BM_SprawlLoadCold(benchmark::State& state) {
+    const auto& file = begin(state);
+    Faults faults;
+    for (auto _ : state) {
+        auto m = readMapFile(file);
+        m->makeDrawData();
+        benchmark::DoNotOptimize(m.get());
+        state.PauseTiming();
+        faults.pause();
+        m.reset();
+        drop();
+        LoadArena::giveBackKept();
+        malloc_trim(0);
+        faults.resume();
+        state.ResumeTiming();
+    }
+    faults.report(state);
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlLoadCold)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A map change as the game makes it: the map before let go, then the next one loaded. The load
+// above leaves the drop out of its timing; here it is in, with the faults the load pays for what
+// the drop gave back.
+void BM_SprawlMapChange(benchmark::State& state) {
+    const auto& file = begin(state);
+    auto m = readMapFile(file);
+    m->makeDrawData();
+    Faults faults;
+    for (auto _ : state) {
+        m.reset();
+        drop();
+        m = readMapFile(file);
+        m->makeDrawData();
+        benchmark::DoNotOptimize(m.get());
+    }
+    faults.report(state);
+    m.reset();
+    drop();
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlMapChange)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // What a player waits for after the load before the map shows: every sector's draw stack built,
 // one sector a chunk as the loading sequence does it, its walls' faces lit for the first time.
@@ -187,10 +271,13 @@ void dropStacks() {
 
 void BM_SprawlDrawStacks(benchmark::State& state) {
     const auto& file = begin(state);
+    Faults faults;
     for (auto _ : state) {
         state.PauseTiming();
+        faults.pause();
         auto m = readMapFile(file);
         m->makeDrawData();
+        faults.resume();
         state.ResumeTiming();
         auto stack = MapDrawStack::loadMapDrawStack(MAP, false);
         MapDrawStack::beginDrawWalls(stack);
@@ -198,11 +285,14 @@ void BM_SprawlDrawStacks(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(stack.get());
         state.PauseTiming();
+        faults.pause();
         dropStacks();
         stack.reset();
+        faults.resume();
         state.ResumeTiming();
-        dropUntimed(state, m);
+        dropUntimed(state, m, faults);
     }
+    faults.report(state);
     checkClean(state);
     label(state);
 }
@@ -241,10 +331,12 @@ void BM_SprawlReadMap(benchmark::State& state) {
     const auto doc = platform::io::Xml::parse(strippedText(file), file);
     const auto asset = doc->document_element().child("asset");
     std::shared_ptr<MapNode> none;
+    Faults faults;
     for (auto _ : state) {
         ResourceHandler::readMap(file, "map", asset);
-        dropUntimed(state, none);
+        dropUntimed(state, none, faults);
     }
+    faults.report(state);
     checkClean(state);
     label(state);
 }
@@ -252,13 +344,17 @@ BENCHMARK(BM_SprawlReadMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SprawlMakeDrawData(benchmark::State& state) {
     const auto& file = begin(state);
+    Faults faults;
     for (auto _ : state) {
         state.PauseTiming();
+        faults.pause();
         auto m = readMapFile(file);
+        faults.resume();
         state.ResumeTiming();
         m->makeDrawData();
-        dropUntimed(state, m);
+        dropUntimed(state, m, faults);
     }
+    faults.report(state);
     checkClean(state);
     label(state);
 }
