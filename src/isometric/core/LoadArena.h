@@ -1,6 +1,7 @@
 // Where a map load puts the small objects it makes by the hundred thousand (cells, their faces,
 // corner points and collision polygons): side by side in 32 KB blocks, not one heap allocation
-// each. The map reader and the wall build open an arena for the length of their work; the cell
+// each; the blocks lie in 2 MB chunks on huge pages, and emptied chunks are kept (bounded) for
+// the next load. The map reader and the wall build open an arena for the length of their work; the cell
 // builders make such objects through `LoadArena::make`, which without an open arena is
 // std::make_shared. An object may outlive its arena like any shared object: a block is freed when
 // the last object in it is, from whichever thread lets it go. Opening and making: main thread.
@@ -28,6 +29,10 @@ public:
     // The bytes of every block not yet freed, in the whole process: the tests' look at whether
     // blocks go when their objects do.
     static std::size_t blocksLive();
+    // The memory kept for the next load: blocks whose objects all went, in chunks none of whose
+    // blocks is in use, up to a bound; and that memory given back to the system now.
+    static std::size_t bytesKept();
+    static void giveBackKept();
 
     // For the lists inside such objects (a face's corners): storage from the arena open on this
     // thread when the list grows, else from the heap. Each storage says where it came from, so

@@ -125,6 +125,62 @@ TEST(LoadArena, ListsGrownWhileItIsOpenLieInItsBlocksAndGoBackWhereverTheyCameFr
     EXPECT_EQ(outside[1], 2);
 }
 
+// A few kilobytes each: some hundred of them fill a chunk of the arena's blocks.
+struct Page {
+    explicit Page(std::uint8_t mark) { bytes.fill(mark); }
+    std::array<std::uint8_t, 4000> bytes;
+};
+
+constexpr std::size_t MB = 1024 * 1024;
+
+std::vector<std::shared_ptr<Page>> makePages(int count, std::uint8_t mark) {
+    std::vector<std::shared_ptr<Page>> made;
+    const LoadArena arena;
+    for (int i = 0; i < count; ++i) made.push_back(LoadArena::make<Page>(mark));
+    return made;
+}
+
+// What a map change does to the arena: the dropped map's memory waits for the next load, which
+// uses it before asking the system for more, and only so much of it is held.
+TEST(LoadArena, MemoryADroppedLoadGaveUpIsKeptBoundedForTheNextAndGivenBackOnAsk) {
+    LoadArena::giveBackKept();
+    ASSERT_EQ(LoadArena::bytesKept(), 0u);
+    auto first = makePages(10000, 1);  // some 40 MB
+    EXPECT_EQ(LoadArena::bytesKept(), 0u) << "memory in use is not kept memory";
+    first.clear();
+    const std::size_t kept = LoadArena::bytesKept();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LE(kept, 32 * MB) << "a large load's memory is not all held after it went";
+
+    auto next = makePages(2000, 2);
+    EXPECT_LT(LoadArena::bytesKept(), kept) << "the next load takes the kept memory first";
+    for (const auto& p : next) {
+        ASSERT_EQ(p->bytes.front(), 2);
+        ASSERT_EQ(p->bytes.back(), 2);
+    }
+    next.clear();
+    LoadArena::giveBackKept();
+    EXPECT_EQ(LoadArena::bytesKept(), 0u);
+}
+
+// The chunks' books are kept under one lock: objects let go on several threads at once while
+// the main thread fills a new arena from the same chunks.
+TEST(LoadArena, BlocksFreedOnSeveralThreadsWhileALoadFillsOthersStayWhole) {
+    const std::size_t before = LoadArena::blocksLive();
+    std::vector<std::vector<std::shared_ptr<Page>>> lists;
+    for (std::uint8_t t = 0; t < 4; ++t) lists.push_back(makePages(1500, t));
+    std::vector<std::thread> threads;
+    for (auto& l : lists) threads.emplace_back([list = std::move(l)]() mutable { list.clear(); });
+    auto made = makePages(3000, 7);
+    for (auto& t : threads) t.join();
+    for (const auto& p : made) {
+        ASSERT_EQ(p->bytes.front(), 7);
+        ASSERT_EQ(p->bytes.back(), 7);
+    }
+    made.clear();
+    EXPECT_EQ(LoadArena::blocksLive(), before);
+}
+
 }  // namespace
 
 }  // namespace loadarenatest
