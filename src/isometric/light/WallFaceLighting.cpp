@@ -2466,37 +2466,68 @@ ORVINT_LANES8 __m256 complementsOf(const double* from, unsigned& inside) {
                                 _mm256_cvtpd_ps(_mm256_sub_pd(one, hi)), 1);
 }
 
+// A light's figures of LightF set across the eight lanes, once a run: read as the operands of the
+// steps, where set at each step they took a quarter of its instructions (the sixteen registers
+// cannot hold them beside the levels).
+struct LightLanes {
+    __m256d lx, ly, lz;
+    __m256 nPx, nPy, nPz, P, fR, PFe, Mmax, Mr, Mg, Mb;
+};
+
+ORVINT_LANES8 void setLanes(const LightF& c, LightLanes& out) {
+    out.lx = _mm256_set1_pd(c.lx), out.ly = _mm256_set1_pd(c.ly), out.lz = _mm256_set1_pd(c.lz);
+    out.nPx = _mm256_set1_ps(c.nPx), out.nPy = _mm256_set1_ps(c.nPy), out.nPz = _mm256_set1_ps(c.nPz);
+    out.P = _mm256_set1_ps(c.P), out.fR = _mm256_set1_ps(c.fR), out.PFe = _mm256_set1_ps(c.PFe);
+    out.Mmax = _mm256_set1_ps(c.Mmax);
+    out.Mr = _mm256_set1_ps(c.Mr), out.Mg = _mm256_set1_ps(c.Mg), out.Mb = _mm256_set1_ps(c.Mb);
+}
+
+// The constants of a light's step, read as its operands as the light's own figures are.
+struct Eight {
+    alignas(32) float v[8];
+};
+constexpr Eight eight(float x) { return {{x, x, x, x, x, x, x, x}}; }
+
+struct StepConstants {
+    Eight nearest, farthest, half, threeHalves, sixtyFour, sign, u34, two, u4, infinite;
+};
+
+constexpr StepConstants STEP = {eight(0x1p-40f), eight(0x1p40f), eight(0.5f),  eight(1.5f), eight(64.0f),
+                                eight(-0.0f),    eight(34 * U),  eight(2.0f),  eight(4 * U), eight(__builtin_inff())};
+
+ORVINT_LANES8 __m256 lanes(const Eight& e) { return _mm256_load_ps(e.v); }
+
 // One light over eight lanes' float complements and bounds, where `live` says it reaches (`All`:
 // every lane, and `live` is not read); `Capped`: the light may take a level to its cap.
 template <bool All, bool Capped>
-ORVINT_LANES8 void lightLanes(const LightF& c, const Run& r, std::size_t m, __m256 live, __m256& R, __m256& G,
-                              __m256& B, __m256& E) {
-    const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f), threeHalves = _mm256_set1_ps(1.5f);
-    const __m256 dx = differences(_mm256_set1_pd(c.lx), r.px + m);
-    const __m256 dy = differences(_mm256_set1_pd(c.ly), r.py + m);
-    const __m256 dz = differences(_mm256_set1_pd(c.lz), r.pz + m);
+ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const Run& r, std::size_t m, __m256 live,
+                              __m256& R, __m256& G, __m256& B, __m256& E) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 dx = differences(c.lx, r.px + m);
+    const __m256 dy = differences(c.ly, r.py + m);
+    const __m256 dz = differences(c.lz, r.pz + m);
     const __m256 q = _mm256_fmadd_ps(dx, dx, _mm256_fmadd_ps(dy, dy, _mm256_mul_ps(dz, dz)));
-    const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(q, _mm256_set1_ps(0x1p-40f), _CMP_GE_OQ),
-                                         _mm256_cmp_ps(q, _mm256_set1_ps(0x1p40f), _CMP_LE_OQ));
+    const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(q, lanes(k.nearest), _CMP_GE_OQ),
+                                         _mm256_cmp_ps(q, lanes(k.farthest), _CMP_LE_OQ));
     const __m256 y0 = _mm256_rsqrt_ps(q);
-    const __m256 y = _mm256_mul_ps(y0, _mm256_fnmadd_ps(half, _mm256_mul_ps(_mm256_mul_ps(q, y0), y0), threeHalves));
-    const __m256 dot = _mm256_fmadd_ps(
-        dx, _mm256_set1_ps(c.nPx), _mm256_fmadd_ps(dy, _mm256_set1_ps(c.nPy), _mm256_mul_ps(dz, _mm256_set1_ps(c.nPz))));
-    const __m256 A = _mm256_fmadd_ps(dot, y, _mm256_set1_ps(c.P));
-    const __m256 F = _mm256_mul_ps(_mm256_min_ps(one, _mm256_mul_ps(_mm256_set1_ps(c.fR), y)),
-                                   _mm256_min_ps(one, _mm256_mul_ps(_mm256_set1_ps(64.0f), y)));
+    const __m256 y =
+        _mm256_mul_ps(y0, _mm256_fnmadd_ps(lanes(k.half), _mm256_mul_ps(_mm256_mul_ps(q, y0), y0), lanes(k.threeHalves)));
+    const __m256 dot = _mm256_fmadd_ps(dx, c.nPx, _mm256_fmadd_ps(dy, c.nPy, _mm256_mul_ps(dz, c.nPz)));
+    const __m256 A = _mm256_fmadd_ps(dot, y, c.P);
+    const __m256 F = _mm256_mul_ps(_mm256_min_ps(one, _mm256_mul_ps(c.fR, y)),
+                                   _mm256_min_ps(one, _mm256_mul_ps(lanes(k.sixtyFour), y)));
     const __m256 a = _mm256_mul_ps(A, F);
     const __m256 a2 = _mm256_mul_ps(a, a);
     // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
-    const __m256 absA = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a);
-    const __m256 da = _mm256_fmadd_ps(F, _mm256_set1_ps(c.PFe), _mm256_mul_ps(absA, _mm256_set1_ps(34 * U)));
+    const __m256 absA = _mm256_andnot_ps(lanes(k.sign), a);
+    const __m256 da = _mm256_fmadd_ps(F, c.PFe, _mm256_mul_ps(absA, lanes(k.u34)));
     const __m256 t =
-        _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_set1_ps(2.0f), absA, da), da, _mm256_mul_ps(_mm256_set1_ps(4 * U), a2));
-    const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, _mm256_set1_ps(c.Mmax), _mm256_set1_ps(4 * U)));
-    const __m256 bounded = _mm256_blendv_ps(_mm256_set1_ps(__builtin_inff()), e, inRange);
-    const __m256 r2 = stepF<Capped>(R, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mr)));
-    const __m256 g2 = stepF<Capped>(G, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mg)));
-    const __m256 b2 = stepF<Capped>(B, _mm256_mul_ps(a2, _mm256_set1_ps(c.Mb)));
+        _mm256_fmadd_ps(_mm256_fmadd_ps(lanes(k.two), absA, da), da, _mm256_mul_ps(lanes(k.u4), a2));
+    const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, c.Mmax, lanes(k.u4)));
+    const __m256 bounded = _mm256_blendv_ps(lanes(k.infinite), e, inRange);
+    const __m256 r2 = stepF<Capped>(R, _mm256_mul_ps(a2, c.Mr));
+    const __m256 g2 = stepF<Capped>(G, _mm256_mul_ps(a2, c.Mg));
+    const __m256 b2 = stepF<Capped>(B, _mm256_mul_ps(a2, c.Mb));
     if constexpr (All) {
         E = bounded, R = r2, G = g2, B = b2;
     } else {
@@ -2580,6 +2611,12 @@ void reachMasks16(Run& r, std::size_t slot) {
     const std::size_t lights = dr.lightCount - f0;
     std::uint16_t back[Run::SIZE];
     std::size_t relit = 0;
+    LightLanes figures[Run::FLOAT_LIGHTS];
+    for (std::size_t s = 0; s < lights; ++s) setLanes(lf[s], figures[s]);
+    // Read through a pointer the compiler cannot follow: seen as constants, they would be set
+    // again at every step as the figures were.
+    const StepConstants* steps = &STEP;
+    asm("" : "+r"(steps));
     static_assert(Run::SIZE % 8 == 0);
     for (std::size_t m = 0; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
@@ -2595,15 +2632,15 @@ void reachMasks16(Run& r, std::size_t slot) {
             const unsigned live = (unsigned(r.reachedBy[s][m / 16]) >> (m % 16)) & 0xFFu;
             if (live == 0xFFu) {
                 if (lf[s].uncapped) {
-                    lightLanes<true, false>(lf[s], r, m, infinite, R, G, Bl, E);
+                    lightLanes<true, false>(figures[s], *steps, r, m, infinite, R, G, Bl, E);
                 } else {
-                    lightLanes<true, true>(lf[s], r, m, infinite, R, G, Bl, E);
+                    lightLanes<true, true>(figures[s], *steps, r, m, infinite, R, G, Bl, E);
                 }
             } else if (live) {
                 if (lf[s].uncapped) {
-                    lightLanes<false, false>(lf[s], r, m, maskOf(live), R, G, Bl, E);
+                    lightLanes<false, false>(figures[s], *steps, r, m, maskOf(live), R, G, Bl, E);
                 } else {
-                    lightLanes<false, true>(lf[s], r, m, maskOf(live), R, G, Bl, E);
+                    lightLanes<false, true>(figures[s], *steps, r, m, maskOf(live), R, G, Bl, E);
                 }
             }
         }
