@@ -2538,15 +2538,27 @@ ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const
     }
 }
 
-// Byte `shift / 8` of eight pixels as floats.
-ORVINT_LANES8 __m256 byteF(__m256i v, int shift) {
-    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(255)));
+// Byte `Shift / 8` of eight pixels as floats (each byte moved to the foot of its lane in one
+// shuffle, the top one by the shift alone).
+template <int Shift>
+ORVINT_LANES8 __m256 byteF(__m256i v) {
+    if constexpr (Shift == 24) {
+        return _mm256_cvtepi32_ps(_mm256_srli_epi32(v, 24));
+    } else if constexpr (Shift == 0) {
+        return _mm256_cvtepi32_ps(_mm256_and_si256(v, _mm256_set1_epi32(255)));
+    } else {
+        constexpr char b = Shift / 8, z = -128;
+        const __m256i foot = _mm256_setr_epi8(b, z, z, z, char(b + 4), z, z, z, char(b + 8), z, z, z, char(b + 12), z, z,
+                                              z, b, z, z, z, char(b + 4), z, z, z, char(b + 8), z, z, z, char(b + 12), z, z, z);
+        return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(v, foot));
+    }
 }
 
 // A colour byte's value (a + (b - a) L) L of eight pixels at their float levels L.
-ORVINT_LANES8 __m256 colourF(__m256i a, __m256i b, int shift, __m256 L) {
-    const __m256 from = byteF(a, shift);
-    return _mm256_mul_ps(_mm256_fmadd_ps(_mm256_sub_ps(byteF(b, shift), from), L, from), L);
+template <int Shift>
+ORVINT_LANES8 __m256 colourF(__m256i a, __m256i b, __m256 L) {
+    const __m256 from = byteF<Shift>(a);
+    return _mm256_mul_ps(_mm256_fmadd_ps(_mm256_sub_ps(byteF<Shift>(b), from), L, from), L);
 }
 
 // The level 1 - max(S, 0) of eight complements S.
@@ -2653,19 +2665,22 @@ void reachMasks16(Run& r, std::size_t slot) {
         __m256 sure = _mm256_and_ps(maskOf(k), _mm256_cmp_ps(bound, most, _CMP_LT_OQ));
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a + m));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.b + m));
-        const __m256i red = sureColour(colourF(a, b, 16, R), bound, heldR, sure);
-        const __m256i green = sureColour(colourF(a, b, 8, G), bound, heldG, sure);
-        const __m256i blue = sureColour(colourF(a, b, 0, Bl), bound, heldB, sure);
-        // Equal alphas are the alpha itself; only unequal ones need the bound.
-        const __m256i aAlpha = _mm256_srli_epi32(a, 24);
-        const __m256 equal = _mm256_castsi256_ps(_mm256_cmpeq_epi32(aAlpha, _mm256_srli_epi32(b, 24)));
-        __m256 sureAlpha = sure;
-        const __m256 mean = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(R, G), Bl), third);
-        const __m256i mixed = sureByte(
-            _mm256_fmadd_ps(mean, byteF(b, 24), _mm256_mul_ps(_mm256_sub_ps(one, mean), byteF(a, 24))), bound, sureAlpha);
-        sure = _mm256_and_ps(sure, _mm256_or_ps(sureAlpha, equal));
-        const __m256i alpha = _mm256_castps_si256(
-            _mm256_blendv_ps(_mm256_castsi256_ps(mixed), _mm256_castsi256_ps(aAlpha), equal));
+        const __m256i red = sureColour(colourF<16>(a, b, R), bound, heldR, sure);
+        const __m256i green = sureColour(colourF<8>(a, b, G), bound, heldG, sure);
+        const __m256i blue = sureColour(colourF<0>(a, b, Bl), bound, heldB, sure);
+        // Equal alphas are the alpha itself; only unequal ones need the bound (and in most
+        // groups every alpha is equal: the walls are opaque).
+        __m256i alpha = _mm256_srli_epi32(a, 24);
+        const __m256 equal = _mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, _mm256_srli_epi32(b, 24)));
+        if (_mm256_movemask_ps(equal) != 0xFF) {
+            __m256 sureAlpha = sure;
+            const __m256 mean = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(R, G), Bl), third);
+            const __m256i mixed = sureByte(
+                _mm256_fmadd_ps(mean, byteF<24>(b), _mm256_mul_ps(_mm256_sub_ps(one, mean), byteF<24>(a))), bound,
+                sureAlpha);
+            sure = _mm256_and_ps(sure, _mm256_or_ps(sureAlpha, equal));
+            alpha = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(mixed), _mm256_castsi256_ps(alpha), equal));
+        }
         const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
                                            _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
         // The sure lanes stored over the run's pixels; the others keep theirs for the doubles.
