@@ -725,6 +725,22 @@ TEST_F(Console, RebootEmptiesTheRegistriesAndTheNextVisitLoadsAgain) {
     EXPECT_EQ(OrvintEngine::listResources("map").value_or(std::vector<std::string>{}).size(), 2u);
 }
 
+// An error sends the user to reboot (the game's error screen says to list a map and reboot): the
+// load after the reboot is not taken for unrecoverable because of it.
+TEST_F(Console, RebootAfterAnErrorLoadsAgainToAPrompt) {
+    startOn();
+    boot();
+    OrvintEngine::userError("TEST", "a test fault");
+    type("reboot");
+    enter();
+    ASSERT_TRUE(reaches(25));
+    engine->switchScene(6, nullptr, nullptr);
+    ASSERT_TRUE(reaches(6));
+    boot();
+    EXPECT_FALSE(console()->_Unrecoverable);
+    EXPECT_EQ(run("ls").front(), ">> ls") << "commands are taken";
+}
+
 TEST_F(Console, NoDrawModeLoadsOneStepPerFrameAndLaunchesBEX) {
     startOn(7);
     testsupport::TraceRecorder trace;

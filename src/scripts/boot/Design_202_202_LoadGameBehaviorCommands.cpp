@@ -147,6 +147,10 @@ void Design_202_202_LoadGameBehavior::_customEvent_reboot() {
     Script::setGameAttribute("did_load_editor", Dynamic(false));
     Script::setGameAttribute("Game Initialized", Dynamic(false));
     OrvintEngine::restart();
+    // The load that follows starts clean: an error left from before (the one that sent the user
+    // to reboot, seen on the error screen or the console's pause) would make its first step look
+    // unrecoverable, and the console would take no command again, not even exit.
+    OrvintEngine::resetErrors();
     Script::switchSceneIfPresent(25, nullptr, Script::createCrossfadeTransition(0.01));
 }
 
