@@ -1021,3 +1021,44 @@ TEST_F(BexRoom, ADeathInTheMomentSheLeavesByTheDoorIsCarriedThroughNotCarriedInt
 }
 
 }  // namespace
+
+namespace {
+
+// The gallery's plain way back is the gap in its south wall (11, 2), between the two treasure
+// chests of row 10. Walking along row 10 past the gap, from one chest to the other, she stays in
+// the Vault: her box reaches into row 11 there, and the exit took her to the Foyer on that touch.
+// Stepping into the gap takes her.
+TEST_F(BexRoom, ThePlainWayBackTakesHerWhenSheStepsIntoTheGapNotWhenSheWalksPastIt) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
+    ASSERT_NE(it, engine->behaviors->cache.end());
+    const auto exits = std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    ASSERT_NE(exits, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return exits->_Ready; }));
+    const auto her = Player::state().vactor;
+    ASSERT_NE(her, nullptr);
+    const struct {
+        const char* name;
+        double gx, gy;
+        bool leaves;
+    } places[] = {
+        {"row 10 west of the gap", 24, 168, false},
+        {"row 10 by the gap, against the wall", 40, 175, false},
+        {"row 10 east of the gap", 56, 170, false},
+        {"in the gap", 40, 182, true},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        her->set_gx(p.gx);
+        her->set_gy(p.gy);
+        her->positionActor();
+        trace.lines.clear();
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_EQ(trace.has("Exit from tile"), p.leaves);
+        EXPECT_EQ(Script::getGameAttribute("Current Scene").toString() == "Foyer", p.leaves);
+        if (trace.has("Exit from tile")) break;  // she has left: the rest is another room
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace

@@ -122,6 +122,14 @@ protected:
         if (t) t->_Direction = direction;
         return t;
     }
+    // The player steps into the tile's cell (a plain side is taken only there).
+    static void stepInto(const std::shared_ptr<ExitTile>& t) {
+        const auto va = Player::state().vactor;
+        ASSERT_NE(va, nullptr);
+        va->set_gx(OrvintEngine::gridActorPosition(0, t->getActor()));
+        va->set_gy(OrvintEngine::gridActorPosition(1, t->getActor()));
+        va->positionActor();
+    }
     void ms(int n) {
         for (int i = 0; i < n / 10; ++i) engine->update(10);
     }
@@ -273,16 +281,19 @@ TEST_F(RoomsGame, AnExitTileIgnoresOthersAndAClosingExit) {
 
 // ---- leaving the room ----
 
-// A plain side leading to another registered map is taken on contact once the exits are ready:
-// "Current Scene" names it, and 30 ms later the world changes to it with the player carried over.
+// A plain side leading to another registered map is taken on contact once the exits are ready and
+// she stands in the tile's cell: "Current Scene" names it, and 30 ms later the world changes to it
+// with the player carried over.
 TEST_F(RoomsGame, APlainExitOnContactLeadsIntoTheVaultAtTheRecordedEntrance) {
     auto gse = exits();
     gse->SouthExit = "Vault";
     auto tile = exitTile(2, 64, 176);
+    ASSERT_NO_FATAL_FAILURE(stepInto(tile));
     tile->touched(player);
     EXPECT_FALSE(gse->_Closing) << "not ready in the first second";
     ms(1000);
     ASSERT_TRUE(gse->_Ready);
+    ASSERT_NO_FATAL_FAILURE(stepInto(tile));  // the world's steps pushed her out of the wall's cell
     trace.lines.clear();
     tile->touched(player);
     EXPECT_TRUE(gse->_Closing);
@@ -306,6 +317,7 @@ TEST_F(RoomsGame, AnExitToTheRoomItselfReloadsTheScene) {
     gse->SouthExit = "Foyer";
     ms(1000);
     auto tile = exitTile(2, 64, 176);
+    ASSERT_NO_FATAL_FAILURE(stepInto(tile));
     trace.lines.clear();
     tile->touched(player);
     ASSERT_TRUE(loaded()) << allErrors();

@@ -6,6 +6,7 @@
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 
+#include <array>
 #include <cmath>
 
 namespace scripts {
@@ -21,6 +22,16 @@ constexpr const char* EXITS = "Grid Scene Exit";
 double tileNumber(const Dynamic& v) {
     const double d = Script::asNumber(v);
     return std::isnan(d) ? 0 : d;
+}
+
+// The player's grid point lies in the tile's cell: same column, row and level.
+bool inTheTilesCell(const com::quorbel::ActorPtr& tile, const com::quorbel::ActorPtr& player) {
+    const auto cell = [](const com::quorbel::ActorPtr& a) {
+        return std::array<std::int32_t, 3>{OrvintEngine::columnAtGridX(OrvintEngine::gridActorPosition(0, a)),
+                                     OrvintEngine::rowAtGridY(OrvintEngine::gridActorPosition(1, a)),
+                                     OrvintEngine::levelAtGridZ(OrvintEngine::gridActorPosition(2, a))};
+    };
+    return cell(tile) == cell(player);
 }
 
 }  // namespace
@@ -94,10 +105,12 @@ void Design_323_323_ExitTileBehavior::touched(const com::quorbel::ActorPtr& othe
     Script::setGameAttribute("Entrance zVel", Dynamic(OrvintEngine::gridActorVelocity(2, other)));
     Script::sayToScene(EXITS, "_customBlock_gse_register", Dynamic::array({Dynamic(tile)}));
     Script::setValueForScene(EXITS, "_EnterTemp", Dynamic(_KeyExit));
-    // A plain side leading somewhere has no door to open: it is taken on contact, once the exits
-    // are ready (a touch in the first second records the entrance and waits).
+    // A plain side leading somewhere has no door to open: it is taken once she steps into the
+    // tile's cell and the exits are ready (a touch in the first second records the entrance and
+    // waits). Her box reaches a cell beyond the one she stands in: taken on that touch, the gap
+    // in a wall carried her out as she walked along the wall past it.
     if (doorName && !_KeyExit && !Script::getValueForScene(EXITS, roomName).toString().empty() &&
-        Script::getValueForScene(EXITS, "_Ready").asBoolean()) {
+        Script::getValueForScene(EXITS, "_Ready").asBoolean() && inTheTilesCell(tile, other)) {
         Script::sayToScene(EXITS, "_customBlock_doExit", Dynamic::array({Dynamic(tile)}));
     }
 }
