@@ -2497,25 +2497,44 @@ constexpr StepConstants STEP = {eight(0x1p-40f), eight(0x1p40f), eight(0.5f),  e
 
 ORVINT_LANES8 __m256 lanes(const Eight& e) { return _mm256_load_ps(e.v); }
 
+// The lanes of b where `mask` (all ones or all zeros a lane) is set, of a elsewhere: the float
+// select's result, made in the integer lanes.
+ORVINT_LANES8 __m256 select(__m256 a, __m256 b, __m256 mask) {
+    return _mm256_castsi256_ps(
+        _mm256_blendv_epi8(_mm256_castps_si256(a), _mm256_castps_si256(b), _mm256_castps_si256(mask)));
+}
+
+// min(1, v) for v +0 or more and not a number, on its bits.
+ORVINT_LANES8 __m256 atMost1(__m256 v) {
+    return _mm256_castsi256_ps(_mm256_min_epi32(_mm256_castps_si256(v), _mm256_set1_epi32(0x3F800000)));
+}
+
 // One light over eight lanes' float complements and bounds, where `live` says it reaches (`All`:
 // every lane, and `live` is not read); `Capped`: the light may take a level to its cap.
 template <bool All, bool Capped>
 ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const Run& r, std::size_t m, __m256 live,
                               __m256& R, __m256& G, __m256& B, __m256& E) {
-    const __m256 one = _mm256_set1_ps(1.0f);
     const __m256 dx = differences(c.lx, r.px + m);
     const __m256 dy = differences(c.ly, r.py + m);
     const __m256 dz = differences(c.lz, r.pz + m);
     const __m256 q = _mm256_fmadd_ps(dx, dx, _mm256_fmadd_ps(dy, dy, _mm256_mul_ps(dz, dz)));
-    const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(q, lanes(k.nearest), _CMP_GE_OQ),
-                                         _mm256_cmp_ps(q, lanes(k.farthest), _CMP_LE_OQ));
+    // The loop is bound by the floating-point pipes that multiply; compares, the clamps at 1 and
+    // the selects are made on the bits in the integer lanes, with the same results. q lies within
+    // [2^-40, 2^40] where its bits do as integers: a float's bits from +0 up order as integers,
+    // and a negative one (-0 among them) or a NaN of either sign falls outside as in the float
+    // compares.
+    const __m256i qBits = _mm256_castps_si256(q);
+    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_castps_si256(lanes(k.nearest)), qBits),
+                                            _mm256_cmpgt_epi32(qBits, _mm256_castps_si256(lanes(k.farthest))));
     const __m256 y0 = _mm256_rsqrt_ps(q);
     const __m256 y =
         _mm256_mul_ps(y0, _mm256_fnmadd_ps(lanes(k.half), _mm256_mul_ps(_mm256_mul_ps(q, y0), y0), lanes(k.threeHalves)));
     const __m256 dot = _mm256_fmadd_ps(dx, c.nPx, _mm256_fmadd_ps(dy, c.nPy, _mm256_mul_ps(dz, c.nPz)));
     const __m256 A = _mm256_fmadd_ps(dot, y, c.P);
-    const __m256 F = _mm256_mul_ps(_mm256_min_ps(one, _mm256_mul_ps(c.fR, y)),
-                                   _mm256_min_ps(one, _mm256_mul_ps(lanes(k.sixtyFour), y)));
+    // Where q is in range, y is positive and finite, so fR y and 64 y are +0 or more and not a
+    // number: min(1, ·) of their bits is the float min. Elsewhere the bound is infinite and no
+    // byte of the lane is taken.
+    const __m256 F = _mm256_mul_ps(atMost1(_mm256_mul_ps(c.fR, y)), atMost1(_mm256_mul_ps(lanes(k.sixtyFour), y)));
     const __m256 a = _mm256_mul_ps(A, F);
     const __m256 a2 = _mm256_mul_ps(a, a);
     // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
@@ -2524,17 +2543,17 @@ ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const
     const __m256 t =
         _mm256_fmadd_ps(_mm256_fmadd_ps(lanes(k.two), absA, da), da, _mm256_mul_ps(lanes(k.u4), a2));
     const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, c.Mmax, lanes(k.u4)));
-    const __m256 bounded = _mm256_blendv_ps(lanes(k.infinite), e, inRange);
+    const __m256 bounded = select(e, lanes(k.infinite), _mm256_castsi256_ps(outside));
     const __m256 r2 = stepF<Capped>(R, _mm256_mul_ps(a2, c.Mr));
     const __m256 g2 = stepF<Capped>(G, _mm256_mul_ps(a2, c.Mg));
     const __m256 b2 = stepF<Capped>(B, _mm256_mul_ps(a2, c.Mb));
     if constexpr (All) {
         E = bounded, R = r2, G = g2, B = b2;
     } else {
-        E = _mm256_blendv_ps(E, bounded, live);
-        R = _mm256_blendv_ps(R, r2, live);
-        G = _mm256_blendv_ps(G, g2, live);
-        B = _mm256_blendv_ps(B, b2, live);
+        E = select(E, bounded, live);
+        R = select(R, r2, live);
+        G = select(G, g2, live);
+        B = select(B, b2, live);
     }
 }
 
@@ -2590,7 +2609,7 @@ ORVINT_LANES8 __m256i sureColour(__m256 v, __m256 B, __m256 held, __m256& sure) 
 // v over the lanes of `sure` at `at`, the others as they were.
 ORVINT_LANES8 void storeSure(std::uint32_t* at, __m256i v, __m256 sure) {
     const __m256 old = _mm256_loadu_ps(reinterpret_cast<const float*>(at));
-    _mm256_storeu_ps(reinterpret_cast<float*>(at), _mm256_blendv_ps(old, _mm256_castsi256_ps(v), sure));
+    _mm256_storeu_ps(reinterpret_cast<float*>(at), select(old, _mm256_castsi256_ps(v), sure));
 }
 
 #undef ORVINT_LANES8
