@@ -763,7 +763,7 @@ TEST_F(ToolsetInterfaceTest, TheLinkSettingsAndTheTokenStayPut) {
                         "toolsetInterfaceHost": "192.0.2.7", "toolsetInterfaceToken": "another-token",
                         "toolsetInterfaceAllowScripts": true, "toolsetInterfacePauseTimeout": 1})") +
               tolvex("Run Script", "x = 1"));
-    const auto packets = tool.packets();
+    const auto packets = tool.packetsUntil([](const auto& all) { return all.size() > 3; });
     platform::core::Trace::restoreDefault();
     const auto& after = ToolsetInterface::state().instance->getSettings();
     EXPECT_EQ(after.port, before.port);

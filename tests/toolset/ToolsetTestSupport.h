@@ -119,6 +119,15 @@ struct FakeTool : testsupport::LoopbackListener {
         sent += drain(50);
         return parsePackets(sent);
     }
+    // Pumps and reads until `enough` holds of everything the game sent, for at most `ms`: on a
+    // loaded machine the game's answers may take longer than any fixed wait.
+    template <class Enough>
+    std::vector<Packet> packetsUntil(Enough enough, int ms = 10000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        auto all = packets(10);
+        while (!enough(all) && std::chrono::steady_clock::now() < end) all = packets(10);
+        return all;
+    }
     // The game's registration (the first packet), waiting for it.
     Packet registration() {
         for (int i = 0; i < 40; ++i) {
@@ -140,6 +149,8 @@ struct FakeTool : testsupport::LoopbackListener {
         ASSERT_TRUE(accept());
         send(connected() + more);
         pumpFor(30);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ToolsetInterface::state().connected && std::chrono::steady_clock::now() < end) pumpFor(10);
         ASSERT_TRUE(ToolsetInterface::state().connected);
     }
 };
