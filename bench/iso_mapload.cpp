@@ -253,6 +253,23 @@ void BM_SprawlMapChange(benchmark::State& state) {
 }
 BENCHMARK(BM_SprawlMapChange)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The map change's other half alone: a loaded map let go and taken out of the loader, the load
+// out of the timing.
+void BM_SprawlDrop(benchmark::State& state) {
+    const auto& file = begin(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = readMapFile(file);
+        m->makeDrawData();
+        state.ResumeTiming();
+        m.reset();
+        drop();
+    }
+    checkClean(state);
+    label(state);
+}
+BENCHMARK(BM_SprawlDrop)->Arg(0)->Unit(benchmark::kMillisecond);
+
 // What a player waits for after the load before the map shows: every sector's draw stack built,
 // one sector a chunk as the loading sequence does it, its walls' faces lit for the first time.
 // The load itself is out of the timing; the stacks leave the layer afterwards.
