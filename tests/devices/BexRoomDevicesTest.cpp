@@ -1062,3 +1062,55 @@ TEST_F(BexRoom, ThePlainWayBackTakesHerWhenSheStepsIntoTheGapNotWhenSheWalksPast
 }
 
 }  // namespace
+
+namespace {
+
+// Once she takes the way out no blow reaches her, and a blow that would only have been blocked,
+// parried or too weak to hurt reaches her no more than one that hurts: the Brute at her side
+// strikes in the fade and nothing is said. Before, "You block with your shield!" and "Brute's
+// strike fails to damage." showed over the fading room though she had left it.
+TEST_F(BexRoom, OnceSheTakesTheWayOutAMonstersStrikeSaysNothingOfHer) {
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
+    const auto brute = one(751);
+    const auto wayOut = one(4810);
+    ASSERT_TRUE(brute && wayOut);
+    const auto her = Player::state().vactor;
+    const auto it = std::dynamic_pointer_cast<VActor>(brute->orvintData);
+    ASSERT_TRUE(her && it);
+    for (int type : {753, 667, 669, 732})
+        for (const auto& a : live(type)) Script::recycleActor(a);  // no bolts
+    Script::setGameAttribute("Generator Destroyed", Dynamic(true));
+    const struct {
+        const char* name;
+        bool shield;
+        double damage;
+        const char* before;  // what was said before the mend
+    } blows[] = {
+        {"a blow on her shield", true, 5, "You block with your shield!"},
+        {"a blow too weak to hurt", false, -100, "Brute's strike fails to damage."},
+    };
+    use(wayOut);
+    ASSERT_TRUE(engine->isTransitioningOut());
+    for (const auto& b : blows) {
+        SCOPED_TRACE(b.name);
+        her->set_gx(148.8);
+        her->set_gy(86.5);
+        it->set_gx(157.3);
+        it->set_gy(95.0);
+        her->positionActor();
+        it->positionActor();
+        Script::setGameAttribute("Has Shield", Dynamic(b.shield));
+        StateManager::forceState(player, "attack");
+        brute->setValue("Enemy Manager", "_StrikeDamageMean", Dynamic(b.damage));
+        brute->setValue("Enemy Manager", "_StrikeDamageSTD", Dynamic(0.0));
+        StateManager::setDirection(brute, "8");
+        trace.lines.clear();
+        brute->say("Enemy Manager", "_customEvent_doStrike", Dynamic());
+        EXPECT_FALSE(trace.has(b.before));
+        const auto queued = Script::getValueForScene("HUD Behavior", "_Messages").toString();
+        EXPECT_EQ(queued.find(b.before), std::string::npos) << queued;
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // with its shield, armour and parry, the shot, and contact with the player turned into a strike.
 #include "scripts/enemies/Design_423_423_EnemyManager.h"
 
+#include "com/quorbel/Engine.h"
+
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Collision.h"
@@ -194,6 +196,9 @@ void Design_423_423_EnemyManager::_customEvent_initwispattack() {
 void Design_423_423_EnemyManager::_customEvent_doStrike() {
     auto actor = getActor();
     if (!actor) return;
+    // While the scene leaves she has gone from the room (the HUD takes no blow then): a strike
+    // there finds no one, and says nothing of a shield, a parry or a blow too weak to hurt.
+    if (const auto* engine = com::quorbel::Engine::get(); engine && engine->isTransitioningOut()) return;
     double ox = 0, oy = 0;
     facingOffset(direction(), ox, oy);
     walkCentre(actor, _x, _y);
