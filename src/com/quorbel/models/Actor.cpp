@@ -60,7 +60,15 @@ Actor::State& Actor::state() {
 void Actor::resetStatics() {
     auto& s = state();
     s.lastCollided = nullptr;
-    s.manifold = b2WorldManifold{};
+    s.manifold = emptyManifold();
+}
+
+b2WorldManifold Actor::emptyManifold() {
+    b2WorldManifold m;
+    m.normal.SetZero();
+    for (b2Vec2& point : m.points) point.SetZero();
+    for (float& separation : m.separations) separation = 0;
+    return m;
 }
 
 ORVINT_STATIC_STATE(Actor, "Actor");
@@ -269,7 +277,6 @@ void Actor::construct(Engine* e, std::int32_t id, std::int32_t group, const Args
             // The placeholder fixture belongs to the body's group.
             fixture.groupID = GameModel::INHERIT_ID;
             engine->physics->createFixture(body, fixture, this);
-            md = b2MassData{};
             const double mass = finiteOr(def->mass, 0, "the body's mass", ID);
             const double inertia = finiteOr(def->aMass, 0, "the body's rotational inertia", ID);
             md.mass = static_cast<float>(mass);

@@ -347,6 +347,9 @@ public:
     };
     static State& state();
     static void resetStatics();
+    // A manifold of zeros: b2Vec2's constructor sets nothing, so `b2WorldManifold{}` leaves the
+    // normal and the points as they were in memory.
+    static b2WorldManifold emptyManifold();
     // A polygon box centred on the body, half-extents half the size in physics units.
     static std::shared_ptr<b2Shape> createBox(double width, double height);
 

@@ -84,7 +84,7 @@ void applyKinds(actor::Collision& d, const Actor& self, const Actor* other, cons
 // The shared manifold, emptied first: a contact without points must not show the last one's.
 b2WorldManifold& readManifold(b2Contact* contact, std::int32_t& pointCount) {
     b2WorldManifold& m = Actor::state().manifold;
-    m = b2WorldManifold{};
+    m = Actor::emptyManifold();
     contact->GetWorldManifold(&m);
     pointCount = std::min<std::int32_t>(contact->GetManifold()->pointCount, b2_maxManifoldPoints);
     return m;
