@@ -27,6 +27,7 @@ function(orvint_layer name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
+    target_compile_options(${name} PRIVATE ${ORVINT_LAYER_OPTIONS})   # the test build's -Og
     if(ORVINT_UNITY_LAYERS)
       # The glob's sorted order keeps a folder's files together, so a unit mostly shares headers.
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVINT_LAYER_UNIT_FILES})
