@@ -28,6 +28,7 @@
 #include "isometric/map/MetaNode.h"
 #include "isometric/map/PlaceNode.h"
 #include "isometric/render/DrawStack.h"
+#include "isometric/world/Game.h"
 #include "isometric/world/World.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Random.h"
@@ -1077,6 +1078,60 @@ TEST_F(JourneyGame, FromTheTitleThroughTheVaultBackToTheConsoleAndOnToTheErrorVi
     for (const auto& l : trace.lines) output += l + "\n";
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),
                                   std::string(ORVINT_TEST_DATA_DIR) + "/flow-game-transcript.txt");
+}
+
+// A game played to its end leaves its lives, time, finds and doors in the game attributes; the
+// game-over screen leads back to the title, and New Game there must start the game definition
+// afresh, not the dead game with no lives left, no time and the keys of the last one. Both what
+// the new room runs on and what the slot now holds.
+TEST_F(JourneyGame, NewGameAfterTheGameOverScreenStartsClean) {
+    Script::setGameAttribute("Game Initialized", Dynamic(true));
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);  // "New Game"
+    ASSERT_TRUE(framesUntil([&] { return trace.has("Exit Load Meta Scene"); })) << allErrors() << lastLines();
+    const auto bex = ResourceHandler::getGame("BEX");
+    ASSERT_NE(bex, nullptr);
+
+    // What the game found, opened and spent before its last death.
+    for (const char* found : {"Has Key 1", "Has Sword", "Has Crown", "Generator Destroyed"})
+        Script::setGameAttribute(found, Dynamic(true));
+    Script::setGameAttribute("Has Lamp", Dynamic(false));
+    Script::setGameAttribute("Cellar Door", Dynamic(0));
+    Script::setGameAttribute("Game Timer", Dynamic(17));
+    Script::setGameAttribute("Max HP", Dynamic(35));
+    Player::addInventoryByName("Short Sword");
+    Script::setGameAttribute("Lives", Dynamic(1));
+    Script::shoutToScene("_customEvent_KillPlayer", Dynamic::array());
+    ASSERT_TRUE(framesUntil([&] { return inScene(9); })) << lastLines();
+    ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
+    EXPECT_EQ(Script::asNumber(game("Lives")), 0);
+
+    trace.lines.clear();
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);  // "New Game"
+    ASSERT_TRUE(framesUntil([&] { return trace.has("Exit Load Meta Scene"); })) << allErrors() << lastLines();
+    EXPECT_TRUE(inScene(30));
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+    struct Row {
+        const char* name;
+        Dynamic value;
+    };
+    const Row start[] = {
+        {"Lives", Dynamic(bex->startLives)},     {"Game Timer", Dynamic(bex->startTime)},
+        {"HP", Dynamic(bex->startHP)},           {"Max HP", Dynamic(bex->startMaxHP)},
+        {"Has Key 1", Dynamic(false)},           {"Has Sword", Dynamic(false)},
+        {"Has Crown", Dynamic(false)},           {"Generator Destroyed", Dynamic(false)},
+        {"Has Lamp", Dynamic(true)},             {"Cellar Door", Dynamic(1)},
+    };
+    for (const auto& row : start) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Script::asNumber(game(row.name)), Script::asNumber(row.value)) << "in the new game";
+        EXPECT_EQ(Script::asNumber(Script::loadData("mySave", row.name)), Script::asNumber(row.value)) << "in the slot";
+    }
+    EXPECT_TRUE(Player::hasInventoryByName("Lamp"));
+    EXPECT_FALSE(Player::hasInventoryByName("Short Sword")) << "the last game's find";
+    ASSERT_NE(one(37), nullptr) << "she stands at the Foyer's flag";
+    EXPECT_TRUE(framesUntil([&] { return trace.has("You have two chances remaining."); })) << lastLines();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
 
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/utils/Utils.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/character/Player.h"
@@ -28,6 +29,21 @@ void setAttribute(const char* name, const Dynamic& value) { Script::setGameAttri
 
 const char* const LAB_TOOLS[] = {"Tool Graph", "Tool LOD", "Tool Export", "Tool Generate", "Tool Reload"};
 
+// The game data's starting values that are the launch's and the developer's, not a game's.
+bool keptAcrossGames(const std::string& name) { return name == "Game" || name == "Lab Mode"; }
+
+// A game played before in this run (the game-over screen leads back here) left its lives, time,
+// inventory, finds and opened doors in the attributes, which the save would carry into the new
+// game: the game definition is begun again and the game data's starting values put back.
+void beginAfresh(const std::string& game) {
+    if (game.empty() || !OrvintEngine::beginGame(game)) return;
+    if (const auto initial = com::quorbel::models::GameModel::get().gameAttributes.getMap()) {
+        for (const auto& [name, value] : *initial) {
+            if (!keptAcrossGames(name)) Script::setGameAttribute(name, value);
+        }
+    }
+}
+
 }  // namespace
 
 TitleScreen::Design_438_438_TitleScreenBehavior(std::int32_t unused, com::quorbel::Engine* engine)
@@ -45,6 +61,9 @@ void TitleScreen::enterGame() {
 void TitleScreen::refuse() { Script::startShakingScreen(0.005, 0.5); }
 
 void TitleScreen::_customEvent_NewGame() {
+    const Dynamic game = Script::getGameAttribute("Game");
+    const std::string gameName = game.isNull() ? std::string() : game.toString();
+    beginAfresh(gameName);
     if (flow::isSet(Script::getGameAttribute("Lab Mode"))) {
         Player::zapInventory();
         for (const char* tool : LAB_TOOLS) Player::addInventoryByName(tool);
@@ -60,8 +79,7 @@ void TitleScreen::_customEvent_NewGame() {
     setAttribute("Entrance Z", Dynamic(-1));
     setAttribute("Player State", Dynamic("idle"));
     setAttribute("Player Direction", Dynamic("1"));
-    const Dynamic game = Script::getGameAttribute("Game");
-    setAttribute("Current Scene", Dynamic(OrvintEngine::getStartMap(game.isNull() ? std::string() : game.toString())));
+    setAttribute("Current Scene", Dynamic(OrvintEngine::getStartMap(gameName)));
     setAttribute("Load Bit", Dynamic(false));
     setAttribute("Current Track", Dynamic("restart"));
     bool done = false;
