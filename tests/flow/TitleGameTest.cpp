@@ -10,6 +10,8 @@
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
 
+#include "com/quorbel/behavior/Behavior.h"
+#include "com/quorbel/behavior/BehaviorManager.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/SoundChannel.h"
@@ -17,8 +19,10 @@
 #include "isometric/OrvintEngine.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "platform/storage/SharedObject.h"
+#include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
 #include "../support/TreePaths.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -56,6 +60,10 @@ protected:
     static int aliveByName(const std::string& name) {
         auto type = Script::getActorTypeByName(name);
         return type ? alive(type->ID) : -1;
+    }
+    // The rows between the last button and the footer, where the title's note line goes.
+    static std::vector<std::uint32_t> noteRows(const std::vector<std::uint32_t>& shot) {
+        return {shot.begin() + 388 * 480, shot.begin() + 418 * 480};
     }
     int switchesTo(int scene) const { return trace.count("Switching to scene " + std::to_string(scene)); }
 
@@ -186,6 +194,54 @@ TEST_F(TitleGame, QuitLeavesTheTitlesMusicBehind) {
     frames(100);
     EXPECT_TRUE(!music.currentSound || music.volume == 0) << "volume " << music.volume;
 }
+
+// Continue with a save file that cannot be read (cut short, or of another store version) is
+// refused with the shake as with none, and a line under the menu says why for three seconds; the
+// file is left on the disk as it was. With no file at all the shake is the whole answer.
+struct SaveFileCase {
+    const char* name;
+    const char* file;  // null: no save file
+    bool note;
+};
+inline void PrintTo(const SaveFileCase& c, std::ostream* os) { *os << c.name; }
+
+class TitleSaveFile : public TitleGame, public ::testing::WithParamInterface<SaveFileCase> {};
+
+TEST_P(TitleSaveFile, ContinueWithAnUnreadableSaveFileSaysSoAndLeavesTheFile) {
+    const auto& c = GetParam();
+    const auto path = saves.path / "mySave.save";
+    if (c.file) std::ofstream(path, std::ios::binary) << c.file;
+    root->scene = 15;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 15));
+    frames(30);
+    const auto before = noteRows(screenshot());
+    tap(SDLK_DOWN, SDL_SCANCODE_DOWN);  // "Continue"
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(engine->isShaking);
+    EXPECT_EQ(switchesTo(30), 0);
+    // The shake over, before the first letter bursts: nothing else moves under the menu.
+    frames(35);
+    ASSERT_FALSE(engine->isShaking);
+    EXPECT_EQ(noteRows(screenshot()) != before, c.note) << "the line under the menu";
+    auto it = engine->behaviors->cache.find("Title Screen Behavior");
+    ASSERT_NE(it, engine->behaviors->cache.end());
+    auto title = std::dynamic_pointer_cast<scripts::Design_438_438_TitleScreenBehavior>(it->second->script);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->note(), c.note ? scripts::Design_438_438_TitleScreenBehavior::UNREADABLE_NOTE : "");
+    frames(200);
+    EXPECT_EQ(title->note(), "") << "gone after three seconds";
+    if (c.file) {
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file) << "the file as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TitleSaveFile,
+    ::testing::Values(
+        SaveFileCase{"CutShort", "ORVINT-STORE 1 ab13415a 955\n{\"name\":\"mySave\",\"entries\":{\"Game Exists\":tr", true},
+        SaveFileCase{"AnotherVersion", "ORVINT-STORE 9 00000000 2\n{}", true}, SaveFileCase{"None", nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The manual's first page tells the player's keys: each line it gives a key must be the key the
 // game's controls bind to that act (it once said Space opens, takes and strikes; Space jumps).

@@ -1,6 +1,11 @@
 #include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
 
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/Script.h"
+#include "com/quorbel/graphics/G.h"
+#include "com/quorbel/graphics/fonts/BitmapFont.h"
+#include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/utils/Utils.h"
 #include "isometric/OrvintEngine.h"
@@ -104,7 +109,14 @@ void TitleScreen::_customEvent_NewGame() {
 void TitleScreen::_customEvent_ContinueGame() {
     // Refused before anything is touched: with no game in the slot nor in this run, the restore
     // would only empty the inventory that the next "NewGame" saves.
-    if (!flow::isSet(Script::loadData(SLOT, "Game Exists")) && !flow::isSet(Script::getGameAttribute("Game Exists"))) {
+    bool readable = true;
+    const Dynamic saved = Script::loadData(SLOT, "Game Exists", Dynamic::function([&readable](DynamicArray& args) {
+                                               readable = !args.empty() && args[0].asBoolean();
+                                               return Dynamic();
+                                           }));
+    if (!flow::isSet(saved) && !flow::isSet(Script::getGameAttribute("Game Exists"))) {
+        // A shake alone would not tell a damaged save file from none at all.
+        if (!readable) showNote(UNREADABLE_NOTE);
         refuse();
         return;
     }
@@ -122,6 +134,34 @@ void TitleScreen::_customEvent_ContinueGame() {
     } else {
         refuse();
     }
+}
+
+void TitleScreen::showNote(const std::string& text) {
+    _note = text;
+    const std::uint64_t shown = ++_noteCount;
+    auto self = std::static_pointer_cast<TitleScreen>(shared_from_this());
+    runLater(NOTE_MS, bound(self, [shown](TitleScreen& me, DynamicArray&) {
+                 if (me._noteCount == shown) me._note.clear();
+             }));
+    if (_noteDrawn) return;
+    _noteDrawn = true;
+    addWhenDrawingListener(nullptr, bound(self, [](TitleScreen& me, DynamicArray& args) {
+                               if (auto* g = drawingContext(args)) me.drawNote(*g);
+                           }));
+}
+
+// Centred over the footer, under the last button.
+void TitleScreen::drawNote(com::quorbel::graphics::G& g) {
+    auto b = getWrapper();
+    if (_note.empty() || !b || !b->enabled) return;
+    g.translateToScreen();
+    if (auto font = Script::getFont(NOTE_FONT); font && font != g.font) g.setFont(font);
+    if (!g.font) g.resetFont();
+    const auto& font = g.font;
+    const double scale = com::quorbel::Engine::state().SCALE;
+    const double w = font && font->font ? font->font->getTextWidth(_note, font->letterSpacing, 1) : 0;
+    const double h = font ? font->getHeight() / scale : 0;
+    g.drawString(_note, (Script::getScreenWidth() - w / scale) * 0.5, Script::getScreenHeight() - (h * 2.6 + 2));
 }
 
 void TitleScreen::_customEvent_Instructions() {
