@@ -1114,3 +1114,33 @@ TEST_F(BexRoom, OnceSheTakesTheWayOutAMonstersStrikeSaysNothingOfHer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hall's gate left raised when she goes into the Vault stands raised when she comes back: its
+// actor is made in its own cell and moved up to where the gate is. Made where the raised gate is,
+// over its cell in the air, there was no cell to make it in: the room's load failed on
+// "null node 6,1,1@Foyer" and the game went to the error screen.
+TEST_F(BexRoom, TheGateLeftRaisedStandsRaisedWhenSheComesBack) {
+    const auto gate = vactorOf(one(6503));
+    ASSERT_NE(gate, nullptr);
+    const auto object = gate->vobject.lock();
+    ASSERT_TRUE(object && object->gateControl);
+    ASSERT_TRUE(object->gateControl->do_open());
+    ASSERT_TRUE(framesUntil([&] { return object->gateControl->opened; }));
+    const double raised = vactorOf(one(6503))->gz;
+    ASSERT_GT(raised, 16);
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Foyer"), 40, 9 * 16 + 8, 0);
+    ASSERT_TRUE(loaded());
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
+    ASSERT_TRUE(engine->scene && engine->scene->ID == ROOM_SCENE) << "in the room, not the error screen";
+    const auto back = vactorOf(one(6503));
+    ASSERT_NE(back, nullptr) << "the gate has its actor again";
+    EXPECT_NEAR(back->gz, raised, 0.01) << "still raised";
+    EXPECT_TRUE(back->vaSensor) << "open: no longer in her way";
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "isometric/map/MetaActor.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/PGate.h"
+#include "isometric/map/PMotor.h"
 #include "isometric/map/PSwitch.h"
 #include "isometric/map/Sector.h"
 #include "isometric/ui/VPrompt.h"
@@ -105,13 +106,18 @@ void VObject::drop() {
         return;
     }
     // The engine actor stands at the object's point in its level's strip, as a placed character's
-    // does, so the isometric actor is that point plus its type's grid origin.
+    // does, so the isometric actor is that point plus its type's grid origin. Its cell is where the
+    // object was placed: a gate raised and left so stands over its cell, in the air, where no cell
+    // is, and its actor is made in the cell of its closed point.
     const auto level = platform::core::floorTo<std::int32_t>(gz / map->tileDepth);
+    const bool gate = gateControl && gateControl->f_motor;
+    const double cx = gate ? gateControl->f_motor->p0x : gx, cy = gate ? gateControl->f_motor->p0y : gy;
+    const double cz = gate ? gateControl->f_motor->p0z : double(level) * map->tileDepth;
     auto* engine = com::quorbel::Engine::get();
     auto layer = engine ? engine->getLayerById(MapDrawStack::state().renderingLayerID) : nullptr;
     auto actor =
         Script::createRecycledActorOnLayer(type, gx + double(level) * OrvintIsometric::state().gridWidth, gy, layer);
-    auto va = actor ? VActor::makeVActor(actor, gx, gy, double(level) * map->tileDepth, vat) : nullptr;
+    auto va = actor ? VActor::makeVActor(actor, cx, cy, cz, vat) : nullptr;
     if (!va) {
         TRACE(what + ": no isometric actor at " + platform::core::numberToString(gx) + "," +
               platform::core::numberToString(gy) + "," + platform::core::numberToString(gz) + "; it stays without one");
@@ -122,8 +128,21 @@ void VObject::drop() {
     vactor = va;
     va->positionUpdate();
     if (vat->useStateManager) va->initializeVAState(false);
-    // A door stands where its gate has moved it, and blocks the way until it is fully open.
+    // A door stands where its gate has moved it, and blocks the way until it is fully open. Its
+    // actor goes there along the gate's travel, as the travel took it: a point past the top of its
+    // cell is undone to the last one within it, so a raised gate stands where it stopped rising.
     if (gateControl) {
+        if (gate) {
+            const PMotor& m = *gateControl->f_motor;
+            const std::int32_t n = std::max<std::int32_t>(1, m.steps);
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const double t = m.t * double(i) / double(n);
+                gx = m.p0x + (m.p1x - m.p0x) * t;
+                gy = m.p0y + (m.p1y - m.p0y) * t;
+                gz = m.p0z + (m.p1z - m.p0z) * t;
+                gateControl->vactorUpdate();
+            }
+        }
         gateControl->objPositionUpdate();
         gateControl->vactorUpdate();
     }
