@@ -268,4 +268,28 @@ TEST(ManualPage, HowToPlayNamesTheKeysTheControlsBind) {
     }
 }
 
+// The manual's lamp lines against the game: she starts with the lamp equipped, it lights itself in
+// a dark room, and no object of the game refills it (the pages once told her to find the lamp she
+// holds and to refill it where she finds oil).
+TEST(ManualPage, TheLampLinesClaimNothingTheGameLacks) {
+    const auto read = [](const std::string& file) {
+        std::ifstream in(std::string(ORVINT_SOURCE_DIR) + "/content/" + file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string files = read("files.toml"), game = read("iso/game.toml");
+    std::string pages;
+    for (auto at = files.find("assets/data/manual/page-"); at != std::string::npos;
+         at = files.find("assets/data/manual/page-", at + 1)) {
+        pages += files.substr(at, files.find("[[file]]", at) - at);
+    }
+    ASSERT_FALSE(pages.empty());
+    ASSERT_NE(game.find("text = \"Lamp,"), std::string::npos) << "the start inventory holds the lamp";
+    EXPECT_EQ(pages.find("Find the lamp"), std::string::npos) << "she holds it from the start";
+    std::string assets;
+    for (const char* f : {"iso/actors.toml", "iso/extra.toml", "iso/editor.toml"}) assets += read(f);
+    if (assets.find("name = \"Oil\"") == std::string::npos) {
+        EXPECT_EQ(pages.find(" oil"), std::string::npos) << "no object of the game is oil";
+    }
+}
+
 }  // namespace
