@@ -14,6 +14,8 @@
 #include "com/quorbel/graphics/transitions/Transition.h"
 #include "com/quorbel/models/GameModel.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/character/CharacterData.h"
+#include "isometric/character/Player.h"
 #include "com/quorbel/behavior/SceneScript.h"
 #include "com/quorbel/models/Sound.h"
 #include "platform/core/ClassBuilder.h"
@@ -282,6 +284,43 @@ TEST_F(HudBehavior, MovePointsFallToMinusFiveAndOnlyFromAPositiveNumber) {
         say("_customBlock_hud_reducemv", {Dynamic(c.amount)});
         EXPECT_EQ(game("MV"), c.after);
     }
+}
+
+// The points she regains in the world reach "MV", which the strikes read: it only fell before, and
+// every strike after a few stayed exhausted while her bar stood full. A spend there lowers nothing.
+TEST_F(HudBehavior, MovePointsSheRegainsInTheWorldLiftMVButHerSpendsThereLeaveIt) {
+    const auto keep = Player::state().charData;
+    auto pc = std::make_shared<CharacterData>();
+    pc->is_player = true;
+    pc->max_en = 10;
+    Player::state().charData = pc;
+    struct Case {
+        const char* name;
+        Dynamic mv;
+        std::int32_t en;
+        int change;  // regained (+) or spent (-) in the world
+        Dynamic after;
+    };
+    const Case cases[] = {
+        {"spent down, then regained", Dynamic(-1.0), -1, 2, Dynamic(1.0)},
+        {"regained to her maximum", Dynamic(6.0), 9, 3, Dynamic(10.0)},
+        {"the game's larger start stays", Dynamic(20), 9, 1, Dynamic(20)},
+        {"a spend lowers nothing", Dynamic(8.0), 8, -4, Dynamic(8.0)},
+        {"no number stays as it is", Dynamic("7"), 2, 3, Dynamic("7")},
+        {"absent stays absent", Dynamic(), 2, 3, Dynamic()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game("MV", c.mv);
+        pc->en = c.en;
+        if (c.change > 0) {
+            pc->increase_mv(c.change);
+        } else {
+            pc->decrease_mv(-c.change);
+        }
+        EXPECT_EQ(game("MV"), c.after);
+    }
+    Player::state().charData = keep;
 }
 
 TEST_F(HudBehavior, HealingStopsAtMaxHpAndFullHealingSaysWhetherItDidAnything) {

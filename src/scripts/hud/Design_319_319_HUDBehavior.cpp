@@ -473,7 +473,17 @@ void HUD::_customEvent_KillPlayer() {
 
 void HUD::_customEvent_UpdateHPBar() { refreshBar(_HPBar); }
 
-void HUD::_customEvent_UpdateMVBar() { refreshBar(_MVBar); }
+// The world gives her move points back (a point every few steps, a refill) and then says this; the
+// strikes read and spend "MV", which nothing else raised, so after a few blows every strike was
+// weakened as exhausted while the bar, which reads her own points, stood full. What she has
+// regained above "MV" is lifted into it; a spend in the world lowers nothing here.
+void HUD::_customEvent_UpdateMVBar() {
+    const Dynamic mv = Script::getGameAttribute("MV");
+    if (const auto& pc = Player::state().charData; pc && mv.isNumber() && pc->en > mv.asNumber()) {
+        Script::setGameAttribute("MV", Dynamic(double(pc->en)));
+    }
+    refreshBar(_MVBar);
+}
 
 void HUD::_customEvent_UpdateA2Icon() {
     const auto icon = hud::actorOf(_A2Icon);
