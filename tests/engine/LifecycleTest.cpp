@@ -8,7 +8,7 @@
 
 #include "com/quorbel/EngineDebugDraw.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
-#include "com/quorbel/behavior/EventMaster.h"
+#include "com/quorbel/event/EventMaster.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"

@@ -11,7 +11,7 @@
 #include "com/quorbel/Input.h"
 #include "com/quorbel/StatsOverlay.h"
 #include "com/quorbel/behavior/BehaviorManager.h"
-#include "com/quorbel/behavior/EventMaster.h"
+#include "com/quorbel/event/EventMaster.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/behavior/TimedTask.h"
 #include "com/quorbel/graphics/G.h"

@@ -35,7 +35,6 @@
 #include <algorithm>
 #include <utility>
 
-using isometric_fields::notBuiltYet;
 
 void Mobile::makeStates(const std::shared_ptr<VActor>& vactor) {
     if (!vactor) {

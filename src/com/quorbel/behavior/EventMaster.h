@@ -1,1 +1,0 @@
-#include "com/quorbel/event/EventMaster.h"  // moved to com::quorbel::event
