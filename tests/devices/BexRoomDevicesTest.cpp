@@ -93,13 +93,42 @@ protected:
         ASSERT_TRUE(trace.has("This is your final chance.")) << "a life was lost and the room loaded again";
     }
 
+    // The scene's exits behaviour.
+    std::shared_ptr<scripts::Design_325_325_GridSceneExit> gridExits() const {
+        const auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
+        if (it == engine->behaviors->cache.end()) return nullptr;
+        return std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    }
+    // A lethal blow while she is leaving stands as any death does: the room is loaded again from
+    // the save with a life fewer and her hit points back, and she stands in it.
+    void expectTheDeathCarriedThrough(double lives) {
+        Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
+        ASSERT_TRUE(loaded()) << "a room is loaded again";
+        for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
+        EXPECT_TRUE(trace.has("This is your final chance.")) << "loaded from the save";
+        EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), lives - 1);
+        EXPECT_GT(Script::getGameAttribute("HP").asNumber(), 0) << "her hit points back, not -1";
+        ASSERT_EQ(live(37).size(), 1u) << "she stands in the room again";
+    }
+
     ActorPtr player;
 };
 
+// Saves in a folder of the test's own, given back at its end however it ends.
+struct SaveFolder {
+    explicit SaveFolder(const char* name) : dir{name} {
+        platform::storage::SharedObject::setDirectory(dir.path);
+        platform::storage::SharedObject::resetStatics();
+    }
+    ~SaveFolder() {
+        platform::storage::SharedObject::resetStatics();
+        platform::storage::SharedObject::setDirectory({});
+    }
+    testsupport::TempDir dir;
+};
+
 TEST_F(BexRoom, TheFoyersMapTextsGiveTheExitsTheKeyedNorthDoorToTheVault) {
-    auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
-    ASSERT_NE(it, engine->behaviors->cache.end());
-    auto gse = std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    const auto gse = gridExits();
     ASSERT_NE(gse, nullptr);
     EXPECT_EQ(gse->NorthExit, "Vault");
     EXPECT_EQ(gse->NorthDoorNumber, 1) << "the map's text \"1\"";
@@ -637,9 +666,7 @@ TEST_F(BexRoom, TheCellarsSpikeballCirclesItsPostOnTheCellarsFloor) {
 // map, not placements) are there again, and the strongbox opens. Before, their actors were made on
 // the room's first load only: the reload found the old, dropped ones and made none.
 TEST_F(BexRoom, AfterADeathTheFoyerLoadedAgainHasItsStrongboxLeverAndGate) {
-    testsupport::TempDir saves{"orvint-bex-death"};
-    platform::storage::SharedObject::setDirectory(saves.path);
-    platform::storage::SharedObject::resetStatics();
+    const SaveFolder saves{"orvint-bex-death"};
     Script::saveGame("mySave");
     const int OBJECTS[] = {6501, 6502, 6503};  // the strongbox, the lever, the gate
     for (int type : OBJECTS) ASSERT_EQ(live(type).size(), 1u) << type;
@@ -648,8 +675,6 @@ TEST_F(BexRoom, AfterADeathTheFoyerLoadedAgainHasItsStrongboxLeverAndGate) {
     // At the flag beside it, the strongbox is the object in her reach again.
     const auto near = Player::state().nearObject;
     EXPECT_TRUE(near && near->index && near->index->name == "Strongbox") << (near ? near->toString() : "nothing near");
-    platform::storage::SharedObject::resetStatics();
-    platform::storage::SharedObject::setDirectory({});
 }
 
 namespace {
@@ -822,9 +847,7 @@ namespace {
 // she is not struck standing there for ten seconds. With the stone on (4, 1) the west Crawler slid
 // round the pit's west end and struck her within half a second of every restore.
 TEST_F(BexRoom, RestoredAtTheHallsSaveStoneSheIsNotStruckStandingThere) {
-    testsupport::TempDir saves{"orvint-bex-save"};
-    platform::storage::SharedObject::setDirectory(saves.path);
-    platform::storage::SharedObject::resetStatics();
+    const SaveFolder saves{"orvint-bex-save"};
     const auto stone = one(4801);
     ASSERT_NE(stone, nullptr);
     const double sx = stone->getX(), sy = stone->getY();  // where the save puts her
@@ -844,8 +867,6 @@ TEST_F(BexRoom, RestoredAtTheHallsSaveStoneSheIsNotStruckStandingThere) {
     }
     EXPECT_NEAR(her->gx, x, 0.5);
     EXPECT_NEAR(her->gy, y, 0.5);
-    platform::storage::SharedObject::resetStatics();
-    platform::storage::SharedObject::setDirectory({});
 }
 
 }  // namespace
@@ -949,9 +970,7 @@ namespace {
 // reload dropped the death's own, and she arrived on the balcony with a life fewer and HP -1, so
 // that the next blow of any size killed her.
 TEST_F(BexRoom, ADeathWhileTheWandIsWavedIsCarriedThroughNotTeleportedAway) {
-    testsupport::TempDir saves{"orvint-bex-wand"};
-    platform::storage::SharedObject::setDirectory(saves.path);
-    platform::storage::SharedObject::resetStatics();
+    const SaveFolder saves{"orvint-bex-wand"};
     ASSERT_NO_FATAL_FAILURE(enterVault());
     Script::saveGame("mySave");
     const double lives = Script::getGameAttribute("Lives").asNumber();
@@ -964,17 +983,9 @@ TEST_F(BexRoom, ADeathWhileTheWandIsWavedIsCarriedThroughNotTeleportedAway) {
     ASSERT_TRUE(trace.has("You wave the magic wand..."));
     ASSERT_FALSE(engine->isTransitioningOut()) << "still in the half second before the fade";
 
-    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
-    ASSERT_TRUE(loaded()) << "a room is loaded again";
-    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
-    EXPECT_TRUE(trace.has("This is your final chance.")) << "loaded from the save";
-    EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), lives - 1);
-    EXPECT_GT(Script::getGameAttribute("HP").asNumber(), 0) << "her hit points back, not -1";
+    ASSERT_NO_FATAL_FAILURE(expectTheDeathCarriedThrough(lives));
     EXPECT_NE(Script::getGameAttribute("Current Scene").toString(), "Room 27");
-    ASSERT_EQ(live(37).size(), 1u) << "she stands in the room again";
     EXPECT_TRUE(OrvintEngine::errors().empty());
-    platform::storage::SharedObject::resetStatics();
-    platform::storage::SharedObject::setDirectory({});
 }
 
 }  // namespace
@@ -987,12 +998,8 @@ namespace {
 // reload, so she walked into the Vault a life fewer with HP -1, and the next blow of any size
 // killed her.
 TEST_F(BexRoom, ADeathInTheMomentSheLeavesByTheDoorIsCarriedThroughNotCarriedIntoTheNextRoom) {
-    testsupport::TempDir saves{"orvint-bex-exit"};
-    platform::storage::SharedObject::setDirectory(saves.path);
-    platform::storage::SharedObject::resetStatics();
-    auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
-    ASSERT_NE(it, engine->behaviors->cache.end());
-    const auto exits = std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    const SaveFolder saves{"orvint-bex-exit"};
+    const auto exits = gridExits();
     ASSERT_NE(exits, nullptr);
     ASSERT_TRUE(framesUntil([&] { return exits->_Ready; })) << "exits are taken after the first second";
     Script::saveGame("mySave");
@@ -1006,18 +1013,10 @@ TEST_F(BexRoom, ADeathInTheMomentSheLeavesByTheDoorIsCarriedThroughNotCarriedInt
     ASSERT_EQ(Script::getGameAttribute("Current Scene").toString(), "Vault") << "the door opened";
     ASSERT_FALSE(trace.has("ExitReload")) << "still in the 30 ms before she leaves";
 
-    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(999999.0)}));
-    ASSERT_TRUE(loaded()) << "a room is loaded again";
-    for (int i = 0; i < 300 && !trace.has("This is your final chance."); ++i) frame();
-    EXPECT_TRUE(trace.has("This is your final chance.")) << "loaded from the save";
+    ASSERT_NO_FATAL_FAILURE(expectTheDeathCarriedThrough(lives));
     EXPECT_FALSE(trace.has("Room change to Vault")) << "the exit went on without her";
     EXPECT_EQ(World::currentWorld()->map, ResourceHandler::getMapData("Foyer")) << "back in the Foyer, as saved";
-    EXPECT_EQ(Script::getGameAttribute("Lives").asNumber(), lives - 1);
-    EXPECT_GT(Script::getGameAttribute("HP").asNumber(), 0) << "her hit points back, not -1";
-    ASSERT_EQ(live(37).size(), 1u) << "she stands in the room again";
     EXPECT_TRUE(OrvintEngine::errors().empty());
-    platform::storage::SharedObject::resetStatics();
-    platform::storage::SharedObject::setDirectory({});
 }
 
 }  // namespace
@@ -1030,9 +1029,7 @@ namespace {
 // Stepping into the gap takes her.
 TEST_F(BexRoom, ThePlainWayBackTakesHerWhenSheStepsIntoTheGapNotWhenSheWalksPastIt) {
     ASSERT_NO_FATAL_FAILURE(enterVault());
-    auto it = engine->behaviors->cache.find(scripts::Design_325_325_GridSceneExit::NAME);
-    ASSERT_NE(it, engine->behaviors->cache.end());
-    const auto exits = std::dynamic_pointer_cast<scripts::Design_325_325_GridSceneExit>(it->second->script);
+    const auto exits = gridExits();
     ASSERT_NE(exits, nullptr);
     ASSERT_TRUE(framesUntil([&] { return exits->_Ready; }));
     const auto her = Player::state().vactor;

@@ -781,6 +781,16 @@ TEST_F(ConsoleOfTheGame, ImportReadsTheUnlistedExtraLibrary) {
 class ConsolePicture : public Console {
 protected:
     ConsolePicture() { goldenDir = std::string(ORVINT_TEST_DATA_DIR) + "/flow"; }
+    // The screen against `golden`, the memory line's band blanked.
+    void expectThePicture(const char* golden) {
+        auto shot = screenshot();
+        const auto font = Script::getFont(1304);
+        ASSERT_NE(font, nullptr);
+        const int h = font->getHeight();
+        for (int y = 9 + 2 * h; y < 9 + 3 * h; ++y)
+            for (int x = 0; x < 480; ++x) shot[static_cast<std::size_t>(y) * 480 + x] = 0xFF000000u;
+        compareWithGolden(shot, golden, "console");
+    }
 };
 
 TEST_F(ConsolePicture, HelpOnTheConsoleMatchesItsPicture) {
@@ -788,13 +798,7 @@ TEST_F(ConsolePicture, HelpOnTheConsoleMatchesItsPicture) {
     boot();
     run("help");
     frame();
-    auto shot = screenshot();
-    const auto font = Script::getFont(1304);
-    ASSERT_NE(font, nullptr);
-    const int h = font->getHeight();
-    for (int y = 9 + 2 * h; y < 9 + 3 * h; ++y)
-        for (int x = 0; x < 480; ++x) shot[static_cast<std::size_t>(y) * 480 + x] = 0xFF000000u;
-    compareWithGolden(shot, "console-help.png", "console");
+    expectThePicture("console-help.png");
 }
 
 // A line typed in letters beyond ASCII, as a keyboard or an input method sends them: each draws
@@ -804,13 +808,7 @@ TEST_F(ConsolePicture, LettersBeyondAsciiDrawTheirGlyphs) {
     boot();
     type("\u00C4rger \u00FCber \u00D6l: 5 \u20AC f\u00FCr \u00C7a, \u00E0 \u00F1 \u00DF \u00F8 \u00E5 \u00C9\u00EE\u00D5");
     frame();
-    auto shot = screenshot();
-    const auto font = Script::getFont(1304);
-    ASSERT_NE(font, nullptr);
-    const int h = font->getHeight();
-    for (int y = 9 + 2 * h; y < 9 + 3 * h; ++y)
-        for (int x = 0; x < 480; ++x) shot[static_cast<std::size_t>(y) * 480 + x] = 0xFF000000u;
-    compareWithGolden(shot, "console-latin1.png", "console");
+    expectThePicture("console-latin1.png");
 }
 
 TEST_F(Console, TheRowsShownAreTheLastRowsAndTheBoxTakesTheColourOfTheState) {
