@@ -1141,3 +1141,80 @@ TEST_F(BexRoom, TheGateLeftRaisedStandsRaisedWhenSheComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cellar's east gap and the gallery's west gap are each other's way through: out of the one
+// she stands in the other, on its exit cell. Stepping about there (along the edge, into the room)
+// keeps her in the room she came into; only a step on out through the gap takes her back. With a
+// wall beside each gap, her first step along the edge was a step against that wall in the exit's
+// box, and it threw her back into the room she had just left.
+TEST_F(BexRoom, ThroughTheGapsBetweenCellarAndGalleryHerNextStepKeepsHerInTheRoomSheEntered) {
+    const auto inRoom = [&](const char* name) {
+        const auto& m = MapNode::state().currentMap;
+        return m && m->name == name && Player::state().vactor && !Script::isTransitioning();
+    };
+    struct Keys {
+        SDL_Keycode a, b;
+        SDL_Scancode ca, cb;
+    };
+    const Keys east{SDLK_RIGHT, SDLK_DOWN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN};
+    const Keys west{SDLK_LEFT, SDLK_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_UP};
+    const Keys south{SDLK_LEFT, SDLK_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN};
+    const Keys north{SDLK_RIGHT, SDLK_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP};
+    const auto hold = [&](const Keys& k, bool down) {
+        testsupport::pushKey(down, k.a, k.ca);
+        testsupport::pushKey(down, k.b, k.cb);
+    };
+    // Out through the gap `out` into `to`; where she stands there.
+    const auto through = [&](const Keys& out, const char* to, double& gx, double& gy) {
+        hold(out, true);
+        for (int i = 0; i < 120 && !(MapNode::state().currentMap && MapNode::state().currentMap->name == to); ++i)
+            frame();
+        hold(out, false);
+        ASSERT_TRUE(framesUntil([&] { return inRoom(to); })) << "into " << to;
+        for (int i = 0; i < 10; ++i) frame();
+        gx = Player::state().vactor->gx;
+        gy = Player::state().vactor->gy;
+    };
+    // In turn: from the cellar into the gallery, back into the cellar, and into the gallery again.
+    const struct {
+        const char* room;  // where she arrives
+        Keys in, out;      // on into the room, and back out through the gap
+        const char* back;  // where the gap leads back
+    } ways[] = {
+        {"Vault", east, west, "Foyer"},
+        {"Foyer", west, east, "Vault"},
+    };
+    const auto her = Player::state().vactor;
+    her->set_gx(11 * 16 + 8);
+    her->set_gy(9 * 16 + 8);
+    her->positionActor();
+    double gx = 0, gy = 0;
+    ASSERT_NO_FATAL_FAILURE(through(east, "Vault", gx, gy));
+    for (const auto& w : ways) {
+        SCOPED_TRACE(std::string("arrived in the ") + w.room);
+        for (const Keys* step : {&north, &south, &w.in}) {
+            const auto va = Player::state().vactor;
+            ASSERT_NE(va, nullptr);
+            va->set_gx(gx);
+            va->set_gy(gy);
+            va->positionActor();
+            hold(*step, true);
+            for (int i = 0; i < 40; ++i) frame();
+            hold(*step, false);
+            for (int i = 0; i < 40; ++i) frame();
+            ASSERT_TRUE(inRoom(w.room)) << "a step from " << gx << ", " << gy << " took her back to the " << w.back;
+            const auto moved = Player::state().vactor;
+            EXPECT_GT(std::hypot(moved->gx - gx, moved->gy - gy), 4) << "she stepped";
+        }
+        const auto va = Player::state().vactor;
+        va->set_gx(gx);
+        va->set_gy(gy);
+        va->positionActor();
+        ASSERT_NO_FATAL_FAILURE(through(w.out, w.back, gx, gy)) << "the gap still leads back";
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
+}
+
+}  // namespace
