@@ -6,6 +6,7 @@
 
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/Sound.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
 #include "isometric/actor/VActor.h"
@@ -136,6 +137,30 @@ TEST_F(EnemyFoyer, TheSwordKillsTheHallsCrawlerThatComesAtThePlayer) {
         EXPECT_NE(m.rfind("You fail to damage", 0), 0u) << m;
     }
     EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+// While she waits at the flag the hall's Crawlers stand at the pit's edge, walking at her on every
+// step, and each step asks the "Jukebox" for their step sound with a one-second window. The window
+// ends with the sound, so the sound's own length spaces the steps: at a twentieth of a second it
+// ticked ten times a second, a buzz for as long as she stayed in the hall.
+TEST_F(EnemyFoyer, TheCrawlersHeldAtThePitsEdgeStepAboutOnceASecond) {
+    const auto step = Script::getSound(5132);
+    ASSERT_NE(step, nullptr);
+    for (const auto& c : live(CRAWLER)) ASSERT_EQ(c->getValue("Enemy Manager", "_WalkSFX").getObjectAs<com::quorbel::models::Sound>(), step);
+    std::set<const void*> started;
+    constexpr int SECONDS = 6;
+    for (int i = 0; i < SECONDS * 60; ++i) {
+        frame();
+        const auto list = Script::getValueForScene("Jukebox", "_SFXPlaylist").getArray();
+        if (!list) continue;
+        for (const auto& entry : *list) {
+            const auto e = entry.getArray();
+            if (e && !e->empty() && (*e)[0].getObjectAs<com::quorbel::models::Sound>() == step) started.insert(e.get());
+        }
+    }
+    for (const auto& c : live(CRAWLER)) EXPECT_EQ(StateManager::getState(c).value_or(""), "walk") << c->toString();
+    EXPECT_GE(started.size(), std::size_t{SECONDS - 1}) << "they do step";
+    EXPECT_LE(started.size(), std::size_t{SECONDS + 1}) << "steps started in " << SECONDS << " s";
 }
 
 }  // namespace enemyfoyer
