@@ -393,6 +393,31 @@ namespace {
 // A map made in the editor through its stages: too many cells are refused before the grid is
 // built; a made map saves after the view starts (which gives it a view box inside the map) and
 // reads back with what was made.
+// The graph as the file had it joins nothing; the doorways found in the editor since then must
+// be in the written graph, or the map the editor saved stops at its next load (SE09).
+TEST_F(MapWriter, DoorwaysFoundSinceTheGraphWasBuiltAreJoinedInTheWrittenGraph) {
+    const auto m = open(MapReaderFixture::map(
+        MapReaderFixture::sector(0, 0, 0, 2, 3) + MapReaderFixture::sector(1, 0, 2, 2, 3) +
+            "<sectormap3D>0,0,1,1,0,0,1,1,0,0,1,1</sectormap3D>"
+            "<floorplan tileset=\"TS\" level=\"0\" sector=\"map\">1,1,1,1,1,1,1,1,1,1,1,1</floorplan>"
+            "<sectorgraph><node sec=\"0\"/><node sec=\"1\"/></sectorgraph>",
+        R"(width="4" height="3" depth="1" tilesize="16" tiledepth="32")"));
+    ASSERT_TRUE(m);
+    f.expectNoErrors();
+    ME::findDoorways();
+    ASSERT_EQ(m->sectors[0]->doorways.size(), 1u);
+    ASSERT_TRUE(ME::saveMapAs("Joined.xml")) << lastError();
+    EXPECT_NE(fileText("Joined.xml").find("\t\t<cons from=\"0\" to=\"1\" cost=\"0\"></cons>\n"), std::string::npos)
+        << fileText("Joined.xml");
+    const auto again = reload("Joined.xml");
+    ASSERT_TRUE(again) << lastError();
+    for (const auto& s : again->sectors) {
+        s->linkDoorways();
+        for (const auto& d : s->doorways) EXPECT_TRUE(d->sgConnection) << "sector " << s->id;
+    }
+    f.expectNoErrors();
+}
+
 TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
     ME::closeMap(true);
     ASSERT_TRUE(ME::setNewMap("Probe"));

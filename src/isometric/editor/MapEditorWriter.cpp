@@ -550,35 +550,38 @@ void MapText::exits() {
     }
 }
 
-// From the graph itself, each joined pair once: the reader joins both ways for each `cons`, so
-// one `cons` per doorway (two per pair of sectors) would double every connection at each save. A
-// cost is written as it stands when it is whole (the reader reads whole costs); any other cost
-// was worked out from the sectors' centres and is 0, which makes the reader work it out again.
+// Taken from the sectors and their doorways, not from the graph object: a sector added or a
+// doorway found since the graph was last built would otherwise be missing from it, and the
+// reader stops the map at a doorway its graph lacks (SE09). Each joined pair is written once:
+// the reader joins both ways for each `cons`, so one per doorway (two per pair of sectors) would
+// double every connection at each save. The cost is the graph's for a pair it joins, else the
+// doorway's; it is written as it stands when it is whole (the reader reads whole costs); any
+// other cost was worked out from the sectors' centres and is 0, which makes the reader work it
+// out again.
 void MapText::sectorGraph() {
     if (!m.sectorGraph) return;
     open(1, "sectorgraph");
     openEnd();
-    const auto idOf = [](const GenNode& n) {
-        const auto sector = n.sector.lock();
-        return sector ? sector->id : n.c;
-    };
-    for (const auto& n : m.sectorGraph->nodes) {
-        if (!n) continue;
+    for (const auto& s : m.sectors) {
+        if (!s) continue;
         open(2, "node");
-        attr("sec", std::int64_t(idOf(*n)));
+        attr("sec", std::int64_t(s->id));
         close();
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> written;
-    for (const auto& n : m.sectorGraph->nodes) {
-        if (!n) continue;
-        for (const auto& con : n->connections) {
-            const auto to = con ? con->to.lock() : nullptr;
+    for (const auto& s : m.sectors) {
+        if (!s) continue;
+        for (const auto& d : s->doorways) {
+            const auto to = d ? d->to.lock() : nullptr;
             if (!to) continue;
-            const std::int32_t from = idOf(*n), toId = idOf(*to);
+            const std::int32_t from = s->id, toId = to->id;
             const std::pair<std::int32_t, std::int32_t> pair{std::min(from, toId), std::max(from, toId)};
             if (std::find(written.begin(), written.end(), pair) != written.end()) continue;
             written.push_back(pair);
-            const double cost = con->cost == std::trunc(con->cost) && std::fabs(con->cost) < 2147483647.0 ? con->cost : 0;
+            const auto a = s->sectorGraphNode, b = to->sectorGraphNode;
+            const auto con = a && b && m.sectorGraph->isConnectedNode(a, b) ? a->getConnectionToNode(b) : nullptr;
+            const double given = con ? con->cost : d->aicost;
+            const double cost = given == std::trunc(given) && std::fabs(given) < 2147483647.0 ? given : 0;
             open(2, "cons");
             attr("from", std::int64_t(from));
             attr("to", std::int64_t(toId));
