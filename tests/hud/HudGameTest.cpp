@@ -714,6 +714,11 @@ TEST_F(HudGame, BarsCoverTheMissingShareAndSlideTowardIt) {
     say("_customBlock_hud_dmgplayer", {Dynamic(20)});
     EXPECT_EQ(pc.hp, 20);
     EXPECT_DOUBLE_EQ(pct(hp, "_Pct"), 0.5);
+    // A lethal blow empties it: it kept showing the half she had while she lay dead.
+    say("_customBlock_hud_dmgplayer", {Dynamic(99999)});
+    EXPECT_EQ(Script::getGameAttribute("HP").asNumber(), -1);
+    EXPECT_DOUBLE_EQ(pct(hp, "_Pct"), 1);
+    EXPECT_EQ(hp->getAnimation(), "0");
 }
 
 TEST_F(HudGame, TheSlingIconCountsTheStonesWhileTheGameRuns) {

@@ -391,6 +391,8 @@ void HUD::_customBlock_hud_dmgplayer(double amount) {
         setHP(Dynamic(-1));
         setMV(Dynamic(0));
         refreshBar(_MVBar);
+        // Or the bar goes on showing what she had while she lies dead.
+        refreshBar(_HPBar);
         playSound(LETHAL_SOUND);
         if (const auto player = hud::actorOf(_Player); player && player->isAlive()) {
             player->say("State Manager", "_customBlock_sm_setstate", Dynamic::array({Dynamic("dmg")}));
