@@ -995,6 +995,35 @@ TEST_F(HudFoyer, TheHallLeverOpensAndClosesTheGateBesideIt) {
     EXPECT_NEAR(gate->vactor->gz, 0, 1);
 }
 
+// The status card's line says what its two pages show: her points, experience and gold on the
+// first, experience and skills on the second. It promised her lives too, which neither shows.
+TEST_F(HudFoyer, TheStatusCardsLineNamesOnlyWhatItsPagesShow) {
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(hud->_InventoryShowing);
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    frames(2);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(20);
+    const auto card = hud->_Card.getObjectAs<com::quorbel::models::Actor>();
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->getValue("Card Behavior", "_ObjectName").toString(), "Status");
+    const std::string line = card->getValue("Card Behavior", "_Description").toString();
+    std::string captions;
+    for (const char* page : {"_customEvent_generalstats", "_customEvent_playerskills"}) {
+        card->say("Card Behavior", page, Dynamic::array());
+        captions += card->getValue("Card Behavior", "_StatsCaptions").toString();
+    }
+    struct Claim {
+        const char* word;     // in the card's line
+        const char* caption;  // the row that shows it
+    };
+    for (const Claim& c : {Claim{"points", "HP:"}, Claim{"experience", "Experience Points"}, Claim{"gold", "AU:"},
+                           Claim{"lives", "Lives"}}) {
+        if (line.find(c.word) == std::string::npos) continue;
+        EXPECT_NE(captions.find(c.caption), std::string::npos) << "\"" << line << "\" names " << c.word << "; rows " << captions;
+    }
+}
+
 // The light meter follows the lamp the room lights: in the Foyer (lit) it is hidden; in the dark
 // Vault the renderer lights the player's lamp ("Holds Lamp") and the meter shows its fuel, full
 // at 3000 of 3000; when the lamp goes out the meter hides again.
