@@ -215,6 +215,10 @@ struct Casting {
     std::vector<const void*> casters, castersNow;
     std::vector<double> values, valuesNow;
     std::uint64_t stamp = 0, lastStamp = 0;
+    // The sector's walls cast anew (sprite walls), by index, as the last stamp found them: a kept
+    // copy casts only these again, not a test of every wall of the sector per copy.
+    std::vector<std::uint32_t> spriteWalls;
+    std::uint64_t spritesFor = 0;  // the stamp taken with them (0: found for one copy)
     std::vector<VLight*> sources;
     std::vector<std::uint8_t> keep;
     std::vector<std::shared_ptr<VLight>> copies;
@@ -265,6 +269,20 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
     }
 }
 
+// The indices of the sector's walls cast anew under stamp `casters`: the list the stamp was
+// taken with when it is the last one taken, for this sector (the stamp covers each wall's flags),
+// else found afresh.
+const std::vector<std::uint32_t>& spriteWallsOf(const Sector& s, std::uint64_t casters) {
+    auto& c = casting();
+    if (casters != 0 && c.sector == &s && c.stamp == casters && c.spritesFor == casters) return c.spriteWalls;
+    c.spriteWalls.clear();
+    for (std::size_t i = 0; i < s.walls.size(); ++i) {
+        if (s.walls[i] && castAnew(*s.walls[i])) c.spriteWalls.push_back(std::uint32_t(i));
+    }
+    c.spritesFor = 0;
+    return c.spriteWalls;
+}
+
 // A kept copy: its shadows from walls other than sprite walls stay in their places, the sprite
 // walls turn toward it and cast again, in theirs.
 void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const std::shared_ptr<VLight>& light,
@@ -280,26 +298,35 @@ void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, c
     casterOf.clear();
     std::size_t p = 0;
     const auto& walls = s.walls;
-    for (std::size_t i = 0; i < walls.size(); ++i) {
-        const std::shared_ptr<Wall>& w = walls[i];
-        const bool had = p < old.size() && r.casterOf[p] == i;
-        if (!w || !castAnew(*w)) {
-            if (had) {
-                light->shadows.push_back(std::move(old[p++]));
-                casterOf.push_back(std::uint32_t(i));
-            }
-            continue;
+    // Only the walls cast anew are visited; the old shadows between them are taken in caster
+    // order, those of the other walls kept in their places, as a walk of every wall would take
+    // them: each at its own wall, so one whose caster does not follow the last taken (or lies
+    // past the walls) is never reached, and it and the rest go.
+    std::int64_t last = -1;
+    auto keepBefore = [&](std::size_t end) {
+        while (p < old.size() && r.casterOf[p] < end && std::int64_t(r.casterOf[p]) > last) {
+            last = r.casterOf[p];
+            light->shadows.push_back(std::move(old[p]));
+            casterOf.push_back(r.casterOf[p++]);
         }
-        if (had) spareShadow(old[p++]);
+    };
+    for (const std::uint32_t i : spriteWallsOf(s, r.casters)) {
+        const std::shared_ptr<Wall>& w = walls[i];
+        keepBefore(i);
+        if (p < old.size() && r.casterOf[p] == i && std::int64_t(i) > last) {
+            last = i;
+            spareShadow(old[p++]);
+        }
         if (w->no_cast || IsometricUtils::sameWall(me, w)) continue;
         w->spritePlane->pointTo(light->x, light->y, light->z);
         if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
                                             w->nz) &&
             self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
                                       w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z)) {
-            casterOf.push_back(std::uint32_t(i));
+            casterOf.push_back(i);
         }
     }
+    keepBefore(walls.size());
     for (; p < old.size(); ++p) spareShadow(old[p]);
     old.clear();
     r.casterOf.assign(casterOf.begin(), casterOf.end());
@@ -313,6 +340,7 @@ std::uint64_t wall_casting::castersStamp(const Sector& sector) {
     auto& values = c.valuesNow;
     walls.clear();
     values.clear();
+    c.spriteWalls.clear();
     auto m = sector.owner.lock();
     values.insert(values.end(), {m ? 1.0 : 0.0, m ? double(m->width) : 0.0, m ? double(m->height) : 0.0,
                                  m ? double(m->depth) : 0.0});
@@ -321,7 +349,10 @@ std::uint64_t wall_casting::castersStamp(const Sector& sector) {
         if (!w) continue;
         values.insert(values.end(), {double(w->no_cast), double(w->isSPWall), double(bool(w->spritePlane)),
                                      double(w->solid_wall)});
-        if (castAnew(*w)) continue;
+        if (castAnew(*w)) {
+            c.spriteWalls.push_back(std::uint32_t(walls.size() - 1));
+            continue;
+        }
         values.insert(values.end(), {w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x, w->v2_y,
                                      w->v2_z, w->v3_x, w->v3_y, w->v3_z, w->nx, w->ny, w->nz});
     }
@@ -339,6 +370,7 @@ std::uint64_t wall_casting::castersStamp(const Sector& sector) {
             }
         }
     }
+    c.spritesFor = c.stamp;
     return c.stamp;
 }
 

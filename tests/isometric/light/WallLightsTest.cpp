@@ -430,6 +430,45 @@ TEST_F(Casting, ARecastThatKeepsCopiesLeavesWhatCastingAllAnewLeaves) {
     w.sector->population.clear();
 }
 
+// A kept copy with shadows on both sides of a sprite wall in the sector's list: those kept and the
+// one cast again come in the casters' order, as casting all anew leaves them.
+TEST_F(Casting, AKeptCopysShadowsAroundASpriteKeepTheCastersOrder) {
+    caster->nz = 1;
+    auto plane = std::make_shared<SpritePlane>("grille");
+    plane->gridLength = 0.5;
+    plane->gridHeight = 0.75;
+    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    // Hung from a ceiling above the receiver: turned toward a light, its face is lit from it.
+    auto host = floorWall(w, 20);
+    host->nz = -1;
+    host->no_cast = true;
+    host->pushSpritePlane(sp);
+    sp->gx = 12, sp->gy = 32, sp->gz = 20;
+    sp->makeWall(w.sector);
+    auto later = floorWall(w, 30);
+    later->v0_x = later->v3_x = 4, later->v1_x = later->v2_x = 12;
+    later->v0_y = later->v1_y = 4, later->v2_y = later->v3_y = 12;
+    const auto& walls = w.sector->walls;
+    const auto at = [&](const std::shared_ptr<Wall>& x) {
+        return std::find(walls.begin(), walls.end(), x) - walls.begin();
+    };
+    ASSERT_LT(at(caster), at(sp->spwall.lock()));
+    ASSERT_LT(at(sp->spwall.lock()), at(later));
+    for (const char* what : {"kept", "the sprite moved", "kept again"}) {
+        receiver->reCastShadows();
+        if (std::string(what) == "the sprite moved") sp->gx = 14;
+        w.sector->reCastShadows();
+        ASSERT_EQ(receiver->illuminatedBy.size(), 1u) << what;
+        std::vector<std::ptrdiff_t> casters;
+        for (const auto& sh : receiver->illuminatedBy.front()->shadows) casters.push_back(at(sh->caster.lock()));
+        EXPECT_EQ(casters, (std::vector<std::ptrdiff_t>{at(caster), at(sp->spwall.lock()), at(later)})) << what;
+        const auto kept = castResult(*receiver, *w.sector, *sp);
+        wall_casting::forget(*receiver);
+        receiver->reCastShadows();
+        EXPECT_EQ(kept, castResult(*receiver, *w.sector, *sp)) << what;
+    }
+}
+
 // Every field by name, lists by length, objects by identity; `skip` names fields left out.
 void expectSameFields(platform::core::Object& a, platform::core::Object& b, const char* what,
                       std::initializer_list<const char*> skip = {}) {
