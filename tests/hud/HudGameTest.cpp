@@ -31,6 +31,7 @@
 #include "isometric/ui/VLabel.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/world/VObject.h"
+#include "isometric/world/VObjectAction.h"
 #include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
 #include "com/quorbel/models/actor/Group.h"
@@ -993,6 +994,34 @@ TEST_F(HudFoyer, TheHallLeverOpensAndClosesTheGateBesideIt) {
     for (int i = 0; i < 150 && !gate->gateControl->closed; ++i) OrvintEngine::worldUpdate();
     EXPECT_TRUE(gate->gateControl->closed) << "and came down again";
     EXPECT_NEAR(gate->vactor->gz, 0, 1);
+}
+
+// A tonic she drinks heals her own points, which the bar shows; "HP", which the blows read and
+// lower, follows them up. It stayed where the last blow left it, so the next blow took the bar
+// back below where it stood before the drink: the healing was lost.
+TEST_F(HudFoyer, ATonicSheDrinksHealsTheHitPointsTheNextBlowsLower) {
+    const auto hit = [](double amount) {
+        Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(amount)}));
+    };
+    const auto hp = [] { return Script::getGameAttribute("HP").asNumber(); };
+    ASSERT_EQ(hp(), 20);
+    hit(10);
+    ASSERT_EQ(hp(), 10);
+    frames(30);  // no longer shielded by the blow
+    const auto tonic = Player::addInventoryByName("Tonic");
+    ASSERT_TRUE(tonic);
+    EXPECT_EQ(VObjectAction::objectAction(tonic, "drink"), "OK");
+    const auto& pc = Player::state().charData;
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->hp, 15) << "the tonic heals 5";
+    EXPECT_EQ(hp(), 15);
+    hit(2);
+    EXPECT_EQ(hp(), 13);
+    EXPECT_EQ(pc->hp, 13);
+    // Dead, she is not healed back to life by a bar's refresh.
+    hit(99999);
+    Script::sayToScene("HUD Behavior", "_customEvent_UpdateHPBar", Dynamic());
+    EXPECT_EQ(hp(), -1);
 }
 
 // The status card's line says what its two pages show: her points, experience and gold on the

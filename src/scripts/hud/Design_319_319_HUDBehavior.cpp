@@ -473,7 +473,16 @@ void HUD::_customEvent_KillPlayer() {
 
 // --- refresh events and the timer ---
 
-void HUD::_customEvent_UpdateHPBar() { refreshBar(_HPBar); }
+// The world heals her own points (a tonic she drinks) and then says this; the blows read and lower
+// "HP", which stayed where the last blow left it, so the next blow undid the healing. What she has
+// gained above "HP" is lifted into it, while she lives; a loss in the world lowers nothing here.
+void HUD::_customEvent_UpdateHPBar() {
+    const Dynamic hp = Script::getGameAttribute("HP");
+    if (const auto& pc = Player::state().charData; pc && hp.isNumber() && hp.asNumber() > 0 && pc->hp > hp.asNumber()) {
+        Script::setGameAttribute("HP", Dynamic(double(pc->hp)));
+    }
+    refreshBar(_HPBar);
+}
 
 // The world gives her move points back (a point every few steps, a refill) and then says this; the
 // strikes read and spend "MV", which nothing else raised, so after a few blows every strike was
