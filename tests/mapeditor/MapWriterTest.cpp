@@ -16,6 +16,8 @@
 #include "isometric/map/MapSpecial.h"
 #include "isometric/map/MetaNode.h"
 #include "isometric/map/PlaceNode.h"
+#include "isometric/map/Sector.h"
+#include "isometric/map/Tile.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/WallIndexData.h"
 #include "isometric/nav/GenConnection.h"
@@ -284,6 +286,17 @@ TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
          },
          "Cannot save: the in-sector graph of sector 0 has a node at row 2, place 7 where no cell is; rebuild the "
          "in-sector graph."},
+        {"doorway over a cell no one can pass",
+         [this](MapNode& m) {
+             auto hall = std::make_shared<Sector>(1);
+             m.addSector(hall);
+             m.addVGraphNode(f.tile(11, Tile::TILE_TYPE_TILE, Tile::STRUCTURE_TYPE_PILLAR), 1, 2, 0);
+             auto d = std::make_shared<Doorway>(m.sectors[0], hall);
+             d->min_row = 1, d->max_row = 1, d->min_col = 1, d->max_col = 2, d->min_lvl = 0, d->max_lvl = 0;
+             m.sectors[0]->doorways.push_back(d);
+         },
+         "Cannot save: the doorway from sector 0 to sector 1 takes in (1, 2, 0), a cell no one can pass; build the "
+         "doorways again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

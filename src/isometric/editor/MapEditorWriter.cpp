@@ -757,6 +757,25 @@ std::optional<std::string> unreadable(const MapNode& m) {
             }
         }
     }
+    // The reader hands every cell of a doorway's box to the doorway, which takes no cell one cannot
+    // pass (DO00): a wall painted over a doorway found before would stop the map's next load.
+    for (const auto& s : m.sectors) {
+        if (!s) continue;
+        for (const auto& d : s->doorways) {
+            const auto to = d ? d->to.lock() : nullptr;
+            if (!to) continue;
+            for (std::int32_t r = std::max(d->min_row, 0); r <= std::min(d->max_row, m.height - 1); ++r) {
+                for (std::int32_t c = std::max(d->min_col, 0); c <= std::min(d->max_col, m.width - 1); ++c) {
+                    for (std::int32_t l = std::max(d->min_lvl, 0); l <= std::min(d->max_lvl, m.depth - 1); ++l) {
+                        const auto cell = m.nodeAtGrid(r, c, l);
+                        if (!cell || VGraphNode::isNeighboringType(cell->nodeType)) continue;
+                        return "the doorway from sector " + integer(s->id) + " to sector " + integer(to->id) +
+                               " takes in " + rcl(r, c, l) + ", a cell no one can pass; build the doorways again";
+                    }
+                }
+            }
+        }
+    }
     for (const auto& sp : m.mapSpecials) {
         if (!sp) continue;
         const std::string where = "the special \"" + sp->name + "\" at " + rcl(sp->row, sp->col, sp->lvl);
