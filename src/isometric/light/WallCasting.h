@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Sector;
+class SpritePlaneInstance;
 class Wall;
 
 namespace wall_casting {
@@ -22,5 +23,8 @@ std::uint64_t castersStamp(const Sector& sector);
 void reCast(Wall& wall, std::uint64_t casters);
 // The wall's copies were made anew some other way: none is kept at the next re-cast.
 void forget(Wall& wall);
+// SpritePlaneInstance.pointTo toward (x, y, z), its outcome kept for the few last turns: one made
+// from the same values again is written as it came out.
+void turnToward(SpritePlaneInstance& sprite, double x, double y, double z);
 
 }  // namespace wall_casting

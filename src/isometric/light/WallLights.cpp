@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
 void Wall::lightingNormal(double& x, double& y, double& z) const {
@@ -206,6 +207,14 @@ struct WallRecords {
     std::size_t used = 0;
 };
 
+// A sprite turned toward a light: what SpritePlaneInstance.pointTo reads (the host's corners 0, 1
+// and 3 and normal, the anchor, the sizes, the light) and the corners and normal it gives.
+struct SpriteTurn {
+    bool used = false;
+    std::array<double, 20> from{};
+    std::array<double, 15> to{};
+};
+
 // A cache beside the walls rather than engine state: every entry is checked against its wall,
 // and stamps are never given twice in the process, so nothing in it outlives its meaning
 // through a reset of the statics.
@@ -219,6 +228,9 @@ struct Casting {
     // copy casts only these again, not a test of every wall of the sector per copy.
     std::vector<std::uint32_t> spriteWalls;
     std::uint64_t spritesFor = 0;  // the stamp taken with them (0: found for one copy)
+    // The last turns of sprites toward lights (turnToward), by what each was made from.
+    std::array<SpriteTurn, 8> turns{};
+    std::size_t nextTurn = 0;
     std::vector<VLight*> sources;
     std::vector<std::uint8_t> keep;
     std::vector<std::shared_ptr<VLight>> copies;
@@ -241,6 +253,58 @@ WallRecords& recordsOf(Wall& wall) {
     return e;
 }
 
+std::array<double, 15> cornersOf(const SpritePlaneInstance& sp) {
+    return {sp.v0_x, sp.v0_y, sp.v0_z, sp.v1_x, sp.v1_y, sp.v1_z, sp.v2_x, sp.v2_y,
+            sp.v2_z, sp.v3_x, sp.v3_y, sp.v3_z, sp.nx,   sp.ny,   sp.nz};
+}
+
+}  // namespace
+
+// A re-cast turns each sprite toward every light of every wall it reaches, the same few lights
+// over and over; the turn is a function of what it reads alone, so a turn made from the same
+// values (bit for bit) is written as it came out, and the sprite wall's screen box made again from
+// it as pointTo makes it. A turn pointTo leaves undone (the light at the anchor's foot, no host)
+// is not kept.
+void wall_casting::turnToward(SpritePlaneInstance& sp, double x, double y, double z) {
+    auto host = sp.wall.lock();
+    if (!host) return sp.pointTo(x, y, z);
+    const std::array<double, 20> from{host->v0_x, host->v0_y, host->v0_z, host->v1_x, host->v1_y, host->v1_z,
+                                      host->v3_x, host->v3_y, host->v3_z, host->nx,   host->ny,   host->nz,
+                                      sp.gx,      sp.gy,      sp.gz,      double(sp.gridLength),
+                                      double(sp.gridHeight), x,           y,          z};
+    auto& turns = casting().turns;
+    for (const SpriteTurn& t : turns) {
+        if (!t.used || !sameBits(t.from.data(), from.data(), from.size())) continue;
+        const auto& v = t.to;
+        sp.v0_x = v[0], sp.v0_y = v[1], sp.v0_z = v[2], sp.v1_x = v[3], sp.v1_y = v[4], sp.v1_z = v[5];
+        sp.v2_x = v[6], sp.v2_y = v[7], sp.v2_z = v[8], sp.v3_x = v[9], sp.v3_y = v[10], sp.v3_z = v[11];
+        sp.nx = v[12], sp.ny = v[13], sp.nz = v[14];
+        if (auto w = sp.spwall.lock()) {
+            w->v0_x = v[0], w->v0_y = v[1], w->v0_z = v[2], w->v1_x = v[3], w->v1_y = v[4], w->v1_z = v[5];
+            w->v2_x = v[6], w->v2_y = v[7], w->v2_z = v[8], w->v3_x = v[9], w->v3_y = v[10], w->v3_z = v[11];
+            w->nx = v[12], w->ny = v[13], w->nz = v[14];
+            w->setVertices2();
+        }
+        return;
+    }
+    // Undone, pointTo leaves every corner as it was: a corner not a number before the call tells.
+    const double before = sp.v0_x;
+    sp.v0_x = std::numeric_limits<double>::quiet_NaN();
+    sp.pointTo(x, y, z);
+    if (std::isnan(sp.v0_x)) {
+        sp.v0_x = before;
+        return;
+    }
+    auto& c = casting();
+    SpriteTurn& t = turns[c.nextTurn];
+    c.nextTurn = (c.nextTurn + 1) % turns.size();
+    t.used = true;
+    t.from = from;
+    t.to = cornersOf(sp);
+}
+
+namespace {
+
 // Each of the copy's shadows names, as its caster, the wall its record says cast it: a wall made
 // again at a freed one's address (and so in the same caster list) did not.
 bool castBy(const VLight& copy, const CastRecord& r, const Sector& s) {
@@ -259,7 +323,7 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const std::shared_ptr<Wall>& w = walls[i];
         if (!w || w->no_cast || IsometricUtils::sameWall(me, w)) continue;
-        if (w->isSPWall && w->spritePlane) w->spritePlane->pointTo(light->x, light->y, light->z);
+        if (w->isSPWall && w->spritePlane) wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
         if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
                                             w->nz) &&
             self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
@@ -318,7 +382,7 @@ void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, c
             spareShadow(old[p++]);
         }
         if (w->no_cast || IsometricUtils::sameWall(me, w)) continue;
-        w->spritePlane->pointTo(light->x, light->y, light->z);
+        wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
         if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
                                             w->nz) &&
             self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,

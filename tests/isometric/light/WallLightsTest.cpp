@@ -469,6 +469,67 @@ TEST_F(Casting, AKeptCopysShadowsAroundASpriteKeepTheCastersOrder) {
     }
 }
 
+// A sprite turned toward a light again ends as pointTo leaves it, whatever it reads changed since
+// its earlier turns; a turn pointTo leaves undone leaves it as it was.
+TEST_F(Casting, ASpriteTurnedAgainEndsAsPointToLeavesIt) {
+    auto plane = std::make_shared<SpritePlane>("grille");
+    plane->gridLength = 1;
+    plane->gridHeight = 1;
+    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto host = floorWall(w, 20);
+    host->nz = -1;
+    host->pushSpritePlane(sp);
+    sp->gx = 12, sp->gy = 32, sp->gz = 20;
+    sp->makeWall(w.sector);
+    auto wall = sp->spwall.lock();
+    ASSERT_TRUE(wall);
+    const auto state = [&] {
+        return std::vector<double>{sp->v0_x,    sp->v0_y,    sp->v0_z,    sp->v1_x,    sp->v1_y,    sp->v1_z,
+                                   sp->v2_x,    sp->v2_y,    sp->v2_z,    sp->v3_x,    sp->v3_y,    sp->v3_z,
+                                   sp->nx,      sp->ny,      sp->nz,      wall->v0_x,  wall->v0_y,  wall->v2_z,
+                                   wall->nx,    wall->ny,    double(wall->x), double(wall->y),
+                                   double(wall->width), double(wall->height), double(wall->b0_x),
+                                   double(wall->b1_y), wall->d};
+    };
+    double a[3] = {32, 32, 100};
+    const double b[3] = {40, 80, 0};  // turns the sprite another way than a
+    // The light straight over the anchor (on the host's side): no way to turn.
+    wall_casting::turnToward(*sp, b[0], b[1], b[2]);
+    const auto before = state();
+    for (int k = 0; k < 2; ++k) {
+        wall_casting::turnToward(*sp, sp->gx, sp->gy, sp->gz - 50);
+        EXPECT_EQ(before, state()) << "turn " << k;
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}},
+        {"the light moves along x", [&] { a[0] += 3; }},
+        {"the light moves along y", [&] { a[1] -= 2; }},
+        {"the host's first corner moves", [&] { host->v0_x -= 4; }},
+        {"the host's second corner moves", [&] { host->v1_y += 4; }},
+        {"the host's fourth corner moves", [&] { host->v3_z += 1; }},
+        {"the host's normal turns", [&] { host->nx = 0.25; }},
+        {"the light moves along z", [&] { a[2] += 5; }},  // off the normal now: the foot moves
+        {"the anchor moves along x", [&] { sp->gx += 2; }},
+        {"the anchor moves along y", [&] { sp->gy += 2; }},
+        {"the anchor moves along z", [&] { sp->gz -= 2; }},
+        {"the sprite widens", [&] { sp->gridLength += 1; }},
+        {"the sprite grows", [&] { sp->gridHeight += 1; }},
+    };
+    for (const auto& c : cases) {
+        wall_casting::turnToward(*sp, a[0], a[1], a[2]);
+        sp->pointTo(b[0], b[1], b[2]);  // the sprite wall's screen box made for b
+        c.change();
+        wall_casting::turnToward(*sp, a[0], a[1], a[2]);
+        const auto turned = state();
+        sp->pointTo(a[0], a[1], a[2]);
+        EXPECT_EQ(turned, state()) << c.what;
+    }
+}
+
 // Every field by name, lists by length, objects by identity; `skip` names fields left out.
 void expectSameFields(platform::core::Object& a, platform::core::Object& b, const char* what,
                       std::initializer_list<const char*> skip = {}) {
