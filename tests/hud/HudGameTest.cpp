@@ -1088,6 +1088,48 @@ TEST_F(HudFoyer, TheLightMeterShowsWhileTheLampLightsTheDarkVault) {
     EXPECT_FALSE(meter()->drawsImage()) << "the lamp went out";
 }
 
+// The lamp's meter in the dark Vault shows its fuel as a yellow column that falls as the lamp
+// burns, and stands clear of the two bars. Its eleven pictures were by turns a dark and a wholly
+// yellow square, so a full lamp showed an empty meter and the meter blinked as the fuel fell; and
+// it stood over the hit-point bar's left end.
+TEST_F(HudFoyer, TheLampsMeterFallsWithItsFuelBesideTheBars) {
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Vault"), 40, 9 * 16 + 8, 0);
+    for (int i = 0; i < 600 && !trace.has("InitializeHUD"); ++i) frame();
+    ASSERT_TRUE(trace.has("InitializeHUD"));
+    frames(20);
+    hud = std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(engine->behaviors->cache["HUD Behavior"]->script);
+    ASSERT_TRUE(hud);
+    const auto meter = hud->_LightMeterIcon.getObjectAs<com::quorbel::models::Actor>();
+    ASSERT_TRUE(meter && meter->drawsImage()) << "the dark Vault shows the lamp's meter";
+    const int mx = static_cast<int>(meter->getX()), my = static_cast<int>(meter->getY());
+    const int mw = static_cast<int>(meter->getWidth()), mh = static_cast<int>(meter->getHeight());
+    for (const Dynamic& bar : {hud->_HPBar, hud->_MVBar}) {
+        const auto b = bar.getObjectAs<com::quorbel::models::Actor>();
+        ASSERT_TRUE(b);
+        const bool apart = mx + mw <= b->getX() || b->getX() + b->getWidth() <= mx || my + mh <= b->getY() ||
+                           b->getY() + b->getHeight() <= my;
+        EXPECT_TRUE(apart) << "the meter at " << mx << ", " << my << " over the bar at " << b->getX() << ", " << b->getY();
+    }
+    const std::string lamp = Script::getGameAttribute("Current Lamp").toString();
+    const double full = Script::asNumber(Player::getStatFromInventory(lamp, "Max Fuel"));
+    ASSERT_GT(full, 0);
+    int before = mw * mh + 1;
+    for (const double share : {1.0, 0.75, 0.5, 0.1}) {
+        SCOPED_TRACE(share);
+        Player::setStatFromInventory(lamp, "Fuel", Dynamic(share * full));
+        Script::sayToScene("HUD Behavior", "_customEvent_UpdateLightIcon", Dynamic());
+        frames(60);  // the meter slides to its reading
+        const auto shot = screenshot();
+        int lit = 0;
+        for (int y = my; y < my + mh; ++y)
+            for (int x = mx; x < mx + mw; ++x) lit += (shot[static_cast<std::size_t>(y * stage->getStageWidth() + x)] & 0xFFFFFF) == 0xFFD040;
+        EXPECT_NEAR(double(lit) / (mw * mh), share, 0.1) << lit << " of " << mw * mh << " pixels lit";
+        EXPECT_LT(lit, before) << "less fuel, less lit";
+        before = lit;
+    }
+}
+
 // --- the game in a window ---
 
 // The game (build/game) in a window of our own X server, typed as a person types: `launch` on
