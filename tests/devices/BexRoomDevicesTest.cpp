@@ -20,6 +20,7 @@
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/PGate.h"
+#include "isometric/map/PMotor.h"
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
 #include "isometric/world/World.h"
@@ -1138,6 +1139,40 @@ TEST_F(BexRoom, TheGateLeftRaisedStandsRaisedWhenSheComesBack) {
     ASSERT_NE(back, nullptr) << "the gate has its actor again";
     EXPECT_NEAR(back->gz, raised, 0.01) << "still raised";
     EXPECT_TRUE(back->vaSensor) << "open: no longer in her way";
+}
+
+// A new game (the title's, after a game over) begins with the hall's gate closed in its own cell,
+// however the game before left it. Left raised, the gate's object stood a level over its cell, the
+// new game's door found no object there ("SP05: Object was not found at Foyer,6,1,0") and the
+// room's load went to the error screen and back to the console: the new game was lost.
+TEST_F(BexRoom, ANewGameFindsTheGateClosedInItsCellThoughTheLastGameLeftItRaised) {
+    const auto gate = vactorOf(one(6503));
+    ASSERT_NE(gate, nullptr);
+    const auto object = gate->vobject.lock();
+    ASSERT_TRUE(object && object->gateControl);
+    const double closedAt = object->gz;
+    ASSERT_TRUE(object->gateControl->do_open());
+    ASSERT_TRUE(framesUntil([&] { return object->gateControl->opened; }));
+    ASSERT_GT(object->gz, closedAt + 16);
+
+    OrvintEngine::resetErrors();
+    ASSERT_TRUE(OrvintEngine::beginGame("BEX"));
+    EXPECT_EQ(OrvintEngine::errorCodes().find("SP05"), std::string::npos) << allErrors();
+    ASSERT_TRUE(object->gateControl);
+    EXPECT_TRUE(object->gateControl->closed);
+    EXPECT_DOUBLE_EQ(object->gz, closedAt) << "back where its travel starts";
+    EXPECT_DOUBLE_EQ(object->gateControl->f_motor->p0z, closedAt) << "the new gate rises from there, not from the top";
+
+    trace.lines.clear();
+    Script::switchScene(ROOM_SCENE);
+    ASSERT_TRUE(loaded()) << allErrors();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
+    ASSERT_TRUE(engine->scene && engine->scene->ID == ROOM_SCENE) << "in the room, not the error screen";
+    const auto again = vactorOf(one(6503));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->gz, closedAt, 0.01) << "closed";
+    EXPECT_FALSE(again->vaSensor) << "closed: in her way";
 }
 
 }  // namespace

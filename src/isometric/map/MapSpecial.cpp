@@ -81,15 +81,16 @@ std::string MapSpecial::where(const MapNode& m) const {
     return m.name + "," + std::to_string(row) + "," + std::to_string(col) + "," + std::to_string(lvl);
 }
 
+bool MapSpecial::isOnCell(const MapNode& m, double x, double y, double z) const {
+    // Without a cell size nothing lies in any cell (a map sized by name).
+    if (m.tileSize == 0 || m.tileDepth == 0) return false;
+    return truncTo<std::int32_t>(y / m.tileSize) == row && truncTo<std::int32_t>(x / m.tileSize) == col &&
+           truncTo<std::int32_t>(z / m.tileDepth) == lvl;
+}
+
 std::shared_ptr<VObject> MapSpecial::objectOnCell(const MapNode& m) const {
-    // Without a cell size no object lies in any cell (a map sized by name).
-    if (m.tileSize == 0 || m.tileDepth == 0) return nullptr;
     for (const auto& o : m.objects) {
-        if (!o) continue;
-        if (truncTo<std::int32_t>(o->gy / m.tileSize) == row && truncTo<std::int32_t>(o->gx / m.tileSize) == col &&
-            truncTo<std::int32_t>(o->gz / m.tileDepth) == lvl) {
-            return o;
-        }
+        if (o && isOnCell(m, o->gx, o->gy, o->gz)) return o;
     }
     return nullptr;
 }
@@ -147,6 +148,17 @@ std::int32_t stepsOf(double seconds) { return truncTo<std::int32_t>(seconds * 10
 }  // namespace
 
 void MapSpecial::useDoor(MapNode& m) {
+    // A gate of the game before goes back to where its travel starts before the new game's gate is
+    // made: left raised, it stood over its cell, no object was found here and the room could not
+    // be built; found higher up, the new gate would have started from the top.
+    for (const auto& o : m.objects) {
+        const auto gate = o ? o->gateControl : nullptr;
+        const auto start = gate ? gate->f_motor : nullptr;
+        if (!start || !isOnCell(m, start->p0x, start->p0y, start->p0z)) continue;
+        o->gx = start->p0x;
+        o->gy = start->p0y;
+        o->gz = start->p0z;
+    }
     auto door = objectOnCell(m);
     if (!door) {
         IsoErrors::report("SP05", "Object was not found at " + where(m));

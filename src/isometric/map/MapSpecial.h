@@ -65,6 +65,8 @@ public:
 private:
     // The first object of the map whose grid position lies in the special's cell.
     std::shared_ptr<VObject> objectOnCell(const MapNode& m) const;
+    // The grid point (x, y, z) lies in the special's cell.
+    bool isOnCell(const MapNode& m, double x, double y, double z) const;
     void useChest(MapNode& m);
     void useDoor(MapNode& m);
     void useSwitch(MapNode& m);

@@ -290,7 +290,9 @@ TEST(MapSpecial, ADoorStateOtherThanOpenOrClosedIsReported) {
     EXPECT_EQ(door->gateControl->r_motor->t, 0);
 }
 
-TEST(MapSpecial, EveryGameStartGivesEachDoorOneNewGateFromWhereItStands) {
+// The new gate starts where the old one's travel started: from where the door stood, a gate left
+// open would close on its open point, and one raised out of its cell would not be found at all.
+TEST(MapSpecial, EveryGameStartGivesEachDoorOneNewGateFromItsClosedPoint) {
     SpecialFixture x;
     auto door = x.objectAt(2, 3, 0);
     // Half a cell along x: the open position is still in the special's cell.
@@ -306,7 +308,9 @@ TEST(MapSpecial, EveryGameStartGivesEachDoorOneNewGateFromWhereItStands) {
     x.gameStart();
     EXPECT_NE(door->gateControl, firstGate);
     EXPECT_EQ(x.f.map->gatesWithUID(std::string("d1")).size(), 1u);
-    EXPECT_EQ(door->gateControl->f_motor->p0x, openX);  // its closed position is where it stood
+    EXPECT_DOUBLE_EQ(door->gateControl->f_motor->p0x, 3 * 32 + 5);
+    EXPECT_DOUBLE_EQ(door->gx, 3 * 32 + 5) << "the door back at its closed point";
+    EXPECT_TRUE(door->gateControl->closed);
 }
 
 TEST(MapSpecial, SwitchesAreBoundWithTheirTextsAbsentWhenMissing) {
