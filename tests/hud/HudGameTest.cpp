@@ -1024,6 +1024,22 @@ TEST_F(HudFoyer, ATonicSheDrinksHealsTheHitPointsTheNextBlowsLower) {
     EXPECT_EQ(hp(), -1);
 }
 
+// Her own points, which the bars and the status card show, and the HUD's, which the blows and
+// the strikes read and spend, start alike and stay within her maximum. Her move points started at
+// 10 of 10 against the game's 20 of 20, so a swing set them to 18 of 10 and the bar stood full
+// through the first five swings.
+TEST_F(HudFoyer, HerOwnPointsAndTheHudsAgreeFromTheStart) {
+    const auto& pc = Player::state().charData;
+    ASSERT_TRUE(pc);
+    const auto game = [](const char* name) { return Script::getGameAttribute(name).asNumber(); };
+    EXPECT_EQ(pc->hp, game("HP"));
+    EXPECT_EQ(pc->max_hp, game("Max HP"));
+    EXPECT_EQ(pc->en, game("MV"));
+    EXPECT_EQ(pc->max_en, game("Max MV"));
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_reducemv", Dynamic::array({Dynamic(2)}));
+    EXPECT_LE(pc->en, pc->max_en) << "a swing's cost leaves her within her maximum";
+}
+
 // The status card's line says what its two pages show: her points, experience and gold on the
 // first, experience and skills on the second. It promised her lives too, which neither shows.
 TEST_F(HudFoyer, TheStatusCardsLineNamesOnlyWhatItsPagesShow) {
