@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,36 @@ TEST_F(EditorSpecials, ADoorIsMadeWithItsDefaultsOnceAndFoundAgain) {
     EXPECT_EQ(ME::getSpriteSpecialData(true, "door")[0].getObjectAs<MapSpecial>(), special);
     EXPECT_EQ(map->mapSpecials.size(), 1u);
     EXPECT_EQ(ME::getSpriteSpecialData(true, "chest").size(), 9u);
+}
+
+// Deleting an object's sprite tile takes its sprite specials with it, and only those of its cell:
+// a door left without its gate would be saved so and stop the game at the map's load (SP05).
+TEST_F(EditorSpecials, DeletingAnObjectsSpriteTakesItsSpecialsAlong) {
+    const auto box = tile(5, "Gate", Tile::TILE_TYPE_OBJECT);
+    map->setPNTileAtGrid(0, 0, 0, box);
+    map->setPNTileAtGrid(0, 1, 0, box);
+    const auto door = ME::getSpriteSpecialData(true, "door")[0].getObjectAs<MapSpecial>();
+    const auto fbwall = ME::getTileSpecialData(true, "fbwall")[0].getObjectAs<MapSpecial>();
+    ME::state().cursor_c = 1;
+    const auto lever = ME::getSpriteSpecialData(true, "switch")[0].getObjectAs<MapSpecial>();
+    ASSERT_TRUE(door && fbwall && lever);
+    ASSERT_EQ(map->mapSpecials.size(), 3u);
+    ME::state().cursor_c = 0;
+    EXPECT_TRUE(ME::mapDeleteTile());
+    EXPECT_FALSE(map->PNTileAtGrid(0, 0, 0));
+    EXPECT_TRUE(map->nodeAtGrid(0, 0, 0)) << "the cell stays for the next delete";
+    const auto kinds = [](const std::vector<std::shared_ptr<MapSpecial>>& list) {
+        std::vector<std::string> out;
+        for (const auto& sp : list) out.push_back(sp->name + "@" + std::to_string(sp->col));
+        return out;
+    };
+    const std::vector<std::string> left = {"fbwall@0", "switch@1"};
+    EXPECT_EQ(kinds(map->mapSpecials), left);
+    EXPECT_EQ(kinds(map->sectors[0]->mapSpecials), left);
+    const auto& all = MapSpecial::state().allSpecials;
+    EXPECT_EQ(std::count(all.begin(), all.end(), door), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), lever), 1);
+    EXPECT_TRUE(ME::getSpriteSpecialData(false, "door").isNull());
 }
 
 TEST_F(EditorSpecials, AFireBallWallFacesTheFloorInFrontOfIt) {

@@ -3,6 +3,7 @@
 #include "isometric/editor/MapEditor.h"
 
 #include "isometric/map/MapNode.h"
+#include "isometric/map/MapSpecial.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/VGraphNode.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,7 +116,19 @@ bool MapEditor::mapDeleteRCL(std::int32_t r, std::int32_t c, std::int32_t l) {
 
 bool MapEditor::spriteDeleteRCL(std::int32_t r, std::int32_t c, std::int32_t l) {
     const auto& map = state().currentMap;
-    if (map && inMap(*map, r, c, l)) map->setPNTileAtGrid(r, c, l, nullptr);
+    if (!map || !inMap(*map, r, c, l)) return true;
+    map->setPNTileAtGrid(r, c, l, nullptr);
+    // A sprite special configures the object its sprite tile makes, and goes with it: kept, it
+    // would be saved with no object on its cell, and the game would stop at the map's load (SP03,
+    // SP05, SP06); the editor has no other way to remove one.
+    for (const auto& special : map->mapSpriteSpecialsAt(r, c, l)) {
+        const auto drop = [&](std::vector<std::shared_ptr<MapSpecial>>& list) {
+            list.erase(std::remove(list.begin(), list.end(), special), list.end());
+        };
+        drop(map->mapSpecials);
+        if (const auto sector = special->sector.lock()) drop(sector->mapSpecials);
+        drop(MapSpecial::state().allSpecials);
+    }
     return true;
 }
 
