@@ -175,7 +175,7 @@ void Design_207_207_LoadMetaScene::restored() {
     // The HUD's bars read the player character's hit and move points, which the death left at 0.
     if (const auto& pc = Player::state().charData) {
         pc->hp = std::max(0, platform::core::truncTo<std::int32_t>(gameNumber("HP")));
-        // "MV" may be above the character's own maximum (the game's 20 against her 10).
+        // "MV" may be above the character's own maximum (a game may begin it higher than hers).
         pc->en = std::clamp(platform::core::truncTo<std::int32_t>(gameNumber("MV")), CharacterData::MIN_EN,
                             std::max(CharacterData::MIN_EN, pc->max_en));
     }
