@@ -1,8 +1,9 @@
 // Re-casting a wall's lights without casting again what would come out the same (WallLights.cpp).
 // A copy of a light that is as it was, on a wall as it was, under the same casters, that nothing
 // but the wall holds, keeps its shadows; only those of sprite walls, which turn toward each light
-// in turn, are cast again, in their places. Everything else is made anew as before, so a re-cast
-// leaves what casting everything again would. Main thread only.
+// in turn, are cast again, in their places, unless the sprite turned exactly as at the copy's last
+// cast. Everything else is made anew as before, so a re-cast leaves what casting everything again
+// would. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -163,7 +163,8 @@ void Wall::castShadows() {
 // as the re-cast finds them. The casters but sprite walls are compared once per sector re-cast
 // (castersStamp), the wall and the light at each copy; a copy found as it was keeps its
 // shadows. A sprite wall turns toward each light before it casts, from wherever the last light
-// left it, so its shadows (and its turns, in their order) are made anew every time.
+// left it, so its turns are made every time, in their order; its shadow on a kept copy is cast
+// again unless it turned exactly as at that copy's last cast.
 
 namespace {
 
@@ -195,7 +196,25 @@ struct CastRecord {
     const VLight* copy = nullptr;
     std::uint64_t casters = 0;
     std::vector<std::uint32_t> casterOf;
+    // Each sprite wall the copy's last cast turned, in the order it came: its corners and normal
+    // then and whether it cast. Turned the same way again, it casts the same shadow, or none.
+    struct SpriteCast {
+        std::uint32_t wall = 0;
+        bool cast = false;
+        std::array<double, 15> frame{};
+    };
+    std::vector<SpriteCast> sprites;
 };
+
+std::array<double, 15> castingFrame(const Wall& w) {
+    return {w.v0_x, w.v0_y, w.v0_z, w.v1_x, w.v1_y, w.v1_z, w.v2_x, w.v2_y,
+            w.v2_z, w.v3_x, w.v3_y, w.v3_z, w.nx,   w.ny,   w.nz};
+}
+
+void noteSprite(CastRecord& r, std::size_t k, std::uint32_t wall, bool cast, const std::array<double, 15>& frame) {
+    if (k == r.sprites.size()) r.sprites.emplace_back();
+    r.sprites[k] = {wall, cast, frame};
+}
 
 struct WallRecords {
     // The entry is the wall's while this still names it: a wall made later at the same address
@@ -316,21 +335,27 @@ bool castBy(const VLight& copy, const CastRecord& r, const Sector& s) {
     return true;
 }
 
-// Casts `light` from every other wall of the sector, as addLight does, noting each caster's index.
+// Casts `light` from every other wall of the sector, as addLight does, noting each caster's index
+// and each sprite wall's turn.
 void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const std::shared_ptr<VLight>& light,
-             std::vector<std::uint32_t>& casterOf) {
+             CastRecord& r) {
+    r.casterOf.clear();
+    std::size_t sprites = 0;
     const auto& walls = s.walls;
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const std::shared_ptr<Wall>& w = walls[i];
         if (!w || w->no_cast || IsometricUtils::sameWall(me, w)) continue;
-        if (w->isSPWall && w->spritePlane) wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
-        if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
+        const bool sprite = castAnew(*w);
+        if (sprite) wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
+        const bool cast =
+            IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
                                             w->nz) &&
             self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
-                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z)) {
-            casterOf.push_back(std::uint32_t(i));
-        }
+                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z);
+        if (cast) r.casterOf.push_back(std::uint32_t(i));
+        if (sprite) noteSprite(r, sprites++, std::uint32_t(i), cast, castingFrame(*w));
     }
+    r.sprites.resize(sprites);
 }
 
 // The indices of the sector's walls cast anew under stamp `casters`: the list the stamp was
@@ -374,22 +399,39 @@ void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, c
             casterOf.push_back(r.casterOf[p++]);
         }
     };
+    std::size_t sprites = 0;
     for (const std::uint32_t i : spriteWallsOf(s, r.casters)) {
         const std::shared_ptr<Wall>& w = walls[i];
         keepBefore(i);
-        if (p < old.size() && r.casterOf[p] == i && std::int64_t(i) > last) {
-            last = i;
-            spareShadow(old[p++]);
+        const bool had = p < old.size() && r.casterOf[p] == i && std::int64_t(i) > last;
+        if (had) last = i;
+        if (w->no_cast || IsometricUtils::sameWall(me, w)) {
+            if (had) spareShadow(old[p++]);
+            continue;
         }
-        if (w->no_cast || IsometricUtils::sameWall(me, w)) continue;
         wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
-        if (IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
+        // Turned as when it last cast on this copy (the light, the wall and the casters' flags are
+        // as they were too): the same shadow, or none again.
+        const auto frame = castingFrame(*w);
+        const CastRecord::SpriteCast* before = sprites < r.sprites.size() ? &r.sprites[sprites] : nullptr;
+        if (before && before->wall == i && before->cast == had && sameBits(before->frame.data(), frame.data(), 15)) {
+            if (had) {
+                light->shadows.push_back(std::move(old[p++]));
+                casterOf.push_back(i);
+            }
+            ++sprites;
+            continue;
+        }
+        if (had) spareShadow(old[p++]);
+        const bool cast =
+            IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
                                             w->nz) &&
             self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
-                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z)) {
-            casterOf.push_back(i);
-        }
+                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z);
+        if (cast) casterOf.push_back(i);
+        noteSprite(r, sprites++, i, cast, frame);
     }
+    r.sprites.resize(sprites);
     keepBefore(walls.size());
     for (; p < old.size(); ++p) spareShadow(old[p]);
     old.clear();
@@ -511,7 +553,8 @@ void wall_casting::reCast(Wall& wall, std::uint64_t casters) {
         } else {
             light = copyOf(*sources[k]);
             r.casterOf.clear();
-            if (s) castAll(wall, me, *s, light, r.casterOf);
+            r.sprites.clear();
+            if (s) castAll(wall, me, *s, light, r);
         }
         r.copy = light.get();
         r.casters = casters;
