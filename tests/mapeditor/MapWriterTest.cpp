@@ -233,6 +233,15 @@ TEST_F(MapWriter, SpecialParametersFollowTheKindAndUnknownKindsKeepTheirs) {
 
 // ---- what the reader would refuse ----
 
+// A sprite special at (0, 1, 0), in sector 0, with text parameters as the dialogs leave them.
+void spriteSpecial(MapNode& m, const std::string& kind, const std::vector<std::string>& params) {
+    m.setSectorAt(0, 1, 0, 0);
+    auto sp = std::make_shared<MapSpecial>();
+    sp->name = kind, sp->row = 0, sp->col = 1, sp->lvl = 0, sp->spriteSpecial = true;
+    for (const auto& p : params) sp->parameters.emplace_back(p);
+    m.mapSpecials.push_back(sp);
+}
+
 TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
     using Edit = std::function<void(MapNode&)>;
     struct Case {
@@ -297,6 +306,31 @@ TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
          },
          "Cannot save: the doorway from sector 0 to sector 1 takes in (1, 2, 0), a cell no one can pass; build the "
          "doorways again."},
+        {"door state spelled with a capital",
+         [](MapNode& m) { spriteSpecial(m, "door", {"D1", "0", "0", "1", "0.85", "0", "0", "a", "b", "Open"}); },
+         "Cannot save: the special \"door\" at (0, 1, 0) has the state \"Open\"; set it to open or closed."},
+        {"door without a state",
+         [](MapNode& m) { spriteSpecial(m, "door", {"D1"}); },
+         "Cannot save: the special \"door\" at (0, 1, 0) has the state \"null\"; set it to open or closed."},
+        {"chest item that is no object",
+         [](MapNode& m) { spriteSpecial(m, "chest", {"Chest,Gold"}); },
+         "Cannot save: the special \"chest\" at (0, 1, 0) holds \"Gold\", which names no object; name its items "
+         "again."},
+        {"chest item after a comma and a blank",
+         [](MapNode& m) { spriteSpecial(m, "chest", {"Chest, Chest"}); },
+         "Cannot save: the special \"chest\" at (0, 1, 0) holds \" Chest\", which names no object; name its items "
+         "again."},
+        {"chest list ending in a comma",
+         [](MapNode& m) { spriteSpecial(m, "chest", {"Chest,"}); },
+         "Cannot save: the special \"chest\" at (0, 1, 0) holds \"\", which names no object; name its items again."},
+        {"exit never pointed at a map",
+         [](MapNode& m) {
+             auto x = std::make_shared<MapExit>(0, 0, 0, 0, 0, 0);
+             x->referenceName = "M.0";
+             x->sector = m.sectors[0];
+             m.mapExits.push_back(x);
+         },
+         "Cannot save: the exit \"M.0\" leads to no map; name the map it leads to."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,6 +342,27 @@ TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
         EXPECT_EQ(lastError(), "ME57: " + c.message);
         EXPECT_FALSE(Files::exists(dir.path / "assets/data/Bad.xml"));
     }
+}
+
+// What a new game starts with, and values only a later load can judge, are saved: the two door
+// states, a chest of known items or left empty as its dialog makes it, a door named on a tile
+// special (no sprite's object to move), an exit to a map that may be made next.
+TEST_F(MapWriter, DoorsChestsAndExitsTheGameCanStartWithAreWritten) {
+    const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
+    spriteSpecial(*m, "door", {"D1", "0", "0", "1", "0.85", "0", "0", "a", "b", "open"});
+    spriteSpecial(*m, "door", {"D2", "0", "0", "1", "0.85", "0", "0", "a", "b", "closed"});
+    spriteSpecial(*m, "chest", {"Chest,Chest"});
+    spriteSpecial(*m, "chest", {""});
+    spriteSpecial(*m, "door", {"D3"});
+    m->mapSpecials.back()->spriteSpecial = false;
+    m->mapSpecials.back()->tileSpecial = true;
+    m->addVGraphNode(f.tileset->getTileID(MapReaderFixture::FLOOR), 0, 1, 0);
+    auto x = std::make_shared<MapExit>(0, 0, 0, 0, 0, 0);
+    x->referenceName = "M.0", x->mapName = "Attic", x->targetName = "Stair";
+    x->sector = m->sectors[0];
+    m->mapExits.push_back(x);
+    ASSERT_TRUE(ME::saveMapAs("Good.xml")) << lastError();
+    EXPECT_TRUE(IsoErrors::state().errorCodes.empty()) << lastError();
 }
 
 // ---- file names and the file already there ----

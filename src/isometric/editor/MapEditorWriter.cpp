@@ -776,6 +776,12 @@ std::optional<std::string> unreadable(const MapNode& m) {
             }
         }
     }
+    // An exit added and never pointed anywhere leads to the map of no name, which no map can bear
+    // (RHDP at the map's load). A named map not loaded now is kept: it may be the one made next.
+    for (const auto& x : m.mapExits) {
+        if (!x || !x->mapName.empty() || ResourceHandler::getMapData(x->mapName)) continue;
+        return "the exit \"" + x->referenceName + "\" leads to no map; name the map it leads to";
+    }
     for (const auto& sp : m.mapSpecials) {
         if (!sp) continue;
         const std::string where = "the special \"" + sp->name + "\" at " + rcl(sp->row, sp->col, sp->lvl);
@@ -784,6 +790,28 @@ std::optional<std::string> unreadable(const MapNode& m) {
         }
         if (sp->tileSpecial && !cellAt(m, sp->row, sp->col, sp->lvl)) {
             return where + " has no cell; paint a tile there or remove the special";
+        }
+        // What a new game does with a door or a chest on its object: a state other than these two
+        // (SP07) or an item no object bears (SP04) stops it with the error screen. A chest left
+        // empty is the dialog's own default and is not refused here.
+        if (!sp->spriteSpecial) continue;
+        if (sp->name == "door") {
+            const auto state = sp->textParameter(9);
+            if (!state || (*state != "open" && *state != "closed")) {
+                return where + " has the state \"" + state.value_or("null") + "\"; set it to open or closed";
+            }
+        } else if (sp->name == "chest") {
+            const auto list = sp->textParameter(0);
+            if (!list || list->empty()) continue;
+            for (std::size_t start = 0;;) {
+                const auto comma = list->find(',', start);
+                const auto item = list->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (!ResourceHandler::getObject(item)) {
+                    return where + " holds \"" + item + "\", which names no object; name its items again";
+                }
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
         }
     }
     return std::nullopt;
