@@ -315,6 +315,42 @@ TEST_F(JukeboxBehavior, MuteControls) {
     EXPECT_EQ(entries(*j), 1u);
 }
 
+// The title fades its looping track out as the game begins; the track plays on silent into the
+// rooms, which have no music. Muting and unmuting there must not bring it back, nor must a reset;
+// a track started afresh is lifted again.
+TEST_F(JukeboxBehavior, AnUnmuteLeavesATrackTheFadeSilencedSilent) {
+    const auto track = effect(50, 120);
+    attach({{"_LoopMusic", Dynamic(true)}, {"_AutoplayTrack", Dynamic(track)}});
+    say("_customBlock_jb2_fademusic", {Dynamic(0.05)});
+    for (int i = 0; i < 10; ++i) bare.engine->update(10);
+    run(300);  // past the track's end: the loop's own restart keeps it faded
+    ASSERT_EQ(playing(31), track);
+    ASSERT_EQ(channel(31).volume, 0);
+
+    bare.engine->behaviors = std::make_shared<BehaviorManager>();
+    attach();
+    press("Mute Music");
+    EXPECT_EQ(game("Music Mute"), Dynamic(true));
+    EXPECT_EQ(channel(31).volume, 0);
+    press("Mute Music");
+    EXPECT_EQ(game("Music Mute"), Dynamic(false));
+    EXPECT_EQ(channel(31).volume, 0) << "the faded track stays silent";
+    say("_customEvent_JukeboxReset");
+    EXPECT_EQ(channel(31).volume, 0);
+    Script::setPositionForChannel(31, 10);
+    press("Mute Music");
+    press("Mute Music");
+    EXPECT_EQ(channel(31).volume, 0) << "a jump in the same track is no new start";
+
+    // The title again: its track starts anew and is heard, and the mutes lift it once more.
+    bare.engine->behaviors = std::make_shared<BehaviorManager>();
+    attach({{"_LoopMusic", Dynamic(true)}, {"_AutoplayTrack", Dynamic(track)}});
+    EXPECT_EQ(channel(31).volume, 1);
+    press("Mute Music");
+    press("Mute Music");
+    EXPECT_EQ(channel(31).volume, 1);
+}
+
 TEST_F(JukeboxBehavior, MusicChannelNamedByTheGameData) {
     auto j = attach({{"_MusicChannel", Dynamic(4)}});
     Script::setVolumeForChannel(0.3, 4);

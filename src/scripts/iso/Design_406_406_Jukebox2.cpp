@@ -2,10 +2,12 @@
 // registration
 #include "scripts/iso/Design_406_406_Jukebox2.h"
 
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Sound.h"
+#include "com/quorbel/models/SoundChannel.h"
 #include "isometric/core/ByNameCall.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/sound/VJukebox.h"
@@ -33,6 +35,18 @@ constexpr std::int32_t FOOTSTEP_SOUND = 801;
 
 // Playlist entry positions.
 enum Entry : std::size_t { SOUND = 0, NO_REPEAT_MS = 1, PLAY_MS = 2, CHANNEL = 3 };
+
+// Whether the track on the channel was faded out (the title's, when the game began): it plays on
+// silent, and lifting it would bring that scene's music into one that has none.
+bool fadedOut(std::int32_t channel) {
+    const auto* e = Script::engine();
+    if (!e || !e->channels || channel < 0 || static_cast<std::size_t>(channel) >= e->channels->size()) return false;
+    const auto& ch = e->channels->items[static_cast<std::size_t>(channel)];
+    return ch && ch->currentSound && ch->fadedOut;
+}
+
+// The music channel's volume under "Music Mute" (given): 0 when muted or faded out, else 1.
+double musicVolume(bool muted, std::int32_t channel) { return muted || fadedOut(channel) ? 0 : 1; }
 
 std::string textOf(const Dynamic& value) { return value.isNull() ? std::string("null") : value.toString(); }
 std::string textOf(const Design_406_406_Jukebox2::SoundPtr& sound) {
@@ -345,7 +359,7 @@ void Design_406_406_Jukebox2::muteMusicPressed(bool pressed) {
     if (!pressed || !enabled()) return;
     const bool muted = !attributeFlag("Music Mute");
     Script::setGameAttribute("Music Mute", Dynamic(muted));
-    Script::setVolumeForChannel(muted ? 0 : 1, musicChannel());
+    Script::setVolumeForChannel(musicVolume(muted, musicChannel()), musicChannel());
 }
 
 void Design_406_406_Jukebox2::muteSFXPressed(bool pressed) {
@@ -360,7 +374,7 @@ void Design_406_406_Jukebox2::muteSFXPressed(bool pressed) {
 
 void Design_406_406_Jukebox2::_customEvent_JukeboxReset() {
     const std::int32_t music = musicChannel();
-    Script::setVolumeForChannel(attributeFlag("Music Mute") ? 0 : 1, music);
+    Script::setVolumeForChannel(musicVolume(attributeFlag("Music Mute"), music), music);
     const double effects = attributeFlag("SFX Mute") ? 0 : 1;
     for (std::int32_t c = 0; c < ENGINE_CHANNELS; ++c) {
         if (c != music) Script::setVolumeForChannel(effects, c);

@@ -171,11 +171,14 @@ void Script::setPositionForChannel(std::int32_t channelNum, std::int32_t positio
     // A held playback (started without a clip) has nothing to restart.
     auto clip = std::dynamic_pointer_cast<models::Sound>(ch->currentClip);
     if (!clip) return;
+    // The same clip goes on: a fade-out still holds it.
+    const bool faded = ch->fadedOut;
     if (ch->looping) {
         ch->loopSound(clip, position);
     } else {
         ch->playSound(clip, position);
     }
+    ch->fadedOut = faded;
 }
 
 double Script::getSoundLengthForChannel(std::int32_t channelNum) {

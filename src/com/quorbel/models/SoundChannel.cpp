@@ -75,6 +75,7 @@ std::shared_ptr<platform::audio::SoundChannel> SoundChannel::start(const SoundPt
     attach(loop);
     currentSource = sound->src;
     looping = loop;
+    fadedOut = false;
     return currentSound;
 }
 
@@ -106,7 +107,9 @@ void SoundChannel::looped() {
     detach();
     // A copy: the start replaces the channel's own clip pointer.
     const SoundPtr again = clip();
+    const bool faded = fadedOut;
     loopSound(again);
+    fadedOut = faded;
 }
 
 void SoundChannel::setPause(bool pause) {
@@ -171,6 +174,7 @@ void SoundChannel::fade(double time, double target) {
     // From the channel's own volume, not the transform's (volume × masterVolume): every step is
     // multiplied by masterVolume again in setVolume.
     tweenVolume->tween(volume, target, utils::motion::Easing::linear, duration);
+    fadedOut = target == 0;
 }
 
 void SoundChannel::fadeInSound(double time) { fade(time, 1); }

@@ -85,6 +85,10 @@ public:
     std::int32_t channelNum;
     bool looping = false;
     bool paused = false;
+    // From a fade toward 0 of a playback until a fade toward another volume or a new clip's
+    // start (a loop's own restart and a jump in position are not one): the clip plays on silent
+    // by that fade, not by a mute, so an unmute must not lift it.
+    bool fadedOut = false;
     double position = 0;  // ms, kept by a pause
     Engine* engine;       // non-owning: the engine owns its channels
     platform::audio::SoundTransform transform;
