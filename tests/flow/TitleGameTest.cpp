@@ -22,10 +22,13 @@
 #include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
 #include "../support/TreePaths.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,7 +263,6 @@ TEST(ManualPage, HowToPlayNamesTheKeysTheControlsBind) {
         {"Space jumps", "action1 = [\"SPACE\"]"},
         {"Enter opens, takes and uses", "enter = [\"ENTER\"]"},
         {"X strikes with the sword", "action2 = [\"X\"]"},
-        {"C shoots the bow", "action3 = [\"C\"]"},
     };
     for (const auto& k : keys) {
         EXPECT_NE(page.find(k.says), std::string::npos) << k.says;
@@ -289,6 +291,50 @@ TEST(ManualPage, TheLampLinesClaimNothingTheGameLacks) {
     for (const char* f : {"iso/actors.toml", "iso/extra.toml", "iso/editor.toml"}) assets += read(f);
     if (assets.find("name = \"Oil\"") == std::string::npos) {
         EXPECT_EQ(pages.find(" oil"), std::string::npos) << "no object of the game is oil";
+    }
+}
+
+// Nor may the pages offer the items no chest of the game holds: the bow, its arrows and the
+// shield (the first page once said "C shoots the bow"; C only answers "You don't have a bow!").
+TEST(ManualPage, ThePagesOfferNoItemTheChestsLack) {
+    const std::filesystem::path content = std::string(ORVINT_SOURCE_DIR) + "/content";
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string files = read(content / "files.toml");
+    // The words the pages draw, lower case.
+    std::set<std::string> words;
+    for (auto at = files.find("assets/data/manual/page-"); at != std::string::npos;
+         at = files.find("assets/data/manual/page-", at + 1)) {
+        const std::string page = files.substr(at, files.find("[[file]]", at) - at);
+        for (auto t = page.find("text = \""); t != std::string::npos; t = page.find("text = \"", t + 1)) {
+            std::string word;
+            for (auto c = page.begin() + static_cast<std::ptrdiff_t>(t + 8); c != page.end() && *c != '"'; ++c) {
+                if (std::isalpha(static_cast<unsigned char>(*c))) {
+                    word += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+                } else if (!word.empty()) {
+                    words.insert(word);
+                    word.clear();
+                }
+            }
+            if (!word.empty()) words.insert(word);
+        }
+    }
+    ASSERT_TRUE(words.count("sword")) << "the pages were read";
+    std::string chests;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
+        if (entry.path().extension() == ".toml") chests += read(entry.path());
+    }
+    // The letter a chest's "GetItem" gives for the item, and the words that offer it ("arrows"
+    // also names the keys that turn the pages: the arrows are offered by shooting).
+    const struct {
+        const char* letter;
+        std::vector<std::string> words;
+    } items[] = {{"E", {"shield"}}, {"F", {"bow", "shoot", "shoots"}}, {"G", {"shoot", "shoots", "quiver"}}};
+    for (const auto& i : items) {
+        if (chests.find(std::string("\"GetItem\", \"Value 1\" = \"") + i.letter + "\"") != std::string::npos) continue;
+        for (const auto& w : i.words) EXPECT_FALSE(words.count(w)) << "no chest holds the " << w;
     }
 }
 
