@@ -18,6 +18,7 @@
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Font.h"
+#include "com/quorbel/models/SoundChannel.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/assets/ResourceHandler.h"
@@ -1042,6 +1043,24 @@ TEST_F(HudFoyer, HerOwnPointsAndTheHudsAgreeFromTheStart) {
 
 // The status card's line says what its two pages show: her points, experience and gold on the
 // first, experience and skills on the second. It promised her lives too, which neither shows.
+// The title's track, faded out as the game began, plays on silent into the foyer, which has no
+// music of its own: Mute Music (N) pressed twice there must not bring the title's tune back.
+TEST_F(HudFoyer, MuteMusicTwiceKeepsTheTitlesFadedTuneAway) {
+    const auto track = Script::getSoundByName("Title Track");
+    ASSERT_TRUE(track);
+    Script::loopSoundOnChannel(track, 31);
+    Script::fadeOutSoundOnChannel(31, 0.05);
+    frames(10);
+    auto& music = *engine->channels->items[31];
+    ASSERT_TRUE(music.currentSound);
+    ASSERT_EQ(music.volume, 0);
+    press(SDLK_n, SDL_SCANCODE_N);
+    ASSERT_EQ(Script::getGameAttribute("Music Mute"), Dynamic(true));
+    press(SDLK_n, SDL_SCANCODE_N);
+    EXPECT_EQ(Script::getGameAttribute("Music Mute"), Dynamic(false));
+    EXPECT_EQ(music.volume, 0) << "the title's track stays silent";
+}
+
 TEST_F(HudFoyer, TheStatusCardsLineNamesOnlyWhatItsPagesShow) {
     press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(hud->_InventoryShowing);
