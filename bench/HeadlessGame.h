@@ -16,6 +16,7 @@
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 
 #include <cstdio>

@@ -19,6 +19,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_body.h>

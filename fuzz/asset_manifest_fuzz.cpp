@@ -4,6 +4,7 @@
 // end for bad text; a crash, a hang or a sanitizer report is a fault. Kept inputs live in
 // tests/data/fuzz/asset_manifest/.
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/core/Error.h"
 
 #include <cstddef>

@@ -20,6 +20,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -21,6 +21,7 @@
 #include "isometric/character/Player.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "scripts/player/Design_323_323_ExitTileBehavior.h"
 
 #include <cstddef>

@@ -17,6 +17,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 

@@ -9,6 +9,7 @@
 #include "com/quorbel/Data.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 #include "../tests/support/TreePaths.h"

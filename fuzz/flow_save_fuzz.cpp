@@ -17,6 +17,7 @@
 #include "isometric/character/Player.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "platform/storage/SharedObject.h"
 #include "scripts/flow/Design_438_438_TitleScreenBehavior.h"
 #include "scripts/flow/FlowListeners.h"

@@ -15,6 +15,7 @@
 #include "isometric/character/Player.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "ApplicationMain.h"
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>

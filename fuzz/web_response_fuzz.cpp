@@ -8,6 +8,7 @@
 #include "platform/events/Event.h"
 #include "platform/io/MainThreadQueue.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,6 +3,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/io/MainThreadQueue.h"
+#include "platform/io/WorkerPool.h"
 
 int main(int argc, char** argv) {
     const int status = ApplicationMain::run(argc, argv);

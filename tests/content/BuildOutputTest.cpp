@@ -5,6 +5,7 @@
 #include "ScnFile.h"
 
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/audio/OggDecoder.h"
 
 #include <cairo.h>

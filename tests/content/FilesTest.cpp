@@ -9,6 +9,7 @@
 #include "SourceWriter.h"
 
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/PngCodec.h"
 #include "../support/TreePaths.h"

@@ -14,6 +14,7 @@
 #include "com/quorbel/models/Scene.h"
 #include "platform/display/Stage.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 
 #include <memory>

@@ -26,6 +26,7 @@
 #include "platform/events/KeyboardEvent.h"
 #include "platform/events/MouseEvent.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 
 #include <box2d/box2d.h>

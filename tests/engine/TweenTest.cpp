@@ -17,6 +17,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <gtest/gtest.h>
 

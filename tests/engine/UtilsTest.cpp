@@ -2,8 +2,10 @@
 
 #include "../support/TempDir.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Function.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tilemap.h"
 #include "platform/io/Files.h"

@@ -1,5 +1,6 @@
 #include "platform/app/FramePacer.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "platform/events/MouseEvent.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 
 #include "../support/TempDir.h"

@@ -3,6 +3,7 @@
 #include "platform/audio/SoundChannel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include "Tones.h"
 

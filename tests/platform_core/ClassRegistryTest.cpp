@@ -5,6 +5,8 @@
 //   [problems]      duplicates and missing parents reported
 //   [description]   members described when a class is first asked about, once
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/ClassObject.h"
+#include "platform/core/ClassRegistration.h"
 #include "platform/core/ScriptError.h"
 #include "platform/events/EventDispatcher.h"
 

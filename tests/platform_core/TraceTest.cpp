@@ -1,4 +1,5 @@
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <gtest/gtest.h>
 

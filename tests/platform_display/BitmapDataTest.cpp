@@ -6,6 +6,7 @@
 #include "../support/TempDir.h"
 #include "platform/core/Error.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/BitmapDataChannel.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "../support/TreePaths.h"
 

@@ -1,6 +1,7 @@
 // The GL path under Xvfb with Mesa's software rasteriser, compared with the headless buffer.
 #include "platform/display/Bitmap.h"
 #include "platform/display/CustomDisplayObject.h"
+#include "platform/display/GLFrame.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/gl/GLApi.h"

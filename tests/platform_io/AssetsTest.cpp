@@ -1,5 +1,6 @@
 #include "platform/assets/AssetLibrary.h"
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/assets/AssetPreloader.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Decoders.h"

@@ -1,6 +1,7 @@
 #include "platform/io/IoLog.h"
 
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <gtest/gtest.h>
 

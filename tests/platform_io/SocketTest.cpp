@@ -1,4 +1,5 @@
 #include "platform/net/NetEvents.h"
+#include "platform/net/IOErrorEvent.h"
 #include "platform/net/Socket.h"
 
 #include "platform/core/Error.h"

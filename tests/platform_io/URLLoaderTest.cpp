@@ -1,5 +1,6 @@
 #include "platform/net/Browser.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
 
 #include "platform/core/Error.h"
 #include "platform/io/Files.h"

@@ -2,6 +2,7 @@
 // returns only when every task submitted before it, and every task those submitted, has finished,
 // so their results are all posted to the main thread before the frame's drain.
 #include "platform/io/MainThreadQueue.h"
+#include "platform/io/WorkerPool.h"
 
 #include <gtest/gtest.h>
 

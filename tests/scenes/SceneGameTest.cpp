@@ -38,6 +38,7 @@
 #include "platform/events/Event.h"
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 #include "../support/TreePaths.h"
 

@@ -5,6 +5,7 @@
 #include "com/quorbel/graphics/shaders/BasicShader.h"
 #include "com/quorbel/graphics/shaders/PostProcess.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Sprite.h"

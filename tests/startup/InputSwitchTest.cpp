@@ -10,6 +10,7 @@
 #include "platform/core/Error.h"
 #include "platform/events/KeyboardEvent.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 #include "../support/TreePaths.h"
 

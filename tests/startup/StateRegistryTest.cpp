@@ -7,6 +7,7 @@
 #include "com/quorbel/Data.h"
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "platform/core/ClassObject.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"
 #include "StartupTestSupport.h"

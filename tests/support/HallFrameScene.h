@@ -41,6 +41,7 @@
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 #include "scripts/enginetest/IsoProbeKit.h"
 #include "scripts/enginetest/IsoTestMap.h"

@@ -21,6 +21,7 @@
 #include "platform/events/Event.h"
 #include "platform/io/Files.h"
 #include "platform/time/Clock.h"
+#include "platform/time/ManualClock.h"
 #include "platform/time/Timer.h"
 
 #include <SDL.h>

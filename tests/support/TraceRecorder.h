@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "com/quorbel/utils/TolvexRunner.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/ClassObject.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
 #include "platform/display/BitmapData.h"

@@ -13,6 +13,7 @@
 #include "platform/time/Clock.h"
 #include "../support/StateReset.h"
 #include "../support/TraceRecorder.h"
+#include "platform/time/ManualClock.h"
 
 #include <gtest/gtest.h>
 

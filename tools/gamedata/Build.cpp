@@ -21,6 +21,7 @@
 #include "Synth.h"
 
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/display/PngCodec.h"
 
 #include <cairo.h>

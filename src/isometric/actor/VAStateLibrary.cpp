@@ -5,6 +5,7 @@
 #include "isometric/actor/VAState.h"
 #include "isometric/actor/VActor.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Function.h"
 #include "platform/core/Trace.h"
 
 using platform::core::Dynamic;

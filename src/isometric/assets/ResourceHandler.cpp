@@ -32,6 +32,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/display/BitmapData.h"
 #include "platform/io/Xml.h"
+#include "platform/io/XmlError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "isometric/nav/SearchHeap.h"
 #include "isometric/core/IsoErrors.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Function.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 

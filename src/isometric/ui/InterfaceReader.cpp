@@ -11,6 +11,7 @@
 #include "platform/core/Trace.h"
 #include "platform/io/Files.h"
 #include "platform/io/Xml.h"
+#include "platform/io/XmlError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,6 +17,7 @@
 #include "isometric/core/IsoErrors.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/Function.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 #include "platform/display/BitmapData.h"

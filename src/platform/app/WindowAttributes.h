@@ -3,30 +3,13 @@
 // colour with depth and stencil buffers, no multisampling.
 #pragma once
 
+#include "platform/app/ContextAttributes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace platform::app {
-
-struct ContextAttributes {
-    bool stencil = true;
-    bool depth = true;
-    // 32 (RGBA 8-8-8-8), 24 (RGB 8-8-8) or 16 (RGB 5-6-5).
-    int colorDepth = 32;
-    // 0xRRGGBB; the window is cleared to it when it opens.
-    std::uint32_t background = 0;
-    bool vsync = true;
-    // GL multisampling: samples per pixel, 0 for none.
-    int antialiasing = 0;
-    // Ours is always OpenGL.
-    std::string type = "opengl";
-    bool hardware = true;
-    // Requested GL version and profile; 0 lets the driver choose (a compatibility context).
-    int glMajorVersion = 0;
-    int glMinorVersion = 0;
-    bool glCoreProfile = false;
-};
 
 struct WindowAttributes {
     int width = 480;

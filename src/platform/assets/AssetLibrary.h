@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/assets/AssetManifest.h"
+#include "platform/assets/AssetEntry.h"
 #include "platform/core/Object.h"
 #include "platform/io/ByteArray.h"
 

@@ -5,6 +5,8 @@
 // "size" and "preload" are optional. Ids are relative paths inside the game directory.
 #pragma once
 
+#include "platform/assets/AssetEntry.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,20 +15,6 @@
 #include <vector>
 
 namespace platform::assets {
-
-enum class AssetType { BINARY, TEXT, IMAGE, SOUND, MUSIC, FONT };
-
-const char* toString(AssetType type);
-std::optional<AssetType> assetTypeFromString(std::string_view name);
-// For ids no manifest lists: by extension, and MUSIC under "assets/music/".
-AssetType guessAssetType(std::string_view id);
-
-struct AssetEntry {
-    std::string id;
-    AssetType type = AssetType::BINARY;
-    std::int64_t size = -1;  // -1: not given
-    bool preload = false;
-};
 
 struct AssetManifest {
     std::string name;

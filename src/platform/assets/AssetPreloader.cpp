@@ -4,6 +4,7 @@
 #include "platform/io/Files.h"
 #include "platform/io/IoLog.h"
 #include "platform/io/MainThreadQueue.h"
+#include "platform/io/WorkerPool.h"
 
 #include <exception>
 

@@ -1,5 +1,7 @@
 #include "platform/core/ClassRegistry.h"
 
+#include "platform/core/ClassObject.h"
+#include "platform/core/Function.h"
 #include "platform/core/ScriptError.h"
 
 #include <cxxabi.h>

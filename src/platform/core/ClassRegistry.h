@@ -195,19 +195,6 @@ private:
     mutable std::shared_ptr<ClassObject> classObject;
 };
 
-// A class held as a value (a class handle): reading, writing and calling members of it by name
-// reach the class's statics.
-class ClassObject : public Object {
-public:
-    explicit ClassObject(const ClassInfo& info) : info(info) {}
-    const ClassInfo& classInfo() const noexcept { return info; }
-    const ClassInfo* getClass() const override { return nullptr; }
-    std::string toString() const override { return info.name(); }
-
-private:
-    const ClassInfo& info;
-};
-
 class ClassRegistry {
 public:
     ClassRegistry() = default;

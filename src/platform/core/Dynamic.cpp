@@ -1,5 +1,6 @@
 #include "platform/core/Dynamic.h"
 
+#include "platform/core/Function.h"
 #include "platform/core/ScriptError.h"
 
 #include <charconv>

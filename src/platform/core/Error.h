@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core/Trace.h"
+#include "platform/core/SourceLocation.h"
 
 #include <source_location>
 #include <stdexcept>

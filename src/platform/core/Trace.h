@@ -12,57 +12,14 @@
 #pragma once
 
 #include "platform/core/Dynamic.h"
+#include "platform/core/SourceLocation.h"
+#include "platform/core/TracePosition.h"
 
-#include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
-#include <version>
 
 namespace platform::core {
-
-// The caller's position, captured by a default argument. Clang before 15 lacks the builtin that
-// libstdc++'s std::source_location needs (the header then declares nothing), so those compilers
-// (the fuzz build) get a type with the same members, filled by the older builtins; the function
-// name is then the bare name rather than the full signature.
-#if defined(__cpp_lib_source_location)
-using SourceLocation = std::source_location;
-#else
-class SourceLocation {
-public:
-    static constexpr SourceLocation current(const char* file = __builtin_FILE(), int line = __builtin_LINE(),
-                                            const char* function = __builtin_FUNCTION()) noexcept {
-        SourceLocation where;
-        where.fileName = file;
-        where.lineNumber = static_cast<std::uint_least32_t>(line);
-        where.functionName = function;
-        return where;
-    }
-    constexpr const char* file_name() const noexcept { return fileName; }
-    constexpr const char* function_name() const noexcept { return functionName; }
-    constexpr std::uint_least32_t line() const noexcept { return lineNumber; }
-    constexpr std::uint_least32_t column() const noexcept { return 0; }
-
-private:
-    const char* fileName = "";
-    const char* functionName = "";
-    std::uint_least32_t lineNumber = 0;
-};
-#endif
-
-struct TracePosition {
-    std::string_view file;      // as the compiler gave it (full path); see fileName()
-    int line = 0;
-    std::string_view function;  // the compiler's full signature; see methodName()
-    std::string_view className; // explicit class name, or empty
-    bool debug = false;         // a debug line (TRACE_DEBUG, debugLog)
-
-    // The last path component of `file`.
-    std::string_view fileName() const noexcept;
-    // The bare function name out of the full signature ("void a::B::go(int)" -> "go").
-    std::string methodName() const;
-};
 
 using TraceHandler = std::function<void(const Dynamic& value, const TracePosition& position)>;
 

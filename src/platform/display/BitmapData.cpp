@@ -1,6 +1,7 @@
 #include "platform/display/BitmapData.h"
 
 #include "platform/core/Error.h"
+#include "platform/display/BitmapDataChannel.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/ImageFormat.h"
 #include "platform/display/PngCodec.h"

@@ -26,14 +26,6 @@ class BitmapFilter;
 class DisplayObject;
 struct Surface;
 
-// Channel flags of copyChannel.
-struct BitmapDataChannel {
-    static constexpr uint32_t RED = 1;
-    static constexpr uint32_t GREEN = 2;
-    static constexpr uint32_t BLUE = 4;
-    static constexpr uint32_t ALPHA = 8;
-};
-
 class BitmapData : public core::Object {
 public:
     // 0 × 0 is allowed. A bitmap that is not transparent keeps every pixel opaque.

@@ -1,6 +1,8 @@
 #include "platform/io/IoLog.h"
 
 #include "platform/core/Trace.h"
+#include "platform/core/SourceLocation.h"
+#include "platform/core/TracePosition.h"
 
 #include <mutex>
 

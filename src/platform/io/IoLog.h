@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Trace.h"
+#include "platform/core/SourceLocation.h"
 
 #include <functional>
 #include <string>

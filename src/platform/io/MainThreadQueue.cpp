@@ -1,6 +1,7 @@
 #include "platform/io/MainThreadQueue.h"
 
 #include "platform/io/IoLog.h"
+#include "platform/io/WorkerPool.h"
 
 #include <atomic>
 #include <condition_variable>

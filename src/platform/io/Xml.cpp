@@ -1,6 +1,7 @@
 #include "platform/io/Xml.h"
 
 #include "platform/core/Error.h"
+#include "platform/io/XmlError.h"
 
 namespace platform::io {
 

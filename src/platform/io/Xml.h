@@ -13,15 +13,6 @@
 
 namespace platform::io {
 
-// What parse raises: the message as before, and the parts a caller quotes in its own report.
-class XmlError : public core::Error {
-public:
-    XmlError(const std::string& message, std::string description, std::ptrdiff_t offset)
-        : core::Error(message), description(std::move(description)), offset(offset) {}
-    std::string description;  // pugixml's, or "no root element"
-    std::ptrdiff_t offset;    // byte offset in the text (0 without a root element)
-};
-
 class Xml {
 public:
     // Whitespace of a lone text child is kept (" " is a text, not nothing). The error (XmlError)

@@ -1,4 +1,6 @@
 #include "platform/net/NetEvents.h"
+#include "platform/net/IOErrorEvent.h"
+#include "platform/net/SocketDataEvent.h"
 
 namespace platform::net {
 

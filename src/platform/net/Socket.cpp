@@ -2,6 +2,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/net/NetEvents.h"
+#include "platform/net/IOErrorEvent.h"
+#include "platform/net/SocketDataEvent.h"
 
 #include <cerrno>
 #include <cstring>

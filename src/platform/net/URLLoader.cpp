@@ -4,6 +4,7 @@
 #include "platform/core/SystemLibrary.h"
 #include "platform/io/IoLog.h"
 #include "platform/io/MainThreadQueue.h"
+#include "platform/io/WorkerPool.h"
 
 #include <curl/curl.h>
 

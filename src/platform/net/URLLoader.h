@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/events/EventDispatcher.h"
+#include "platform/net/URLRequest.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace platform::net {
-
-struct URLRequest {
-    URLRequest(std::string url, std::string method = "GET", std::optional<std::string> data = std::nullopt)
-        : url(std::move(url)), method(std::move(method)), data(std::move(data)) {}
-    std::string url;
-    std::string method = "GET";  // "GET" or "POST"
-    // POST body, already URL-encoded form variables ("a=1&b=2"); see encodeFormVariables.
-    std::optional<std::string> data;
-    long connectTimeoutMs = 10000;
-    long timeoutMs = 30000;
-};
 
 class URLLoader : public events::EventDispatcher {
 public:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core/Dynamic.h"
+#include "platform/storage/FlushResult.h"
 #include "platform/storage/StoreFile.h"
 
 #include <filesystem>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace platform::storage {
-
-struct FlushResult {
-    bool written = false;
-    // Set when the store was not written: a value without a stored form, or a failed write. The
-    // entries stay as they are for the next flush.
-    std::string error;
-};
 
 class SharedObject {
 public:

@@ -3,6 +3,7 @@
 #include "com/quorbel/behavior/Behavior.h"
 #include "com/quorbel/behavior/Script.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/ClassRegistration.h"
 #include "scripts/flow/SceneEvents.h"
 
 #include <iterator>

@@ -14,6 +14,7 @@
 #include "isometric/world/VObject.h"
 #include "isometric/world/VObjectData.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/Function.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "isometric/map/VGraphTools.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "scripts/enginetest/IsoTestMap.h"
 #include "../../support/DynamicText.h"
 #include "../../support/TraceRecorder.h"

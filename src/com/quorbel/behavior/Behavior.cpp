@@ -6,6 +6,7 @@
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "platform/core/ClassBuilder.h"
+#include "platform/core/ClassObject.h"
 #include "platform/core/ScriptError.h"
 #include "platform/core/Trace.h"
 

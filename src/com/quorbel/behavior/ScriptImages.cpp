@@ -14,7 +14,9 @@
 #include "platform/display/BitmapData.h"
 #include "platform/io/Files.h"
 #include "platform/io/MainThreadQueue.h"
+#include "platform/io/WorkerPool.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
 
 #include <cmath>
 

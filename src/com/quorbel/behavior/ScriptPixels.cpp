@@ -8,6 +8,7 @@
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/ScriptError.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/BitmapDataChannel.h"
 #include "platform/display/BitmapFilter.h"
 #include "platform/display/BlendModeValue.h"
 

@@ -16,6 +16,7 @@
 #include "platform/core/Utf8.h"
 #include "platform/net/Browser.h"
 #include "platform/net/URLLoader.h"
+#include "platform/net/URLRequest.h"
 
 #include <cstdio>
 #include <memory>

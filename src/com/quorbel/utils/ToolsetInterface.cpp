@@ -10,6 +10,7 @@
 #include "com/quorbel/utils/TolvexRunner.h"
 #include "mbs/io/MbsChecker.h"
 #include "mbs/io/MbsReader.h"
+#include "platform/core/ClassObject.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/BitmapData.h"
 #include "platform/assets/Assets.h"
@@ -17,9 +18,12 @@
 #include "platform/core/StaticState.h"
 #include "platform/core/SystemLibrary.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "platform/io/Files.h"
 #include "platform/io/Json.h"
 #include "platform/net/NetEvents.h"
+#include "platform/net/IOErrorEvent.h"
+#include "platform/net/SocketDataEvent.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,6 +9,7 @@
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 #include "platform/core/Trace.h"
+#include "platform/core/TracePosition.h"
 #include "platform/events/EventDispatcher.h"
 #include "platform/io/ByteArray.h"
 #include "platform/net/Socket.h"

@@ -11,6 +11,7 @@
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/Dynamic.h"
 #include "platform/display/CustomDisplayObject.h"
+#include "platform/display/GLFrame.h"
 
 #include <map>
 #include <memory>

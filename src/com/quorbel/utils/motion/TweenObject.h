@@ -6,6 +6,7 @@
 
 #include "com/quorbel/utils/motion/EasingFunction.h"
 #include "platform/core/Dynamic.h"
+#include "platform/core/Function.h"
 
 #include <concepts>
 #include <cstddef>
