@@ -25,6 +25,7 @@
 #include "mbs/io/MbsIO.h"
 #include "mbs/io/MbsIntList.h"
 #include "mbs/io/MbsList.h"
+#include "mbs/io/MbsRecordList.h"
 #include "mbs/io/MbsStringList.h"
 
 namespace mbs::core::detail {

@@ -24,6 +24,7 @@
 #include "mbs/io/MbsIO.h"
 #include "mbs/io/MbsList.h"
 #include "mbs/io/MbsListBase.h"
+#include "mbs/io/MbsRecordList.h"
 
 namespace mbs::io {
 

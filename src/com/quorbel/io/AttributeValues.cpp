@@ -4,6 +4,7 @@
 #include "com/quorbel/io/mbs/MbsMapElement.h"
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsList.h"
+#include "mbs/io/MbsRecordList.h"
 #include "platform/core/Trace.h"
 
 #include <tuple>
