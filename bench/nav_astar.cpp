@@ -8,6 +8,10 @@
 #include "NavBaselines.h"
 
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/AutoGraph.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
 #include "platform/core/Trace.h"
 
 #include <benchmark/benchmark.h>

@@ -9,6 +9,13 @@
 #include "../tests/support/EngineTestSupport.h"
 
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/AutoGraph.h"
+#include "isometric/nav/GraphConnection.h"
+#include "isometric/nav/GraphContainer.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
+#include "isometric/nav/PrimCopy.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/core/OrvintIsometric.h"

@@ -13,6 +13,11 @@
 
 #include "isometric/nav/AITools.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/GraphConnection.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
+#include "isometric/nav/PrimCopy.h"
 #include "isometric/render/DrawStack.h"
 #include "isometric/nav/GAStar.h"
 #include "isometric/nav/GAStep.h"

@@ -4,6 +4,11 @@
 #pragma once
 
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/GraphConnection.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
+#include "isometric/nav/PrimCopy.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Trace.h"
 

@@ -2,6 +2,11 @@
 // (PrimCopy) - builders from scene collisions (AutoGraph) - registry (AITools) - registration.
 #include "isometric/nav/AITools.h"
 
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/AutoGraph.h"
+#include "isometric/nav/GraphConnection.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/PrimCopy.h"
 #include "isometric/nav/SearchHeap.h"
 #include "isometric/nav/TileGraphIndex.h"
 

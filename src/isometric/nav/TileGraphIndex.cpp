@@ -1,6 +1,9 @@
 #include "isometric/nav/TileGraphIndex.h"
 
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,6 +7,7 @@
 #include "com/quorbel/graphics/G.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/HashGraph.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
 #include "platform/display/BitmapData.h"

@@ -7,6 +7,9 @@
 #include "com/quorbel/models/scene/Tile.h"
 #include "com/quorbel/models/scene/TileLayer.h"
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/AutoGraph.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Graphics.h"
 

@@ -3,6 +3,10 @@
 #include "../../support/TraceRecorder.h"
 
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/GraphConnection.h"
+#include "isometric/nav/GraphContainer.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
 #include "platform/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,11 @@
 #include "../../support/TraceRecorder.h"
 
 #include "isometric/nav/AITools.h"
+#include "isometric/nav/AStar.h"
+#include "isometric/nav/GraphConnection.h"
+#include "isometric/nav/GraphNode.h"
+#include "isometric/nav/HashGraph.h"
+#include "isometric/nav/PrimCopy.h"
 #include "platform/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
