@@ -24,7 +24,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/render/DrawStack.h"
 #include "platform/core/StaticState.h"

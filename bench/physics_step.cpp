@@ -5,6 +5,7 @@
 // the contacts and the bodies simulated at the end, to tell the worlds alike.
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 
 #include <box2d/box2d.h>
 #include <benchmark/benchmark.h>

@@ -15,7 +15,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/character/Player.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/StaticState.h"

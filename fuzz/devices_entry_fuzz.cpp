@@ -17,7 +17,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/character/Player.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"

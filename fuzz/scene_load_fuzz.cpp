@@ -14,6 +14,7 @@
 #include "com/quorbel/io/mbs/Typedefs.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
+#include "com/quorbel/models/SceneLoadError.h"
 #include "mbs/io/MbsDynamicList.h"
 #include "mbs/io/MbsWriter.h"
 #include "platform/assets/Assets.h"

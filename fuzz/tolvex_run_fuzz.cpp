@@ -4,6 +4,7 @@
 // the runner must stay usable after it. Kept inputs live in tests/data/fuzz/tolvex_run/.
 #include "com/quorbel/utils/TolvexRunner.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "com/quorbel/utils/PosInfos.h"
 #include "platform/core/ClassObject.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"

@@ -4,7 +4,10 @@
 
 #include "../support/TraceRecorder.h"
 
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
+#include "com/quorbel/models/physics/BodyDef.h"
+#include "com/quorbel/models/physics/FixtureData.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "com/quorbel/models/collision/Hitbox.h"
 #include "com/quorbel/models/collision/Mask.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "com/quorbel/utils/Utils.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassRegistry.h"

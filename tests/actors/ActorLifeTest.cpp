@@ -12,6 +12,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/collision/Hitbox.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ScriptError.h"
 

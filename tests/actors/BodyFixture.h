@@ -9,6 +9,7 @@
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/physics/B2ContactListener.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

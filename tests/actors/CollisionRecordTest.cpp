@@ -7,7 +7,7 @@
 #include "../support/TraceRecorder.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/CollisionPoint.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"
 

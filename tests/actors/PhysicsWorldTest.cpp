@@ -7,7 +7,9 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Region.h"
+#include "com/quorbel/models/physics/FixtureData.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

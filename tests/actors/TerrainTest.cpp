@@ -10,7 +10,9 @@
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/models/Terrain.h"
+#include "com/quorbel/models/physics/FixtureData.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "com/quorbel/models/scene/TerrainDef.h"
 #include "platform/core/ScriptError.h"
 

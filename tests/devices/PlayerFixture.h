@@ -19,7 +19,7 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
 #include "isometric/render/DrawStack.h"

@@ -10,7 +10,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/actor/StateManager.h"

@@ -6,7 +6,7 @@
 
 #include "com/quorbel/graphics/transitions/Transition.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 
 namespace triggerstest {
 namespace {

@@ -15,7 +15,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/ui/VPrompt.h"
 #include "isometric/actor/VActor.h"

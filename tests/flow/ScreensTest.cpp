@@ -10,7 +10,7 @@
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/scene/Layer.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "platform/display/PngCodec.h"

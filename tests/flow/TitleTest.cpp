@@ -9,7 +9,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/character/Player.h"
 #include "isometric/world/VObjectData.h"

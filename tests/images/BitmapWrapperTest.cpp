@@ -4,6 +4,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/BitmapWrapper.h"
+#include "com/quorbel/graphics/BitmapTweenProperties.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Animation.h"

@@ -21,7 +21,8 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Sprite.h"
 #include "com/quorbel/models/collision/Hitbox.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyDef.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
 #include "mbs/io/MbsReader.h"
 #include "mbs/io/MbsWriter.h"
 

@@ -8,6 +8,7 @@
 #include "com/quorbel/io/mbs/MbsGradientBackground.h"
 #include "com/quorbel/io/mbs/MbsImageBackground.h"
 #include "com/quorbel/io/mbs/MbsInteractiveLayer.h"
+#include "com/quorbel/models/SceneLoadError.h"
 #include "com/quorbel/models/background/ColorBackground.h"
 #include "com/quorbel/models/background/GradientBackground.h"
 #include "com/quorbel/models/scene/ActorInstance.h"

@@ -3,6 +3,7 @@
 #include "../support/TraceRecorder.h"
 #include "SceneFixture.h"
 
+#include "com/quorbel/models/SceneLoadError.h"
 #include "com/quorbel/models/collision/Grid.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/models/scene/TileLayer.h"

@@ -5,6 +5,7 @@
 #include "com/quorbel/graphics/shaders/ExternalShader.h"
 #include "com/quorbel/graphics/shaders/InlineShader.h"
 #include "com/quorbel/graphics/shaders/Shader.h"
+#include "com/quorbel/graphics/shaders/ShaderSource.h"
 #include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "../support/EngineTestSupport.h"

@@ -6,6 +6,7 @@
 #include "com/quorbel/io/mbs/Typedefs.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
+#include "com/quorbel/models/SceneLoadError.h"
 #include "mbs/io/MbsWriter.h"
 #include "platform/io/Files.h"
 #include "StartupTestSupport.h"

@@ -7,7 +7,8 @@
 #include "com/quorbel/EngineRoot.h"
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/models/scene/Layer.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
+#include "com/quorbel/utils/ObjectList.h"
 
 #include <functional>
 #include <memory>

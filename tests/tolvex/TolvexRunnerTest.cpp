@@ -2,6 +2,7 @@
 // program reached by name once registered, and the runner itself called by name.
 #include "com/quorbel/utils/TolvexRunner.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "com/quorbel/utils/PosInfos.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassObject.h"
 #include "platform/core/ClassRegistry.h"

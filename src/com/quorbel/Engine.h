@@ -12,7 +12,8 @@
 // too), EngineCollisions.cpp.
 #pragma once
 
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
+#include "com/quorbel/utils/ObjectList.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 #include "platform/display/Shape.h"

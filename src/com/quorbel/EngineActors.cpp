@@ -19,6 +19,7 @@
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/actor/Sprite.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScriptError.h"

@@ -6,7 +6,8 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Collision.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
+#include "com/quorbel/models/physics/FixtureData.h"
 
 namespace com::quorbel {
 

@@ -5,7 +5,7 @@
 #include "com/quorbel/graphics/BitmapWrapper.h"
 #include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/scene/Layer.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/core/IsoFields.h"
 #include "isometric/ui/Menu.h"
 #include "platform/core/ClassBuilder.h"

@@ -10,7 +10,7 @@
 #include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/character/CharacterData.h"
 #include "isometric/character/Player.h"

@@ -2,7 +2,7 @@
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/Actor.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "isometric/OrvintEngine.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"

@@ -7,7 +7,8 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Collision.h"
 #include "com/quorbel/models/actor/Group.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
+#include "com/quorbel/models/physics/FixtureData.h"
 #include "platform/core/Trace.h"
 
 #include <cmath>

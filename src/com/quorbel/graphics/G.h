@@ -5,6 +5,7 @@
 // HUD actors). Rendered texts are kept in a process-wide cache the engine ages once per frame.
 #pragma once
 
+#include "com/quorbel/graphics/TemporaryImage.h"
 #include "com/quorbel/models/Font.h"
 #include "platform/core/Dynamic.h"
 #include "platform/geom/Matrix.h"
@@ -28,17 +29,6 @@ class Actor;
 }
 
 namespace com::quorbel::graphics {
-
-// One rendered text of the cache: frames left before it is dropped, its bitmap, and the glyph set
-// it was rendered from (a hit must come from the very same glyphs).
-class TemporaryImage : public platform::core::Object {
-public:
-    std::int32_t lifetime = 0;
-    std::shared_ptr<platform::display::BitmapData> img;
-    std::weak_ptr<fonts::BitmapFont> glyphs;
-};
-
-using TemporaryImagePtr = std::shared_ptr<TemporaryImage>;
 
 class G : public platform::core::Object {
 public:

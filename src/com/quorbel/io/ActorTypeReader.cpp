@@ -5,7 +5,7 @@
 #include "com/quorbel/io/mbs/MbsActorType.h"
 #include "com/quorbel/models/PhysicsMode.h"
 #include "com/quorbel/models/actor/ActorType.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyDef.h"
 #include "platform/core/Trace.h"
 
 #include <cmath>

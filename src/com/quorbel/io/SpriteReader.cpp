@@ -1,7 +1,7 @@
 #include "com/quorbel/io/SpriteReader.h"
 
 #include "com/quorbel/Data.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
 
 #include "com/quorbel/io/ShapeReader.h"
 #include "com/quorbel/io/mbs/MbsCircle.h"

@@ -29,8 +29,10 @@
 #include "com/quorbel/models/collision/Hitbox.h"
 #include "com/quorbel/models/collision/Mask.h"
 #include "com/quorbel/models/collision/Masklist.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "com/quorbel/models/scene/Layer.h"
 #include "com/quorbel/utils/Utils.h"
 

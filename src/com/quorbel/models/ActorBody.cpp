@@ -12,8 +12,12 @@
 
 #include "com/quorbel/models/Region.h"
 #include "com/quorbel/models/actor/Collision.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
+#include "com/quorbel/models/physics/BodyDef.h"
+#include "com/quorbel/models/physics/FixtureData.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "com/quorbel/utils/Utils.h"
 
 #include <box2d/box2d.h>

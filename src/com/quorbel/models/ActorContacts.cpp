@@ -8,7 +8,7 @@
 
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/actor/Collision.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/FixtureData.h"
 
 #include <box2d/box2d.h>
 

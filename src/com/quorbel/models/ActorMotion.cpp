@@ -21,6 +21,7 @@
 
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 
 #include "com/quorbel/graphics/BitmapAnimation.h"
 

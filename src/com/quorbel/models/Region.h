@@ -8,7 +8,7 @@
 
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Terrain.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "platform/geom/Rectangle.h"
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "com/quorbel/io/mbs/MbsScene.h"
 #include "com/quorbel/io/mbs/Typedefs.h"
 #include "com/quorbel/models/GameModel.h"
+#include "com/quorbel/models/SceneLoadError.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/scene/ActorInstance.h"
 #include "com/quorbel/models/scene/Tile.h"

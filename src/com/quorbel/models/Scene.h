@@ -7,6 +7,8 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/models/scene/JointDef.h"
 #include "com/quorbel/models/scene/RegionDef.h"
+#include "com/quorbel/models/scene/TerrainDef.h"
+#include "com/quorbel/models/scene/Wireframe.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Error.h"
 #include "platform/core/Object.h"
@@ -41,15 +43,6 @@ class TileLayer;
 }
 
 namespace com::quorbel::models {
-
-// A scene file that is missing or cannot be read: "<file>: <why>" (the file name holds the id;
-// the engine's report puts "Could not load scene: <id>" before it).
-class SceneLoadError : public platform::core::Error {
-public:
-    SceneLoadError(std::int32_t sceneID, const std::string& file, const std::string& why)
-        : Error(file + ": " + why), sceneID(sceneID) {}
-    std::int32_t sceneID;
-};
 
 class Scene : public platform::core::Object {
 public:

@@ -2,6 +2,7 @@
 // unused word and runs of equal cells, all big-endian), the layer records joined to it, and the
 // colour background.
 #include "com/quorbel/models/Scene.h"
+#include "com/quorbel/models/SceneLoadError.h"
 
 #include "com/quorbel/Data.h"
 #include "com/quorbel/graphics/BlendModes.h"

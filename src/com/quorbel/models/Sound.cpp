@@ -4,7 +4,7 @@
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/SoundChannel.h"
 #include "com/quorbel/utils/Assets.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Error.h"

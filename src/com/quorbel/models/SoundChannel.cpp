@@ -1,7 +1,7 @@
 #include "com/quorbel/models/SoundChannel.h"
 
 #include "com/quorbel/Engine.h"
-#include "com/quorbel/utils/Tables.h"
+#include "com/quorbel/utils/KeyedTable.h"
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenManager.h"
 #include "platform/core/ClassBuilder.h"

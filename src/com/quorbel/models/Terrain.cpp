@@ -3,7 +3,7 @@
 
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/physics/AreaBody.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Error.h"

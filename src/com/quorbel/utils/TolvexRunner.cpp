@@ -1,6 +1,7 @@
 #include "com/quorbel/utils/TolvexRunner.h"
 
 #include "com/quorbel/utils/ToolsetInterface.h"
+#include "com/quorbel/utils/PosInfos.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/display/BitmapData.h"
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "com/quorbel/utils/LinkFraming.h"
+#include "com/quorbel/utils/PosInfos.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Object.h"
 #include "platform/core/Trace.h"
@@ -29,15 +30,6 @@
 namespace com::quorbel::utils {
 
 class TolvexRunner;
-
-// A trace line's position, kept while the line waits for the connection.
-struct PosInfos {
-    std::string className;
-    std::string methodName;
-    std::string fileName;
-    int lineNumber = 0;
-    static PosInfos of(const platform::core::TracePosition& p);
-};
 
 // An Object so that the scripting world can hold the link (`ToolsetInterface.instance`).
 class ToolsetInterface : public platform::core::Object {

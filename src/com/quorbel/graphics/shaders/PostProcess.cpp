@@ -3,6 +3,7 @@
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/graphics/shaders/BasicShader.h"
 #include "com/quorbel/graphics/shaders/Shader.h"
+#include "com/quorbel/graphics/shaders/ShaderSource.h"
 #include "com/quorbel/utils/Assets.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"

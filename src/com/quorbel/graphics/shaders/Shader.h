@@ -2,17 +2,13 @@
 // raised, so a broken effect leaves the game running; `linked` tells whether the program is usable.
 #pragma once
 
+#include "com/quorbel/graphics/shaders/ShaderSource.h"
 #include "platform/core/Object.h"
 
 #include <string>
 #include <vector>
 
 namespace com::quorbel::graphics::shaders {
-
-struct ShaderSource {
-    std::string src;
-    bool fragment = false;  // false: a vertex stage
-};
 
 class Shader : public platform::core::Object {
 public:

@@ -1,6 +1,7 @@
 #include "com/quorbel/graphics/transitions/CircleTransition.h"
 
 #include "com/quorbel/Engine.h"
+#include "com/quorbel/graphics/transitions/TransitionArgs.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"

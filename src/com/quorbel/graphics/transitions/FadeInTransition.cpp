@@ -1,5 +1,6 @@
 #include "com/quorbel/graphics/transitions/FadeInTransition.h"
 
+#include "com/quorbel/graphics/transitions/TransitionArgs.h"
 #include "platform/core/ClassBuilder.h"
 
 using com::quorbel::graphics::transitions::ColorFade;

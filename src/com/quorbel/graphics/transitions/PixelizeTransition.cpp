@@ -1,5 +1,6 @@
 #include "com/quorbel/graphics/transitions/PixelizeTransition.h"
 
+#include "com/quorbel/graphics/transitions/TransitionArgs.h"
 #include "com/quorbel/utils/motion/TweenFloat.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"

@@ -1,5 +1,6 @@
 #include "com/quorbel/graphics/transitions/SlideTransition.h"
 
+#include "com/quorbel/graphics/transitions/TransitionArgs.h"
 #include "com/quorbel/utils/motion/Easing.h"
 #include "com/quorbel/utils/motion/TweenFloat2.h"
 #include "platform/core/ClassBuilder.h"

@@ -4,7 +4,7 @@
 #include "com/quorbel/models/actor/ActorType.h"
 #include "com/quorbel/models/actor/Group.h"
 #include "com/quorbel/models/collision/Mask.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/BodyData.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/StaticState.h"
 

@@ -1,6 +1,7 @@
 #include "com/quorbel/models/physics/AreaBody.h"
 
 #include "com/quorbel/models/physics/PhysicsWorld.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 
 namespace com::quorbel::models::physics {
 

@@ -3,6 +3,8 @@
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 
 #include "com/quorbel/models/Actor.h"
+#include "com/quorbel/models/physics/FixtureData.h"
+#include "com/quorbel/models/physics/PhysicsBody.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>

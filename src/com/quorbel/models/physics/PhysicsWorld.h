@@ -6,8 +6,13 @@
 // traced and skipped instead.
 #pragma once
 
+#include "com/quorbel/models/physics/B2ContactFilter.h"
 #include "com/quorbel/models/physics/B2ContactListener.h"
-#include "com/quorbel/models/physics/PhysicsData.h"
+#include "com/quorbel/models/physics/B2DestructionListener.h"
+#include "com/quorbel/models/physics/BodyData.h"
+#include "com/quorbel/models/physics/BodyDef.h"
+#include "com/quorbel/models/physics/FixtureDef.h"
+#include "com/quorbel/models/physics/JointData.h"
 
 #include <box2d/box2d.h>
 
@@ -27,71 +32,6 @@ std::string shapeProblem(const b2Shape& shape);
 // The library's Set (a convex hull of at most 8 points), refused with the reason in `why` and the
 // shape left as it was when the points would trip one of its assertions.
 bool setPolygon(b2PolygonShape& shape, const b2Vec2* points, std::int32_t count, std::string& why);
-
-// Frees the records of the fixtures and joints that go with a body (or one by one).
-class B2DestructionListener : public b2DestructionListener {
-public:
-    // Called with a joint's record just before the record is freed (the engine drops the
-    // joint from its table).
-    std::function<void(b2Joint* joint, const JointData& record)> jointGone;
-
-    void SayGoodbye(b2Joint* joint) override;
-    void SayGoodbye(b2Fixture* fixture) override;
-};
-
-// A body with the engine's operations; a handle, copied freely, never owning. Every operation
-// on a null body or a body without a record does nothing and reads as the neutral value.
-class PhysicsBody {
-public:
-    explicit PhysicsBody(b2Body* body) : body(body) {}
-    b2Body* get() const { return body; }
-    BodyData* data() const { return bodyData(body); }
-
-    void setIgnoreGravity(bool flag);
-    bool isIgnoringGravity() const { return hasFlag(e_ignoreGravityFlag); }
-    void setAlwaysActive(bool flag);
-    bool isAlwaysActive() const { return hasFlag(e_alwaysActiveFlag); }
-    // Paused: the velocities go to the record and the body sleeps (its contacts stay);
-    // unpaused: they come back and it wakes.
-    void setPaused(bool flag);
-    bool isPaused() const { return hasFlag(e_pausedFlag); }
-    void setFriction(double value);
-    void setBounciness(double value);
-    bool setActive(bool flag);  // SetEnabled; false when refused
-    bool isActive() const { return body && body->IsEnabled(); }
-    bool isRecycled() const;
-    std::int32_t getGroupID() const;
-    void setGroupID(std::int32_t groupID);
-    void setOrigin(double x, double y);
-    void setSize(double width, double height);
-
-    // Checked forms of the library's calls; false (and a trace) when refused.
-    bool setTransform(double x, double y, double angle);
-    bool setLinearVelocity(double x, double y);
-    bool setAngularVelocity(double value);
-    bool applyForce(double fx, double fy, double px, double py);
-    bool applyForceToCenter(double fx, double fy);
-    bool applyLinearImpulse(double ix, double iy, double px, double py);
-    bool applyTorque(double torque);
-    bool setLinearDamping(double value);
-    bool setAngularDamping(double value);
-
-    double getX() const { return body ? body->GetPosition().x : 0; }
-    double getY() const { return body ? body->GetPosition().y : 0; }
-    double getAngle() const { return body ? body->GetAngle() : 0; }
-    double getLinearVelocityX() const { return body ? body->GetLinearVelocity().x : 0; }
-    double getLinearVelocityY() const { return body ? body->GetLinearVelocity().y : 0; }
-    double getAngularVelocity() const { return body ? body->GetAngularVelocity() : 0; }
-
-private:
-    bool hasFlag(std::uint32_t flag) const;
-    void setFlag(std::uint32_t flag, bool on);
-    // A trace naming the body's actor and the call, when the world is in its step.
-    bool refuseWhileLocked(const char* operation) const;
-    bool refuseNonFinite(const char* operation, std::initializer_list<double> values) const;
-
-    b2Body* body;
-};
 
 class PhysicsWorld {
 public:

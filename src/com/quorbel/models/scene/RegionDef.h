@@ -1,7 +1,8 @@
-// What a scene file says about its regions, terrain regions, terrain outlines, until the
-// engine's scene start makes region actors, terrain and edges of them (joints: JointDef.h). Plain records.
+// What a scene file says about a region, until the engine's scene start makes a region actor of
+// it (terrain regions: TerrainDef.h, outlines: Wireframe.h, joints: JointDef.h). A plain record.
 #pragma once
 
+#include "com/quorbel/models/scene/ShapeList.h"
 #include "platform/core/Object.h"
 #include "platform/geom/Rectangle.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace com::quorbel::models::scene {
-
-using ShapeList = std::shared_ptr<std::vector<std::shared_ptr<b2Shape>>>;
 
 class RegionDef : public platform::core::Object {
 public:
@@ -40,44 +39,6 @@ public:
     std::int32_t shapeID;
     // Relative to (x, y), simple-collision mode only.
     std::optional<platform::geom::Rectangle> simpleBounds;
-};
-
-// A solid region of a scene; x and y in physics units.
-class TerrainDef : public platform::core::Object {
-public:
-    TerrainDef(ShapeList shapes, std::int32_t ID, std::string name, double x, double y, std::int32_t groupID = 0,
-               std::int32_t fillColor = 0)
-        : shape(shapes && !shapes->empty() ? shapes->front() : nullptr),
-          shapes(shapes ? std::move(shapes) : std::make_shared<ShapeList::element_type>()),
-          ID(ID),
-          name(std::move(name)),
-          x(x),
-          y(y),
-          groupID(groupID),
-          fillColor(fillColor) {}
-
-    std::shared_ptr<b2Shape> shape;
-    ShapeList shapes;
-    std::int32_t ID;
-    std::string name;
-    double x;
-    double y;
-    std::int32_t groupID;
-    std::int32_t fillColor;  // 0xRRGGBB
-};
-
-// A terrain outline: a closed chain of two-sided edges at a position (pixels), its extents in
-// physics units.
-class Wireframe : public platform::core::Object {
-public:
-    Wireframe(double x, double y, double width, double height, ShapeList shape, ShapeList shape2 = nullptr)
-        : x(x), y(y), width(width), height(height), shape(std::move(shape)), shape2(std::move(shape2)) {}
-    double x;
-    double y;
-    double width;
-    double height;
-    ShapeList shape;  // the edges
-    ShapeList shape2;
 };
 
 }  // namespace com::quorbel::models::scene

@@ -1,5 +1,7 @@
 #include "com/quorbel/utils/tolvex/Interpreter.h"
 
+#include "com/quorbel/utils/tolvex/Expr.h"
+#include "com/quorbel/utils/tolvex/Stmt.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/ScriptError.h"

@@ -11,58 +11,13 @@
 // Line ends inside (), [] and map braces are spaces, so long lists may span lines.
 #pragma once
 
-#include "platform/core/Dynamic.h"
+#include "com/quorbel/utils/tolvex/Program.h"
 #include "platform/core/Object.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace com::quorbel::utils::tolvex {
-
-enum class Op : std::uint8_t {
-    Neg, Not,
-    Mul, Div, Mod, Add, Sub,
-    Lt, Le, Gt, Ge, Eq, Ne,
-    And, Or,
-};
-
-struct Expr;
-using ExprPtr = std::unique_ptr<Expr>;
-
-struct Expr {
-    enum class Kind : std::uint8_t { Literal, Name, Member, Index, Call, Unary, Binary, List, Map };
-    Kind kind = Kind::Literal;
-    Op op = Op::Add;
-    int line = 0;
-    int height = 1;
-    platform::core::Dynamic value;  // Literal
-    std::string name;               // Name, Member
-    // Member: [target]; Index: [target, index]; Call: [callee, args...]; Unary: [operand];
-    // Binary: [left, right]; List: items; Map: values (keys in `keys`).
-    std::vector<ExprPtr> kids;
-    std::vector<platform::core::Dynamic> keys;  // Map: all strings or all ints, in order
-};
-
-struct Stmt;
-using StmtPtr = std::unique_ptr<Stmt>;
-
-struct Stmt {
-    enum class Kind : std::uint8_t { Var, Assign, If, While, Block, Expression };
-    Kind kind = Kind::Expression;
-    int line = 0;
-    std::string name;    // Var
-    ExprPtr target;      // Assign: a Name, Member or Index expression
-    ExprPtr value;       // Var, Assign, Expression; If and While: the condition
-    StmtPtr then;        // If, While (the body)
-    StmtPtr otherwise;   // If; may be null
-    std::vector<StmtPtr> body;  // Block
-};
-
-struct Program {
-    std::vector<StmtPtr> statements;
-};
 
 class Parser : public platform::core::Object {
 public:

@@ -1,5 +1,5 @@
-// The engine's tables: per-scene maps and lists that scripts reach by name (so they are objects
-// of the scripting world) and that the frame loop walks while listeners change them.
+// The engine's keyed tables: per-scene maps that scripts reach by name (so they are objects of
+// the scripting world) and that the frame loop walks while listeners change them.
 //
 // KeyedTable walks in ascending key order and visits each entry present when the walk began
 // that is still present at its turn, exactly once; entries added during the walk wait for the
@@ -95,35 +95,11 @@ template <class V>
 using IntTable = KeyedTable<std::int32_t, V>;
 template <class V>
 using StringTable = KeyedTable<std::string, V>;
-
-// A list the scripting world can hold by reference.
-template <class V>
-class ObjectList : public platform::core::Object {
-public:
-    std::vector<V> items;
-
-    std::size_t size() const noexcept { return items.size(); }
-    bool empty() const noexcept { return items.empty(); }
-    void push(V v) { items.push_back(std::move(v)); }
-    // Removes the first element equal to v; false when there is none.
-    bool removeFirst(const V& v) {
-        for (auto it = items.begin(); it != items.end(); ++it) {
-            if (*it == v) {
-                items.erase(it);
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 template <class K, class V>
 using KeyedTablePtr = std::shared_ptr<KeyedTable<K, V>>;
 template <class V>
 using IntTablePtr = std::shared_ptr<IntTable<V>>;
 template <class V>
 using StringTablePtr = std::shared_ptr<StringTable<V>>;
-template <class V>
-using ObjectListPtr = std::shared_ptr<ObjectList<V>>;
 
 }  // namespace com::quorbel::utils
