@@ -14,6 +14,7 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphTools.h"
+#include "isometric/map/VAStar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,6 +18,7 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/map/Sector.h"
+#include "isometric/map/VAStar.h"
 #include "isometric/map/WallIndexData.h"
 
 #include <pugixml.hpp>

@@ -30,6 +30,7 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphStep.h"
 #include "isometric/map/VGraphTools.h"
+#include "isometric/map/VAStar.h"
 #include "platform/core/StaticState.h"
 #include "platform/core/Trace.h"
 

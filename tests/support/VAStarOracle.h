@@ -6,6 +6,7 @@
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphTools.h"
+#include "isometric/map/VAStar.h"
 
 #include <algorithm>
 #include <cmath>

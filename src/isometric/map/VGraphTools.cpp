@@ -2,6 +2,7 @@
 
 #include "isometric/core/IsoErrors.h"
 #include "isometric/geom/RectanglePartition.h"
+#include "isometric/map/VAStar.h"
 #include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphIndex.h"

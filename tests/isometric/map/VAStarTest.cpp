@@ -11,6 +11,7 @@
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/VGraphStep.h"
 #include "isometric/map/VGraphTools.h"
+#include "isometric/map/VAStar.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
 #include "platform/core/TracePosition.h"
