@@ -2,7 +2,7 @@
 
 #include "Fields.h"
 
-#include "scripts/flow/SceneEventSheet.h"
+#include "scripts/flow/SceneSheetRow.h"
 
 #include <cmath>
 #include <map>

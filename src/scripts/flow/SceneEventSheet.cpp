@@ -5,6 +5,7 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/ClassRegistration.h"
 #include "scripts/flow/SceneEvents.h"
+#include "scripts/flow/SceneSheetRow.h"
 
 #include <iterator>
 #include <string>
