@@ -803,14 +803,10 @@ std::optional<std::string> unreadable(const MapNode& m) {
         } else if (sp->name == "chest") {
             const auto list = sp->textParameter(0);
             if (!list || list->empty()) continue;
-            for (std::size_t start = 0;;) {
-                const auto comma = list->find(',', start);
-                const auto item = list->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            for (const std::string& item : MapSpecial::chestItems(*list)) {
                 if (!ResourceHandler::getObject(item)) {
                     return where + " holds \"" + item + "\", which names no object; name its items again";
                 }
-                if (comma == std::string::npos) break;
-                start = comma + 1;
             }
         }
     }

@@ -231,7 +231,7 @@ struct WallRecords {
 struct SpriteTurn {
     bool used = false;
     std::array<double, 20> from{};
-    std::array<double, 15> to{};
+    SpritePlaneInstance::Corners to{};
 };
 
 // A cache beside the walls rather than engine state: every entry is checked against its wall,
@@ -272,11 +272,6 @@ WallRecords& recordsOf(Wall& wall) {
     return e;
 }
 
-std::array<double, 15> cornersOf(const SpritePlaneInstance& sp) {
-    return {sp.v0_x, sp.v0_y, sp.v0_z, sp.v1_x, sp.v1_y, sp.v1_z, sp.v2_x, sp.v2_y,
-            sp.v2_z, sp.v3_x, sp.v3_y, sp.v3_z, sp.nx,   sp.ny,   sp.nz};
-}
-
 }  // namespace
 
 // A re-cast turns each sprite toward every light of every wall it reaches, the same few lights
@@ -294,16 +289,7 @@ void wall_casting::turnToward(SpritePlaneInstance& sp, double x, double y, doubl
     auto& turns = casting().turns;
     for (const SpriteTurn& t : turns) {
         if (!t.used || !sameBits(t.from.data(), from.data(), from.size())) continue;
-        const auto& v = t.to;
-        sp.v0_x = v[0], sp.v0_y = v[1], sp.v0_z = v[2], sp.v1_x = v[3], sp.v1_y = v[4], sp.v1_z = v[5];
-        sp.v2_x = v[6], sp.v2_y = v[7], sp.v2_z = v[8], sp.v3_x = v[9], sp.v3_y = v[10], sp.v3_z = v[11];
-        sp.nx = v[12], sp.ny = v[13], sp.nz = v[14];
-        if (auto w = sp.spwall.lock()) {
-            w->v0_x = v[0], w->v0_y = v[1], w->v0_z = v[2], w->v1_x = v[3], w->v1_y = v[4], w->v1_z = v[5];
-            w->v2_x = v[6], w->v2_y = v[7], w->v2_z = v[8], w->v3_x = v[9], w->v3_y = v[10], w->v3_z = v[11];
-            w->nx = v[12], w->ny = v[13], w->nz = v[14];
-            w->setVertices2();
-        }
+        sp.setCorners(t.to);
         return;
     }
     // Undone, pointTo leaves every corner as it was: a corner not a number before the call tells.
@@ -319,7 +305,7 @@ void wall_casting::turnToward(SpritePlaneInstance& sp, double x, double y, doubl
     c.nextTurn = (c.nextTurn + 1) % turns.size();
     t.used = true;
     t.from = from;
-    t.to = cornersOf(sp);
+    t.to = sp.corners();
 }
 
 namespace {

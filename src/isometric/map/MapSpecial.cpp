@@ -120,10 +120,7 @@ void MapSpecial::useChest(MapNode& m) {
                                                  where(m));
         return;
     }
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = list->find(',', start);
-        const std::string item = list->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (const std::string& item : chestItems(*list)) {
         auto data = ResourceHandler::getObject(item);
         if (!data) {
             IsoErrors::report("SP04", "Cannot chest add inventory: No object \"" + item +
@@ -131,7 +128,15 @@ void MapSpecial::useChest(MapNode& m) {
             return;
         }
         VObject::make(data, true)->putInObject(chest);
-        if (comma == std::string::npos) break;
+    }
+}
+
+std::vector<std::string> MapSpecial::chestItems(const std::string& list) {
+    std::vector<std::string> items;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        items.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return items;
         start = comma + 1;
     }
 }

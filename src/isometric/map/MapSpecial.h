@@ -54,6 +54,9 @@ public:
     double numberParameter(std::size_t i) const;
     // Parameter i read as a text: a text unchanged, a number its decimal text, absent none.
     std::optional<std::string> textParameter(std::size_t i) const;
+    // A chest's list of object names cut at every "," in order, untrimmed: the empty text is one
+    // empty name.
+    static std::vector<std::string> chestItems(const std::string& list);
 
     struct State {
         // Every special made since the program started (a restart empties it).

@@ -134,11 +134,20 @@ void SpritePlaneInstance::pointTo(double x, double y, double z) {
     }
     for (double v : n) finite = finite && std::isfinite(v);
     if (!finite) return;
-    v0_x = c[0][0], v0_y = c[0][1], v0_z = c[0][2];
-    v1_x = c[1][0], v1_y = c[1][1], v1_z = c[1][2];
-    v2_x = c[2][0], v2_y = c[2][1], v2_z = c[2][2];
-    v3_x = c[3][0], v3_y = c[3][1], v3_z = c[3][2];
-    nx = n[0], ny = n[1], nz = n[2];
+    setCorners({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2], c[3][0], c[3][1],
+                c[3][2], n[0], n[1], n[2]});
+}
+
+SpritePlaneInstance::Corners SpritePlaneInstance::corners() const {
+    return {v0_x, v0_y, v0_z, v1_x, v1_y, v1_z, v2_x, v2_y, v2_z, v3_x, v3_y, v3_z, nx, ny, nz};
+}
+
+void SpritePlaneInstance::setCorners(const Corners& v) {
+    v0_x = v[0], v0_y = v[1], v0_z = v[2];
+    v1_x = v[3], v1_y = v[4], v1_z = v[5];
+    v2_x = v[6], v2_y = v[7], v2_z = v[8];
+    v3_x = v[9], v3_y = v[10], v3_z = v[11];
+    nx = v[12], ny = v[13], nz = v[14];
     if (auto w = spwall.lock()) {
         w->v0_x = v0_x, w->v0_y = v0_y, w->v0_z = v0_z;
         w->v1_x = v1_x, w->v1_y = v1_y, w->v1_z = v1_z;

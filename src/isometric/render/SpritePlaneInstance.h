@@ -9,6 +9,7 @@
 
 #include "platform/core/Object.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -63,6 +64,11 @@ public:
     // wall; SI00 without a host. A degenerate turn (the light's foot on the anchor) keeps the
     // previous corners.
     void pointTo(double x, double y, double z);
+    // The corners 0 to 3 and the normal, x, y, z each, as pointTo leaves them.
+    using Corners = std::array<double, 15>;
+    Corners corners() const;
+    // Sets them, and the sprite wall's with its screen box made again, as pointTo does.
+    void setCorners(const Corners& v);
     // Copies the diffuse image (alpha merged) into a map bitmap with its top-left corner one tile
     // left of and one level above the cell's half-height centre in the sector-bitmap frame of the
     // wall's map; SI01 without a cell. Nothing is drawn without a bitmap, a diffuse image or a map.
