@@ -1,8 +1,8 @@
 // The tile-graph toolkit's registry of named graphs (`AITools`), which the enemy manager asks for
 // its paths: tile graphs (`HashGraph` of `GraphNode` and one-way `GraphConnection`), their A*
 // search (`AStar`), a minimum-spanning copy (`PrimCopy`) and builders from the scene's tile
-// collisions (`AutoGraph`), each in its own header and all defined in AITools.cpp. Faults are
-// trace lines from that file; nothing throws.
+// collisions (`AutoGraph`), each in a header and a source of its own. Faults are trace lines from
+// the class's source; nothing throws.
 #pragma once
 
 #include "isometric/nav/GraphContainer.h"

@@ -117,7 +117,7 @@ TEST(HashGraph, MissingEndsAreTracedByCoordinates) {
             t.g->connect(k.r1, k.c1, k.r2, k.c2, 1, "w");
         }
         EXPECT_EQ(trace.lines, std::vector<std::string>{k.line});
-        EXPECT_EQ(trace.files, std::vector<std::string>{"AITools.cpp"});
+        EXPECT_EQ(trace.files, std::vector<std::string>{"HashGraph.cpp"});
         EXPECT_TRUE(a->connections.empty());
     }
 }
