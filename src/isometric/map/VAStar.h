@@ -1,5 +1,5 @@
 // The A* search of a cell graph (VGraph), which the graph registry's commands and the map's
-// sector build run; defined in VGraphTools.cpp. Main thread only.
+// sector build run. Main thread only.
 #pragma once
 
 #include "platform/core/Dynamic.h"
