@@ -1,10 +1,11 @@
-// Contents: tracing helpers; B2DestructionListener; PhysicsBody; PhysicsWorld (construction,
-// objects, recycling, screen bounds, motors, the step).
+// `PhysicsWorld`: the engine's Box2D world, and the shape checks that guard the library's asserts.
+// Sections: shape checks · construction · objects · recycling · screen bounds · sliding motors · the step
 #include "com/quorbel/models/physics/PhysicsWorld.h"
 
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/physics/FixtureData.h"
 #include "com/quorbel/models/physics/PhysicsBody.h"
+#include "com/quorbel/models/physics/PhysicsRefusals.h"
 #include "platform/core/Trace.h"
 
 #include <algorithm>
@@ -14,30 +15,9 @@
 
 namespace com::quorbel::models::physics {
 
+// --- shape checks ---
+
 namespace {
-
-std::string nameOf(const b2Body* body) {
-    const BodyData* data = bodyData(body);
-    if (data && data->actor) return "actor " + std::to_string(data->actor->ID);
-    return "a body without an actor";
-}
-
-std::string nameOf(const Actor* actor) {
-    return actor ? "actor " + std::to_string(actor->ID) : std::string("a body without an actor");
-}
-
-bool finite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
-void traceLocked(const std::string& operation, const std::string& who) {
-    TRACE("Physics: " + operation + " of " + who +
-          " refused: the world is in its step (make the change from a step listener instead)");
-}
-
-void traceNonFinite(const std::string& operation, const std::string& who) {
-    TRACE("Physics: " + operation + " of " + who + " refused: a value is not a finite number");
-}
 
 // The library's own do-nothing listener and filter, put back when the wrapper goes.
 b2ContactListener& plainListener() {
@@ -144,184 +124,7 @@ bool setPolygon(b2PolygonShape& shape, const b2Vec2* points, std::int32_t count,
     return true;
 }
 
-// ---- B2DestructionListener ----
-
-void B2DestructionListener::SayGoodbye(b2Joint* joint) {
-    JointData* data = jointData(joint);
-    if (!data) return;
-    if (jointGone) jointGone(joint, *data);
-    joint->GetUserData().pointer = 0;
-    delete data;
-}
-
-void B2DestructionListener::SayGoodbye(b2Fixture* fixture) {
-    FixtureData* data = fixtureData(fixture);
-    if (!data) return;
-    fixture->GetUserData().pointer = 0;
-    delete data;
-}
-
-// ---- PhysicsBody ----
-
-bool PhysicsBody::hasFlag(std::uint32_t flag) const {
-    const BodyData* d = data();
-    return d && (d->flags & flag) != 0;
-}
-
-void PhysicsBody::setFlag(std::uint32_t flag, bool on) {
-    if (BodyData* d = data()) d->flags = on ? (d->flags | flag) : (d->flags & ~flag);
-}
-
-bool PhysicsBody::refuseWhileLocked(const char* operation) const {
-    if (!body->GetWorld()->IsLocked()) return false;
-    traceLocked(operation, nameOf(body));
-    return true;
-}
-
-bool PhysicsBody::refuseNonFinite(const char* operation, std::initializer_list<double> values) const {
-    if (finite(values)) return false;
-    traceNonFinite(operation, nameOf(body));
-    return true;
-}
-
-void PhysicsBody::setIgnoreGravity(bool flag) {
-    if (!data()) return;
-    setFlag(e_ignoreGravityFlag, flag);
-    body->SetGravityScale(flag ? 0.0f : 1.0f);
-}
-
-void PhysicsBody::setAlwaysActive(bool flag) { setFlag(e_alwaysActiveFlag, flag); }
-
-void PhysicsBody::setPaused(bool flag) {
-    BodyData* d = data();
-    // Pausing twice must not save the sleeping body's zero velocities over the real ones.
-    if (!d || isPaused() == flag) return;
-    if (flag) {
-        d->savedLinearVelocity = body->GetLinearVelocity();
-        d->savedAngularVelocity = body->GetAngularVelocity();
-        setFlag(e_pausedFlag, true);
-        body->SetAwake(false);
-    } else {
-        setFlag(e_pausedFlag, false);
-        body->SetAwake(true);
-        body->SetLinearVelocity(d->savedLinearVelocity);
-        body->SetAngularVelocity(d->savedAngularVelocity);
-    }
-}
-
-void PhysicsBody::setFriction(double value) {
-    if (!body || refuseNonFinite("setFriction", {value})) return;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(static_cast<float>(value));
-}
-
-void PhysicsBody::setBounciness(double value) {
-    if (!body || refuseNonFinite("setBounciness", {value})) return;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetRestitution(static_cast<float>(value));
-}
-
-bool PhysicsBody::setActive(bool flag) {
-    if (!body || refuseWhileLocked("setActive")) return false;
-    body->SetEnabled(flag);
-    return true;
-}
-
-bool PhysicsBody::isRecycled() const {
-    const BodyData* d = data();
-    return d && d->recycled;
-}
-
-std::int32_t PhysicsBody::getGroupID() const {
-    const BodyData* d = data();
-    return d ? d->groupID : GameModel::ACTOR_ID;
-}
-
-void PhysicsBody::setGroupID(std::int32_t groupID) {
-    if (BodyData* d = data()) {
-        d->groupID = groupID;
-        // Existing contacts are filtered again at the next step.
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
-    }
-}
-
-void PhysicsBody::setOrigin(double x, double y) {
-    BodyData* d = data();
-    if (!d || refuseNonFinite("setOrigin", {x, y})) return;
-    d->origin.Set(static_cast<float>(x), static_cast<float>(y));
-}
-
-void PhysicsBody::setSize(double width, double height) {
-    BodyData* d = data();
-    if (!d || refuseNonFinite("setSize", {width, height})) return;
-    d->size.Set(static_cast<float>(width), static_cast<float>(height));
-}
-
-bool PhysicsBody::setTransform(double x, double y, double angle) {
-    if (!body || refuseNonFinite("setTransform", {x, y, angle}) || refuseWhileLocked("setTransform")) return false;
-    body->SetTransform(b2Vec2(static_cast<float>(x), static_cast<float>(y)), static_cast<float>(angle));
-    return true;
-}
-
-bool PhysicsBody::setLinearVelocity(double x, double y) {
-    if (!body || refuseNonFinite("setLinearVelocity", {x, y})) return false;
-    body->SetLinearVelocity(b2Vec2(static_cast<float>(x), static_cast<float>(y)));
-    return true;
-}
-
-bool PhysicsBody::setAngularVelocity(double value) {
-    if (!body || refuseNonFinite("setAngularVelocity", {value})) return false;
-    body->SetAngularVelocity(static_cast<float>(value));
-    return true;
-}
-
-bool PhysicsBody::applyForce(double fx, double fy, double px, double py) {
-    if (!body || refuseNonFinite("applyForce", {fx, fy, px, py})) return false;
-    body->ApplyForce(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)),
-                     b2Vec2(static_cast<float>(px), static_cast<float>(py)), true);
-    return true;
-}
-
-bool PhysicsBody::applyForceToCenter(double fx, double fy) {
-    if (!body || refuseNonFinite("applyForceToCenter", {fx, fy})) return false;
-    body->ApplyForceToCenter(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), true);
-    return true;
-}
-
-bool PhysicsBody::applyLinearImpulse(double ix, double iy, double px, double py) {
-    if (!body || refuseNonFinite("applyLinearImpulse", {ix, iy, px, py})) return false;
-    body->ApplyLinearImpulse(b2Vec2(static_cast<float>(ix), static_cast<float>(iy)),
-                             b2Vec2(static_cast<float>(px), static_cast<float>(py)), true);
-    return true;
-}
-
-bool PhysicsBody::applyTorque(double torque) {
-    if (!body || refuseNonFinite("applyTorque", {torque})) return false;
-    body->ApplyTorque(static_cast<float>(torque), true);
-    return true;
-}
-
-bool PhysicsBody::setLinearDamping(double value) {
-    if (!body || refuseNonFinite("setLinearDamping", {value})) return false;
-    if (value < 0) {
-        TRACE("Physics: setLinearDamping of " + nameOf(body) + " refused: damping " + std::to_string(value) +
-              " is negative");
-        return false;
-    }
-    body->SetLinearDamping(static_cast<float>(value));
-    return true;
-}
-
-bool PhysicsBody::setAngularDamping(double value) {
-    if (!body || refuseNonFinite("setAngularDamping", {value})) return false;
-    if (value < 0) {
-        TRACE("Physics: setAngularDamping of " + nameOf(body) + " refused: damping " + std::to_string(value) +
-              " is negative");
-        return false;
-    }
-    body->SetAngularDamping(static_cast<float>(value));
-    return true;
-}
-
-// ---- PhysicsWorld: construction ----
+// --- construction ---
 
 PhysicsWorld::PhysicsWorld(b2World& world) : world(world) {
     world.SetContactListener(&contactListener);
@@ -350,21 +153,21 @@ PhysicsWorld::~PhysicsWorld() {
     world.SetDestructionListener(nullptr);
 }
 
-// ---- PhysicsWorld: objects ----
+// --- objects ---
 
 b2Body* PhysicsWorld::createBody(const BodyDef& def, Actor* actor) {
     const b2BodyDef& d = def.def;
     if (world.IsLocked()) {
-        traceLocked("createBody", nameOf(actor));
+        detail::traceLocked("createBody", detail::nameOf(actor));
         return nullptr;
     }
-    if (!finite({d.position.x, d.position.y, d.angle, d.linearVelocity.x, d.linearVelocity.y, d.angularVelocity,
+    if (!detail::finite({d.position.x, d.position.y, d.angle, d.linearVelocity.x, d.linearVelocity.y, d.angularVelocity,
                  d.linearDamping, d.angularDamping, d.gravityScale})) {
-        traceNonFinite("createBody", nameOf(actor));
+        detail::traceNonFinite("createBody", detail::nameOf(actor));
         return nullptr;
     }
     if (d.linearDamping < 0 || d.angularDamping < 0) {
-        TRACE("Physics: createBody of " + nameOf(actor) + " refused: a damping is negative");
+        TRACE("Physics: createBody of " + detail::nameOf(actor) + " refused: a damping is negative");
         return nullptr;
     }
     auto* data = new BodyData();
@@ -384,23 +187,23 @@ b2Fixture* PhysicsWorld::createFixture(b2Body* body, const FixtureDef& def, Acto
         if (const BodyData* owner = bodyData(body)) actor = owner->actor;
     }
     if (world.IsLocked()) {
-        traceLocked("createFixture", nameOf(actor));
+        detail::traceLocked("createFixture", detail::nameOf(actor));
         return nullptr;
     }
     if (!d.shape) {
-        TRACE("Physics: createFixture of " + nameOf(actor) + " refused: the fixture has no shape");
+        TRACE("Physics: createFixture of " + detail::nameOf(actor) + " refused: the fixture has no shape");
         return nullptr;
     }
     if (const std::string why = shapeProblem(*d.shape); !why.empty()) {
-        TRACE("Physics: createFixture of " + nameOf(actor) + " refused: " + why);
+        TRACE("Physics: createFixture of " + detail::nameOf(actor) + " refused: " + why);
         return nullptr;
     }
-    if (!finite({d.friction, d.restitution, d.density})) {
-        traceNonFinite("createFixture", nameOf(actor));
+    if (!detail::finite({d.friction, d.restitution, d.density})) {
+        detail::traceNonFinite("createFixture", detail::nameOf(actor));
         return nullptr;
     }
     if (d.density < 0) {
-        TRACE("Physics: createFixture of " + nameOf(actor) + " refused: density " + std::to_string(d.density) +
+        TRACE("Physics: createFixture of " + detail::nameOf(actor) + " refused: density " + std::to_string(d.density) +
               " is negative");
         return nullptr;
     }
@@ -413,7 +216,7 @@ b2Fixture* PhysicsWorld::createFixture(b2Body* body, const FixtureDef& def, Acto
 b2Joint* PhysicsWorld::createJoint(const b2JointDef& def, const JointData& record) {
     const std::string who = "joint " + std::to_string(record.ID);
     if (world.IsLocked()) {
-        traceLocked("createJoint", who);
+        detail::traceLocked("createJoint", who);
         return nullptr;
     }
     if (!def.bodyA || !def.bodyB) {
@@ -424,8 +227,8 @@ b2Joint* PhysicsWorld::createJoint(const b2JointDef& def, const JointData& recor
         TRACE("Physics: createJoint of " + who + " refused: its two bodies are one");
         return nullptr;
     }
-    if (!finite({record.motor.motorSpeed, record.motor.maxMotorForce})) {
-        traceNonFinite("createJoint", who);
+    if (!detail::finite({record.motor.motorSpeed, record.motor.maxMotorForce})) {
+        detail::traceNonFinite("createJoint", who);
         return nullptr;
     }
     b2Joint* joint = world.CreateJoint(&def);
@@ -436,7 +239,7 @@ b2Joint* PhysicsWorld::createJoint(const b2JointDef& def, const JointData& recor
 void PhysicsWorld::destroyBody(b2Body* body) {
     if (!body) return;
     if (world.IsLocked()) {
-        traceLocked("destroyBody", nameOf(body));
+        detail::traceLocked("destroyBody", detail::nameOf(body));
         return;
     }
     BodyData* data = bodyData(body);
@@ -448,7 +251,7 @@ void PhysicsWorld::destroyBody(b2Body* body) {
 void PhysicsWorld::destroyFixture(b2Fixture* fixture) {
     if (!fixture) return;
     if (world.IsLocked()) {
-        traceLocked("destroyFixture", nameOf(fixture->GetBody()));
+        detail::traceLocked("destroyFixture", detail::nameOf(fixture->GetBody()));
         return;
     }
     // The library reports only the fixtures that go with a body: this one is freed here.
@@ -461,7 +264,7 @@ void PhysicsWorld::destroyJoint(b2Joint* joint) {
     if (!joint) return;
     if (world.IsLocked()) {
         const JointData* data = jointData(joint);
-        traceLocked("destroyJoint", "joint " + std::to_string(data ? data->ID : -1));
+        detail::traceLocked("destroyJoint", "joint " + std::to_string(data ? data->ID : -1));
         return;
     }
     // The library reports only the joints that go with a body: this one is freed here.
@@ -471,13 +274,13 @@ void PhysicsWorld::destroyJoint(b2Joint* joint) {
     delete data;
 }
 
-// ---- PhysicsWorld: recycling ----
+// --- recycling ---
 
 void PhysicsWorld::recycleBody(b2Body* body) {
     BodyData* data = bodyData(body);
     if (!data) return;
     if (world.IsLocked()) {
-        traceLocked("recycleBody", nameOf(body));
+        detail::traceLocked("recycleBody", detail::nameOf(body));
         return;
     }
     data->recycled = true;
@@ -490,7 +293,7 @@ void PhysicsWorld::reviveBody(b2Body* body) {
     BodyData* data = bodyData(body);
     if (!data) return;
     if (world.IsLocked()) {
-        traceLocked("reviveBody", nameOf(body));
+        detail::traceLocked("reviveBody", detail::nameOf(body));
         return;
     }
     data->recycled = false;
@@ -517,10 +320,10 @@ std::size_t PhysicsWorld::getBodyCount() const {
     return n;
 }
 
-// ---- PhysicsWorld: screen bounds ----
+// --- screen bounds ---
 
 void PhysicsWorld::setScreenBounds(const b2AABB& bounds) {
-    if (!finite({bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y}) ||
+    if (!detail::finite({bounds.lowerBound.x, bounds.lowerBound.y, bounds.upperBound.x, bounds.upperBound.y}) ||
         bounds.lowerBound.x > bounds.upperBound.x || bounds.lowerBound.y > bounds.upperBound.y) {
         TRACE("Physics: setScreenBounds refused: (" + std::to_string(bounds.lowerBound.x) + ", " +
               std::to_string(bounds.lowerBound.y) + ") to (" + std::to_string(bounds.upperBound.x) + ", " +
@@ -568,7 +371,7 @@ void PhysicsWorld::applyScreenBounds() {
     }
 }
 
-// ---- PhysicsWorld: sliding motors ----
+// --- sliding motors ---
 
 void PhysicsWorld::applySlidingMotors() {
     for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
@@ -598,7 +401,7 @@ void PhysicsWorld::applySlidingMotors() {
     }
 }
 
-// ---- PhysicsWorld: the step ----
+// --- the step ---
 
 void PhysicsWorld::step(std::int32_t velocityIterations, std::int32_t positionIterations) {
     if (world.IsLocked()) {
