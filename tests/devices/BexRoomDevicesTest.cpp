@@ -634,6 +634,55 @@ TEST_F(BexRoom, TheSpikeFloorsReachIsACircleRoundItsGridPoint) {
     }
 }
 
+namespace {
+
+// Where she stands on the way out's cell (x 112 to 128, y 160 to 176 of the grid), its prompt
+// hers: the corner its walls press her into, its edges and corner towards the room.
+struct WayOutStand {
+    const char* where;
+    double gx, gy;
+};
+const WayOutStand WAY_OUT_STANDS[] = {
+    {"in the corner its walls make", 116.8, 171.2},
+    {"at its north edge", 120, 161},
+    {"at its east edge", 127, 168},
+    {"at its north-east corner", 127, 161},
+};
+
+}  // namespace
+
+// A blow knocks her straight back from her facing for its 650 ms, about 12 px; on the way out, as
+// she takes it, no blow carries her onto the spike floor, whichever way she faces. Before, the
+// floor's grid point lay a tile east of the cell: a blow as she faced west, walking in along the
+// room's south row, carried her onto it from the cell's north-east corner, and she died at the
+// game's last step with no word of why.
+TEST_F(BexRoom, NoBlowOnTheWayOutKnocksHerOntoTheSpikeFloor) {
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
+    for (int type : {751, 753, 667, 669})
+        for (const auto& a : live(type)) Script::recycleActor(a);  // the blows are given by hand
+    const auto wayOut = one(4810);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(wayOut && her);
+    for (const auto& s : WAY_OUT_STANDS) {
+        for (const char* facing : {"1", "2", "3", "4", "6", "7", "8", "9"}) {
+            SCOPED_TRACE(std::string(s.where) + ", facing " + facing);
+            her->set_gx(s.gx);
+            her->set_gy(s.gy);
+            her->positionActor();
+            for (int i = 0; i < 30; ++i) frame();  // at rest, past the 200 ms after the last blow
+            ASSERT_TRUE(wayOut->getValue("Star Tile Behavior", "_CanPressEnter").asBoolean()) << "on the way out";
+            Script::setGameAttribute("HP", Dynamic(20.0));
+            StateManager::setDirection(player, facing);
+            Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(2.0)}));
+            for (int i = 0; i < 70; ++i) frame();  // the knock-back's 650 ms and more
+            ASSERT_TRUE(player->isAlive()) << "knocked from " << s.gx << ", " << s.gy << " to " << her->gx << ", "
+                                           << her->gy;
+            EXPECT_EQ(Script::getGameAttribute("HP").asNumber(), 18);
+        }
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 // The cellar's spikeball circles its post on the cellar's floor, a record's radius from its
 // centre, once the camera rests there. Its record once started it inside the east wall: the
 // placement was undone to the map's corner and the orbit took its radius from there (198 px).
@@ -1253,3 +1302,4 @@ TEST_F(BexRoom, ThroughTheGapsBetweenCellarAndGalleryHerNextStepKeepsHerInTheRoo
 }
 
 }  // namespace
+
