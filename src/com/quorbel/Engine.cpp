@@ -1,10 +1,9 @@
 // Construction, the scene lifecycle (load, clean-up, switch and hand-over), the game reload's
 // reset, and the class's registration by name.
-// Sections: statics · construction · scenes · switches · game data · by name
+// Sections: statics · construction · scenes · switches · by name
 #include "com/quorbel/Engine.h"
 
 #include "com/quorbel/Config.h"
-#include "com/quorbel/Data.h"
 #include "com/quorbel/EngineData.h"
 #include "com/quorbel/EngineDebugDraw.h"
 #include "com/quorbel/EngineRoot.h"
@@ -707,38 +706,11 @@ void Engine::shutdown() {
     setStatsVisible(false);
 }
 
-// --- game data ---
-
-EngineData::State& EngineData::state() {
-    static State s;
-    return s;
-}
-
-void EngineData::resetStatics() { state() = State{}; }
-
-void EngineData::loadGame() {
-    if (state().loadGame) return state().loadGame();
-    Data::get();
-    models::GameModel::get().loadScenes();
-}
-
-void EngineData::loadAtlas(std::int32_t id) {
-    if (state().loadAtlas) return state().loadAtlas(id);
-    Data::get().loadAtlas(id);
-}
-
-void EngineData::unloadAtlas(std::int32_t id) {
-    if (state().unloadAtlas) return state().unloadAtlas(id);
-    Data::get().unloadAtlas(id);
-}
-
 }  // namespace com::quorbel
 
 using com::quorbel::Engine;
-using com::quorbel::EngineData;
 
 ORVINT_STATIC_STATE_SURVIVING(Engine, "Engine");
-ORVINT_STATIC_STATE_PROCESS(EngineData, "EngineData");
 
 // --- by name ---
 
