@@ -514,6 +514,55 @@ TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
     EXPECT_EQ(summary(*again), summary(*m));
 }
 
+// The in-sector graphs are the walkers' only way about a sector in the game, which reads them from
+// the file: built on a map made in the editor, they hold its painted cells, a cell moved to
+// another sector since is in that sector's graph alone, and the file gives them back.
+TEST_F(MapWriter, InSectorGraphsOfAnEditorMadeMapHoldItsCellsAndReadBack) {
+    ME::closeMap(true);
+    ASSERT_TRUE(ME::setNewMap("Annex"));
+    ASSERT_TRUE(ME::setName("Annex"));
+    ASSERT_TRUE(ME::setMapDimensions(2, 3, 1));
+    ASSERT_TRUE(ME::setMapTileDimensions(16, 32));
+    ME::initVariables();
+    const auto m = ME::state().currentMap;
+    auto& s = ME::state();
+    const auto box = [&](int r0, int c0, int r1, int c1) {
+        s.start_r = r0, s.start_c = c0, s.start_l = 0, s.cursor_r = r1, s.cursor_c = c1, s.cursor_l = 0;
+        s.doHighlight = true;
+    };
+    box(0, 0, 1, 2);
+    ME::addSector("Hall", "The Hall");  // takes the box
+    s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
+    box(0, 0, 1, 2);
+    ME::setOneTile();
+    ASSERT_EQ(m->nodeAtGrid(1, 2, 0) ? 1 : 0, 1);
+    ME::addSector("Side", "The Side");
+    s.selected_sector = m->getSector(1);
+    s.currentSectorID = 1;
+    s.cursor_r = 1, s.cursor_c = 2, s.cursor_l = 0;
+    ME::addTileSector();
+    ASSERT_TRUE(ME::buildInSectorGraph());
+    const auto cells = [](const Sector& sector) {
+        std::vector<std::pair<int, int>> out;
+        if (sector.inSectorGraph)
+            for (const auto& n : sector.inSectorGraph->nodes) out.emplace_back(n->r, n->c);
+        return out;
+    };
+    const std::vector<std::pair<int, int>> hall{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}};
+    EXPECT_EQ(cells(*m->getSector(0)), hall);
+    EXPECT_EQ(cells(*m->getSector(1)), (std::vector<std::pair<int, int>>{{1, 2}}));
+    const auto a = m->nodeAtGrid(0, 0, 0), b = m->nodeAtGrid(0, 1, 0);
+    ASSERT_TRUE(a->inSectorGraphNode && b->inSectorGraphNode);
+    EXPECT_TRUE(a->inSectorGraphNode->isConnectedTo(b->inSectorGraphNode));
+    EXPECT_FALSE(m->nodeAtGrid(1, 1, 0)->inSectorGraphNode->isConnectedTo(m->nodeAtGrid(1, 2, 0)->inSectorGraphNode))
+        << "no step into another sector";
+    ASSERT_TRUE(ME::saveMapAs("Annex.xml")) << lastError();
+    const auto again = reload("Annex.xml");
+    ASSERT_TRUE(again) << lastError();
+    EXPECT_EQ(cells(*again->getSector(0)), hall);
+    EXPECT_EQ(cells(*again->getSector(1)), (std::vector<std::pair<int, int>>{{1, 2}}));
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "isometric/map/MapNode.h"
 #include "isometric/map/Sector.h"
+#include "isometric/map/VGraphNode.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/DynamicConvert.h"
 
@@ -11,6 +12,10 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 using platform::core::Dynamic;
 
@@ -314,9 +319,63 @@ bool MapEditor::buildSectorGraph() {
     return true;
 }
 
+namespace {
+
+// A sector's cell list and each cell's sector come from the map's processing at load: a map made
+// in the editor has none, and a cell painted or moved to another sector since is in the wrong
+// list or none, so the graph would leave it out (an empty graph for a new map, stored as such and
+// read by the game for its walkers). The lists are brought to the grid and the sector map first:
+// the cells still in place keep their order, the others follow in grid order.
+void cellsToTheirSectors(MapNode& map) {
+    map.copySectorData();
+    std::vector<std::vector<std::shared_ptr<VGraphNode>>> fresh(map.sectors.size());
+    std::unordered_map<std::int32_t, std::size_t> place;
+    for (std::size_t i = map.sectors.size(); i-- > 0;)
+        if (map.sectors[i]) place[map.sectors[i]->id] = i;  // the first of an id, as getSector finds it
+    const auto listOf = [&](std::int32_t id) -> std::vector<std::shared_ptr<VGraphNode>>* {
+        const auto at = place.find(id);
+        return at == place.end() ? nullptr : &fresh[at->second];
+    };
+    const auto inPlace = [&](const std::shared_ptr<VGraphNode>& cell) {
+        return cell && map.nodeAtGrid(cell->gridr, cell->gridc, cell->gridl) == cell;
+    };
+    std::unordered_set<const VGraphNode*> kept;
+    for (std::size_t i = 0; i < map.sectors.size(); ++i) {
+        const auto& s = map.sectors[i];
+        if (!s) continue;
+        for (const auto& cell : s->myNodes) {
+            if (!inPlace(cell) || cell->sectorNum != s->id || !kept.insert(cell.get()).second) continue;
+            fresh[i].push_back(cell);
+        }
+    }
+    for (std::int32_t r = 0; r < map.height; ++r) {
+        for (std::int32_t c = 0; c < map.width; ++c) {
+            for (std::int32_t l = 0; l < map.depth; ++l) {
+                const auto cell = map.nodeAtGrid(r, c, l);
+                if (!cell) continue;
+                const auto list = listOf(cell->sectorNum);
+                if (!list) {
+                    cell->sector.reset();
+                    continue;
+                }
+                if (!kept.count(cell.get())) list->push_back(cell);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < map.sectors.size(); ++i) {
+        const auto& s = map.sectors[i];
+        if (!s) continue;
+        s->myNodes = std::move(fresh[i]);
+        for (const auto& cell : s->myNodes) cell->sector = s;
+    }
+}
+
+}  // namespace
+
 bool MapEditor::buildInSectorGraph() {
     const auto map = state().currentMap;
     if (!map || map->sectors.empty()) return false;
+    cellsToTheirSectors(*map);
     map->buildInSectorGraph();
     return true;
 }
