@@ -313,6 +313,38 @@ TEST_F(BexRoom, WalkedOntoTheSwordChestThePlayerGetsItsMessageAndEnterOpensIt) {
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
+// Between the sword's and the key's chests (a tile apart) she is in reach of both, and Enter opens
+// the one she stands nearer. Before, the chest made first (the sword's) took every Enter there: at
+// the key's chest, its own "A small chest." shown, she heard "The chest is empty..." of the emptied
+// neighbour, or nothing at all.
+TEST_F(BexRoom, BetweenTwoChestsEnterOpensTheOneSheStandsNearer) {
+    const auto sword = one(4803), key = one(4804);
+    const auto va = Player::state().vactor;
+    ASSERT_TRUE(sword && key && va);
+    const struct {
+        const char* where;
+        double towardKey;  // of the way from the sword's chest to the key's
+        const char* item;
+    } cases[] = {{"nearer the sword's chest", 0.35, "Has Sword"}, {"nearer the key's chest", 0.65, "Has Key 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        va->set_gx(sword->getXCenter() + c.towardKey * (key->getXCenter() - sword->getXCenter()));
+        va->set_gy(sword->getYCenter() + c.towardKey * (key->getYCenter() - sword->getYCenter()));
+        va->positionActor();
+        for (int i = 0; i < 10; ++i) frame();
+        for (const auto& chest : {sword, key}) {
+            ASSERT_TRUE(chest->getValue("Star Tile Behavior", "_CanPressEnter").asBoolean()) << "in reach of both";
+        }
+        EXPECT_FALSE(flag(c.item));
+        testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        frame();
+        testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        for (int i = 0; i < 10; ++i) frame();
+        EXPECT_TRUE(flag(c.item));
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 TEST_F(BexRoom, TheKeyTileOpensTheCellarDoorInTheDoorwayOnlyWithTheKey) {
     auto tile = one(4805);
     ASSERT_NE(tile, nullptr);

@@ -5,9 +5,11 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/StripPoint.h"
 #include "platform/core/DynamicConvert.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace scripts {
 
@@ -58,8 +60,23 @@ void HUD::actionTask() {
         sayEvent("InventoryToggle");
         return;
     }
-    const auto first = hud::actorOf((*queue)[0]);
-    // Entries behind the first are dropped unserved, as before.
+    // One press can queue two triggers whose reaches overlap (chests a tile apart): the one she
+    // stands nearer is served, measured as the triggers measure her. The first queued was the one
+    // made first, whichever she stood at, so at a chest Enter opened its emptied neighbour.
+    auto first = hud::actorOf((*queue)[0]);
+    if (const auto player = hud::actorOf(_Player); player && queue->size() > 1) {
+        double nearest = first ? strip_point::between(*first, *player) : INFINITY;
+        for (const auto& entry : *queue) {
+            const auto a = hud::actorOf(entry);
+            if (!a) continue;
+            const double d = strip_point::between(*a, *player);
+            if (d < nearest) {
+                nearest = d;
+                first = a;
+            }
+        }
+    }
+    // The others are dropped unserved.
     queue->clear();
     if (first && first->hasBehavior("Action Trigger")) {
         first->say("Action Trigger", "_customEvent_DoAction", Dynamic::array());
