@@ -100,7 +100,7 @@ namespace {
 // A working value of the search reached by name as the plain value (the parent as the tile).
 template <class T, int Slot>
 void tileSearchField(platform::core::ClassBuilder<GraphNode>& c, const char* name,
-                 SearchField<GraphNode, T, Slot> GraphNode::*member) {
+                     SearchField<GraphNode, T, Slot> GraphNode::*member) {
     c.classInfo().addField(
         name,
         [member](platform::core::Object& o) {
