@@ -11,13 +11,6 @@ namespace com::quorbel::utils::motion {
 
 using platform::core::DynamicArray;
 
-void TweenAction::operator()() const {
-    if (!fn) return;
-    platform::core::FunctionPtr keep = fn;
-    DynamicArray none;
-    keep->call(none);
-}
-
 std::shared_ptr<TweenObject> TweenObject::doOnUpdate(TweenAction fn) {
     onUpdate = std::move(fn);
     return std::static_pointer_cast<TweenObject>(shared_from_this());
