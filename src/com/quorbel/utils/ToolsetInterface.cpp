@@ -664,10 +664,6 @@ void ToolsetInterface::assetReplaced(std::string id) {
     }
 }
 
-PosInfos PosInfos::of(const platform::core::TracePosition& p) {
-    return {std::string(p.className), p.methodName(), std::string(p.fileName()), p.line};
-}
-
 void ToolsetInterface::gciTrace(const platform::core::Dynamic& value, const platform::core::TracePosition& position) {
     sendOrQueue(value.toString(), PosInfos::of(position));
 }
