@@ -16,11 +16,6 @@ void detail::layoutMismatch(const char* record, const char* field, int built, in
                          "; the field table's sizes disagree with the types'");
 }
 
-std::string MbsField::toString() const {
-    return "MbsField [name=" + name + ", type=" + (type ? type->getName() : "null") +
-           ", address=" + std::to_string(address) + "]";
-}
-
 void ComposedType::inherit(ComposedType* parentType) {
     parent = parentType;
     size = parentType ? parentType->getSize() : 0;
