@@ -54,12 +54,6 @@ std::string describeFrame(const char* symbol, const void* frame) {
 }
 }  // namespace
 
-Error::Error(const std::string& message) : std::runtime_error(message), frames(Process::captureStack(1)) {}
-
-std::string Error::stackText() const { return Process::formatStack(frames); }
-
-void fail(const std::string& message) { throw Error(message); }
-
 std::vector<void*> Process::captureStack(int skip) {
     void* buffer[MAX_FRAMES];
     int n = backtrace(buffer, MAX_FRAMES);
