@@ -623,6 +623,7 @@ TEST_F(Console, TheNewMapDialogueAsksFourQuestionsAndOpensTheEditor) {
         {"4,4,200", {}},  // the editor's range error, listed
         {"4,4,1x", {"Enter the tile dimensions of the map.", "Like this: tilesize,tiledepth"}},
         {"16", {"Not the correct format.", "Enter the tile dimensions of the map.", "Like this: tilesize,tiledepth"}},
+        {"16,24", {}},  // a level not a whole number of tiles high: the editor's error, listed
     };
     for (const auto& [typed, answer] : steps) {
         const Lines got = run(typed);
@@ -631,6 +632,9 @@ TEST_F(Console, TheNewMapDialogueAsksFourQuestionsAndOpensTheEditor) {
             EXPECT_EQ(got.size(), 3u) << "one error line, then the prompt: " << ::testing::PrintToString(got);
             EXPECT_EQ(got[1].substr(0, 4), "ME10");
             EXPECT_EQ(OrvintEngine::mapEditorLoadLevel(), -19);
+        } else if (std::string(typed) == "16,24") {
+            EXPECT_EQ(got, (Lines{">> 16,24", "ME61: Tile depth 24 is not a whole multiple of the tile size 16.", PROMPT}));
+            EXPECT_EQ(OrvintEngine::mapEditorLoadLevel(), -18);
         } else {
             EXPECT_EQ(got, joined({PROMPT + typed}, joined(answer, {PROMPT}))) << typed;
         }

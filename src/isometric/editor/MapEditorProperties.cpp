@@ -151,6 +151,14 @@ bool MapEditor::setTileDepth(std::int32_t depth) {
 }
 
 bool MapEditor::setMapTileDimensions(std::int32_t size, std::int32_t depth) {
+    // The map's processing at every start draws a level as a whole number of tiles high (MN16): a
+    // map saved with any other pair would stop the next start with no word of which map it is.
+    const auto inRange = [](std::int32_t v, std::int32_t max) { return v >= 1 && v <= max; };
+    if (inRange(size, MAX_TSIZE) && inRange(depth, MAX_TDEPTH) && state().currentMap &&
+        state().currentMap->initialized && depth % size != 0) {
+        return editorRefuses("ME61", "Tile depth " + std::to_string(depth) + " is not a whole multiple of the tile size " +
+                                         std::to_string(size) + ".");
+    }
     if (!setTileSize(size) || !setTileDepth(depth)) return false;
     auto& s = state();
     if (s.mapLoadLevel == MAP_LOAD_LEVEL_SET_TILE) {

@@ -107,9 +107,20 @@ TEST_F(MapEditorFixture, ANewMapPassesItsFourStages) {
     EXPECT_EQ(s.currentMap->depth, 3);
     EXPECT_TRUE(s.currentMap->initialized);
     EXPECT_EQ(s.mapLoadLevel, ME::MAP_LOAD_LEVEL_SET_TILE);
-    EXPECT_TRUE(ME::setMapTileDimensions(32, 16));
-    EXPECT_EQ(s.currentMap->tileSize, 32);
-    EXPECT_EQ(s.currentMap->tileDepth, 16);
+    // A level must be a whole number of tiles high, or the map could not be drawn at the next start.
+    for (const auto& [size, depth] : std::vector<std::pair<int, int>>{{32, 16}, {16, 24}, {128, 1}}) {
+        SCOPED_TRACE(std::to_string(size) + "," + std::to_string(depth));
+        IsoErrors::reset();
+        EXPECT_FALSE(ME::setMapTileDimensions(size, depth));
+        EXPECT_EQ(codes(), std::vector<std::string>{"ME61"});
+        EXPECT_EQ(s.currentMap->tileSize, 0) << "nothing set";
+        EXPECT_EQ(s.mapLoadLevel, ME::MAP_LOAD_LEVEL_SET_TILE) << "the question stands";
+    }
+    EXPECT_EQ(IsoErrors::state().errorStrings.back(), "ME61: Tile depth 1 is not a whole multiple of the tile size 128.");
+    IsoErrors::reset();
+    EXPECT_TRUE(ME::setMapTileDimensions(16, 32));
+    EXPECT_EQ(s.currentMap->tileSize, 16);
+    EXPECT_EQ(s.currentMap->tileDepth, 32);
     EXPECT_EQ(s.mapLoadLevel, ME::MAP_LOAD_LEVEL_CAN_EDIT);
     EXPECT_EQ(ME::getName(), "A");
     EXPECT_TRUE(codes().empty());
@@ -231,7 +242,7 @@ TEST_F(MapEditorFixture, TheLimitsAreOneTo128AndEarlierSizesStayAfterARefusal) {
     EXPECT_TRUE(ME::setShortDesc("short"));
     EXPECT_EQ(map1->description, "the long one");
     EXPECT_EQ(map1->short_description, std::optional<std::string>("short"));
-    EXPECT_TRUE(ME::setMapTileDimensions(128, 1));
+    EXPECT_TRUE(ME::setMapTileDimensions(1, 128));
     EXPECT_EQ(ME::state().mapLoadLevel, ME::MAP_LOAD_LEVEL_CAN_EDIT);
     EXPECT_TRUE(ME::setName("Map2"));
     EXPECT_EQ(ResourceHandler::getMapData("Map2"), map1) << "an opened map renamed is found under its new name";

@@ -88,7 +88,7 @@ TEST_F(FacadeMapEditor, TheConsolesNewMapRoadByName) {
     EXPECT_EQ(map->height, 4);
     EXPECT_EQ(map->width, 6);
     EXPECT_EQ(map->depth, 2);
-    EXPECT_EQ(byName("setTileDimensions", {32, 16}), Dynamic(true));
+    EXPECT_EQ(byName("setTileDimensions", {16, 32}), Dynamic(true));
     EXPECT_EQ(byName("mapEditorLoadLevel"), Dynamic(0));
     EXPECT_EQ(byName("setDescription", {"long"}), Dynamic(true));
     EXPECT_EQ(byName("setShortDesc", {"short"}), Dynamic(true));
