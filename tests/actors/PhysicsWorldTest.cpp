@@ -536,6 +536,11 @@ TEST_F(World, BadValuesAndChangesDuringTheStepAreTracedAndSkipped) {
     steps(30);
     ASSERT_EQ(inside, 1);
     EXPECT_EQ(trace.lines.size(), atStep + 7);
+    // Each line names the source that refused, not the shared helper that wrote it.
+    const std::vector<std::string> where(trace.files.begin() + std::ptrdiff_t(atStep), trace.files.end());
+    EXPECT_EQ(where, (std::vector<std::string>{"PhysicsWorld.cpp", "PhysicsBody.cpp", "PhysicsBody.cpp",
+                                               "PhysicsWorld.cpp", "PhysicsWorld.cpp", "PhysicsWorld.cpp",
+                                               "PhysicsWorld.cpp"}));
     EXPECT_NE(faller->GetFixtureList(), nullptr);
     EXPECT_TRUE(faller->IsEnabled());
     EXPECT_FALSE(PhysicsBody(faller).isRecycled());
