@@ -767,6 +767,9 @@ struct Run {
     // The packing the run's loops take (lanesInUse), found once a slice: asked at every step of
     // every run it cost some 1 % of a relight.
     WallFaceLighting::Lanes lanes = WallFaceLighting::Lanes::PLAIN;
+    // Bit g: the eight-lane colour loop stored group g (pixels 8g to 8g + 7) into the lit image
+    // and its copy itself; the run's stores leave it. Cleared by the stores.
+    std::uint32_t storedGroups = 0;
 };
 
 // The 512-bit loops take the run.
@@ -2084,12 +2087,15 @@ void store17(const Draw& dr, Run& r, bool premultiplied);
 
 // storeWide eight pixels a step, on 256-bit lanes.
 [[gnu::target("avx2")]] std::size_t storeAvx2(const Draw& dr, Run& r, bool premultiplied) {
+    const std::uint32_t stored = r.storedGroups;
+    r.storedGroups = 0;
     if (dr.premultiplied && !premultiplied) return 0;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     const std::size_t W = dr.outW, S = dr.premultipliedStride;
     std::size_t m = 0;
     for (; m + 8 <= r.n; m += 8) {
+        if ((stored >> (m / 8)) & 1u) continue;
         const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.i + m));
         const __m256i j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.j + m));
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a + m));
@@ -2648,7 +2654,7 @@ void reachMasks16(Run& r, std::size_t slot) {
     // again at every step as the figures were.
     const StepConstants* steps = &STEP;
     asm("" : "+r"(steps));
-    static_assert(Run::SIZE % 8 == 0);
+    static_assert(Run::SIZE % 8 == 0 && Run::SIZE / 8 <= 32);
     for (std::size_t m = 0; m < r.n; m += 8) {
         const std::size_t left = r.n - m;
         const unsigned k = left >= 8 ? 0xFFu : (1u << left) - 1;
@@ -2687,6 +2693,25 @@ void reachMasks16(Run& r, std::size_t slot) {
         const __m256i red = sureColour(colourF<16>(a, b, R), bound, heldR, sure);
         const __m256i green = sureColour(colourF<8>(a, b, G), bound, heldG, sure);
         const __m256i blue = sureColour(colourF<0>(a, b, Bl), bound, heldB, sure);
+        // Eight sure pixels of one row whose sources are all opaque (most groups of the hall's
+        // walls) go to the lit image and its copy at once: their alpha is 255 (equal alphas), and
+        // the copy's rule keeps an opaque pixel as it is (premultiply). A run holds a
+        // row's pixels in column order, each once, so eight of one row spanning seven columns
+        // lie side by side.
+        if (k == 0xFFu && _mm256_movemask_ps(sure) == 0xFF &&
+            _mm256_testc_si256(_mm256_and_si256(a, b), _mm256_set1_epi32(int(0xFF000000u))) &&
+            r.j[m + 7] == r.j[m] && r.i[m + 7] - r.i[m] == 7) {
+            const __m256i px = _mm256_or_si256(
+                _mm256_or_si256(_mm256_set1_epi32(int(0xFF000000u)), _mm256_slli_epi32(red, 16)),
+                _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+            const std::size_t i0 = std::size_t(r.i[m]), j0 = std::size_t(r.j[m]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr.out + j0 * dr.outW + i0), px);
+            if (dr.premultiplied) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr.premultiplied + j0 * dr.premultipliedStride + i0), px);
+            }
+            r.storedGroups |= 1u << (m / 8);
+            continue;
+        }
         // Equal alphas are the alpha itself; only unequal ones need the bound (and in most
         // groups every alpha is equal: the walls are opaque).
         __m256i alpha = _mm256_srli_epi32(a, 24);

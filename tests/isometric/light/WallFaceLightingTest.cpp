@@ -196,6 +196,34 @@ TEST_P(Lit, ColourModelAlphaOfEqualSourceAlphasIsThatAlpha) {
     }
 }
 
+// A lit face whose images are opaque in one of them only: each lit pixel's alpha mixes between
+// the two, as every other byte follows the transcription.
+TEST_P(Lit, ALitPixelOpaqueInOneImageOnlyMixesItsAlpha) {
+    struct Case {
+        const char* what;
+        std::uint32_t a, b;
+    };
+    const Case cases[] = {
+        {"image 0 opaque", WHITE, 0x80FF8040u},
+        {"image 1 opaque", 0x80FF8040u, WHITE},
+    };
+    for (const auto& c : cases) {
+        wall->illuminatedBy.clear();
+        face->image_light = nullptr;
+        w.sector->renderer->ambient = 0.2;
+        sources({c.a, c.b});
+        light(3, 3, 20, 0.5);  // a level of 0.4 under it
+        draw(17);
+        const std::uint32_t alpha = at(3, 3) >> 24;
+        EXPECT_GT(alpha, 0x80u) << c.what;
+        EXPECT_LT(alpha, 0xFFu) << c.what;
+        auto expected = WallWorld::bitmap(N, N, 0);
+        isotest::transcription::render17(*face, *expected);
+        EXPECT_EQ(image(), std::vector<std::uint32_t>(expected->getPixelBuffer(), expected->getPixelBuffer() + N * N))
+            << c.what;
+    }
+}
+
 // Levels a hair off 0.2 put 255 L (a colour byte over two white images) or 255 m (the alpha over
 // alphas 0 and 255) a hair off 51: below it the byte is 50, though the level rounded to single
 // precision (0.2f, above 0.2) gives 51. A light that adds nothing still takes the lanes through
