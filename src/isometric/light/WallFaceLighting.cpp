@@ -16,6 +16,7 @@
 
 #include "isometric/render/SectorRenderer.h"
 #include "isometric/map/Sector.h"
+#include "isometric/light/ColourBound.h"
 #include "isometric/light/FaceQuotients.h"
 #include "isometric/light/Shadow.h"
 #include "isometric/render/SpritePlaneInstance.h"
@@ -718,6 +719,8 @@ struct LightF {
     // channel's strength a² M can reach 1 (so no level needs its cap).
     float nPx, nPy, nPz;
     bool uncapped;
+    // At least P' (N + 1) (1 + 31u): above every |a| the float lanes make in range.
+    float aMost;
 };
 
 }  // namespace guarded
@@ -2191,6 +2194,7 @@ bool lightsOf(const Draw& dr, std::size_t f0, LightF* out, double cosineError) {
         // |a'| <= P' (N + 1) (1 + 31u) and a'² M' within 65u more: far below the margin.
         const double most = double(c.P) * (N + 1);
         c.uncapped = most * most * double(c.Mmax) <= 1 - 0x1p-10;
+        c.aMost = float(most * (1 + 0x1p-16));
     }
     return true;
 }
@@ -2409,7 +2413,8 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
 //
 // A level's step on the complement, S' = S - S c in one rounding, is the exact 1 - (L + (1 - L) c)
 // within u S': its error is at most S's plus c's plus u, inside colourGuarded's 4u a light, so E
-// grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light as there. The cap at 1 is S' = min(S, S - S c):
+// grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light as there (made from three figures a light:
+// colour_bound). The cap at 1 is S' = min(S, S - S c):
 // where S - S c falls below 0 it is kept, and no later step moves it (S < 0: S - S c lies above S
 // for every c >= 0); the level the lanes hold is 1 - max(S, 0), and its error stays within E
 // (the exact complement, capped at 0 there, only falls while the float one stays at 0). A light
@@ -2477,15 +2482,18 @@ ORVINT_LANES8 __m256 complementsOf(const double* from, unsigned& inside) {
 // cannot hold them beside the levels).
 struct LightLanes {
     __m256d lx, ly, lz;
-    __m256 nPx, nPy, nPz, P, fR, PFe, Mmax, Mr, Mg, Mb;
+    __m256 nPx, nPy, nPz, P, fR, Mr, Mg, Mb;
+    // The bound's growth as α F|a| + β a² + γ (colour_bound).
+    __m256 alpha, beta, gamma;
 };
 
 ORVINT_LANES8 void setLanes(const LightF& c, LightLanes& out) {
     out.lx = _mm256_set1_pd(c.lx), out.ly = _mm256_set1_pd(c.ly), out.lz = _mm256_set1_pd(c.lz);
     out.nPx = _mm256_set1_ps(c.nPx), out.nPy = _mm256_set1_ps(c.nPy), out.nPz = _mm256_set1_ps(c.nPz);
-    out.P = _mm256_set1_ps(c.P), out.fR = _mm256_set1_ps(c.fR), out.PFe = _mm256_set1_ps(c.PFe);
-    out.Mmax = _mm256_set1_ps(c.Mmax);
+    out.P = _mm256_set1_ps(c.P), out.fR = _mm256_set1_ps(c.fR);
     out.Mr = _mm256_set1_ps(c.Mr), out.Mg = _mm256_set1_ps(c.Mg), out.Mb = _mm256_set1_ps(c.Mb);
+    const colour_bound::Figures f = colour_bound::figures(c.Mmax, c.PFe, c.aMost);
+    out.alpha = _mm256_set1_ps(f.alpha), out.beta = _mm256_set1_ps(f.beta), out.gamma = _mm256_set1_ps(f.gamma);
 }
 
 // The constants of a light's step, read as its operands as the light's own figures are.
@@ -2495,11 +2503,11 @@ struct Eight {
 constexpr Eight eight(float x) { return {{x, x, x, x, x, x, x, x}}; }
 
 struct StepConstants {
-    Eight nearest, farthest, half, threeHalves, sixtyFour, sign, u34, two, u4, infinite;
+    Eight nearest, farthest, half, threeHalves, sixtyFour, sign, infinite;
 };
 
-constexpr StepConstants STEP = {eight(0x1p-40f), eight(0x1p40f), eight(0.5f),  eight(1.5f), eight(64.0f),
-                                eight(-0.0f),    eight(34 * U),  eight(2.0f),  eight(4 * U), eight(__builtin_inff())};
+constexpr StepConstants STEP = {eight(0x1p-40f), eight(0x1p40f), eight(0.5f),  eight(1.5f),
+                                eight(64.0f),    eight(-0.0f),   eight(__builtin_inff())};
 
 ORVINT_LANES8 __m256 lanes(const Eight& e) { return _mm256_load_ps(e.v); }
 
@@ -2543,12 +2551,9 @@ ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const
     const __m256 F = _mm256_mul_ps(atMost1(_mm256_mul_ps(c.fR, y)), atMost1(_mm256_mul_ps(lanes(k.sixtyFour), y)));
     const __m256 a = _mm256_mul_ps(A, F);
     const __m256 a2 = _mm256_mul_ps(a, a);
-    // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
-    const __m256 absA = _mm256_andnot_ps(lanes(k.sign), a);
-    const __m256 da = _mm256_fmadd_ps(F, c.PFe, _mm256_mul_ps(absA, lanes(k.u34)));
-    const __m256 t =
-        _mm256_fmadd_ps(_mm256_fmadd_ps(lanes(k.two), absA, da), da, _mm256_mul_ps(lanes(k.u4), a2));
-    const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(t, c.Mmax, lanes(k.u4)));
+    // The bound (see above): its growth as colour_bound::lane makes it.
+    const __m256 Fa = _mm256_mul_ps(F, _mm256_andnot_ps(lanes(k.sign), a));
+    const __m256 e = _mm256_add_ps(E, _mm256_fmadd_ps(Fa, c.alpha, _mm256_fmadd_ps(a2, c.beta, c.gamma)));
     const __m256 bounded = select(e, lanes(k.infinite), _mm256_castsi256_ps(outside));
     const __m256 r2 = stepF<Capped>(R, _mm256_mul_ps(a2, c.Mr));
     const __m256 g2 = stepF<Capped>(G, _mm256_mul_ps(a2, c.Mg));
