@@ -149,6 +149,46 @@ TEST_F(EditorSpecials, DeletingAnObjectsSpriteTakesItsSpecialsAlong) {
     EXPECT_TRUE(ME::getSpriteSpecialData(false, "door").isNull());
 }
 
+// Painting over an object's sprite: another sprite makes another object, so the door of the old
+// one goes (a door special on a column was saved so); the same sprite again, or a floor painted
+// under it, keeps the door's settings. The cell's tile special and the next cell's lever stay.
+TEST_F(EditorSpecials, PaintingAnotherSpriteOverAnObjectTakesItsSpecialsAlong) {
+    const auto gate = tile(5, "Gate", Tile::TILE_TYPE_OBJECT), column = tile(6, "Column", Tile::TILE_TYPE_OBJECT);
+    const auto guard = tile(7, "Guard", Tile::TILE_TYPE_MOBILE);
+    const struct {
+        std::shared_ptr<Tile> paint;
+        bool doorKept;
+    } cases[] = {{column, false}, {guard, false}, {gate, true}, {floor, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.paint->name);
+        map->mapSpecials.clear();
+        map->sectors[0]->mapSpecials.clear();
+        MapSpecial::state().allSpecials.clear();
+        map->setPNTileAtGrid(0, 0, 0, gate);
+        map->setPNTileAtGrid(0, 1, 0, gate);
+        ME::state().cursor_c = 0;
+        const auto door = ME::getSpriteSpecialData(true, "door")[0].getObjectAs<MapSpecial>();
+        ME::getTileSpecialData(true, "fbwall");
+        ME::state().cursor_c = 1;
+        ME::getSpriteSpecialData(true, "switch");
+        ME::state().cursor_c = 0;
+        ME::state().currentTile = k.paint;
+        EXPECT_TRUE(ME::setOneTile());
+        const auto& all = MapSpecial::state().allSpecials;
+        EXPECT_EQ(std::count(all.begin(), all.end(), door), k.doorKept ? 1 : 0);
+        EXPECT_EQ(ME::getSpriteSpecialData(false, "door").isNull(), !k.doorKept);
+        const auto on = [](const std::vector<std::shared_ptr<MapSpecial>>& list) {
+            std::vector<std::string> out;
+            for (const auto& sp : list) out.push_back(sp->name + "@" + std::to_string(sp->col));
+            return out;
+        };
+        const std::vector<std::string> left = k.doorKept ? std::vector<std::string>{"door@0", "fbwall@0", "switch@1"}
+                                                         : std::vector<std::string>{"fbwall@0", "switch@1"};
+        EXPECT_EQ(on(map->mapSpecials), left);
+        EXPECT_EQ(on(map->sectors[0]->mapSpecials), left);
+    }
+}
+
 TEST_F(EditorSpecials, AFireBallWallFacesTheFloorInFrontOfIt) {
     const auto along = ME::getTileSpecialData(true, "fbwall");
     const std::vector<Dynamic> rows = {1.25, 0.5, 0.3, "fireball1", "fireball-2", "enter-sector", "exit-sector", -1, 150, 90, 0};

@@ -34,6 +34,21 @@ Box highlightBox(const MapNode& m) {
             std::max(std::min(s.start_l, s.cursor_l), 0), std::min(std::max(s.start_l, s.cursor_l), m.depth - 1)};
 }
 
+// A sprite special configures the object its sprite tile makes, and goes with it: kept, it would
+// be saved on a cell whose object is gone or is another (a chest special on a column), and the game
+// would stop at the map's load (SP03, SP05, SP06) or take it quietly; the editor has no other way
+// to remove one.
+void dropSpriteSpecialsAt(MapNode& map, std::int32_t r, std::int32_t c, std::int32_t l) {
+    for (const auto& special : map.mapSpriteSpecialsAt(r, c, l)) {
+        const auto drop = [&](std::vector<std::shared_ptr<MapSpecial>>& list) {
+            list.erase(std::remove(list.begin(), list.end(), special), list.end());
+        };
+        drop(map.mapSpecials);
+        if (const auto sector = special->sector.lock()) drop(sector->mapSpecials);
+        drop(MapSpecial::state().allSpecials);
+    }
+}
+
 }  // namespace
 
 // The game builds a sector's walls from its cells; records stored for the old cells would no
@@ -64,6 +79,8 @@ void MapEditor::setTileRCL(std::int32_t r, std::int32_t c, std::int32_t l, bool 
         case Tile::TILE_TYPE_VACTOR:
         case Tile::TILE_TYPE_MOBILE:
         case Tile::TILE_TYPE_OBJECT:
+            // Another sprite makes another object; the same one painted again keeps its settings.
+            if (map->PNTileAtGrid(r, c, l) != tile) dropSpriteSpecialsAt(*map, r, c, l);
             map->setPNTileAtGrid(r, c, l, tile);
             break;
         default:
@@ -118,17 +135,7 @@ bool MapEditor::spriteDeleteRCL(std::int32_t r, std::int32_t c, std::int32_t l) 
     const auto& map = state().currentMap;
     if (!map || !inMap(*map, r, c, l)) return true;
     map->setPNTileAtGrid(r, c, l, nullptr);
-    // A sprite special configures the object its sprite tile makes, and goes with it: kept, it
-    // would be saved with no object on its cell, and the game would stop at the map's load (SP03,
-    // SP05, SP06); the editor has no other way to remove one.
-    for (const auto& special : map->mapSpriteSpecialsAt(r, c, l)) {
-        const auto drop = [&](std::vector<std::shared_ptr<MapSpecial>>& list) {
-            list.erase(std::remove(list.begin(), list.end(), special), list.end());
-        };
-        drop(map->mapSpecials);
-        if (const auto sector = special->sector.lock()) drop(sector->mapSpecials);
-        drop(MapSpecial::state().allSpecials);
-    }
+    dropSpriteSpecialsAt(*map, r, c, l);
     return true;
 }
 
