@@ -314,27 +314,41 @@ TEST_F(BexRoom, WalkedOntoTheSwordChestThePlayerGetsItsMessageAndEnterOpensIt) {
 }
 
 // Between the sword's and the key's chests (a tile apart) she is in reach of both, and Enter opens
-// the one she stands nearer. Before, the chest made first (the sword's) took every Enter there: at
-// the key's chest, its own "A small chest." shown, she heard "The chest is empty..." of the emptied
-// neighbour, or nothing at all.
-TEST_F(BexRoom, BetweenTwoChestsEnterOpensTheOneSheStandsNearer) {
+// the one the screen names: the chest whose message came last. Walking from one chest toward the
+// other, the far one names itself a tile off its point, while she still stands nearer the one she
+// left; Enter opened the nearer (or, before that, the one made first): "A small chest." shown, she
+// heard "The chest is empty..." of the emptied sword chest.
+TEST_F(BexRoom, BetweenTwoChestsEnterOpensTheOneTheScreenNames) {
     const auto sword = one(4803), key = one(4804);
     const auto va = Player::state().vactor;
     ASSERT_TRUE(sword && key && va);
-    const struct {
-        const char* where;
-        double towardKey;  // of the way from the sword's chest to the key's
-        const char* item;
-    } cases[] = {{"nearer the sword's chest", 0.35, "Has Sword"}, {"nearer the key's chest", 0.65, "Has Key 1"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.where);
-        va->set_gx(sword->getXCenter() + c.towardKey * (key->getXCenter() - sword->getXCenter()));
-        va->set_gy(sword->getYCenter() + c.towardKey * (key->getYCenter() - sword->getYCenter()));
+    const auto standAt = [&](double towardKey) {  // of the way from the sword's chest to the key's
+        va->set_gx(sword->getXCenter() + towardKey * (key->getXCenter() - sword->getXCenter()));
+        va->set_gy(sword->getYCenter() + towardKey * (key->getYCenter() - sword->getYCenter()));
         va->positionActor();
         for (int i = 0; i < 10; ++i) frame();
-        for (const auto& chest : {sword, key}) {
-            ASSERT_TRUE(chest->getValue("Star Tile Behavior", "_CanPressEnter").asBoolean()) << "in reach of both";
-        }
+    };
+    const auto inReach = [](const ActorPtr& chest) {
+        return chest->getValue("Star Tile Behavior", "_CanPressEnter").asBoolean();
+    };
+    const struct {
+        const char* where;
+        double from, to;
+        const char* named;
+        const char* item;
+    } cases[] = {
+        {"from the sword's chest, nearer it", -0.2, 0.35, "A small chest.", "Has Key 1"},
+        {"from the key's chest, nearer it", 1.2, 0.65, "An old chest.", "Has Sword"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        standAt(c.from);
+        ASSERT_NE(inReach(sword), inReach(key)) << "in reach of the chest she starts at only";
+        standAt(c.to);
+        ASSERT_TRUE(inReach(sword) && inReach(key)) << "in reach of both";
+        const auto named = Script::getValueForScene("HUD Behavior", "_MessageData").getArray();
+        ASSERT_TRUE(named && !named->empty());
+        ASSERT_EQ((*named)[0].toString(), c.named);
         EXPECT_FALSE(flag(c.item));
         testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
         frame();

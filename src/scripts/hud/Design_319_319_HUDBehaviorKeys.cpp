@@ -5,11 +5,9 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/OrvintEngine.h"
-#include "isometric/actor/StripPoint.h"
 #include "platform/core/DynamicConvert.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace scripts {
 
@@ -17,6 +15,12 @@ using com::quorbel::behavior::Script;
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
 using HUD = Design_319_319_HUDBehavior;
+
+namespace {
+
+const char* const STAR_TILE = "Star Tile Behavior";
+
+}  // namespace
 
 void HUD::_customBlock_hud_add_action(const Dyn& actor) {
     const auto a = hud::actorOf(actor);
@@ -60,19 +64,25 @@ void HUD::actionTask() {
         sayEvent("InventoryToggle");
         return;
     }
-    // One press can queue two triggers whose reaches overlap (chests a tile apart): the one she
-    // stands nearer is served, measured as the triggers measure her. The first queued was the one
-    // made first, whichever she stood at, so at a chest Enter opened its emptied neighbour.
+    // One press can queue two triggers whose reaches overlap (chests a tile apart). The one served
+    // is the one the screen names: of those whose tile still holds her, the one whose arrival
+    // message is the newest shown. Served by order of making, or by her distance, Enter opened
+    // the neighbour while the screen named the chest she walked to.
     auto first = hud::actorOf((*queue)[0]);
-    if (const auto player = hud::actorOf(_Player); player && queue->size() > 1) {
-        double nearest = first ? strip_point::between(*first, *player) : INFINITY;
+    if (const auto shown = _Messages.getArray(); shown && queue->size() > 1) {
+        std::size_t newest = shown->size();
         for (const auto& entry : *queue) {
             const auto a = hud::actorOf(entry);
-            if (!a) continue;
-            const double d = strip_point::between(*a, *player);
-            if (d < nearest) {
-                nearest = d;
-                first = a;
+            if (!a || !a->hasBehavior(STAR_TILE) || !a->getValue(STAR_TILE, "_CanPressEnter").asBoolean()) continue;
+            const std::string own = hud::textOf(a->getValue(STAR_TILE, "Message"));
+            if (own.empty()) continue;
+            for (std::size_t i = 0; i < newest; ++i) {
+                const auto record = (*shown)[i].getArray();
+                if (record && !record->empty() && hud::textOf((*record)[0]) == own) {
+                    newest = i;
+                    first = a;
+                    break;
+                }
             }
         }
     }
@@ -81,8 +91,8 @@ void HUD::actionTask() {
     if (first && first->hasBehavior("Action Trigger")) {
         first->say("Action Trigger", "_customEvent_DoAction", Dynamic::array());
     }
-    if (first && first->hasBehavior("Star Tile Behavior")) {
-        first->say("Star Tile Behavior", "_customEvent_DoAction", Dynamic::array());
+    if (first && first->hasBehavior(STAR_TILE)) {
+        first->say(STAR_TILE, "_customEvent_DoAction", Dynamic::array());
     }
 }
 
