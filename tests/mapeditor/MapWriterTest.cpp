@@ -323,6 +323,18 @@ TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
         {"chest list ending in a comma",
          [](MapNode& m) { spriteSpecial(m, "chest", {"Chest,"}); },
          "Cannot save: the special \"chest\" at (0, 1, 0) holds \"\", which names no object; name its items again."},
+        {"chest left as its dialog first shows it",
+         [](MapNode& m) { spriteSpecial(m, "chest", {"Back,Take All,"}); },
+         "Cannot save: the special \"chest\" at (0, 1, 0) holds no item yet (\"Back,Take All,\" is its dialog's "
+         "first text); name the items it holds (A,B,C,...)."},
+        {"chest emptied in its dialog, or cancelled fresh",
+         [](MapNode& m) { spriteSpecial(m, "chest", {""}); },
+         "Cannot save: the special \"chest\" at (0, 1, 0) holds no item; name the items it holds (A,B,C,...) or "
+         "delete its sprite."},
+        {"chest without a list",
+         [](MapNode& m) { spriteSpecial(m, "chest", {}); },
+         "Cannot save: the special \"chest\" at (0, 1, 0) holds no item; name the items it holds (A,B,C,...) or "
+         "delete its sprite."},
         {"exit never pointed at a map",
          [](MapNode& m) {
              auto x = std::make_shared<MapExit>(0, 0, 0, 0, 0, 0);
@@ -345,14 +357,13 @@ TEST_F(MapWriter, MapsTheReaderWouldRefuseAreNotWritten) {
 }
 
 // What a new game starts with, and values only a later load can judge, are saved: the two door
-// states, a chest of known items or left empty as its dialog makes it, a door named on a tile
+// states, a chest of known items, a door named on a tile
 // special (no sprite's object to move), an exit to a map that may be made next.
 TEST_F(MapWriter, DoorsChestsAndExitsTheGameCanStartWithAreWritten) {
     const auto m = open(MapReaderFixture::map(MapReaderFixture::sector(0, 0, 0, 4, 3, 2)));
     spriteSpecial(*m, "door", {"D1", "0", "0", "1", "0.85", "0", "0", "a", "b", "open"});
     spriteSpecial(*m, "door", {"D2", "0", "0", "1", "0.85", "0", "0", "a", "b", "closed"});
     spriteSpecial(*m, "chest", {"Chest,Chest"});
-    spriteSpecial(*m, "chest", {""});
     spriteSpecial(*m, "door", {"D3"});
     m->mapSpecials.back()->spriteSpecial = false;
     m->mapSpecials.back()->tileSpecial = true;

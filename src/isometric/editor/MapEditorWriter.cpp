@@ -792,8 +792,8 @@ std::optional<std::string> unreadable(const MapNode& m) {
             return where + " has no cell; paint a tile there or remove the special";
         }
         // What a new game does with a door or a chest on its object: a state other than these two
-        // (SP07) or an item no object bears (SP04) stops it with the error screen. A chest left
-        // empty is the dialog's own default and is not refused here.
+        // (SP07) or an item no object bears (SP04) stops it with the error screen. An empty list is
+        // one empty name to the game, so a chest must hold an item.
         if (!sp->spriteSpecial) continue;
         if (sp->name == "door") {
             const auto state = sp->textParameter(9);
@@ -802,9 +802,16 @@ std::optional<std::string> unreadable(const MapNode& m) {
             }
         } else if (sp->name == "chest") {
             const auto list = sp->textParameter(0);
-            if (!list || list->empty()) continue;
+            if (!list || list->empty()) {
+                return where + " holds no item; name the items it holds (A,B,C,...) or delete its sprite";
+            }
             for (const std::string& item : MapSpecial::chestItems(*list)) {
                 if (!ResourceHandler::getObject(item)) {
+                    // The text a fresh chest's dialog shows: the maker typed none of these names.
+                    if (*list == "Back,Take All,") {
+                        return where + " holds no item yet (\"Back,Take All,\" is its dialog's first text); name "
+                                       "the items it holds (A,B,C,...)";
+                    }
                     return where + " holds \"" + item + "\", which names no object; name its items again";
                 }
             }
