@@ -3080,6 +3080,11 @@ template <bool Colour>
 
 #endif
 
+// How many rows ahead the 256-bit gather asks for the sources' rows: a column slice reads a
+// short piece of each row, too short for the processor to find the stream, and the gather waited
+// on every first load (two rows ahead took back some of it, four more).
+constexpr std::size_t AHEAD_ROWS = 4;
+
 // The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
 // own, so the order changes nothing but the cache's work). Lit pixels are those with a non-zero
 // source 0 pixel and, for the colour model, a non-zero source 1 pixel (a pixel whose source 1 is
@@ -3115,6 +3120,19 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
                 dr.premultiplied ? dr.premultiplied + std::size_t(j) * dr.premultipliedStride : nullptr;
             int from = i0;
 #ifdef ORVINT_WIDE_LANES
+            if (Colour && lanes256(r)) {
+                // Both sources' piece of the row AHEAD_ROWS on, asked of the memory now.
+                const std::size_t ahead = std::size_t(j) + AHEAD_ROWS;
+                for (const Source* s : {&s0, &s1}) {
+                    if (ahead >= s->h) continue;
+                    const std::uint32_t* row = s->p + ahead * s->w;
+                    const std::size_t end = std::min(s->w, std::size_t(fast));
+                    for (std::size_t c = std::size_t(i0); c < end; c += 16) {
+                        _mm_prefetch(reinterpret_cast<const char*>(row + c), _MM_HINT_T0);
+                    }
+                    if (end > std::size_t(i0)) _mm_prefetch(reinterpret_cast<const char*>(row + end - 1), _MM_HINT_T0);
+                }
+            }
             if (wideLanes(r)) {
                 from = gatherWide<Colour>(dr, r, p0, p1, out, pm, j, i0, fast, evaluations);
             } else if (lanes256(r)) {
