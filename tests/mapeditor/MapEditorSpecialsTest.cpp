@@ -10,6 +10,7 @@
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/VGraphNode.h"
+#include "isometric/resource/VSound.h"
 #include "platform/display/BitmapData.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,34 @@ TEST_F(EditorSpecials, PaintingAnotherSpriteOverAnObjectTakesItsSpecialsAlong) {
                                                          : std::vector<std::string>{"fbwall@0", "switch@1"};
         EXPECT_EQ(on(map->mapSpecials), left);
         EXPECT_EQ(on(map->sectors[0]->mapSpecials), left);
+    }
+}
+
+// A door's sound name that names no sound makes a silent door in the game: the maker is told on
+// OK, and the row is written all the same (an empty name asks for no sound).
+TEST_F(EditorSpecials, ADoorsSoundThatNamesNoSoundIsToldOnWritingBack) {
+    ResourceHandler::state().sounds = {std::make_shared<VSound>("door-open"), std::make_shared<VSound>("door-close")};
+    ME::state().alerts.emplace();
+    const struct {
+        const char *open, *close;
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"door-open", "door-close", {}},
+        {"", "", {}},
+        {"door-open", "dor-close", {"No sound named \"dor-close\": the door closes in silence."}},
+        {"Door-Open", "door-close", {"No sound named \"Door-Open\": the door opens in silence."}},
+        {"creak", "slam",
+         {"No sound named \"creak\": the door opens in silence.", "No sound named \"slam\": the door closes in silence."}},
+    };
+    auto row = ME::getSpriteSpecialData(true, "door");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.open) + "/" + k.close);
+        ME::state().alerts->clear();
+        row.set(8 + 7, Dynamic(k.open));
+        row.set(8 + 8, Dynamic(k.close));
+        EXPECT_TRUE(ME::setSpriteSpecialData(row));
+        EXPECT_EQ(*ME::state().alerts, k.alerts);
+        EXPECT_EQ(row[0].getObjectAs<MapSpecial>()->textParameter(8), k.close);
     }
 }
 

@@ -2,6 +2,7 @@
 // a kind as a data row (made with its kind's defaults on request), and the row written back.
 #include "isometric/editor/MapEditor.h"
 
+#include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MapSpecial.h"
@@ -120,4 +121,16 @@ MapEditor::Row MapEditor::getSpriteSpecialData(bool create, const std::string& k
 }
 
 bool MapEditor::setTileSpecialData(const Row& row) { return writeSpecialRow(row); }
-bool MapEditor::setSpriteSpecialData(const Row& row) { return writeSpecialRow(row); }
+bool MapEditor::setSpriteSpecialData(const Row& row) {
+    if (!writeSpecialRow(row)) return false;
+    // The game takes a door's sound name that names no sound as no sound: the door moves in
+    // silence and nothing says why. An empty name is the way to ask for none.
+    const auto special = row[0].getObjectAs<MapSpecial>();
+    if (special->name != "door") return true;
+    for (const std::size_t i : {std::size_t(7), std::size_t(8)}) {
+        const auto name = special->textParameter(i);
+        if (!name || name->empty() || ResourceHandler::getSound(*name)) continue;
+        appendAlert("No sound named \"" + *name + "\": the door " + (i == 7 ? "opens" : "closes") + " in silence.");
+    }
+    return true;
+}
