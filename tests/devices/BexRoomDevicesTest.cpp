@@ -19,6 +19,7 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/VGraphNode.h"
 #include "isometric/map/PGate.h"
 #include "isometric/map/PMotor.h"
 #include "isometric/world/VObject.h"
@@ -1349,3 +1350,53 @@ TEST_F(BexRoom, ThroughTheGapsBetweenCellarAndGalleryHerNextStepKeepsHerInTheRoo
 
 }  // namespace
 
+
+namespace {
+
+// The hall's pit (row 2, columns 3 and 4) has no floor: a blow at its edge that knocks her toward
+// it holds her at the edge as walking does, on the floor, whichever side she stands on and however
+// the blow is aimed (a shot's flight, and a monster's kick on top of it).
+TEST_F(BexRoom, ABlowAtThePitsEdgeLeavesHerOnTheFloorBesideIt) {
+    for (int type : {738, 749, 734, 4862, 741})
+        for (const auto& a : live(type)) Script::recycleActor(a);
+    const auto her = Player::state().vactor;
+    ASSERT_NE(her, nullptr);
+    const auto inPit = [&] { return her->gx >= 48 && her->gx < 80 && her->gy >= 32 && her->gy < 48; };
+    her->set_gx(64);
+    her->set_gy(40);
+    ASSERT_TRUE(inPit());
+    const auto& map = MapNode::state().currentMap;
+    ASSERT_NE(map, nullptr);
+    const auto cell = map->nodeAtGridXYZ(her->gx, her->gy, 0);
+    ASSERT_FALSE(cell && cell->tile) << "the pit is no longer where this test knows it";
+    const struct {
+        const char* side;
+        double x, y, towardX, towardY;
+    } blows[] = {
+        {"north, straight", 64, 29, 0, 1},  {"north, slanting", 56, 29, 0.7, 0.7}, {"south, straight", 64, 51, 0, -1},
+        {"south, slanting", 72, 51, -0.7, -0.7}, {"north-east corner", 82, 29, -0.7, 0.7},
+        {"south-west corner", 46, 50, 0.7, -0.7},
+    };
+    for (const auto& b : blows) {
+        SCOPED_TRACE(b.side);
+        her->set_gx(b.x);
+        her->set_gy(b.y);
+        her->set_gz(0);
+        her->positionActor();
+        for (int i = 0; i < 5; ++i) frame();
+        player->setValue("State Manager", "_dmgX", Dynamic(b.towardX));
+        player->setValue("State Manager", "_dmgY", Dynamic(b.towardY));
+        Script::setGameAttribute("HP", Dynamic(20.0));
+        Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(1.0)}));
+        her->vx += 14 * b.towardX;  // a Crawler's kick of a blow of 2
+        her->vy += 14 * b.towardY;
+        for (int i = 0; i < 60; ++i) {  // past the blow's 650 ms
+            frame();
+            ASSERT_FALSE(inPit()) << "frame " << i << ": " << her->gx << ", " << her->gy;
+            ASSERT_GE(her->gz, 0) << "frame " << i;
+        }
+    }
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace
