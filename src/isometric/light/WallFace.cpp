@@ -265,6 +265,14 @@ void WallFace::drawWall() {
 
 WallFace::BitmapPtr WallFace::render0() { return image0(); }
 
+// The lit image is the lighting kernels' work; a face only hands itself to them.
+void WallFace::render17() { WallFaceLighting::render(*this, false); }
+void WallFace::render11() { WallFaceLighting::render(*this, true); }
+void WallFace::updateLights(const std::vector<std::shared_ptr<VLight>>& lights,
+                            std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists) {
+    WallFaceLighting::updateLights(*this, lights, pixelLists);
+}
+
 void WallFace::setWrapper(const BitmapPtr& image) {
     instance = std::make_shared<com::quorbel::graphics::BitmapWrapper>(std::make_shared<platform::display::Bitmap>(image));
 }

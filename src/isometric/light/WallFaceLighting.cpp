@@ -3452,13 +3452,6 @@ void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::share
     }
 }
 
-void WallFace::render17() { WallFaceLighting::render(*this, false); }
-void WallFace::render11() { WallFaceLighting::render(*this, true); }
-void WallFace::updateLights(const std::vector<std::shared_ptr<VLight>>& lights,
-                            std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists) {
-    WallFaceLighting::updateLights(*this, lights, pixelLists);
-}
-
 ORVINT_STATIC_STATE(WallFaceLighting, "WallFaceLighting");
 
 ORVINT_REGISTER_STATICS(WallFaceLighting, "WallFaceLighting") {
