@@ -1,8 +1,8 @@
 // Static tools over cell graphs: the registry of named graphs (each map registers its cell graph
 // under "VG" and its name) with the commands the scripting facade forwards by graph name and cell
 // row and column, the path post-processing, and the growing-square partition the sector build
-// cuts wall groups with; defines `VGraphContainer` (a named graph of the registry) and `VAStar`
-// (the A* search of a cell graph) too, whose headers are their own. Main thread only.
+// cuts wall groups with. `VGraphContainer` (a named graph of the registry) and `VAStar` (the A*
+// search of a cell graph) have headers and sources of their own. Main thread only.
 #pragma once
 
 #include "isometric/map/VGraphContainer.h"
