@@ -150,16 +150,31 @@ TEST_F(EditorSpecials, DeletingAnObjectsSpriteTakesItsSpecialsAlong) {
     EXPECT_TRUE(ME::getSpriteSpecialData(false, "door").isNull());
 }
 
-// Painting over an object's sprite: another sprite makes another object, so the door of the old
-// one goes (a door special on a column was saved so); the same sprite again, or a floor painted
-// under it, keeps the door's settings. The cell's tile special and the next cell's lever stay.
-TEST_F(EditorSpecials, PaintingAnotherSpriteOverAnObjectTakesItsSpecialsAlong) {
+// Painting another sprite over an object: one that takes the cell's special (it declares the
+// kind, in any case) keeps it with what was set up; one that would not take it is refused with
+// an alert, and the cell keeps its sprite and its door. The same sprite again, or a floor painted
+// under it, keeps the door. The cell's tile special and the next cell's lever stay throughout.
+TEST_F(EditorSpecials, PaintingOverAnObjectKeepsItsSpecialsOrIsRefused) {
     const auto gate = tile(5, "Gate", Tile::TILE_TYPE_OBJECT), column = tile(6, "Column", Tile::TILE_TYPE_OBJECT);
-    const auto guard = tile(7, "Guard", Tile::TILE_TYPE_MOBILE);
+    const auto guard = tile(7, "Guard", Tile::TILE_TYPE_MOBILE), iron = tile(8, "Iron Gate", Tile::TILE_TYPE_OBJECT);
+    const auto coffer = tile(9, "Coffer", Tile::TILE_TYPE_OBJECT), both = tile(10, "Cage", Tile::TILE_TYPE_OBJECT);
+    gate->specialType = "door", iron->specialType = "Door", coffer->specialType = "chest";
+    both->specialType = "chest,door";
+    const std::string refusedNoDoor = "\" takes no door, and the door set up there would be lost; delete its sprite first.";
     const struct {
         std::shared_ptr<Tile> paint;
-        bool doorKept;
-    } cases[] = {{column, false}, {guard, false}, {gate, true}, {floor, true}};
+        std::shared_ptr<Tile> sprite;  // the cell's sprite after
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {column, gate, {"Could not draw at (0,0,0): \"Column" + refusedNoDoor}},
+        {guard, gate, {"Could not draw at (0,0,0): \"Guard" + refusedNoDoor}},
+        {coffer, gate, {"Could not draw at (0,0,0): \"Coffer" + refusedNoDoor}},
+        {iron, iron, {}},
+        {both, both, {}},
+        {gate, gate, {}},
+        {floor, gate, {}},
+    };
+    ME::state().alerts.emplace();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.paint->name);
         map->mapSpecials.clear();
@@ -168,26 +183,65 @@ TEST_F(EditorSpecials, PaintingAnotherSpriteOverAnObjectTakesItsSpecialsAlong) {
         map->setPNTileAtGrid(0, 0, 0, gate);
         map->setPNTileAtGrid(0, 1, 0, gate);
         ME::state().cursor_c = 0;
-        const auto door = ME::getSpriteSpecialData(true, "door")[0].getObjectAs<MapSpecial>();
+        auto row = ME::getSpriteSpecialData(true, "door");
+        row.set(8, Dynamic("cellar-gate"));
+        ASSERT_TRUE(ME::setSpriteSpecialData(row));
         ME::getTileSpecialData(true, "fbwall");
         ME::state().cursor_c = 1;
         ME::getSpriteSpecialData(true, "switch");
         ME::state().cursor_c = 0;
         ME::state().currentTile = k.paint;
+        ME::state().alerts->clear();
         EXPECT_TRUE(ME::setOneTile());
-        const auto& all = MapSpecial::state().allSpecials;
-        EXPECT_EQ(std::count(all.begin(), all.end(), door), k.doorKept ? 1 : 0);
-        EXPECT_EQ(ME::getSpriteSpecialData(false, "door").isNull(), !k.doorKept);
+        EXPECT_EQ(*ME::state().alerts, k.alerts);
+        EXPECT_EQ(map->PNTileAtGrid(0, 0, 0), k.sprite);
+        const auto door = ME::getSpriteSpecialData(false, "door");
+        ASSERT_FALSE(door.isNull());
+        EXPECT_EQ(door[0].getObjectAs<MapSpecial>()->textParameter(0), "cellar-gate");
         const auto on = [](const std::vector<std::shared_ptr<MapSpecial>>& list) {
             std::vector<std::string> out;
             for (const auto& sp : list) out.push_back(sp->name + "@" + std::to_string(sp->col));
             return out;
         };
-        const std::vector<std::string> left = k.doorKept ? std::vector<std::string>{"door@0", "fbwall@0", "switch@1"}
-                                                         : std::vector<std::string>{"fbwall@0", "switch@1"};
+        const std::vector<std::string> left = {"door@0", "fbwall@0", "switch@1"};
         EXPECT_EQ(on(map->mapSpecials), left);
         EXPECT_EQ(on(map->sectors[0]->mapSpecials), left);
     }
+}
+
+// A box painted over a row holding a chest: another chest sprite keeps what the chest holds; a
+// column is refused on the chest's cell only and paints the others.
+TEST_F(EditorSpecials, ABoxPaintedOverAChestKeepsItsContentsOrLeavesItsCell) {
+    const auto strongbox = tile(5, "Strongbox", Tile::TILE_TYPE_OBJECT), coffer = tile(6, "Coffer", Tile::TILE_TYPE_OBJECT);
+    const auto column = tile(7, "Column", Tile::TILE_TYPE_OBJECT);
+    strongbox->specialType = coffer->specialType = "chest";
+    map->setPNTileAtGrid(0, 0, 0, strongbox);
+    auto row = ME::getSpriteSpecialData(true, "chest");
+    row.set(8, Dynamic("Tonic,Primer"));
+    ASSERT_TRUE(ME::setTileSpecialData(row));
+    const auto chest = row[0].getObjectAs<MapSpecial>();
+    ME::state().alerts.emplace();
+    const auto paintRow = [&](const std::shared_ptr<Tile>& t) {
+        ME::state().currentTile = t;
+        auto& s = ME::state();
+        s.start_r = s.start_c = s.start_l = 0;
+        s.cursor_r = 0, s.cursor_c = 2, s.cursor_l = 0;
+        s.doHighlight = true;
+        EXPECT_TRUE(ME::setOneTile());
+    };
+    paintRow(coffer);
+    EXPECT_TRUE(ME::state().alerts->empty());
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(map->PNTileAtGrid(0, c, 0), coffer) << c;
+    EXPECT_EQ(map->mapSpriteSpecialsAt(0, 0, 0), std::vector<std::shared_ptr<MapSpecial>>{chest});
+    EXPECT_EQ(chest->textParameter(0), "Tonic,Primer");
+    paintRow(column);
+    EXPECT_EQ(*ME::state().alerts, std::vector<std::string>{"Could not draw at (0,0,0): \"Column\" takes no chest, and the "
+                                                            "chest set up there would be lost; delete its sprite first."});
+    EXPECT_EQ(map->PNTileAtGrid(0, 0, 0), coffer);
+    EXPECT_EQ(map->PNTileAtGrid(0, 1, 0), column);
+    EXPECT_EQ(map->PNTileAtGrid(0, 2, 0), column);
+    EXPECT_EQ(chest->textParameter(0), "Tonic,Primer");
+    EXPECT_EQ(map->mapSpecials, std::vector<std::shared_ptr<MapSpecial>>{chest});
 }
 
 // A door's sound name that names no sound makes a silent door in the game: the maker is told on

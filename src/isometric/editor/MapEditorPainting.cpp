@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,8 @@ Box highlightBox(const MapNode& m) {
 }
 
 // A sprite special configures the object its sprite tile makes, and goes with it: kept, it would
-// be saved on a cell whose object is gone or is another (a chest special on a column), and the game
-// would stop at the map's load (SP03, SP05, SP06) or take it quietly; the editor has no other way
-// to remove one.
+// be saved on a cell whose object is gone, and the game would stop at the map's load (SP03, SP05,
+// SP06); the editor has no other way to remove one.
 void dropSpriteSpecialsAt(MapNode& map, std::int32_t r, std::int32_t c, std::int32_t l) {
     for (const auto& special : map.mapSpriteSpecialsAt(r, c, l)) {
         const auto drop = [&](std::vector<std::shared_ptr<MapSpecial>>& list) {
@@ -47,6 +47,32 @@ void dropSpriteSpecialsAt(MapNode& map, std::int32_t r, std::int32_t c, std::int
         if (const auto sector = special->sector.lock()) drop(sector->mapSpecials);
         drop(MapSpecial::state().allSpecials);
     }
+}
+
+// Whether a sprite tile's object takes a special of this kind: one of the kinds its tile declares,
+// in any case, as the special dialogs read them.
+bool declares(const Tile& tile, const std::string& kind) {
+    for (std::size_t start = 0; start <= tile.specialType.size();) {
+        const std::size_t comma = std::min(tile.specialType.find(',', start), tile.specialType.size());
+        const std::string entry = tile.specialType.substr(start, comma - start);
+        const bool same = entry.size() == kind.size() &&
+                          std::equal(entry.begin(), entry.end(), kind.begin(), [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+        if (same) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+// The first sprite special of the cell that an object of this tile would not take, or none.
+std::shared_ptr<MapSpecial> specialLostUnder(const MapNode& map, const Tile& tile, std::int32_t r, std::int32_t c,
+                                             std::int32_t l) {
+    for (const auto& special : map.mapSpriteSpecialsAt(r, c, l)) {
+        if (!declares(tile, special->name)) return special;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -79,8 +105,16 @@ void MapEditor::setTileRCL(std::int32_t r, std::int32_t c, std::int32_t l, bool 
         case Tile::TILE_TYPE_VACTOR:
         case Tile::TILE_TYPE_MOBILE:
         case Tile::TILE_TYPE_OBJECT:
-            // Another sprite makes another object; the same one painted again keeps its settings.
-            if (map->PNTileAtGrid(r, c, l) != tile) dropSpriteSpecialsAt(*map, r, c, l);
+            // Another sprite makes another object. One that takes the specials of the cell keeps
+            // them (a chest painted over a chest keeps its contents); over a special it would not
+            // take, the painting is refused rather than lose what was set up there by one click.
+            if (map->PNTileAtGrid(r, c, l) != tile) {
+                if (const auto lost = specialLostUnder(*map, *tile, r, c, l)) {
+                    appendAlert("Could not draw at " + at(r, c, l) + ": \"" + tile->name + "\" takes no " +
+                                lost->name + ", and the " + lost->name + " set up there would be lost; delete its sprite first.");
+                    break;
+                }
+            }
             map->setPNTileAtGrid(r, c, l, tile);
             break;
         default:
