@@ -244,31 +244,42 @@ TEST_F(EditorSpecials, ABoxPaintedOverAChestKeepsItsContentsOrLeavesItsCell) {
     EXPECT_EQ(map->mapSpecials, std::vector<std::shared_ptr<MapSpecial>>{chest});
 }
 
-// A door's sound name that names no sound makes a silent door in the game: the maker is told on
-// OK, and the row is written all the same (an empty name asks for no sound).
-TEST_F(EditorSpecials, ADoorsSoundThatNamesNoSoundIsToldOnWritingBack) {
-    ResourceHandler::state().sounds = {std::make_shared<VSound>("door-open"), std::make_shared<VSound>("door-close")};
+// A sound name that names no sound makes a silent door in the game, and a sensor that reports AK00
+// at its start: the maker is told on OK, and the row is written all the same. An empty name asks
+// a door for no sound; a sensor has no such choice.
+TEST_F(EditorSpecials, ASoundThatNamesNoSoundIsToldOnWritingBack) {
+    ResourceHandler::state().sounds = {std::make_shared<VSound>("door-open"), std::make_shared<VSound>("door-close"),
+                                       std::make_shared<VSound>("horn01")};
     ME::state().alerts.emplace();
+    const std::string sensorWithout = "the sensor's alarm has none, and the game stops at its start (AK00).";
     const struct {
-        const char *open, *close;
+        const char* kind;
+        std::vector<std::pair<std::size_t, const char*>> sounds;  // parameter, name
         std::vector<std::string> alerts;
     } cases[] = {
-        {"door-open", "door-close", {}},
-        {"", "", {}},
-        {"door-open", "dor-close", {"No sound named \"dor-close\": the door closes in silence."}},
-        {"Door-Open", "door-close", {"No sound named \"Door-Open\": the door opens in silence."}},
-        {"creak", "slam",
+        {"door", {{7, "door-open"}, {8, "door-close"}}, {}},
+        {"door", {{7, ""}, {8, ""}}, {}},
+        {"door", {{7, "door-open"}, {8, "dor-close"}}, {"No sound named \"dor-close\": the door closes in silence."}},
+        {"door", {{7, "Door-Open"}, {8, "door-close"}}, {"No sound named \"Door-Open\": the door opens in silence."}},
+        {"door",
+         {{7, "creak"}, {8, "slam"}},
          {"No sound named \"creak\": the door opens in silence.", "No sound named \"slam\": the door closes in silence."}},
+        {"sensor", {{4, "horn01"}}, {}},
+        {"sensor", {{4, "horn1"}}, {"No sound named \"horn1\": " + sensorWithout}},
+        {"sensor", {{4, ""}}, {"No sound named \"\": " + sensorWithout}},
+        {"switch", {{1, "creak"}}, {}},
     };
-    auto row = ME::getSpriteSpecialData(true, "door");
     for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(k.open) + "/" + k.close);
+        SCOPED_TRACE(std::string(k.kind) + "/" + k.sounds.back().second);
+        auto row = ME::getSpriteSpecialData(true, k.kind);
+        for (const auto& [parameter, name] : k.sounds) row.set(8 + parameter, Dynamic(name));
         ME::state().alerts->clear();
-        row.set(8 + 7, Dynamic(k.open));
-        row.set(8 + 8, Dynamic(k.close));
         EXPECT_TRUE(ME::setSpriteSpecialData(row));
         EXPECT_EQ(*ME::state().alerts, k.alerts);
-        EXPECT_EQ(row[0].getObjectAs<MapSpecial>()->textParameter(8), k.close);
+        ME::state().alerts->clear();
+        EXPECT_TRUE(ME::setTileSpecialData(row)) << "the other setter, the same rule";
+        EXPECT_EQ(*ME::state().alerts, k.alerts);
+        EXPECT_EQ(row[0].getObjectAs<MapSpecial>()->textParameter(k.sounds.back().first), k.sounds.back().second);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Dynamic.h"
 
 #include <string>
+#include <string_view>
 
 using platform::core::Dynamic;
 using platform::core::DynamicArray;
@@ -84,6 +85,29 @@ MapEditor::Row specialData(bool tile, bool create, const std::string& kind) {
     return specialRow(special);
 }
 
+// The sounds the specials name, and what the game makes of a name no sound bears: a door moves in
+// silence (an empty name asks for that), a sensor reports AK00 at its start, which stops the game.
+struct NamedSound {
+    std::string_view kind;
+    std::size_t parameter;
+    bool emptyMeansNone;
+    std::string_view without;
+};
+constexpr NamedSound namedSounds[] = {
+    {"door", 7, true, "the door opens in silence"},
+    {"door", 8, true, "the door closes in silence"},
+    {"sensor", 4, false, "the sensor's alarm has none, and the game stops at its start (AK00)"},
+};
+
+void alertSoundsNamingNone(const MapSpecial& special) {
+    for (const auto& s : namedSounds) {
+        if (special.name != s.kind) continue;
+        const auto name = special.textParameter(s.parameter).value_or("null");
+        if ((name.empty() && s.emptyMeansNone) || (!name.empty() && ResourceHandler::getSound(name))) continue;
+        MapEditor::appendAlert("No sound named \"" + name + "\": " + std::string(s.without) + ".");
+    }
+}
+
 bool writeSpecialRow(const MapEditor::Row& row) {
     if (!row.isArray() || row.size() == 0) return false;
     const auto special = row[0].getObjectAs<MapSpecial>();
@@ -93,6 +117,7 @@ bool writeSpecialRow(const MapEditor::Row& row) {
     for (std::size_t i = 0; i < special->parameters.size(); ++i) {
         special->parameters[i] = 8 + i < row.size() ? row[8 + i] : Dynamic();
     }
+    alertSoundsNamingNone(*special);
     return true;
 }
 
@@ -121,16 +146,4 @@ MapEditor::Row MapEditor::getSpriteSpecialData(bool create, const std::string& k
 }
 
 bool MapEditor::setTileSpecialData(const Row& row) { return writeSpecialRow(row); }
-bool MapEditor::setSpriteSpecialData(const Row& row) {
-    if (!writeSpecialRow(row)) return false;
-    // The game takes a door's sound name that names no sound as no sound: the door moves in
-    // silence and nothing says why. An empty name is the way to ask for none.
-    const auto special = row[0].getObjectAs<MapSpecial>();
-    if (special->name != "door") return true;
-    for (const std::size_t i : {std::size_t(7), std::size_t(8)}) {
-        const auto name = special->textParameter(i);
-        if (!name || name->empty() || ResourceHandler::getSound(*name)) continue;
-        appendAlert("No sound named \"" + *name + "\": the door " + (i == 7 ? "opens" : "closes") + " in silence.");
-    }
-    return true;
-}
+bool MapEditor::setSpriteSpecialData(const Row& row) { return writeSpecialRow(row); }
