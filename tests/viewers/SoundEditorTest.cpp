@@ -295,40 +295,135 @@ TEST_F(SoundEditor, ExportWritesIntoTheDataFolderAndTheLabelSaysWhatHappened) {
     OrvintEngine::resetErrors();
 }
 
-// The dialog's Save button lies in the plot band (x 185 to 217 on a 480 screen): the release that
-// presses it also plays, 10 ms later, as every release in the band does. The label goes on showing
-// what the export did; it used to show "Played sample at t=2.3" at once, so a person never saw
-// the refusal of a bad name, nor that a good one was written.
-TEST_F(SoundEditor, TheReleaseOnSaveInThePlotBandPlaysButTheLabelKeepsTheExportsOutcome) {
+// A release as the engine hands it on: the toolkit's listener (the dialogs' buttons, the menu's
+// items) first, then the editor's, with the pointer at (x, y).
+void releaseAt(double x, double y) {
+    auto& in = com::quorbel::Input::state();
+    in.stageMouseX = in.mouseX = x;
+    in.stageMouseY = in.mouseY = y;
+    in.mouseReleased = true;
+    com::quorbel::Engine::invokeListeners(com::quorbel::Engine::get()->whenMouseReleasedListeners);
+    in.mouseReleased = false;
+}
+
+// No, Save, Cancel and the save dialog lie in the plot band (x 8 to 264): a release meant for them
+// is theirs. It used to play 10 ms later too, once No had let playing go on again; Save, Cancel
+// and the dialog never stopped it.
+struct DialogRelease {
+    const char* what;
+    const char* opens;                 // "quit" or "save"
+    std::vector<const char*> targets;  // released on in turn, at their middle
+    bool atCorner = false;             // the last one near its top-left corner instead
+};
+
+class SoundEditorDialogRelease : public SoundEditor, public ::testing::WithParamInterface<DialogRelease> {};
+
+TEST_P(SoundEditorDialogRelease, PlaysNothingAndKeepsTheLabel) {
     auto e = start();
-    const auto releaseOnSave = [&](const std::string& name) {
+    const DialogRelease& c = GetParam();
+    if (std::string(c.opens) == "quit") press("escape");
+    if (std::string(c.opens) == "save") exportItem();
+    IM::updateTIFStart("SaveDialog.TIF1", "mine.xml");
+    const double marker = InterfaceMGraph::state().obar;
+    for (std::size_t i = 0; i < c.targets.size(); ++i) {
+        const auto target = IM::getInterfaceByName(c.targets[i]);
+        ASSERT_TRUE(target) << c.targets[i];
+        const bool last = i + 1 == c.targets.size();
+        const double x = target->screenX() + (last && c.atCorner ? 8 : target->width / 2);
+        const double y = target->screenY() + (last && c.atCorner ? 4 : target->height / 2);
+        if (last) {
+            ASSERT_TRUE(x >= 8 && x <= 264 && y > 16 && y < 432 - 16) << x << "," << y << " is in the plot band";
+        }
+        releaseAt(x, y);
+        steps(2);
+    }
+    EXPECT_EQ(e->_t, -1) << "nothing played";
+    EXPECT_EQ(InterfaceMGraph::state().obar, marker) << "the plots' marker stays";
+    EXPECT_EQ(label().rfind("Played sample", 0), std::string::npos) << label();
+    EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SoundEditor, SoundEditorDialogRelease,
+    ::testing::Values(DialogRelease{"No", "quit", {"No Button"}, true},
+                      DialogRelease{"Save", "save", {"SaveDialog.SaveButton"}},
+                      DialogRelease{"Cancel", "save", {"SaveDialog.CancelButton"}, true},
+                      DialogRelease{"SaveField", "save", {"SaveDialog.TIF1"}},
+                      DialogRelease{"SaveDialogsTitle", "save", {"SaveDialog"}, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The menu's list hangs down into the band (its items are 10 high below the bar of 12 in the
+// game's font): File > Export Library and File > Quit, released on at x 40, y 20, as the toolkit
+// runs an item's functions before the editor's listener. Export Library used to play at t = 0.3;
+// Quit, closing the quit dialog, at t = 0.3 too.
+TEST_F(SoundEditor, AReleaseOnTheMenusItemsPlaysNothing) {
+    auto e = start();
+    for (const bool quitOpen : {false, true}) {
+        SCOPED_TRACE(quitOpen ? "Quit, closing the quit dialog" : "Export Library");
+        if (quitOpen) press("escape");
+        const char* title = quitOpen ? "Quit" : "Export Library";
+        InterfaceManager::Element item;
+        for (const auto& el : IM::state().interfaceElements)
+            if (el->title.value_or("") == title && el->on_click.isFunction()) item = el;
+        ASSERT_TRUE(item) << title;
+        auto& in = com::quorbel::Input::state();
+        in.stageMouseX = in.mouseX = 40;
+        in.stageMouseY = in.mouseY = 20;
+        in.mouseReleased = true;
+        platform::core::DynamicArray none;
+        item->on_click.call(none);
+        e->released();
+        in.mouseReleased = false;
+        steps(2);
+        EXPECT_EQ(e->_t, -1) << "nothing played";
+        EXPECT_EQ(label(), Editor::HELP);
+        EXPECT_EQ(IM::showingInterfaceByName("SaveDialog"), !quitOpen);
+        EXPECT_FALSE(IM::showingInterfaceByName("Quit Dialog"));
+        if (!quitOpen) clickOn("SaveDialog.CancelButton");
+    }
+}
+
+TEST_F(SoundEditor, BesideAnOpenSaveDialogAReleaseInTheBandStillPlays) {
+    auto e = start();
+    exportItem();
+    quiet();
+    releaseAt(100, 300);
+    steps(2);
+    EXPECT_DOUBLE_EQ(e->_t, (100 - 8) * 0.0125 - 0.1);
+    EXPECT_TRUE(IM::showingInterfaceByName("SaveDialog"));
+}
+
+TEST_F(SoundEditor, ADialogsButtonRunWithoutAMouseReleaseLeavesTheNextReleaseToThePlots) {
+    start();
+    press("escape");
+    clickOn("No Button");  // as the Enter key runs it
+    quiet();
+    releaseAt(96, 100);
+    steps(2);
+    EXPECT_EQ(label(), "Played sample at t=1");
+}
+
+TEST_F(SoundEditor, TheLabelShowsWhatTheExportDidUntilTheNextReleaseInTheBand) {
+    start();
+    const auto saveAs = [&](const std::string& name) {
         exportItem();
         IM::updateTIFStart("SaveDialog.TIF1", name);
-        // Where the pointer stands when the deferred release reads it (the steps sample it).
-        com::quorbel::Input::state().stageMouseX = com::quorbel::Input::state().mouseX = 200;
-        com::quorbel::Input::state().stageMouseY = com::quorbel::Input::state().mouseY = 174;
-        quiet();
-        clickOn("SaveDialog.SaveButton");  // the toolkit's release listener runs first
-        e->released();
+        releaseAt(200, 174);  // on Save
         steps(2);
     };
-    releaseOnSave("sounds.xml");
+    saveAs("sounds.xml");
     EXPECT_EQ(label(), "Exported ./assets/data/sounds.xml");
-    EXPECT_DOUBLE_EQ(e->_t, (200 - 8) * 0.0125 - 0.1) << "the release played, at t = 2.3";
-    EXPECT_DOUBLE_EQ(InterfaceMGraph::state().obar, 2.3) << "and moved the plots' marker there";
-
-    releaseOnSave("..");
+    saveAs("..");
     EXPECT_EQ(label().rfind("VE00: ", 0), 0u) << label();
-
-    e->released();
+    releaseAt(200, 174);  // the dialog is closed: the plots lie there
     steps(2);
-    EXPECT_EQ(label(), "Played sample at t=2.3") << "the next release shows its sample again";
+    EXPECT_EQ(label(), "Played sample at t=2.3");
 }
 
 TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheClicks) {
     auto e = start();
     exportItem();
-    e->clickToPlay(200, 150);  // a release in the band, on the dialog's field
+    e->clickToPlay(100, 300);  // a release in the band beside the dialog
     IM::updateTIFStart("SaveDialog.TIF1", "x");
     clickOn("graph0cbtn");
     const auto& active = IM::state().activeInterfaceElements;

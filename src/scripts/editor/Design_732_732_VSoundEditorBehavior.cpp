@@ -16,6 +16,7 @@
 #include "platform/core/DynamicConvert.h"
 
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace scripts {
@@ -168,14 +169,15 @@ void Editor::makeMenu() {
     IM::setParameter(6, _Menu, 0);
     IM::makeMenu(_Menu);
     IM::addSubmenuToMenu(_Menu, "FileMenu", "File");
-    IM::addItemToMenu(_Menu, "FileMenu.Export", "Export Library", Dynamic::function([](DynamicArray&) {
-                          soundSay("Export");
-                          return Dynamic();
-                      }));
-    IM::addItemToMenu(_Menu, "FileMenu.Quit", "Quit", Dynamic::function([](DynamicArray&) {
-                          soundSay("Quit");
-                          return Dynamic();
-                      }));
+    std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
+    for (const auto& [item, title, event] : {std::tuple{"FileMenu.Export", "Export Library", "Export"},
+                                             std::tuple{"FileMenu.Quit", "Quit", "Quit"}}) {
+        IM::addItemToMenu(_Menu, item, title, Dynamic::function([weak, event = event](DynamicArray&) {
+                              if (auto me = weak.lock()) me->takeThisRelease();
+                              soundSay(event);
+                              return Dynamic();
+                          }));
+    }
     IM::renderElement(_Menu);
     IM::showElement(_Menu, true);
 }
@@ -256,7 +258,23 @@ void Editor::makeSaveDialog() {
     }
 }
 
+void Editor::takeThisRelease() {
+    // Only a click function that a mouse release ran: one run by a key leaves the next release
+    // to the plots.
+    if (Script::isMouseReleased()) releaseTaken = true;
+}
+
+bool Editor::overOpenDialog() const {
+    const auto hit = IM::hitElement(platform::core::truncTo<std::int32_t>(Script::getMouseX()),
+                                    platform::core::truncTo<std::int32_t>(Script::getMouseY()));
+    for (auto e = hit; e; e = e->getParent()) {
+        if (e->id == SAVE_DIALOG || e->id == QUIT_DIALOG) return true;
+    }
+    return false;
+}
+
 void Editor::yes() {
+    takeThisRelease();
     _CanPlay = true;
     IM::hideElement(QUIT_DIALOG, true);
     closeUI(QUIT_DIALOG);
@@ -264,6 +282,7 @@ void Editor::yes() {
 }
 
 void Editor::no() {
+    takeThisRelease();
     _CanPlay = true;
     IM::hideElement(QUIT_DIALOG, true);
     closeUI(QUIT_DIALOG);
@@ -292,6 +311,7 @@ void Editor::closeDialog(const std::string& name) {
 }
 
 void Editor::save() {
+    takeThisRelease();
     const Dynamic typed = IM::getValue(SAVE_FIELD);
     const std::string name = typed.isString() ? typed.getString() : std::string();
     // The facade refuses a bad name or a failed write with a coded error; the label tells which.
@@ -304,13 +324,15 @@ void Editor::save() {
     const auto errors = OrvintEngine::errors();
     notice = errors.size() > before ? errors.back() : "Exported ./assets/data/" + name;
     if (!faultBefore && errors.size() > before) OrvintEngine::resetErrors();
-    noticeOfThisRelease = true;
     closeDialog(SAVE_DIALOG);
     if (IM::isInterfaceByName(HELP_LABEL)) IM::deleteInterfaceByName(HELP_LABEL);
     soundSay("MakeLabel");
 }
 
-void Editor::cancel() { closeDialog(SAVE_DIALOG); }
+void Editor::cancel() {
+    takeThisRelease();
+    closeDialog(SAVE_DIALOG);
+}
 
 // --- track dialogs and plots ---
 
@@ -408,12 +430,13 @@ void Editor::update() {
 
 void Editor::released() {
     if (!wrapperEnabled()) return;
+    // A release on an open dialog, or one that a dialog's button or a menu item took (the
+    // toolkit's listener runs first, and may have closed the dialog already), was meant for them:
+    // the plot under them plays nothing, and the label keeps what it shows.
+    if (std::exchange(releaseTaken, false) || overOpenDialog()) return;
     std::weak_ptr<Editor> weak = std::static_pointer_cast<Editor>(shared_from_this());
-    const bool keepNotice = std::exchange(noticeOfThisRelease, false);
-    Script::runLater(10, Dynamic::function([weak, keepNotice](DynamicArray&) {
-                         if (auto me = weak.lock()) {
-                             me->clickToPlay(Script::getMouseX(), Script::getMouseY(), keepNotice);
-                         }
+    Script::runLater(10, Dynamic::function([weak](DynamicArray&) {
+                         if (auto me = weak.lock()) me->clickToPlay(Script::getMouseX(), Script::getMouseY());
                          return Dynamic();
                      }));
 }
@@ -451,11 +474,11 @@ void Editor::showPlot(std::int32_t n) {
     }
 }
 
-void Editor::clickToPlay(double mouseX, double mouseY, bool keepNotice) {
+void Editor::clickToPlay(double mouseX, double mouseY) {
     // A release just before leaving comes due after the elements are gone.
     if (!_CanPlay || _HideMe) return;
     _t = -1;
-    if (!keepNotice) notice.clear();
+    notice.clear();
     if (mouseY > 16 && mouseY < Script::getScreenHeight() - 16 && mouseX >= 8 && mouseX <= 264) {
         _t = (mouseX - 8) * T_PER_PIXEL - 0.1;
         if (_t >= 0 && _t <= 3) {

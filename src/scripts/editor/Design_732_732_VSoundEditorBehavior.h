@@ -59,8 +59,7 @@ public:
     void save();
     void cancel();
     void released();
-    // keepNotice: the release also pressed Save, whose outcome the label goes on showing.
-    void clickToPlay(double mouseX, double mouseY, bool keepNotice = false);
+    void clickToPlay(double mouseX, double mouseY);
     void heading(com::quorbel::graphics::G& g);
 
     Dyn _OpenUIs;
@@ -92,9 +91,11 @@ private:
     // What the help label shows in place of the sample's t until the next release: the outcome
     // of an export, or that there is no sound.
     std::string notice;
-    // Set by Save, taken by the release that pressed it: the Save button lies in the plot band,
-    // so that release also plays, and the label must not trade the outcome for the sample's t.
-    bool noticeOfThisRelease = false;
+    // Set by the click functions of the dialogs' buttons and the menu's items, taken by the
+    // release that ran them: Yes, No, Save and the menu's items lie in the plot band.
+    bool releaseTaken = false;
+    void takeThisRelease();
+    bool overOpenDialog() const;
 };
 
 }  // namespace scripts
