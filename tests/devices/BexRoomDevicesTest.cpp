@@ -498,6 +498,32 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyL
     EXPECT_TRUE(OrvintEngine::errors().empty());
 }
 
+// The engine once wrecked stays wrecked: the Vault built again (her way back in from the Foyer, the
+// wand's reload, a restore of a save made after the blast) shows it wrecked, not humming whole
+// beside the switch that says it has been destroyed.
+TEST_F(BexRoom, TheWreckedEngineIsDrawnWreckedWheneverTheVaultIsBuiltAgain) {
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    const auto first = one(625);
+    ASSERT_NE(first, nullptr);
+    const auto whole = OrvintEngine::getDiffuse(first);
+    ASSERT_NE(whole, nullptr);
+    Script::setGameAttribute("Has Bomb", Dynamic(true));
+    auto sw = one(4808);
+    ASSERT_NE(sw, nullptr);
+    use(sw);
+    for (int i = 0; i < 90; ++i) frame();
+    ASSERT_TRUE(flag("Generator Destroyed"));
+
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    const auto again = one(625);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getAnimation(), "D");
+    const auto drawn = OrvintEngine::getDiffuse(again);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NE(testsupport::pixels(*drawn), testsupport::pixels(*whole)) << "drawn wrecked, not whole";
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
+}
+
 }  // namespace
 
 namespace {

@@ -305,6 +305,17 @@ void Design_332_332_StarTileManager::_customEvent_DestroyGenerator() {
 void Design_332_332_StarTileManager::blowGenerator() {
     stm_effect(785);
     Script::startShakingScreen(0.007, 2);
+    showGeneratorsWrecked();
+}
+
+void Design_332_332_StarTileManager::_customEvent_Initialize() {
+    // The wreck lives only in the attribute: the room built again (her way back in, the wand's
+    // reload, a restore of a later save) makes its engine whole, and it would hum beside a switch
+    // that says it has been destroyed.
+    if (stm_flag("Generator Destroyed")) showGeneratorsWrecked();
+}
+
+void Design_332_332_StarTileManager::showGeneratorsWrecked() {
     com::quorbel::Engine* e = Script::engine();
     const auto list = e && e->actorsOfType ? e->actorsOfType->get(GENERATOR_TYPE) : nullptr;
     if (!list) return;
@@ -429,5 +440,6 @@ ORVINT_REGISTER_CLASS(Design_332_332_StarTileManager, "scripts.Design_332_332_St
         .method("_customEvent_DestroyGenerator", &M::_customEvent_DestroyGenerator)
         .method("_customEvent_ExitGame", &M::_customEvent_ExitGame)
         .method("_customEvent_OpenDoor", &M::_customEvent_OpenDoor)
-        .method("_customEvent_GetItem", &M::_customEvent_GetItem);
+        .method("_customEvent_GetItem", &M::_customEvent_GetItem)
+        .method("_customEvent_Initialize", &M::_customEvent_Initialize);
 }

@@ -39,6 +39,8 @@ public:
     void _customEvent_ExitGame();
     void _customEvent_OpenDoor();
     void _customEvent_GetItem();
+    // The room has loaded: an engine wrecked before it was built is drawn wrecked.
+    void _customEvent_Initialize();
 
     std::string Event;
     std::string Value1;
@@ -55,6 +57,8 @@ private:
     // The teleport's second half, 500 ms after the wave.
     void teleportAway();
     void blowGenerator();
+    // Every live engine of the room takes its wrecked look.
+    static void showGeneratorsWrecked();
 };
 
 }  // namespace scripts
