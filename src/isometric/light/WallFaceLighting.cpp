@@ -1270,6 +1270,48 @@ bool markShadow(const ShadowRec& sh, Run& r, std::uint8_t mark) {
     return any;
 }
 
+#ifdef ORVINT_WIDE_LANES
+// spriteRun's image reads eight pixels a step from m0, on 256-bit lanes: a pixel of state 3 made 2
+// where its image position lies inside the dark image (Source::at's test: as a column and a line
+// from 0 up to the image's sides) and the alpha there is above 31, else 0; the others as they
+// were. One gather a step in place of a branch a pixel (a third of the pixels are not of state 3,
+// in no order). Returns the first pixel left; all of them where the image's pixels cannot be
+// numbered in 32 bits.
+[[gnu::target("avx2")]] std::size_t spriteReadsAvx2(const ShadowRec& sh, Run& r, std::size_t m0, std::size_t m1) {
+    const Source& d = sh.dark;
+    if (d.w > std::size_t(INT32_MAX) || d.h > std::size_t(INT32_MAX) || d.w * d.h > std::size_t(INT32_MAX)) return m0;
+    const __m256i w = _mm256_set1_epi32(int(d.w)), h = _mm256_set1_epi32(int(d.h)), none = _mm256_set1_epi32(-1);
+    const __m256i three = _mm256_set1_epi32(3), two = _mm256_set1_epi32(2), dim = _mm256_set1_epi32(31);
+    // The low byte of each lane, in lane order, in the first eight bytes.
+    const __m256i bytes = _mm256_setr_epi8(0, 4, 8, 12, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128,
+                                           -128, 0, 4, 8, 12, -128, -128, -128, -128, -128, -128, -128, -128, -128, -128,
+                                           -128, -128);
+    const int* image = reinterpret_cast<const int*>(d.p);
+    std::size_t m = m0;
+    for (; m + 8 <= m1; m += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, r.state + m, 8);
+        const __m256i state = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(std::int64_t(eight)));
+        const __m256i col = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.col + m));
+        const __m256i line = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.line + m));
+        const __m256i tested = _mm256_cmpeq_epi32(state, three);
+        const __m256i inside = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(col, none), _mm256_cmpgt_epi32(w, col)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(line, none), _mm256_cmpgt_epi32(h, line)));
+        const __m256i read = _mm256_and_si256(tested, inside);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(line, w), col);
+        const __m256i px = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), image, at, read, 4);
+        const __m256i blocks = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(px, 24), dim), read);
+        const __m256i next = _mm256_blendv_epi8(state, _mm256_and_si256(blocks, two), tested);
+        const __m256i packed = _mm256_shuffle_epi8(next, bytes);
+        const std::uint64_t out = std::uint64_t(std::uint32_t(_mm256_extract_epi32(packed, 0))) |
+                                  std::uint64_t(std::uint32_t(_mm256_extract_epi32(packed, 4))) << 32;
+        std::memcpy(r.state + m, &out, 8);
+    }
+    return m;
+}
+#endif
+
 // The sprite test over pixels [m0, m1) of the run, those of state 3 made 2 (blocked) or 0: the
 // crossing with the sprite's plane and its image position computed for every lane as
 // spriteBlocks does, then the image read where it lies inside.
@@ -1301,7 +1343,11 @@ ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, 
         col[m] = std::int32_t(in ? U : -1.0);
         line[m] = std::int32_t(in ? V : 0.0);
     }
-    for (std::size_t m = m0; m < m1; ++m) {
+    std::size_t m = m0;
+#ifdef ORVINT_WIDE_LANES
+    if (lanes256(r)) m = spriteReadsAvx2(sh, r, m0, m1);
+#endif
+    for (; m < m1; ++m) {
         if (state[m] != 3) continue;
         const bool blocks = col[m] >= 0 && (sh.dark.at(std::size_t(col[m]), std::size_t(line[m])) >> 24) > 31;
         state[m] = blocks ? 2 : 0;
