@@ -439,6 +439,22 @@ TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheC
     EXPECT_EQ(IM::getValue("SaveDialog.TIF1"), Dynamic("x")) << "the typed name stays";
 }
 
+// Both dialogs open, the save dialog opened last and so on top: Save (x 185 to 217, y 167 to 181)
+// covers a corner of Yes (x 200 to 232, y 159 to 173). A plot made anew by Update put the dialogs
+// back on top in a fixed order, the quit dialog last, so the same spot then pressed Yes and left.
+TEST_F(SoundEditor, DialogsPutBackOnTopKeepTheirOrder) {
+    start();
+    press("escape");
+    exportItem();
+    const auto hitAt = [] { return IM::hitElement(210, 170); };
+    ASSERT_TRUE(hitAt());
+    EXPECT_EQ(hitAt()->id, "SaveDialog.SaveButton");
+    clickOn("graph0cbtn");
+    ASSERT_TRUE(hitAt());
+    EXPECT_EQ(hitAt()->id, "SaveDialog.SaveButton") << "the save dialog stays above the quit dialog";
+    EXPECT_TRUE(IM::showingInterfaceByName("Quit Dialog"));
+}
+
 TEST_F(SoundEditor, AReleaseThatComesDueAfterYesDoesNothing) {
     auto e = start();
     press("escape");

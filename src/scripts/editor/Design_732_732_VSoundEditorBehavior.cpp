@@ -15,9 +15,11 @@
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/DynamicConvert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace scripts {
 
@@ -451,9 +453,18 @@ void keepTypedText(const std::string& field) {
 
 void Editor::keepDialogsOnTop() {
     // A plot made anew is shown above everything shown before it, an open dialog too, and would
-    // take the dialog's clicks: the dialog goes back on top, its field's text kept.
-    for (const char* dialog : {SAVE_DIALOG, QUIT_DIALOG}) {
-        if (!IM::showingInterfaceByName(dialog)) continue;
+    // take the dialog's clicks: the dialog goes back on top, its field's text kept. Two open
+    // dialogs go back in the order they stood, or the one below would take the upper one's clicks.
+    const auto& active = IM::state().activeInterfaceElements;
+    const auto standing = [&](const char* dialog) {
+        const auto at = std::find_if(active.begin(), active.end(), [&](const auto& e) { return e && e->id == dialog; });
+        return at - active.begin();
+    };
+    std::vector<const char*> open;
+    for (const char* dialog : {SAVE_DIALOG, QUIT_DIALOG})
+        if (IM::showingInterfaceByName(dialog)) open.push_back(dialog);
+    std::sort(open.begin(), open.end(), [&](const char* a, const char* b) { return standing(a) < standing(b); });
+    for (const char* dialog : open) {
         if (dialog == SAVE_DIALOG) keepTypedText(std::string(SAVE_DIALOG) + ".TIF1");
         IM::hideElement(dialog, true);
         IM::showElement(dialog, true);
