@@ -1373,7 +1373,8 @@ ORVINT_LIGHT_CLONES bool reachRun(const LightRec& l, Run& r) {
         if (!markShadow(sh, r, mark) || mark != 3) continue;
         for (std::size_t m0 = 0; m0 < r.n; m0 += Run::BLOCK) {
             const std::size_t m1 = std::min(r.n, m0 + Run::BLOCK);
-            if (std::find(state + m0, state + m1, std::uint8_t(3)) != state + m1) spriteRun(sh, r, m0, m1);
+            // memchr looks a vector at a time where std::find's byte loop took a quarter of reachRun.
+            if (std::memchr(state + m0, 3, m1 - m0) != nullptr) spriteRun(sh, r, m0, m1);
         }
     }
     // The count held apart: a byte store could alias it, and the loop would not vectorise.
