@@ -22,6 +22,8 @@ using platform::io::Files;
 namespace {
 
 const std::string DATA_FOLDER = "assets/data";
+// Past this many copies of one library the last is written over.
+constexpr int MAX_RECOVERY_COPIES = 99;
 
 std::vector<std::shared_ptr<VSound>> soundsOfLibrary(const std::optional<std::string>& library) {
     std::vector<std::shared_ptr<VSound>> out;
@@ -177,7 +179,19 @@ std::string VSEdit::keepUnexportedWork() {
         if (!kept) ch = '_';
     }
     if (stem.empty() || stem == "." || stem == "..") stem = "_" + stem;
-    const std::string file = DATA_FOLDER + "/" + stem + ".recovery.xml";
+    // A copy from an earlier run (a reboot, the last session) may hold edits this library, read
+    // again since, no longer has: it is kept, and this copy goes beside it. The same text again
+    // is kept already.
+    std::string file;
+    for (int n = 1; n <= MAX_RECOVERY_COPIES; ++n) {
+        file = DATA_FOLDER + "/" + stem + ".recovery" + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".xml";
+        const Files::Path path = Files::gameDirectory() / file;
+        if (!Files::isFile(path)) break;
+        if (Files::tryReadText(path) == text) {
+            TRACE_CLASS("VSEdit", "Unexported edits kept in \"" + file + "\" already.");
+            return file;
+        }
+    }
     try {
         Files::writeText(Files::gameDirectory() / file, text);
     } catch (const platform::core::Error& e) {

@@ -55,7 +55,8 @@ public:
     // text is noted as what is on disk.
     static void edit(std::shared_ptr<VSound> sound);
     // Edits not yet exported are written to "assets/data/<library stem>.recovery.xml" (the
-    // library's own file untouched), traced with the path; the path, or "" when nothing was
-    // unexported or the copy could not be written (traced too).
+    // library's own file untouched; a copy already there is kept and the next free
+    // "<stem>.recovery-2.xml", "-3", ... taken), traced with the path; the path, or "" when
+    // nothing was unexported or the copy could not be written (traced too).
     static std::string keepUnexportedWork();
 };

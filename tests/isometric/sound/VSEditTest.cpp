@@ -277,6 +277,30 @@ TEST_F(VSEditTest, ARestartOfTheEngineKeepsUnexportedEditsAndForgetsTheSound) {
     }
 }
 
+// Two reboots, each after an edit not exported: the second copy is made from the library as read
+// again, without the first edit, and used to replace the first copy, so the first edit was lost.
+// A copy already there is kept; the next goes beside it, and the same text again writes nothing.
+TEST_F(VSEditTest, ARecoveryCopyAlreadyThereIsNotReplaced) {
+    library("lib.xml", LIB);
+    RH::readAssets("lib.xml");
+    VSEdit::edit(RH::getSound("s1"));
+    VSEdit::setCoefficient("c", 0, 0.5);
+    const std::string first = VSEdit::libraryText();
+    EXPECT_EQ(VSEdit::keepUnexportedWork(), "assets/data/lib.recovery.xml");
+
+    reread("lib.xml");
+    VSEdit::edit(RH::getSound("s1"));
+    VSEdit::setCoefficient("a", 0, 0.25);
+    const std::string second = VSEdit::libraryText();
+    EXPECT_EQ(VSEdit::keepUnexportedWork(), "assets/data/lib.recovery-2.xml");
+    EXPECT_EQ(fileText("lib.recovery.xml"), first) << "the first edit is still kept";
+    EXPECT_EQ(fileText("lib.recovery-2.xml"), second);
+
+    EXPECT_EQ(VSEdit::keepUnexportedWork(), "assets/data/lib.recovery-2.xml") << "kept already";
+    EXPECT_EQ(fileText("lib.recovery-3.xml"), "<missing>");
+    EXPECT_EQ(fileText("lib.xml"), LIB);
+}
+
 TEST_F(VSEditTest, NumbersAsFifteenSignificantDigits) {
     struct Case {
         double value;
