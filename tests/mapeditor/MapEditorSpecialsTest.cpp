@@ -160,15 +160,15 @@ TEST_F(EditorSpecials, PaintingOverAnObjectKeepsItsSpecialsOrIsRefused) {
     const auto coffer = tile(9, "Coffer", Tile::TILE_TYPE_OBJECT), both = tile(10, "Cage", Tile::TILE_TYPE_OBJECT);
     gate->specialType = "door", iron->specialType = "Door", coffer->specialType = "chest";
     both->specialType = "chest,door";
-    const std::string refusedNoDoor = "\" takes no door, and the door set up there would be lost; delete its sprite first.";
+    const std::string refused = "Could not draw at (0,0,0): the door there would be lost; delete it first.";
     const struct {
         std::shared_ptr<Tile> paint;
         std::shared_ptr<Tile> sprite;  // the cell's sprite after
         std::vector<std::string> alerts;
     } cases[] = {
-        {column, gate, {"Could not draw at (0,0,0): \"Column" + refusedNoDoor}},
-        {guard, gate, {"Could not draw at (0,0,0): \"Guard" + refusedNoDoor}},
-        {coffer, gate, {"Could not draw at (0,0,0): \"Coffer" + refusedNoDoor}},
+        {column, gate, {refused}},
+        {guard, gate, {refused}},
+        {coffer, gate, {refused}},
         {iron, iron, {}},
         {both, both, {}},
         {gate, gate, {}},
@@ -235,8 +235,8 @@ TEST_F(EditorSpecials, ABoxPaintedOverAChestKeepsItsContentsOrLeavesItsCell) {
     EXPECT_EQ(map->mapSpriteSpecialsAt(0, 0, 0), std::vector<std::shared_ptr<MapSpecial>>{chest});
     EXPECT_EQ(chest->textParameter(0), "Tonic,Primer");
     paintRow(column);
-    EXPECT_EQ(*ME::state().alerts, std::vector<std::string>{"Could not draw at (0,0,0): \"Column\" takes no chest, and the "
-                                                            "chest set up there would be lost; delete its sprite first."});
+    EXPECT_EQ(*ME::state().alerts,
+              std::vector<std::string>{"Could not draw at (0,0,0): the chest there would be lost; delete it first."});
     EXPECT_EQ(map->PNTileAtGrid(0, 0, 0), coffer);
     EXPECT_EQ(map->PNTileAtGrid(0, 1, 0), column);
     EXPECT_EQ(map->PNTileAtGrid(0, 2, 0), column);
@@ -251,7 +251,7 @@ TEST_F(EditorSpecials, ASoundThatNamesNoSoundIsToldOnWritingBack) {
     ResourceHandler::state().sounds = {std::make_shared<VSound>("door-open"), std::make_shared<VSound>("door-close"),
                                        std::make_shared<VSound>("horn01")};
     ME::state().alerts.emplace();
-    const std::string sensorWithout = "the sensor's alarm has none, and the game stops at its start (AK00).";
+    const std::string sensorWithout = "the sensor stops the game at its start (AK00).";
     const struct {
         const char* kind;
         std::vector<std::pair<std::size_t, const char*>> sounds;  // parameter, name

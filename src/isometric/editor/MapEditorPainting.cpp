@@ -110,8 +110,9 @@ void MapEditor::setTileRCL(std::int32_t r, std::int32_t c, std::int32_t l, bool 
             // take, the painting is refused rather than lose what was set up there by one click.
             if (map->PNTileAtGrid(r, c, l) != tile) {
                 if (const auto lost = specialLostUnder(*map, *tile, r, c, l)) {
-                    appendAlert("Could not draw at " + at(r, c, l) + ": \"" + tile->name + "\" takes no " +
-                                lost->name + ", and the " + lost->name + " set up there would be lost; delete its sprite first.");
+                    // Short enough for one line of the overlay, which cuts a long one at its start.
+                    appendAlert("Could not draw at " + at(r, c, l) + ": the " + lost->name +
+                                " there would be lost; delete it first.");
                     break;
                 }
             }

@@ -96,7 +96,7 @@ struct NamedSound {
 constexpr NamedSound namedSounds[] = {
     {"door", 7, true, "the door opens in silence"},
     {"door", 8, true, "the door closes in silence"},
-    {"sensor", 4, false, "the sensor's alarm has none, and the game stops at its start (AK00)"},
+    {"sensor", 4, false, "the sensor stops the game at its start (AK00)"},
 };
 
 void alertSoundsNamingNone(const MapSpecial& special) {
