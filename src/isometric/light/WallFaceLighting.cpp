@@ -1354,9 +1354,39 @@ ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, 
     }
 }
 
+#ifdef ORVINT_WIDE_LANES
+// reachRun's last pass sixteen pixels a step, with reachMasks16's masks made from the same bytes
+// (read again after the pass's byte stores, they waited on each store: half of flush17).
+[[gnu::target("avx2")]] bool reachedWithMasks16(Run& r, std::uint16_t* masks) {
+    const __m128i blocked = _mm_set1_epi8(2), one = _mm_set1_epi8(1);
+    unsigned any = 0;
+    std::size_t m = 0;
+    for (; m + 16 <= r.n; m += 16) {
+        auto* at = reinterpret_cast<__m128i*>(r.state + m);
+        const __m128i out = _mm_cmpeq_epi8(_mm_loadu_si128(at), blocked);
+        _mm_storeu_si128(at, _mm_andnot_si128(out, one));
+        const unsigned reached = ~unsigned(_mm_movemask_epi8(out)) & 0xFFFFu;
+        masks[m / 16] = std::uint16_t(reached);
+        any |= reached;
+    }
+    if (m < r.n) {
+        unsigned reached = 0;
+        for (std::size_t k = m; k < r.n; ++k) {
+            const bool in = r.state[k] != 2;
+            r.state[k] = std::uint8_t(in);
+            reached |= unsigned(in) << (k - m);
+        }
+        masks[m / 16] = std::uint16_t(reached);
+        any |= reached;
+    }
+    return any != 0;
+}
+#endif
+
 // The colour models' reach test for every pixel of the run: state 1 where the light reaches.
-// False when it reaches none of them.
-ORVINT_LIGHT_CLONES bool reachRun(const LightRec& l, Run& r) {
+// False when it reaches none of them. Where `masks` is given (the eight-lane colour loop), the
+// masks of reachMasks16 are made with the states.
+ORVINT_LIGHT_CLONES bool reachRun(const LightRec& l, Run& r, std::uint16_t* masks = nullptr) {
     std::uint8_t* state = r.state;
     std::fill(state, state + r.n, std::uint8_t(0));
     for (const auto& sh : l.shadows) {
@@ -1377,6 +1407,9 @@ ORVINT_LIGHT_CLONES bool reachRun(const LightRec& l, Run& r) {
             if (std::memchr(state + m0, 3, m1 - m0) != nullptr) spriteRun(sh, r, m0, m1);
         }
     }
+#ifdef ORVINT_WIDE_LANES
+    if (masks) return reachedWithMasks16(r, masks);
+#endif
     // The count held apart: a byte store could alias it, and the loop would not vectorise.
     std::uint8_t* __restrict out = r.state;
     const std::size_t n = r.n;
@@ -2836,6 +2869,10 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         // Which pixels each light reaches first; then each group of sixteen through every light.
         for (std::size_t li = f0; li < dr.lightCount; ++li) {
             const LightRec& l = dr.lights[li];
+            if (!wide && !l.shadows.empty()) {
+                reachRun(l, r, r.reachedBy[li - f0]);
+                continue;
+            }
             if (l.shadows.empty()) {
                 std::fill(r.state, r.state + r.n, std::uint8_t(1));
             } else if (!reachRun(l, r)) {
