@@ -2,12 +2,13 @@
 // (recast with the lantern, the actor-shadow pass, every wall redrawn), back to back with the
 // lantern still and with the player stepping to and fro (the lantern moves every relight, as when
 // walking), and once a frame while walking (the pool's threads asleep in between, as in the game);
-// the recast alone; the redraw alone in light-pixel evaluations (one light copy tested at one lit
-// pixel) per second, as the update makes it (one batch) and wall by wall; each on one, two and four
-// threads and on the game's own count, with the allocations each makes; beside a plain loop over
-// the same faces' pixels that reads both source images and writes the ambient blend. Faces drawn
-// again from unchanged inputs keep their images (WallFaceLighting.keepUnchanged): the pixel walk
-// is measured with that off, and the relight with the lantern still once more with it on.
+// the recast alone, still and walking; the redraw alone in light-pixel evaluations (one light copy
+// tested at one lit pixel) per second, as the update makes it (one batch) and wall by wall; each on
+// one, two and four threads and on the game's own count, with the allocations each makes; beside a
+// plain loop over the same faces' pixels that reads both source images and writes the ambient
+// blend. Faces drawn again from unchanged inputs keep their images
+// (WallFaceLighting.keepUnchanged): the pixel walk is measured with that off, and the relight with
+// the lantern still once more with it on.
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
@@ -137,6 +138,20 @@ void BM_HallRecast(benchmark::State& state) {
     counts.report(state, false);
 }
 
+// The same while walking: the lantern's copies are cast anew each time, the lamps' kept.
+void BM_HallRecastWalking(benchmark::State& state) {
+    auto& h = hall();
+    const Counts counts;
+    std::int64_t k = 0;
+    for (auto _ : state) {
+        stepPlayer(h, ++k);
+        h.sector->reCastShadows();
+        h.sector->castActorShadows();
+    }
+    stepPlayer(h, 0);
+    counts.report(state, false);
+}
+
 // The redraw alone as the frame update makes it: every visible wall not current, the flags down
 // (the carried light raised them again), all faces lit in one batch.
 void BM_HallRedraw(benchmark::State& state) {
@@ -202,6 +217,7 @@ BENCHMARK(BM_HallRelightUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime()
 BENCHMARK(BM_HallRelightWalking)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRecast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HallRecastWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HallRedraw)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRedrawWallByWall)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_AmbientBlendBaseline)->Unit(benchmark::kMicrosecond);
