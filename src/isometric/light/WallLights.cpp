@@ -206,6 +206,13 @@ struct CastRecord {
     std::vector<SpriteCast> sprites;
 };
 
+// A wall as a caster: what the walk over the casters reads of it, but for a sprite wall only
+// whether it is one.
+struct CasterView {
+    enum Kind : std::uint8_t { SKIPPED, PLAIN, SPRITE } kind = SKIPPED;  // SKIPPED: null or no_cast
+    std::array<double, 15> frame{};  // corners 0 to 3, normal
+};
+
 std::array<double, 15> castingFrame(const Wall& w) {
     return {w.v0_x, w.v0_y, w.v0_z, w.v1_x, w.v1_y, w.v1_z, w.v2_x, w.v2_y,
             w.v2_z, w.v3_x, w.v3_y, w.v3_z, w.nx,   w.ny,   w.nz};
@@ -246,6 +253,10 @@ struct Casting {
     // The sector's walls cast anew (sprite walls), by index, as the last stamp found them: a kept
     // copy casts only these again, not a test of every wall of the sector per copy.
     std::vector<std::uint32_t> spriteWalls;
+    // Each wall of the sector as the last stamp read it, by index: a copy cast anew walks these
+    // side by side instead of reaching into every wall (each on lines of its own) for each copy.
+    // The stamp covers all of it but a sprite wall's corners, which are read from the wall.
+    std::vector<CasterView> views;
     std::uint64_t spritesFor = 0;  // the stamp taken with them (0: found for one copy)
     // The last turns of sprites toward lights (turnToward), by what each was made from.
     std::array<SpriteTurn, 8> turns{};
@@ -324,12 +335,32 @@ bool castBy(const VLight& copy, const CastRecord& r, const Sector& s) {
 // Casts `light` from every other wall of the sector, as addLight does, noting each caster's index
 // and each sprite wall's turn.
 void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const std::shared_ptr<VLight>& light,
-             CastRecord& r) {
+             std::uint64_t casters, CastRecord& r) {
     r.casterOf.clear();
     std::size_t sprites = 0;
     const auto& walls = s.walls;
+    const auto& c = casting();
+    const bool viewed = casters != 0 && c.sector == &s && c.stamp == casters && c.views.size() == walls.size();
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const std::shared_ptr<Wall>& w = walls[i];
+        if (viewed && c.views[i].kind != CasterView::SPRITE) {
+            if (c.views[i].kind == CasterView::SKIPPED) continue;
+            // IsometricUtils.sameWall, planeFacesPoint and the cast on the wall's values as the
+            // stamp read them, in the same operations.
+            const auto& f = c.views[i].frame;
+            const bool same = std::abs(me->nx - f[12]) < 0.001 && std::abs(me->ny - f[13]) < 0.001 &&
+                              std::abs(me->nz - f[14]) < 0.001 &&
+                              std::abs(f[14] * (me->v0_z - f[2]) + (f[13] * (me->v0_y - f[1]) + f[12] * (me->v0_x - f[0]))) <
+                                  0.001;
+            if (same) continue;
+            const double lx = light->x, ly = light->y, lz = light->z;
+            if (!((lz - f[2]) * f[14] + (f[13] * (ly - f[1]) + f[12] * (lx - f[0])) > 0)) continue;
+            if (self.castLightAgainstWall(light, w, true, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9],
+                                          f[10], f[11])) {
+                r.casterOf.push_back(std::uint32_t(i));
+            }
+            continue;
+        }
         if (!w || w->no_cast || IsometricUtils::sameWall(me, w)) continue;
         const bool sprite = castAnew(*w);
         if (sprite) wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
@@ -433,20 +464,25 @@ std::uint64_t wall_casting::castersStamp(const Sector& sector) {
     walls.clear();
     values.clear();
     c.spriteWalls.clear();
+    c.views.resize(sector.walls.size());
     auto m = sector.owner.lock();
     values.insert(values.end(), {m ? 1.0 : 0.0, m ? double(m->width) : 0.0, m ? double(m->height) : 0.0,
                                  m ? double(m->depth) : 0.0});
     for (const auto& w : sector.walls) {
+        CasterView& view = c.views[walls.size()];
         walls.push_back(w.get());
+        view.kind = CasterView::SKIPPED;
         if (!w) continue;
         values.insert(values.end(), {double(w->no_cast), double(w->isSPWall), double(bool(w->spritePlane)),
                                      double(w->solid_wall)});
         if (castAnew(*w)) {
             c.spriteWalls.push_back(std::uint32_t(walls.size() - 1));
+            if (!w->no_cast) view.kind = CasterView::SPRITE;
             continue;
         }
-        values.insert(values.end(), {w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x, w->v2_y,
-                                     w->v2_z, w->v3_x, w->v3_y, w->v3_z, w->nx, w->ny, w->nz});
+        view.frame = castingFrame(*w);
+        values.insert(values.end(), view.frame.begin(), view.frame.end());
+        if (!w->no_cast) view.kind = CasterView::PLAIN;
     }
     const bool same = c.stamp != 0 && c.sector == &sector && walls == c.casters && values.size() == c.values.size() &&
                       sameBits(values.data(), c.values.data(), values.size());
@@ -540,7 +576,7 @@ void wall_casting::reCast(Wall& wall, std::uint64_t casters) {
             light = copyOf(*sources[k]);
             r.casterOf.clear();
             r.sprites.clear();
-            if (s) castAll(wall, me, *s, light, r);
+            if (s) castAll(wall, me, *s, light, casters, r);
         }
         r.copy = light.get();
         r.casters = casters;

@@ -430,6 +430,43 @@ TEST_F(Casting, ARecastThatKeepsCopiesLeavesWhatCastingAllAnewLeaves) {
     w.sector->population.clear();
 }
 
+// A copy cast anew by a re-cast reads the casters as the re-cast found them, the walls' own
+// values: after each change it leaves what castShadows, which reads every wall afresh, leaves.
+TEST_F(Casting, ACopyCastAnewSeesEachCasterAsItIsNow) {
+    caster->nz = 1;
+    auto small = floorWall(w, 30);  // (8, 8) .. (24, 24) at z = 30: part of the floor's shadow
+    small->v1_x = small->v2_x = 24, small->v2_y = small->v3_y = 24;
+    small->v0_x = small->v3_x = 8, small->v0_y = small->v1_y = 8;
+    auto lone = std::make_shared<SpritePlaneInstance>(std::make_shared<SpritePlane>("none"));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the light moves", [&] { light->x += 3; }},
+        {"a caster moves", [&] { caster->v0_z = caster->v1_z = caster->v2_z = caster->v3_z = 60; }},
+        {"a caster turns away", [&] { caster->nz = -1; }},
+        {"a caster stops casting", [&] { small->no_cast = true; }},
+        {"a caster casts again", [&] { small->no_cast = false; }},
+        {"a caster comes into the receiver's plane", [&] { small->v0_z = small->v1_z = small->v2_z = small->v3_z = 0; }},
+        {"a wall joins the list ahead of the casters", [&] {
+             auto front = std::make_shared<Wall>(w.sector);
+             *front = *small;
+             front->v0_z = front->v1_z = front->v2_z = front->v3_z = 40;
+             w.sector->walls.insert(w.sector->walls.begin(), front);
+         }},
+        {"a caster leaves the list", [&] { w.sector->walls.back() = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        w.sector->reCastShadows();
+        c.change();
+        w.sector->reCastShadows();
+        const auto recast = castResult(*receiver, *w.sector, *lone);
+        receiver->castShadows();
+        EXPECT_EQ(recast, castResult(*receiver, *w.sector, *lone)) << c.what;
+    }
+}
+
 // A kept copy with shadows on both sides of a sprite wall in the sector's list: those kept and the
 // one cast again come in the casters' order, as casting all anew leaves them.
 TEST_F(Casting, AKeptCopysShadowsAroundASpriteKeepTheCastersOrder) {
