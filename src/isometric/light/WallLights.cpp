@@ -707,6 +707,11 @@ bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std:
         k1[i] = k[i];
     }
     if (behind > 2) return false;
+    // A corner in front of the light keeps its parameter through the repair below, so one short of
+    // the receiver fails the test of step 5 whatever the rest do: told before projecting.
+    for (double ki : k1) {
+        if (ki > 0 && !(ki >= SH_TOLERANCE_MAX)) return false;
+    }
 
     // 3. Projections.
     double Q[4][3];
