@@ -6,7 +6,9 @@
 #include "isometric/map/Doorway.h"
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MapSpecial.h"
+#include "isometric/map/MetaActor.h"
 #include "isometric/map/Palette.h"
+#include "isometric/map/PlaceNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
 #include "isometric/map/VGraphNode.h"
@@ -242,6 +244,30 @@ TEST_F(EditorSpecials, ABoxPaintedOverAChestKeepsItsContentsOrLeavesItsCell) {
     EXPECT_EQ(map->PNTileAtGrid(0, 2, 0), column);
     EXPECT_EQ(chest->textParameter(0), "Tonic,Primer");
     EXPECT_EQ(map->mapSpecials, std::vector<std::shared_ptr<MapSpecial>>{chest});
+}
+
+// The view shows no placement: painting a pillar over the cell of one tells it (the game would
+// start the player inside the pillar); a floor painted there, or a pillar beside it, says nothing.
+TEST_F(EditorSpecials, APlacementPaintedShutIsTold) {
+    map->placements = {std::make_shared<PlaceNode>(std::make_shared<MetaActor>("PlayerFlag"), 0, 1, 0),
+                       std::make_shared<PlaceNode>(std::make_shared<MetaActor>("Crate"), 1.5, 2.75, 0)};
+    ME::state().alerts.emplace();
+    const auto paintBox = [&](const std::shared_ptr<Tile>& t) {
+        auto& s = ME::state();
+        s.currentTile = t;
+        s.start_r = s.start_c = s.start_l = 0;
+        s.cursor_r = 1, s.cursor_c = 3, s.cursor_l = 0;
+        s.doHighlight = true;
+        ME::state().alerts->clear();
+        EXPECT_TRUE(ME::setOneTile());
+    };
+    paintBox(wall);
+    EXPECT_EQ(*ME::state().alerts, (std::vector<std::string>{
+                                       "\"PlayerFlag\" at (0,1,0) is now walled in (the view shows no placement).",
+                                       "\"Crate\" at (1,2,0) is now walled in (the view shows no placement).",
+                                   }));
+    paintBox(floor);
+    EXPECT_TRUE(ME::state().alerts->empty());
 }
 
 // A sound name that names no sound makes a silent door in the game, and a sensor that reports AK00

@@ -3,6 +3,8 @@
 #include "isometric/editor/MapEditor.h"
 
 #include "isometric/map/MapNode.h"
+#include "isometric/map/MetaActor.h"
+#include "isometric/map/PlaceNode.h"
 #include "isometric/map/MapSpecial.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/Tile.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,18 @@ std::shared_ptr<MapSpecial> specialLostUnder(const MapNode& map, const Tile& til
     return nullptr;
 }
 
+// The view shows no placement: a cell painted shut over one (the player's start flag, a crate) is
+// told, since the game would start that actor inside it.
+void tellPlacementsWalledIn(const MapNode& map, std::int32_t r, std::int32_t c, std::int32_t l) {
+    const auto node = map.nodeAtGrid(r, c, l);
+    if (!node || VGraphNode::isNeighboringType(node->nodeType)) return;
+    for (const auto& p : map.placements) {
+        if (!p || !p->asset || std::floor(p->row) != r || std::floor(p->column) != c || std::floor(p->level) != l) continue;
+        MapEditor::appendAlert("\"" + p->asset->name + "\" at " + at(r, c, l) +
+                               " is now walled in (the view shows no placement).");
+    }
+}
+
 }  // namespace
 
 // The game builds a sector's walls from its cells; records stored for the old cells would no
@@ -101,6 +116,7 @@ void MapEditor::setTileRCL(std::int32_t r, std::int32_t c, std::int32_t l, bool 
             if (map->nodeAtGrid(r, c, l)) map->deleteVGraphNode(r, c, l);
             map->addVGraphNode(tile, r, c, l);
             cellChanged(r, c, l);
+            tellPlacementsWalledIn(*map, r, c, l);
             break;
         case Tile::TILE_TYPE_VACTOR:
         case Tile::TILE_TYPE_MOBILE:
