@@ -289,6 +289,9 @@ class TriggerEnterRoad : public TriggerActions {
 };
 
 TEST_F(TriggerEnterRoad, EnterOnAHealingTileReachesTheManagerOneStepLater) {
+    // The HUD started, as a room's loading ends: its keys act from then on.
+    Script::sayToScene("HUD Behavior", "_customEvent_Initialize", Dynamic::array());
+    ms(100);
     auto t = trigger("", false);
     auto p = playerAt(0);
     step(t, {p});

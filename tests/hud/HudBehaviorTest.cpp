@@ -108,6 +108,11 @@ protected:
     void ms(int n) {
         for (int i = 0; i < n / 10; ++i) bare.engine->update(10);
     }
+    // The HUD's start-up, as a room's loading ends: the keys open its screens from then on.
+    void startUp() {
+        say("_customEvent_Initialize");
+        ms(100);
+    }
     void press(const std::string& control) {
         const Dynamic list = bare.engine->whenKeyPressedListeners.get(control);
         com::quorbel::Engine::invokeListeners3(list, Dynamic(true), Dynamic(false));
@@ -466,6 +471,7 @@ TEST_F(HudBehavior, AboutOneTickInAHundredAndFortyPlaysAnAmbientSoundAndLaterChe
 // --- keys ---
 
 TEST_F(HudBehavior, PauseTogglesTheEngineOnlyWithNothingOpen) {
+    startUp();
     press("pause");
     EXPECT_TRUE(bare.engine->isPaused());
     press("pause");
@@ -495,6 +501,7 @@ TEST_F(HudBehavior, EnterTempShowsInEnterForOneStep) {
 }
 
 TEST_F(HudBehavior, EnterWithNothingQueuedOpensTheInventoryOneStepLater) {
+    startUp();
     press("enter");
     EXPECT_FALSE(hud->_InventoryShowing);
     ms(10);
@@ -508,6 +515,7 @@ TEST_F(HudBehavior, EnterWithNothingQueuedOpensTheInventoryOneStepLater) {
 }
 
 TEST_F(HudBehavior, ActionsQueueInOrderAndAnyValueThatIsNoActorIsAnEmptyEntry) {
+    startUp();
     say("_customBlock_hud_add_action", {Dynamic("lever")});
     say("_customBlock_hud_add_action", {});
     ASSERT_EQ(hud->_ActionTriggerQueue.getArray()->size(), 2u);

@@ -901,6 +901,61 @@ TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
     EXPECT_FALSE(engine->isPaused());
 }
 
+// While the room is still being built (the loading, then the HUD's start-up 100 ms on) the keys
+// that open a screen open none: before, a key pressed as the room appeared opened an inventory
+// with no tabs and no cards, or the strongbox's card, and the pause it made held the HUD's
+// start-up (its bars, the room's name, the lives line) until the screen was closed.
+TEST_F(HudFoyer, NoKeyOpensAScreenBeforeTheHudHasStartedAndEscapeOpensTheInventoryAfter) {
+    const struct {
+        const char* name;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+    } keys[] = {{"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+                {"inventory", SDLK_i, SDL_SCANCODE_I},
+                {"enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
+    const auto current = [&] {
+        const auto it = engine->behaviors->cache.find("HUD Behavior");
+        return it == engine->behaviors->cache.end()
+                   ? nullptr
+                   : std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(it->second->script);
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        trace.lines.clear();
+        Script::reloadCurrentScene(nullptr, nullptr);
+        frames(2);
+        bool opened = false;
+        for (int i = 0; i < 600 && !trace.has("InitializeHUD"); ++i) {
+            press(k.sym, k.code);
+            frames(3);
+            const auto h = current();
+            if (!trace.has("InitializeHUD") && h && (h->_InventoryShowing || h->_CardSelected)) opened = true;
+        }
+        ASSERT_TRUE(trace.has("InitializeHUD")) << "the HUD started, the keys pressed all along";
+        EXPECT_FALSE(opened) << "a screen opened before the HUD had started";
+        EXPECT_FALSE(engine->isPaused());
+        hud = current();
+        ASSERT_TRUE(hud);
+        if (hud->_InventoryShowing || hud->_CardSelected) {
+            // A press after the start-up, in the frames the loop ran on: the screen works.
+            press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            if (hud->_InventoryShowing) press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        }
+        frames(5);
+    }
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    frames(5);
+    ASSERT_TRUE(hud->_InventoryShowing);
+    EXPECT_TRUE(engine->isPaused());
+    const auto tabs = hud->_InventoryTypes.getArray();
+    EXPECT_TRUE(tabs && !tabs->empty()) << "the inventory's tabs";
+    const auto cards = hud->_VisibleIconList.getArray();
+    EXPECT_TRUE(cards && !cards->empty()) << "the lamp's card on the first tab";
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(engine->isPaused());
+}
+
 // Enter beside the strongbox when it holds nothing, or when its kind is neither "chest" nor
 // "switch": no card, no inventory, the room runs on; only the empty chest says "Empty!".
 TEST_F(HudFoyer, AnEmptyStrongboxSaysEmptyAndAnotherKindOnlySounds) {

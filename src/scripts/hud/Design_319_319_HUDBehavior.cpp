@@ -281,6 +281,7 @@ void HUD::pausePressed() {
 }
 
 void HUD::escapePressed() {
+    if (!startedOnce) return;
     if (_CardSelected) {
         hud::playSelect();
         sayEvent("CloseCard");

@@ -183,6 +183,9 @@ private:
     void makeSavedCards();
     // One trace line with a message the player is shown.
     static void traceShown(const std::string& text);
+    // The start-up task has run. Until then the room is still being built and the screens have
+    // nothing to show (no tabs, no cards): "enter", "escape" and "inventory" open none, or the
+    // pause a screen makes would hold the start-up itself until the screen was closed.
     bool startedOnce = false;
 };
 

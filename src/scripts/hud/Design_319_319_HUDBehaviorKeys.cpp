@@ -33,6 +33,7 @@ void HUD::_customBlock_hud_add_action(const Dyn& actor) {
 }
 
 void HUD::inventoryPressed() {
+    if (!startedOnce) return;
     if (_CardSelected) {
         sayEvent("CloseCard");
     } else {
@@ -41,7 +42,7 @@ void HUD::inventoryPressed() {
 }
 
 void HUD::enterPressed() {
-    if (Script::isTransitioning()) return;
+    if (Script::isTransitioning() || !startedOnce) return;
     if (_InventoryShowing || _CardSelected) {
         hud::playSelect();
         return;
