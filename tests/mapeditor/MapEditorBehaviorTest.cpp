@@ -422,6 +422,35 @@ INSTANTIATE_TEST_SUITE_P(
                                false, true}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.what); });
 
+// Leaving twice with unsaved edits, the map opened again between: the second copy is made from
+// the map as opened again, without the first edits, and it used to replace the first copy. The
+// first copy stays; the second goes beside it, and the same work again writes nothing more.
+TEST_F(EditorBehavior, AnEarlierRecoveryCopyIsKeptAndTheNextGoesBesideIt) {
+    testsupport::GameDir dir;
+    const auto data = dir.path / "assets/data";
+    std::filesystem::create_directories(data);
+    const auto leaveWith = [&](const std::string& description) {
+        OrvintEngine::setDescription(description);
+        const std::string text = MapEditor::mapFileText(*MapEditor::state().currentMap);
+        const std::string file = MapEditor::saveRecoveryCopy();
+        EXPECT_FALSE(MapEditor::state().currentMap);
+        EXPECT_TRUE(OrvintEngine::setCurrentMap("NEW"));
+        OrvintEngine::setMapName("Probe");
+        OrvintEngine::setMapDimensions(12, 20, 3);
+        OrvintEngine::setTileDimensions(16, 32);
+        return std::make_pair(file, text);
+    };
+    const auto first = leaveWith("The first hall");
+    const auto second = leaveWith("The second hall");
+    EXPECT_EQ(first.first, "Probe.recovery.xml");
+    EXPECT_EQ(second.first, "Probe.recovery-2.xml");
+    EXPECT_EQ(platform::io::Files::readText(data / "Probe.recovery.xml"), first.second) << "the first work is kept";
+    EXPECT_EQ(platform::io::Files::readText(data / "Probe.recovery-2.xml"), second.second);
+    const auto again = leaveWith("The second hall");
+    EXPECT_EQ(again.first, "Probe.recovery-2.xml") << "kept already";
+    EXPECT_FALSE(std::filesystem::exists(data / "Probe.recovery-3.xml"));
+}
+
 // --- sectors ---
 
 TEST_F(EditorBehavior, TheNewSectorDialogProposesTheNextIdAndItsOkSelectsTheFirstSector) {

@@ -4,6 +4,7 @@
 
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/OrvintIsometric.h"
+#include "isometric/core/RecoveryCopy.h"
 #include "isometric/resource/VSound.h"
 #include "platform/core/Dynamic.h"
 #include "platform/core/Error.h"
@@ -22,8 +23,6 @@ using platform::io::Files;
 namespace {
 
 const std::string DATA_FOLDER = "assets/data";
-// Past this many copies of one library the last is written over.
-constexpr int MAX_RECOVERY_COPIES = 99;
 
 std::vector<std::shared_ptr<VSound>> soundsOfLibrary(const std::optional<std::string>& library) {
     std::vector<std::shared_ptr<VSound>> out;
@@ -169,28 +168,16 @@ std::string VSEdit::keepUnexportedWork() {
     const std::string text = libraryText();
     const auto noted = state().exported.find(library);
     if (noted != state().exported.end() && noted->second == text) return {};
-    // The library's own name without its extension, or the sound's when it came from none; any
-    // character that could leave the data folder is "_".
+    // The library's own name without its extension, or the sound's when it came from none.
     std::string stem = library.empty() ? sound->name : Files::Path(library).filename().string();
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".xml") == 0) stem.resize(stem.size() - 4);
-    for (char& ch : stem) {
-        const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                          ch == '.' || ch == '_' || ch == '-';
-        if (!kept) ch = '_';
-    }
-    if (stem.empty() || stem == "." || stem == "..") stem = "_" + stem;
+    stem = RecoveryCopy::stemOf(stem);
     // A copy from an earlier run (a reboot, the last session) may hold edits this library, read
-    // again since, no longer has: it is kept, and this copy goes beside it. The same text again
-    // is kept already.
-    std::string file;
-    for (int n = 1; n <= MAX_RECOVERY_COPIES; ++n) {
-        file = DATA_FOLDER + "/" + stem + ".recovery" + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".xml";
-        const Files::Path path = Files::gameDirectory() / file;
-        if (!Files::isFile(path)) break;
-        if (Files::tryReadText(path) == text) {
-            TRACE_CLASS("VSEdit", "Unexported edits kept in \"" + file + "\" already.");
-            return file;
-        }
+    // again since, no longer has: it is kept, and this copy goes beside it.
+    const auto [file, kept] = RecoveryCopy::placeFor(DATA_FOLDER, stem, text);
+    if (kept) {
+        TRACE_CLASS("VSEdit", "Unexported edits kept in \"" + file + "\" already.");
+        return file;
     }
     try {
         Files::writeText(Files::gameDirectory() / file, text);

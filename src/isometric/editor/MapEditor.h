@@ -183,8 +183,9 @@ public:
     // anything but this map (ME56), the reader would refuse the map (ME57) or writing fails (ME58).
     static bool saveMapAs(const std::string& fileName);
     // Before the editor leaves on an engine error: the map written unchecked as
-    // "<name>.recovery.xml" (characters other than letters, digits, ".", "_", "-" as "_"), the
-    // path traced, the map closed. The file name, "" without a map or when writing failed.
+    // "<name>.recovery.xml" (characters other than letters, digits, ".", "_", "-" as "_"), or
+    // beside an earlier copy holding other work ("<name>.recovery-2.xml", ...), the path traced,
+    // the map closed. The file name, "" without a map or when writing failed.
     static std::string saveRecoveryCopy();
     // The map's file text, as saveMapAs writes it, unchecked.
     static std::string mapFileText(const MapNode& map);

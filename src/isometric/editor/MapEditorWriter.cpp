@@ -6,6 +6,7 @@
 
 #include "isometric/assets/ResourceHandler.h"
 #include "isometric/core/IsoErrors.h"
+#include "isometric/core/RecoveryCopy.h"
 #include "isometric/light/VLight.h"
 #include "isometric/map/Doorway.h"
 #include "isometric/map/MapExit.h"
@@ -910,22 +911,24 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
 std::string MapEditor::saveRecoveryCopy() {
     const auto map = state().currentMap;
     if (!map) return {};
-    // Any character of the name that could leave the data folder or upset a file system is "_".
-    std::string file;
-    for (const char ch : map->name) {
-        const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                          ch == '.' || ch == '_' || ch == '-';
-        file += kept ? ch : '_';
-    }
-    if (file.empty() || file == "." || file == "..") file = "_" + file;
-    file += ".recovery.xml";
-    // Unchecked: the work is kept even when the reader would refuse it, to be mended by hand.
-    try {
-        platform::io::Files::writeText(platform::io::Files::gameDirectory() / DATA_FOLDER / file, mapFileText(*map));
-        TRACE_CLASS("MapEditor", "Unsaved work kept in \"" + DATA_FOLDER + file + "\".");
-    } catch (const std::exception& e) {
-        TRACE_CLASS("MapEditor", "Could not keep unsaved work in \"" + DATA_FOLDER + file + "\": " + failureReason(e) + ".");
-        file.clear();
+    // A copy from an earlier leaving may hold edits the map, opened again since, no longer has: it
+    // is kept, and this one goes beside it. Unchecked: the work is kept even when the reader would
+    // refuse it, to be mended by hand.
+    const std::string text = mapFileText(*map);
+    const std::string folder = DATA_FOLDER.substr(0, DATA_FOLDER.size() - 1);
+    const auto place = RecoveryCopy::placeFor(folder, RecoveryCopy::stemOf(map->name), text);
+    std::string file = place.file.substr(DATA_FOLDER.size());
+    if (place.kept) {
+        TRACE_CLASS("MapEditor", "Unsaved work kept in \"" + DATA_FOLDER + file + "\" already.");
+    } else {
+        try {
+            platform::io::Files::writeText(platform::io::Files::gameDirectory() / DATA_FOLDER / file, text);
+            TRACE_CLASS("MapEditor", "Unsaved work kept in \"" + DATA_FOLDER + file + "\".");
+        } catch (const std::exception& e) {
+            TRACE_CLASS("MapEditor",
+                        "Could not keep unsaved work in \"" + DATA_FOLDER + file + "\": " + failureReason(e) + ".");
+            file.clear();
+        }
     }
     closeMap(true);
     return file;
