@@ -261,6 +261,12 @@ struct Casting {
     // The last turns of sprites toward lights (turnToward), by what each was made from.
     std::array<SpriteTurn, 8> turns{};
     std::size_t nextTurn = 0;
+    // Within a wall's re-cast, a sprite's last kept turn not yet written to it: the next turn
+    // replaces it unread, as it does among a wall's lamps. Anything reading the sprite wall's
+    // corners goes through frameNow, or writes it first (settle).
+    std::shared_ptr<SpritePlaneInstance> pendingSprite;
+    const Wall* pendingWall = nullptr;
+    SpritePlaneInstance::Corners pendingTo{};
     std::vector<VLight*> sources;
     std::vector<std::uint8_t> keep;
     std::vector<std::shared_ptr<VLight>> copies;
@@ -290,19 +296,44 @@ WallRecords& recordsOf(Wall& wall) {
 // values (bit for bit) is written as it came out, and the sprite wall's screen box made again from
 // it as pointTo makes it. A turn pointTo leaves undone (the light at the anchor's foot, no host)
 // is not kept.
+namespace {
+
+std::array<double, 20> turnKey(const Wall& host, const SpritePlaneInstance& sp, double x, double y, double z) {
+    return {host.v0_x, host.v0_y, host.v0_z, host.v1_x, host.v1_y, host.v1_z, host.v3_x,
+            host.v3_y, host.v3_z, host.nx,   host.ny,   host.nz,   sp.gx,     sp.gy,
+            sp.gz,     double(sp.gridLength),           double(sp.gridHeight), x, y, z};
+}
+
+const SpriteTurn* keptTurn(const std::array<double, 20>& from) {
+    for (const SpriteTurn& t : casting().turns) {
+        if (t.used && sameBits(t.from.data(), from.data(), from.size())) return &t;
+    }
+    return nullptr;
+}
+
+void settle() {
+    auto& c = casting();
+    if (!c.pendingSprite) return;
+    const auto sp = std::move(c.pendingSprite);
+    c.pendingWall = nullptr;
+    sp->setCorners(c.pendingTo);
+}
+
+// Sprite wall w's corners and normal as the turns so far leave them.
+std::array<double, 15> frameNow(const Wall& w) {
+    const auto& c = casting();
+    return c.pendingWall == &w ? c.pendingTo : castingFrame(w);
+}
+
+}  // namespace
+
 void wall_casting::turnToward(SpritePlaneInstance& sp, double x, double y, double z) {
+    settle();
     auto host = sp.wall.lock();
     if (!host) return sp.pointTo(x, y, z);
-    const std::array<double, 20> from{host->v0_x, host->v0_y, host->v0_z, host->v1_x, host->v1_y, host->v1_z,
-                                      host->v3_x, host->v3_y, host->v3_z, host->nx,   host->ny,   host->nz,
-                                      sp.gx,      sp.gy,      sp.gz,      double(sp.gridLength),
-                                      double(sp.gridHeight), x,           y,          z};
+    const std::array<double, 20> from = turnKey(*host, sp, x, y, z);
     auto& turns = casting().turns;
-    for (const SpriteTurn& t : turns) {
-        if (!t.used || !sameBits(t.from.data(), from.data(), from.size())) continue;
-        sp.setCorners(t.to);
-        return;
-    }
+    if (const SpriteTurn* t = keptTurn(from)) return sp.setCorners(t->to);
     // Undone, pointTo leaves every corner as it was: a corner not a number before the call tells.
     const double before = sp.v0_x;
     sp.v0_x = std::numeric_limits<double>::quiet_NaN();
@@ -320,6 +351,33 @@ void wall_casting::turnToward(SpritePlaneInstance& sp, double x, double y, doubl
 }
 
 namespace {
+
+// IsometricUtils.sameWall(me, w) and planeFacesPoint(light, w) on w's corners and normal `f`, in
+// the same operations.
+bool sameWallAs(const Wall& me, const std::array<double, 15>& f) {
+    return std::abs(me.nx - f[12]) < 0.001 && std::abs(me.ny - f[13]) < 0.001 && std::abs(me.nz - f[14]) < 0.001 &&
+           std::abs(f[14] * (me.v0_z - f[2]) + (f[13] * (me.v0_y - f[1]) + f[12] * (me.v0_x - f[0]))) < 0.001;
+}
+bool facesFrom(const VLight& light, const std::array<double, 15>& f) {
+    return (light.z - f[2]) * f[14] + (f[13] * (light.y - f[1]) + f[12] * (light.x - f[0])) > 0;
+}
+
+// turnToward for sprite wall w within the re-cast of `self`: a kept turn is left pending.
+void turnIn(const Wall& self, const Wall& w, double x, double y, double z) {
+    auto& c = casting();
+    const std::shared_ptr<SpritePlaneInstance>& sp = w.spritePlane;
+    auto host = sp->wall.lock();
+    if (host && &w != &self && sp->spwall.lock().get() == &w) {
+        if (const SpriteTurn* t = keptTurn(turnKey(*host, *sp, x, y, z))) {
+            if (c.pendingWall != &w) settle();
+            c.pendingSprite = sp;
+            c.pendingWall = &w;
+            c.pendingTo = t->to;
+            return;
+        }
+    }
+    wall_casting::turnToward(*sp, x, y, z);
+}
 
 // Each of the copy's shadows names, as its caster, the wall its record says cast it: a wall made
 // again at a freed one's address (and so in the same caster list) did not.
@@ -348,29 +406,27 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
             // IsometricUtils.sameWall, planeFacesPoint and the cast on the wall's values as the
             // stamp read them, in the same operations.
             const auto& f = c.views[i].frame;
-            const bool same = std::abs(me->nx - f[12]) < 0.001 && std::abs(me->ny - f[13]) < 0.001 &&
-                              std::abs(me->nz - f[14]) < 0.001 &&
-                              std::abs(f[14] * (me->v0_z - f[2]) + (f[13] * (me->v0_y - f[1]) + f[12] * (me->v0_x - f[0]))) <
-                                  0.001;
-            if (same) continue;
-            const double lx = light->x, ly = light->y, lz = light->z;
-            if (!((lz - f[2]) * f[14] + (f[13] * (ly - f[1]) + f[12] * (lx - f[0])) > 0)) continue;
+            if (sameWallAs(*me, f) || !facesFrom(*light, f)) continue;
             if (self.castLightAgainstWall(light, w, true, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9],
                                           f[10], f[11])) {
                 r.casterOf.push_back(std::uint32_t(i));
             }
             continue;
         }
-        if (!w || w->no_cast || IsometricUtils::sameWall(me, w)) continue;
+        if (!w || w->no_cast) continue;
         const bool sprite = castAnew(*w);
-        if (sprite) wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
-        const bool cast =
-            IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
-                                            w->nz) &&
-            self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x, w->v1_y, w->v1_z, w->v2_x,
-                                      w->v2_y, w->v2_z, w->v3_x, w->v3_y, w->v3_z);
+        if (sprite ? sameWallAs(*me, frameNow(*w)) : IsometricUtils::sameWall(me, w)) continue;
+        if (sprite) turnIn(self, *w, light->x, light->y, light->z);
+        const bool faces = sprite ? facesFrom(*light, frameNow(*w))
+                                  : IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y,
+                                                                    w->v0_z, w->nx, w->ny, w->nz);
+        // The cast reads the sprite wall itself.
+        if (faces && sprite) settle();
+        const bool cast = faces && self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x,
+                                                             w->v1_y, w->v1_z, w->v2_x, w->v2_y, w->v2_z, w->v3_x,
+                                                             w->v3_y, w->v3_z);
         if (cast) r.casterOf.push_back(std::uint32_t(i));
-        if (sprite) noteSprite(r, sprites++, std::uint32_t(i), cast, castingFrame(*w));
+        if (sprite) noteSprite(r, sprites++, std::uint32_t(i), cast, frameNow(*w));
     }
     r.sprites.resize(sprites);
 }
@@ -422,14 +478,14 @@ void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, c
         keepBefore(i);
         const bool had = p < old.size() && r.casterOf[p] == i && std::int64_t(i) > last;
         if (had) last = i;
-        if (w->no_cast || IsometricUtils::sameWall(me, w)) {
+        if (w->no_cast || sameWallAs(*me, frameNow(*w))) {
             if (had) spareShadow(old[p++]);
             continue;
         }
-        wall_casting::turnToward(*w->spritePlane, light->x, light->y, light->z);
+        turnIn(self, *w, light->x, light->y, light->z);
         // Turned as when it last cast on this copy (the light, the wall and the casters' flags are
         // as they were too): the same shadow, or none again.
-        const auto frame = castingFrame(*w);
+        const auto frame = frameNow(*w);
         const CastRecord::SpriteCast* before = sprites < r.sprites.size() ? &r.sprites[sprites] : nullptr;
         if (before && before->wall == i && before->cast == had && sameBits(before->frame.data(), frame.data(), 15)) {
             if (had) {
@@ -440,6 +496,7 @@ void castSprites(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, c
             continue;
         }
         if (had) spareShadow(old[p++]);
+        settle();
         const bool cast =
             IsometricUtils::planeFacesPoint(light->x, light->y, light->z, w->v0_x, w->v0_y, w->v0_z, w->nx, w->ny,
                                             w->nz) &&
@@ -515,6 +572,7 @@ void Wall::reCastShadows() {
 
 void wall_casting::reCast(Wall& wall, std::uint64_t casters) {
     if (!wall.visible || wall.no_redraw) return;
+    settle();
     auto& c = casting();
     auto& st = Wall::state();
     auto s = wall.sector.lock();
@@ -582,6 +640,8 @@ void wall_casting::reCast(Wall& wall, std::uint64_t casters) {
         r.casters = casters;
         copies.push_back(std::move(light));
     }
+    // The sprites end turned as the last turn left them.
+    settle();
     // Copies someone else holds leave the wall, as before. Moved back one by one: each wall's list
     // keeps its own storage.
     illuminatedBy.clear();

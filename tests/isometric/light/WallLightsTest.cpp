@@ -506,6 +506,51 @@ TEST_F(Casting, AKeptCopysShadowsAroundASpriteKeepTheCastersOrder) {
     }
 }
 
+// A re-cast that keeps every copy leaves each sprite and its wall as turning it at every copy
+// (castShadows) leaves them, whatever turned them in between: the last light's turn.
+TEST_F(Casting, AKeptRecastLeavesEachSpriteAsTurningItAtEveryCopyDoes) {
+    caster->no_cast = true;
+    auto second = std::make_shared<VLight>(96, 0, 100);
+    second->sector = w.sector;
+    w.sector->myLights.push_back(second);
+    const auto grille = [&](double x) {
+        auto plane = std::make_shared<SpritePlane>("grille");
+        plane->gridLength = 1;
+        plane->gridHeight = 2;
+        auto sp = std::make_shared<SpritePlaneInstance>(plane);
+        auto host = floorWall(w);
+        host->v0_x = host->v3_x = x, host->v1_x = host->v2_x = x + 64;
+        host->no_cast = true;
+        host->pushSpritePlane(sp);
+        sp->gx = x + 32, sp->gy = 32, sp->gz = 0;
+        sp->makeWall(w.sector);
+        return sp;
+    };
+    const auto a = grille(64), b = grille(128);
+    ASSERT_TRUE(a->spwall.lock() && b->spwall.lock());
+    const auto state = [](const SpritePlaneInstance& sp) {
+        const auto wall = sp.spwall.lock();
+        return std::vector<double>{sp.v0_x,      sp.v0_y,      sp.v0_z,       sp.v1_x,         sp.v2_y,
+                                   sp.v3_z,      sp.nx,        sp.ny,         sp.nz,           wall->v0_x,
+                                   wall->v1_y,   wall->v2_z,   wall->v3_x,    wall->nx,        wall->ny,
+                                   wall->center_x, double(wall->x), double(wall->y), double(wall->width),
+                                   double(wall->height), double(wall->s2_x), double(wall->b0_x),
+                                   double(wall->b1_y), wall->d};
+    };
+    for (bool turnedAway : {true, false}) {
+        w.sector->reCastShadows();
+        w.sector->reCastShadows();
+        if (turnedAway) {
+            wall_casting::turnToward(*a, 0, 0, 100);
+            wall_casting::turnToward(*b, 200, 64, 50);
+        }
+        w.sector->reCastShadows();
+        const auto recast = std::vector{state(*a), state(*b)};
+        receiver->castShadows();
+        EXPECT_EQ(recast, (std::vector{state(*a), state(*b)})) << (turnedAway ? "turned away between" : "as left");
+    }
+}
+
 // A sprite turned toward a light again ends as pointTo leaves it, whatever it reads changed since
 // its earlier turns; a turn pointTo leaves undone leaves it as it was.
 TEST_F(Casting, ASpriteTurnedAgainEndsAsPointToLeavesIt) {
