@@ -1119,30 +1119,38 @@ template <int Edges>
         ex[e] = _mm256_set1_pd(sh.ex[e]), ey[e] = _mm256_set1_pd(sh.ey[e]);
         dx[e] = _mm256_set1_pd(sh.dx[e]), dy[e] = _mm256_set1_pd(sh.dy[e]);
     }
-    static_assert(Run::BLOCK % 8 == 0 && Run::SIZE % 8 == 0);
-    const std::uint64_t marks = std::uint64_t(mark) * 0x0101010101010101ull;
-    for (std::size_t m = m0; m < m1; m += 8) {
+    static_assert(Run::BLOCK % 16 == 0 && Run::SIZE % 16 == 0);
+    const __m128i marks = _mm_set1_epi8(char(mark));
+    // Sixteen states a store: the reach test's next pass reads them sixteen at a time, and a read
+    // of two narrower stores waits until they are written.
+    for (std::size_t m = m0; m < m1; m += 16) {
         const std::size_t left = m1 - m;
-        unsigned in = left >= 8 ? 0xFFu : (1u << left) - 1;
+        unsigned in = left >= 16 ? 0xFFFFu : (1u << left) - 1;
         if constexpr (Edges > 0) {
-            const __m256d qx0 = _mm256_loadu_pd(r.qx + m), qx1 = _mm256_loadu_pd(r.qx + m + 4);
-            const __m256d qy0 = _mm256_loadu_pd(r.qy + m), qy1 = _mm256_loadu_pd(r.qy + m + 4);
-            for (int e = 0; e < Edges; ++e) {
-                const __m256d v0 = _mm256_sub_pd(_mm256_mul_pd(dx[e], _mm256_sub_pd(qy0, ey[e])),
-                                                 _mm256_mul_pd(dy[e], _mm256_sub_pd(qx0, ex[e])));
-                const __m256d v1 = _mm256_sub_pd(_mm256_mul_pd(dx[e], _mm256_sub_pd(qy1, ey[e])),
-                                                 _mm256_mul_pd(dy[e], _mm256_sub_pd(qx1, ex[e])));
-                const unsigned pass = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(v0, _mm256_setzero_pd(), _CMP_GT_OQ))) |
-                                      unsigned(_mm256_movemask_pd(_mm256_cmp_pd(v1, _mm256_setzero_pd(), _CMP_GT_OQ)))
-                                          << 4;
-                in &= pass;
+            for (std::size_t h = 0; h < 2; ++h) {
+                if (((in >> (8 * h)) & 0xFFu) == 0) continue;
+                const std::size_t g = m + 8 * h;
+                const __m256d qx0 = _mm256_loadu_pd(r.qx + g), qx1 = _mm256_loadu_pd(r.qx + g + 4);
+                const __m256d qy0 = _mm256_loadu_pd(r.qy + g), qy1 = _mm256_loadu_pd(r.qy + g + 4);
+                unsigned inside = 0xFFu;
+                for (int e = 0; e < Edges; ++e) {
+                    const __m256d v0 = _mm256_sub_pd(_mm256_mul_pd(dx[e], _mm256_sub_pd(qy0, ey[e])),
+                                                     _mm256_mul_pd(dy[e], _mm256_sub_pd(qx0, ex[e])));
+                    const __m256d v1 = _mm256_sub_pd(_mm256_mul_pd(dx[e], _mm256_sub_pd(qy1, ey[e])),
+                                                     _mm256_mul_pd(dy[e], _mm256_sub_pd(qx1, ex[e])));
+                    const unsigned pass =
+                        unsigned(_mm256_movemask_pd(_mm256_cmp_pd(v0, _mm256_setzero_pd(), _CMP_GT_OQ))) |
+                        unsigned(_mm256_movemask_pd(_mm256_cmp_pd(v1, _mm256_setzero_pd(), _CMP_GT_OQ))) << 4;
+                    inside &= pass;
+                }
+                in &= inside << (8 * h) | ~(0xFFu << (8 * h));
             }
         }
-        std::uint64_t state = 0;
-        std::memcpy(&state, r.state + m, 8);
-        const std::uint64_t take = BYTES_OF_BITS[in] & zeroBytes(state);
-        state = (state & ~take) | (marks & take);
-        std::memcpy(r.state + m, &state, 8);
+        auto* at = reinterpret_cast<__m128i*>(r.state + m);
+        const __m128i state = _mm_loadu_si128(at);
+        const __m128i bytes = _mm_set_epi64x(std::int64_t(BYTES_OF_BITS[in >> 8]), std::int64_t(BYTES_OF_BITS[in & 0xFFu]));
+        const __m128i take = _mm_and_si128(bytes, _mm_cmpeq_epi8(state, _mm_setzero_si128()));
+        _mm_storeu_si128(at, _mm_blendv_epi8(state, marks, take));
     }
 }
 
