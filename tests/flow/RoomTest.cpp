@@ -1134,4 +1134,26 @@ TEST_F(JourneyGame, NewGameAfterTheGameOverScreenStartsClean) {
     EXPECT_TRUE(framesUntil([&] { return trace.has("You have two chances remaining."); })) << lastLines();
 }
 
+// Paused by the pause key, Command and escape still leave for a console that runs: before, the
+// pause went with her into the console, whose start-up waited on it for good (no prompt, no key
+// to lift it), and the program had to be killed.
+TEST_F(JourneyGame, FromAPausedRoomCommandAndEscapeLeaveForAConsoleThatStartsAndLaunches) {
+    for (int i = 0; i < 30; ++i) frame();
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(framesUntil([&] { return trace.has("InitializeHUD"); })) << allErrors() << lastLines();
+    tap(SDLK_p, SDL_SCANCODE_P);
+    ASSERT_TRUE(engine->isPaused());
+    testsupport::pushKey(true, SDLK_LALT, SDL_SCANCODE_LALT);
+    frame();
+    tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    testsupport::pushKey(false, SDLK_LALT, SDL_SCANCODE_LALT);
+    ASSERT_TRUE(framesUntil([&] { return inScene(6) && !Script::isTransitioning(); }));
+    EXPECT_FALSE(engine->isPaused());
+    ASSERT_TRUE(framesUntil([&] { return trace.has("Initialization complete."); })) << lastLines();
+    for (int i = 0; i < 30; ++i) frame();
+    typeLine("launch");
+    ASSERT_TRUE(framesUntil([&] { return inScene(15) && !Script::isTransitioning(); })) << lastLines();
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+}
+
 }  // namespace

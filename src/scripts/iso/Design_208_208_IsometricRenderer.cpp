@@ -113,6 +113,8 @@ void Design_208_208_IsometricRenderer::drawFrame(G* g) {
             }
             return;
         }
+        // Its way back leads to the console, which must not start paused (as below).
+        if (engine && engine->isPaused()) engine->unpause();
         Script::switchSceneIfPresent(ERROR_SCENE, Script::createFadeOut(0.05, Dynamic(0x000000)),
                                      Script::createFadeIn(0.05, Dynamic(0x000000)));
         disableThisBehavior();
@@ -133,6 +135,9 @@ void Design_208_208_IsometricRenderer::countSecond() {
 void Design_208_208_IsometricRenderer::escapePressed(bool pressed) {
     if (!wrapperEnabled() || !pressed) return;
     if (!Script::isKeyDown("Command")) return;
+    // The pause is the engine's, not the room's: carried into the console it would hold the
+    // console's start-up for good, and there no key lifts it.
+    if (auto* engine = Script::engine(); engine && engine->isPaused()) engine->unpause();
     Script::switchSceneIfPresent(CONSOLE_SCENE, Script::createFadeOut(0.05, Dynamic(0xFF0000)),
                                  Script::createFadeIn(0.05, Dynamic(0xFF0000)));
     disableThisBehavior();
