@@ -607,6 +607,49 @@ TEST_F(EditorBehavior, ALightIsAddedEditedWithItsTypeCheckedAndDeletedThroughThe
     EXPECT_TRUE(openUIs().empty());
 }
 
+// A person leaving the light dialog of a just-added light without OK expects the map as it was; an
+// existing light left so stays untouched.
+TEST_F(EditorBehavior, LeavingTheLightDialogWithoutOkTakesOutOnlyTheLightJustAdded) {
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    OrvintEngine::moveCursorTo(1, 1, 0);
+    ASSERT_TRUE(OrvintEngine::addSectorLight(0).isArray());
+    OrvintEngine::moveCursorTo(4, 5, 0);
+    const std::string kept = OrvintEngine::lightDataString(OrvintEngine::getSectorLightDatas(0).get(0), false);
+
+    struct Case {
+        const char* how;
+        const char* entry;  // the list entry clicked: the existing light or the add entry
+    };
+    const Case cases[] = {
+        {"cancel", "addsectorlight.light.1"},
+        {"escape", "addsectorlight.light.1"},
+        {"cancel", "addsectorlight.light.0"},
+        {"escape", "addsectorlight.light.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.entry);
+        say("AddSectorLight");
+        clickButton(c.entry);
+        ASSERT_TRUE(IM::showingInterfaceByName("AddSectorLight2"));
+        if (std::string(c.how) == "cancel")
+            clickButton("AddSectorLight2.CancelButton");
+        else
+            press("escape");
+        EXPECT_TRUE(openUIs().empty());
+        EXPECT_TRUE(editor->_ShortcutsEnabled);
+        const auto rows = OrvintEngine::getSectorLightDatas(0);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(OrvintEngine::lightDataString(rows.get(0), false), kept);
+        EXPECT_EQ(MapEditor::state().currentMap->myLights.size(), 1u);
+    }
+
+    say("AddSectorLight");
+    clickButton("addsectorlight.light.1");
+    clickButton("AddSectorLight2.OKButton");
+    EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 2u) << "OK keeps the new light";
+}
+
 TEST_F(EditorBehavior, AnExitIsAddedAndItsTypedNamesStored) {
     OrvintEngine::mapAddSector("A", "A");
     say("SectorInit");

@@ -277,6 +277,7 @@ void MapEd::escapePressed() {
     if (list && !list->empty()) {
         const DynamicArray names = *list;
         for (const auto& name : names) {
+            if (name.toString() == "AddSectorLight2") dropJustAddedLight();
             _ShortcutsEnabled = true;
             IM::hideElement(name.toString(), true);
         }

@@ -211,6 +211,10 @@ private:
                    double width, double height, const std::string& title, const std::string& failure);
     void buildEditRows(const std::string& dialog, const void* rows, std::size_t count, double labelWidth);
     void drawLine(com::quorbel::graphics::G& g, const std::string& text, int line);
+    // The light dialog is showing a light that "[+] Add Light" has just made: leaving the dialog
+    // by Cancel or Escape takes it out again, so the map is as it was before the add.
+    bool lightJustAdded = false;
+    void dropJustAddedLight();
 };
 
 }  // namespace scripts

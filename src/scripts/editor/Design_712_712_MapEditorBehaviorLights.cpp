@@ -120,6 +120,7 @@ void MapEd::openList(const void* which) {
         entry(kind.text(row, true), Dynamic::function([weak, row, n, event](DynamicArray&) {
                   if (auto me = weak.lock()) {
                       me->closeChoice(n);
+                      me->lightJustAdded = false;
                       me->_CurrentData = row;
                       me->sayToSelf(event);
                   }
@@ -130,6 +131,7 @@ void MapEd::openList(const void* which) {
               if (auto me = weak.lock()) {
                   const ListKind& k = *static_cast<const ListKind*>(which);
                   me->_CurrentData = k.add(OrvintEngine::mapSectorNumber());
+                  me->lightJustAdded = &k == &LIGHTS;
                   me->closeChoice(n);
                   me->sayToSelf(k.editEvent);
               }
@@ -201,13 +203,24 @@ void MapEd::lightOk() {
         for (std::size_t i = 0; i < 7; ++i) _CurrentData.set(2 + i, Dynamic(typed(d + FIELDS[i])));
     }
     _b = OrvintEngine::setSectorLightData(_CurrentData);
+    lightJustAdded = false;
     closeChoice(d);
     if (!_b) _customBlock_makeAlertBox("Could not set Light Data Error");
 }
 
-void MapEd::lightCancel() { closeChoice("AddSectorLight2"); }
+void MapEd::lightCancel() {
+    dropJustAddedLight();
+    closeChoice("AddSectorLight2");
+}
+
+void MapEd::dropJustAddedLight() {
+    if (!lightJustAdded) return;
+    lightJustAdded = false;
+    OrvintEngine::deleteSectorLightData(_CurrentData);
+}
 
 void MapEd::lightDelete() {
+    lightJustAdded = false;
     _b = OrvintEngine::deleteSectorLightData(_CurrentData);
     closeChoice("AddSectorLight2");
     if (!_b) _customBlock_makeAlertBox("Could not DELETE Light Data Error");
