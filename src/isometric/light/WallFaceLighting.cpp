@@ -572,12 +572,13 @@ void planLevels(WallFace& f, Draw& dr, bool banded) {
     dr.levels = m.levels.data();
 }
 
-// After the draw's image was written back.
-void remember(WallFace& f, const Draw& dr, bool banded) {
+// After the draw's image was written back. The draw's tables are taken, not copied: the draw is
+// made anew (prepare) before it is read again, in the room of the tables it is given back.
+void remember(WallFace& f, Draw& dr, bool banded) {
     if (!WallFaceLighting::state().keepUnchanged) return;
     if (!f.litInputs) f.litInputs = std::make_shared<WallFace::LitInputs>();
     auto& m = *f.litInputs;
-    m.draw = dr;
+    std::swap(m.draw, dr);
     m.banded = banded;
     for (auto& [bitmap, version] : m.draw.bitmaps) {
         if (bitmap == f.image_light_pixels && bitmap) version = bitmap->getVersion();
