@@ -525,6 +525,69 @@ TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
     EXPECT_EQ(summary(*again), summary(*m));
 }
 
+// The game looks for a sector's exits among its own and lights and places by their sector: what
+// stood in a cell given to another sector has to go with the cell, or the cellar's exit lying in
+// the store is never taken. An exit with a cell still in its old sector stays there.
+TEST_F(MapWriter, WhatStandsInACellGivenToAnotherSectorGoesWithItIntoTheFile) {
+    const char* xml = R"(<asset type="map" name="Cellar" width="4" height="3" depth="1" tilesize="16" tiledepth="32">
+<viewbox width="4" height="3" depth="1"/>
+<sector id="0" cameraX="0" cameraY="0" cameraZ="0" row="0" col="0" level="0" width="4" height="3" depth="1" refname="Cellar" displayname="Cellar" baseambient="0.2" multambient="0"/>
+<sector id="1" cameraX="3" cameraY="0" cameraZ="0" row="0" col="3" level="0" width="1" height="3" depth="1" refname="Store" displayname="Store" baseambient="0.2" multambient="0"/>
+<sectormap3D>0,0,0,1,0,0,0,1,0,0,0,1</sectormap3D>
+<floorplan tileset="TS" level="0" sector="map">1,1,1,1,1,1,1,1,1,1,1,1</floorplan>
+<place asset="Crate" row="1" col="2" level="0" sector="0"/>
+<vlight row="1.5" col="2.5" level="0" radius="200" fullradius="50" power="1" sectorambient="0.1" sector="0"/>
+<vlight row="0.5" col="0.5" level="0" radius="200" fullradius="50" power="1" sectorambient="0.1" sector="0"/>
+<mapexit referencename="toVault" mapname="Vault" targetname="fromCellar" sector="0" minrow="1" mincol="2" minlvl="0" maxrow="1" maxcol="2" maxlvl="0"/>
+<mapexit referencename="Wide" mapname="Vault" targetname="fromCellar" sector="0" minrow="2" mincol="1" minlvl="0" maxrow="2" maxcol="2" maxlvl="0"/>
+</asset>)";
+    struct Case {
+        const char* how;
+        bool newSector;  // carved as a new sector from a box, else given to the store
+        int to;
+        const char* file;  // one each: a data file is read once
+    };
+    for (const Case& c : {Case{"cell given to the store", false, 1, "Cellar1.xml"},
+                          Case{"new sector from a box", true, 2, "Cellar2.xml"}}) {
+        SCOPED_TRACE(c.how);
+        const auto m = open(xml);
+        ASSERT_TRUE(m);
+        auto& s = ME::state();
+        s.start_r = s.cursor_r = 1, s.start_c = s.cursor_c = 2, s.start_l = s.cursor_l = 0;
+        if (c.newSector) {
+            s.doHighlight = true;
+            ME::addSector("Nook", "Nook");
+            s.doHighlight = false;
+        } else {
+            s.selected_sector = m->getSector(1);
+            s.currentSectorID = 1;
+            ME::addTileSector();
+        }
+        s.cursor_r = 2;  // half of the wide exit moves: it keeps the cellar
+        ME::addTileSector();
+        ASSERT_EQ(m->sectorAt(1, 2, 0), c.to);
+        ASSERT_TRUE(ME::autoSizeSector());
+        ASSERT_TRUE(ME::saveMapAs(c.file)) << lastError();
+        const auto again = reload(c.file);
+        ASSERT_TRUE(again) << lastError();
+        ASSERT_TRUE(again->getSector(c.to));
+
+        const auto exitsOf = [&](int id) {
+            std::vector<std::string> names;
+            for (const auto& e : again->getSector(id)->mapExits) names.push_back(e->referenceName);
+            return names;
+        };
+        EXPECT_EQ(exitsOf(c.to), std::vector<std::string>{"toVault"});
+        EXPECT_EQ(exitsOf(0), std::vector<std::string>{"Wide"});
+        std::vector<int> lightSectors;
+        for (const auto& l : again->myLights) lightSectors.push_back(l->sector.lock() ? l->sector.lock()->id : -1);
+        EXPECT_EQ(lightSectors, (std::vector<int>{c.to, 0}));
+        ASSERT_EQ(again->placements.size(), 1u);
+        EXPECT_EQ(again->placements[0]->sectors, std::vector<std::int32_t>{c.to});
+        ME::closeMap(true);
+    }
+}
+
 // The in-sector graphs are the walkers' only way about a sector in the game, which reads them from
 // the file: built on a map made in the editor, they hold its painted cells, a cell moved to
 // another sector since is in that sector's graph alone, and the file gives them back.

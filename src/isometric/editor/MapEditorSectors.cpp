@@ -2,7 +2,10 @@
 // configuration row, ambient light, sizing a sector to its cells, doorways and the graphs.
 #include "isometric/editor/MapEditor.h"
 
+#include "isometric/light/VLight.h"
+#include "isometric/map/MapExit.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/PlaceNode.h"
 #include "isometric/map/Sector.h"
 #include "isometric/map/VGraphNode.h"
 #include "platform/core/Dynamic.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -157,12 +161,70 @@ void MapEditor::addSector(const std::string& referenceName, const std::string& d
     displayUpdate(true);
 }
 
+namespace {
+
+using MovedCells = std::unordered_map<std::int64_t, std::int32_t>;  // cell -> the sector it left
+
+// The game looks for a sector's exits among that sector's own and takes lights and placements by
+// the sector they name: what stood in cells given to another sector goes with them, or the
+// cellar's exit lying in the store is never taken. An exit goes only once none of its cells is
+// left to its old sector; a placement's other sectors stay.
+void carryIntoSector(MapNode& map, const MovedCells& moved, std::int32_t to) {
+    const auto target = map.getSector(to);
+    if (!target) return;
+    const auto left = [&](double r, double c, double l) -> std::int32_t {
+        if (!(r >= 0 && c >= 0 && l >= 0 && r < map.height && c < map.width && l < map.depth)) return -1;
+        const auto it = moved.find((std::int64_t(r) * map.width + std::int64_t(c)) * map.depth + std::int64_t(l));
+        return it == moved.end() ? -1 : it->second;
+    };
+    if (map.tileSize > 0 && map.tileDepth > 0) {
+        for (const auto& light : map.myLights) {
+            const auto s = light && !light->autoSun ? light->sector.lock() : nullptr;
+            if (!s) continue;
+            if (left(std::floor(light->y / map.tileSize), std::floor(light->x / map.tileSize),
+                     std::floor(light->z / map.tileDepth)) == s->id) {
+                light->sector = target;
+            }
+        }
+    }
+    for (const auto& e : map.mapExits) {
+        const auto s = e ? e->sector.lock() : nullptr;
+        if (!s) continue;
+        bool took = false, kept = false;
+        for (std::int32_t r = std::max(e->min_row, 0); r <= std::min(e->max_row, map.height - 1); ++r) {
+            for (std::int32_t c = std::max(e->min_col, 0); c <= std::min(e->max_col, map.width - 1); ++c) {
+                for (std::int32_t l = std::max(e->min_lvl, 0); l <= std::min(e->max_lvl, map.depth - 1); ++l) {
+                    if (left(r, c, l) == s->id) took = true;
+                    else if (map.sectorAt(r, c, l) == s->id) kept = true;
+                }
+            }
+        }
+        if (took && !kept) e->sector = target;
+    }
+    for (const auto& p : map.placements) {
+        if (!p) continue;
+        const std::int32_t from = left(std::floor(p->row), std::floor(p->column), std::floor(p->level));
+        const auto it = std::find(p->sectors.begin(), p->sectors.end(), from);
+        if (from < 0 || it == p->sectors.end()) continue;
+        if (std::find(p->sectors.begin(), p->sectors.end(), to) != p->sectors.end()) {
+            p->sectors.erase(it);
+        } else {
+            *it = to;
+        }
+    }
+}
+
+}  // namespace
+
 void MapEditor::writeSectorCells(std::int32_t value) {
     auto& s = state();
     const auto& map = s.currentMap;
     if (!map) return;
+    MovedCells moved;
     const auto write = [&](std::int32_t r, std::int32_t c, std::int32_t l) {
-        if (map->sectorAt(r, c, l) == value) return;
+        const std::int32_t was = map->sectorAt(r, c, l);
+        if (was == value) return;
+        if (was >= 0 && value >= 0) moved.emplace((std::int64_t(r) * map->width + c) * map->depth + l, was);
         // The records of the sector the cell leaves and of the one it joins no longer match.
         cellChanged(r, c, l);
         map->setSectorAt(r, c, l, value);
@@ -184,6 +246,7 @@ void MapEditor::writeSectorCells(std::int32_t value) {
                s.cursor_c < map->width && s.cursor_l < map->depth) {
         write(s.cursor_r, s.cursor_c, s.cursor_l);
     }
+    if (!moved.empty()) carryIntoSector(*map, moved, value);
 }
 
 namespace {
