@@ -192,6 +192,7 @@ ORVINT_REGISTER_STATICS(OrvintEngine, "OrvintEngine") {
     add(c, "lightDataString", &E::lightDataString);
     add(c, "getMapExitDatas", &E::getMapExitDatas);
     add(c, "addMapExit", &E::addMapExit);
+    add(c, "removeMapExit", &E::removeMapExit);
     add(c, "importConfigureExitData", &E::importConfigureExitData);
     add(c, "mapExitDataString", &E::mapExitDataString);
     add(c, "getTileSpecialData", &E::getTileSpecialData);

@@ -230,6 +230,7 @@ public:
     static EditorRow getMapExitDatas(std::int32_t index);
     static EditorRow addMapExit(std::int32_t index);
     static bool importConfigureExitData(const EditorRow& row);
+    static bool removeMapExit(const EditorRow& row);
     static std::string mapExitDataString(const EditorRow& row, bool flag);
     static EditorRow getTileSpecialData(bool create, const std::string& kind);
     static bool setTileSpecialData(const EditorRow& row);

@@ -188,6 +188,7 @@ std::string OrvintEngine::lightDataString(const EditorRow& row, bool wholeNumber
 OrvintEngine::EditorRow OrvintEngine::getMapExitDatas(std::int32_t index) { return MapEditor::getMapExitDatas(index); }
 OrvintEngine::EditorRow OrvintEngine::addMapExit(std::int32_t index) { return MapEditor::addMapExit(index); }
 bool OrvintEngine::importConfigureExitData(const EditorRow& row) { return MapEditor::importConfigureExitData(row); }
+bool OrvintEngine::removeMapExit(const EditorRow& row) { return MapEditor::removeMapExit(row); }
 
 std::string OrvintEngine::mapExitDataString(const EditorRow& row, bool flag) {
     return MapEditor::mapExitDataString(row, flag);

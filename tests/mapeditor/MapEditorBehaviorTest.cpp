@@ -650,6 +650,34 @@ TEST_F(EditorBehavior, LeavingTheLightDialogWithoutOkTakesOutOnlyTheLightJustAdd
     EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 2u) << "OK keeps the new light";
 }
 
+// An exit added and left so would point nowhere, which stops the map's save; a listed one is kept.
+TEST_F(EditorBehavior, LeavingTheExitDialogWithoutOkTakesOutOnlyTheExitJustAdded) {
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    ASSERT_TRUE(OrvintEngine::addMapExit(0).isArray());
+    for (const char* how : {"cancel", "escape"}) {
+        for (const char* entry : {"addmapexit.exit.1", "addmapexit.exit.0"}) {
+            SCOPED_TRACE(std::string(how) + " " + entry);
+            say("MakeExits");
+            clickButton(entry);
+            ASSERT_TRUE(IM::showingInterfaceByName("ConfigureExit"));
+            if (std::string(how) == "cancel")
+                clickButton("ConfigureExit.CancelButton");
+            else
+                press("escape");
+            EXPECT_TRUE(openUIs().empty());
+            const auto rows = OrvintEngine::getMapExitDatas(0);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows.get(0).get(1).toString(), "Probe.0");
+            EXPECT_EQ(MapEditor::state().currentMap->mapExits.size(), 1u);
+        }
+    }
+    say("MakeExits");
+    clickButton("addmapexit.exit.1");
+    clickButton("ConfigureExit.OKButton");
+    EXPECT_EQ(OrvintEngine::getMapExitDatas(0).size(), 2u) << "OK keeps the new exit";
+}
+
 TEST_F(EditorBehavior, AnExitIsAddedAndItsTypedNamesStored) {
     OrvintEngine::mapAddSector("A", "A");
     say("SectorInit");

@@ -292,6 +292,7 @@ ORVINT_REGISTER_STATICS(MapEditor, "MapEditor") {
         .staticMethod("getMapExitDatas", &M::getMapExitDatas)
         .staticMethod("addMapExit", &M::addMapExit)
         .staticMethod("importConfigureExitData", &M::importConfigureExitData)
+        .staticMethod("removeMapExit", &M::removeMapExit)
         .staticMethod("getTiles", &M::getTiles)
         .staticMethod("getTile", &M::getTile)
         .staticMethod("getTileDatas", &M::getTileDatas)

@@ -305,6 +305,8 @@ public:
     static Row getMapExitDatas(std::int32_t index);
     static Row addMapExit(std::int32_t index);
     static bool importConfigureExitData(const Row& row);
+    // Takes out the exit of the row: only the exit dialog's Cancel of an exit it has just added.
+    static bool removeMapExit(const Row& row);
 
     // ---- palettes and the current tile (MapEditorPalettes.cpp) ----
     // The current palette's tiles (null without one); a copy of the list, by name callers get

@@ -225,6 +225,16 @@ MapEditor::Row MapEditor::addMapExit(std::int32_t index) {
     return getMapExitData(exit);
 }
 
+bool MapEditor::removeMapExit(const Row& row) {
+    const auto& map = state().currentMap;
+    if (!map) return false;
+    const auto exit = rowObject(row, map->mapExits, EXIT_PLACES, "removeMapExit");
+    if (!exit) return false;
+    map->mapExits.erase(std::find(map->mapExits.begin(), map->mapExits.end(), exit));
+    displayUpdate(true);
+    return true;
+}
+
 bool MapEditor::importConfigureExitData(const Row& row) {
     const auto& map = state().currentMap;
     if (!map) return false;

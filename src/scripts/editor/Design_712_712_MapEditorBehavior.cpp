@@ -278,6 +278,7 @@ void MapEd::escapePressed() {
         const DynamicArray names = *list;
         for (const auto& name : names) {
             if (name.toString() == "AddSectorLight2") dropJustAddedLight();
+            if (name.toString() == "ConfigureExit") dropJustAddedExit();
             _ShortcutsEnabled = true;
             IM::hideElement(name.toString(), true);
         }

@@ -211,10 +211,13 @@ private:
                    double width, double height, const std::string& title, const std::string& failure);
     void buildEditRows(const std::string& dialog, const void* rows, std::size_t count, double labelWidth);
     void drawLine(com::quorbel::graphics::G& g, const std::string& text, int line);
-    // The light dialog is showing a light that "[+] Add Light" has just made: leaving the dialog
-    // by Cancel or Escape takes it out again, so the map is as it was before the add.
+    // The light or exit dialog is showing what "[+] Add Light" or "[+] Add Exit" has just made:
+    // leaving the dialog by Cancel or Escape takes it out again, so the map is as it was before
+    // the add (an exit left pointing nowhere would stop the map's save).
     bool lightJustAdded = false;
+    bool exitJustAdded = false;
     void dropJustAddedLight();
+    void dropJustAddedExit();
 };
 
 }  // namespace scripts

@@ -121,6 +121,7 @@ void MapEd::openList(const void* which) {
                   if (auto me = weak.lock()) {
                       me->closeChoice(n);
                       me->lightJustAdded = false;
+                      me->exitJustAdded = false;
                       me->_CurrentData = row;
                       me->sayToSelf(event);
                   }
@@ -132,6 +133,7 @@ void MapEd::openList(const void* which) {
                   const ListKind& k = *static_cast<const ListKind*>(which);
                   me->_CurrentData = k.add(OrvintEngine::mapSectorNumber());
                   me->lightJustAdded = &k == &LIGHTS;
+                  me->exitJustAdded = &k == &EXITS;
                   me->closeChoice(n);
                   me->sayToSelf(k.editEvent);
               }
@@ -262,10 +264,20 @@ void MapEd::exitOk() {
         for (std::size_t i = 0; i < 9; ++i) _CurrentData.set(1 + i, Dynamic(typed(d + FIELDS[i])));
     }
     _b = OrvintEngine::importConfigureExitData(_CurrentData);
+    exitJustAdded = false;
     closeChoice(d);
     if (!_b) _customBlock_makeAlertBox("Could not set Map Exit Data Error");
 }
 
-void MapEd::exitCancel() { closeChoice("ConfigureExit"); }
+void MapEd::exitCancel() {
+    dropJustAddedExit();
+    closeChoice("ConfigureExit");
+}
+
+void MapEd::dropJustAddedExit() {
+    if (!exitJustAdded) return;
+    exitJustAdded = false;
+    OrvintEngine::removeMapExit(_CurrentData);
+}
 
 }  // namespace scripts
