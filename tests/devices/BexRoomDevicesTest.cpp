@@ -499,9 +499,9 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyL
 }
 
 // The engine once wrecked stays wrecked: the Vault built again (her way back in from the Foyer, the
-// wand's reload, a restore of a save made after the blast) shows it wrecked, not humming whole
-// beside the switch that says it has been destroyed.
-TEST_F(BexRoom, TheWreckedEngineIsDrawnWreckedWheneverTheVaultIsBuiltAgain) {
+// wand's reload, a restore of a save made after the blast) gives its actor the wrecked look again,
+// not the whole engine's beside the switch that says it has been destroyed.
+TEST_F(BexRoom, TheWreckedEngineTakesItsWreckedLookWheneverTheVaultIsBuiltAgain) {
     ASSERT_NO_FATAL_FAILURE(enterVault());
     const auto first = one(625);
     ASSERT_NE(first, nullptr);

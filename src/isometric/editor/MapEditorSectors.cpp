@@ -165,6 +165,10 @@ namespace {
 
 using MovedCells = std::unordered_map<std::int64_t, std::int32_t>;  // cell -> the sector it left
 
+std::int64_t cellKey(const MapNode& map, std::int64_t r, std::int64_t c, std::int64_t l) {
+    return (r * map.width + c) * map.depth + l;
+}
+
 // The game looks for a sector's exits among that sector's own and takes lights and placements by
 // the sector they name: what stood in cells given to another sector goes with them, or the
 // cellar's exit lying in the store is never taken. An exit goes only once none of its cells is
@@ -174,7 +178,7 @@ void carryIntoSector(MapNode& map, const MovedCells& moved, std::int32_t to) {
     if (!target) return;
     const auto left = [&](double r, double c, double l) -> std::int32_t {
         if (!(r >= 0 && c >= 0 && l >= 0 && r < map.height && c < map.width && l < map.depth)) return -1;
-        const auto it = moved.find((std::int64_t(r) * map.width + std::int64_t(c)) * map.depth + std::int64_t(l));
+        const auto it = moved.find(cellKey(map, std::int64_t(r), std::int64_t(c), std::int64_t(l)));
         return it == moved.end() ? -1 : it->second;
     };
     if (map.tileSize > 0 && map.tileDepth > 0) {
@@ -224,7 +228,7 @@ void MapEditor::writeSectorCells(std::int32_t value) {
     const auto write = [&](std::int32_t r, std::int32_t c, std::int32_t l) {
         const std::int32_t was = map->sectorAt(r, c, l);
         if (was == value) return;
-        if (was >= 0 && value >= 0) moved.emplace((std::int64_t(r) * map->width + c) * map->depth + l, was);
+        if (was >= 0 && value >= 0) moved.emplace(cellKey(*map, r, c, l), was);
         // The records of the sector the cell leaves and of the one it joins no longer match.
         cellChanged(r, c, l);
         map->setSectorAt(r, c, l, value);

@@ -310,8 +310,8 @@ void Design_332_332_StarTileManager::blowGenerator() {
 
 void Design_332_332_StarTileManager::_customEvent_Initialize() {
     // The wreck lives only in the attribute: the room built again (her way back in, the wand's
-    // reload, a restore of a later save) makes its engine whole, and it would hum beside a switch
-    // that says it has been destroyed.
+    // reload, a restore of a later save) makes its engine actor whole again, at odds with the
+    // attribute and the switch that says it has been destroyed.
     if (stm_flag("Generator Destroyed")) showGeneratorsWrecked();
 }
 

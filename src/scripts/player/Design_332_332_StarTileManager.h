@@ -39,7 +39,8 @@ public:
     void _customEvent_ExitGame();
     void _customEvent_OpenDoor();
     void _customEvent_GetItem();
-    // The room has loaded: an engine wrecked before it was built is drawn wrecked.
+    // The room has loaded: an engine wrecked before it was built takes its wrecked look again (its
+    // actor's state; a played room draws the map's engine tile, not the actor).
     void _customEvent_Initialize();
 
     std::string Event;
