@@ -956,6 +956,79 @@ TEST_F(HudFoyer, NoKeyOpensAScreenBeforeTheHudHasStartedAndEscapeOpensTheInvento
     EXPECT_FALSE(engine->isPaused());
 }
 
+// While the room fades out (a death's reload, the wand's, the way out) or fades in again, the engine
+// takes no pause: escape and I opened the inventory then over a room that ran on, and it stood
+// through the fade. They open nothing in a fade, nor does an Enter whose press came the step before
+// it, whose task finds nothing to act on; once the room stands, escape opens it with the room
+// paused, and a screen opened before a fade can still be closed in it.
+TEST_F(HudFoyer, NoScreenOpensWhileTheRoomFadesOutOrIn) {
+    const struct {
+        const char* name;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+    } keys[] = {{"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+                {"inventory", SDLK_i, SDL_SCANCODE_I},
+                {"enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
+    const auto current = [&] {
+        const auto it = engine->behaviors->cache.find("HUD Behavior");
+        return it == engine->behaviors->cache.end()
+                   ? nullptr
+                   : std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(it->second->script);
+    };
+    const auto open = [](const scripts::Design_319_319_HUDBehavior& h) { return h._InventoryShowing || h._CardSelected; };
+
+    Script::reloadCurrentScene(Script::createFadeOut(1, Dynamic(0)), Script::createFadeIn(1, Dynamic(0)));
+    frames(2);
+    ASSERT_TRUE(engine->isTransitioningOut());
+    // The task of an Enter pressed the step before, with nothing in the world queued.
+    hud->actionTask();
+    EXPECT_FALSE(open(*hud)) << "enter's task in the fade";
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        press(k.sym, k.code);
+        frames(2);
+        EXPECT_FALSE(open(*hud)) << "a key in the fade-out";
+    }
+    ASSERT_TRUE(engine->isTransitioningOut()) << "every key was pressed in the fade";
+    EXPECT_FALSE(engine->isPaused());
+
+    // The room built again under its fade-in: the keys pressed all along, from the HUD's start-up on.
+    trace.lines.clear();
+    bool openedInFade = false, startedInFade = false;
+    for (int i = 0; i < 900 && (engine->isTransitioning() || !trace.has("InitializeHUD")); ++i) {
+        const auto& k = keys[static_cast<std::size_t>(i) % 3];
+        press(k.sym, k.code);
+        const auto h = current();
+        if (h && trace.has("InitializeHUD") && engine->isTransitioning()) {
+            startedInFade = true;
+            if (open(*h)) openedInFade = true;
+        }
+    }
+    ASSERT_FALSE(engine->isTransitioning());
+    ASSERT_TRUE(startedInFade) << "the HUD started while the room still faded in";
+    EXPECT_FALSE(openedInFade) << "a screen opened while the room faded in";
+    hud = current();
+    ASSERT_TRUE(hud);
+    if (open(*hud)) {
+        press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        if (hud->_InventoryShowing) press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    }
+    frames(5);
+    ASSERT_FALSE(open(*hud));
+    EXPECT_FALSE(engine->isPaused());
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(hud->_InventoryShowing);
+    EXPECT_TRUE(engine->isPaused());
+
+    // Open when a fade begins (a lab tool's card leaves the room so): escape still closes it.
+    Script::reloadCurrentScene(Script::createFadeOut(1, Dynamic(0)), nullptr);
+    frames(2);
+    ASSERT_TRUE(engine->isTransitioningOut());
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(engine->isPaused());
+}
+
 // Enter beside the strongbox when it holds nothing, or when its kind is neither "chest" nor
 // "switch": no card, no inventory, the room runs on; only the empty chest says "Empty!".
 TEST_F(HudFoyer, AnEmptyStrongboxSaysEmptyAndAnotherKindOnlySounds) {

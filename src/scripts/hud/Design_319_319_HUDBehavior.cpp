@@ -285,10 +285,15 @@ void HUD::escapePressed() {
     if (_CardSelected) {
         hud::playSelect();
         sayEvent("CloseCard");
-    } else {
+    } else if (_InventoryShowing || screenMayOpen()) {
         sayEvent("InventoryToggle");
     }
 }
+
+// The engine takes no pause while a scene fades out or in: a screen opened then stood over a room
+// that ran on (her foes struck her behind the cards), and it outlived the fade. Closing one is
+// always let through.
+bool HUD::screenMayOpen() const { return startedOnce && !Script::isTransitioning(); }
 
 // --- messages and the near object ---
 

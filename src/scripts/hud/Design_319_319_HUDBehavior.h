@@ -187,6 +187,9 @@ private:
     // nothing to show (no tabs, no cards): "enter", "escape" and "inventory" open none, or the
     // pause a screen makes would hold the start-up itself until the screen was closed.
     bool startedOnce = false;
+    // A screen (the inventory, a card) may open now: the HUD has started and no scene transition
+    // runs, under which the engine takes no pause.
+    bool screenMayOpen() const;
 };
 
 }  // namespace scripts

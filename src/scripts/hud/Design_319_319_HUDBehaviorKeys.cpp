@@ -36,7 +36,7 @@ void HUD::inventoryPressed() {
     if (!startedOnce) return;
     if (_CardSelected) {
         sayEvent("CloseCard");
-    } else {
+    } else if (_InventoryShowing || screenMayOpen()) {
         sayEvent("InventoryToggle");
     }
 }
@@ -62,7 +62,8 @@ void HUD::enterPressed() {
 void HUD::actionTask() {
     const auto queue = _ActionTriggerQueue.getArray();
     if (!queue || queue->empty()) {
-        sayEvent("InventoryToggle");
+        // The press came a step before a fade began: no screen over the fade.
+        if (_InventoryShowing || screenMayOpen()) sayEvent("InventoryToggle");
         return;
     }
     // One press can queue two triggers whose reaches overlap (chests a tile apart). The one served
