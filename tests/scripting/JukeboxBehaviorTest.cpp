@@ -351,6 +351,27 @@ TEST_F(JukeboxBehavior, AnUnmuteLeavesATrackTheFadeSilencedSilent) {
     EXPECT_EQ(channel(31).volume, 1);
 }
 
+// Mute Music pressed while the title's track is still fading out silences it there and then: the
+// fade's later steps raised the volume again, and the tune went on, heard, to the fade's end. Let
+// go again before the fade would have ended, the faded track stays silent.
+TEST_F(JukeboxBehavior, AMuteDuringTheTracksFadeSilencesItAtOnce) {
+    const auto track = effect(50, 5000);
+    attach({{"_LoopMusic", Dynamic(true)}, {"_AutoplayTrack", Dynamic(track)}});
+    say("_customBlock_jb2_fademusic", {Dynamic(1.5)});
+    ms(300);
+    ASSERT_GT(channel(31).volume, 0.5) << "the fade is under way";
+    press("Mute Music");
+    EXPECT_EQ(channel(31).volume, 0);
+    ms(300);
+    EXPECT_EQ(channel(31).volume, 0) << "the fade's next steps leave it silent";
+    press("Mute Music");
+    EXPECT_EQ(game("Music Mute"), Dynamic(false));
+    EXPECT_EQ(channel(31).volume, 0) << "the faded track stays silent";
+    ms(1500);
+    EXPECT_EQ(playing(31), track);
+    EXPECT_EQ(channel(31).volume, 0);
+}
+
 TEST_F(JukeboxBehavior, MusicChannelNamedByTheGameData) {
     auto j = attach({{"_MusicChannel", Dynamic(4)}});
     Script::setVolumeForChannel(0.3, 4);

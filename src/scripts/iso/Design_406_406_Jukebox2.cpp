@@ -8,6 +8,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/Sound.h"
 #include "com/quorbel/models/SoundChannel.h"
+#include "com/quorbel/utils/motion/TweenManager.h"
 #include "isometric/core/ByNameCall.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "isometric/sound/VJukebox.h"
@@ -47,6 +48,17 @@ bool fadedOut(std::int32_t channel) {
 
 // The music channel's volume under "Music Mute" (given): 0 when muted or faded out, else 1.
 double musicVolume(bool muted, std::int32_t channel) { return muted || fadedOut(channel) ? 0 : 1; }
+
+// Ends a fade still running on the channel where its volume now stands. A mute pressed while the
+// title's tune faded out set the volume to 0, and the fade's next step raised it again: the tune
+// went on fading, heard, for the rest of its second and a half.
+void endFade(std::int32_t channel) {
+    const auto* e = Script::engine();
+    if (!e || !e->channels || channel < 0 || static_cast<std::size_t>(channel) >= e->channels->size()) return;
+    if (const auto& ch = e->channels->items[static_cast<std::size_t>(channel)]) {
+        com::quorbel::utils::motion::TweenManager::cancel(ch->tweenVolume);
+    }
+}
 
 std::string textOf(const Dynamic& value) { return value.isNull() ? std::string("null") : value.toString(); }
 std::string textOf(const Design_406_406_Jukebox2::SoundPtr& sound) {
@@ -359,6 +371,7 @@ void Design_406_406_Jukebox2::muteMusicPressed(bool pressed) {
     if (!pressed || !enabled()) return;
     const bool muted = !attributeFlag("Music Mute");
     Script::setGameAttribute("Music Mute", Dynamic(muted));
+    if (muted) endFade(musicChannel());
     Script::setVolumeForChannel(musicVolume(muted, musicChannel()), musicChannel());
 }
 
