@@ -331,4 +331,32 @@ TEST_F(SectorView, TheTestLightsAreAddedTwoAPress) {
     (void)v;
 }
 
+// Without the sector nothing is added, and the lights made before keep their colours: the one
+// added last (in an earlier visit) and, before any was added, the one made last anywhere (a map's
+// own, or a wall's copy).
+TEST_F(SectorView, TheTestLightsOfASectorTheMapLacksRecolourNoLightOfTheMap) {
+    OrvintEngine::addVLightByName("W", 3, 1, 2, 3);
+    const auto added = w.sector->myLights.back();
+    const auto mapsOwn = VLight::create(8, 8, 8);
+    w.sector->myLights.push_back(mapsOwn);
+    const struct {
+        Dynamic sector;
+        bool noneAddedYet;
+    } cases[] = {{Dynamic(-1), false}, {Dynamic(7), false}, {Dynamic(-1), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sector.toString() + (c.noneAddedYet ? ", none added yet" : ""));
+        if (c.noneAddedYet) OrvintEngine::state().lastLightAdded.reset();
+        for (const auto& light : {added, mapsOwn}) light->redMultiplier = 0.2, light->greenMultiplier = 0.3;
+        bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
+        open(c.sector);
+        const auto count = w.sector->myLights.size();
+        press("action1");
+        EXPECT_EQ(w.sector->myLights.size(), count);
+        for (const auto& light : {added, mapsOwn}) {
+            EXPECT_DOUBLE_EQ(light->redMultiplier, 0.2);
+            EXPECT_DOUBLE_EQ(light->greenMultiplier, 0.3);
+        }
+    }
+}
+
 }  // namespace

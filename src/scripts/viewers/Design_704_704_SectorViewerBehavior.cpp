@@ -264,12 +264,15 @@ bool SectorViewer::takeTestLightsAdded() { return std::exchange(state().testLigh
 
 void SectorViewer::addTestLights() {
     TRACE("addVLightByName");
-    // A wall count, even 0, means the sector is there and takes the lights.
-    if (OrvintEngine::getWallCount(_MapName, sector()) >= 0) state().testLightsAdded = true;
+    // A wall count, even 0, means the sector is there and takes the lights. Without it no light
+    // is added, and the colour setter would tune the light made last anywhere: a light of a
+    // loaded map, or one of its walls' copies, which the game would then show recoloured.
+    const bool there = OrvintEngine::getWallCount(_MapName, sector()) >= 0;
+    if (there) state().testLightsAdded = true;
     OrvintEngine::addVLightByName(_MapName, sector(), 104, 104, 88);
-    OrvintEngine::setLightColor(1.3, 0.5, 0.4);
+    if (there) OrvintEngine::setLightColor(1.3, 0.5, 0.4);
     OrvintEngine::addVLightByName(_MapName, sector(), 24, 96, 48);
-    OrvintEngine::setLightColor(0, 0.7, 0);
+    if (there) OrvintEngine::setLightColor(0, 0.7, 0);
 }
 
 void SectorViewer::key(const std::string& control) {
