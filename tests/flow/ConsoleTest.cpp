@@ -259,6 +259,11 @@ struct FailedStart {
 
 class ConsoleFailedStart : public ConsoleOnCopy, public ::testing::WithParamInterface<FailedStart> {};
 
+// A sound whose track holds three coefficients of six.
+constexpr const char* DAMAGED_SOUNDS =
+    "<library><asset type=\"sound\" name=\"hall-echo\"><track filename=\"sfx/blip-2-a\" coeff=\"1,0,0.5\"/>"
+    "</asset></library>";
+
 TEST_P(ConsoleFailedStart, BecomesUnrecoverableWithTheEngineErrorsListed) {
     const auto& p = GetParam();
     write("orvint.xml", p.index);
@@ -290,8 +295,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedStart{"MissingLibrary", "<index type=\"orvint\"><library>none.xml</library></index>",
                                   nullptr, {"RH00", "RH01"}},
                       FailedStart{"LibraryCutShort", "<index type=\"orvint\"><library>a.xml</library></index>",
-                                  "<library><asset type=\"image\" file=\"iso/pa", {"RH0E"}}),
+                                  "<library><asset type=\"image\" file=\"iso/pa", {"RH0E"}},
+                      FailedStart{"DamagedSoundLibrary", "<index type=\"orvint\"><library>a.xml</library></index>",
+                                  DAMAGED_SOUNDS, {"RHD9"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The halt's error line names the file, the track and the sound: wider than the screen, it goes
+// on in the next row, and nothing is drawn past the right margin.
+TEST_F(ConsoleOnCopy, TheErrorThatHaltsTheStartIsReadToItsEndWithinTheScreen) {
+    write("a.xml", DAMAGED_SOUNDS);
+    index({"a.xml"});
+    startOn();
+    frames(12);
+    const auto c = console();
+    ASSERT_TRUE(c->_Unrecoverable);
+    const Lines all = lines();
+    const auto error = std::find_if(all.begin(), all.end(), [](const auto& l) { return l.rfind("RHD9: ", 0) == 0; });
+    ASSERT_NE(error, all.end()) << ::testing::PrintToString(all);
+    ASSERT_EQ(*error, all.back());
+    EXPECT_NE(error->find("\"hall-echo\""), std::string::npos) << *error;
+    EXPECT_FALSE(c->_m.empty());
+    EXPECT_LT(c->_m.size(), error->size()) << "the line is wrapped";
+    EXPECT_TRUE(error->ends_with(c->_m)) << "the last row shows its end: " << c->_m;
+    EXPECT_GT(c->_Row, 4 + static_cast<double>(all.size())) << "one more row than lines";
+    const auto shot = screenshot();
+    const auto font2 = Script::getFont(1305);
+    ASSERT_NE(font2, nullptr);
+    int pastTheMargin = 0;
+    for (int y = 4 + 3 * font2->getHeight() + 9 + 3; y < 432; ++y)  // below the error view's box
+        for (int x = 472; x < 480; ++x) pastTheMargin += (shot[static_cast<std::size_t>(y) * 480 + x] & 0xFFFFFFu) != 0;
+    EXPECT_EQ(pastTheMargin, 0);
+}
 
 TEST_F(Console, LoadCompleteWithLibrariesLeftReportsTheParseErrorsAndShowsNoPrompt) {
     startOn();
@@ -815,6 +849,39 @@ TEST_F(ConsolePicture, LettersBeyondAsciiDrawTheirGlyphs) {
     expectThePicture("console-latin1.png");
 }
 
+// A line wider than the screen takes the rows it needs, broken after a blank, or inside a word
+// too long for a row; the screen still shows "Rows" rows, so fewer lines.
+TEST_F(Console, ALineWiderThanTheScreenGoesOnInTheNextRows) {
+    startOn();
+    boot();
+    auto c = console();
+    std::string words;
+    for (int i = 0; words.size() < 200; ++i) words += "word" + std::to_string(i) + " ";
+    words += "end.";
+    const struct {
+        const char* what;
+        std::string line;
+        char beforeTheLastRow;  // the character of the line just before the last row's text
+    } cases[] = {
+        {"words", words, ' '},
+        {"one long word", std::string(300, 'x'), 'x'},
+        {"a typed command", PROMPT + std::string("vsedit ") + std::string(150, 'q'), 'q'},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (int i = 0; i < 25; ++i) c->_customBlock_lgb_append("line " + std::to_string(i));
+        c->_customBlock_lgb_append(k.line);
+        frame();
+        const double n = static_cast<double>(lines().size());
+        EXPECT_EQ(c->_Row, 24) << "20 message rows";
+        EXPECT_GT(c->_start, n - 20) << "fewer lines than rows";
+        ASSERT_LT(c->_m.size(), k.line.size());
+        ASSERT_FALSE(c->_m.empty());
+        EXPECT_TRUE(k.line.ends_with(c->_m)) << c->_m;
+        EXPECT_EQ(k.line[k.line.size() - c->_m.size() - 1], k.beforeTheLastRow) << c->_m;
+    }
+}
+
 TEST_F(Console, TheRowsShownAreTheLastRowsAndTheBoxTakesTheColourOfTheState) {
     startOn();
     boot();
@@ -904,6 +971,7 @@ TEST_F(Console, AWarmConsoleFrameAllocatesNothing) {
     boot();
     const auto c = console();
     for (int i = 0; i < 25; ++i) c->_customBlock_lgb_append("  line " + std::to_string(i) + " of the console's list");
+    c->_customBlock_lgb_append(std::string(60, 'w') + " " + std::string(90, 'x') + " and a wrapped end");
     for (int i = 0; i < 10; ++i) engine->draw();
     orvint::test::AllocCounter counter;
     for (int i = 0; i < 20; ++i) engine->draw();

@@ -145,6 +145,8 @@ private:
 
     // The memory line's text, rebuilt in place every frame.
     std::string ramLine;
+    // The text of a list entry that is not a string, made for drawing it.
+    std::string entryScratch;
 };
 
 }  // namespace scripts

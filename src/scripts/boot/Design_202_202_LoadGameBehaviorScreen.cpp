@@ -1,11 +1,12 @@
 // `Design_202_202_LoadGameBehavior`: the screen, drawn once per frame: the banner box (or the
-// error view) and the last "Rows" lines. A warm frame allocates nothing: every text is built in the
-// reused "m" and the lines are drawn from the list's own strings.
+// error view) and the last "Rows" rows of the lines, a line wider than the screen wrapped over
+// several. A warm frame allocates nothing: every text is built in the reused "m".
 #include "scripts/boot/Design_202_202_LoadGameBehavior.h"
 
 #include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/graphics/G.h"
+#include "com/quorbel/graphics/fonts/BitmapFont.h"
 #include "com/quorbel/models/Font.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/ui/ColorConvert.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace scripts {
 
@@ -49,9 +51,48 @@ double consoleScale() {
 
 double fontHeight(const G& g) { return g.font ? g.font->getHeight() / consoleScale() : 0; }
 
-double textWidthIn(const G& g, const std::string& text) {
+double textWidthIn(const G& g, std::string_view text) {
     if (!g.font || !g.font->font) return 0;
     return g.font->font->getTextWidth(text, g.font->letterSpacing) / consoleScale();
+}
+
+// One screen row of a message line: the row shows [begin, end), the next row starts at next.
+struct RowBreak {
+    std::size_t end;
+    std::size_t next;
+};
+
+// A line wider than `width` goes on in the next row, broken after its last blank that fits
+// (the blank itself is dropped), or inside a word too long for a row at its last character that
+// fits; a row holds one character at least. An error naming a file must be read to the end.
+RowBreak rowBreak(const G& g, std::string_view text, std::size_t begin, double width) {
+    if (textWidthIn(g, text.substr(begin)) <= width) return {text.size(), text.size()};
+    using com::quorbel::graphics::fonts::BitmapFont;
+    std::size_t blank = std::string_view::npos;
+    for (std::size_t at = begin; at < text.size();) {
+        const std::size_t end = BitmapFont::characterEnd(text, at);
+        if (textWidthIn(g, text.substr(begin, end - begin)) > width) {
+            if (at == begin) return {end, end};
+            if (text[at] == ' ') return {at, at + 1};
+            if (blank != std::string_view::npos) return {blank, blank + 1};
+            return {at, at};
+        }
+        if (text[at] == ' ' && at > begin) blank = at;
+        at = end;
+    }
+    return {text.size(), text.size()};
+}
+
+std::int64_t rowsOf(const G& g, std::string_view text, double width) {
+    std::int64_t rows = 1;
+    for (RowBreak r = rowBreak(g, text, 0, width); r.next < text.size(); r = rowBreak(g, text, r.next, width)) ++rows;
+    return rows;
+}
+
+std::string_view entryText(const Dynamic& entry, std::string& scratch) {
+    if (entry.isString()) return entry.getString();
+    scratch = entry.toString();
+    return scratch;
 }
 
 }  // namespace
@@ -131,24 +172,36 @@ void Design_202_202_LoadGameBehavior::draw(G& g) {
         _Row += 2;
     }
 
-    // The message rows, always in the first font.
+    // The message rows, always in the first font: the last "Rows" rows of the screen, a line too
+    // long for one row taking as many as it needs (the oldest line shown may show only its end).
     g.setFont(font);
     const double h = fontHeight(g);
+    const double width = sw - _StartX - 8;
     const auto& list = lines();
-    const double n = static_cast<double>(list.size());
-    _start = _Rows <= n ? n - _Rows : 0;
-    const auto count = platform::core::truncTo<std::int64_t>(std::min(_Rows, n));
-    for (std::int64_t i = 0; i < count; ++i) {
-        const auto index = platform::core::truncTo<std::int64_t>(_start + static_cast<double>(i));
-        if (index >= 0 && static_cast<std::size_t>(index) < list.size()) {
-            const Dynamic& entry = list[static_cast<std::size_t>(index)];
-            if (entry.isString()) {
-                drawLine(g, entry.getString(), _StartX, _Row * h + _StartY);
+    const auto n = static_cast<std::int64_t>(list.size());
+    const auto wanted = _Rows > 0 ? platform::core::truncTo<std::int64_t>(_Rows) : 0;
+    std::int64_t first = n;
+    std::int64_t rows = 0;
+    while (first > 0 && rows < wanted) {
+        --first;
+        rows += rowsOf(g, entryText(list[static_cast<std::size_t>(first)], entryScratch), width);
+    }
+    _start = static_cast<double>(first);
+    std::int64_t skip = rows - wanted;
+    for (std::int64_t i = first; i < n; ++i) {
+        const std::string_view text = entryText(list[static_cast<std::size_t>(i)], entryScratch);
+        std::size_t begin = 0;
+        do {
+            const RowBreak r = rowBreak(g, text, begin, width);
+            if (skip > 0) {
+                --skip;
             } else {
-                drawLine(g, entry.toString(), _StartX, _Row * h + _StartY);
+                _m.assign(text.substr(begin, r.end - begin));
+                if (!_m.empty()) g.drawString(_m, _StartX, _Row * h + _StartY);
+                _Row += 1;
             }
-        }
-        _Row += 1;
+            begin = r.next;
+        } while (begin < text.size());
     }
 }
 
