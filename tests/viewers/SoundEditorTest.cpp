@@ -483,4 +483,70 @@ TEST_F(SoundEditor, TheHeadingNamesTheSoundInTheTopRightCorner) {
     EXPECT_EQ(e->_UIEName, "VS-EDIT: echo-3");
 }
 
+// A sound of five tracks: three dialogs stand above the help label, the other two on a second
+// page in their places, which PgDn (or the menu's Tracks) shows instead and PgUp takes back; a
+// field typed and not yet Updated waits with its page, and a release plays every track.
+TEST_F(SoundEditor, MoreTracksThanTheScreenHoldsAreShownAPageAtATime) {
+    std::string tracks;
+    for (const char* c : {"1,0,0,0,0,0", "0.5,0,0,0,0,0", "0,1,0,0,0,0", "0.25,0,0,1,0,0", "1,-1,0,0,0,0"})
+        tracks += std::string("<track coeff=\"") + c + "\" filename=\"beep\"></track>";
+    dir.write("assets/data/many.xml", "<library><asset type=\"sound\" name=\"five\">" + tracks + "</asset></library>");
+    ResourceHandler::readAssets("many.xml");
+    auto e = start("five");
+    const auto shownDialogs = [] {
+        std::vector<int> out;
+        for (int n = 0; n < 5; ++n)
+            if (IM::showingInterfaceByName("graph" + std::to_string(n))) out.push_back(n);
+        return out;
+    };
+    using Dialogs = std::vector<int>;
+    EXPECT_EQ(shownDialogs(), (Dialogs{0, 1, 2}));
+    EXPECT_LE(IM::getLocalY("graph2") + IM::getSizeHeight("graph2"), IM::getLocalY("helplabel"));
+    for (int n : {3, 4})
+        EXPECT_EQ(IM::getLocalY("graph" + std::to_string(n)), IM::getLocalY("graph" + std::to_string(n - 3)));
+    typeInto("graph1ca", "0.75");
+    IM::getInterfaceByName("graph1ca")->activateTIF();  // typing when PgDn is pressed
+
+    press("PgDN");
+    EXPECT_EQ(shownDialogs(), (Dialogs{3, 4}));
+    EXPECT_TRUE(IM::showingInterfaceByName("graph4G"));
+    press("PgDN");
+    EXPECT_EQ(shownDialogs(), (Dialogs{3, 4})) << "no third page";
+    typeInto("graph4cd", "0.125");
+    clickOn("graph4cbtn");
+    EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("d", 4), 0.125);
+    quiet();
+    e->clickToPlay(56, 100);
+    EXPECT_EQ(played(), 5u) << "every track plays";
+    EXPECT_FALSE(IM::showingInterfaceByName("graph0G")) << "nor is a plot of the page away shown";
+
+    press("PgUP");
+    EXPECT_EQ(shownDialogs(), (Dialogs{0, 1, 2}));
+    EXPECT_EQ(IM::getValue("graph1ca").toString(), "0.75") << "typed, not Updated, and kept";
+    EXPECT_FALSE(IM::getInterfaceByName("graph1ca")->tifActive()) << "no longer taking keys";
+    EXPECT_DOUBLE_EQ(OrvintEngine::vsedit_getCoefficient("a", 1), 0.5);
+    // The plot made while its page was away lies under the fields that reach over its edge.
+    const auto field = IM::getInterfaceByName("graph0ca");
+    ASSERT_TRUE(field);
+    const auto hit = IM::hitElement(field->screenX() + 2, field->screenY() + 2);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->id, "graph0ca");
+
+    InterfaceManager::Element next;
+    for (const auto& el : IM::state().interfaceElements)
+        if (el->title.value_or("") == "Next Tracks (PgDn)" && el->on_click.isFunction()) next = el;
+    ASSERT_TRUE(next) << "the menu's Tracks";
+    platform::core::DynamicArray none;
+    next->on_click.call(none);
+    EXPECT_EQ(shownDialogs(), (Dialogs{3, 4}));
+}
+
+// Three tracks fit: no page to turn, and the menu has no Tracks.
+TEST_F(SoundEditor, ASoundThatFitsHasOnePage) {
+    start();
+    press("PgDN");
+    for (int n : {0, 1, 2}) EXPECT_TRUE(IM::showingInterfaceByName("graph" + std::to_string(n)));
+    for (const auto& el : IM::state().interfaceElements) EXPECT_NE(el->title.value_or(""), "Next Tracks (PgDn)");
+}
+
 }  // namespace

@@ -63,6 +63,20 @@ void soundSay(const char* event) { Script::sayToScene(Editor::NAME, std::string(
 
 std::string graphName(std::int32_t n) { return "graph" + numberToString(n); }
 
+// How many track dialogs stand one under the other above the help label: three on the game's
+// screen. A sound with more tracks shows them a page of that many at a time.
+std::int32_t tracksPerPage() {
+    const double room = Script::getScreenHeight() - 16 - 14 - 104;
+    return room < 0 ? 1 : platform::core::truncTo<std::int32_t>(room / 108) + 1;
+}
+
+std::int32_t pageOf(std::int32_t track) { return track / tracksPerPage(); }
+
+std::int32_t pageCount() {
+    const std::int32_t tracks = OrvintEngine::vsedit_numTracks();
+    return tracks <= 0 ? 1 : (tracks - 1) / tracksPerPage() + 1;
+}
+
 // A typed coefficient: the longest leading number ("1.2.3" is 1.2, "-.5" is -0.5); nothing
 // readable, or a number too large to hold, writes 0.
 double typedNumber(const Dynamic& value) {
@@ -138,6 +152,14 @@ void Editor::init() {
                             if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean()) soundSay("Quit");
                             return Dynamic();
                         }));
+    for (const auto& [control, step] : {std::pair{"PgDN", 1}, std::pair{"PgUP", -1}}) {
+        addKeyStateListener(control, Dynamic::function([weak, step = step](DynamicArray& args) {
+                                auto me = weak.lock();
+                                if (me && me->wrapperEnabled() && !args.empty() && args[0].asBoolean())
+                                    me->showPage(me->page + step);
+                                return Dynamic();
+                            }));
+    }
 }
 
 void Editor::keepUnexportedWorkOnExit() { VSEdit::keepUnexportedWork(); }
@@ -179,6 +201,20 @@ void Editor::makeMenu() {
                               soundSay(event);
                               return Dynamic();
                           }));
+    }
+    // More tracks than the screen holds: the pages are reached from the menu as well as by the keys.
+    if (pageCount() > 1) {
+        IM::addSubmenuToMenu(_Menu, "TracksMenu", "Tracks");
+        for (const auto& [item, title, step] : {std::tuple{"TracksMenu.Next", "Next Tracks (PgDn)", 1},
+                                                std::tuple{"TracksMenu.Previous", "Previous Tracks (PgUp)", -1}}) {
+            IM::addItemToMenu(_Menu, item, title, Dynamic::function([weak, step = step](DynamicArray&) {
+                                  if (auto me = weak.lock()) {
+                                      me->takeThisRelease();
+                                      me->showPage(me->page + step);
+                                  }
+                                  return Dynamic();
+                              }));
+        }
     }
     IM::renderElement(_Menu);
     IM::showElement(_Menu, true);
@@ -351,7 +387,7 @@ void Editor::displayGen(double track) {
     _h = 104;
     _x = 4;
     _w = Script::getScreenWidth() - 8;
-    _y = 108.0 * n + 14;
+    _y = 108.0 * (n % tracksPerPage()) + 14;
     helper("MEUI_MakeDialog", {Dynamic(g), Dynamic(_x), Dynamic(_y), Dynamic(_w), Dynamic(_h),
                                Dynamic("Track " + numberToString(n))});
     IM::renderElement(g);
@@ -383,7 +419,7 @@ void Editor::displayGen(double track) {
                                Dynamic(y), Dynamic(tw + 4), Dynamic(14), Dynamic(_m)});
     }
     IM::setMouseFunction(g + "cbtn", bound(&Editor::update));
-    IM::showElement(g, true);
+    if (pageOf(n) == page) IM::showElement(g, true);
 }
 
 void Editor::makeGraph(double track) {
@@ -472,8 +508,12 @@ void Editor::keepDialogsOnTop() {
 }
 
 void Editor::showPlot(std::int32_t n) {
+    IM::showElement(graphName(n) + "G", true);
+    raiseOverPlot(n);
+}
+
+void Editor::raiseOverPlot(std::int32_t n) {
     const std::string g = graphName(n);
-    IM::showElement(g + "G", true);
     // The first column of fields and the row labels reach over the plot's right edge: a plot made
     // anew would lie over them and take their clicks, so they go back on top of it.
     for (const char* part : {"ca", "cd", "cl1", "cl2", "cl3"}) {
@@ -483,6 +523,34 @@ void Editor::showPlot(std::int32_t n) {
         IM::hideElement(name, true);
         IM::showElement(name, true);
     }
+}
+
+void Editor::showPage(std::int32_t wanted) {
+    const std::int32_t tracks = OrvintEngine::vsedit_numTracks();
+    const std::int32_t to = std::clamp(wanted, 0, pageCount() - 1);
+    if (to == page || _HideMe) return;
+    const std::int32_t per = tracksPerPage();
+    const auto onPage = [&](std::int32_t p, auto&& each) {
+        for (std::int32_t n = p * per; n < std::min(tracks, (p + 1) * per); ++n) each(n);
+    };
+    // Hiding gives a field back its start text: what was typed and not yet Updated is made the
+    // start text first, and is there when the page comes back. A field still taking keys stops:
+    // releases deactivate shown fields only, so it would come back taking them.
+    onPage(page, [](std::int32_t n) {
+        for (const char* letter : LETTERS) {
+            const std::string field = graphName(n) + "c" + letter;
+            keepTypedText(field);
+            if (const auto e = IM::getInterfaceByName(field); e && e->tifActive()) e->deactivateTIF();
+        }
+        IM::hideElement(graphName(n), true);
+    });
+    page = to;
+    onPage(page, [this](std::int32_t n) {
+        IM::showElement(graphName(n), true);
+        // A plot made anew while its page was away is the dialog's last child, above the fields.
+        raiseOverPlot(n);
+    });
+    keepDialogsOnTop();
 }
 
 void Editor::clickToPlay(double mouseX, double mouseY) {
@@ -499,7 +567,8 @@ void Editor::clickToPlay(double mouseX, double mouseY) {
             for (std::int32_t i = 0; i < tracks; ++i) {
                 IM::deleteInterfaceByName(graphName(i) + "G");
                 makeGraph(i);
-                showPlot(i);
+                // The plot of a dialog on another page is shown with its dialog.
+                if (pageOf(i) == page) showPlot(i);
             }
             keepDialogsOnTop();
         }

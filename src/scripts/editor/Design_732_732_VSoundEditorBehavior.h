@@ -60,6 +60,10 @@ public:
     void cancel();
     void released();
     void clickToPlay(double mouseX, double mouseY);
+    // The page of track dialogs shown (0 first), for a sound with more tracks than the screen
+    // holds; the "PgDN" and "PgUP" controls and the menu's Tracks items turn it.
+    void showPage(std::int32_t page);
+    std::int32_t page = 0;
     void heading(com::quorbel::graphics::G& g);
 
     Dyn _OpenUIs;
@@ -86,6 +90,7 @@ private:
     void closeDialog(const std::string& name);
     void keepDialogsOnTop();
     void showPlot(std::int32_t track);
+    void raiseOverPlot(std::int32_t track);
     double textWidth(const std::string& text) const;
     Dyn bound(void (Design_732_732_VSoundEditorBehavior::*op)());
     // What the help label shows in place of the sample's t until the next release: the outcome
