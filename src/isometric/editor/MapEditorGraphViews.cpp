@@ -140,7 +140,9 @@ MapEditor::BitmapPtr MapEditor::showInSectorGraph() {
             for (std::int64_t c = b.c0; c < std::int64_t(b.c0) + b.w; ++c) {
                 const auto g = graphNode(r, c, L);
                 if (!g) continue;
-                const auto [x0, y0] = centre(r, c);
+                // Not a structured binding: the fuzz build's clang cannot capture one in a lambda.
+                const auto from = centre(r, c);
+                const double x0 = from.first, y0 = from.second;
                 const auto scan = [&](std::int64_t level, std::int32_t colour) {
                     for (std::int64_t r2 = std::int64_t(b.r0) - 1; r2 <= std::int64_t(b.r0) + b.h; ++r2) {
                         for (std::int64_t c2 = std::int64_t(b.c0) - 1; c2 <= std::int64_t(b.c0) + b.w; ++c2) {
