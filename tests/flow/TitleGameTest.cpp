@@ -4,8 +4,9 @@
 // scene. The screen before the first burst is compared with a golden picture. The splash leads to
 // the title by itself; the menu opens the manual, whose pages turn both ways round and whose
 // Escape returns, and the about screen, which waits for a key. The error screen shows the first
-// code and leaves for the console through its press-to-start. A click chooses the button under
-// the pointer; a press dragged off before the release chooses nothing. Quit leaves the music behind.
+// code and leaves for the console through its press-to-start, and so does the win screen, on Enter
+// only. A click chooses the button under the pointer; a press dragged off before the release
+// chooses nothing. Quit leaves the music behind.
 #include "../support/InProcessGame.h"
 #include "../support/TempDir.h"
 #include "../support/TraceRecorder.h"
@@ -152,6 +153,25 @@ TEST_F(TitleGame, TheErrorScreenNamesTheFirstCodeAndEnterReturnsToTheConsole) {
     frames(40);
     EXPECT_EQ(Script::getValueForScene("Press Start", "F").numberOrZero(), 2);
     frames(50);
+    EXPECT_EQ(switchesTo(6), 1);
+}
+
+// The win screen's own behaviour takes no key; the scene's press-to-start is its way out. It waits
+// for Enter (escape, space and the game's keys do nothing), then the pattern, then the console.
+TEST_F(TitleGame, TheWinScreenWaitsForEnterAndThenReturnsToTheConsole) {
+    root->scene = 11;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 11));
+    frames(3);
+    ASSERT_TRUE(engine->behaviors && engine->behaviors->cache.count("Win Screen Behavior")) << "the score's lines";
+    for (const auto& [sym, code] : {std::pair{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE}, {SDLK_SPACE, SDL_SCANCODE_SPACE},
+                                    {SDLK_i, SDL_SCANCODE_I}, {SDLK_p, SDL_SCANCODE_P}}) {
+        tap(sym, code);
+    }
+    frames(120);
+    EXPECT_EQ(engine->scene->ID, 11) << "it waits";
+    EXPECT_EQ(Script::getValueForScene("Press Start", "F").numberOrZero(), 0);
+    tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(90);
     EXPECT_EQ(switchesTo(6), 1);
 }
 
