@@ -497,6 +497,61 @@ TEST_F(MapWriter, DoorwaysFoundSinceTheGraphWasBuiltAreJoinedInTheWrittenGraph) 
     f.expectNoErrors();
 }
 
+// A passage is walked both ways: each side's sector holds a doorway to the other, found from the
+// cells it has, not from a box the editor has not sized yet (a new sector's is one cell at the
+// corner) or that cells have been given past since.
+TEST_F(MapWriter, DoorwaysAreFoundFromBothSidesWhateverTheSectorsBoxes) {
+    using Doors = std::vector<std::pair<int, std::vector<int>>>;  // sector, the sectors its doorways lead to
+    struct Case {
+        const char* how;
+        bool newSector;  // carved from the hall as a new sector, else cells given to the side room
+        Doors doors;
+        const char* file;  // one each: a data file is read once
+    };
+    const Case cases[] = {
+        {"new sector from a box, not sized", true, {{0, {2}}, {1, {2}}, {2, {0, 1}}}, "Both1.xml"},
+        {"cells given past the side room's box", false, {{0, {1}}, {1, {0}}}, "Both2.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto m = open(MapReaderFixture::map(
+            MapReaderFixture::sector(0, 0, 0, 4, 3) + MapReaderFixture::sector(1, 0, 3, 1, 3) +
+                "<sectormap3D>0,0,0,1,0,0,0,1,0,0,0,1</sectormap3D>"
+                "<floorplan tileset=\"TS\" level=\"0\" sector=\"map\">1,1,1,1,1,1,1,1,1,1,1,1</floorplan>",
+            R"(width="4" height="3" depth="1" tilesize="16" tiledepth="32")"));
+        ASSERT_TRUE(m);
+        auto& s = ME::state();
+        s.start_r = 0, s.start_c = 1, s.start_l = 0, s.cursor_r = 2, s.cursor_c = 2, s.cursor_l = 0;
+        s.doHighlight = true;
+        if (c.newSector) {
+            ME::addSector("Nook", "Nook");  // columns 1 and 2, between the hall and the side room
+        } else {
+            s.start_c = 2;
+            s.selected_sector = m->getSector(1);
+            s.currentSectorID = 1;
+            ME::addTileSector();  // column 2 joins column 3
+        }
+        s.doHighlight = false;
+        ME::findDoorways();
+        const auto doorsOf = [](const MapNode& map) {
+            Doors out;
+            for (const auto& sector : map.sectors) {
+                std::vector<int> to;
+                for (const auto& d : sector->doorways) to.push_back(d->to.lock() ? d->to.lock()->id : -1);
+                out.emplace_back(sector->id, to);
+            }
+            return out;
+        };
+        EXPECT_EQ(doorsOf(*m), c.doors);
+        ASSERT_TRUE(ME::buildSectorGraph());
+        ASSERT_TRUE(ME::saveMapAs(c.file)) << lastError();
+        const auto again = reload(c.file);
+        ASSERT_TRUE(again) << lastError();
+        EXPECT_EQ(doorsOf(*again), c.doors);
+        ME::closeMap(true);
+    }
+}
+
 TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
     ME::closeMap(true);
     ASSERT_TRUE(ME::setNewMap("Probe"));

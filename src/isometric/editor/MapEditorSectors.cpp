@@ -370,9 +370,30 @@ void MapEditor::findDoorways() {
     auto& s = state();
     const auto map = s.currentMap;
     if (!map) return;
+    // Each sector is searched over its cells, not its stored box: a new sector's box is one cell
+    // at the corner until it is sized, and cells given to a sector may lie past it. Searched over
+    // the box, that side finds no neighbour and the passage is written one way only.
+    struct Bounds {
+        std::int32_t r0 = std::numeric_limits<std::int32_t>::max(), r1 = -1, c0 = r0, c1 = -1, l0 = r0, l1 = -1;
+    };
+    std::unordered_map<std::int32_t, Bounds> cells;
+    for (std::int32_t r = 0; r < map->height; ++r) {
+        for (std::int32_t c = 0; c < map->width; ++c) {
+            for (std::int32_t l = 0; l < map->depth; ++l) {
+                const std::int32_t id = map->sectorAt(r, c, l);
+                if (id < 0) continue;
+                auto& b = cells[id];
+                b.r0 = std::min(b.r0, r), b.r1 = std::max(b.r1, r);
+                b.c0 = std::min(b.c0, c), b.c1 = std::max(b.c1, c);
+                b.l0 = std::min(b.l0, l), b.l1 = std::max(b.l1, l);
+            }
+        }
+    }
     for (const auto& sector : map->sectors) {
         if (!sector) continue;
-        sector->findNeighbors();
+        const auto it = cells.find(sector->id);
+        const Bounds b = it == cells.end() ? Bounds{} : it->second;
+        sector->findNeighborsWithin(b.r0, b.r1, b.c0, b.c1, b.l0, b.l1);
         sector->makeDoorways();
     }
     s.showDoors = true;

@@ -185,8 +185,11 @@ public:
     // shadow blocker of the cell's own sector; 0 for null.
     std::int32_t sb_code(const std::shared_ptr<VGraphNode>& cell) const;
     // Rebuilds `neighbors`: this sector's cells of a neighbouring type that face one of another
-    // sector across a side, a floor or a ceiling, once per face.
+    // sector across a side, a floor or a ceiling, once per face. The sector's own box is walked,
+    // or the given rows, columns and levels (inclusive; clipped to the map).
     void findNeighbors();
+    void findNeighborsWithin(std::int32_t rowFrom, std::int32_t rowTo, std::int32_t columnFrom, std::int32_t columnTo,
+                             std::int32_t levelFrom, std::int32_t levelTo);
     void addNeighbor(const std::shared_ptr<Sector>& other, const std::shared_ptr<VGraphNode>& cell);
     // Rebuilds `doorways`: per neighbour, one doorway per rectangle of walkable doorway cells on
     // the border's lowest level, with the cells above it up to the border's top.

@@ -65,14 +65,17 @@ std::int32_t Sector::sb_code(const std::shared_ptr<VGraphNode>& cell) const {
     return (blocks(0, 1) ? 2 : 0) + (blocks(1, 0) ? 4 : 0);
 }
 
-void Sector::findNeighbors() {
+void Sector::findNeighbors() { findNeighborsWithin(min_row, max_row, min_column, max_column, min_level, max_level); }
+
+void Sector::findNeighborsWithin(std::int32_t rowFrom, std::int32_t rowTo, std::int32_t columnFrom, std::int32_t columnTo,
+                                 std::int32_t levelFrom, std::int32_t levelTo) {
     neighbors.clear();
     auto m = owner.lock();
     if (!m) return;
     // The bounds come from files and scripts: only the part inside the grid is walked.
-    const std::int32_t r0 = std::max(min_row, 0), r1 = std::min(max_row, m->height - 1);
-    const std::int32_t c0 = std::max(min_column, 0), c1 = std::min(max_column, m->width - 1);
-    const std::int32_t l0 = std::max(min_level, 0), l1 = std::min(max_level, m->depth - 1);
+    const std::int32_t r0 = std::max(rowFrom, 0), r1 = std::min(rowTo, m->height - 1);
+    const std::int32_t c0 = std::max(columnFrom, 0), c1 = std::min(columnTo, m->width - 1);
+    const std::int32_t l0 = std::max(levelFrom, 0), l1 = std::min(levelTo, m->depth - 1);
     static constexpr std::int32_t SIDES[6][3] = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (std::int32_t r = r0; r <= r1; ++r) {
         for (std::int32_t c = c0; c <= c1; ++c) {
