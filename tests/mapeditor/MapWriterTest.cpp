@@ -582,7 +582,8 @@ TEST_F(MapWriter, AnEditorMadeMapSavesAndReadsBack) {
 
 // The game looks for a sector's exits among its own and lights and places by their sector: what
 // stood in a cell given to another sector has to go with the cell, or the cellar's exit lying in
-// the store is never taken. An exit with a cell still in its old sector stays there.
+// the store is never taken, also when the cell was taken out of the cellar first. An exit with a
+// cell still in its old sector stays there.
 TEST_F(MapWriter, WhatStandsInACellGivenToAnotherSectorGoesWithItIntoTheFile) {
     const char* xml = R"(<asset type="map" name="Cellar" width="4" height="3" depth="1" tilesize="16" tiledepth="32">
 <viewbox width="4" height="3" depth="1"/>
@@ -601,14 +602,23 @@ TEST_F(MapWriter, WhatStandsInACellGivenToAnotherSectorGoesWithItIntoTheFile) {
         bool newSector;  // carved as a new sector from a box, else given to the store
         int to;
         const char* file;  // one each: a data file is read once
+        bool clearedFirst = false;  // taken out of every sector before it is given
     };
     for (const Case& c : {Case{"cell given to the store", false, 1, "Cellar1.xml"},
-                          Case{"new sector from a box", true, 2, "Cellar2.xml"}}) {
+                          Case{"new sector from a box", true, 2, "Cellar2.xml"},
+                          Case{"taken out, then given to the store", false, 1, "Cellar3.xml", true},
+                          Case{"taken out, then a new sector from a box", true, 2, "Cellar4.xml", true}}) {
         SCOPED_TRACE(c.how);
         const auto m = open(xml);
         ASSERT_TRUE(m);
         auto& s = ME::state();
         s.start_r = s.cursor_r = 1, s.start_c = s.cursor_c = 2, s.start_l = s.cursor_l = 0;
+        if (c.clearedFirst) {
+            s.selected_sector = m->getSector(0);
+            s.currentSectorID = 0;
+            ME::deleteTileSector();
+            ASSERT_EQ(m->sectorAt(1, 2, 0), -1);
+        }
         if (c.newSector) {
             s.doHighlight = true;
             ME::addSector("Nook", "Nook");

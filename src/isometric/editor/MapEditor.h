@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,11 @@ public:
         std::string openedText;
         // A changed loaded map was closed since the last takeChangedMapClosed.
         bool changedMapClosed = false;
+        // ---- what cell edits leave behind ----
+        // Cells of the map named taken out of every sector, each with the sector it left: given
+        // to a sector again, what stood in them goes along as if moved there at once.
+        std::weak_ptr<MapNode> clearedCellsOf;
+        std::unordered_map<std::int64_t, std::int32_t> clearedCells;
     };
     static State& state();
     static void resetStatics();

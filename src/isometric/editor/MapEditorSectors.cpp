@@ -225,10 +225,26 @@ void MapEditor::writeSectorCells(std::int32_t value) {
     const auto& map = s.currentMap;
     if (!map) return;
     MovedCells moved;
+    // Taking a cell out and giving it to a sector after is how a room is often carved: the cell
+    // remembers the sector it left, so that what stood in it goes along then.
+    if (s.clearedCellsOf.lock() != map) {
+        s.clearedCells.clear();
+        s.clearedCellsOf = map;
+    }
     const auto write = [&](std::int32_t r, std::int32_t c, std::int32_t l) {
         const std::int32_t was = map->sectorAt(r, c, l);
         if (was == value) return;
-        if (was >= 0 && value >= 0) moved.emplace(cellKey(*map, r, c, l), was);
+        const std::int64_t key = cellKey(*map, r, c, l);
+        if (value < 0) {
+            if (was >= 0) s.clearedCells[key] = was;
+        } else {
+            std::int32_t left = was;
+            if (const auto it = s.clearedCells.find(key); it != s.clearedCells.end()) {
+                if (left < 0) left = it->second;
+                s.clearedCells.erase(it);
+            }
+            if (left >= 0 && left != value) moved.emplace(key, left);
+        }
         // The records of the sector the cell leaves and of the one it joins no longer match.
         cellChanged(r, c, l);
         map->setSectorAt(r, c, l, value);
