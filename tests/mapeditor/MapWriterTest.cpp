@@ -702,6 +702,53 @@ TEST_F(MapWriter, InSectorGraphsOfAnEditorMadeMapHoldItsCellsAndReadBack) {
     EXPECT_EQ(cells(*again->getSector(1)), (std::vector<std::pair<int, int>>{{1, 2}}));
 }
 
+// Cells painted after the in-sector graphs were built would be missing from the graphs the game's
+// walkers read from the file: the save builds them again and says so. A map whose graphs were never
+// built gets none.
+TEST_F(MapWriter, TheSaveBuildsInSectorGraphsAgainForCellsChangedSince) {
+    for (const bool built : {true, false}) {
+        SCOPED_TRACE(built ? "graphs built before the painting" : "no graphs built");
+        const std::string name = built ? "Wing" : "Porch";
+        ME::closeMap(true);
+        ASSERT_TRUE(ME::setNewMap(name));
+        ASSERT_TRUE(ME::setName(name));
+        ASSERT_TRUE(ME::setMapDimensions(2, 3, 1));
+        ASSERT_TRUE(ME::setMapTileDimensions(16, 32));
+        ME::initVariables();
+        const auto m = ME::state().currentMap;
+        auto& s = ME::state();
+        const auto box = [&](int r0, int c0, int r1, int c1) {
+            s.start_r = r0, s.start_c = c0, s.start_l = 0, s.cursor_r = r1, s.cursor_c = c1, s.cursor_l = 0;
+            s.doHighlight = true;
+        };
+        box(0, 0, 1, 2);
+        ME::addSector("Hall", "The Hall");
+        s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
+        box(0, 0, 0, 2);
+        ME::setOneTile();
+        if (built) {
+            ASSERT_TRUE(ME::buildInSectorGraph());
+        }
+        box(1, 0, 1, 2);
+        ME::setOneTile();  // the second row, after the graphs
+        s.doHighlight = false;
+        ASSERT_TRUE(ME::saveMapAs(name + ".xml")) << lastError();
+        EXPECT_EQ(ME::lastAlert() == "In-Sector AI Map built again for the changed cells.", built);
+        const auto again = reload(name + ".xml");
+        ASSERT_TRUE(again) << lastError();
+        const auto hall = again->getSector(0);
+        if (!built) {
+            EXPECT_FALSE(hall->inSectorGraph);
+            continue;
+        }
+        ASSERT_TRUE(hall->inSectorGraph);
+        EXPECT_EQ(hall->inSectorGraph->nodes.size(), 6u);
+        const auto a = again->nodeAtGrid(0, 0, 0), b = again->nodeAtGrid(1, 0, 0);
+        ASSERT_TRUE(a && b && a->inSectorGraphNode && b->inSectorGraphNode);
+        EXPECT_TRUE(a->inSectorGraphNode->isConnectedTo(b->inSectorGraphNode));
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -117,6 +117,9 @@ public:
         // to a sector again, what stood in them goes along as if moved there at once.
         std::weak_ptr<MapNode> clearedCellsOf;
         std::unordered_map<std::int64_t, std::int32_t> clearedCells;
+        // The map named had a cell changed since its in-sector graphs were built: saving it
+        // builds them again.
+        std::weak_ptr<MapNode> inSectorGraphsStaleOf;
     };
     static State& state();
     static void resetStatics();

@@ -98,6 +98,15 @@ void tellPlacementsWalledIn(const MapNode& map, std::int32_t r, std::int32_t c, 
 void MapEditor::cellChanged(std::int32_t r, std::int32_t c, std::int32_t l) {
     const auto& map = state().currentMap;
     if (!map) return;
+    // The in-sector graphs the walkers go by are built from the cells as they were then.
+    if (state().inSectorGraphsStaleOf.lock() != map) {
+        for (const auto& s : map->sectors) {
+            if (s && s->inSectorGraph) {
+                state().inSectorGraphsStaleOf = map;
+                break;
+            }
+        }
+    }
     const auto sector = map->getSector(map->sectorAt(r, c, l));
     if (!sector || !sector->wids) return;
     sector->wids.reset();

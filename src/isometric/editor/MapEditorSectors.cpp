@@ -481,5 +481,6 @@ bool MapEditor::buildInSectorGraph() {
     if (!map || map->sectors.empty()) return false;
     cellsToTheirSectors(*map);
     map->buildInSectorGraph();
+    state().inSectorGraphsStaleOf.reset();
     return true;
 }

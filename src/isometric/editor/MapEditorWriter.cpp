@@ -888,6 +888,11 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
                                        "\" saved before; this new map does not replace it. Export it under another "
                                        "name, or import that file and open it to edit it.");
     }
+    // Built before cells changed, the in-sector graphs would lead the game's walkers through walls
+    // painted since and past the floors: the file gets them as the cells are now.
+    if (state().inSectorGraphsStaleOf.lock() == map && buildInSectorGraph()) {
+        appendAlert("In-Sector AI Map built again for the changed cells.");
+    }
     if (const auto why = unreadable(*map)) return saveRefused("ME57", "Cannot save: " + *why + ".");
     const std::string text = mapFileText(*map);
     pugi::xml_document check;
