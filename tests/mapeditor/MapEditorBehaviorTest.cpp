@@ -650,6 +650,27 @@ TEST_F(EditorBehavior, LeavingTheLightDialogWithoutOkTakesOutOnlyTheLightJustAdd
     EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 2u) << "OK keeps the new light";
 }
 
+// No row sets a directional light: OK with DIR keeps the dialog open with what was typed, so a
+// light just added is not left as it was made; Cancel then takes it out.
+TEST_F(EditorBehavior, OkWithDirKeepsTheLightDialogOpenWithWhatWasTyped) {
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    say("AddSectorLight");
+    clickButton("addsectorlight.light.0");  // "[+] Add Light"
+    typeInto("AddSectorLight2.TIF0", "DIR");
+    typeInto("AddSectorLight2.TIFA1", "4");
+    clickButton("AddSectorLight2.OKButton");
+    ASSERT_TRUE(IM::showingInterfaceByName("alertbox"));
+    EXPECT_EQ(IM::getInterfaceByName("alertbox")->body.value_or(""), "DIR lights cannot be set here. Set FLD.");
+    EXPECT_TRUE(IM::showingInterfaceByName("AddSectorLight2"));
+    EXPECT_EQ(openUIs(), std::vector<std::string>{"AddSectorLight2"});
+    EXPECT_EQ(IM::getValue("AddSectorLight2.TIFA1").toString(), "4");
+    clickButton("alertboxbutton");
+    clickButton("AddSectorLight2.CancelButton");
+    EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 0u) << "the light just added is taken out";
+    EXPECT_TRUE(openUIs().empty());
+}
+
 // An exit added and left so would point nowhere, which stops the map's save; a listed one is kept.
 TEST_F(EditorBehavior, LeavingTheExitDialogWithoutOkTakesOutOnlyTheExitJustAdded) {
     OrvintEngine::mapAddSector("A", "A");

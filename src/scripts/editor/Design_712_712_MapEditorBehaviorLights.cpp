@@ -199,6 +199,13 @@ void MapEd::lightOk() {
         _customBlock_makeAlertBox("Invalid Type. Set FLD or DIR.");
         return;
     }
+    // No row sets a directional light: closed, the dialog would throw away what was typed and
+    // leave a light just added as it was made, which Cancel would have taken out. It stays open
+    // for FLD or Cancel.
+    if (_m == "DIR") {
+        _customBlock_makeAlertBox("DIR lights cannot be set here. Set FLD.");
+        return;
+    }
     if (_CurrentData.isArray()) {
         _CurrentData.set(1, Dynamic(_m));
         static const char* const FIELDS[] = {".TIFA1", ".TIFB1", ".TIFC1", ".TIF2", ".TIF3", ".TIF4", ".TIF5"};
