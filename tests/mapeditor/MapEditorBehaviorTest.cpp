@@ -815,6 +815,36 @@ TEST_F(EditorBehavior, GraphViewsNeedSectorsAndAWindowHiddenByEscapeIsShownAgain
     EXPECT_TRUE(editor->_ShortcutsEnabled);
 }
 
+// A small map's pictures are narrower than the windows' titles: each window is as wide as its
+// title needs (every glyph of the tool font is 4 wide), and its Close button stays inside it.
+TEST_F(EditorBehavior, GraphWindowsAreWideEnoughForTheirTitles) {
+    editor->_EditorFont = Dynamic(flowtest::toolFont(1304));
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    OrvintEngine::mapAddTileSector();
+    ASSERT_TRUE(OrvintEngine::buildInSectorGraph());
+    struct Case {
+        const char* event;
+        const char* window;
+        std::string title;
+        int picture;
+    };
+    const Case cases[] = {
+        {"AIMapView", "sectorGraphIE", "AI Sector Graph", OrvintEngine::ssgWidth()},
+        {"AIMapView2", "sectorGraphIE2", "InSector AI Graph--Sector 0.0", OrvintEngine::isssgWidth()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        ASSERT_LT(c.picture, static_cast<int>(c.title.size()) * 4 + 16) << "a picture narrower than its title";
+        say(c.event);
+        ASSERT_TRUE(IM::showingInterfaceByName(c.window));
+        EXPECT_EQ(IM::getInterfaceByName(c.window)->title.value_or(""), c.title);
+        EXPECT_EQ(IM::getSizeWidth(c.window), static_cast<int>(c.title.size()) * 4 + 16);
+        EXPECT_GE(IM::getLocalX(std::string(c.window) + ".CancelButton"), 0);
+        clickButton(std::string(c.window) + ".CancelButton");
+    }
+}
+
 // --- overlay ---
 
 TEST_F(EditorBehavior, TheOverlayLinesFollowTheSectorsTheModesAndThePalette) {

@@ -1,9 +1,15 @@
 // `Design_712_712_MapEditorBehavior`: building the sector graphs and showing their pictures.
 #include "scripts/editor/Design_712_712_MapEditorBehavior.h"
 
+#include "com/quorbel/Engine.h"
+#include "com/quorbel/graphics/fonts/BitmapFont.h"
+#include "com/quorbel/models/Font.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/ui/InterfaceManager.h"
 #include "platform/display/BitmapData.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace scripts {
 
@@ -42,7 +48,13 @@ void MapEd::showGraph(const std::string& name, const std::shared_ptr<platform::d
         return;
     }
     if (!IM::isInterfaceByName(name)) {
-        _w = width;
+        // A small sector's picture is narrower than its title, which the window would cut off (and
+        // put the Close button past its left edge): the window is as wide as the wider of the two,
+        // the picture at its left.
+        const auto f = font();
+        const double titleWidth =
+            f && f->font ? f->font->getTextWidth(title, f->letterSpacing) / com::quorbel::Engine::state().SCALE : 0;
+        _w = std::max(width, std::ceil(titleWidth) + 16);
         _h = height + 20;
         centreBox();
         makeDialogBox(name, title);
