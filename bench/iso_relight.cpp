@@ -12,6 +12,7 @@
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
+#include "isometric/core/VThreadPool.h"
 #include "isometric/light/WallFaceLighting.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
 #include <thread>
 
 // Every allocation of the process, counted: a redraw should make none.
@@ -68,7 +71,14 @@ struct LightEveryPixel {
     ~LightEveryPixel() { WallFaceLighting::state().keepUnchanged = true; }
 };
 
-void BM_HallRelight(benchmark::State& state) {
+// The relight's loops on one packing (the processor's widest unless forced), while alive.
+struct LanesTaken {
+    const WallFaceLighting::Lanes before = WallFaceLighting::state().lanes;
+    explicit LanesTaken(WallFaceLighting::Lanes lanes) { WallFaceLighting::state().lanes = lanes; }
+    ~LanesTaken() { WallFaceLighting::state().lanes = before; }
+};
+
+void relightHall(benchmark::State& state) {
     auto& h = hall();
     const LightEveryPixel every;
     WallFaceLighting::setThreads(int(state.range(0)));
@@ -78,6 +88,87 @@ void BM_HallRelight(benchmark::State& state) {
         h.stack->update();
     }
     counts.report(state, true);
+}
+
+void BM_HallRelight(benchmark::State& state) { relightHall(state); }
+
+// The same on the 256-bit loops, where the processor has wider ones: the road the colour floor
+// below measures.
+void BM_HallRelight256(benchmark::State& state) {
+    if (!WallFaceLighting::hasLanes(WallFaceLighting::Lanes::AVX2)) {
+        state.SkipWithError("no 256-bit lanes (AVX2 and FMA) on this processor");
+        return;
+    }
+    const LanesTaken lanes(WallFaceLighting::Lanes::AVX2);
+    relightHall(state);
+}
+
+// The colour model's floor beside it: the same relight's colour light-pixels (the lantern still,
+// every face lit), packed once as the relight's eight-lane colour loop reads them (each group of
+// eight pixels' points and sources and the lights that reach it), lit by that loop's own steps and
+// bytes into one stream, the unsure pixels again in doubles (WallFaceLighting::ColourFloor). Left
+// out: the face points, the shadow and reach tests, the gathers, the stores into the images, the
+// recast and the faces' tables. Shared among the threads in pieces taken in turn, as the relight
+// shares its slices. In the set-up the stream is checked against the relight's bytes, pixel by
+// pixel; a difference stops the benchmark.
+struct ColourFloorOfHall {
+    WallFaceLighting::ColourFloor floor;
+    std::int64_t relightLightPixels = 0;
+    std::size_t mismatches = 0;
+};
+
+ColourFloorOfHall& colourFloor() {
+    static std::unique_ptr<ColourFloorOfHall> f;
+    if (f) return *f;
+    f = std::make_unique<ColourFloorOfHall>();
+    auto& h = hall();
+    const LightEveryPixel every;
+    const std::int64_t before = WallFaceLighting::state().lightPixelEvaluations;
+    const LanesTaken lanes(WallFaceLighting::Lanes::AVX2);
+    f->floor.beginCapture();
+    h.stack->updateLightsFlag();
+    h.stack->update();
+    f->floor.endCapture();
+    f->relightLightPixels = WallFaceLighting::state().lightPixelEvaluations - before;
+    f->floor.light(0, f->floor.groups());
+    f->mismatches = f->floor.mismatches();
+    return *f;
+}
+
+void BM_HallColourFloor(benchmark::State& state) {
+    auto& f = colourFloor();
+    if (!f.floor.complete()) {
+        state.SkipWithError("the hall's colour runs did not all take the eight-lane loop: no floor to measure");
+        return;
+    }
+    if (f.mismatches != 0) {
+        const std::string what = std::to_string(f.mismatches) + " pixels of the floor differ from the relight's";
+        state.SkipWithError(what.c_str());
+        return;
+    }
+    const int threads = int(state.range(0));
+    WallFaceLighting::setThreads(threads);
+    const std::size_t groups = f.floor.groups();
+    const std::size_t pieces = std::size_t(threads) * std::size_t(WallFaceLighting::SLICES_PER_THREAD);
+    for (auto _ : state) {
+        if (threads <= 1) {
+            f.floor.light(0, groups);
+            continue;
+        }
+        std::atomic<std::size_t> next{0};
+        WallFaceLighting::pool().runShared(
+            [&] {
+                for (std::size_t k = next.fetch_add(1); k < pieces; k = next.fetch_add(1)) {
+                    f.floor.light(groups * k / pieces, groups * (k + 1) / pieces);
+                }
+            },
+            threads - 1);
+    }
+    const auto lightPixels = double(f.floor.lightPixels());
+    state.counters["light-px/s"] = benchmark::Counter(lightPixels * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["light-px"] = lightPixels;
+    // The share of the relight's light-pixels the floor takes (the rest: the windows' banded model).
+    state.counters["of-relight%"] = 100.0 * lightPixels / double(f.relightLightPixels);
 }
 
 // The same with unchanged faces kept: the recast, the actor-shadow pass and a comparison a face.
@@ -213,6 +304,8 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     if (WallFaceLighting::defaultThreads() > 4) b->Arg(WallFaceLighting::defaultThreads());
 }
 BENCHMARK(BM_HallRelight)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallRelight256)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_HallColourFloor)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightWalking)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_HallRelightEachFrame)->Apply(threadCounts)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -40,6 +40,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -2615,11 +2616,11 @@ ORVINT_LANES8 __m256 atMost1(__m256 v) {
 // One light over eight lanes' float complements and bounds, where `live` says it reaches (`All`:
 // every lane, and `live` is not read); `Capped`: the light may take a level to its cap.
 template <bool All, bool Capped>
-ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const Run& r, std::size_t m, __m256 live,
-                              __m256& R, __m256& G, __m256& B, __m256& E) {
-    const __m256 dx = differences(c.lx, r.px + m);
-    const __m256 dy = differences(c.ly, r.py + m);
-    const __m256 dz = differences(c.lz, r.pz + m);
+ORVINT_LANES8 void lightLanes(const LightLanes& c, const StepConstants& k, const double* px, const double* py,
+                              const double* pz, __m256 live, __m256& R, __m256& G, __m256& B, __m256& E) {
+    const __m256 dx = differences(c.lx, px);
+    const __m256 dy = differences(c.ly, py);
+    const __m256 dz = differences(c.lz, pz);
     const __m256 q = _mm256_fmadd_ps(dx, dx, _mm256_fmadd_ps(dy, dy, _mm256_mul_ps(dz, dz)));
     // The loop is bound by the floating-point pipes that multiply; compares, the clamps at 1 and
     // the selects are made on the bits in the integer lanes, with the same results. q lies within
@@ -2712,6 +2713,49 @@ ORVINT_LANES8 void storeSure(std::uint32_t* at, __m256i v, __m256 sure) {
     _mm256_storeu_ps(reinterpret_cast<float*>(at), select(old, _mm256_castsi256_ps(v), sure));
 }
 
+// A group's colour bytes from its float complements R, G, B and bound E (`k`: the lanes within
+// the run), with the lanes whose every colour byte is sure, and the levels for the alpha.
+struct GroupColours {
+    __m256i red, green, blue;
+    __m256 R, G, B, bound, sure;
+};
+
+ORVINT_LANES8 GroupColours coloursOf(__m256 R, __m256 G, __m256 B, __m256 E, __m256i a, __m256i b, unsigned k) {
+    const __m256 slope = _mm256_set1_ps(511.0f), floorB = _mm256_set1_ps((2048 + 511) * U);
+    // The levels from their complements; a channel held at 1 where S <= -2E.
+    const __m256 held = _mm256_mul_ps(E, _mm256_set1_ps(-2.0f));
+    const __m256 heldR = _mm256_cmp_ps(R, held, _CMP_LE_OQ), heldG = _mm256_cmp_ps(G, held, _CMP_LE_OQ);
+    const __m256 heldB = _mm256_cmp_ps(B, held, _CMP_LE_OQ);
+    GroupColours c;
+    c.R = levelOf(R), c.G = levelOf(G), c.B = levelOf(B);
+    c.bound = _mm256_fmadd_ps(E, slope, floorB);
+    c.sure = _mm256_and_ps(maskOf(k), _mm256_cmp_ps(c.bound, _mm256_set1_ps(0.25f), _CMP_LT_OQ));
+    c.red = sureColour(colourF<16>(a, b, c.R), c.bound, heldR, c.sure);
+    c.green = sureColour(colourF<8>(a, b, c.G), c.bound, heldG, c.sure);
+    c.blue = sureColour(colourF<0>(a, b, c.B), c.bound, heldB, c.sure);
+    return c;
+}
+
+// The group's pixels from its colour bytes and its sources' alphas; the lanes of `sure` cleared
+// where an unequal pair's mixed alpha is not sure. Equal alphas are the alpha itself; only
+// unequal ones need the bound (and in most groups every alpha is equal: the walls are opaque).
+ORVINT_LANES8 __m256i pixelsOf(const GroupColours& c, __m256i a, __m256i b, __m256& sure) {
+    __m256i alpha = _mm256_srli_epi32(a, 24);
+    const __m256 equal = _mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, _mm256_srli_epi32(b, 24)));
+    if (_mm256_movemask_ps(equal) != 0xFF) {
+        const __m256 one = _mm256_set1_ps(1.0f);
+        __m256 sureAlpha = sure;
+        const __m256 mean = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(c.R, c.G), c.B), _mm256_set1_ps(1.0f / 3.0f));
+        const __m256i mixed = sureByte(
+            _mm256_fmadd_ps(mean, byteF<24>(b), _mm256_mul_ps(_mm256_sub_ps(one, mean), byteF<24>(a))), c.bound,
+            sureAlpha);
+        sure = _mm256_and_ps(sure, _mm256_or_ps(sureAlpha, equal));
+        alpha = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(mixed), _mm256_castsi256_ps(alpha), equal));
+    }
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(c.red, 16)),
+                           _mm256_or_si256(_mm256_slli_epi32(c.green, 8), c.blue));
+}
+
 #undef ORVINT_LANES8
 
 }  // namespace guarded8
@@ -2734,10 +2778,8 @@ void reachMasks16(Run& r, std::size_t slot) {
 [[gnu::target("avx2,fma")]] void colourGuarded8(const Draw& dr, Run& r, std::size_t f0, const guarded::LightF* lf,
                                                bool fromAmbient) {
     using namespace guarded8;
-    const __m256 one = _mm256_set1_ps(1.0f), third = _mm256_set1_ps(1.0f / 3.0f);
-    const __m256 slope = _mm256_set1_ps(511.0f), floorB = _mm256_set1_ps((2048 + 511) * U), most = _mm256_set1_ps(0.25f);
     const __m256 infinite = _mm256_set1_ps(__builtin_inff()), least = _mm256_set1_ps(2 * U);
-    const __m256 ambient = _mm256_set1_ps(float(1 - dr.ambient)), twice = _mm256_set1_ps(-2.0f);
+    const __m256 ambient = _mm256_set1_ps(float(1 - dr.ambient));
     const __m256 ambientBound = dr.ambient >= 0 && dr.ambient <= 1 ? least : infinite;
     const std::size_t lights = dr.lightCount - f0;
     std::uint16_t back[Run::SIZE];
@@ -2763,30 +2805,22 @@ void reachMasks16(Run& r, std::size_t slot) {
             const unsigned live = (unsigned(r.reachedBy[s][m / 16]) >> (m % 16)) & 0xFFu;
             if (live == 0xFFu) {
                 if (lf[s].uncapped) {
-                    lightLanes<true, false>(figures[s], *steps, r, m, infinite, R, G, Bl, E);
+                    lightLanes<true, false>(figures[s], *steps, r.px + m, r.py + m, r.pz + m, infinite, R, G, Bl, E);
                 } else {
-                    lightLanes<true, true>(figures[s], *steps, r, m, infinite, R, G, Bl, E);
+                    lightLanes<true, true>(figures[s], *steps, r.px + m, r.py + m, r.pz + m, infinite, R, G, Bl, E);
                 }
             } else if (live) {
                 if (lf[s].uncapped) {
-                    lightLanes<false, false>(figures[s], *steps, r, m, maskOf(live), R, G, Bl, E);
+                    lightLanes<false, false>(figures[s], *steps, r.px + m, r.py + m, r.pz + m, maskOf(live), R, G, Bl, E);
                 } else {
-                    lightLanes<false, true>(figures[s], *steps, r, m, maskOf(live), R, G, Bl, E);
+                    lightLanes<false, true>(figures[s], *steps, r.px + m, r.py + m, r.pz + m, maskOf(live), R, G, Bl, E);
                 }
             }
         }
-        // The levels from their complements; a channel held at 1 where S <= -2E.
-        const __m256 held = _mm256_mul_ps(E, twice);
-        const __m256 heldR = _mm256_cmp_ps(R, held, _CMP_LE_OQ), heldG = _mm256_cmp_ps(G, held, _CMP_LE_OQ);
-        const __m256 heldB = _mm256_cmp_ps(Bl, held, _CMP_LE_OQ);
-        R = levelOf(R), G = levelOf(G), Bl = levelOf(Bl);
-        const __m256 bound = _mm256_fmadd_ps(E, slope, floorB);
-        __m256 sure = _mm256_and_ps(maskOf(k), _mm256_cmp_ps(bound, most, _CMP_LT_OQ));
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.a + m));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.b + m));
-        const __m256i red = sureColour(colourF<16>(a, b, R), bound, heldR, sure);
-        const __m256i green = sureColour(colourF<8>(a, b, G), bound, heldG, sure);
-        const __m256i blue = sureColour(colourF<0>(a, b, Bl), bound, heldB, sure);
+        const GroupColours c = coloursOf(R, G, Bl, E, a, b, k);
+        __m256 sure = c.sure;
         // Eight sure pixels of one row whose sources are all opaque (most groups of the hall's
         // walls) go to the lit image and its copy at once: their alpha is 255 (equal alphas), and
         // the copy's rule keeps an opaque pixel as it is (premultiply). A run holds a
@@ -2796,8 +2830,8 @@ void reachMasks16(Run& r, std::size_t slot) {
             _mm256_testc_si256(_mm256_and_si256(a, b), _mm256_set1_epi32(int(0xFF000000u))) &&
             r.j[m + 7] == r.j[m] && r.i[m + 7] - r.i[m] == 7) {
             const __m256i px = _mm256_or_si256(
-                _mm256_or_si256(_mm256_set1_epi32(int(0xFF000000u)), _mm256_slli_epi32(red, 16)),
-                _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+                _mm256_or_si256(_mm256_set1_epi32(int(0xFF000000u)), _mm256_slli_epi32(c.red, 16)),
+                _mm256_or_si256(_mm256_slli_epi32(c.green, 8), c.blue));
             const std::size_t i0 = std::size_t(r.i[m]), j0 = std::size_t(r.j[m]);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr.out + j0 * dr.outW + i0), px);
             if (dr.premultiplied) {
@@ -2806,21 +2840,7 @@ void reachMasks16(Run& r, std::size_t slot) {
             r.storedGroups |= 1u << (m / 8);
             continue;
         }
-        // Equal alphas are the alpha itself; only unequal ones need the bound (and in most
-        // groups every alpha is equal: the walls are opaque).
-        __m256i alpha = _mm256_srli_epi32(a, 24);
-        const __m256 equal = _mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, _mm256_srli_epi32(b, 24)));
-        if (_mm256_movemask_ps(equal) != 0xFF) {
-            __m256 sureAlpha = sure;
-            const __m256 mean = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(R, G), Bl), third);
-            const __m256i mixed = sureByte(
-                _mm256_fmadd_ps(mean, byteF<24>(b), _mm256_mul_ps(_mm256_sub_ps(one, mean), byteF<24>(a))), bound,
-                sureAlpha);
-            sure = _mm256_and_ps(sure, _mm256_or_ps(sureAlpha, equal));
-            alpha = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(mixed), _mm256_castsi256_ps(alpha), equal));
-        }
-        const __m256i px = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(red, 16)),
-                                           _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+        const __m256i px = pixelsOf(c, a, b, sure);
         // The sure lanes stored over the run's pixels; the others keep theirs for the doubles.
         storeSure(r.a + m, px, sure);
         if (dr.premultiplied) storeSure(r.pm + m, premultiplyAvx2(px), sure);
@@ -2832,6 +2852,189 @@ void reachMasks16(Run& r, std::size_t slot) {
     r.floatLanes += std::int64_t(r.n);
     r.relitLanes += std::int64_t(relit);
 }
+
+// The colour model's floor (WallFaceLighting::ColourFloor): the runs the eight-lane loop lit from
+// the ambient while a capture was on, packed group by group as the loop reads them, and lit again
+// by the loop's own steps and bytes into one stream.
+namespace colour_floor {
+
+// Eight pixels of one run: their points, their sources and the lights that reach any of them.
+struct Group {
+    double px[8], py[8], pz[8];
+    std::uint32_t a[8], b[8];
+    std::uint32_t firstStep = 0, run = 0;
+    std::uint8_t steps = 0, lanes = 0;  // its count of steps; bit l: lane l lies within the run
+};
+
+// One light over a group: its figures (an index into Pack::lights), the lanes it reaches, and
+// which of the run's float lights it is (for the pixels lit again in doubles).
+struct Step {
+    std::uint32_t light = 0;
+    std::uint8_t live = 0, slot = 0;
+    bool capped = false;
+};
+
+struct RunOf {
+    std::uint32_t draw = 0;
+    std::uint32_t f0 = 0;
+    float ambient = 0, ambientBound = 0;  // the complement of the ambient and its bound
+};
+
+struct Pack {
+    std::vector<Group> groups;
+    std::vector<Step> steps;
+    // The lights' figures as captured, and set across the lanes once the capture ends (in storage
+    // of the lanes' alignment, which a vector's need not give).
+    std::vector<guarded::LightF> figures;
+    struct Free {
+        void operator()(guarded8::LightLanes* l) const { std::free(l); }
+    };
+    std::unique_ptr<guarded8::LightLanes[], Free> lights;
+    std::vector<RunOf> runs;
+    // The captured draws' tables (the doubles' road reads them), and the draw each was copied from.
+    std::vector<std::unique_ptr<Draw>> draws;
+    std::vector<const Draw*> from;
+    std::vector<std::uint32_t> firstLight;  // each draw's first entry in `lights`
+    // Where the relight wrote each pixel of the stream (null past a run's end), and the stream.
+    std::vector<const std::uint32_t*> targets;
+    std::vector<std::uint32_t> out;
+    std::int64_t lightPixels = 0;
+    bool complete = true;
+};
+
+Pack* capturing = nullptr;
+
+std::uint32_t drawIndex(Pack& p, const Draw& dr, const Run& r, std::size_t f0) {
+    for (std::size_t d = 0; d < p.from.size(); ++d) {
+        if (p.from[d] == &dr) return std::uint32_t(d);
+    }
+    auto copy = std::make_unique<Draw>(dr);
+    copy->sources.clear(), copy->bitmaps.clear();
+    copy->out = nullptr, copy->premultiplied = nullptr, copy->levels = nullptr;
+    p.draws.push_back(std::move(copy));
+    p.from.push_back(&dr);
+    p.firstLight.push_back(std::uint32_t(p.figures.size()));
+    for (std::size_t li = f0; li < dr.lightCount; ++li) p.figures.push_back(r.floatLights[li - f0]);
+    return std::uint32_t(p.draws.size() - 1);
+}
+
+// The captured lights' figures across the lanes, and the stream.
+[[gnu::target("avx2,fma")]] void finish(Pack& p) {
+    const std::size_t bytes = (p.figures.size() * sizeof(guarded8::LightLanes) + 31) / 32 * 32;
+    p.lights.reset(static_cast<guarded8::LightLanes*>(std::aligned_alloc(32, std::max<std::size_t>(bytes, 32))));
+    for (std::size_t k = 0; k < p.figures.size(); ++k) guarded8::setLanes(p.figures[k], p.lights[k]);
+    p.out.assign(p.groups.size() * 8, 0u);
+}
+
+// Run `r` as colourGuarded8 is about to light it from the ambient, its reach masks made.
+void capture(Pack& p, const Draw& dr, const Run& r, std::size_t f0) {
+    const std::uint32_t d = drawIndex(p, dr, r, f0);
+    RunOf run;
+    run.draw = d;
+    run.f0 = std::uint32_t(f0);
+    run.ambient = float(1 - dr.ambient);
+    run.ambientBound = dr.ambient >= 0 && dr.ambient <= 1 ? 2 * guarded8::U : __builtin_inff();
+    p.runs.push_back(run);
+    for (std::size_t m = 0; m < r.n; m += 8) {
+        Group g;
+        const std::size_t n = std::min<std::size_t>(8, r.n - m);
+        g.lanes = std::uint8_t(n == 8 ? 0xFFu : (1u << n) - 1);
+        g.run = std::uint32_t(p.runs.size() - 1);
+        g.firstStep = std::uint32_t(p.steps.size());
+        for (std::size_t l = 0; l < 8; ++l) {
+            const std::size_t k = m + std::min(l, n - 1);  // lanes past the end repeat the last pixel
+            g.px[l] = r.px[k], g.py[l] = r.py[k], g.pz[l] = r.pz[k];
+            g.a[l] = l < n ? r.a[k] : 0u, g.b[l] = l < n ? r.b[k] : 0u;
+            p.targets.push_back(l < n ? dr.out + std::size_t(r.j[k]) * dr.outW + std::size_t(r.i[k]) : nullptr);
+        }
+        for (std::size_t s = 0; s + f0 < dr.lightCount; ++s) {
+            const unsigned live = (unsigned(r.reachedBy[s][m / 16]) >> (m % 16)) & 0xFFu;
+            if (live == 0) continue;
+            p.steps.push_back({p.firstLight[d] + std::uint32_t(s), std::uint8_t(live), std::uint8_t(s),
+                               !r.floatLights[s].uncapped});
+            ++g.steps;
+        }
+        p.groups.push_back(g);
+    }
+    p.lightPixels += std::int64_t(r.n) * std::int64_t(dr.lightCount - f0);
+}
+
+// The stream's pixels `at[0 .. n)` of run `ri`, lit again in doubles as relightInDoubles does.
+void inDoubles(Pack& p, std::size_t ri, const std::uint32_t* at, std::size_t n) {
+    const RunOf& run = p.runs[ri];
+    const Draw& dr = *p.draws[run.draw];
+    Run& t = scratchRuns().back;
+    t.n = n;
+    t.lanes = WallFaceLighting::Lanes::AVX2;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Group& g = p.groups[at[k] / 8];
+        const std::size_t l = at[k] % 8;
+        t.px[k] = g.px[l], t.py[k] = g.py[l], t.pz[k] = g.pz[l];
+        t.R[k] = t.G[k] = t.B[k] = dr.ambient;
+        t.a[k] = g.a[l], t.b[k] = g.b[l];
+    }
+    for (std::size_t li = run.f0; li < dr.lightCount; ++li) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const Group& g = p.groups[at[k] / 8];
+            t.state[k] = 0;
+            for (std::size_t s = g.firstStep; s < g.firstStep + g.steps; ++s) {
+                if (p.steps[s].slot == li - run.f0) t.state[k] = std::uint8_t((p.steps[s].live >> (at[k] % 8)) & 1u);
+            }
+        }
+        lightColour(dr, dr.lights[li], t);
+    }
+    pack17Avx2(t, false);
+    for (std::size_t k = 0; k < n; ++k) p.out[at[k]] = t.a[k];
+    t.n = 0;
+}
+
+// Groups [g0, g1) into the stream: each light of a group by colourGuarded8's step, its bytes as
+// colourGuarded8 makes them; the pixels whose bytes are not sure lit again in doubles, run by run.
+[[gnu::target("avx2,fma")]] void light(Pack& p, std::size_t g0, std::size_t g1) {
+    using namespace guarded8;
+    const __m256 infinite = _mm256_set1_ps(__builtin_inff());
+    const StepConstants* constants = &STEP;
+    asm("" : "+r"(constants));
+    std::uint32_t back[Run::SIZE];
+    std::size_t relit = 0, backRun = 0;
+    const Group* groups = p.groups.data();
+    const Step* steps = p.steps.data();
+    const LightLanes* lights = p.lights.get();
+    std::uint32_t* out = p.out.data();
+    for (std::size_t gi = g0; gi < g1; ++gi) {
+        const Group& g = groups[gi];
+        if (relit != 0 && g.run != backRun) inDoubles(p, backRun, back, relit), relit = 0;
+        const RunOf& run = p.runs[g.run];
+        __m256 R = _mm256_set1_ps(run.ambient), G = R, Bl = R, E = _mm256_set1_ps(run.ambientBound);
+        for (const Step *s = steps + g.firstStep, *end = s + g.steps; s < end; ++s) {
+            const LightLanes& c = lights[s->light];
+            if (s->live == 0xFFu) {
+                if (s->capped) {
+                    lightLanes<true, true>(c, *constants, g.px, g.py, g.pz, infinite, R, G, Bl, E);
+                } else {
+                    lightLanes<true, false>(c, *constants, g.px, g.py, g.pz, infinite, R, G, Bl, E);
+                }
+            } else if (s->capped) {
+                lightLanes<false, true>(c, *constants, g.px, g.py, g.pz, maskOf(s->live), R, G, Bl, E);
+            } else {
+                lightLanes<false, false>(c, *constants, g.px, g.py, g.pz, maskOf(s->live), R, G, Bl, E);
+            }
+        }
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.a));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.b));
+        const GroupColours c = coloursOf(R, G, Bl, E, a, b, g.lanes);
+        __m256 sure = c.sure;
+        const __m256i px = pixelsOf(c, a, b, sure);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + gi * 8), px);
+        for (unsigned rest = g.lanes & ~unsigned(_mm256_movemask_ps(sure)); rest != 0; rest &= rest - 1) {
+            back[relit++] = std::uint32_t(gi * 8 + std::size_t(std::countr_zero(rest)));
+        }
+        backRun = g.run;
+    }
+    if (relit != 0) inDoubles(p, backRun, back, relit);
+}
+
+}  // namespace colour_floor
 #endif
 
 ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
@@ -2874,6 +3077,11 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     }
     bool premultiplied = false;
 #ifdef ORVINT_WIDE_LANES
+    // Only the eight-lane loop's runs are packed for the floor (a run without lights has no
+    // light-pixels).
+    if (colour_floor::capturing && (wide || !single) && dr.lightCount > first) {
+        colour_floor::capturing->complete = false;
+    }
     if (single) {
         // Which pixels each light reaches first; then each group of sixteen through every light.
         for (std::size_t li = f0; li < dr.lightCount; ++li) {
@@ -2896,6 +3104,13 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         if (wide) {
             colourGuarded(dr, r, f0, r.floatLights);
         } else {
+            if (colour_floor::capturing) {
+                if (fromAmbient) {
+                    colour_floor::capture(*colour_floor::capturing, dr, r, f0);
+                } else {
+                    colour_floor::capturing->complete = false;
+                }
+            }
             colourGuarded8(dr, r, f0, r.floatLights, fromAmbient);
         }
         premultiplied = true;
@@ -3543,6 +3758,75 @@ void WallFaceLighting::updateLights(WallFace& face, const std::vector<std::share
             if (reaches(dr.lights[l], p.px, p.py, p.pz, p.qx, p.qy)) pixelLists[k].push_back(kept[l]);
         }
     }
+}
+
+#ifdef ORVINT_WIDE_LANES
+struct WallFaceLighting::ColourFloor::Packed : wall_lighting::colour_floor::Pack {};
+#else
+struct WallFaceLighting::ColourFloor::Packed {};
+#endif
+
+WallFaceLighting::ColourFloor::ColourFloor() : p(std::make_unique<Packed>()) {}
+WallFaceLighting::ColourFloor::~ColourFloor() { endCapture(); }
+
+void WallFaceLighting::ColourFloor::beginCapture() {
+#ifdef ORVINT_WIDE_LANES
+    // Packed by the thread that lights each run: one thread, so the lists need no lock.
+    threadsBefore = state().threads;
+    setThreads(1);
+    wall_lighting::colour_floor::capturing = p.get();
+#endif
+}
+
+void WallFaceLighting::ColourFloor::endCapture() {
+#ifdef ORVINT_WIDE_LANES
+    if (wall_lighting::colour_floor::capturing != p.get()) return;
+    wall_lighting::colour_floor::capturing = nullptr;
+    setThreads(threadsBefore);
+    wall_lighting::colour_floor::finish(*p);
+#endif
+}
+
+bool WallFaceLighting::ColourFloor::complete() const {
+#ifdef ORVINT_WIDE_LANES
+    return p->complete && !p->groups.empty();
+#else
+    return false;
+#endif
+}
+
+std::size_t WallFaceLighting::ColourFloor::groups() const {
+#ifdef ORVINT_WIDE_LANES
+    return p->groups.size();
+#else
+    return 0;
+#endif
+}
+
+std::int64_t WallFaceLighting::ColourFloor::lightPixels() const {
+#ifdef ORVINT_WIDE_LANES
+    return p->lightPixels;
+#else
+    return 0;
+#endif
+}
+
+void WallFaceLighting::ColourFloor::light(std::size_t g0, std::size_t g1) {
+#ifdef ORVINT_WIDE_LANES
+    wall_lighting::colour_floor::light(*p, g0, std::min(g1, p->groups.size()));
+#else
+    (void)g0, (void)g1;
+#endif
+}
+
+std::size_t WallFaceLighting::ColourFloor::mismatches() const {
+    std::size_t n = 0;
+#ifdef ORVINT_WIDE_LANES
+    for (std::size_t k = 0; k < p->out.size(); ++k) {
+        if (p->targets[k] && *p->targets[k] != p->out[k]) ++n;
+    }
+#endif
+    return n;
 }
 
 ORVINT_STATIC_STATE(WallFaceLighting, "WallFaceLighting");

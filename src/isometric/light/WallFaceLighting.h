@@ -65,4 +65,38 @@ public:
     static void endBatch();
     static void updateLights(WallFace& face, const std::vector<std::shared_ptr<VLight>>& lights,
                              std::vector<std::vector<std::shared_ptr<VLight>>>& pixelLists);
+
+    // What the colour model's own arithmetic costs, for the benchmarks: the relight's eight-lane
+    // colour loop (AVX2 and FMA) over the light-pixels of the relights made while capturing, packed
+    // group by group as the loop reads them (each eight pixels' points and sources and the lights
+    // that reach them), its bytes into one stream; the pixels the float levels leave unsure lit
+    // again in doubles, as the relight does. No face points, shadow or reach tests, gathers of the
+    // sources or stores into the images. Main thread only, but `light` may run on several threads
+    // at once over disjoint groups.
+    class ColourFloor {
+    public:
+        ColourFloor();
+        ~ColourFloor();
+        ColourFloor(const ColourFloor&) = delete;
+        ColourFloor& operator=(const ColourFloor&) = delete;
+        // The draws lit in between are lit on the calling thread and their colour runs packed.
+        void beginCapture();
+        void endCapture();
+        // Whether every colour run captured took the eight-lane loop from the ambient (the only
+        // road packed), and there was one.
+        bool complete() const;
+        std::size_t groups() const;
+        // The light-pixels of the captured colour runs, counted as the relight counts them.
+        std::int64_t lightPixels() const;
+        // Groups [g0, g1) lit into the stream.
+        void light(std::size_t g0, std::size_t g1);
+        // The stream's pixels that differ from the lit images where the captured relight wrote
+        // them (read now: meaningful until the faces are lit again).
+        std::size_t mismatches() const;
+
+    private:
+        struct Packed;
+        std::unique_ptr<Packed> p;
+        std::int32_t threadsBefore = 1;
+    };
 };

@@ -1050,6 +1050,32 @@ TEST_P(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTra
     WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
 }
 
+// The benchmarks' colour floor relights what it captured by the eight-lane loop's own steps: its
+// stream holds the relight's bytes, pixel for pixel, or the floor it measures is of other work.
+// Seeded scenes with shadows, a sprite's dark image, a spot and pixels left to the doubles.
+TEST(ColourFloor, TheCapturedRunsLitAgainGiveTheRelightsBytes) {
+    if (!WallFaceLighting::hasLanes(Lanes::AVX2)) GTEST_SKIP() << "no 256-bit lanes on this processor";
+    WallFaceLighting::state().lanes = Lanes::AVX2;
+    for (unsigned seed : {1u, 2u, 3u}) {
+        Scene scene(seed);
+        scene.model->lightModel = 17;
+        WallFaceLighting::setThreads(4);
+        WallFaceLighting::ColourFloor floor;
+        floor.beginCapture();
+        drawEachWall(scene.walls, true);
+        floor.endCapture();
+        EXPECT_TRUE(floor.complete()) << seed;
+        EXPECT_GT(floor.lightPixels(), 0) << seed;
+        // In two pieces, the first ending inside a run, as the threads take them.
+        const std::size_t half = floor.groups() / 2 + 1;
+        floor.light(half, floor.groups());
+        floor.light(0, half);
+        EXPECT_EQ(floor.mismatches(), 0u) << seed;
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+    WallFaceLighting::state().lanes = Lanes::BEST;
+}
+
 // Lights and faces at the ends of the ranges the colour model's fast loops handle: a light at a
 // pixel, a hair above one, very far, with powers and full radii tiny, huge or 0, a cosine of
 // exactly 0, -1 or far below 2^-60, a spot, a wall's normal far longer than 1. Each beside a plain
