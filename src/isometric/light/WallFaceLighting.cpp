@@ -698,7 +698,10 @@ bool has256() { return false; }
 WallFaceLighting::Lanes lanesInUse() {
     using Lanes = WallFaceLighting::Lanes;
     switch (WallFaceLighting::state().lanes) {
-        case Lanes::BEST: return has512() ? Lanes::AVX512 : has256() ? Lanes::AVX2 : Lanes::PLAIN;
+        // The 256-bit loops even where 512-bit ones run: they hold the levels as complements, hold
+        // a level at 1 and store most groups themselves, which the 512-bit ones do not, and on a
+        // processor with both they relight faster.
+        case Lanes::BEST: return has256() ? Lanes::AVX2 : Lanes::PLAIN;
         case Lanes::AVX512: return has512() ? Lanes::AVX512 : Lanes::PLAIN;
         case Lanes::AVX2: return has256() ? Lanes::AVX2 : Lanes::PLAIN;
         case Lanes::PLAIN: break;
