@@ -8,7 +8,9 @@
 // plain loop over the same faces' pixels that reads both source images and writes the ambient
 // blend. Faces drawn again from unchanged inputs keep their images
 // (WallFaceLighting.keepUnchanged): the pixel walk is measured with that off, and the relight with
-// the lantern still once more with it on.
+// the lantern still once more with it on. Beside the relight: the same on the 256-bit loops where
+// the processor has wider ones, and the colour model's floor (its own loop alone over the same
+// light-pixels).
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
