@@ -179,7 +179,7 @@ TEST(BexGameRoad, TheFightsFromTheConsoleToTheVaultsBoltWallsPrintTheKeptTranscr
     EXPECT_EQ(runGame(FIGHTS_INPUT, "4932", "fights", output), 0) << output;
     EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
     for (const char* line : {"[Actor 3,Crawler] rises!", "You hit the Crawler for ", "You killed the Crawler.",
-                             "[Actor 14,Bolt Wall] is awake!"}) {
+                             "[Actor 13,Bolt Wall] is awake!"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line;
     }
     testsupport::expectTranscript(testsupport::maskMemoryFigures(output),

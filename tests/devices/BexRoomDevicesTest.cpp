@@ -13,6 +13,7 @@
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
+#include "com/quorbel/models/actor/Group.h"
 #include "isometric/OrvintEngine.h"
 #include "isometric/actor/StateManager.h"
 #include "isometric/actor/StripPoint.h"
@@ -454,7 +455,7 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyL
     ASSERT_NO_FATAL_FAILURE(enterVault());
     auto engineActor = one(625);
     ASSERT_NE(engineActor, nullptr);
-    const auto whole = OrvintEngine::getDiffuse(engineActor);
+    const auto whole = engineActor->getCurrentImage();
     auto sw = one(4808);
     ASSERT_NE(sw, nullptr);
     use(sw);
@@ -464,11 +465,9 @@ TEST_F(BexRoom, TheVaultsSwitchWrecksTheEngineAndTheTeleporterLiftsOntoABalconyL
     for (int i = 0; i < 90; ++i) frame();
     EXPECT_TRUE(flag("Generator Destroyed"));
     EXPECT_EQ(engineActor->getAnimation(), "D");
-    const auto drawn = OrvintEngine::getDiffuse(engineActor);
     const auto wrecked = engineActor->getCurrentImage();
-    ASSERT_TRUE(drawn && wrecked && whole);
-    EXPECT_NE(testsupport::pixels(*drawn), testsupport::pixels(*whole)) << "drawn wrecked, not whole";
-    EXPECT_EQ(testsupport::pixels(*drawn), testsupport::pixels(*wrecked));
+    ASSERT_TRUE(wrecked && whole);
+    EXPECT_NE(testsupport::pixels(*wrecked), testsupport::pixels(*whole)) << "drawn wrecked, not whole";
 
     Script::setGameAttribute("Has Wand", Dynamic(true));
     auto runes = one(4809);
@@ -505,7 +504,7 @@ TEST_F(BexRoom, TheWreckedEngineTakesItsWreckedLookWheneverTheVaultIsBuiltAgain)
     ASSERT_NO_FATAL_FAILURE(enterVault());
     const auto first = one(625);
     ASSERT_NE(first, nullptr);
-    const auto whole = OrvintEngine::getDiffuse(first);
+    const auto whole = first->getCurrentImage();
     ASSERT_NE(whole, nullptr);
     Script::setGameAttribute("Has Bomb", Dynamic(true));
     auto sw = one(4808);
@@ -518,9 +517,85 @@ TEST_F(BexRoom, TheWreckedEngineTakesItsWreckedLookWheneverTheVaultIsBuiltAgain)
     const auto again = one(625);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getAnimation(), "D");
-    const auto drawn = OrvintEngine::getDiffuse(again);
+    const auto drawn = again->getCurrentImage();
     ASSERT_NE(drawn, nullptr);
     EXPECT_NE(testsupport::pixels(*drawn), testsupport::pixels(*whole)) << "drawn wrecked, not whole";
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
+}
+
+// The engine as the room draws it: the screen over its cell, with the monsters, the bolt walls
+// and their bolts taken away first so that nothing else crosses it.
+std::vector<std::uint32_t> engineOnScreen(const std::vector<std::uint32_t>& shot, const ActorPtr& engine) {
+    const int x0 = int(std::floor(engine->getScreenX())), y0 = int(std::floor(engine->getScreenY()));
+    std::vector<std::uint32_t> cell;
+    for (int y = y0; y < y0 + 32; ++y)
+        for (int x = x0; x < x0 + 32; ++x) cell.push_back(x >= 0 && x < 480 && y >= 0 && y < 432 ? shot[y * 480 + x] : 0);
+    return cell;
+}
+
+// Its two marks on screen: the running engine's green panel light, the wreck's glowing embers.
+struct EngineMarks {
+    int panelLight = 0, embers = 0;
+};
+EngineMarks marksOf(const std::vector<std::uint32_t>& cell) {
+    EngineMarks m;
+    for (const auto p : cell) {
+        const int r = int((p >> 16) & 255), g = int((p >> 8) & 255);
+        if (g >= 0x80 && g > r + 0x40) ++m.panelLight;
+        if (r >= 0x80 && r > g + 0x30) ++m.embers;
+    }
+    return m;
+}
+
+void takeAwayTheFigures() {
+    for (int group : {9, 15, 20}) {  // monsters, bolt walls, shots
+        const auto list = Script::getActorGroup(group);
+        if (!list) continue;
+        const auto members = list->list;
+        for (const auto& a : members)
+            if (a && a->isAlive()) Script::recycleActor(a);
+    }
+}
+
+// What the player sees of the engine in its room: the blast leaves it wrecked on screen, and a
+// restore of a save made after the blast shows it wrecked again. Before, the room drew the engine
+// as its cell's block and never its actor, so it stood whole on screen after the blast.
+TEST_F(BexRoom, InItsRoomTheEngineLooksWreckedAfterTheBlastAndAfterARestore) {
+    const SaveFolder saves{"orvint-bex-engine"};
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
+    takeAwayTheFigures();
+    for (int i = 0; i < 10; ++i) frame();
+    auto engineActor = one(625);
+    ASSERT_NE(engineActor, nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<VActor>(engineActor->orvintData), nullptr) << "the room draws it";
+    const auto whole = marksOf(engineOnScreen(screenshot(), engineActor));
+    EXPECT_GT(whole.panelLight, 0) << "running: its panel's light is seen";
+    EXPECT_EQ(whole.embers, 0);
+
+    Script::setGameAttribute("Has Bomb", Dynamic(true));
+    use(one(4808));
+    for (int i = 0; i < 120; ++i) frame();
+    ASSERT_EQ(engineActor->getAnimation(), "D");
+    const auto wrecked = marksOf(engineOnScreen(screenshot(), engineActor));
+    EXPECT_EQ(wrecked.panelLight, 0) << "wrecked: the light is out";
+    EXPECT_GT(wrecked.embers, 0) << "and its embers glow";
+
+    // Saved where she stands, as a save stone there would save her, then a death's restore.
+    const auto her = Player::state().vactor;
+    ASSERT_NE(her, nullptr);
+    Script::setGameAttribute("Entrance X", Dynamic(her->gx));
+    Script::setGameAttribute("Entrance Y", Dynamic(her->gy));
+    Script::setGameAttribute("Entrance Z", Dynamic(her->gz));
+    Script::saveGame("mySave");
+    ASSERT_NO_FATAL_FAILURE(dieAndLoadTheRoomAgain());
+    takeAwayTheFigures();
+    for (int i = 0; i < 10; ++i) frame();
+    engineActor = one(625);
+    ASSERT_NE(engineActor, nullptr);
+    EXPECT_EQ(engineActor->getAnimation(), "D");
+    const auto restored = marksOf(engineOnScreen(screenshot(), engineActor));
+    EXPECT_EQ(restored.panelLight, 0) << "restored, still wrecked";
+    EXPECT_GT(restored.embers, 0);
     EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
 }
 
@@ -1423,6 +1498,41 @@ TEST_F(BexRoom, ABlowAtThePitsEdgeLeavesHerOnTheFloorBesideIt) {
         }
     }
     EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Walked against the engine from its switch's cell, she stops at the engine's side as at the block
+// it was drawn as, and Enter there works the switch. Were the engine an object in her reach, Enter
+// would go to it and the switch would not hear it.
+TEST_F(BexRoom, PressedAgainstTheEngineSheStaysOutOfItsCellAndEnterWorksTheSwitch) {
+    ASSERT_NO_FATAL_FAILURE(enterTheEngineRoom());
+    takeAwayTheFigures();
+    const auto her = Player::state().vactor;
+    ASSERT_NE(her, nullptr);
+    her->set_gx(10.5 * 16);  // the switch's cell (5, 10), the engine's (4, 10) grid-north of it
+    her->set_gy(5.5 * 16);
+    her->positionUpdate();
+    for (int i = 0; i < 5; ++i) frame();
+    testsupport::pushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    for (int i = 0; i < 90; ++i) frame();
+    testsupport::pushKey(false, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_LT(her->gy, 5.5 * 16 - 2) << "she walked toward the engine";
+    EXPECT_GE(her->gy, 5 * 16 + 0.3 * 16 - 0.5) << "held off the engine's cell as by its block's side";
+    EXPECT_FALSE(OrvintEngine::isNearObject());
+
+    Script::setGameAttribute("Has Bomb", Dynamic(true));
+    trace.lines.clear();
+    testsupport::pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    testsupport::pushKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_TRUE(trace.has("You light the fuse...")) << "the switch heard Enter";
+    EXPECT_TRUE(flag("Generator Destroyed"));
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
 }
 
 }  // namespace

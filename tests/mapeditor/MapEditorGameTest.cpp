@@ -233,7 +233,7 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
          {"floor", "Ketmurzo Air Tile", "stairs", "save stone floor", "spring floor", "keyhole floor", "switch floor",
           "rune floor", "way out floor", "chest floor"}},
         {"Walls", {"wall", "Ketmurzo Invisible Pillar", "low wall", "window xz", "window yz"}},
-        {"Props", {"pillar", "strongbox", "hall lever", "hall gate", "player start", "engine"}},
+        {"Props", {"pillar", "strongbox", "hall lever", "hall gate", "monster engine", "player start", "engine"}},
     };
     const auto& palettes = ResourceHandler::state().palettelibs;
     ASSERT_EQ(palettes.size(), expected.size());
