@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace gamedata {
 
@@ -17,19 +18,21 @@ constexpr const char* DOOR = "scripts.Design_557_557_DoorBehavior";
 using Behaviors = std::map<int32_t, const Behavior*>;
 
 // An attachment's values by field name: the definition's defaults, then the actor type's, then
-// the placement's; each with where it was written (the attachment itself for a default).
+// the placement's; each with where it was written (the attachment itself for a default). Set by
+// insert_or_assign: the fuzz build's clang does not take Value, which holds a list of itself, as
+// default-constructible, so operator[] does not compile there.
 struct Values {
     std::map<std::string, std::pair<Value, Where>> byName;
 
     void add(const Behavior& b, const Attachment& a) {
         for (const auto& v : a.values) {
             for (const auto& d : b.attributes)
-                if (d.id == v.attributeId) byName[d.name] = {v.value, v.where};
+                if (d.id == v.attributeId) byName.insert_or_assign(d.name, std::pair{v.value, v.where});
         }
     }
     static Values of(const Behavior& b, const Attachment& a, const Attachment* placed) {
         Values out;
-        for (const auto& d : b.attributes) out.byName[d.name] = {d.defaultValue, a.where};
+        for (const auto& d : b.attributes) out.byName.insert_or_assign(d.name, std::pair{d.defaultValue, a.where});
         out.add(b, a);
         if (placed) out.add(b, *placed);
         return out;
