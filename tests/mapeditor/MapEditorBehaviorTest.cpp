@@ -651,7 +651,8 @@ TEST_F(EditorBehavior, LeavingTheLightDialogWithoutOkTakesOutOnlyTheLightJustAdd
 }
 
 // No row sets a directional light: OK with DIR keeps the dialog open with what was typed, so a
-// light just added is not left as it was made; Cancel then takes it out.
+// light just added is not left as it was made; Cancel then takes it out. The alert over the open
+// dialog leaves the editing keys off when dismissed.
 TEST_F(EditorBehavior, OkWithDirKeepsTheLightDialogOpenWithWhatWasTyped) {
     OrvintEngine::mapAddSector("A", "A");
     say("SectorInit");
@@ -666,6 +667,12 @@ TEST_F(EditorBehavior, OkWithDirKeepsTheLightDialogOpenWithWhatWasTyped) {
     EXPECT_EQ(openUIs(), std::vector<std::string>{"AddSectorLight2"});
     EXPECT_EQ(IM::getValue("AddSectorLight2.TIFA1").toString(), "4");
     clickButton("alertboxbutton");
+    // The dialog is still open: what is typed next goes to it, not to the map under it.
+    EXPECT_FALSE(editor->_ShortcutsEnabled);
+    OrvintEngine::mapAddTileSector();
+    const auto at = cursor();
+    press("Subtract");  // a "-" typed into a number field
+    EXPECT_EQ(MapEditor::state().currentMap->sectorAt(at[0], at[1], at[2]), 0) << "the cursor cell stays in its sector";
     clickButton("AddSectorLight2.CancelButton");
     EXPECT_EQ(OrvintEngine::getSectorLightDatas(0).size(), 0u) << "the light just added is taken out";
     EXPECT_TRUE(openUIs().empty());

@@ -331,7 +331,11 @@ void MapEd::_customBlock_makeAlertBox(const std::string& message) {
 }
 
 void MapEd::dismissAlert() {
-    _ShortcutsEnabled = true;
+    // An alert over a dialog left open (an invalid light type) keeps the editing keys off: on,
+    // the text typed into the dialog after moved the cursor and a "-" in a number field took the
+    // cursor cell out of its sector.
+    const auto open = _OpenUIs.getArray();
+    _ShortcutsEnabled = !open || open->empty();
     IM::hideElement("alertbox", true);
     IM::deleteInterfaceByName("alertbox");
 }
