@@ -194,6 +194,44 @@ TEST_F(SceneRawLayers, TileSizesOfZeroOrLessLoadWithoutCells) {
     }
 }
 
+// A scene of more cells per layer than a layer may hold is refused before any layer is made,
+// naming its record file; a side of no cells counts as one, as each row is kept even when it has
+// no columns (a tile width of 0 with a damaged height asked for gigabytes of empty rows).
+TEST_F(SceneRawLayers, ScenesOfTooManyCellsPerLayerAreRefused) {
+    struct Case {
+        const char* name;
+        int width, height, tileW, tileH;
+        const char* cells;  // "C x R"
+    } cases[] = {
+        {"4096 x 2048 cells", 4096 * 16, 2048 * 16, 16, 16, "4096 x 2048"},
+        {"no columns, 2^23 rows", 32, 1 << 27, 0, 16, "0 x 8388608"},
+        {"2^23 columns, no rows", 1 << 27, 32, 16, -1, "8388608 x 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveScene(7, sceneBytes(c.width, c.height, c.tileW, c.tileH, 1), Bytes().i32(8).i32(1).i32(0).out);
+        Scene s(7, "Seven");
+        try {
+            s.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneLoadError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("assets/data/scene-7.mbs: ", 0), 0u) << what;
+            EXPECT_NE(what.find(std::string(c.cells) + " cells per layer, more than " +
+                                std::to_string(Scene::MAX_LAYER_CELLS)),
+                      std::string::npos)
+                << what;
+        }
+        EXPECT_EQ(s.layers, nullptr);
+    }
+    // A layer made directly counts a side of no cells as one too, and is made without cells.
+    testsupport::TraceRecorder trace;
+    TileLayer layer(1, nullptr, 0, 1 << 23);
+    EXPECT_EQ(layer.numRows, 0);
+    EXPECT_TRUE(layer.rows.empty());
+    EXPECT_FALSE(trace.lines.empty());
+}
+
 // Lengths not of the form 8 + 8 x runs, and files shorter than their table says: the load fails
 // naming the file (and the block and its offset), and the scene keeps what it had.
 TEST_F(SceneRawLayers, CorruptFilesFailAndLeaveTheSceneAsItWas) {

@@ -26,6 +26,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
@@ -190,7 +191,9 @@ std::int32_t Scene::readSize(io::mbs::MbsScene& record) {
     sceneHeight = record.getHeight();
     tileWidth = record.getTileWidth();
     tileHeight = record.getTileHeight();
-    if (std::int64_t{numCols()} * numRows() > MAX_LAYER_CELLS) {
+    // A side of no cells counts as one: a layer of no columns still holds a vector per row, and a
+    // damaged height in rows of 0 columns asked for gigabytes of them.
+    if (std::int64_t{std::max(numCols(), 1)} * std::max(numRows(), 1) > MAX_LAYER_CELLS) {
         throw SceneLoadError(ID, fileId(),
                              "a scene of " + std::to_string(sceneWidth) + " x " + std::to_string(sceneHeight) +
                                  " px in tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +

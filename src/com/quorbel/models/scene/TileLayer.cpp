@@ -54,7 +54,8 @@ std::map<std::int32_t, Point> TileLayer::flagPoints() {
 
 TileLayer::TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows)
     : layerID(layerID), scene(scene), numRows(std::max(0, numRows)), numCols(std::max(0, numCols)) {
-    if (std::int64_t{this->numRows} * this->numCols > MAX_CELLS) {
+    // A side of no cells counts as one: each row is a vector even when it has no columns.
+    if (std::int64_t{std::max(this->numRows, 1)} * std::max(this->numCols, 1) > MAX_CELLS) {
         TRACE_CLASS(TILE_LAYER_CLASS, "Layer " + std::to_string(layerID) + ": " + std::to_string(this->numCols) +
                                           " x " + std::to_string(this->numRows) + " cells is more than " +
                                           std::to_string(MAX_CELLS) + "; the layer is made with no cells");

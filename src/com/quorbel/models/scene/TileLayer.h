@@ -33,8 +33,8 @@ public:
     // ask for any amount of memory.
     static constexpr std::int64_t MAX_CELLS = std::int64_t{1} << 22;
 
-    // Columns before rows. Negative counts are 0; a layer of more than MAX_CELLS cells is made
-    // with none, traced.
+    // Columns before rows. Negative counts are 0; a layer of more than MAX_CELLS cells (a side of
+    // none counting as one) is made with none, traced.
     TileLayer(std::int32_t layerID, models::Scene* scene, std::int32_t numCols, std::int32_t numRows);
 
     // Every cell empty, every autotile value 0, the display tilemaps emptied.
