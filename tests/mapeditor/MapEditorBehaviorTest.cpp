@@ -346,7 +346,8 @@ TEST_F(EditorBehavior, ARefusedSaveShowsTheReportAndClearsTheErrorState) {
     EXPECT_NE(IM::getInterfaceByName("alertbox")->body.value_or(""), "");
 }
 
-// File › Save and Export › Save name the file they wrote on the alert line.
+// File › Save and Export › Save name the file they wrote on the alert line, and a save that built
+// the in-sector graphs again says so there too.
 TEST_F(EditorBehavior, ASaveThatWorkedNamesItsFileOnTheAlertLine) {
     testsupport::GameDir dir;
     std::filesystem::create_directories(dir.path / "assets/data");
@@ -358,6 +359,15 @@ TEST_F(EditorBehavior, ASaveThatWorkedNamesItsFileOnTheAlertLine) {
     clickButton("SaveDialog.SaveButton");
     EXPECT_EQ(OrvintEngine::mapEditorLastAlert(), "Saved assets/data/hall.xml");
     EXPECT_FALSE(IM::isInterfaceByName("alertbox"));
+    // A cell changed since the in-sector graphs were built: the save builds them again and says so.
+    OrvintEngine::mapAddSector("A", "A");
+    say("SectorInit");
+    ASSERT_TRUE(OrvintEngine::buildInSectorGraph());
+    OrvintEngine::mapAddTileSector();
+    say("SaveMap");
+    EXPECT_EQ(OrvintEngine::mapEditorLastAlert(), "Saved assets/data/Probe.xml; In-Sector AI Map built again");
+    say("SaveMap");
+    EXPECT_EQ(OrvintEngine::mapEditorLastAlert(), "Saved assets/data/Probe.xml") << "built already";
 }
 
 TEST_F(EditorBehavior, YesLeavesForTheConsoleWithoutSavingAndStopsTheOverlay) {

@@ -55,6 +55,8 @@ public:
     static constexpr std::int32_t MAP_LOAD_LEVEL_CAN_EDIT = 0;
     static constexpr const char* INVIS_TILE_NAME = "Ketmurzo Invisible Pillar";
     static constexpr const char* AIR_TILE_NAME = "Ketmurzo Air Tile";
+    // The alert of a save that built the in-sector graphs again for cells changed since.
+    static constexpr const char* GRAPHS_REBUILT_ALERT = "In-Sector AI Map built again for the changed cells.";
 
     struct State {
         // ---- the edited map ----

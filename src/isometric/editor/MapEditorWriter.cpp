@@ -891,7 +891,7 @@ bool MapEditor::saveMapAs(const std::string& fileName) {
     // Built before cells changed, the in-sector graphs would lead the game's walkers through walls
     // painted since and past the floors: the file gets them as the cells are now.
     if (state().inSectorGraphsStaleOf.lock() == map && buildInSectorGraph()) {
-        appendAlert("In-Sector AI Map built again for the changed cells.");
+        appendAlert(GRAPHS_REBUILT_ALERT);
     }
     if (const auto why = unreadable(*map)) return saveRefused("ME57", "Cannot save: " + *why + ".");
     const std::string text = mapFileText(*map);

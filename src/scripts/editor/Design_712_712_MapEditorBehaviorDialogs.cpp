@@ -231,8 +231,12 @@ static void reportFailedSave(MapEd& me) {
     me._customBlock_makeAlertBox(errors.empty() ? "Could not save the map." : errors.back());
 }
 
-// A save that worked says so on the alert line: nothing else on screen changes.
-static void reportSaved(const std::string& fileName) { MapEditor::appendAlert("Saved assets/data/" + fileName); }
+// A save that worked says so on the alert line: nothing else on screen changes. The line shows the
+// newest alert alone, so it also tells of in-sector graphs the save built again.
+static void reportSaved(const std::string& fileName) {
+    const bool rebuilt = MapEditor::lastAlert() == MapEditor::GRAPHS_REBUILT_ALERT;
+    MapEditor::appendAlert("Saved assets/data/" + fileName + (rebuilt ? "; In-Sector AI Map built again" : ""));
+}
 
 void MapEd::_customEvent_SaveMap() {
     if (!OrvintEngine::saveMap()) {
