@@ -47,7 +47,10 @@ protected:
         iso.nLevels = 7;
         IsometricFloor::initFloors(700);
     }
-    ~DebugOverlay() override { DrawStack::state().currentMap = nullptr; }
+    ~DebugOverlay() override {
+        DrawStack::state().currentMap = nullptr;
+        MapNode::state().currentMap = nullptr;
+    }
 
     std::shared_ptr<Debug> start() {
         bare.engine->groups->set(0, cursors);  // the scene tables are made anew between cases
@@ -96,6 +99,22 @@ TEST_F(DebugOverlay, TheCursorCellAndItsNeighboursInsideTheGrid) {
         bare.engine->behaviors = std::make_shared<com::quorbel::behavior::BehaviorManager>();
         bare.engine->makeSceneTables();
     }
+}
+
+// In a game the loading sequence sets the map being played and leaves the draw stack without one:
+// the dots are still drawn, the cube blocked where the map's floors block it.
+TEST_F(DebugOverlay, InAGameTheMapBeingPlayedIsTheOneSeen) {
+    DrawStack::state().currentMap = nullptr;
+    MapNode::state().currentMap = map;
+    cursorAt(5, 5, 3);
+    map->tileSightRadius = 1;
+    auto d = start();
+    d->_customEvent_UpdateViewSGraph();
+    EXPECT_EQ(points(*d).size(), 27u);
+
+    IsometricFloor::setFloor(5, 5, 4, true);
+    d->_customEvent_UpdateViewSGraph();
+    EXPECT_EQ(points(*d).size(), 26u) << "the cell above, behind its floor, is not seen";
 }
 
 TEST_F(DebugOverlay, DotsAreColouredAndShiftedByTheirLevel) {

@@ -18,6 +18,7 @@
 namespace com::quorbel::models {
 class Actor;
 }
+class MapNode;
 class Wall;
 
 class IsometricUtils {
@@ -165,6 +166,8 @@ public:
     static bool rayCastXY2(double x1, double y1, double z1, double x2, double y2, double z2);
     static bool rayCastXYZ2(double x1, double y1, double z1, double x2, double y2, double z2);
     static bool xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2);
+    // The same over the given map's cells; null blocks nothing.
+    static bool xyzCanSeexyzOn(MapNode* map, double x1, double y1, double z1, double x2, double y2, double z2);
     // A floor cell where the segment crosses a level boundary.
     static bool floorsBetween(double x1, double y1, double z1, double x2, double y2, double z2);
     static bool samePosition(const ActorPtr& a, const ActorPtr& b);

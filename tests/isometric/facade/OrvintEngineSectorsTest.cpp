@@ -220,6 +220,33 @@ TEST_F(FacadeSectors, SightRunsBetweenTheActorsGridPoints) {
     EXPECT_TRUE(E::xyzCanSeexyz(76, 8, 0, 272, 8, 0)) << "row 0 is clear";
 }
 
+// A game's loading sequence leaves the draw stack without a map: its in-game debug overlay asks
+// about the map being played, where the wall blocks sight and the radius is that map's.
+TEST_F(FacadeSectors, SightFallsBackToThePlayedMapWhenNoneIsShown) {
+    blockCell(1, 5, 0);
+    map->tileSightRadius = 6;
+    DrawStack::state().currentMap = nullptr;
+    MapNode::state().currentMap = map;
+    EXPECT_FALSE(E::xyzCanSeexyz(76, 40, 0, 272, 40, 0));
+    EXPECT_EQ(E::getTileSightRadius(), 6);
+    EXPECT_FALSE(byName("xyzCanSeexyz", {76, 40, 0, 272, 40, 0}).asBoolean()) << "by name too";
+
+    auto shown = std::make_shared<MapNode>("Shown");
+    shown->width = 12;
+    shown->height = 3;
+    shown->depth = 2;
+    shown->tileSightRadius = 2;
+    shown->initialize();
+    DrawStack::state().currentMap = shown;
+    EXPECT_TRUE(E::xyzCanSeexyz(76, 40, 0, 272, 40, 0)) << "a shown map is asked first";
+    EXPECT_EQ(E::getTileSightRadius(), 2);
+
+    DrawStack::state().currentMap = nullptr;
+    MapNode::state().currentMap = nullptr;
+    EXPECT_TRUE(E::xyzCanSeexyz(76, 40, 0, 272, 40, 0)) << "no map blocks nothing";
+    EXPECT_EQ(E::getTileSightRadius(), -1);
+}
+
 TEST_F(FacadeSectors, SightDataOfTheShownMap) {
     map->tileSightRadius = 4;
     map->doImport = true;
