@@ -196,4 +196,18 @@ TEST_F(DebugOverlay, TheLodTestHidesTheMonstersTheCursorCannotSee) {
     EXPECT_TRUE(behind->visibility) << "the test off shows every monster again";
 }
 
+// The export card, used in a game, must not halt it: the retired export's empty answer is kept
+// without an engine error, which would take the game to the error screen.
+TEST_F(DebugOverlay, TheExportStoresTheEmptySightMapWithoutHaltingTheGame) {
+    OrvintEngine::resetErrors();
+    auto d = start();
+    d->_edata = "old";
+    d->_customEvent_exportSightMap();
+    steps(5);
+    EXPECT_EQ(d->_edata, "old") << "not before 100 ms";
+    steps(6);
+    EXPECT_EQ(d->_edata, Dynamic::array().toString());
+    EXPECT_FALSE(OrvintEngine::errorState());
+}
+
 }  // namespace

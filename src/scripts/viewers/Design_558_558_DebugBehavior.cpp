@@ -229,10 +229,12 @@ void Debug::_customEvent_exportSightMap() {
     hudMessage("Wait...");
     std::weak_ptr<Debug> weak = std::static_pointer_cast<Debug>(shared_from_this());
     runLater(100, Dynamic::function([weak](DynamicArray&) {
+                 // The engine's export is retired and always answers the empty list; asking it
+                 // reports an error, and any error halts the game on the error screen, so this
+                 // card would end the game it was used in. The notice goes to the log instead.
                  if (auto me = weak.lock()) {
-                     DynamicArray values;
-                     for (const auto v : OrvintEngine::exportSightMap()) values.emplace_back(v);
-                     me->_edata = Dynamic::array(std::move(values)).toString();
+                     TRACE("exportSightMap deprecated...");
+                     me->_edata = Dynamic::array().toString();
                  }
                  return Dynamic();
              }));
