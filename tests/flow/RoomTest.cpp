@@ -166,6 +166,28 @@ TEST_F(RoomGame, TheFoyerLoadsPlacesThePlayerAtItsFlagAndStartsTheRoomInOrder) {
     EXPECT_EQ(Script::asNumber(game("Attack Time")), 7) << "kept without a weapon";
 }
 
+// In lab mode the loader stays to rebuild the sight map on the tool card's word; the rebuild keeps
+// the room as it is: no second start, so no second player and no "Player not found." halt.
+TEST_F(RoomGame, ASightMapRebuildInLabModeKeepsTheRoomAndItsOnePlayer) {
+    Script::setGameAttribute("Lab Mode", Dynamic(true));
+    Script::switchScene(30);
+    ASSERT_TRUE(framesUntil([&] { return inScene(30) && !live(1275).empty(); })) << allErrors() << lastLines();
+    auto meta = sceneScript<LoadMeta>("Load Meta Scene");
+    ASSERT_NE(meta, nullptr);
+    ASSERT_TRUE(meta->getWrapper()->enabled) << "kept for the rebuild in lab mode";
+    const auto player = one(1275);
+    Script::sayToScene("Load Meta Scene", "_customEvent_RegenerateSightMap", Dynamic::array());
+    EXPECT_TRUE(trace.has("RegenerateSightMap"));
+    ASSERT_TRUE(framesUntil([&] { return meta->_LoadingComplete; }));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_FALSE(OrvintEngine::errorState()) << allErrors();
+    EXPECT_TRUE(inScene(30));
+    EXPECT_EQ(std::count(trace.lines.begin(), trace.lines.end(), std::string("Load Meta Scene.Initialize")), 1);
+    EXPECT_EQ(live(1275).size(), 1u);
+    EXPECT_EQ(one(1275), player);
+    Script::setGameAttribute("Lab Mode", Dynamic());
+}
+
 // Each drawn frame of the load takes one step and shows the map's name and the progress in tenths;
 // the frame that finishes shouts "Initialize" and shows nothing more.
 TEST_F(RoomGame, TheLoadShowsTheMapsNameAndItsProgressAFrameAtATime) {

@@ -214,7 +214,11 @@ void Design_207_207_LoadMetaScene::drawFrame(G* g) {
     _LoadingComplete = OrvintEngine::loadNextChunk();
     _cIndex = OrvintEngine::chunksLoaded();
     if (_LoadingComplete) {
-        Script::shoutToScene("_customEvent_Initialize", Dynamic());
+        // The room's start ran at the first completion. Run again after a sight-map rebuild it
+        // would place a second player, or, with the start flag gone, report "Player not found."
+        // and halt the game the developer was looking at.
+        if (!roomStarted) Script::shoutToScene("_customEvent_Initialize", Dynamic());
+        roomStarted = true;
         if (!state().livesText.empty()) {
             auto self = std::static_pointer_cast<Design_207_207_LoadMetaScene>(shared_from_this());
             runLater(LIVES_MESSAGE_DELAY,

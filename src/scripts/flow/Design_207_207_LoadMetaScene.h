@@ -101,6 +101,7 @@ public:
     Dyn _MainFont;
 
 private:
+    bool roomStarted = false;  // "Initialize" shouted once, at the load's first completion
     void backToConsole();
     void sayLivesText();
 };
