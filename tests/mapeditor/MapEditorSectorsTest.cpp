@@ -196,9 +196,12 @@ TEST_F(EditorSectors, LightRowsApplyFloodRowsOnlyAndStaleRowsAreRefused) {
     EXPECT_EQ((std::array<double, 4>{l.y, l.x, l.z, l.power}), (std::array<double, 4>{80, 96, 16, 0.5}));
     EXPECT_EQ(ME::lightDataString(ME::getSectorLightData(map->myLights[0]), true),
               "00. FLD ( 2, 3, 1)  384 / 064 / 050% / +250%");
+    ME::state().alerts.emplace();
+    EXPECT_EQ(ME::lastAlert(), "");
     row.set(7, Dynamic("400"));
     ME::setSectorLightData(row);
     EXPECT_EQ(l.power, 1) << "clamped as the reader clamps";
+    EXPECT_EQ(ME::lastAlert(), "Power kept at 100%: a light's power is 0 to 100%.") << "and told";
     // Deleting the first moves the second to index 0: the old row for index 1 names nothing, and
     // the first row now names the second light, which it was not made for.
     EXPECT_TRUE(ME::deleteSectorLightData(row));

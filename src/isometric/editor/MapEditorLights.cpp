@@ -131,7 +131,12 @@ bool MapEditor::setSectorLightData(const Row& row) {
     light->z = pixel(rowNumber(row, 4) * map->tileDepth);
     light->radius = rowNumber(row, 5);
     light->fRadius = rowNumber(row, 6);
-    light->power = std::clamp(rowNumber(row, 7) / 100, 0.0, 1.0);
+    const double power = rowNumber(row, 7) / 100;
+    light->power = std::clamp(power, 0.0, 1.0);
+    // Told: a typed 150 would list as 100 % with no word why.
+    if (power > 1 || power < 0) {
+        appendAlert(std::string("Power kept at ") + (power > 1 ? "100" : "0") + "%: a light's power is 0 to 100%.");
+    }
     light->sectorAmbient = rowNumber(row, 8) / 100;
     displayUpdate(true);
     return true;
