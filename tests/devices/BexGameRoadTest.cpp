@@ -208,4 +208,34 @@ TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
     }
 }
 
+// The route into the Vault (to frame 3043), then into the engine room, whose bolt walls wake,
+// and back into the gallery. At frame 3600 the camera has shown the gallery alone for a while; a
+// bolt still flies in the engine room (the walls' last shots), and the gallery's picture shows
+// none of them over the black where that room is not drawn.
+TEST(BexGameRoad, TheGalleryShowsNoBoltOfTheEngineRoomSheLeft) {
+    const auto input = fs::path(::testing::TempDir()) / "bex-gallery-back.txt";
+    {
+        std::ifstream route(ROUTE_INPUT);
+        std::ofstream out(input);
+        std::string line;
+        while (std::getline(route, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            if (std::atoi(line.c_str()) > 3043) break;
+            out << line << "\n";
+        }
+        // A row north, up the gallery to the doorway's row; east through the doorway into the
+        // engine room; back west into the gallery.
+        out << "3200 key UP down\n3200 key RIGHT down\n3268 key UP up\n3268 key RIGHT up\n"
+               "3310 key DOWN down\n3310 key RIGHT down\n3370 key DOWN up\n3370 key RIGHT up\n"
+               "3420 key UP down\n3420 key LEFT down\n3480 key UP up\n3480 key LEFT up\n"
+               "3520 key LEFT down\n3520 key DOWN down\n3560 key LEFT up\n3560 key DOWN up\n";
+    }
+    const auto shot = fs::path(::testing::TempDir()) / "bex-route-gallery-back.png";
+    fs::remove(shot);
+    std::string output;
+    ASSERT_EQ(runGame(input.string(), "3600", "gallery-back", output, shot.string()), 0) << output;
+    EXPECT_NE(output.find("[Actor 13,Bolt Wall] is awake!"), std::string::npos) << output;
+    testsupport::expectGoldenPicture(shot, fs::path(ORVINT_TEST_DATA_DIR) / "bex" / "route-gallery-back.png");
+}
+
 }  // namespace bexroad

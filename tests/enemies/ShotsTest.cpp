@@ -209,6 +209,36 @@ TEST_F(Walls, AWallFallingAsleepShootsItsPendingTickThenStops) {
     EXPECT_EQ(heard().of("jb_playsfx4").size(), 2u);
 }
 
+// Its shots fly outside the sector's drawing: with the sector hidden they are hidden too, the one
+// in flight and the pending tick's, and shown again when the camera comes back.
+TEST_F(Walls, ShotsAreDrawnOnlyWhileTheWallsSectorIsShown) {
+    wall({{"FireRate", Dynamic(1)}});
+    wake();
+    ASSERT_EQ(bolts(), 1u);
+    const ActorPtr first = Script::getLastCreatedActor();
+    EXPECT_TRUE(first->drawsImage());
+    heard().sector = [](const ActorPtr&) { return 3.0; };
+    wake();
+    EXPECT_FALSE(first->drawsImage());
+    steps(300);
+    ASSERT_EQ(bolts(), 2u);
+    const ActorPtr last = Script::getLastCreatedActor();
+    EXPECT_FALSE(last->drawsImage()) << "the pending tick's shot, made after the sector was hidden";
+    heard().sector = [](const ActorPtr&) { return 0.0; };
+    wake();
+    EXPECT_TRUE(first->drawsImage());
+    EXPECT_TRUE(last->drawsImage());
+    // A shot that landed and came back from the pool as another's is no longer the wall's.
+    heard().sector = [](const ActorPtr&) { return 3.0; };
+    Script::recycleActor(first);
+    steps(1);
+    const ActorPtr reused = Script::createRecycledActor(boltType, 10, 10, Script::FRONT);
+    ASSERT_EQ(reused, first);
+    wake();
+    EXPECT_FALSE(last->drawsImage());
+    EXPECT_TRUE(reused->drawsImage());
+}
+
 TEST_F(Walls, ProgrammedTimingWithoutAListFiresEveryTickAndSaysSo) {
     auto w = wall({{"ProgrammedTiming", Dynamic(true)}, {"FireRate", Dynamic(1)}});
     wake();

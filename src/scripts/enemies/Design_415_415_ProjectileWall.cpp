@@ -106,11 +106,11 @@ void Design_415_415_ProjectileWall::_customEvent_CheckPlayerSector() {
     double sector = reply.isNull() ? 0 : platform::core::scriptNumber(reply);
     if (std::isnan(sector)) sector = 0;
     if (sector != OrvintEngine::getCameraSector()) {
-        _PlayerinSector = false;
+        setInSector(false);
         return;
     }
     TRACE(actor->toString() + " is awake!");
-    _PlayerinSector = true;
+    setInSector(true);
     // One chain at most: a wake while a tick is pending joins it.
     if (pending_) return;
     if (FireDelay > 0) {
@@ -138,6 +138,27 @@ void Design_415_415_ProjectileWall::chainTick() {
 }
 
 void Design_415_415_ProjectileWall::_customEvent_InitFire() { tick(); }
+
+void Design_415_415_ProjectileWall::forgetLandedShots() {
+    std::erase_if(shots_, [](const auto& entry) {
+        const auto live = entry.first.lock();
+        return !live || !live->isAlive() || live->createTime != entry.second;
+    });
+}
+
+void Design_415_415_ProjectileWall::setInSector(bool inSector) {
+    _PlayerinSector = inSector;
+    sectorHidden_ = !inSector;
+    forgetLandedShots();
+    for (const auto& entry : shots_) {
+        const auto shot = entry.first.lock();
+        if (inSector) {
+            shot->enableActorDrawing();
+        } else {
+            shot->disableActorDrawing();
+        }
+    }
+}
 
 void Design_415_415_ProjectileWall::tick() {
     auto actor = getActor();
@@ -173,6 +194,9 @@ void Design_415_415_ProjectileWall::tick() {
         }
         return;
     }
+    if (sectorHidden_) shot->disableActorDrawing();
+    forgetLandedShots();
+    shots_.emplace_back(shot, shot->createTime);
     if (std::isfinite(_xVel) && std::isfinite(_yVel)) {
         shot->setXVelocity(_xVel);
         shot->setYVelocity(_yVel);

@@ -1,14 +1,19 @@
 // The actor behaviour "Projectile Wall": while the camera shows its sector, a trap that shoots a
 // projectile every "Fire Rate" seconds, after "Fire Delay", each tick optionally a chance read from
 // its "Timing Data" list. A wall keeps at most one pending tick, so waking it again never doubles
-// its rate.
+// its rate. Its shots fly on the room's layer, outside its sector's drawing: once the camera has
+// left the sector they are hidden with it (those in flight, and the last pending tick's), and
+// shown again when it wakes.
 #pragma once
 
 #include "com/quorbel/behavior/ActorScript.h"
 #include "platform/core/Dynamic.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace scripts {
 
@@ -52,7 +57,14 @@ public:
 private:
     void tick();
     void schedule(double seconds);
+    // "Player in Sector", and the shots drawn or not with the sector.
+    void setInSector(bool inSector);
+    void forgetLandedShots();
     bool pending_ = false;
+    // Asleep after the camera left the wall's sector: what it still shoots is not drawn.
+    bool sectorHidden_ = false;
+    // Its shots in flight, each with its creation time: a pooled actor is made again later.
+    std::vector<std::pair<std::weak_ptr<com::quorbel::models::Actor>, double>> shots_;
     bool noListTraced_ = false;
     bool noShotTraced_ = false;
 };
