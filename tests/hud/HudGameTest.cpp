@@ -846,6 +846,22 @@ protected:
         testsupport::pushKey(false, sym, code);
         frame();
     }
+    // The HUD of the scene now running: a reload makes a new one.
+    std::shared_ptr<scripts::Design_319_319_HUDBehavior> current() const {
+        const auto it = engine->behaviors->cache.find("HUD Behavior");
+        return it == engine->behaviors->cache.end()
+                   ? nullptr
+                   : std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(it->second->script);
+    }
+    // The keys that open a screen.
+    struct ScreenKey {
+        const char* name;
+        SDL_Keycode sym;
+        SDL_Scancode code;
+    };
+    static constexpr ScreenKey screenKeys[] = {{"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+                                               {"inventory", SDLK_i, SDL_SCANCODE_I},
+                                               {"enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
     testsupport::TraceRecorder trace;
     std::shared_ptr<scripts::Design_319_319_HUDBehavior> hud;
 };
@@ -906,20 +922,7 @@ TEST_F(HudFoyer, TheStrongboxBesideTheStartFlagIsInReachAndEnterOpensItsCard) {
 // with no tabs and no cards, or the strongbox's card, and the pause it made held the HUD's
 // start-up (its bars, the room's name, the lives line) until the screen was closed.
 TEST_F(HudFoyer, NoKeyOpensAScreenBeforeTheHudHasStartedAndEscapeOpensTheInventoryAfter) {
-    const struct {
-        const char* name;
-        SDL_Keycode sym;
-        SDL_Scancode code;
-    } keys[] = {{"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
-                {"inventory", SDLK_i, SDL_SCANCODE_I},
-                {"enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
-    const auto current = [&] {
-        const auto it = engine->behaviors->cache.find("HUD Behavior");
-        return it == engine->behaviors->cache.end()
-                   ? nullptr
-                   : std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(it->second->script);
-    };
-    for (const auto& k : keys) {
+    for (const auto& k : screenKeys) {
         SCOPED_TRACE(k.name);
         trace.lines.clear();
         Script::reloadCurrentScene(nullptr, nullptr);
@@ -962,19 +965,6 @@ TEST_F(HudFoyer, NoKeyOpensAScreenBeforeTheHudHasStartedAndEscapeOpensTheInvento
 // it, whose task finds nothing to act on; once the room stands, escape opens it with the room
 // paused, and a screen opened before a fade can still be closed in it.
 TEST_F(HudFoyer, NoScreenOpensWhileTheRoomFadesOutOrIn) {
-    const struct {
-        const char* name;
-        SDL_Keycode sym;
-        SDL_Scancode code;
-    } keys[] = {{"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
-                {"inventory", SDLK_i, SDL_SCANCODE_I},
-                {"enter", SDLK_RETURN, SDL_SCANCODE_RETURN}};
-    const auto current = [&] {
-        const auto it = engine->behaviors->cache.find("HUD Behavior");
-        return it == engine->behaviors->cache.end()
-                   ? nullptr
-                   : std::dynamic_pointer_cast<scripts::Design_319_319_HUDBehavior>(it->second->script);
-    };
     const auto open = [](const scripts::Design_319_319_HUDBehavior& h) { return h._InventoryShowing || h._CardSelected; };
 
     Script::reloadCurrentScene(Script::createFadeOut(1, Dynamic(0)), Script::createFadeIn(1, Dynamic(0)));
@@ -983,7 +973,7 @@ TEST_F(HudFoyer, NoScreenOpensWhileTheRoomFadesOutOrIn) {
     // The task of an Enter pressed the step before, with nothing in the world queued.
     hud->actionTask();
     EXPECT_FALSE(open(*hud)) << "enter's task in the fade";
-    for (const auto& k : keys) {
+    for (const auto& k : screenKeys) {
         SCOPED_TRACE(k.name);
         press(k.sym, k.code);
         frames(2);
@@ -996,7 +986,7 @@ TEST_F(HudFoyer, NoScreenOpensWhileTheRoomFadesOutOrIn) {
     trace.lines.clear();
     bool openedInFade = false, startedInFade = false;
     for (int i = 0; i < 900 && (engine->isTransitioning() || !trace.has("InitializeHUD")); ++i) {
-        const auto& k = keys[static_cast<std::size_t>(i) % 3];
+        const auto& k = screenKeys[static_cast<std::size_t>(i) % 3];
         press(k.sym, k.code);
         const auto h = current();
         if (h && trace.has("InitializeHUD") && engine->isTransitioning()) {
