@@ -101,6 +101,22 @@ struct MapWriter : ::testing::Test {
         return maps.size() > before ? maps.back() : nullptr;
     }
     std::string fileText(const std::string& file) const { return Files::readText(dir.path / "assets/data" / file); }
+    // A new map made in the editor: 2 rows, 3 columns, one level, tiles 16 x 32.
+    std::shared_ptr<MapNode> newSmallMap(const std::string& name) {
+        ME::closeMap(true);
+        EXPECT_TRUE(ME::setNewMap(name));
+        EXPECT_TRUE(ME::setName(name));
+        EXPECT_TRUE(ME::setMapDimensions(2, 3, 1));
+        EXPECT_TRUE(ME::setMapTileDimensions(16, 32));
+        ME::initVariables();
+        return ME::state().currentMap;
+    }
+    // The box the editor's next command takes, rows r0..r1 and columns c0..c1 of level 0.
+    static void box(int r0, int c0, int r1, int c1) {
+        auto& s = ME::state();
+        s.start_r = r0, s.start_c = c0, s.start_l = 0, s.cursor_r = r1, s.cursor_c = c1, s.cursor_l = 0;
+        s.doHighlight = true;
+    }
     static std::string lastError() {
         const auto& e = IsoErrors::state().errorStrings;
         return e.empty() ? std::string() : e.back();
@@ -657,18 +673,9 @@ TEST_F(MapWriter, WhatStandsInACellGivenToAnotherSectorGoesWithItIntoTheFile) {
 // the file: built on a map made in the editor, they hold its painted cells, a cell moved to
 // another sector since is in that sector's graph alone, and the file gives them back.
 TEST_F(MapWriter, InSectorGraphsOfAnEditorMadeMapHoldItsCellsAndReadBack) {
-    ME::closeMap(true);
-    ASSERT_TRUE(ME::setNewMap("Annex"));
-    ASSERT_TRUE(ME::setName("Annex"));
-    ASSERT_TRUE(ME::setMapDimensions(2, 3, 1));
-    ASSERT_TRUE(ME::setMapTileDimensions(16, 32));
-    ME::initVariables();
-    const auto m = ME::state().currentMap;
+    const auto m = newSmallMap("Annex");
+    ASSERT_TRUE(m && m->initialized);
     auto& s = ME::state();
-    const auto box = [&](int r0, int c0, int r1, int c1) {
-        s.start_r = r0, s.start_c = c0, s.start_l = 0, s.cursor_r = r1, s.cursor_c = c1, s.cursor_l = 0;
-        s.doHighlight = true;
-    };
     box(0, 0, 1, 2);
     ME::addSector("Hall", "The Hall");  // takes the box
     s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
@@ -709,18 +716,9 @@ TEST_F(MapWriter, TheSaveBuildsInSectorGraphsAgainForCellsChangedSince) {
     for (const bool built : {true, false}) {
         SCOPED_TRACE(built ? "graphs built before the painting" : "no graphs built");
         const std::string name = built ? "Wing" : "Porch";
-        ME::closeMap(true);
-        ASSERT_TRUE(ME::setNewMap(name));
-        ASSERT_TRUE(ME::setName(name));
-        ASSERT_TRUE(ME::setMapDimensions(2, 3, 1));
-        ASSERT_TRUE(ME::setMapTileDimensions(16, 32));
-        ME::initVariables();
-        const auto m = ME::state().currentMap;
+        const auto m = newSmallMap(name);
+        ASSERT_TRUE(m && m->initialized);
         auto& s = ME::state();
-        const auto box = [&](int r0, int c0, int r1, int c1) {
-            s.start_r = r0, s.start_c = c0, s.start_l = 0, s.cursor_r = r1, s.cursor_c = c1, s.cursor_l = 0;
-            s.doHighlight = true;
-        };
         box(0, 0, 1, 2);
         ME::addSector("Hall", "The Hall");
         s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
