@@ -600,9 +600,8 @@ public:
     static void showXORSector(double n);
     // n alone shown.
     static void hideXORSector(double n);
-    // Sight between the two grid points on the shown map.
-    static bool aCanSeeb(const ActorPtr& a, const ActorPtr& b);
     // Sight and sight radius on the shown map, else on the map being played.
+    static bool aCanSeeb(const ActorPtr& a, const ActorPtr& b);
     static bool xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2);
     // -1 with no map shown or played.
     static std::int32_t getTileSightRadius();

@@ -143,23 +143,12 @@ bool OrvintEngine::aCanSeeb(const ActorPtr& a, const ActorPtr& b) {
                                         IsometricActor::gridActorX(b), IsometricActor::gridActorY(b), b->gridZ);
 }
 
-namespace {
-
-// The map whose sight scripts ask about: the draw stack's, else the one being played. A game's
-// loading sequence sets no draw-stack map, and without this its debug overlay saw no map at all.
-std::shared_ptr<MapNode> sightMap() {
-    const auto& shown = DrawStack::state().currentMap;
-    return shown ? shown : MapNode::state().currentMap;
-}
-
-}  // namespace
-
 bool OrvintEngine::xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2) {
-    return IsometricUtils::xyzCanSeexyzOn(sightMap().get(), x1, y1, z1, x2, y2, z2);
+    return IsometricUtils::xyzCanSeexyz(x1, y1, z1, x2, y2, z2);
 }
 
 std::int32_t OrvintEngine::getTileSightRadius() {
-    const auto map = sightMap();
+    const auto& map = IsometricUtils::sightMap();
     return map ? map->tileSightRadius : -1;
 }
 

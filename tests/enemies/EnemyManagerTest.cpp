@@ -8,6 +8,8 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Collision.h"
 #include "isometric/actor/StateManager.h"
+#include "isometric/map/MapNode.h"
+#include "isometric/render/DrawStack.h"
 #include "scripts/enemies/Design_423_423_EnemyManager.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +430,52 @@ TEST_F(EnemyManager, AFarWispWandersThreeSecondsANearOneChargesHalfASecond) {
     em->_customEvent_checkwispattack();
     EXPECT_TRUE(em->_IsRunning);
     EXPECT_EQ(em->_WanderTimer, 4);
+}
+
+// A wall piece between a near wisp (cell 1,1) and the player (cell 1,3) keeps it idle, on the map
+// being played (a game's loading sequence shows none through the draw stack) as on the one the
+// draw stack shows; the same rooms without the wall let it charge.
+TEST_F(EnemyManager, AWallBetweenKeepsANearWispFromSeeingThePlayer) {
+    auto em = monster(20, 20,
+                      {{"_BeginsAwake", Dynamic(true)},
+                       {"_DecisionProgram", named("checkwispattack")},
+                       {"_ChargeProbability", Dynamic(1)}});
+    hero(60, 20);
+    steps(6);
+    ASSERT_TRUE(em->_awake);
+    auto room = [this](bool wall) {
+        auto map = std::make_shared<MapNode>("Room");
+        map->width = map->height = 12;
+        map->depth = 2;
+        map->tileSize = 16;
+        map->tileDepth = 32;
+        map->initialize();
+        if (wall) {
+            auto piece = place(monsterType, 0, 0);
+            piece->wallBit = true;
+            map->populationMap[std::size_t(map->cellIndex(1, 2, 0))].push_back(piece);
+        }
+        return map;
+    };
+    struct Case {
+        const char* map;
+        bool shown, wall, charges;
+    };
+    const Case cases[] = {{"played", false, true, false},
+                          {"played", false, false, true},
+                          {"shown", true, true, false},
+                          {"shown", true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + (c.wall ? ", wall" : ", no wall"));
+        const auto map = room(c.wall);
+        MapNode::state().currentMap = map;
+        DrawStack::state().currentMap = c.shown ? map : nullptr;
+        em->_IsRunning = false;
+        em->_WanderTimer = 0;
+        em->_customEvent_checkwispattack();
+        EXPECT_EQ(em->_IsRunning, c.charges);
+        EXPECT_EQ(state(), c.charges ? "walk" : "idle");
+    }
 }
 
 TEST_F(EnemyManager, ContactWithThePlayerStrikesUnlessStunned) {

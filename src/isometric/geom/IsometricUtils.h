@@ -155,7 +155,10 @@ public:
     static void addWhenKilledListener(const ActorPtr& actor, const Dyn& listener);
     static void addCollisionListener(const ActorPtr& actor, const Dyn& listener);
 
-    // ==== Line of sight (current map: DrawStack.currentMap) ====
+    // ==== Line of sight (on sightMap()) ====
+    // The map sight reads: the one the draw stack shows (the viewers' and the test scenes'), else
+    // the one being played, as a game's loading sequence sets no draw-stack map.
+    static const std::shared_ptr<MapNode>& sightMap();
     // A cell is (row, scene column), scene column = column + level * map width.
     using CellList = std::vector<std::vector<std::int32_t>>;
     // The cells of the walk from (r0, c0) to (r1, c1) without the first, each [row, column];
@@ -166,8 +169,6 @@ public:
     static bool rayCastXY2(double x1, double y1, double z1, double x2, double y2, double z2);
     static bool rayCastXYZ2(double x1, double y1, double z1, double x2, double y2, double z2);
     static bool xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2);
-    // The same over the given map's cells; null blocks nothing.
-    static bool xyzCanSeexyzOn(MapNode* map, double x1, double y1, double z1, double x2, double y2, double z2);
     // A floor cell where the segment crosses a level boundary.
     static bool floorsBetween(double x1, double y1, double z1, double x2, double y2, double z2);
     static bool samePosition(const ActorPtr& a, const ActorPtr& b);

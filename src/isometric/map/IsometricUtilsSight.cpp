@@ -1,9 +1,9 @@
 // IsometricUtils: its sight. Line of sight over the current map's cells, the cell walk between two
 // cells, floors between levels and the cell comparisons of actors and points.
 //
-// The current map is DrawStack.currentMap. Without one, or outside its cells, nothing blocks:
-// the blocker test is defined only for the map's own cells, and a column past a level's edge is
-// never read as a cell of the next level.
+// The map is sightMap(): the draw stack's, else the one being played. Without one, or outside its
+// cells, nothing blocks: the blocker test is defined only for the map's own cells, and a column past
+// a level's edge is never read as a cell of the next level.
 #include "isometric/geom/IsometricUtils.h"
 
 #include "com/quorbel/models/Actor.h"
@@ -105,9 +105,9 @@ struct Walk {
     }
 };
 
-// The map being shown and played; null when there is none or it has no cells.
+// The map sight reads; null when there is none or it has no cells.
 MapNode* currentMap() {
-    MapNode* map = DrawStack::state().currentMap.get();
+    MapNode* map = IsometricUtils::sightMap().get();
     return map && map->width > 0 ? map : nullptr;
 }
 
@@ -199,6 +199,11 @@ std::string actorText(const IsometricUtils::ActorPtr& a) { return a ? a->toStrin
 
 // ==== Cell walks ====
 
+const std::shared_ptr<MapNode>& IsometricUtils::sightMap() {
+    const auto& shown = DrawStack::state().currentMap;
+    return shown ? shown : MapNode::state().currentMap;
+}
+
 IsometricUtils::CellList IsometricUtils::bsCoverList(std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1) {
     const Walk walk(r0, c0, r1, c1);
     if (walk.dM > MAX_LISTED_STEPS) {
@@ -281,11 +286,6 @@ bool IsometricUtils::xyzCanSeexyz(double x1, double y1, double z1, double x2, do
     return rayCastXYZ2(x1, y1, z1, x2, y2, z2);
 }
 
-bool IsometricUtils::xyzCanSeexyzOn(MapNode* map, double x1, double y1, double z1, double x2, double y2,
-                                    double z2) {
-    return rayXYZ(map && map->width > 0 ? map : nullptr, x1, y1, z1, x2, y2, z2);
-}
-
 bool IsometricUtils::floorsBetween(double x1, double y1, double z1, double x2, double y2, double z2) {
     if (!finite(x1, y1, z1, x2, y2, z2)) return false;
     const auto& iso = OrvintIsometric::state();
@@ -293,7 +293,7 @@ bool IsometricUtils::floorsBetween(double x1, double y1, double z1, double x2, d
     const Segment s = ordered(x1, y1, z1, x2, y2, z2);
     const double td = iso.tileDepth, ts = iso.tileSize;
     const std::int64_t first = std::max<std::int64_t>(std::int64_t(s.lo) + 1, 0);
-    const std::int64_t last = std::min<std::int64_t>(s.hi, levelsInUse(DrawStack::state().currentMap.get()) - 1);
+    const std::int64_t last = std::min<std::int64_t>(s.hi, levelsInUse(IsometricUtils::sightMap().get()) - 1);
     for (std::int64_t i = first; i <= last; ++i) {
         const double t = std::max(0.0, (double(i) * td - s.zB) / s.dz);
         const double x = s.dx * t + s.xB;

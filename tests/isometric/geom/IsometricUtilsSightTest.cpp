@@ -194,6 +194,27 @@ TEST_F(SightMap, NoMapOrCellsOffTheMapBlockNothing) {
     EXPECT_TRUE(U::rayCastXY2(std::nan(""), 16, 0, 112, 16, 0));
 }
 
+// A game's loading sequence sets only the played map: sight reads it while the draw stack shows
+// none, and a map the draw stack shows is read first.
+TEST_F(SightMap, WithNoMapShownThePlayedMapIsRead) {
+    make(4, 4, 1);
+    wall(0, 1, 0);
+    DrawStack::state().currentMap = nullptr;
+    MapNode::state().currentMap = map;
+    EXPECT_EQ(U::sightMap(), map);
+    EXPECT_FALSE(U::bsCover(0, 0, 0, 3));
+    EXPECT_EQ(reported(), std::make_pair(0, 1));
+    EXPECT_FALSE(U::rayCastXY2(16, 16, 0, 112, 16, 0));
+    EXPECT_FALSE(U::xyzCanSeexyz(16, 16, 0, 112, 16, 0));
+
+    auto played = map;
+    make(4, 4, 1);  // shown, without walls
+    MapNode::state().currentMap = played;
+    EXPECT_EQ(U::sightMap(), map);
+    EXPECT_TRUE(U::bsCover(0, 0, 0, 3));
+    EXPECT_TRUE(U::xyzCanSeexyz(16, 16, 0, 112, 16, 0));
+}
+
 // The first blocked cell of the listed walk, skipping both ends; the reference for bsCover.
 std::optional<std::vector<std::int32_t>> firstBlocked(const MapNode& map, std::int32_t r0, std::int32_t c0,
                                                       std::int32_t r1, std::int32_t c1) {
