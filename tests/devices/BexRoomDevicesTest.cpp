@@ -247,7 +247,7 @@ TEST_F(BexRoom, TheSwordFromItsChestIsInHandSoTheSwordKeySwingsIt) {
         return a ? a->getAnimation() : std::string("no icon");
     };
     EXPECT_EQ(swing(), "idle") << "no weapon yet";
-    EXPECT_EQ(icon(), "none");
+    EXPECT_EQ(icon(), "") << "the empty ground, the picture of no weapon in hand";
     auto chest = one(4803);
     ASSERT_NE(chest, nullptr);
     use(chest);

@@ -1143,6 +1143,38 @@ TEST_F(HudFoyer, ATonicSheDrinksHealsTheHitPointsTheNextBlowsLower) {
     EXPECT_EQ(hp(), -1);
 }
 
+// The weapon icon in the corner shows what she has in hand: the sword once she equips it, and
+// the empty ground again once she takes it off on its card ("remove"). Before, the icon was asked
+// for the animation of no weapon, which its picture did not have, and so kept the sword.
+TEST_F(HudFoyer, TheWeaponIconIsEmptyAgainOnceTheSwordIsTakenOff) {
+    const auto icon = hud->_A2Icon.getObjectAs<com::quorbel::models::Actor>();
+    ASSERT_TRUE(icon);
+    const auto iconPixels = [&] {
+        const auto shot = screenshot();
+        std::vector<std::uint32_t> out;
+        const int x0 = static_cast<int>(icon->getScreenX()), y0 = static_cast<int>(icon->getScreenY());
+        for (int y = y0; y < y0 + static_cast<int>(icon->getHeight()); ++y)
+            for (int x = x0; x < x0 + static_cast<int>(icon->getWidth()); ++x)
+                out.push_back(shot[static_cast<std::size_t>(y) * 480 + static_cast<std::size_t>(x)]);
+        return out;
+    };
+    frame();
+    const auto empty = iconPixels();
+    const auto sword = Player::addInventoryByName("Short Sword");
+    ASSERT_TRUE(sword);
+    EXPECT_EQ(VObjectAction::objectAction(sword, "equip"), "OK");
+    frame();
+    EXPECT_EQ(icon->getAnimation(), "Short Sword");
+    EXPECT_NE(iconPixels(), empty) << "the sword in the corner";
+    EXPECT_EQ(VObjectAction::objectAction(sword, "remove"), "OK");
+    frame();
+    EXPECT_EQ(Player::firstTypeEquipped("weapon"), "");
+    EXPECT_EQ(iconPixels(), empty) << "no weapon in hand, the icon as at the start (" << icon->getAnimation() << ")";
+    EXPECT_EQ(VObjectAction::objectAction(sword, "equip"), "OK");
+    frame();
+    EXPECT_EQ(icon->getAnimation(), "Short Sword") << "and the sword again";
+}
+
 // Her own points, which the bars and the status card show, and the HUD's, which the blows and
 // the strikes read and spend, start alike and stay within her maximum. Her move points started at
 // 10 of 10 against the game's 20 of 20, so a swing set them to 18 of 10 and the bar stood full
