@@ -420,6 +420,39 @@ TEST_F(SoundEditor, TheLabelShowsWhatTheExportDidUntilTheNextReleaseInTheBand) {
     EXPECT_EQ(label(), "Played sample at t=2.3");
 }
 
+// A long typed name made the label wider than the screen: its start, and with it the word that
+// says whether the export was made, lay beyond the left edge. Every glyph of the tool font is 4
+// wide, so the screen holds 118 of them.
+TEST_F(SoundEditor, ALabelTooLongForTheScreenKeepsItsStartAndItsEndOnIt) {
+    auto e = start();
+    e->_EditorFont = Dynamic(flowtest::toolFont(1304));
+    struct Case {
+        std::string name;
+        const char* start;
+        std::string end;
+    };
+    const std::string longName = std::string(150, 'a') + "-the-end.xml";
+    const std::string refused = std::string(150, 'b') + "/x.xml";
+    const Case cases[] = {
+        {"mine.xml", "Exported ./assets/data/mine.xml", "mine.xml"},
+        {longName, "Exported ...", "-the-end.xml"},
+        {refused, "VE00: ...", "/x.xml\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 12));
+        exportItem();
+        IM::updateTIFStart("SaveDialog.TIF1", c.name);
+        clickOn("SaveDialog.SaveButton");
+        const std::string text = label();
+        EXPECT_EQ(text.rfind(c.start, 0), 0u) << text;
+        ASSERT_GE(text.size(), c.end.size());
+        EXPECT_EQ(text.substr(text.size() - c.end.size()), c.end) << text;
+        EXPECT_GE(IM::getLocalX("helplabel"), 0) << text;
+        EXPECT_LE(IM::getLocalX("helplabel") + IM::getSizeWidth("helplabel"), 480) << text;
+    }
+    EXPECT_NE(dataFile(longName), "<missing>") << "the long name is written as typed";
+}
+
 TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheClicks) {
     auto e = start();
     exportItem();

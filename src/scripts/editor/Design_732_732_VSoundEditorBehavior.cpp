@@ -578,6 +578,20 @@ void Editor::clickToPlay(double mouseX, double mouseY) {
     soundSay("MakeLabel");
 }
 
+// A text wider than the screen loses its middle: its first word (what happened: "Exported", or a
+// refusal's code) and as much of its end (the file name, the reason) as fits stay in sight.
+std::string Editor::fittedToScreen(const std::string& text) const {
+    const double room = Script::getScreenWidth() - 8;
+    if (textWidth(text) <= room) return text;
+    const std::string gap = "...";
+    const std::size_t blank = text.find(' ');
+    std::string head = blank == std::string::npos ? std::string() : text.substr(0, blank + 1);
+    if (textWidth(head + gap) > room) head.clear();
+    std::size_t from = text.size();
+    while (from > head.size() && textWidth(head + gap + text.substr(from - 1)) <= room) --from;
+    return head + gap + text.substr(from);
+}
+
 void Editor::makeLabel() {
     if (IM::isInterfaceByName(HELP_LABEL)) return;
     if (!notice.empty()) {
@@ -587,6 +601,7 @@ void Editor::makeLabel() {
     } else {
         _m = HELP;
     }
+    _m = fittedToScreen(_m);
     const double tw = textWidth(_m);
     helper("MEUI_MakeDialog", {Dynamic(HELP_LABEL), Dynamic(Script::getScreenWidth() - (tw + 6)),
                                Dynamic(Script::getScreenHeight() - 16), Dynamic(tw + 4), Dynamic(16), Dynamic(_m)});

@@ -92,6 +92,7 @@ private:
     void showPlot(std::int32_t track);
     void raiseOverPlot(std::int32_t track);
     double textWidth(const std::string& text) const;
+    std::string fittedToScreen(const std::string& text) const;
     Dyn bound(void (Design_732_732_VSoundEditorBehavior::*op)());
     // What the help label shows in place of the sample's t until the next release: the outcome
     // of an export, or that there is no sound.
