@@ -238,4 +238,28 @@ TEST(BexGameRoad, TheGalleryShowsNoBoltOfTheEngineRoomSheLeft) {
     testsupport::expectGoldenPicture(shot, fs::path(ORVINT_TEST_DATA_DIR) / "bex" / "route-gallery-back.png");
 }
 
+// The route into the cellar (to frame 2120), where the Spitter and the Wisp wake and spit at her
+// in its doorway, and at once back west into the hall. At frame 2220 the camera shows the hall
+// alone; two spits still fly in the cellar, and the hall's picture shows neither of them.
+TEST(BexGameRoad, TheHallShowsNoSpitOfTheCellarSheLeft) {
+    const auto input = fs::path(::testing::TempDir()) / "bex-hall-back.txt";
+    {
+        std::ifstream route(ROUTE_INPUT);
+        std::ofstream out(input);
+        std::string line;
+        while (std::getline(route, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            if (std::atoi(line.c_str()) > 2120) break;
+            out << line << "\n";
+        }
+        out << "2150 key LEFT down\n2200 key LEFT up\n";
+    }
+    const auto shot = fs::path(::testing::TempDir()) / "bex-route-hall-back.png";
+    fs::remove(shot);
+    std::string output;
+    ASSERT_EQ(runGame(input.string(), "2220", "hall-back", output, shot.string()), 0) << output;
+    EXPECT_NE(output.find("[Actor 5,Spitter] rises!"), std::string::npos) << output;
+    testsupport::expectGoldenPicture(shot, fs::path(ORVINT_TEST_DATA_DIR) / "bex" / "route-hall-back.png");
+}
+
 }  // namespace bexroad

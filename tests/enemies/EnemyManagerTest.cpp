@@ -394,6 +394,42 @@ TEST_F(Striker, OffTableFacingStrikesAtTheCentreAndShootsAStillShot) {
     EXPECT_EQ(em->_yVel, 0);
 }
 
+// Its shots fly on the room's layer, outside its sector's drawing: asleep with the sector out of
+// sight, those in flight and the one its pending attack still makes are hidden; awake again, shown.
+TEST_F(EnemyManager, ShotsAreDrawnOnlyWhileTheMonstersSectorIsShown) {
+    const auto spitType = isotest::makeType(34, "Spit");
+    auto em = monster(50, 50);
+    em->_ProjectileType = Dynamic(spitType);
+    hero(150, 50);
+    const auto shoot = [&] {
+        em->_customEvent_doShoot();
+        return Script::getLastCreatedActor();
+    };
+    const ActorPtr first = shoot();
+    ASSERT_EQ(Script::getActorsOfType(spitType)->size(), 1u);
+    EXPECT_TRUE(first->drawsImage());
+    heard().sector = [](const ActorPtr&) { return 3.0; };
+    monsterActor->say("Enemy Manager", "_customEvent_CheckPlayerSector", Dynamic());
+    ASSERT_EQ(tracedEnding(" sleepy time..."), 1);
+    EXPECT_FALSE(first->drawsImage());
+    const ActorPtr late = shoot();
+    ASSERT_NE(late, first);
+    EXPECT_FALSE(late->drawsImage()) << "made after the sector was hidden";
+    heard().sector = [](const ActorPtr&) { return 0.0; };
+    monsterActor->say("Enemy Manager", "_customEvent_CheckPlayerSector", Dynamic());
+    EXPECT_TRUE(first->drawsImage());
+    EXPECT_TRUE(late->drawsImage());
+    // One that landed and came back from the pool as another's is no longer the monster's.
+    Script::recycleActor(first);
+    steps(1);
+    const ActorPtr reused = Script::createRecycledActor(spitType, 10, 10, Script::FRONT);
+    ASSERT_EQ(reused, first);
+    heard().sector = [](const ActorPtr&) { return 3.0; };
+    monsterActor->say("Enemy Manager", "_customEvent_CheckPlayerSector", Dynamic());
+    EXPECT_FALSE(late->drawsImage());
+    EXPECT_TRUE(reused->drawsImage());
+}
+
 TEST_F(EnemyManager, OneTileIsNotStruckAndTwoTilesAreNotShotAt) {
     auto em = monster(50, 50,
                       {{"_BeginsAwake", Dynamic(true)}, {"_Shoots", Dynamic(true)}, {"_ShootProbability", Dynamic(1)}});

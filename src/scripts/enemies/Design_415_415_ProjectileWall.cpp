@@ -139,25 +139,9 @@ void Design_415_415_ProjectileWall::chainTick() {
 
 void Design_415_415_ProjectileWall::_customEvent_InitFire() { tick(); }
 
-void Design_415_415_ProjectileWall::forgetLandedShots() {
-    std::erase_if(shots_, [](const auto& entry) {
-        const auto live = entry.first.lock();
-        return !live || !live->isAlive() || live->createTime != entry.second;
-    });
-}
-
 void Design_415_415_ProjectileWall::setInSector(bool inSector) {
     _PlayerinSector = inSector;
-    sectorHidden_ = !inSector;
-    forgetLandedShots();
-    for (const auto& entry : shots_) {
-        const auto shot = entry.first.lock();
-        if (inSector) {
-            shot->enableActorDrawing();
-        } else {
-            shot->disableActorDrawing();
-        }
-    }
+    shots_.setShown(inSector);
 }
 
 void Design_415_415_ProjectileWall::tick() {
@@ -194,9 +178,7 @@ void Design_415_415_ProjectileWall::tick() {
         }
         return;
     }
-    if (sectorHidden_) shot->disableActorDrawing();
-    forgetLandedShots();
-    shots_.emplace_back(shot, shot->createTime);
+    shots_.add(shot);
     if (std::isfinite(_xVel) && std::isfinite(_yVel)) {
         shot->setXVelocity(_xVel);
         shot->setYVelocity(_yVel);

@@ -8,12 +8,10 @@
 
 #include "com/quorbel/behavior/ActorScript.h"
 #include "platform/core/Dynamic.h"
+#include "scripts/enemies/SectorShots.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace scripts {
 
@@ -59,12 +57,8 @@ private:
     void schedule(double seconds);
     // "Player in Sector", and the shots drawn or not with the sector.
     void setInSector(bool inSector);
-    void forgetLandedShots();
     bool pending_ = false;
-    // Asleep after the camera left the wall's sector: what it still shoots is not drawn.
-    bool sectorHidden_ = false;
-    // Its shots in flight, each with its creation time: a pooled actor is made again later.
-    std::vector<std::pair<std::weak_ptr<com::quorbel::models::Actor>, double>> shots_;
+    SectorShots shots_;
     bool noListTraced_ = false;
     bool noShotTraced_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "com/quorbel/behavior/ActorScript.h"
 #include "platform/core/Dynamic.h"
+#include "scripts/enemies/SectorShots.h"
 
 #include <cstdint>
 #include <memory>
@@ -210,6 +211,9 @@ private:
     void sendOwn(const std::string& event, bool toAll);
     bool skipTraced_ = false;
     bool shotTypeTraced_ = false;
+    // Its shots fly on the room's layer, outside its sector's drawing: hidden while it sleeps
+    // with the sector out of sight.
+    SectorShots shots_;
     // Faces (tx, ty) from the centre; `sound` plays the spot sound on a change.
     void facePoint(double tx, double ty, bool sound);
 };

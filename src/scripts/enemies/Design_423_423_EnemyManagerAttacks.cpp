@@ -277,6 +277,7 @@ void Design_423_423_EnemyManager::_customEvent_doShoot() {
         }
         return;
     }
+    shots_.add(last);
     last->setXVelocity(_xVel);
     last->setYVelocity(_yVel);
 }

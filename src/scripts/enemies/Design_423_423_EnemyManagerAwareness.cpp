@@ -61,8 +61,10 @@ void Design_423_423_EnemyManager::_customEvent_CheckPlayerSector() {
         }
         TRACE(actor->toString() + " sleepy time...");
         _awake = false;
+        shots_.setShown(false);
         return;
     }
+    shots_.setShown(true);
     if (!_awake) {
         TRACE(actor->toString() + " rises!");
         sayOwn("awaken");
