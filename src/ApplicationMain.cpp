@@ -9,6 +9,7 @@
 #include "com/quorbel/models/Scene.h"
 #include "com/quorbel/utils/ToolsetInterface.h"
 #include "com/quorbel/utils/Utils.h"
+#include "isometric/assets/ResourceHandler.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameGate.h"
 #include "platform/app/InputScript.h"
@@ -221,6 +222,13 @@ void ApplicationMain::installActions() {
         if (Engine* engine = currentEngine()) engine->switchScene(sceneId);
     };
     ToolsetInterface::state().hooks.reloadPending = [] { return state().reloadQueued; };
+    ToolsetInterface::state().hooks.checkAsset = [](const std::string& id,
+                                                    const platform::io::ByteArray& body) -> std::optional<std::string> {
+        // The isometric engine's data files, which it reads as "assets/data/" + their name.
+        const std::string folder = "assets/data/";
+        if (!id.starts_with(folder) || !id.ends_with(".xml")) return std::nullopt;
+        return ResourceHandler::checkAssetText(id.substr(folder.size()), body.toString());
+    };
     ToolsetInterface::state().hooks.currentSceneId = []() -> std::optional<int> {
         Engine* engine = currentEngine();
         if (!engine || !engine->scene) return std::nullopt;

@@ -856,6 +856,34 @@ TEST_F(ToolsetInterfaceTest, BadConfigurationImagesAndRecordFilesKeepTheOld) {
     platform::io::setLogSink(previous);
 }
 
+// A map the isometric engine would not read is refused before it is stored, as the game's
+// start-up checks it: the one sent before stays, and what came and why is said.
+TEST_F(ToolsetInterfaceTest, AMapThatWouldNotReadKeepsTheOld) {
+    ApplicationMain::installActions();
+    FakeTool tool;
+    configure(std::to_string(tool.port));
+    ToolsetInterface::create();
+    tool.authenticate(status("Assets Ready"));
+    const std::string id = "assets/data/Room.xml";
+    const auto map = [](const char* width) {
+        return std::string(R"(<library><asset type="map" name="Room" width=")") + width +
+               R"(" height="3" depth="2" tilesize="16" tiledepth="32"/></library>)";
+    };
+    tool.send(asset(id, "TEXT", map("4")));
+    pumpFor(30);
+    ASSERT_EQ(platform::assets::Assets::getText(id), map("4"));
+    trace.lines.clear();
+    tool.send(asset(id, "TEXT", map("0")) + asset(id, "BINARY", "<library><asset type=\"map\"") +
+              asset("assets/data/notes.txt", "TEXT", "<not xml"));
+    pumpFor(30);
+    EXPECT_EQ(platform::assets::Assets::getText(id), map("4"));
+    EXPECT_TRUE(traced("Refused a modified asset \"assets/data/Room.xml\": RH1A: In file \"Room.xml\", bad size for "
+                       "\"Room\": width 0 is below 1; the old one stays."));
+    EXPECT_TRUE(traced("Refused a modified asset \"assets/data/Room.xml\": RH0E: In file \"Room.xml\", not well-formed "
+                       "XML: "));
+    EXPECT_EQ(platform::assets::Assets::getText("assets/data/notes.txt"), "<not xml") << "not the engine's XML";
+}
+
 TEST_F(ToolsetInterfaceTest, ImageTraceSendsBitmapDataAsAPng) {
     platform::assets::installPlatformDecoders();
     FakeTool tool;

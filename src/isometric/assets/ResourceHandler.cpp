@@ -12,6 +12,7 @@
 #include "isometric/map/MapNode.h"
 #include "isometric/map/MetaActor.h"
 #include "isometric/character/Mobile.h"
+#include "isometric/core/DeferredReports.h"
 #include "isometric/core/IsoErrors.h"
 #include "isometric/map/Palette.h"
 #include "isometric/map/PlaceNode.h"
@@ -36,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 using platform::core::Dynamic;
 
@@ -253,7 +256,11 @@ std::optional<std::pair<pugi::xml_node, std::string>> firstDuplicatedAttribute(c
 }  // namespace
 
 std::unique_ptr<pugi::xml_document> ResourceHandler::parseData(const std::string& fileName) {
-    const StrippedText stripped(readTextData(fileName));
+    return parseText(fileName, readTextData(fileName));
+}
+
+std::unique_ptr<pugi::xml_document> ResourceHandler::parseText(const std::string& fileName, const std::string& text) {
+    const StrippedText stripped(text);
     if (stripped.text.empty()) {
         IsoErrors::report("RH01", "No content for file \"" + fileName + "\".");
         return nullptr;
@@ -279,6 +286,31 @@ std::unique_ptr<pugi::xml_document> ResourceHandler::parseData(const std::string
         return nullptr;
     }
     return doc;
+}
+
+std::optional<std::string> ResourceHandler::checkAssetText(const std::string& fileName, const std::string& text) {
+    // The reports of the check are kept here, not traced nor logged: the file is not read yet.
+    DeferredReports kept;
+    {
+        const DeferredReports::Open open(kept);
+        if (auto doc = parseText(fileName, TextResource::uniformLineEnds(text))) {
+            const pugi::xml_node root = doc->document_element();
+            const std::string_view rootName = root.name();
+            std::vector<pugi::xml_node> assets;
+            if (rootName == "asset") assets.push_back(root);
+            if (rootName == "library") {
+                for (pugi::xml_node child : root.children("asset")) assets.push_back(child);
+            }
+            for (const pugi::xml_node& asset : assets) {
+                if (asset.attribute("cancel") || std::string_view(asset.attribute("type").value()) != "map") continue;
+                if (!checkMapFrame(fileName, asset)) break;
+            }
+        }
+    }
+    if (kept.reports.empty()) return std::nullopt;
+    std::string fault = kept.reports.front().first + ": " + kept.reports.front().second;
+    if (fault.ends_with('.')) fault.pop_back();
+    return fault;
 }
 
 std::vector<std::string> ResourceHandler::readIndex(const std::string& fileName) {

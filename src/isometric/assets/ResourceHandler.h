@@ -136,6 +136,14 @@ public:
     // for a text that is empty then, RH0E for text that is not well-formed XML or has no element.
     // Parsed anew on every call (only the text is cached). The root is document_element().
     static std::unique_ptr<pugi::xml_document> parseData(const std::string& fileName);
+    // The same for `text` given in the file's place (RH01 and RH0E name `fileName`).
+    static std::unique_ptr<pugi::xml_document> parseText(const std::string& fileName, const std::string& text);
+    // Whether `text` would read as the data file `fileName` before it takes the file's place:
+    // nothing, or the first fault that would stop it (the code, ": ", the engine's message). The
+    // text parses as parseData parses, and each map asset of an asset or library file has a
+    // whole frame (name, sizes and cell count); nothing is read into the registries and nothing
+    // is reported.
+    static std::optional<std::string> checkAssetText(const std::string& fileName, const std::string& text);
     // The library file names the index lists, in document order; empty on failure (RH00), with
     // RH0A for each child that is not "library" and a trace for an empty "library".
     static std::vector<std::string> readIndex(const std::string& fileName);
@@ -188,6 +196,9 @@ public:
 
     // ---- the map reader (its own files) ----
     static void readMap(const std::string& fileName, const std::string& typeName, const pugi::xml_node& element);
+    // The map's frame only, as readMap reads it first: false after the fault that would stop it
+    // (reported); no cells are made and nothing is kept.
+    static bool checkMapFrame(const std::string& fileName, const pugi::xml_node& element);
 
     // ---- scene building, map processing, chunked loading ----
     using ActorPtr = std::shared_ptr<com::quorbel::models::Actor>;

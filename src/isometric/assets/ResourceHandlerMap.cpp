@@ -152,11 +152,18 @@ public:
     MapReader(const std::string& file, const pugi::xml_node& element) : file(file), element(element) {}
 
     void run();
+    // The map's attributes alone, read without making its cells or touching the light: whether
+    // they would let the read go on.
+    bool checkFrame() {
+        frameOnly = true;
+        return readMapAttributes();
+    }
 
 private:
     const std::string& file;
     const pugi::xml_node& element;
     std::shared_ptr<MapNode> map;
+    bool frameOnly = false;
     // What this read queued for the next world: taken back when the read stops.
     std::vector<std::shared_ptr<Mobile>> queuedMobiles;
     std::vector<std::shared_ptr<VObject>> queuedObjects;
@@ -274,7 +281,7 @@ bool MapReader::readMapAttributes() {
         return badSize(num(map->width) + " x " + num(map->height) + " x " + num(map->depth) + " cells are over " +
                        num(MAX_MAP_CELLS));
     }
-    map->initialize();
+    if (!frameOnly) map->initialize();
     const auto tileSize = attr(element, "tilesize");
     if (!tileSize) return fail("RH29", "no tilesize specified for \"" + *name + "\".");
     map->tileSize = integer(element, "tilesize");
@@ -290,6 +297,7 @@ bool MapReader::readMapAttributes() {
     map->viewboxWidth = map->width;
     map->viewboxHeight = map->height;
     map->viewboxDepth = map->depth;
+    if (frameOnly) return true;
     IsometricLight::setLightReach(0);
     map->sceneLightReach = 0;
     return true;
@@ -1003,4 +1011,8 @@ void ResourceHandler::readMap(const std::string& fileName, const std::string& /*
     // The map's cells, faces and corners lie together, where each was an allocation of its own.
     const LoadArena arena;
     MapReader(fileName, map).run();
+}
+
+bool ResourceHandler::checkMapFrame(const std::string& fileName, const pugi::xml_node& map) {
+    return MapReader(fileName, map).checkFrame();
 }

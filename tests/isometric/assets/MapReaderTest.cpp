@@ -6,10 +6,12 @@
 #include "isometric/light/IsometricLight.h"
 #include "isometric/map/MetaNode.h"
 #include "isometric/world/World.h"
+#include "../../support/TraceRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -85,6 +87,45 @@ TEST(MapReader, MapAttributeFaultsStopTheRead) {
         {"tiledepth -16", sized(R"(width="4" height="3" depth="2" tilesize="16" tiledepth="-16")"), "RH1A",
          "bad size for \"M\": tiledepth -16 is below 1."},
     });
+}
+
+// A text checked before it takes a file's place: what would stop its read, and nothing kept,
+// traced or reported either way.
+TEST(MapReader, ACheckedTextGivesTheFaultThatWouldStopItAndKeepsNothing) {
+    const std::string good = MapReaderFixture::map("");
+    const std::string narrow = MapReaderFixture::map("", R"(width="0" height="3" depth="2" tilesize="16" tiledepth="32")");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> fault;
+    };
+    const Case cases[] = {
+        {"a good map", good, std::nullopt},
+        {"a good library of two", "<library>" + good + good + "</library>", std::nullopt},
+        {"the index, no asset", R"(<index type="game"><library>a.xml</library></index>)", std::nullopt},
+        {"a cancelled bad map", R"(<asset type="map" cancel="1" name="M" width="0"/>)", std::nullopt},
+        {"a map of width 0", narrow, "RH1A: In file \"m.xml\", bad size for \"M\": width 0 is below 1"},
+        {"too many cells",
+         MapReaderFixture::map("", R"(width="1025" height="1024" depth="1" tilesize="16" tiledepth="32")"),
+         "RH1A: In file \"m.xml\", bad size for \"M\": 1025 x 1024 x 1 cells are over 1048576"},
+        {"the second map of a library", "<library>" + good + narrow + "</library>",
+         "RH1A: In file \"m.xml\", bad size for \"M\": width 0 is below 1"},
+        {"no depth", R"(<asset type="map" name="M" width="4" height="3" tilesize="16" tiledepth="32"/>)",
+         "RH19: In file \"m.xml\", no depth specified for \"M\""},
+        {"cut short", good.substr(0, good.size() - 3),
+         "RH0E: In file \"m.xml\", not well-formed XML: Start-end tags mismatch at line 1"},
+        {"empty", "", "RH01: No content for file \"m.xml\""},
+    };
+    for (const auto& c : cases) {
+        MapReaderFixture f;
+        testsupport::TraceRecorder trace;
+        const double reach = IsometricLight::state().sceneLightReach;
+        EXPECT_EQ(ResourceHandler::checkAssetText("m.xml", c.text), c.fault) << c.name;
+        EXPECT_TRUE(ResourceHandler::state().maps.empty()) << c.name;
+        EXPECT_EQ(IsometricLight::state().sceneLightReach, reach) << c.name;
+        EXPECT_TRUE(trace.lines.empty()) << c.name;
+        f.expectNoErrors();
+    }
 }
 
 TEST(MapReader, UnknownChildStopsTheReadAndPnAndSunAreSkipped) {

@@ -608,9 +608,12 @@ void ToolsetInterface::modifiedAsset(const Header& header, platform::io::ByteArr
                     "Refused a modified asset \"" + id + "\": not a plain path inside the game directory.");
         return;
     }
-    // A record file or a scene the loader refuses would end the game at the next load; it is
-    // read whole now, as the loader reads it, and the old one stays instead.
-    if (const auto fault = checkGameData(id, body)) {
+    // A record file or a scene the loader refuses would end the game at the next load, a map
+    // the isometric engine refuses would be missing from it; it is read now, as its reader
+    // reads it, and the old one stays instead.
+    auto fault = checkGameData(id, body);
+    if (!fault && state().hooks.checkAsset) fault = state().hooks.checkAsset(id, body);
+    if (fault) {
         TRACE_CLASS(TOOLSET_INTERFACE_CLASS,
                     "Refused a modified asset \"" + id + "\": " + *fault + "; the old one stays.");
         return;

@@ -78,6 +78,10 @@ public:
         std::function<bool()> reloadPending;
         std::function<void(int sceneId)> switchScene;
         std::function<std::optional<int>()> currentSceneId;
+        // Why a data file of the layers above the engine would not read, asked before it takes
+        // the old one's place: nothing when it reads or is not one of theirs.
+        std::function<std::optional<std::string>(const std::string& id, const platform::io::ByteArray& body)>
+            checkAsset;
     };
 
     // The class's engine-wide values. A game reload gives a new empty listener map; the link, its
