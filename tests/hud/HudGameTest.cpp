@@ -1134,6 +1134,7 @@ TEST_F(HudFoyer, ATonicSheDrinksHealsTheHitPointsTheNextBlowsLower) {
     ASSERT_TRUE(pc);
     EXPECT_EQ(pc->hp, 15) << "the tonic heals 5";
     EXPECT_EQ(hp(), 15);
+    EXPECT_EQ(Player::countInventoryByName("Tonic"), 0) << "drunk, the bottle is gone";
     hit(2);
     EXPECT_EQ(hp(), 13);
     EXPECT_EQ(pc->hp, 13);
@@ -1146,6 +1147,37 @@ TEST_F(HudFoyer, ATonicSheDrinksHealsTheHitPointsTheNextBlowsLower) {
 // The weapon icon in the corner shows what she has in hand: the sword once she equips it, and
 // the empty ground again once she takes it off on its card ("remove"). Before, the icon was asked
 // for the animation of no weapon, which its picture did not have, and so kept the sword.
+// The tonic drunk from its card on the elixirs' tab: it heals, the card and the screen close and
+// the play goes on, and the bottle is gone. It stayed carried, so its card healed her again at
+// every drink.
+TEST_F(HudFoyer, ATonicDrunkFromItsCardIsGone) {
+    Script::sayToScene("HUD Behavior", "_customBlock_hud_dmgplayer", Dynamic::array({Dynamic(10)}));
+    frames(30);
+    ASSERT_EQ(Script::getGameAttribute("HP").asNumber(), 10);
+    ASSERT_TRUE(Player::addInventoryByName("Tonic"));
+    press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    for (int i = 0; i < 4; ++i) press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    ASSERT_EQ(hud->_InventoryType, "elixir");
+    frames(2);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(hud->_CardSelected);
+    frames(20);
+    Strings buttons;
+    for (const auto& e : *hud->_IconList.getArray()) {
+        buttons.push_back(e.getObjectAs<com::quorbel::models::Actor>()->getAnimation());
+    }
+    ASSERT_EQ(buttons, (Strings{"back", "drink", "stats"}));
+    press(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frames(2);
+    EXPECT_EQ(Script::getGameAttribute("HP").asNumber(), 15) << "the tonic heals 5";
+    EXPECT_EQ(Player::countInventoryByName("Tonic"), 0);
+    EXPECT_FALSE(hud->_CardSelected);
+    EXPECT_FALSE(hud->_InventoryShowing);
+    EXPECT_FALSE(engine->isPaused());
+    EXPECT_TRUE(OrvintEngine::errors().empty());
+}
+
 TEST_F(HudFoyer, TheWeaponIconIsEmptyAgainOnceTheSwordIsTakenOff) {
     const auto icon = hud->_A2Icon.getObjectAs<com::quorbel::models::Actor>();
     ASSERT_TRUE(icon);

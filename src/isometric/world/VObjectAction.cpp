@@ -60,6 +60,15 @@ void recount() {
     }
 }
 
+// Out of the container that holds it, if one does.
+void leaveContainer(const std::shared_ptr<VObject>& o) {
+    if (auto container = o->contained_in.lock()) {
+        auto& in = container->contents;
+        in.erase(std::remove(in.begin(), in.end(), o), in.end());
+        o->contained_in.reset();
+    }
+}
+
 // Out of its container into the player's gold or (when `keep`) inventory.
 void takeOne(const std::shared_ptr<VObject>& o, bool keep) {
     if (o->index && o->index->typename_ == "gold") {
@@ -116,6 +125,15 @@ std::string VObjectAction::drink(const std::shared_ptr<VObject>& object) {
         Player::strengthBoost(number(*object, "Strength"), number(*object, "Strength Time"),
                               number(*object, "Strength Jump"));
     }
+    // Drunk, it is gone: a bottle kept gave its healing again at every drink. The card whose
+    // buttons hold it closes with the screen.
+    if (object->contained_in.lock()) {
+        leaveContainer(object);
+    } else {
+        consumeObject(object);
+    }
+    tellHud("CloseCard");
+    tellHud("CloseInventory");
     return OK;
 }
 
@@ -254,11 +272,7 @@ std::string VObjectAction::takeFrom(const std::shared_ptr<VObject>& object) {
     if (!object) return FAIL;
     tellHud("CloseCard");
     tellHud("CloseInventory");
-    if (auto container = object->contained_in.lock()) {
-        auto& in = container->contents;
-        in.erase(std::remove(in.begin(), in.end(), object), in.end());
-        object->contained_in.reset();
-    }
+    leaveContainer(object);
     takeOne(object, true);
     return OK;
 }

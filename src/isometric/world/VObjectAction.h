@@ -20,8 +20,9 @@ public:
     // one, then gives the player what the drink's statistics say, each only when present: "Heal"
     // hit points, "Max HP Gain" to the maximum and the points, "Refresh" move points, "Max MV
     // Gain" likewise, and "Strength" a strength boost of that multiplier for "Strength Time"
-    // hundred steps, jumping "Strength Jump" higher. The drink stays carried (consumeObject
-    // takes it). "FAIL" without the player's data.
+    // hundred steps, jumping "Strength Jump" higher. The drink is used up: it leaves its
+    // container or the inventory, and the HUD closes the card and the screen. "FAIL" without the
+    // player's data, and the drink stays.
     static std::string drink(const std::shared_ptr<VObject>& object);
     static std::string equip(const std::shared_ptr<VObject>& object);
     static std::string remove(const std::shared_ptr<VObject>& object);

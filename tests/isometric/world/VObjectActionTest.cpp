@@ -160,7 +160,7 @@ TEST(VObjectActions, OilPoursIntoTheLampUpToFull) {
 }
 
 // Each effect a drink has a statistic for, on a player at 10 of 20 hit points and 5 of 20 move
-// points; the drink itself stays carried.
+// points; the drink is used up, and the card and the screen that showed it close.
 TEST(VObjectActions, ADrinkGivesWhatItsStatisticsSay) {
     struct Case {
         const char* what;
@@ -203,13 +203,40 @@ TEST(VObjectActions, ADrinkGivesWhatItsStatisticsSay) {
         EXPECT_EQ(Player::state().strength_boost_mult, c.boost);
         EXPECT_EQ(Player::state().strength_boost_time, c.boostSteps);
         EXPECT_EQ(Player::state().strength_boost_zmod, c.zmod);
-        EXPECT_EQ(heard(), c.hud);
-        EXPECT_TRUE(Player::hasInventory(drink));
+        Strings hud = c.hud;
+        hud.insert(hud.end(), {"HUD Behavior _customEvent_CloseCard", "HUD Behavior _customEvent_CloseInventory"});
+        EXPECT_EQ(heard(), hud);
+        EXPECT_FALSE(Player::hasInventory(drink));
         EXPECT_TRUE(IsoErrors::state().errorCodes.empty());
     }
     Player::state().charData = nullptr;
     auto drink = Actions::carry("Tonic", "drink", {{"Heal", Dynamic(4)}});
     EXPECT_EQ(VObjectAction::objectAction(drink, "drink"), "FAIL") << "no player data";
+    EXPECT_TRUE(Player::hasInventory(drink)) << "not drunk, it stays";
+}
+
+// A second bottle is a second drink: each heals once and goes, and one drunk from the chest
+// that holds it leaves the chest, the carried one staying.
+TEST(VObjectActions, EachBottleHealsOnceAndIsGone) {
+    Actions a;
+    auto& pc = *Player::state().charData;
+    pc.hp = 5;
+    const auto first = a.carry("Tonic", "elixir", {{"Heal", Dynamic(4)}});
+    const auto second = a.carry("Tonic", "elixir", {{"Heal", Dynamic(4)}});
+    EXPECT_EQ(VObjectAction::objectAction(first, "drink"), "OK");
+    EXPECT_EQ(pc.hp, 9);
+    EXPECT_EQ(Player::countInventoryByName("Tonic"), 1);
+    const auto chest = std::make_shared<VObject>(std::make_shared<VObjectData>("Chest"));
+    const auto held = std::make_shared<VObject>(first->index);
+    held->putInObject(chest);
+    EXPECT_EQ(VObjectAction::objectAction(held, "drink"), "OK");
+    EXPECT_EQ(pc.hp, 13);
+    EXPECT_TRUE(chest->contents.empty());
+    EXPECT_EQ(held->contained_in.lock(), nullptr);
+    EXPECT_EQ(Player::countInventoryByName("Tonic"), 1) << "the carried one stays";
+    EXPECT_EQ(VObjectAction::objectAction(second, "drink"), "OK");
+    EXPECT_EQ(pc.hp, 17);
+    EXPECT_EQ(Player::countInventoryByName("Tonic"), 0);
 }
 
 // A goat statue on the played map takes the switch's key object for a gold piece.
