@@ -9,6 +9,7 @@
 #include "com/quorbel/models/actor/Collision.h"
 #include "isometric/actor/StateManager.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/VGraphNode.h"
 #include "isometric/render/DrawStack.h"
 #include "scripts/enemies/Design_423_423_EnemyManager.h"
 
@@ -468,9 +469,10 @@ TEST_F(EnemyManager, AFarWispWandersThreeSecondsANearOneChargesHalfASecond) {
     EXPECT_EQ(em->_WanderTimer, 4);
 }
 
-// A wall piece between a near wisp (cell 1,1) and the player (cell 1,3) keeps it idle, on the map
-// being played (a game's loading sequence shows none through the draw stack) as on the one the
-// draw stack shows; the same rooms without the wall let it charge.
+// A wall between a near wisp (cell 1,1) and the player (cell 1,3), in cell 1,2, keeps it idle; the
+// same room without it lets it charge. On the map being played (a game's loading sequence shows
+// none through the draw stack) a wall actor or a wall cell of the map blocks; on a map the draw
+// stack shows, as the viewers and test scenes mark their walls, only a wall actor does.
 TEST_F(EnemyManager, AWallBetweenKeepsANearWispFromSeeingThePlayer) {
     auto em = monster(20, 20,
                       {{"_BeginsAwake", Dynamic(true)},
@@ -479,30 +481,41 @@ TEST_F(EnemyManager, AWallBetweenKeepsANearWispFromSeeingThePlayer) {
     hero(60, 20);
     steps(6);
     ASSERT_TRUE(em->_awake);
-    auto room = [this](bool wall) {
+    enum Wall { NONE, ACTOR, CELL };
+    auto room = [this](Wall wall) {
         auto map = std::make_shared<MapNode>("Room");
         map->width = map->height = 12;
         map->depth = 2;
         map->tileSize = 16;
         map->tileDepth = 32;
         map->initialize();
-        if (wall) {
+        for (int l = 0; l < 2; ++l)
+            for (int r = 0; r < 12; ++r)
+                for (int c = 0; c < 12; ++c) {
+                    auto node = std::make_shared<VGraphNode>(r, c, map);
+                    node->gridl = l;
+                    node->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+                    map->setNodeAtGrid(r, c, l, node);
+                }
+        if (wall == ACTOR) {
             auto piece = place(monsterType, 0, 0);
             piece->wallBit = true;
             map->populationMap[std::size_t(map->cellIndex(1, 2, 0))].push_back(piece);
         }
+        if (wall == CELL) map->nodeAtGrid(1, 2, 0)->nodeType = VGraphNode::NODE_TYPE_WALL;
         return map;
     };
     struct Case {
-        const char* map;
-        bool shown, wall, charges;
+        const char* what;
+        bool shown;
+        Wall wall;
+        bool charges;
     };
-    const Case cases[] = {{"played", false, true, false},
-                          {"played", false, false, true},
-                          {"shown", true, true, false},
-                          {"shown", true, false, true}};
+    const Case cases[] = {{"played, no wall", false, NONE, true},  {"played, wall actor", false, ACTOR, false},
+                          {"played, wall cell", false, CELL, false}, {"shown, no wall", true, NONE, true},
+                          {"shown, wall actor", true, ACTOR, false},  {"shown, wall cell", true, CELL, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.map) + (c.wall ? ", wall" : ", no wall"));
+        SCOPED_TRACE(c.what);
         const auto map = room(c.wall);
         MapNode::state().currentMap = map;
         DrawStack::state().currentMap = c.shown ? map : nullptr;

@@ -10,6 +10,7 @@
 #include "isometric/render/DrawStack.h"
 #include "isometric/world/IsometricFloor.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/map/VGraphNode.h"
 #include "isometric/core/OrvintIsometric.h"
 #include "platform/core/DynamicConvert.h"
 #include "platform/core/Trace.h"
@@ -111,10 +112,23 @@ MapNode* currentMap() {
     return map && map->width > 0 ? map : nullptr;
 }
 
+// A cell of the map's own grid that sight cannot pass: a wall, pillar, statue, window, door or
+// water, as the brains' sight has it.
+bool solidCell(const MapNode& map, std::int32_t row, std::int32_t sceneColumn) {
+    if (map.width <= 0 || sceneColumn < 0) return false;
+    const auto node = map.nodeAtGrid(row, sceneColumn % map.width, sceneColumn / map.width);
+    return node && !VGraphNode::isSeeThrough(node->nodeType);
+}
+
 // The blocked walk on `map`, level < 0 reading scene columns as they come, level >= 0 reading
 // only that level's columns. Cells equal to either end are skipped.
+//
+// A cell blocks when a wall actor stands in it. On the map being played (none shown) its solid
+// cells block as well: a game builds its walls from the map's tiles and puts no wall actor in the
+// population, while the viewers and test scenes mark their walls with wall actors.
 bool coverWalk(MapNode& map, std::int32_t r0, std::int32_t c0, std::int32_t r1, std::int32_t c1, std::int64_t level) {
     if (r0 == r1 && c0 == c1) return true;
+    const bool played = DrawStack::state().currentMap.get() != &map;
     const std::int64_t width = map.width;
     const std::int64_t colLo = level < 0 ? 0 : level * width;
     const std::int64_t colHi = level < 0 ? width * std::max(map.depth, 0) : colLo + width;
@@ -123,7 +137,7 @@ bool coverWalk(MapNode& map, std::int32_t r0, std::int32_t c0, std::int32_t r1, 
     return walk.run(steps.first, steps.second, [&](std::int32_t r, std::int32_t c) {
         if ((r == r0 && c == c0) || (r == r1 && c == c1)) return true;
         if (c < colLo || c >= colHi) return true;
-        if (!map.blockerAtScenePosition(r, c)) return true;
+        if (!map.blockerAtScenePosition(r, c) && !(played && solidCell(map, r, c))) return true;
         auto& s = IsometricUtils::state();
         s.rayTileR = r;
         s.rayTileC = c;

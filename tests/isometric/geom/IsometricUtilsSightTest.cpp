@@ -195,7 +195,8 @@ TEST_F(SightMap, NoMapOrCellsOffTheMapBlockNothing) {
 }
 
 // A game's loading sequence sets only the played map: sight reads it while the draw stack shows
-// none, and a map the draw stack shows is read first.
+// none, and a map the draw stack shows is read first. On the played map a cell one cannot see
+// through blocks too (a game's walls are cells, not wall actors); on a shown map only wall actors.
 TEST_F(SightMap, WithNoMapShownThePlayedMapIsRead) {
     make(4, 4, 1);
     wall(0, 1, 0);
@@ -207,12 +208,23 @@ TEST_F(SightMap, WithNoMapShownThePlayedMapIsRead) {
     EXPECT_FALSE(U::rayCastXY2(16, 16, 0, 112, 16, 0));
     EXPECT_FALSE(U::xyzCanSeexyz(16, 16, 0, 112, 16, 0));
 
+    make(4, 4, 1);
+    DrawStack::state().currentMap = nullptr;
+    MapNode::state().currentMap = map;
+    map->nodeAtGrid(1, 2, 0)->nodeType = VGraphNode::NODE_TYPE_PILLAR;
+    map->nodeAtGrid(2, 2, 0)->nodeType = VGraphNode::NODE_TYPE_AIR;
+    EXPECT_FALSE(U::bsCover(1, 0, 1, 3));
+    EXPECT_EQ(reported(), std::make_pair(1, 2));
+    EXPECT_FALSE(U::xyzCanSeexyz(16, 48, 0, 112, 48, 0));
+    EXPECT_TRUE(U::xyzCanSeexyz(16, 80, 0, 112, 80, 0)) << "air is seen through";
+    DrawStack::state().currentMap = map;
+    EXPECT_TRUE(U::bsCover(1, 0, 1, 3)) << "the shown map's walls are its wall actors";
+
     auto played = map;
     make(4, 4, 1);  // shown, without walls
     MapNode::state().currentMap = played;
     EXPECT_EQ(U::sightMap(), map);
-    EXPECT_TRUE(U::bsCover(0, 0, 0, 3));
-    EXPECT_TRUE(U::xyzCanSeexyz(16, 16, 0, 112, 16, 0));
+    EXPECT_TRUE(U::xyzCanSeexyz(16, 48, 0, 112, 48, 0));
 }
 
 // The first blocked cell of the listed walk, skipping both ends; the reference for bsCover.
