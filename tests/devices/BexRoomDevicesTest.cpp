@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <memory>
@@ -232,6 +233,55 @@ TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
         EXPECT_TRUE(trace.has("Trigger: GetItem"));
         EXPECT_TRUE(flag(c.has));
     }
+}
+
+// The cellar door stands shut in the doorway between the hall and the cellar and holds her in the
+// hall until the ivory key opens it at the key tile before it; then its open floor takes its place
+// and she walks through. Before, the shut door was only a raw image, which stopped no one: she
+// walked into the cellar without the key.
+TEST_F(BexRoom, TheCellarDoorHoldsHerInTheHallUntilTheKeyOpensIt) {
+    for (int type : {738, 741, 749})
+        for (const auto& m : live(type)) Script::recycleActor(m);
+    const auto door = one(4814);
+    ASSERT_NE(door, nullptr);
+    const auto shut = std::dynamic_pointer_cast<VActor>(door->orvintData);
+    ASSERT_TRUE(shut) << "the shut door stands in the world";
+    EXPECT_EQ(std::floor(shut->gy / 16), 6);
+    EXPECT_EQ(std::floor(shut->gx / 16), 5);
+    const auto her = Player::state().vactor;
+    ASSERT_TRUE(her);
+    // From the key tile east along row 6, into the doorway and on towards the cellar.
+    const auto walkEast = [&] {
+        her->set_gx(4 * 16 + 8);
+        her->set_gy(6 * 16 + 8);
+        her->positionActor();
+        frame();
+        testsupport::pushKey(true, SDLK_DOWN, SDL_SCANCODE_DOWN);
+        testsupport::pushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+        double east = her->gx;
+        for (int i = 0; i < 90; ++i) {
+            frame();
+            east = std::max(east, her->gx);
+        }
+        testsupport::pushKey(false, SDLK_DOWN, SDL_SCANCODE_DOWN);
+        testsupport::pushKey(false, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+        for (int i = 0; i < 40; ++i) frame();
+        return east;
+    };
+    EXPECT_LT(walkEast(), 5 * 16 + 8) << "held in the hall by the shut door, short of its middle";
+    const auto keyTile = one(4805);
+    ASSERT_NE(keyTile, nullptr);
+    trace.lines.clear();
+    use(keyTile);
+    EXPECT_TRUE(trace.has("You don't have the key."));
+    EXPECT_EQ(one(4814), door) << "still shut";
+    Script::setGameAttribute("Has Key 1", Dynamic(true));
+    use(keyTile);
+    EXPECT_TRUE(trace.has("You open the door."));
+    EXPECT_TRUE(live(4814).empty()) << "the shut door gone";
+    EXPECT_EQ(live(4815).size(), 1u) << "its open floor in its place";
+    EXPECT_GT(walkEast(), 6 * 16) << "through the doorway into the cellar";
+    EXPECT_FALSE(OrvintEngine::errorState());
 }
 
 // Nothing else equips a weapon during play: the sword's find puts the game's sword in hand, so
