@@ -698,10 +698,7 @@ bool has256() { return false; }
 WallFaceLighting::Lanes lanesInUse() {
     using Lanes = WallFaceLighting::Lanes;
     switch (WallFaceLighting::state().lanes) {
-        // The 256-bit loops even where 512-bit ones run: they hold the levels as complements, hold
-        // a level at 1 and store most groups themselves, which the 512-bit ones do not, and on a
-        // processor with both they relight faster.
-        case Lanes::BEST: return has256() ? Lanes::AVX2 : Lanes::PLAIN;
+        case Lanes::BEST: return has512() ? Lanes::AVX512 : has256() ? Lanes::AVX2 : Lanes::PLAIN;
         case Lanes::AVX512: return has512() ? Lanes::AVX512 : Lanes::PLAIN;
         case Lanes::AVX2: return has256() ? Lanes::AVX2 : Lanes::PLAIN;
         case Lanes::PLAIN: break;
@@ -741,7 +738,7 @@ struct Run {
     double dist[SIZE];                   // from the light being summed
     std::uint32_t pm[SIZE];              // the pixels premultiplied, for the renderer's copy
     // Which pixels of each group of sixteen each light of the single-precision colour model
-    // reaches (bit m % 16 of reachedBy[light][m / 16]; see colourGuarded).
+    // reaches (bit m % 16 of reachedBy[light][m / 16]; see colourGuarded8).
     static constexpr std::size_t FLOAT_LIGHTS = 16;
     std::uint16_t reachedBy[FLOAT_LIGHTS][SIZE / 16];
     // The float lanes' lights of the draw being lit, made at its first run (`floatDraw` is reset
@@ -786,7 +783,7 @@ bool wideLanes(const Run& r) { return r.lanes == WallFaceLighting::Lanes::AVX512
 bool lanes256(const Run& r) { return r.lanes == WallFaceLighting::Lanes::AVX2; }
 
 // A thread's run and, beside it, the run that the pixels whose bytes the single-precision levels
-// could not fix are lit again in (colourGuarded): made together once per thread on its first draw,
+// could not fix are lit again in (relightInDoubles): made together once per thread on its first draw,
 // off the thread's stack and static storage (a run is some 30 KB), so neither allocates later.
 struct Runs {
     Run run, back;
@@ -2154,12 +2151,15 @@ void store17(const Draw& dr, Run& r, bool premultiplied);
 // one row, as most are (a run gathers rows in column order), by two stores, any other one by
 // one. Returns the first pixel left to the plain loop.
 [[gnu::target("avx512f")]] std::size_t storeWide(const Draw& dr, Run& r, bool premultiplied) {
+    const std::uint32_t stored = r.storedGroups;
+    r.storedGroups = 0;
     if (dr.premultiplied && !premultiplied) return 0;
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i opaque = _mm512_set1_epi32(int(0xFF000000u));
     const std::size_t W = dr.outW, S = dr.premultipliedStride;
     std::size_t m = 0;
     for (; m + 16 <= r.n; m += 16) {
+        if ((stored >> (m / 8)) & 1u) continue;  // colourGuarded16 stored it (both its groups of eight)
         const __m512i i = _mm512_loadu_si512(r.i + m), j = _mm512_loadu_si512(r.j + m);
         const __m512i a = _mm512_loadu_si512(r.a + m);
         const std::size_t i0 = std::size_t(r.i[m]), j0 = std::size_t(r.j[m]);
@@ -2219,9 +2219,10 @@ void store17(const Draw& dr, Run& r, bool premultiplied);
 #endif
 
 #ifdef ORVINT_WIDE_LANES
-// The colour model in single precision, guarded: sixteen lanes an operation, each pixel's levels
-// beside a bound E on how far they may lie from the exact (real) value of the model's chain, so
-// that a pixel whose bytes the bound cannot fix is lit again in doubles.
+// The colour model in single precision, guarded: each pixel's levels beside a bound E on how far they may lie from the exact (real) value of the model's chain, so
+// that a pixel whose bytes the bound cannot fix is lit again in doubles. The argument below is the
+// base one, for a form on the levels themselves with rsqrt14's first guess; the loops the relight
+// runs (colourGuarded8, colourGuarded16) change it as guarded8's comment says.
 //
 // Why the bytes are the doubles' where the guard holds. Take the exact real chain on the doubles'
 // own inputs (the run's points, each light's figures, the levels the float lanes start from):
@@ -2258,7 +2259,7 @@ constexpr float U = 0x1p-24f;
 
 // Whether the float lanes take lights [f0, lightCount) of the draw (each within the ranges the
 // bound assumes), their figures into `out`; `cosineError` is the packing's bound on the cosine's
-// error, in units of U times the normal's length (17 here, 19 for the eight-lane packing).
+// error, in units of U times the normal's length (guarded8::COSINE_ERROR for both loops).
 bool lightsOf(const Draw& dr, std::size_t f0, LightF* out, double cosineError) {
     if (f0 >= dr.lightCount || dr.lightCount - f0 > Run::FLOAT_LIGHTS) return false;
     const double N = std::sqrt(dr.lnx * dr.lnx + dr.lny * dr.lny + dr.lnz * dr.lnz);
@@ -2292,108 +2293,6 @@ bool lightsOf(const Draw& dr, std::size_t f0, LightF* out, double cosineError) {
     return true;
 }
 
-#define ORVINT_GUARDED [[gnu::target("avx512f,avx512bw,avx512vl,fma"), gnu::always_inline]] inline
-
-// The float differences l - p of sixteen lanes from m, made in doubles.
-ORVINT_GUARDED __m512 differences(__m512d l, const double* p, __mmask8 k0, __mmask8 k1) {
-    const __m256 lo = _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(l, _mm512_maskz_loadu_pd(k0, p)));
-    const __m256 hi = _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(l, _mm512_maskz_loadu_pd(k1, p + 8)));
-    const __m512d low = _mm512_maskz_broadcast_f64x4(__mmask8(0x0F), _mm256_castps_pd(lo));
-    return _mm512_castpd_ps(_mm512_mask_broadcast_f64x4(low, __mmask8(0xF0), _mm256_castps_pd(hi)));
-}
-
-ORVINT_GUARDED __m512 levelF(__m512 v, __m512 c) {
-    const __m512 one = _mm512_set1_ps(1.0f);
-    return _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_fmadd_ps(_mm512_sub_ps(one, v), c, v));
-}
-
-// Which pixels of each group of sixteen light `slot` reaches, from the run's reach bytes.
-[[gnu::target("avx512f,avx512bw,avx512vl")]] void reachMasks(Run& r, std::size_t slot) {
-    for (std::size_t m = 0; m < r.n; m += 16) {
-        const std::size_t left = r.n - m;
-        const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-        r.reachedBy[slot][m / 16] =
-            _mm_mask_test_epi8_mask(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.state + m)), _mm_set1_epi8(-1));
-    }
-}
-
-// Sixteen doubles from `from` as floats, `inside` cleared where one lies outside [0, 1].
-ORVINT_GUARDED __m512 levelsOf(const double* from, __mmask16 k, __mmask16& inside) {
-    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
-    const __m512d lo = _mm512_maskz_loadu_pd(__mmask8(k), from), hi = _mm512_maskz_loadu_pd(__mmask8(k >> 8), from + 8);
-    const unsigned inLo = _mm512_cmp_pd_mask(lo, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(lo, one, _CMP_LE_OQ);
-    const unsigned inHi = _mm512_cmp_pd_mask(hi, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(hi, one, _CMP_LE_OQ);
-    inside = __mmask16(inside & (inLo | inHi << 8));
-    const __m512d low =
-        _mm512_maskz_broadcast_f64x4(__mmask8(0x0F), _mm256_castps_pd(_mm512_maskz_cvtpd_ps(__mmask8(0xFF), lo)));
-    return _mm512_castpd_ps(
-        _mm512_mask_broadcast_f64x4(low, __mmask8(0xF0), _mm256_castps_pd(_mm512_maskz_cvtpd_ps(__mmask8(0xFF), hi))));
-}
-
-// Sixteen lanes' float levels from the run's doubles at m; a level outside [0, 1] (an ambient
-// above 1) leaves the bound's argument, so its bound starts infinite, else at the rounding.
-ORVINT_GUARDED void startLevels(const Run& r, std::size_t m, __mmask16 k, __m512& R, __m512& G, __m512& B, __m512& E) {
-    __mmask16 inside = k;
-    R = levelsOf(r.R + m, k, inside), G = levelsOf(r.G + m, k, inside), B = levelsOf(r.B + m, k, inside);
-    E = _mm512_mask_mov_ps(_mm512_set1_ps(__builtin_inff()), __mmask16(inside | ~k), _mm512_set1_ps(U));
-}
-
-// One light over sixteen lanes' float levels and bounds, where `live` says it reaches.
-ORVINT_GUARDED void lightLanes(const LightF& c, const Run& r, std::size_t m, __mmask16 k, __mmask16 live, __m512& R,
-                               __m512& G, __m512& B, __m512& E) {
-    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), threeHalves = _mm512_set1_ps(1.5f);
-    const __mmask8 k0 = __mmask8(k), k1 = __mmask8(k >> 8);
-    const __m512 dx = differences(_mm512_set1_pd(c.lx), r.px + m, k0, k1);
-    const __m512 dy = differences(_mm512_set1_pd(c.ly), r.py + m, k0, k1);
-    const __m512 dz = differences(_mm512_set1_pd(c.lz), r.pz + m, k0, k1);
-    const __m512 q = _mm512_fmadd_ps(dx, dx, _mm512_fmadd_ps(dy, dy, _mm512_mul_ps(dz, dz)));
-    const __mmask16 inRange = __mmask16(_mm512_cmp_ps_mask(q, _mm512_set1_ps(0x1p-40f), _CMP_GE_OQ) &
-                                        _mm512_cmp_ps_mask(q, _mm512_set1_ps(0x1p40f), _CMP_LE_OQ));
-    const __m512 y0 = _mm512_maskz_rsqrt14_ps(__mmask16(0xFFFF), q);
-    const __m512 y = _mm512_mul_ps(y0, _mm512_fnmadd_ps(half, _mm512_mul_ps(_mm512_mul_ps(q, y0), y0), threeHalves));
-    const __m512 dot = _mm512_fmadd_ps(dx, _mm512_set1_ps(c.nx), _mm512_fmadd_ps(dy, _mm512_set1_ps(c.ny), _mm512_mul_ps(dz, _mm512_set1_ps(c.nz))));
-    const __m512 A = _mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(dot, y), one), _mm512_set1_ps(c.P));
-    const __m512 F = _mm512_mul_ps(_mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(_mm512_set1_ps(c.fR), y)),
-                                   _mm512_maskz_min_ps(__mmask16(0xFFFF), one, _mm512_mul_ps(_mm512_set1_ps(64.0f), y)));
-    const __m512 a = _mm512_mul_ps(A, F);
-    const __m512 a2 = _mm512_mul_ps(a, a);
-    // The bound (see above): Da, then Mmax ((2|a| + Da) Da + 4u a²) + 4u.
-    const __m512 absA = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
-    const __m512 da = _mm512_fmadd_ps(F, _mm512_set1_ps(c.PFe), _mm512_mul_ps(absA, _mm512_set1_ps(26 * U)));
-    const __m512 t = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_set1_ps(2.0f), absA, da), da, _mm512_mul_ps(_mm512_set1_ps(4 * U), a2));
-    const __m512 e = _mm512_add_ps(E, _mm512_fmadd_ps(t, _mm512_set1_ps(c.Mmax), _mm512_set1_ps(4 * U)));
-    E = _mm512_mask_mov_ps(E, live, _mm512_mask_mov_ps(e, __mmask16(~inRange), _mm512_set1_ps(__builtin_inff())));
-    R = _mm512_mask_mov_ps(R, live, levelF(R, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mr))));
-    G = _mm512_mask_mov_ps(G, live, levelF(G, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mg))));
-    B = _mm512_mask_mov_ps(B, live, levelF(B, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mb))));
-}
-
-// Byte `shift / 8` of sixteen pixels as floats.
-ORVINT_GUARDED __m512 byteF(__m512i v, unsigned shift) {
-    return _mm512_maskz_cvtepi32_ps(__mmask16(0xFFFF), _mm512_and_si512(_mm512_maskz_srli_epi32(__mmask16(0xFFFF), v, shift), _mm512_set1_epi32(255)));
-}
-
-// A colour byte's value (a (1 - L) + b L) L of sixteen pixels at their float levels L.
-ORVINT_GUARDED __m512 colourF(__m512i a, __m512i b, unsigned shift, __m512 L) {
-    const __m512 one = _mm512_set1_ps(1.0f);
-    return _mm512_mul_ps(_mm512_fmadd_ps(byteF(b, shift), L, _mm512_mul_ps(byteF(a, shift), _mm512_sub_ps(one, L))), L);
-}
-
-// channel() of sixteen floats: below 0 (or not a number) 0, from 255 up 255, else truncated.
-ORVINT_GUARDED __m512i channelF(__m512 v) {
-    return _mm512_maskz_cvttps_epi32(__mmask16(0xFFFF), _mm512_maskz_min_ps(__mmask16(0xFFFF), _mm512_maskz_max_ps(__mmask16(0xFFFF), v, _mm512_setzero_ps()), _mm512_set1_ps(255.0f)));
-}
-
-// One byte from v = its float value and B its bound: the byte at v + B, with `sure` cleared where
-// v - B gives another (or v is not a number).
-ORVINT_GUARDED __m512i sureByte(__m512 v, __m512 B, __mmask16& sure) {
-    const __m512i hi = channelF(_mm512_add_ps(v, B));
-    const __m512i lo = channelF(_mm512_sub_ps(v, B));
-    sure = __mmask16(sure & _mm512_cmpeq_epi32_mask(hi, lo) & _mm512_cmp_ps_mask(v, v, _CMP_ORD_Q));
-    return hi;
-}
-
-#undef ORVINT_GUARDED
 
 }  // namespace guarded
 
@@ -2433,64 +2332,11 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
     t.n = 0;
 }
 
-// The run's pixels from float levels, group by group in registers through every light, where
-// their bytes are sure; the rest lit again in doubles.
-[[gnu::target("avx512f,avx512bw,avx512vl,avx2,fma")]] void colourGuarded(const Draw& dr, Run& r, std::size_t f0,
-                                                                        const guarded::LightF* lf) {
-    using namespace guarded;
-    const __m512 one = _mm512_set1_ps(1.0f), third = _mm512_set1_ps(1.0f / 3.0f);
-    const __m512 slope = _mm512_set1_ps(511.0f), floorB = _mm512_set1_ps(2048 * U), most = _mm512_set1_ps(0.25f);
-    const std::size_t lights = dr.lightCount - f0;
-    std::uint16_t back[Run::SIZE];
-    std::size_t relit = 0;
-    for (std::size_t m = 0; m < r.n; m += 16) {
-        const std::size_t left = r.n - m;
-        const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
-        __m512 R, G, Bl, E;
-        startLevels(r, m, k, R, G, Bl, E);
-        for (std::size_t s = 0; s < lights; ++s) {
-            const __mmask16 live = r.reachedBy[s][m / 16];
-            if (live) lightLanes(lf[s], r, m, k, live, R, G, Bl, E);
-        }
-        const __m512 bound = _mm512_fmadd_ps(E, slope, floorB);
-        __mmask16 sure = __mmask16(k & _mm512_cmp_ps_mask(bound, most, _CMP_LT_OQ));
-        const __m512i a = _mm512_maskz_loadu_epi32(k, r.a + m), b = _mm512_maskz_loadu_epi32(k, r.b + m);
-        const __m512i red = sureByte(colourF(a, b, 16, R), bound, sure);
-        const __m512i green = sureByte(colourF(a, b, 8, G), bound, sure);
-        const __m512i blue = sureByte(colourF(a, b, 0, Bl), bound, sure);
-        // Equal alphas are the alpha itself; only unequal ones need the bound.
-        const __m512i aAlpha = _mm512_maskz_srli_epi32(__mmask16(0xFFFF), a, 24);
-        const __mmask16 equal = _mm512_cmpeq_epi32_mask(aAlpha, _mm512_maskz_srli_epi32(__mmask16(0xFFFF), b, 24));
-        __mmask16 sureAlpha = sure;
-        const __m512 mean = _mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(R, G), Bl), third);
-        const __m512i mixed = sureByte(
-            _mm512_fmadd_ps(mean, byteF(b, 24), _mm512_mul_ps(_mm512_sub_ps(one, mean), byteF(a, 24))), bound, sureAlpha);
-        sure = __mmask16(sure & (sureAlpha | equal));
-        const __m512i alpha = _mm512_mask_mov_epi32(mixed, equal, aAlpha);
-        const __mmask16 all = __mmask16(0xFFFF);
-        const __m512i px = _mm512_or_si512(
-            _mm512_or_si512(_mm512_maskz_slli_epi32(all, alpha, 24), _mm512_maskz_slli_epi32(all, red, 16)),
-            _mm512_or_si512(_mm512_maskz_slli_epi32(all, green, 8), blue));
-        _mm512_mask_storeu_epi32(r.a + m, sure, px);
-        if (dr.premultiplied) {
-            const __m256i lo = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 0));
-            const __m256i hi = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 1));
-            _mm512_mask_storeu_epi32(r.pm + m, sure,
-                                     _mm512_mask_broadcast_i64x4(_mm512_maskz_broadcast_i64x4(__mmask8(0x0F), lo), __mmask8(0xF0), hi));
-        }
-        for (unsigned rest = unsigned(k & ~sure); rest != 0; rest &= rest - 1) {
-            back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
-        }
-    }
-    if (relit != 0) relightInDoubles(dr, r, f0, back, relit);
-    r.floatLanes += std::int64_t(r.n);
-    r.relitLanes += std::int64_t(relit);
-}
 #endif
 
 #ifdef ORVINT_WIDE_LANES
 // The guarded colour model eight lanes an operation, for a processor with AVX2 and FMA but no
-// 512-bit lanes: colourGuarded's argument, with the reciprocal square root of AVX2, the power
+// 512-bit lanes: the base argument (above), with the reciprocal square root of AVX2, the power
 // taken into the normal, and each level held as its complement S = 1 - L.
 //
 // Without rsqrt14 the first guess is rsqrt's, whose relative error the manuals bound by
@@ -2505,7 +2351,7 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
 // second-order terms and the bound's own roundings.
 //
 // A level's step on the complement, S' = S - S c in one rounding, is the exact 1 - (L + (1 - L) c)
-// within u S': its error is at most S's plus c's plus u, inside colourGuarded's 4u a light, so E
+// within u S': its error is at most S's plus c's plus u, inside the base argument's 4u a light, so E
 // grows by Mmax ((2|a| + Da) Da + 4u a²) + 4u a light as there (made from three figures a light:
 // colour_bound). The cap at 1 is S' = min(S, S - S c):
 // where S - S c falls below 0 it is kept, and no later step moves it (S < 0: S - S c lies above S
@@ -2521,7 +2367,7 @@ void relightInDoubles(const Draw& dr, Run& r, std::size_t f0, const std::uint16_
 //
 // The bytes: L = 1 - max(S, 0) rounds once more (u, in the bound's floor: 511 E + 2559u), and
 // v = (a + (b - a) L) L in two roundings lies within 510u of v at the float level, inside
-// colourGuarded's 1276u; the alpha is colourGuarded's. Fused forms round once where the argument
+// the base argument's 1276u; the alpha is as there. Fused forms round once where the argument
 // counts two, so each bound holds with them. A lane past the run's end reads what the run holds
 // there; its results are never kept.
 namespace guarded8 {
@@ -2774,8 +2620,8 @@ void reachMasks16(Run& r, std::size_t slot) {
     }
 }
 
-// colourGuarded eight lanes an operation: the run's pixels from float levels, group by group in
-// registers through every light, where their bytes are sure; the rest lit again in doubles.
+// The guarded colour model eight lanes an operation: the run's pixels from float levels, group by
+// group in registers through every light, where their bytes are sure; the rest lit again in doubles.
 // `fromAmbient`: every pixel starts from the draw's ambient (no light lit in doubles before; the
 // run's levels are not set).
 [[gnu::target("avx2,fma")]] void colourGuarded8(const Draw& dr, Run& r, std::size_t f0, const guarded::LightF* lf,
@@ -2848,6 +2694,259 @@ void reachMasks16(Run& r, std::size_t slot) {
         storeSure(r.a + m, px, sure);
         if (dr.premultiplied) storeSure(r.pm + m, premultiplyAvx2(px), sure);
         for (unsigned rest = k & ~unsigned(_mm256_movemask_ps(sure)); rest != 0; rest &= rest - 1) {
+            back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
+        }
+    }
+    if (relit != 0) relightInDoubles(dr, r, f0, back, relit, fromAmbient);
+    r.floatLanes += std::int64_t(r.n);
+    r.relitLanes += std::int64_t(relit);
+}
+
+// colourGuarded8 sixteen lanes an operation, for a processor with 512-bit lanes: the same steps
+// on the complements, the same bound's growth and held levels, so guarded8's argument holds lane
+// by lane. Its first guess is rsqrt14's (relative error within 2^-14), inside the 2^-11 that
+// argument takes; its selects are masks.
+namespace guarded16 {
+
+using guarded::LightF;
+using guarded8::U;
+
+#define ORVINT_LANES16 [[gnu::target("avx512f,avx512bw,avx512vl,avx512dq,fma"), gnu::always_inline]] inline
+
+constexpr __mmask16 ALL = 0xFFFF;
+
+// The float differences l - p of sixteen lanes from p, made in doubles.
+ORVINT_LANES16 __m512 differences(__m512d l, const double* p) {
+    const __m256 lo = _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(l, _mm512_loadu_pd(p)));
+    const __m256 hi = _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(l, _mm512_loadu_pd(p + 8)));
+    return _mm512_maskz_insertf32x8(ALL, _mm512_castps256_ps512(lo), hi, 1);
+}
+
+template <bool Capped>
+ORVINT_LANES16 __m512 stepF(__m512 S, __m512 c) {
+    const __m512 next = _mm512_fnmadd_ps(S, c, S);
+    if constexpr (Capped) {
+        return _mm512_maskz_min_ps(ALL, S, next);  // min keeps a NaN (its second operand)
+    } else {
+        return next;
+    }
+}
+
+// The complements 1 - v of sixteen doubles from `from` as floats; the bits of `inside` cleared
+// where a v lies outside [0, 1].
+ORVINT_LANES16 __m512 complementsOf(const double* from, __mmask16& inside) {
+    const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+    const __m512d lo = _mm512_loadu_pd(from), hi = _mm512_loadu_pd(from + 8);
+    const unsigned inLo = _mm512_cmp_pd_mask(lo, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(lo, one, _CMP_LE_OQ);
+    const unsigned inHi = _mm512_cmp_pd_mask(hi, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(hi, one, _CMP_LE_OQ);
+    inside = __mmask16(inside & (inLo | inHi << 8));
+    return _mm512_maskz_insertf32x8(ALL, _mm512_castps256_ps512(_mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(one, lo))),
+                              _mm512_maskz_cvtpd_ps(__mmask8(0xFF), _mm512_sub_pd(one, hi)), 1);
+}
+
+// A light's figures, each read as a broadcast operand of the steps.
+struct LightLanes {
+    double lx, ly, lz;
+    float nPx, nPy, nPz, P, fR, Mr, Mg, Mb;
+    float alpha, beta, gamma;  // the bound's growth (colour_bound)
+};
+
+inline void setLanes(const LightF& c, LightLanes& out) {
+    out.lx = c.lx, out.ly = c.ly, out.lz = c.lz;
+    out.nPx = c.nPx, out.nPy = c.nPy, out.nPz = c.nPz, out.P = c.P, out.fR = c.fR;
+    out.Mr = c.Mr, out.Mg = c.Mg, out.Mb = c.Mb;
+    const colour_bound::Figures f = colour_bound::figures(c.Mmax, c.PFe, c.aMost);
+    out.alpha = f.alpha, out.beta = f.beta, out.gamma = f.gamma;
+}
+
+// min(1, v) for v +0 or more and not a number, on its bits.
+ORVINT_LANES16 __m512 atMost1(__m512 v) {
+    return _mm512_castsi512_ps(_mm512_maskz_min_epi32(ALL, _mm512_castps_si512(v), _mm512_set1_epi32(0x3F800000)));
+}
+
+// One light over sixteen lanes' float complements and bounds, where `live` says it reaches
+// (`All`: every lane); `Capped`: the light may take a level to its cap. guarded8::lightLanes's
+// operations.
+template <bool All, bool Capped>
+ORVINT_LANES16 void lightLanes(const LightLanes& c, const double* px, const double* py, const double* pz,
+                               __mmask16 live, __m512& R, __m512& G, __m512& B, __m512& E) {
+    const __m512 dx = differences(_mm512_set1_pd(c.lx), px);
+    const __m512 dy = differences(_mm512_set1_pd(c.ly), py);
+    const __m512 dz = differences(_mm512_set1_pd(c.lz), pz);
+    const __m512 q = _mm512_fmadd_ps(dx, dx, _mm512_fmadd_ps(dy, dy, _mm512_mul_ps(dz, dz)));
+    // q within [2^-40, 2^40] on its bits, as guarded8 tests it.
+    const __m512i qBits = _mm512_castps_si512(q);
+    const __mmask16 outside =
+        __mmask16(_mm512_cmpgt_epi32_mask(_mm512_castps_si512(_mm512_set1_ps(0x1p-40f)), qBits) |
+                  _mm512_cmpgt_epi32_mask(qBits, _mm512_castps_si512(_mm512_set1_ps(0x1p40f))));
+    const __m512 y0 = _mm512_maskz_rsqrt14_ps(ALL, q);
+    const __m512 y = _mm512_mul_ps(
+        y0, _mm512_fnmadd_ps(_mm512_set1_ps(0.5f), _mm512_mul_ps(_mm512_mul_ps(q, y0), y0), _mm512_set1_ps(1.5f)));
+    const __m512 dot = _mm512_fmadd_ps(dx, _mm512_set1_ps(c.nPx),
+                                       _mm512_fmadd_ps(dy, _mm512_set1_ps(c.nPy), _mm512_mul_ps(dz, _mm512_set1_ps(c.nPz))));
+    const __m512 A = _mm512_fmadd_ps(dot, y, _mm512_set1_ps(c.P));
+    const __m512 F =
+        _mm512_mul_ps(atMost1(_mm512_mul_ps(_mm512_set1_ps(c.fR), y)), atMost1(_mm512_mul_ps(_mm512_set1_ps(64.0f), y)));
+    const __m512 a = _mm512_mul_ps(A, F);
+    const __m512 a2 = _mm512_mul_ps(a, a);
+    const __m512 absA = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(a), _mm512_set1_epi32(0x7FFFFFFF)));
+    const __m512 Fa = _mm512_mul_ps(F, absA);
+    const __m512 e = _mm512_add_ps(
+        E, _mm512_fmadd_ps(Fa, _mm512_set1_ps(c.alpha), _mm512_fmadd_ps(a2, _mm512_set1_ps(c.beta), _mm512_set1_ps(c.gamma))));
+    const __m512 bounded = _mm512_mask_mov_ps(e, outside, _mm512_set1_ps(__builtin_inff()));
+    const __m512 r2 = stepF<Capped>(R, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mr)));
+    const __m512 g2 = stepF<Capped>(G, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mg)));
+    const __m512 b2 = stepF<Capped>(B, _mm512_mul_ps(a2, _mm512_set1_ps(c.Mb)));
+    if constexpr (All) {
+        E = bounded, R = r2, G = g2, B = b2;
+    } else {
+        E = _mm512_mask_mov_ps(E, live, bounded);
+        R = _mm512_mask_mov_ps(R, live, r2);
+        G = _mm512_mask_mov_ps(G, live, g2);
+        B = _mm512_mask_mov_ps(B, live, b2);
+    }
+}
+
+// Byte `Shift / 8` of sixteen pixels as floats.
+template <int Shift>
+ORVINT_LANES16 __m512 byteF(__m512i v) {
+    if constexpr (Shift == 24) {
+        return _mm512_maskz_cvtepi32_ps(ALL, _mm512_maskz_srli_epi32(ALL, v, 24));
+    } else if constexpr (Shift == 0) {
+        return _mm512_maskz_cvtepi32_ps(ALL, _mm512_and_si512(v, _mm512_set1_epi32(255)));
+    } else {
+        constexpr char b = Shift / 8, z = -128;
+        const __m128i foot = _mm_setr_epi8(b, z, z, z, char(b + 4), z, z, z, char(b + 8), z, z, z, char(b + 12), z, z, z);
+        return _mm512_maskz_cvtepi32_ps(ALL, _mm512_shuffle_epi8(v, _mm512_maskz_broadcast_i32x4(ALL, foot)));
+    }
+}
+
+template <int Shift>
+ORVINT_LANES16 __m512 colourF(__m512i a, __m512i b, __m512 L) {
+    const __m512 from = byteF<Shift>(a);
+    return _mm512_mul_ps(_mm512_fmadd_ps(_mm512_sub_ps(byteF<Shift>(b), from), L, from), L);
+}
+
+ORVINT_LANES16 __m512 levelOf(__m512 S) {
+    return _mm512_sub_ps(_mm512_set1_ps(1.0f), _mm512_maskz_max_ps(ALL, S, _mm512_setzero_ps()));
+}
+
+// guarded8::sureByte and sureColour: the byte at v + B, `sure` cleared where v - B gives another
+// (and the channel is not held at 1).
+ORVINT_LANES16 __m512i sureByte(__m512 v, __m512 B, __mmask16 held, __mmask16& sure) {
+    const __m512i hi = _mm512_maskz_cvttps_epi32(ALL, _mm512_add_ps(v, B));
+    const __m512i lo = _mm512_maskz_cvttps_epi32(ALL, _mm512_sub_ps(v, B));
+    sure = __mmask16(sure & (held | _mm512_cmpeq_epi32_mask(hi, lo)));
+    return hi;
+}
+
+struct GroupColours {
+    __m512i red, green, blue;
+    __m512 R, G, B, bound;
+    __mmask16 sure;
+};
+
+ORVINT_LANES16 GroupColours coloursOf(__m512 R, __m512 G, __m512 B, __m512 E, __m512i a, __m512i b, __mmask16 k) {
+    const __m512 held = _mm512_mul_ps(E, _mm512_set1_ps(-2.0f));
+    const __mmask16 heldR = _mm512_cmp_ps_mask(R, held, _CMP_LE_OQ), heldG = _mm512_cmp_ps_mask(G, held, _CMP_LE_OQ);
+    const __mmask16 heldB = _mm512_cmp_ps_mask(B, held, _CMP_LE_OQ);
+    GroupColours c;
+    c.R = levelOf(R), c.G = levelOf(G), c.B = levelOf(B);
+    c.bound = _mm512_fmadd_ps(E, _mm512_set1_ps(511.0f), _mm512_set1_ps((2048 + 511) * U));
+    c.sure = __mmask16(k & _mm512_cmp_ps_mask(c.bound, _mm512_set1_ps(0.25f), _CMP_LT_OQ));
+    c.red = sureByte(colourF<16>(a, b, c.R), c.bound, heldR, c.sure);
+    c.green = sureByte(colourF<8>(a, b, c.G), c.bound, heldG, c.sure);
+    c.blue = sureByte(colourF<0>(a, b, c.B), c.bound, heldB, c.sure);
+    return c;
+}
+
+// guarded8::pixelsOf.
+ORVINT_LANES16 __m512i pixelsOf(const GroupColours& c, __m512i a, __m512i b, __mmask16& sure) {
+    __m512i alpha = _mm512_maskz_srli_epi32(ALL, a, 24);
+    const __mmask16 equal = _mm512_cmpeq_epi32_mask(alpha, _mm512_maskz_srli_epi32(ALL, b, 24));
+    if (equal != ALL) {
+        const __m512 one = _mm512_set1_ps(1.0f);
+        __mmask16 sureAlpha = sure;
+        const __m512 mean = _mm512_mul_ps(_mm512_add_ps(_mm512_add_ps(c.R, c.G), c.B), _mm512_set1_ps(1.0f / 3.0f));
+        const __m512i mixed = sureByte(
+            _mm512_fmadd_ps(mean, byteF<24>(b), _mm512_mul_ps(_mm512_sub_ps(one, mean), byteF<24>(a))), c.bound, 0,
+            sureAlpha);
+        sure = __mmask16(sure & (sureAlpha | equal));
+        alpha = _mm512_mask_mov_epi32(mixed, equal, alpha);
+    }
+    return _mm512_or_si512(_mm512_or_si512(_mm512_maskz_slli_epi32(ALL, alpha, 24), _mm512_maskz_slli_epi32(ALL, c.red, 16)),
+                           _mm512_or_si512(_mm512_maskz_slli_epi32(ALL, c.green, 8), c.blue));
+}
+
+#undef ORVINT_LANES16
+
+}  // namespace guarded16
+
+// colourGuarded8 sixteen lanes an operation (`fromAmbient` as there).
+[[gnu::target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")]] void colourGuarded16(const Draw& dr, Run& r,
+                                                                                    std::size_t f0,
+                                                                                    const guarded::LightF* lf,
+                                                                                    bool fromAmbient) {
+    using namespace guarded16;
+    const __m512 infinite = _mm512_set1_ps(__builtin_inff()), least = _mm512_set1_ps(2 * U);
+    const __m512 ambient = _mm512_set1_ps(float(1 - dr.ambient));
+    const __m512 ambientBound = dr.ambient >= 0 && dr.ambient <= 1 ? least : infinite;
+    const std::size_t lights = dr.lightCount - f0;
+    std::uint16_t back[Run::SIZE];
+    std::size_t relit = 0;
+    LightLanes figures[Run::FLOAT_LIGHTS];
+    for (std::size_t s = 0; s < lights; ++s) setLanes(lf[s], figures[s]);
+    static_assert(Run::SIZE % 16 == 0 && Run::SIZE / 8 <= 32);
+    for (std::size_t m = 0; m < r.n; m += 16) {
+        const std::size_t left = r.n - m;
+        const __mmask16 k = left >= 16 ? ALL : __mmask16((1u << left) - 1);
+        __m512 R = ambient, G = ambient, Bl = ambient, E = ambientBound;
+        if (!fromAmbient) {
+            __mmask16 inside = k;
+            R = complementsOf(r.R + m, inside), G = complementsOf(r.G + m, inside), Bl = complementsOf(r.B + m, inside);
+            E = _mm512_mask_mov_ps(infinite, __mmask16(inside | ~k), least);
+        }
+        for (std::size_t s = 0; s < lights; ++s) {
+            const __mmask16 live = r.reachedBy[s][m / 16];
+            if (live == ALL) {
+                if (lf[s].uncapped) {
+                    lightLanes<true, false>(figures[s], r.px + m, r.py + m, r.pz + m, live, R, G, Bl, E);
+                } else {
+                    lightLanes<true, true>(figures[s], r.px + m, r.py + m, r.pz + m, live, R, G, Bl, E);
+                }
+            } else if (live) {
+                if (lf[s].uncapped) {
+                    lightLanes<false, false>(figures[s], r.px + m, r.py + m, r.pz + m, live, R, G, Bl, E);
+                } else {
+                    lightLanes<false, true>(figures[s], r.px + m, r.py + m, r.pz + m, live, R, G, Bl, E);
+                }
+            }
+        }
+        const __m512i a = _mm512_loadu_si512(r.a + m), b = _mm512_loadu_si512(r.b + m);
+        const GroupColours c = coloursOf(R, G, Bl, E, a, b, k);
+        __mmask16 sure = c.sure;
+        // Sixteen sure opaque pixels side by side in one row go to the lit image and its copy at
+        // once, as colourGuarded8 stores eight.
+        if (sure == ALL && _mm512_test_epi32_mask(_mm512_maskz_andnot_epi32(ALL, _mm512_and_si512(a, b), _mm512_set1_epi32(int(0xFF000000u))),
+                                                  _mm512_set1_epi32(int(0xFF000000u))) == 0 &&
+            r.j[m + 15] == r.j[m] && r.i[m + 15] - r.i[m] == 15) {
+            const __m512i px =
+                _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(int(0xFF000000u)), _mm512_maskz_slli_epi32(ALL, c.red, 16)),
+                                _mm512_or_si512(_mm512_maskz_slli_epi32(ALL, c.green, 8), c.blue));
+            const std::size_t i0 = std::size_t(r.i[m]), j0 = std::size_t(r.j[m]);
+            _mm512_storeu_si512(dr.out + j0 * dr.outW + i0, px);
+            if (dr.premultiplied) _mm512_storeu_si512(dr.premultiplied + j0 * dr.premultipliedStride + i0, px);
+            r.storedGroups |= 3u << (m / 8);
+            continue;
+        }
+        const __m512i px = pixelsOf(c, a, b, sure);
+        _mm512_mask_storeu_epi32(r.a + m, sure, px);
+        if (dr.premultiplied) {
+            const __m256i lo = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 0));
+            const __m256i hi = premultiply8(_mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), px, 1));
+            _mm512_mask_storeu_epi32(r.pm + m, sure, _mm512_maskz_inserti64x4(__mmask8(0xFF), _mm512_castsi256_si512(lo), hi, 1));
+        }
+        for (unsigned rest = unsigned(k & ~sure); rest != 0; rest &= rest - 1) {
             back[relit++] = std::uint16_t(m + std::size_t(std::countr_zero(rest)));
         }
     }
@@ -3052,14 +3151,14 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
     const bool wide = wideLanes(r), eight = !wide && lanes256(r);
     if (wide || eight) {
         if (r.floatDraw != &dr) {
-            r.floatLanesTake = guarded::lightsOf(dr, f0, r.floatLights, wide ? 17 : guarded8::COSINE_ERROR);
+            r.floatLanesTake = guarded::lightsOf(dr, f0, r.floatLights, guarded8::COSINE_ERROR);
             r.floatDraw = &dr;
         }
         single = r.floatLanesTake;
     }
-    // The eight-lane loop takes every light from the ambient itself: the run's levels would be
+    // The guarded loops take every light from the ambient themselves: the run's levels would be
     // written for nothing (some 2 % of a relight).
-    fromAmbient = eight && single && !dr.levelsIn && f0 == 0;
+    fromAmbient = single && !dr.levelsIn && f0 == 0;
 #endif
     if (dr.levelsIn) {
         keptLevels(dr, r, true);
@@ -3089,23 +3188,15 @@ ORVINT_LIGHT_CLONES std::int64_t flush17(const Draw& dr, Run& r) {
         // Which pixels each light reaches first; then each group of sixteen through every light.
         for (std::size_t li = f0; li < dr.lightCount; ++li) {
             const LightRec& l = dr.lights[li];
-            if (!wide && !l.shadows.empty()) {
+            if (!l.shadows.empty()) {
                 reachRun(l, r, r.reachedBy[li - f0]);
                 continue;
             }
-            if (l.shadows.empty()) {
-                std::fill(r.state, r.state + r.n, std::uint8_t(1));
-            } else if (!reachRun(l, r)) {
-                std::fill(r.state, r.state + r.n, std::uint8_t(0));
-            }
-            if (wide) {
-                guarded::reachMasks(r, li - f0);
-            } else {
-                reachMasks16(r, li - f0);
-            }
+            std::fill(r.state, r.state + r.n, std::uint8_t(1));
+            reachMasks16(r, li - f0);
         }
         if (wide) {
-            colourGuarded(dr, r, f0, r.floatLights);
+            colourGuarded16(dr, r, f0, r.floatLights, fromAmbient);
         } else {
             if (colour_floor::capturing) {
                 if (fromAmbient) {

@@ -15,10 +15,9 @@ class WallFace;
 
 class WallFaceLighting {
 public:
-    // The vector packing the relight's loops take: the fastest the processor has (BEST: the
-    // 256-bit loops wherever it has them, and the plain ones else), or one forced, so that the
-    // tests can check each packing the processor has against the plain loops byte for byte. A
-    // forced packing the processor lacks runs the plain loops.
+    // The vector packing the relight's loops take: the widest the processor has (BEST), or one
+    // forced, so that the tests can check each packing the processor has against the plain loops
+    // byte for byte. A forced packing the processor lacks runs the plain loops.
     enum class Lanes : std::uint8_t { BEST, PLAIN, AVX2, AVX512 };
     // Whether this processor runs that packing (BEST and PLAIN: always).
     static bool hasLanes(Lanes lanes);

@@ -1050,6 +1050,60 @@ TEST_P(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTra
     WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
 }
 
+// Opaque sources, as the game's walls are: most groups of a row are lit and sure whole, and the
+// colour loops store them into the lit image and the renderer's copy themselves. Rows of 61
+// pixels, so that groups of eight and of sixteen also straddle two rows; a shadow over part of
+// the face, so that some groups are reached by a light in part only.
+TEST_P(WallFaceLightingFastPath, OpaqueRowsStoredWholeEqualTheTranscriptionAndTheirCopy) {
+    constexpr int W = 61, H = 23;
+    WallWorld w;
+    auto tp = WallWorld::tilePlane(17);
+    auto wall = std::make_shared<Wall>(w.sector);
+    wall->nz = 1;
+    wall->visible = true;
+    w.sector->walls.push_back(wall);
+    wall->wallPlanes = {w.plane(w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR), {{{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}}}, tp)};
+    wall->nodeType = VGraphNode::NODE_TYPE_WALL;
+    auto face = wall->addWallFace();
+    face->width = W, face->height = H;
+    face->b0_x = W, face->b1_y = H;
+    face->d = -double(W) * H;
+    face->gb1_x = W, face->gb2_y = H;
+    face->pb1_x = 1, face->pb2_y = 1;
+    w.sector->renderer->ambient = 0.2;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
+    for (int k = 0; k < 2; ++k) {
+        auto b = WallWorld::bitmap(W, H, 0);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) b->setPixel32(x, y, px(rng) | 0xFF000000u);
+        }
+        face->image_source_pixels.push_back(b);
+    }
+    auto near = std::make_shared<VLight>(20, 10, 30);
+    near->fRadius = 40, near->power = 0.8;
+    near->redMultiplier = 0.7, near->greenMultiplier = 0.4, near->blueMultiplier = 1.2;
+    auto far = std::make_shared<VLight>(50, 5, 60);
+    far->fRadius = 200, far->power = 1.1;
+    auto s = std::make_shared<Shadow>(wall, far, 0.3, -1, 0.55, -1, 0.55, 2, 0.3, 2);
+    s->optimize(wall);
+    s->solid = true;
+    far->shadows.push_back(s);
+    wall->illuminatedBy = {near, far};
+    for (int threads : {1, 3}) {
+        WallFaceLighting::setThreads(threads);
+        face->image_light = nullptr;
+        face->drawWall();
+        // Lit again with the renderer's copy made, so the draw writes into it.
+        face->image_light->getSurface();
+        near->x += 0.5;
+        face->drawWall();
+        EXPECT_EQ(pixelsUnlikeTheTranscription(*face), 0u) << "threads " << threads;
+        expectCopyOfThePixels(*face->image_light, 0, "opaque rows");
+    }
+    WallFaceLighting::setThreads(WallFaceLighting::defaultThreads());
+}
+
 // The benchmarks' colour floor relights what it captured by the eight-lane loop's own steps: its
 // stream holds the relight's bytes, pixel for pixel, or the floor it measures is of other work.
 // Seeded scenes with shadows, a sprite's dark image, a spot and pixels left to the doubles.
