@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -67,6 +69,18 @@ inline com::quorbel::models::FontPtr toolFont(int id = 1) {
     f->font = glyphs;
     f->fontScale = 1;
     return f;
+}
+
+// The contrast of white (the tools' glyphs and text cursor) on a 0xAARRGGBB fill, as the ratio of
+// relative luminances that readable text is held to (4.5 and above reads).
+inline double contrastWithWhite(std::uint32_t argb) {
+    const auto linear = [](std::uint32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * linear((argb >> 16) & 0xFF) + 0.7152 * linear((argb >> 8) & 0xFF) +
+                     0.0722 * linear(argb & 0xFF);
+    return 1.05 / (l + 0.05);
 }
 
 class ScreensFixture : public ::testing::Test {

@@ -453,6 +453,21 @@ TEST_F(SoundEditor, ALabelTooLongForTheScreenKeepsItsStartAndItsEndOnIt) {
     EXPECT_NE(dataFile(longName), "<missing>") << "the long name is written as typed";
 }
 
+// A field taking keys was filled pale pink, under which the white glyphs and cursor vanished.
+TEST_F(SoundEditor, WhatIsTypedIntoAFieldCanBeRead) {
+    start();
+    exportItem();
+    for (const char* name : {"SaveDialog.TIF1", "graph0ca", "graph2cf"}) {
+        SCOPED_TRACE(name);
+        const auto e = IM::getInterfaceByName(name);
+        ASSERT_TRUE(e && e->tif);
+        e->activateTIF();
+        ASSERT_TRUE(e->image);
+        EXPECT_GE(flowtest::contrastWithWhite(e->image->getPixel32(e->rwidth - 3, e->rheight / 2)), 4.5);
+        e->deactivateTIF();
+    }
+}
+
 TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheClicks) {
     auto e = start();
     exportItem();

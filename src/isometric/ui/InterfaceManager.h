@@ -24,6 +24,9 @@ public:
     static constexpr std::int32_t TYPEID_NORMAL = 0;
     static constexpr std::int32_t TYPEID_MENUITEM = 1;
     static constexpr std::int32_t TYPEID_SUBMENU = 2;
+    // A fill for a field taking keys under light glyphs and the white cursor, which the pale
+    // default fill of an active field hides; the makers' tools give it to their fields.
+    static constexpr std::int32_t COLOR_TYPING_DARK = 0x5C3038;
 
     struct State {
         std::vector<Element> interfaceElements;

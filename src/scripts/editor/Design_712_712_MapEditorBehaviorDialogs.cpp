@@ -128,6 +128,7 @@ void MapEd::_customEvent_MakeDialogs() {
     IM::setBodyJustifyV(field, 1);
     IM::setClick(field, true);
     IM::makeTextInputField(field, "", Dynamic(6));
+    IM::setColorInputActive(field, IM::COLOR_TYPING_DARK);
     IM::renderElement(field);
     struct Button {
         const char* name;

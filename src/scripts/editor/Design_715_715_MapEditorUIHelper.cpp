@@ -81,6 +81,7 @@ void UIHelper::input(const DynamicArray& args, std::int32_t kind) {
     IM::setBodyJustifyV(name, 1);
     IM::setClick(name, true);
     IM::makeTextInputField(name, kitText(args, 6), Dynamic(kind));
+    IM::setColorInputActive(name, IM::COLOR_TYPING_DARK);
     IM::renderElement(name);
 }
 

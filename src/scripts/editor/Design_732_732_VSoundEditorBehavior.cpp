@@ -274,6 +274,7 @@ void Editor::makeSaveDialog() {
     IM::setClick(SAVE_FIELD, true);
     // Kind 6: letters, digits, ".", "_" and "-", so a typed name cannot leave the data folder.
     IM::makeTextInputField(SAVE_FIELD, "", Dynamic(6));
+    IM::setColorInputActive(SAVE_FIELD, IM::COLOR_TYPING_DARK);
     IM::renderElement(SAVE_FIELD);
     const struct {
         const char* name;
