@@ -137,10 +137,13 @@ void OrvintEngine::hideXORSector(double n) { DrawStack::hideXORSector(sectorNumb
 
 // ---- line of sight and sight data ----
 
+// Each actor's grid point as gridActorPosition gives it: one its VActor moves (the player, a game's
+// monsters) stands at its drawn point on the screen, and its grid point is the VActor's; read from
+// the screen point, a line between two of them ran off the map and no wall stood on it.
 bool OrvintEngine::aCanSeeb(const ActorPtr& a, const ActorPtr& b) {
     if (!sectorActorsGiven("aCanSeeb", a, b)) return false;
-    return IsometricUtils::xyzCanSeexyz(IsometricActor::gridActorX(a), IsometricActor::gridActorY(a), a->gridZ,
-                                        IsometricActor::gridActorX(b), IsometricActor::gridActorY(b), b->gridZ);
+    return IsometricUtils::xyzCanSeexyz(gridActorPosition(0, a), gridActorPosition(1, a), gridActorPosition(2, a),
+                                        gridActorPosition(0, b), gridActorPosition(1, b), gridActorPosition(2, b));
 }
 
 bool OrvintEngine::xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2) {

@@ -220,6 +220,24 @@ TEST_F(FacadeSectors, SightRunsBetweenTheActorsGridPoints) {
     EXPECT_TRUE(E::xyzCanSeexyz(76, 8, 0, 272, 8, 0)) << "row 0 is clear";
 }
 
+// The player and a game's monsters are moved by their VActors and drawn at screen points far from
+// their grid points: sight runs between the VActors' grid points.
+TEST_F(FacadeSectors, SightOfActorsTheirVActorsMoveRunsBetweenTheVActorsGridPoints) {
+    blockCell(1, 5, 0);
+    auto worn = [this](double screenX, double screenY, double gx, double gy) {
+        auto a = actorAt(screenX, screenY);
+        auto va = std::make_shared<VActor>(a, nullptr, nullptr, nullptr);
+        va->gx = gx;
+        va->gy = gy;
+        a->orvintData = va;
+        return a;
+    };
+    auto monster = worn(88, 424, 76, 40), player = worn(184, 416, 272, 40), beside = worn(100, 400, 144, 40);
+    EXPECT_FALSE(E::aCanSeeb(monster, player)) << "the wall in cell 1,5 stands between their grid points";
+    EXPECT_TRUE(E::aCanSeeb(monster, beside));
+    EXPECT_FALSE(E::aCanSeeb(player, monster));
+}
+
 // A game's loading sequence leaves the draw stack without a map: its in-game debug overlay asks
 // about the map being played, where the wall blocks sight and the radius is that map's.
 TEST_F(FacadeSectors, SightFallsBackToThePlayedMapWhenNoneIsShown) {
