@@ -3,7 +3,36 @@
 #include "platform/core/ClassBuilder.h"
 
 #include <chrono>
+#include <climits>
 #include <utility>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// The system call itself, not std::atomic's wait and notify: a ring must wake only as many
+// sleepers as a run has seats for, and the library's wait spins and yields before it sleeps.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+
+std::uint32_t* word(std::atomic<std::uint32_t>& a) { return reinterpret_cast<std::uint32_t*>(&a); }
+
+void futexWait(std::atomic<std::uint32_t>& a, std::uint32_t seen) {
+    // Returns at once when the word has moved on from `seen`; a spurious return is looked at again.
+    ::syscall(SYS_futex, word(a), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+void futexWake(std::atomic<std::uint32_t>& a, std::int32_t n) {
+    ::syscall(SYS_futex, word(a), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+}
+}  // namespace
+
+void VThread::Bell::ring(std::int32_t wake) {
+    // A sleeper counts itself before it compares the word in the kernel, and the ring moves the
+    // word before it reads the count: either the sleeper sees the new word, or the ring sees it.
+    rings.fetch_add(1);
+    if (wake > 0 && sleepers.load() > 0) futexWake(rings, wake);
+}
 
 bool VThread::spinUntil(const std::atomic<bool>& ready, bool value) {
     // By the clock, not by a count of pauses: a pause lasts from a few to over a hundred cycles
@@ -28,13 +57,53 @@ VThread::~VThread() {
         wakeHint.store(true, std::memory_order_release);
     }
     changed.notify_all();
+    if (bell) bell->ring(INT_MAX);
     if (thread.joinable()) thread.join();
+}
+
+void VThread::listen(std::shared_ptr<Bell> b, std::function<void()> f) {
+    std::lock_guard<std::mutex> lock(mutex);
+    // The worker reads these without the lock: only a thread made after them may.
+    if (thread.joinable()) return;
+    bell = std::move(b);
+    onRing = std::move(f);
+}
+
+void VThread::listenUntilWoken() {
+    constexpr auto SPIN = std::chrono::microseconds(4);
+    for (;;) {
+        // Read before the flags: a ring after them has moved the word, and the sleep returns.
+        const std::uint32_t seen = bell->rings.load();
+        if (wakeHint.load()) return;
+        if (onRing) onRing();
+        if (wakeHint.load()) return;
+        // A ring that close (the next run of the same frame) is cheaper caught awake.
+        bool moved = false;
+        const auto until = std::chrono::steady_clock::now() + SPIN;
+        while (!moved) {
+            for (int k = 0; k < 16 && !moved; ++k) {
+                moved = bell->rings.load(std::memory_order_acquire) != seen || wakeHint.load(std::memory_order_acquire);
+#if defined(__x86_64__) || defined(__i386__)
+                if (!moved) __builtin_ia32_pause();
+#endif
+            }
+            if (std::chrono::steady_clock::now() >= until) break;
+        }
+        if (moved) continue;
+        bell->sleepers.fetch_add(1);
+        futexWait(bell->rings, seen);
+        bell->sleepers.fetch_sub(1);
+    }
 }
 
 void VThread::loop() {
     for (;;) {
         std::function<void()> work, done_;
-        spinUntil(wakeHint, true);
+        if (bell) {
+            listenUntilWoken();
+        } else {
+            spinUntil(wakeHint, true);
+        }
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [this] { return pending || stopping; });
@@ -95,7 +164,13 @@ void VThread::start(std::function<void()> t, std::function<void()> f) {
         wakeHint.store(true, std::memory_order_release);
     }
     if (thread.joinable()) {
-        changed.notify_all();
+        // A listener sleeps on the shared word, not on its condition: every listener wakes, and
+        // those without a task sleep again.
+        if (bell) {
+            bell->ring(INT_MAX);
+        } else {
+            changed.notify_all();
+        }
         return;
     }
     try {

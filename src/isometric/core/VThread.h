@@ -2,15 +2,19 @@
 // task it is handed, which then waits for the next one until the record is destroyed; its running
 // and done flags under its own mutex. Made idle: constructing a VThread starts nothing. The flags
 // are read from the main thread while the task runs on the worker. Waiting (for the next task, or
-// in join) first looks at an atomic copy of the flag for a few tens of microseconds, then sleeps.
+// in join) first looks at an atomic copy of the flag for a few microseconds, then sleeps. A worker
+// may listen to a bell its pool's other workers share: idle, it sleeps on the bell's word, so one
+// system call wakes as many of them as a shared run asks for.
 #pragma once
 
 #include "platform/core/Object.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +26,18 @@ public:
     ~VThread() override;
     VThread(const VThread&) = delete;
     VThread& operator=(const VThread&) = delete;
+
+    // The word idle listeners sleep on. A ring moves it on, then wakes up to the given number of
+    // sleepers (none woken in the kernel when nobody sleeps).
+    struct Bell {
+        std::atomic<std::uint32_t> rings{0};
+        std::atomic<std::int32_t> sleepers{0};
+        void ring(std::int32_t wake);
+    };
+    // Makes the idle worker sleep on `bell` and call `onRing` on its own thread each time it wakes
+    // there with no task of its own (a ring meant for another listener included, so `onRing` must
+    // be cheap when there is nothing for it). Before the first start or prepare only.
+    void listen(std::shared_ptr<Bell> bell, std::function<void()> onRing);
 
     // Hands the task to the worker (starting its system thread on the first call); `finished` runs
     // on that thread after the flags are set (the pool's wake-up). The caller joins the previous
@@ -43,6 +59,8 @@ private:
     // condition: a hand-over that close is cheaper caught awake. Longer waits sleep, since on a
     // busy machine a spinning worker takes the core the work needs. True when it held.
     static bool spinUntil(const std::atomic<bool>& ready, bool value);
+    // Idle on the bell until a task or the stop is handed over, answering its rings meanwhile.
+    void listenUntilWoken();
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -60,5 +78,7 @@ private:
     std::function<void()> task;
     std::function<void()> finished;
     std::exception_ptr error;
+    std::shared_ptr<Bell> bell;
+    std::function<void()> onRing;
     std::thread thread;
 };

@@ -15,27 +15,16 @@
 #include <utility>
 
 struct VThreadPool::Gate {
+    // The idle workers sleep on it together: a run wakes its helpers in one system call.
+    VThread::Bell bell;
     std::atomic<std::uint64_t> open{0};
     std::atomic<std::int32_t> inside{0};
+    // Helpers the open run still takes: a worker beyond them leaves it without calling the work.
+    std::atomic<std::int32_t> seats{0};
     const std::function<void()>* work = nullptr;
     std::mutex failedMutex;
     std::vector<std::string> failed;
 };
-
-VThreadPool::VThreadPool(std::int32_t n) : maxThreads(std::clamp(n, 1, MAX_THREADS)) {
-    threads.reserve(static_cast<std::size_t>(maxThreads));
-    for (std::int32_t i = 0; i < maxThreads; ++i) threads.push_back(std::make_shared<VThread>());
-}
-
-VThreadPool::~VThreadPool() {
-    for (const auto& t : threads) {
-        if (t) t->join();
-    }
-}
-
-void VThreadPool::addTask(std::function<void()> task) {
-    if (task) tasks.push_back(std::move(task));
-}
 
 namespace {
 std::string describe(const std::exception_ptr& e) {
@@ -47,7 +36,51 @@ std::string describe(const std::exception_ptr& e) {
         return "an exception of unknown type";
     }
 }
+
+// What an idle worker does at each ring: it joins the open run, once. Entering counts before the
+// run is looked at, and closing comes before the count is read: a worker either saw the run open
+// and is counted, or saw it closed and touches nothing. The gate is held here, so a worker that a
+// script keeps past its pool finds it, closed.
+std::function<void()> helperOf(std::shared_ptr<VThreadPool::Gate> gate) {
+    return [g = std::move(gate), last = std::uint64_t{0}]() mutable {
+        const std::uint64_t run = g->open.load();
+        // A worker woken again while the run is open has already had its share.
+        if (run == 0 || run == last) return;
+        last = run;
+        g->inside.fetch_add(1);
+        if (g->open.load() == run && g->seats.fetch_sub(1) > 0) {
+            try {
+                (*g->work)();
+            } catch (...) {
+                const std::string what = describe(std::current_exception());
+                std::lock_guard<std::mutex> lock(g->failedMutex);
+                g->failed.push_back(what);
+            }
+        }
+        g->inside.fetch_sub(1);
+    };
+}
 }  // namespace
+
+VThreadPool::VThreadPool(std::int32_t n) : maxThreads(std::clamp(n, 1, MAX_THREADS)), gate(std::make_shared<Gate>()) {
+    threads.reserve(static_cast<std::size_t>(maxThreads));
+    const std::shared_ptr<VThread::Bell> bell(gate, &gate->bell);
+    for (std::int32_t i = 0; i < maxThreads; ++i) {
+        auto t = std::make_shared<VThread>();
+        t->listen(bell, helperOf(gate));
+        threads.push_back(std::move(t));
+    }
+}
+
+VThreadPool::~VThreadPool() {
+    for (const auto& t : threads) {
+        if (t) t->join();
+    }
+}
+
+void VThreadPool::addTask(std::function<void()> task) {
+    if (task) tasks.push_back(std::move(task));
+}
 
 void VThreadPool::runAllTasks() { runAllTasks({}); }
 
@@ -115,40 +148,20 @@ void VThreadPool::runAllTasks(const std::function<void()>& alongside) {
 
 void VThreadPool::runShared(const std::function<void()>& work, std::int32_t helpers) {
     if (!work) return;
-    if (!gate) {
-        gate = std::make_unique<Gate>();
+    if (!prepared) {
         // Every worker's thread now: which ones are free to help differs from run to run on a
         // busy machine, and a worker first used in a later run would make its thread then.
+        prepared = true;
         for (const auto& t : threads) t->prepare();
     }
     const std::uint64_t run = ++sharedRuns;
+    const std::int32_t seats = std::clamp(helpers, 0, maxThreads);
     gate->work = &work;
+    gate->seats.store(seats);
     gate->open.store(run);
-    std::vector<std::string> reported;
-    // Entering counts before the run is looked at, and closing comes before the count is read:
-    // a worker either saw the run open and is counted, or saw it closed and touches nothing.
-    // Two words, so the task is held without allocating.
-    auto task = [g = gate.get(), run] {
-        g->inside.fetch_add(1);
-        if (g->open.load() == run) {
-            try {
-                (*g->work)();
-            } catch (...) {
-                const std::string what = describe(std::current_exception());
-                std::lock_guard<std::mutex> lock(g->failedMutex);
-                g->failed.push_back(what);
-            }
-        }
-        g->inside.fetch_sub(1);
-    };
-    std::int32_t handed = 0;
-    for (std::size_t t = 0; t < threads.size() && handed < helpers; ++t) {
-        if (threads[t]->isRunning()) continue;
-        threads[t]->join();
-        if (auto e = threads[t]->takeError()) reported.push_back(describe(e));
-        threads[t]->start(task);
-        ++handed;
-    }
+    // One system call for all the helpers: the caller starts its own share with its processor,
+    // where a wake-up each gave it up, often to the worker it had just woken.
+    gate->bell.ring(seats);
     std::string own;
     try {
         work();
@@ -168,10 +181,10 @@ void VThreadPool::runShared(const std::function<void()>& work, std::int32_t help
 #endif
     }
     gate->work = nullptr;
+    std::vector<std::string> reported;
     {
         std::lock_guard<std::mutex> lock(gate->failedMutex);
-        for (auto& f : gate->failed) reported.push_back(std::move(f));
-        gate->failed.clear();
+        reported.swap(gate->failed);
     }
     if (!own.empty()) reported.push_back(own);
     for (const auto& what : reported) IsoErrors::report("TP00", "runShared: work failed: " + what);

@@ -43,18 +43,19 @@ public:
     // shares itself out (each call takes what is left). Returns once the caller's call has
     // returned and every worker that began `work` has left it; a worker woken after that finds
     // the run closed and leaves without calling it, so a run never waits for a wake-up it no
-    // longer needs (on a loaded machine that wait is longer than the work). Such a worker is
-    // joined by a later run or when the pool goes; a worker still busy is not handed this run.
+    // longer needs (on a loaded machine that wait is longer than the work). The helpers are idle
+    // workers, woken together by one call; a worker busy with a task is not one of them.
     // An exception escaping `work` on a worker is reported on the caller's thread as TP00.
     void runShared(const std::function<void()>& work, std::int32_t helpers);
 
     // What a shared run's workers see: the run open (its number, 0 when none is), how many are
-    // inside it, the work, and what escaped it. It outlives every task handed out (the pool
-    // waits for them when it goes).
+    // inside it, the seats left, the work, what escaped it, and the bell the idle workers sleep
+    // on. Shared with the workers' records, which a script may keep past the pool.
     struct Gate;
 
 private:
-    std::unique_ptr<Gate> gate;
+    std::shared_ptr<Gate> gate;
+    bool prepared = false;
     std::uint64_t sharedRuns = 0;
     // A run's own lists, kept from run to run so that a run allocates nothing once the pool has
     // seen as many tasks (the lighting runs the pool several times a frame).

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -183,6 +184,39 @@ TEST(VThreadPool, SharedRunGetsEveryHelperItAskedFor) {
         EXPECT_EQ(seen.size(), static_cast<std::size_t>(helpers + 1)) << helpers << " helpers";
         EXPECT_TRUE(seen.count(std::this_thread::get_id()));
     }
+}
+
+// The idle workers are woken together, so the run itself must turn away those beyond its
+// seats: a work that holds each call open long enough for every woken worker to come in sees no
+// more threads than the caller and the helpers asked for. Tasks handed out after shared runs
+// still reach the sleeping workers, and a record kept past its pool still goes cleanly.
+TEST(VThreadPool, SharedRunTakesNoMoreHelpersThanAskedAndLeavesThePoolWhole) {
+    auto pool = std::make_unique<VThreadPool>(4);
+    for (int helpers : {0, 1, 2, 0}) {
+        std::mutex m;
+        std::set<std::thread::id> seen;
+        pool->runShared(
+            [&] {
+                {
+                    std::lock_guard<std::mutex> lock(m);
+                    seen.insert(std::this_thread::get_id());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            },
+            helpers);
+        EXPECT_LE(seen.size(), static_cast<std::size_t>(helpers + 1)) << helpers << " helpers";
+        EXPECT_TRUE(seen.count(std::this_thread::get_id()));
+    }
+
+    Load load(8);
+    load.queue(*pool);
+    pool->runAllTasks();
+    for (const auto& r : load.runs) EXPECT_EQ(r.load(), 1);
+    for (const pid_t id : load.ran) EXPECT_NE(id, ::gettid());
+
+    const std::shared_ptr<VThread> kept = pool->threads[0];
+    pool.reset();
+    EXPECT_FALSE(kept->isRunning());
 }
 
 TEST(VThreadPool, CountsByNameStayInRange) {
