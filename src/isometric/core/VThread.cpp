@@ -11,27 +11,33 @@
 #include <unistd.h>
 
 namespace {
-// The system call itself, not std::atomic's wait and notify: a ring must wake only as many
-// sleepers as a run has seats for, and the library's wait spins and yields before it sleeps.
+// The system call itself, not std::atomic's wait and notify: a ring wakes only the workers a run
+// has seats for, the same first ones each run (warm on their processors), and the library's
+// wait spins and yields before it sleeps.
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
 
 std::uint32_t* word(std::atomic<std::uint32_t>& a) { return reinterpret_cast<std::uint32_t*>(&a); }
 
-void futexWait(std::atomic<std::uint32_t>& a, std::uint32_t seen) {
+void futexWait(std::atomic<std::uint32_t>& a, std::uint32_t seen, std::uint32_t bit) {
     // Returns at once when the word has moved on from `seen`; a spurious return is looked at again.
-    ::syscall(SYS_futex, word(a), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    ::syscall(SYS_futex, word(a), FUTEX_WAIT_BITSET_PRIVATE, seen, nullptr, nullptr, bit);
 }
 
-void futexWake(std::atomic<std::uint32_t>& a, std::int32_t n) {
-    ::syscall(SYS_futex, word(a), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+void futexWake(std::atomic<std::uint32_t>& a, std::uint32_t whom) {
+    ::syscall(SYS_futex, word(a), FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, nullptr, nullptr, whom);
 }
 }  // namespace
 
-void VThread::Bell::ring(std::int32_t wake) {
+std::uint32_t VThread::Bell::first(std::int32_t n) {
+    if (n <= 0) return 0;
+    return n >= 32 ? EVERYONE : (1u << n) - 1;
+}
+
+void VThread::Bell::ring(std::uint32_t whom) {
     // A sleeper counts itself before it compares the word in the kernel, and the ring moves the
     // word before it reads the count: either the sleeper sees the new word, or the ring sees it.
     rings.fetch_add(1);
-    if (wake > 0 && sleepers.load() > 0) futexWake(rings, wake);
+    if (whom != 0 && sleepers.load() > 0) futexWake(rings, whom);
 }
 
 bool VThread::spinUntil(const std::atomic<bool>& ready, bool value) {
@@ -57,15 +63,16 @@ VThread::~VThread() {
         wakeHint.store(true, std::memory_order_release);
     }
     changed.notify_all();
-    if (bell) bell->ring(INT_MAX);
+    if (bell) bell->ring(bellBit);
     if (thread.joinable()) thread.join();
 }
 
-void VThread::listen(std::shared_ptr<Bell> b, std::function<void()> f) {
+void VThread::listen(std::shared_ptr<Bell> b, std::int32_t index, std::function<void()> f) {
     std::lock_guard<std::mutex> lock(mutex);
     // The worker reads these without the lock: only a thread made after them may.
     if (thread.joinable()) return;
     bell = std::move(b);
+    bellBit = 1u << (static_cast<std::uint32_t>(index) % 32u);
     onRing = std::move(f);
 }
 
@@ -91,7 +98,7 @@ void VThread::listenUntilWoken() {
         }
         if (moved) continue;
         bell->sleepers.fetch_add(1);
-        futexWait(bell->rings, seen);
+        futexWait(bell->rings, seen, bellBit);
         bell->sleepers.fetch_sub(1);
     }
 }
@@ -164,10 +171,10 @@ void VThread::start(std::function<void()> t, std::function<void()> f) {
         wakeHint.store(true, std::memory_order_release);
     }
     if (thread.joinable()) {
-        // A listener sleeps on the shared word, not on its condition: every listener wakes, and
-        // those without a task sleep again.
+        // A listener sleeps on the shared word, not on its condition: those of its bit wake, and
+        // the others among them sleep again.
         if (bell) {
-            bell->ring(INT_MAX);
+            bell->ring(bellBit);
         } else {
             changed.notify_all();
         }

@@ -27,17 +27,22 @@ public:
     VThread(const VThread&) = delete;
     VThread& operator=(const VThread&) = delete;
 
-    // The word idle listeners sleep on. A ring moves it on, then wakes up to the given number of
-    // sleepers (none woken in the kernel when nobody sleeps).
+    // The word idle listeners sleep on, each with its own bit (its place in the pool, modulo 32). A
+    // ring moves the word on, then wakes the sleepers whose bit is in `whom` (none woken in the
+    // kernel when nobody sleeps).
     struct Bell {
         std::atomic<std::uint32_t> rings{0};
         std::atomic<std::int32_t> sleepers{0};
-        void ring(std::int32_t wake);
+        void ring(std::uint32_t whom);
+        static constexpr std::uint32_t EVERYONE = ~0u;
+        // The bits of the listeners 0 .. n-1.
+        static std::uint32_t first(std::int32_t n);
     };
-    // Makes the idle worker sleep on `bell` and call `onRing` on its own thread each time it wakes
-    // there with no task of its own (a ring meant for another listener included, so `onRing` must
-    // be cheap when there is nothing for it). Before the first start or prepare only.
-    void listen(std::shared_ptr<Bell> bell, std::function<void()> onRing);
+    // Makes the idle worker sleep on `bell` under the bit of its place `index` and call `onRing`
+    // on its own thread each time it wakes there with no task of its own (a ring meant for
+    // another listener of the same bit included, so `onRing` must be cheap when there is nothing
+    // for it). Before the first start or prepare only.
+    void listen(std::shared_ptr<Bell> bell, std::int32_t index, std::function<void()> onRing);
 
     // Hands the task to the worker (starting its system thread on the first call); `finished` runs
     // on that thread after the flags are set (the pool's wake-up). The caller joins the previous
@@ -79,6 +84,7 @@ private:
     std::function<void()> finished;
     std::exception_ptr error;
     std::shared_ptr<Bell> bell;
+    std::uint32_t bellBit = 0;
     std::function<void()> onRing;
     std::thread thread;
 };

@@ -67,7 +67,7 @@ VThreadPool::VThreadPool(std::int32_t n) : maxThreads(std::clamp(n, 1, MAX_THREA
     const std::shared_ptr<VThread::Bell> bell(gate, &gate->bell);
     for (std::int32_t i = 0; i < maxThreads; ++i) {
         auto t = std::make_shared<VThread>();
-        t->listen(bell, helperOf(gate));
+        t->listen(bell, i, helperOf(gate));
         threads.push_back(std::move(t));
     }
 }
@@ -159,9 +159,10 @@ void VThreadPool::runShared(const std::function<void()>& work, std::int32_t help
     gate->work = &work;
     gate->seats.store(seats);
     gate->open.store(run);
-    // One system call for all the helpers: the caller starts its own share with its processor,
-    // where a wake-up each gave it up, often to the worker it had just woken.
-    gate->bell.ring(seats);
+    // One system call for all the helpers, the pool's first ones as a wake-up each took them: the
+    // caller starts its own share with its processor, where a wake-up each gave it up, often to
+    // the worker it had just woken.
+    gate->bell.ring(VThread::Bell::first(seats));
     std::string own;
     try {
         work();
