@@ -20,6 +20,7 @@
 #include "isometric/actor/VActor.h"
 #include "isometric/character/Player.h"
 #include "isometric/map/MapNode.h"
+#include "isometric/render/DrawStackWrapper.h"
 #include "isometric/map/VGraphNode.h"
 #include "isometric/map/PGate.h"
 #include "isometric/map/PMotor.h"
@@ -38,6 +39,7 @@
 #include <cmath>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,23 +237,49 @@ TEST_F(BexRoom, TheChestsGiveTheSwordAndTheIvoryKey) {
     }
 }
 
-// The cellar door stands shut in the doorway between the hall and the cellar and holds her in the
-// hall until the ivory key opens it at the key tile before it; then its open floor takes its place
-// and she walks through. Before, the shut door was only a raw image, which stopped no one: she
-// walked into the cellar without the key.
+// The shut cellar door's panel on screen: the brown of its wood in the box its actor is drawn in
+// (the hall's floor and walls are grey and tan, never as red against blue, and the keyhole's brass
+// is yellower).
+int doorPanelPixels(const std::vector<std::uint32_t>& shot, int x0, int y0) {
+    int n = 0;
+    for (int y = y0; y < y0 + 32; ++y)
+        for (int x = x0; x < x0 + 16; ++x) {
+            if (x < 0 || x >= 480 || y < 0 || y >= 432) continue;
+            const std::uint32_t p = shot[std::size_t(y) * 480 + std::size_t(x)];
+            const int r = int((p >> 16) & 255), g = int((p >> 8) & 255), b = int(p & 255);
+            if (r >= 0x30 && r > b + r / 2 && g > b && 4 * g < 3 * r) ++n;
+        }
+    return n;
+}
+
+// The cellar door stands shut in the doorway between the hall and the cellar, seen, and holds her
+// in the hall until the ivory key opens it at the key tile before it; then its open floor takes
+// its place and she walks through, and so it stays whenever the room is built again: on her way
+// back from the Vault, at a death's reload and at a restore. Before, the shut door was a raw image
+// that stopped no one; then an isometric actor that held her but was never drawn (only a move
+// files such an actor in its sector's drawing, and the door never moves).
 TEST_F(BexRoom, TheCellarDoorHoldsHerInTheHallUntilTheKeyOpensIt) {
-    for (int type : {738, 741, 749})
-        for (const auto& m : live(type)) Script::recycleActor(m);
+    const SaveFolder saves{"orvint-bex-cellar-door"};
+    const auto noMonsters = [&] {
+        for (int type : {738, 741, 749})
+            for (const auto& m : live(type)) Script::recycleActor(m);
+        for (int i = 0; i < 10; ++i) frame();
+    };
+    noMonsters();
     const auto door = one(4814);
     ASSERT_NE(door, nullptr);
     const auto shut = std::dynamic_pointer_cast<VActor>(door->orvintData);
     ASSERT_TRUE(shut) << "the shut door stands in the world";
     EXPECT_EQ(std::floor(shut->gy / 16), 6);
     EXPECT_EQ(std::floor(shut->gx / 16), 5);
-    const auto her = Player::state().vactor;
-    ASSERT_TRUE(her);
+    ASSERT_TRUE(shut->dsWrapper);
+    EXPECT_TRUE(shut->dsWrapper->on_layer.lock()) << "in its sector's drawing";
+    const int x0 = int(std::floor(door->getScreenX())), y0 = int(std::floor(door->getScreenY()));
+    EXPECT_GT(doorPanelPixels(screenshot(), x0, y0), 16 * 32 / 2) << "the shut door is seen";
     // From the key tile east along row 6, into the doorway and on towards the cellar.
     const auto walkEast = [&] {
+        const auto her = Player::state().vactor;
+        if (!her) return 0.0;
         her->set_gx(4 * 16 + 8);
         her->set_gy(6 * 16 + 8);
         her->positionActor();
@@ -269,19 +297,68 @@ TEST_F(BexRoom, TheCellarDoorHoldsHerInTheHallUntilTheKeyOpensIt) {
         return east;
     };
     EXPECT_LT(walkEast(), 5 * 16 + 8) << "held in the hall by the shut door, short of its middle";
-    const auto keyTile = one(4805);
-    ASSERT_NE(keyTile, nullptr);
     trace.lines.clear();
-    use(keyTile);
+    use(one(4805));
     EXPECT_TRUE(trace.has("You don't have the key."));
     EXPECT_EQ(one(4814), door) << "still shut";
     Script::setGameAttribute("Has Key 1", Dynamic(true));
-    use(keyTile);
+    use(one(4805));
     EXPECT_TRUE(trace.has("You open the door."));
-    EXPECT_TRUE(live(4814).empty()) << "the shut door gone";
-    EXPECT_EQ(live(4815).size(), 1u) << "its open floor in its place";
-    EXPECT_GT(walkEast(), 6 * 16) << "through the doorway into the cellar";
-    EXPECT_FALSE(OrvintEngine::errorState());
+
+    // Open, the room as it is now and each time it is built again: the shut door neither stands
+    // nor is drawn, the open floor lies in its place, the key tile says so and she walks through.
+    std::optional<std::pair<int, int>> fromOpen;
+    const auto expectOpen = [&](const char* when) {
+        SCOPED_TRACE(when);
+        noMonsters();
+        EXPECT_TRUE(live(4814).empty()) << "the shut door gone";
+        const auto open = one(4815);
+        ASSERT_NE(open, nullptr) << "its open floor in its place";
+        // Where the shut door was drawn, found from its open floor: the camera may stand elsewhere.
+        if (!fromOpen) fromOpen = {x0 - int(std::floor(open->getScreenX())), y0 - int(std::floor(open->getScreenY()))};
+        EXPECT_EQ(doorPanelPixels(screenshot(), int(std::floor(open->getScreenX())) + fromOpen->first,
+                                  int(std::floor(open->getScreenY())) + fromOpen->second),
+                  0)
+            << "no shut door drawn";
+        trace.lines.clear();
+        use(one(4805));
+        EXPECT_TRUE(trace.has("The door is open."));
+        EXPECT_GT(walkEast(), 6 * 16) << "through the doorway into the cellar";
+        EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
+    };
+    expectOpen("opened by the key");
+    ASSERT_NO_FATAL_FAILURE(enterVault());
+    trace.lines.clear();
+    World::currentWorld()->changeMap(ResourceHandler::getMapData("Foyer"), 40, 9 * 16 + 8, 0);
+    ASSERT_TRUE(loaded());
+    for (int i = 0; i < 20; ++i) frame();
+    player = one(37);
+    expectOpen("back from the Vault");
+    const Dynamic lives = Script::getGameAttribute("Lives");
+    Script::saveGame("mySave");
+    ASSERT_NO_FATAL_FAILURE(dieAndLoadTheRoomAgain());
+    player = one(37);
+    expectOpen("a death's reload of a save made with the door open");
+
+    // A save made while the door was shut restores it shut, seen and holding her, as its flag says.
+    Script::setGameAttribute("Cellar Door", Dynamic(1));
+    Script::setGameAttribute("Has Key 1", Dynamic(false));
+    Script::setGameAttribute("Lives", lives);
+    Script::saveGame("mySave");
+    ASSERT_NO_FATAL_FAILURE(dieAndLoadTheRoomAgain());
+    player = one(37);
+    noMonsters();
+    const auto again = one(4814);
+    ASSERT_NE(again, nullptr) << "restored shut";
+    EXPECT_TRUE(live(4815).empty());
+    EXPECT_GT(doorPanelPixels(screenshot(), int(std::floor(again->getScreenX())), int(std::floor(again->getScreenY()))),
+              16 * 32 / 2)
+        << "and seen";
+    EXPECT_LT(walkEast(), 5 * 16 + 8) << "and holding her";
+    trace.lines.clear();
+    use(one(4805));
+    EXPECT_TRUE(trace.has("You don't have the key."));
+    EXPECT_TRUE(OrvintEngine::errors().empty()) << allErrors();
 }
 
 // Nothing else equips a weapon during play: the sword's find puts the game's sword in hand, so

@@ -3,6 +3,7 @@
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/ActorType.h"
 #include "isometric/OrvintEngine.h"
+#include "isometric/actor/VActor.h"
 #include "isometric/render/RoomLayer.h"
 #include "platform/core/ClassBuilder.h"
 #include "platform/core/Trace.h"
@@ -36,7 +37,8 @@ bool Design_557_557_DoorBehavior::open() {
         return false;
     }
     // On the room's layer, where the door stood: the top layer would draw the floor over the HUD.
-    const auto opened = room_layer::createRecycledActor(type, door->getX(), door->getY());
+    const auto opened = room_layer::createRecycledActor(type, placed ? placeX : door->getX(),
+                                                       placed ? placeY : door->getY());
     _NA = opened ? Dynamic(opened) : Dynamic();
     Script::recycleActor(door);
     // Its floor lighting, then every light: an open form left unlit would stay dark.
@@ -47,7 +49,19 @@ bool Design_557_557_DoorBehavior::open() {
     return true;
 }
 
-void Design_557_557_DoorBehavior::_customEvent_Initialize() { open(); }
+void Design_557_557_DoorBehavior::_customEvent_Initialize() {
+    if (open()) return;
+    // A shut door that is an isometric actor never moves, and only a move files an isometric
+    // actor in its sector's drawing: filed here, at the room's build, or it holds her unseen.
+    const auto door = getActor();
+    if (const auto shut = door ? std::dynamic_pointer_cast<VActor>(door->orvintData) : nullptr) {
+        // Filed, it stands where it is drawn; its open form goes where it was placed.
+        placeX = door->getX();
+        placeY = door->getY();
+        placed = true;
+        shut->positionUpdate();
+    }
+}
 
 void Design_557_557_DoorBehavior::_customEvent_CheckOpen() {
     TRACE("CheckOpen");
