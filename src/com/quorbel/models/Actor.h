@@ -366,6 +366,9 @@ public:
     ActorTypePtr getType() const { return type; }
     bool getIsRegion() const { return isRegion; }
     bool getIsTerrainRegion() const { return isTerrainRegion; }
+    // The display object's const sizes stay callable beside the actor's own.
+    using platform::display::Sprite::getHeight;
+    using platform::display::Sprite::getWidth;
     virtual double getWidth();
     virtual double getHeight();
     bool isPausable() const;
