@@ -16,6 +16,8 @@
 #include "com/quorbel/models/Font.h"
 #include "com/quorbel/models/GameModel.h"
 #include "com/quorbel/models/Scene.h"
+#include "isometric/ui/InterfaceElement.h"
+#include "isometric/ui/InterfaceManager.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/BitmapData.h"
 #include "platform/display/Shape.h"
@@ -81,6 +83,20 @@ inline double contrastWithWhite(std::uint32_t argb) {
     const double l = 0.2126 * linear((argb >> 16) & 0xFF) + 0.7152 * linear((argb >> 8) & 0xFF) +
                      0.0722 * linear(argb & 0xFF);
     return 1.05 / (l + 0.05);
+}
+
+// Each named field of the tools' interface, while it takes keys, is filled so that the white text
+// and cursor on it can be read.
+inline void expectTypedTextReadable(std::initializer_list<const char*> fields) {
+    for (const char* name : fields) {
+        SCOPED_TRACE(name);
+        const auto e = InterfaceManager::getInterfaceByName(name);
+        ASSERT_TRUE(e && e->tif);
+        e->activateTIF();
+        ASSERT_TRUE(e->image);
+        EXPECT_GE(contrastWithWhite(e->image->getPixel32(e->rwidth - 3, e->rheight / 2)), 4.5);
+        e->deactivateTIF();
+    }
 }
 
 class ScreensFixture : public ::testing::Test {

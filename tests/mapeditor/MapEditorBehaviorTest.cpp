@@ -254,15 +254,7 @@ TEST_F(EditorBehavior, QuitTwiceAndEscapeOverTwoDialogs) {
 TEST_F(EditorBehavior, WhatIsTypedIntoAFieldCanBeRead) {
     say("ExportMap");  // a field of its own
     say("DefineSector");  // fields of the dialog kit
-    for (const char* name : {"SaveDialog.TIF1", "NewSector.TIF1", "NewSector.TIF2"}) {
-        SCOPED_TRACE(name);
-        const auto e = IM::getInterfaceByName(name);
-        ASSERT_TRUE(e && e->tif);
-        e->activateTIF();
-        ASSERT_TRUE(e->image);
-        EXPECT_GE(flowtest::contrastWithWhite(e->image->getPixel32(e->rwidth - 3, e->rheight / 2)), 4.5);
-        e->deactivateTIF();
-    }
+    flowtest::expectTypedTextReadable({"SaveDialog.TIF1", "NewSector.TIF1", "NewSector.TIF2"});
 }
 
 // --- alert box ---

@@ -457,15 +457,7 @@ TEST_F(SoundEditor, ALabelTooLongForTheScreenKeepsItsStartAndItsEndOnIt) {
 TEST_F(SoundEditor, WhatIsTypedIntoAFieldCanBeRead) {
     start();
     exportItem();
-    for (const char* name : {"SaveDialog.TIF1", "graph0ca", "graph2cf"}) {
-        SCOPED_TRACE(name);
-        const auto e = IM::getInterfaceByName(name);
-        ASSERT_TRUE(e && e->tif);
-        e->activateTIF();
-        ASSERT_TRUE(e->image);
-        EXPECT_GE(flowtest::contrastWithWhite(e->image->getPixel32(e->rwidth - 3, e->rheight / 2)), 4.5);
-        e->deactivateTIF();
-    }
+    flowtest::expectTypedTextReadable({"SaveDialog.TIF1", "graph0ca", "graph2cf"});
 }
 
 TEST_F(SoundEditor, PlotsRedrawnUnderAnOpenDialogStayBelowItSoItsButtonsTakeTheClicks) {

@@ -29,6 +29,32 @@ using BitmapPtr = std::shared_ptr<platform::display::BitmapData>;
 
 constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
 
+// A W x H face of tile plane tp on the floor z = 0 of a +z wall of w's sector, mapped so that pixel (i, j) is the
+// grid point (i, j, 0) and the wall parameters (i / W, j / H).
+struct FloorFace {
+    std::shared_ptr<Wall> wall;
+    std::shared_ptr<WallFace> face;
+};
+
+FloorFace floorFace(WallWorld& w, int W, int H, const std::shared_ptr<TilePlane>& tp) {
+    FloorFace f;
+    f.wall = std::make_shared<Wall>(w.sector);
+    f.wall->nz = 1;
+    f.wall->visible = true;
+    w.sector->walls.push_back(f.wall);
+    f.wall->wallPlanes = {w.plane(w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR),
+                                  {{{0, 0, 0}, {double(W), 0, 0}, {double(W), double(H), 0}, {0, double(H), 0}}},
+                                  tp)};
+    f.wall->nodeType = VGraphNode::NODE_TYPE_WALL;
+    f.face = f.wall->addWallFace();
+    f.face->width = W, f.face->height = H;
+    f.face->b0_x = W, f.face->b1_y = H;
+    f.face->d = -double(W) * H;
+    f.face->gb1_x = W, f.face->gb2_y = H;
+    f.face->pb1_x = 1, f.face->pb2_y = 1;
+    return f;
+}
+
 // How many pixels of a face's lit image differ from the colour model's direct transcription.
 std::size_t pixelsUnlikeTheTranscription(const WallFace& f) {
     auto expected = WallWorld::bitmap(f.width, f.height, 0);
@@ -954,19 +980,9 @@ TEST_P(WallFaceLightingFastPath, HandPlacedShadowsAndSourcesOfAnySizeEqualTheTra
     constexpr int W = 300, H = 41;
     WallWorld w;
     auto tp = WallWorld::tilePlane(17);
-    auto wall = std::make_shared<Wall>(w.sector);
-    wall->nz = 1;
-    wall->visible = true;
-    w.sector->walls.push_back(wall);
-    wall->wallPlanes = {w.plane(w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR), {{{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}}}, tp)};
-    wall->nodeType = VGraphNode::NODE_TYPE_WALL;
-    // Pixel (i, j) is the grid point (i, j, 0) and the wall parameters (i / W, j / H).
-    auto face = wall->addWallFace();
-    face->width = W, face->height = H;
-    face->b0_x = W, face->b1_y = H;
-    face->d = -double(W) * H;
-    face->gb1_x = W, face->gb2_y = H;
-    face->pb1_x = 1, face->pb2_y = 1;
+    const auto made = floorFace(w, W, H, tp);
+    const auto& wall = made.wall;
+    const auto& face = made.face;
     w.sector->renderer->ambient = 0.15;
 
     std::mt19937 rng(17);
@@ -1058,18 +1074,9 @@ TEST_P(WallFaceLightingFastPath, OpaqueRowsStoredWholeEqualTheTranscriptionAndTh
     constexpr int W = 61, H = 23;
     WallWorld w;
     auto tp = WallWorld::tilePlane(17);
-    auto wall = std::make_shared<Wall>(w.sector);
-    wall->nz = 1;
-    wall->visible = true;
-    w.sector->walls.push_back(wall);
-    wall->wallPlanes = {w.plane(w.cell(0, 0, 0, VGraphNode::NODE_TYPE_FLOOR), {{{0, 0, 0}, {W, 0, 0}, {W, H, 0}, {0, H, 0}}}, tp)};
-    wall->nodeType = VGraphNode::NODE_TYPE_WALL;
-    auto face = wall->addWallFace();
-    face->width = W, face->height = H;
-    face->b0_x = W, face->b1_y = H;
-    face->d = -double(W) * H;
-    face->gb1_x = W, face->gb2_y = H;
-    face->pb1_x = 1, face->pb2_y = 1;
+    const auto made = floorFace(w, W, H, tp);
+    const auto& wall = made.wall;
+    const auto& face = made.face;
     w.sector->renderer->ambient = 0.2;
     std::mt19937 rng(5);
     std::uniform_int_distribution<std::uint32_t> px(0, 0xFFFFFFFFu);
