@@ -71,6 +71,22 @@ std::size_t atFullScale(const std::vector<float>& samples) {
     return n;
 }
 
+// An input file in the test's temporary folder: the route's presses up to frame `last`, then
+// `then`.
+fs::path routeUntil(const std::string& name, int last, const std::string& then) {
+    const auto input = fs::path(::testing::TempDir()) / name;
+    std::ifstream route(ROUTE_INPUT);
+    std::ofstream out(input);
+    std::string line;
+    while (std::getline(route, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (std::atoi(line.c_str()) > last) break;
+        out << line << "\n";
+    }
+    out << then;
+    return input;
+}
+
 TEST(BexGameRoad, TheHudOverTheFoyerPrintsTheKeptTranscript) {
     std::string output;
     EXPECT_EQ(runGame(HUD_INPUT, "2500", "hud-road", output), 0) << output;
@@ -213,23 +229,13 @@ TEST(BexGameRoad, TheRoutesViewsLookAsTheirGoldenPictures) {
 // bolt still flies in the engine room (the walls' last shots), and the gallery's picture shows
 // none of them over the black where that room is not drawn.
 TEST(BexGameRoad, TheGalleryShowsNoBoltOfTheEngineRoomSheLeft) {
-    const auto input = fs::path(::testing::TempDir()) / "bex-gallery-back.txt";
-    {
-        std::ifstream route(ROUTE_INPUT);
-        std::ofstream out(input);
-        std::string line;
-        while (std::getline(route, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            if (std::atoi(line.c_str()) > 3043) break;
-            out << line << "\n";
-        }
-        // A row north, up the gallery to the doorway's row; east through the doorway into the
-        // engine room; back west into the gallery.
-        out << "3200 key UP down\n3200 key RIGHT down\n3268 key UP up\n3268 key RIGHT up\n"
-               "3310 key DOWN down\n3310 key RIGHT down\n3370 key DOWN up\n3370 key RIGHT up\n"
-               "3420 key UP down\n3420 key LEFT down\n3480 key UP up\n3480 key LEFT up\n"
-               "3520 key LEFT down\n3520 key DOWN down\n3560 key LEFT up\n3560 key DOWN up\n";
-    }
+    // A row north, up the gallery to the doorway's row; east through the doorway into the
+    // engine room; back west into the gallery.
+    const auto input = routeUntil("bex-gallery-back.txt", 3043,
+                                  "3200 key UP down\n3200 key RIGHT down\n3268 key UP up\n3268 key RIGHT up\n"
+                                  "3310 key DOWN down\n3310 key RIGHT down\n3370 key DOWN up\n3370 key RIGHT up\n"
+                                  "3420 key UP down\n3420 key LEFT down\n3480 key UP up\n3480 key LEFT up\n"
+                                  "3520 key LEFT down\n3520 key DOWN down\n3560 key LEFT up\n3560 key DOWN up\n");
     const auto shot = fs::path(::testing::TempDir()) / "bex-route-gallery-back.png";
     fs::remove(shot);
     std::string output;
@@ -242,18 +248,7 @@ TEST(BexGameRoad, TheGalleryShowsNoBoltOfTheEngineRoomSheLeft) {
 // in its doorway, and at once back west into the hall. At frame 2220 the camera shows the hall
 // alone; two spits still fly in the cellar, and the hall's picture shows neither of them.
 TEST(BexGameRoad, TheHallShowsNoSpitOfTheCellarSheLeft) {
-    const auto input = fs::path(::testing::TempDir()) / "bex-hall-back.txt";
-    {
-        std::ifstream route(ROUTE_INPUT);
-        std::ofstream out(input);
-        std::string line;
-        while (std::getline(route, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            if (std::atoi(line.c_str()) > 2120) break;
-            out << line << "\n";
-        }
-        out << "2150 key LEFT down\n2200 key LEFT up\n";
-    }
+    const auto input = routeUntil("bex-hall-back.txt", 2120, "2150 key LEFT down\n2200 key LEFT up\n");
     const auto shot = fs::path(::testing::TempDir()) / "bex-route-hall-back.png";
     fs::remove(shot);
     std::string output;

@@ -242,9 +242,8 @@ bool IsometricUtils::bsCover(std::int32_t r0, std::int32_t c0, std::int32_t r1, 
 
 // ==== Line of sight ====
 
-namespace {
-
-bool rayXY(MapNode* map, double x1, double y1, double z1, double x2, double y2, double z2) {
+bool IsometricUtils::rayCastXY2(double x1, double y1, double z1, double x2, double y2, double z2) {
+    MapNode* map = currentMap();
     if (!map || !finite(x1, y1, z1, x2, y2, z2)) return true;
     const Cell a = pointCell(x1, y1, z1), b = pointCell(x2, y2, z2);
     const std::int64_t w = map->width;
@@ -258,12 +257,13 @@ bool rayXY(MapNode* map, double x1, double y1, double z1, double x2, double y2, 
     return coverWalk(*map, a.row, sceneColumn(a.column, a.level, w), b.row, sceneColumn(b.column, b.level, w), level);
 }
 
-bool rayXYZ(MapNode* map, double x1, double y1, double z1, double x2, double y2, double z2) {
+bool IsometricUtils::rayCastXYZ2(double x1, double y1, double z1, double x2, double y2, double z2) {
     if (!finite(x1, y1, z1, x2, y2, z2)) return true;
     const auto& iso = OrvintIsometric::state();
     if (floorTo<std::int32_t>(z1 / iso.tileDepth) == floorTo<std::int32_t>(z2 / iso.tileDepth)) {
-        return rayXY(map, x1, y1, z1, x2, y2, z2);
+        return rayCastXY2(x1, y1, z1, x2, y2, z2);
     }
+    MapNode* map = currentMap();
     const Segment s = ordered(x1, y1, z1, x2, y2, z2);
     const double td = iso.tileDepth, ts = iso.tileSize;
     const std::int64_t w = map ? map->width : 0;
@@ -284,16 +284,6 @@ bool rayXYZ(MapNode* map, double x1, double y1, double z1, double x2, double y2,
         }
     }
     return true;
-}
-
-}  // namespace
-
-bool IsometricUtils::rayCastXY2(double x1, double y1, double z1, double x2, double y2, double z2) {
-    return rayXY(currentMap(), x1, y1, z1, x2, y2, z2);
-}
-
-bool IsometricUtils::rayCastXYZ2(double x1, double y1, double z1, double x2, double y2, double z2) {
-    return rayXYZ(currentMap(), x1, y1, z1, x2, y2, z2);
 }
 
 bool IsometricUtils::xyzCanSeexyz(double x1, double y1, double z1, double x2, double y2, double z2) {

@@ -17,7 +17,6 @@ public:
     // Kept while it flies; hidden at once while the sector is not shown.
     void add(const std::shared_ptr<com::quorbel::models::Actor>& shot);
     void setShown(bool shown);
-    bool shown() const { return !hidden_; }
 
 private:
     void forgetLanded();
