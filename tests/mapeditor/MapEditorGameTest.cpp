@@ -350,6 +350,43 @@ TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
     }
 }
 
+// The Foyer's room is its one sector, selected when the editor opens: with the grid shown its marks
+// lie over every cell of the room on each level, and the room's painted tiles are still seen through
+// them, as with the grid hidden (filled green marks stacked over the levels hid them).
+TEST_F(EditorInTheGame, TheRoomsTilesAreSeenThroughTheMarksOfTheSelectedSector) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    ASSERT_TRUE(atPrompt());
+    type("viver Foyer");
+    ASSERT_TRUE(reaches(27));
+    for (int i = 0; i < 5; ++i) frame();
+    ASSERT_EQ(MapEditor::state().currentSectorID, 0);
+    const auto tilesSeen = [&] {
+        const auto picture = screenshot();
+        int n = 0;
+        // The room's floor, the walls' top faces and their east faces, as the palette icons draw them.
+        for (const auto p : picture) {
+            const std::uint32_t rgb = p & 0xffffff;
+            n += rgb == 0xc8b48cu || rgb == 0xb4b4c8u || rgb == 0x78788cu;
+        }
+        return n;
+    };
+    // The grid key cycles the marks: the sector's cells on every level, on the cursor's level only,
+    // none.
+    std::vector<std::pair<std::int32_t, int>> shown;
+    int hidden = -1;
+    for (int press = 0; press < 3 && hidden < 0; ++press) {
+        if (MapEditor::state().showGrid) shown.emplace_back(MapEditor::state().sector_grid_type, tilesSeen());
+        else hidden = tilesSeen();
+        Script::sayToScene(Editor::NAME, "_customEvent_ToggleGrid", Dynamic());
+        for (int i = 0; i < 5; ++i) frame();
+    }
+    ASSERT_GT(hidden, 6000);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& [type, seen] : shown)
+        EXPECT_GT(seen, hidden / 2) << "sector grid type " << type << ": of " << hidden << " tile pixels, " << seen
+                                    << " are seen with the marks shown";
+}
+
 // A new map of three levels with a room of 3 x 3 cells on level 0: the view stacks the levels, so
 // the two empty levels above the room draw their marks over it. The room's own green mark is
 // still what its cells show (those marks used to be filled and hid it under two layers of red).
@@ -374,13 +411,20 @@ TEST_F(EditorInTheGame, ANewMapsLevelZeroRoomShowsItsSectorMarkUnderTheLevelsAbo
     const int width = stage->getStageWidth();
     for (const auto& [r, c] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 1}}) {
         SCOPED_TRACE(::testing::Message() << "cell " << r << "," << c << ",0");
-        // Slots run levels, rows, columns; the mark is the diamond around (16, 40) of its image.
+        // Slots run levels, rows, columns; the mark is an outline of the diamond round (16, 40) of
+        // its image: some pixel of it in the column of the diamond's corners shows green.
         const auto& slot = (*s.gridMap)[std::size_t(c + s.view_width * r)];
         ASSERT_EQ(slot->img->getBitmapData(), s.image_sector1);
-        const auto at = slot->localToGlobal({16, 40});
-        const std::uint32_t rgb = picture[std::size_t(int(at.y) * width + int(at.x))];
-        const int red = (rgb >> 16) & 0xff, green = (rgb >> 8) & 0xff;
-        EXPECT_GT(green, red + 64) << std::hex << rgb << " at " << std::dec << at.x << "," << at.y;
+        std::string seen;
+        bool green = false;
+        for (int y = 32; y < 48; ++y) {
+            if ((s.image_sector1->getPixel32(16, y) >> 24) == 0) continue;
+            const auto at = slot->localToGlobal({16.0, double(y)});
+            const std::uint32_t rgb = picture[std::size_t(int(at.y) * width + int(at.x))];
+            green = green || ((rgb >> 8) & 0xff) > ((rgb >> 16) & 0xff) + 64;
+            seen += " " + ::testing::PrintToString(rgb & 0xffffff);
+        }
+        EXPECT_TRUE(green) << "the mark's pixels show" << seen;
     }
 }
 
