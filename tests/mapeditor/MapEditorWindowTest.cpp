@@ -143,4 +143,29 @@ TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
     }
 }
 
+// The editor's window destroyed by another program (a window manager, xkill): every later request
+// about it is an error of the X server, which ended the process in Xlib's own handler. The game
+// ends as it does on a close instead: its loop stops, it shuts down in order and says why.
+TEST(MapEditorWindow, AWindowDestroyedFromOutsideEndsTheGameInOrder) {
+    testsupport::TempDir dir{"orvint-mapeditor-window-gone"};
+    const fs::path game = dir.path / "game", home = dir.path / "home";
+    fs::copy(ORVINT_GAME_DIR, game, fs::copy_options::recursive);
+    fs::create_directories(home);
+    WindowRun r;
+    ASSERT_TRUE(r.display.ready());
+    const bool mapped = r.start({e2e::ORVINT, "--data-dir", game.string(), "--seed", "1"}, {"XDG_DATA_HOME=" + home.string()});
+    ASSERT_TRUE(mapped);
+    ASSERT_TRUE(r.expect("Type 'help' to list commands."));
+    ASSERT_TRUE(r.typeLine("viver Vault") && r.expect("Switching to scene 27") && r.frames(98));
+    ASSERT_TRUE(r.xdo({"search", "--name", "^Orvint$", "windowclose"}));
+    // The game's next frames meet the window gone; it ends of it, so a wait may find it ended.
+    for (int i = 0; i < 65; ++i)
+        if (!r.frames(1)) break;
+    const int status = r.finish();
+    const std::string& output = r.game->output;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("X Error"), std::string::npos) << output;
+    EXPECT_NE(output.find("The window was destroyed from outside"), std::string::npos) << output;
+}
+
 }  // namespace mapeditorwindow

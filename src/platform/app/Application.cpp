@@ -134,6 +134,12 @@ void Application::pumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (window && window->isLost() && !quitRequested) {
+        // As a close: the loop ends and everything shuts down in order.
+        core::log(1, "The window was destroyed from outside (by another program); the game ends.");
+        quit(0);
+        return;
+    }
     try {
         input.flush();
     } catch (const std::exception& ex) {

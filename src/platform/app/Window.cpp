@@ -90,6 +90,7 @@ Window::Window(const WindowAttributes& attrs, bool headless) : attributes(attrs)
         }
     }
     wasFullscreen = getFullscreen();
+    if (!headless) watchServer();
 }
 
 void Window::createContext() {
@@ -121,6 +122,7 @@ void Window::createContext() {
 Window::~Window() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
+    if (!headless) unwatchServer();
 }
 
 int Window::getWidth() const {

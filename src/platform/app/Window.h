@@ -68,6 +68,11 @@ public:
     // Presents the back buffer (nothing when headless).
     void swapBuffers();
 
+    // True once the window server has said this window no longer exists (another program, a
+    // window manager or xkill, destroyed it): nothing can be shown any more. Until then the
+    // server's errors about the window are taken here instead of ending the process.
+    bool isLost() const;
+
     // Turns an SDL window event of this window into notifications. Returns the stage event
     // the application should send as well ("activate", "deactivate", "resize") or nullptr.
     const char* handleWindowEvent(const SDL_WindowEvent& event);
@@ -79,6 +84,9 @@ private:
     // size as set when it asks for it, before (or without) the server's answer.
     std::optional<std::pair<int, int>> serverSize() const;
     bool serverFollowsFullScreen() const;
+    // Takes the X server's errors about this window (see isLost); nothing on other window systems.
+    void watchServer();
+    void unwatchServer();
 
     WindowAttributes attributes;
     bool headless;
