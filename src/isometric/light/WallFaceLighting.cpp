@@ -3482,9 +3482,9 @@ template <bool Colour>
 
 #endif
 
-// How many rows ahead the 256-bit gather asks for the sources' rows: a column slice reads a
-// short piece of each row, too short for the processor to find the stream, and the gather waited
-// on every first load (two rows ahead took back some of it, four more).
+// How many rows ahead the gathers ask for the sources' rows: a column slice reads a short piece
+// of each row, too short for the processor to find the stream, and the gather waited on every
+// first load (two rows ahead took back some of it, four more).
 constexpr std::size_t AHEAD_ROWS = 4;
 
 // The columns [i0, i1) of the face, row by row (the bitmaps' own order; every pixel is lit on its
@@ -3522,7 +3522,7 @@ std::int64_t band(const Draw& dr, int i0, int i1) {
                 dr.premultiplied ? dr.premultiplied + std::size_t(j) * dr.premultipliedStride : nullptr;
             int from = i0;
 #ifdef ORVINT_WIDE_LANES
-            if (Colour && lanes256(r)) {
+            if (Colour && (lanes256(r) || wideLanes(r))) {
                 // Both sources' piece of the row AHEAD_ROWS on, asked of the memory now.
                 const std::size_t ahead = std::size_t(j) + AHEAD_ROWS;
                 for (const Source* s : {&s0, &s1}) {
