@@ -175,6 +175,27 @@ public:
                               double p0x, double p0y, double p0z, double p1x, double p1y, double p1z, double p2x,
                               double p2y, double p2z, double p3x, double p3y, double p3z, bool blur = false,
                               double blurX = 0, double blurY = 0, double blurZ = 0);
+    // What a cast onto this wall reads of the wall alone, taken once for the many casters of one
+    // light: its corners and normal as they were when it was taken.
+    struct Receiver {
+        double n[3];
+        double W[4][3];
+        // The corners moved off the grid origin along each axis all three lie on it at 0, and that
+        // move; their determinant, and whether it is far enough from 0 to divide by.
+        double Ws[4][3];
+        double shift[3];
+        double D;
+        bool byDeterminant;
+        double nW0;  // n . W[0]
+    };
+    Receiver receiver() const;
+    // castLightAgainstWall onto the wall as `r` found it (which must still hold), in the same
+    // operations: the same shadow, or none.
+    bool castLightAgainstWall(const Receiver& r, const std::shared_ptr<VLight>& light,
+                              const std::shared_ptr<Wall>& caster, bool permanent, double p0x, double p0y, double p0z,
+                              double p1x, double p1y, double p1z, double p2x, double p2y, double p2z, double p3x,
+                              double p3y, double p3z, bool blur = false, double blurX = 0, double blurY = 0,
+                              double blurZ = 0);
     // The normal the facing test of this wall uses: that of the statue cell's floor plane (index 4)
     // when the first wall plane's cell is a statue with five planes or more, else the wall's own.
     void lightingNormal(double& x, double& y, double& z) const;

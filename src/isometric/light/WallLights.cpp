@@ -305,8 +305,13 @@ std::array<double, 20> turnKey(const Wall& host, const SpritePlaneInstance& sp, 
 }
 
 const SpriteTurn* keptTurn(const std::array<double, 20>& from) {
+    // The light's place first: it is what tells most turns apart (the sprites stand still).
+    constexpr std::size_t LIGHT = 17;
     for (const SpriteTurn& t : casting().turns) {
-        if (t.used && sameBits(t.from.data(), from.data(), from.size())) return &t;
+        if (t.used && sameBits(t.from.data() + LIGHT, from.data() + LIGHT, from.size() - LIGHT) &&
+            sameBits(t.from.data(), from.data(), LIGHT)) {
+            return &t;
+        }
     }
     return nullptr;
 }
@@ -390,6 +395,13 @@ bool castBy(const VLight& copy, const CastRecord& r, const Sector& s) {
     return true;
 }
 
+// The wall's corners and normal are those `r` was taken from, bit for bit.
+bool receiverHolds(const Wall::Receiver& r, const Wall& w) {
+    const double now[15] = {w.v0_x, w.v0_y, w.v0_z, w.v1_x, w.v1_y, w.v1_z, w.v2_x, w.v2_y,
+                            w.v2_z, w.v3_x, w.v3_y, w.v3_z, w.nx,   w.ny,   w.nz};
+    return sameBits(now, &r.W[0][0], 12) && sameBits(now + 12, r.n, 3);
+}
+
 // Casts `light` from every other wall of the sector, as addLight does, noting each caster's index
 // and each sprite wall's turn.
 void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const std::shared_ptr<VLight>& light,
@@ -399,6 +411,15 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
     const auto& walls = s.walls;
     const auto& c = casting();
     const bool viewed = casters != 0 && c.sector == &s && c.stamp == casters && c.views.size() == walls.size();
+    // The receiver read once for all casters; again when a sprite's turn, which writes its wall's
+    // corners (nothing else between the casts does), wrote the receiver's.
+    Wall::Receiver onto = self.receiver();
+    bool turned = false;
+    auto receiver = [&]() -> const Wall::Receiver& {
+        if (turned && !receiverHolds(onto, self)) onto = self.receiver();
+        turned = false;
+        return onto;
+    };
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const std::shared_ptr<Wall>& w = walls[i];
         if (viewed && c.views[i].kind != CasterView::SPRITE) {
@@ -407,8 +428,8 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
             // stamp read them, in the same operations.
             const auto& f = c.views[i].frame;
             if (sameWallAs(*me, f) || !facesFrom(*light, f)) continue;
-            if (self.castLightAgainstWall(light, w, true, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9],
-                                          f[10], f[11])) {
+            if (self.castLightAgainstWall(receiver(), light, w, true, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
+                                          f[8], f[9], f[10], f[11])) {
                 r.casterOf.push_back(std::uint32_t(i));
             }
             continue;
@@ -422,9 +443,10 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
                                                                     w->v0_z, w->nx, w->ny, w->nz);
         // The cast reads the sprite wall itself.
         if (faces && sprite) settle();
-        const bool cast = faces && self.castLightAgainstWall(light, w, true, w->v0_x, w->v0_y, w->v0_z, w->v1_x,
-                                                             w->v1_y, w->v1_z, w->v2_x, w->v2_y, w->v2_z, w->v3_x,
-                                                             w->v3_y, w->v3_z);
+        turned = turned || sprite;
+        const bool cast = faces && self.castLightAgainstWall(receiver(), light, w, true, w->v0_x, w->v0_y, w->v0_z,
+                                                             w->v1_x, w->v1_y, w->v1_z, w->v2_x, w->v2_y, w->v2_z,
+                                                             w->v3_x, w->v3_y, w->v3_z);
         if (cast) r.casterOf.push_back(std::uint32_t(i));
         if (sprite) noteSprite(r, sprites++, std::uint32_t(i), cast, frameNow(*w));
     }
@@ -578,25 +600,30 @@ void wall_casting::reCast(Wall& wall, std::uint64_t casters) {
     auto s = wall.sector.lock();
     auto& illuminatedBy = wall.illuminatedBy;
     // The lights that reach the wall, in the order their copies take.
+    std::array<double, 18> frame{wall.v0_x, wall.v0_y, wall.v0_z, wall.v1_x, wall.v1_y, wall.v1_z,
+                                 wall.v2_x, wall.v2_y, wall.v2_z, wall.v3_x, wall.v3_y, wall.v3_z,
+                                 wall.nx,   wall.ny,   wall.nz,   0,         0,         0};
+    wall.lightingNormal(frame[15], frame[16], frame[17]);
+    // Wall.facesLight on the normal read once: reading it locks the wall's cell.
+    auto faces = [&](const VLight& light) {
+        return IsometricUtils::planeFacesPoint(light.x, light.y, light.z, wall.v0_x, wall.v0_y, wall.v0_z, frame[15],
+                                               frame[16], frame[17]);
+    };
     auto& sources = c.sources;
     sources.clear();
     if (s) {
         for (std::size_t i = 0; i < s->myLights.size(); ++i) {
             const auto& light = s->myLights[i];
-            if (light && wall.facesLight(*light)) sources.push_back(light.get());
+            if (light && faces(*light)) sources.push_back(light.get());
         }
         for (std::size_t i = 0; i < s->population.size(); ++i) {
             const auto& actor = s->population[i];
             if (!actor || !actor->light) continue;
             actor->updateLight();
-            if (actor->light && wall.facesLight(*actor->light)) sources.push_back(actor->light.get());
+            if (actor->light && faces(*actor->light)) sources.push_back(actor->light.get());
         }
     }
     WallRecords& rec = recordsOf(wall);
-    std::array<double, 18> frame{wall.v0_x, wall.v0_y, wall.v0_z, wall.v1_x, wall.v1_y, wall.v1_z,
-                                 wall.v2_x, wall.v2_y, wall.v2_z, wall.v3_x, wall.v3_y, wall.v3_z,
-                                 wall.nx,   wall.ny,   wall.nz,   0,         0,         0};
-    wall.lightingNormal(frame[15], frame[16], frame[17]);
     const bool asBefore = s && casters != 0 && sameBits(frame.data(), rec.frame.data(), frame.size()) &&
                           rec.used == illuminatedBy.size();
     rec.frame = frame;
@@ -743,19 +770,46 @@ bool clippedAway(const double (&st)[4][2]) {
 
 }  // namespace
 
+Wall::Receiver Wall::receiver() const {
+    Receiver r{};
+    const double n[3] = {nx, ny, nz};
+    const double W[4][3] = {{v0_x, v0_y, v0_z}, {v1_x, v1_y, v1_z}, {v2_x, v2_y, v2_z}, {v3_x, v3_y, v3_z}};
+    std::memcpy(r.n, n, sizeof n);
+    std::memcpy(r.W, W, sizeof W);
+    for (int a = 0; a < 3; ++a) {
+        r.shift[a] = (W[0][a] == 0 && W[1][a] == 0 && W[3][a] == 0) ? 0.1 : 0.0;
+        for (int i = 0; i < 4; ++i) r.Ws[i][a] = W[i][a] + r.shift[a];
+    }
+    r.D = det3(r.Ws[0], r.Ws[1], r.Ws[2]);
+    const double scaleD = std::sqrt(dot(r.Ws[0], r.Ws[0]) * dot(r.Ws[1], r.Ws[1]) * dot(r.Ws[2], r.Ws[2]));
+    r.byDeterminant = std::abs(r.D) > 1e-12 * scaleD;
+    r.nW0 = dot(n, W[0]);
+    return r;
+}
+
 bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std::shared_ptr<Wall>& caster,
                                 bool permanent, double p0x, double p0y, double p0z, double p1x, double p1y,
                                 double p1z, double p2x, double p2y, double p2z, double p3x, double p3y, double p3z,
                                 bool blur, double blurX, double blurY, double blurZ) {
     if (!light) return false;
+    return castLightAgainstWall(receiver(), light, caster, permanent, p0x, p0y, p0z, p1x, p1y, p1z, p2x, p2y, p2z,
+                                p3x, p3y, p3z, blur, blurX, blurY, blurZ);
+}
+
+bool Wall::castLightAgainstWall(const Receiver& r, const std::shared_ptr<VLight>& light,
+                                const std::shared_ptr<Wall>& caster, bool permanent, double p0x, double p0y,
+                                double p0z, double p1x, double p1y, double p1z, double p2x, double p2y, double p2z,
+                                double p3x, double p3y, double p3z, bool blur, double blurX, double blurY,
+                                double blurZ) {
+    if (!light) return false;
     const double L[3] = {light->x, light->y, light->z};
-    const double n[3] = {nx, ny, nz};
-    const double W[4][3] = {{v0_x, v0_y, v0_z}, {v1_x, v1_y, v1_z}, {v2_x, v2_y, v2_z}, {v3_x, v3_y, v3_z}};
+    const double (&n)[3] = r.n;
+    const double (&W)[4][3] = r.W;
     const double P[4][3] = {{p0x, p0y, p0z}, {p1x, p1y, p1z}, {p2x, p2y, p2z}, {p3x, p3y, p3z}};
 
     // 1-2. Where each corner's ray from the light meets the receiver's plane. A ray parallel to the
     // plane (or a parameter that is not finite) counts as behind the light.
-    const double N = dot(n, W[0]) - dot(n, L);
+    const double N = r.nW0 - dot(n, L);
     double k[4], k1[4];
     int behind = 0;
     for (int i = 0; i < 4; ++i) {
@@ -820,21 +874,22 @@ bool Wall::castLightAgainstWall(const std::shared_ptr<VLight>& light, const std:
     // 6. The projections in the receiver's parameters.
     double st[4][2];
     {
-        double Ws[4][3], Qs[4][3];
+        const double (&Ws)[4][3] = r.Ws;
+        double Qs[4][3];
         for (int a = 0; a < 3; ++a) {
-            const double shift = (W[0][a] == 0 && W[1][a] == 0 && W[3][a] == 0) ? 0.1 : 0.0;
-            for (int i = 0; i < 4; ++i) {
-                Ws[i][a] = W[i][a] + shift;
-                Qs[i][a] = Q[i][a] + shift;
-            }
+            for (int i = 0; i < 4; ++i) Qs[i][a] = Q[i][a] + r.shift[a];
         }
-        const double D = det3(Ws[0], Ws[1], Ws[2]);
-        const double scaleD = std::sqrt(dot(Ws[0], Ws[0]) * dot(Ws[1], Ws[1]) * dot(Ws[2], Ws[2]));
-        if (std::abs(D) > 1e-12 * scaleD) {
+        if (r.byDeterminant) {
+            const double D = r.D;
+            // The t parameters first: every corner at or below t = 0 leaves nothing after the
+            // clip's first side, whatever the s parameters are (most casters).
+            bool below = true;
             for (int i = 0; i < 4; ++i) {
-                st[i][0] = det3(Ws[0], Qs[i], Ws[3]) / D;
                 st[i][1] = det3(Ws[0], Ws[1], Qs[i]) / D;
+                below = below && !(st[i][1] > 0);
             }
+            if (below) return false;
+            for (int i = 0; i < 4; ++i) st[i][0] = det3(Ws[0], Qs[i], Ws[3]) / D;
         } else {
             // A receiver whose plane runs through the grid origin: solve in its plane.
             for (int i = 0; i < 4; ++i) parameterSolve(W[0], W[1], W[3], Q[i], st[i][0], st[i][1]);

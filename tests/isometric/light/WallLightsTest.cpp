@@ -467,6 +467,43 @@ TEST_F(Casting, ACopyCastAnewSeesEachCasterAsItIsNow) {
     }
 }
 
+// A sprite whose wall (by name) is the receiver itself turns during the receiver's own re-cast and
+// so moves it: a caster after the sprite in the list casts onto the receiver as the turn left it,
+// as a cast made afresh onto it does.
+TEST_F(Casting, ACasterAfterATurnThatMovesTheReceiverCastsOntoItAsItIsNow) {
+    auto plane = std::make_shared<SpritePlane>("grille");
+    plane->gridLength = 1;
+    plane->gridHeight = 2;
+    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto host = floorWall(w);
+    host->v0_x = host->v3_x = 40, host->v1_x = host->v2_x = 104;
+    host->no_cast = true;
+    host->pushSpritePlane(sp);
+    sp->gx = 70, sp->gy = 32, sp->gz = 0;
+    sp->makeWall(w.sector);
+    ASSERT_TRUE(sp->spwall.lock());
+    // Between the light and the grille the turn makes of the receiver, facing the light.
+    auto later = floorWall(w, 50);
+    later->v0_x = later->v3_x = 41, later->v1_x = later->v2_x = 61;
+    later->v0_y = later->v1_y = 22, later->v2_y = later->v3_y = 42;
+    caster->no_cast = true;
+    sp->spwall = receiver;
+
+    receiver->reCastShadows();
+    ASSERT_NE(receiver->nz, 1.0) << "the turn did not move the receiver";
+    ASSERT_EQ(receiver->illuminatedBy.size(), 1u);
+    const auto& shadows = receiver->illuminatedBy.front()->shadows;
+    const auto fromLater = std::find_if(shadows.begin(), shadows.end(),
+                                        [&](const std::shared_ptr<Shadow>& sh) { return sh->caster.lock() == later; });
+    ASSERT_NE(fromLater, shadows.end());
+    auto probe = std::make_shared<VLight>(light->x, light->y, light->z);
+    ASSERT_TRUE(cast(receiver, probe,
+                     {later->v0_x, later->v0_y, later->v0_z, later->v1_x, later->v1_y, later->v1_z, later->v2_x,
+                      later->v2_y, later->v2_z, later->v3_x, later->v3_y, later->v3_z},
+                     later));
+    EXPECT_EQ(corners(**fromLater), corners(*probe->shadows.front()));
+}
+
 // A kept copy with shadows on both sides of a sprite wall in the sector's list: those kept and the
 // one cast again come in the casters' order, as casting all anew leaves them.
 TEST_F(Casting, AKeptCopysShadowsAroundASpriteKeepTheCastersOrder) {
