@@ -2,14 +2,19 @@
 // working values sit in flat arrays indexed by node number (reset by a stamp, not by a walk), run
 // over the project's own nodes or over a compact copy of the graph, and Boost Graph's
 // `astar_search` over that copy, stopped at the goal. Each benchmark checks in its set-up that they
-// return the path costs of the search they stand beside (`CostCheck`).
+// return the path costs of the search they stand beside (`CostCheck`), and times each search
+// against them in turns for the ratio (`Sitting`).
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +261,106 @@ public:
 private:
     std::string what;
     std::size_t pairs = 0, boostDiffers = 0, boostInexact = 0, oursInexact = 0;
+};
+
+// A search and its baselines timed in turns on one set of pairs, for their ratio. Timed one
+// benchmark after the other, a search and its baseline ran minutes apart, and on a shared virtual
+// machine the host's steal and the neighbours' load move every figure by a third from one minute
+// to the next. Here each round runs every contender's whole pass once, the order rotated by one
+// from round to round (no contender follows itself, and each takes every place), after a first
+// round that warms them all. A pass is timed in the thread's own processor time, which leaves out
+// what the host and the other processes take. A search's ratio (`x_fastest`) is the median over the
+// rounds of its pass over the fastest baseline's pass of the same round; each contender's median
+// pass is given in milliseconds beside it.
+class Sitting {
+public:
+    // One round per iteration of the benchmark, each pass over every STRIDE-th pair; an
+    // unoptimised build's only run is the test suite's brief pass, which one round over a few
+    // pairs keeps working.
+#ifdef NDEBUG
+    static constexpr int ROUNDS = 15;
+    static constexpr std::size_t STRIDE = 1;
+#else
+    static constexpr int ROUNDS = 1;
+    static constexpr std::size_t STRIDE = 64;
+#endif
+
+    // `key` names the contender's counters (`<key>_ms`, and a search's `x_fastest_<key>`; the first
+    // search's ratio is `x_fastest`).
+    void search(std::string key, std::function<void()> pass) { add(std::move(key), std::move(pass), true); }
+    void baseline(std::string key, std::function<void()> pass) { add(std::move(key), std::move(pass), false); }
+
+    // The pairs a pass takes.
+    template <class P>
+    static std::vector<P> every(const std::vector<P>& pairs) {
+        std::vector<P> out;
+        for (std::size_t i = 0; i < pairs.size(); i += STRIDE) out.push_back(pairs[i]);
+        return out;
+    }
+
+    void run(benchmark::State& state) {
+        if (ROUNDS > 1)
+            for (auto& c : contenders) c.pass();
+        std::size_t round = 0;
+        for (auto _ : state) {
+            for (std::size_t k = 0; k < contenders.size(); ++k) {
+                Contender& c = contenders[(round + k) % contenders.size()];
+                const double begin = threadSeconds();
+                c.pass();
+                c.seconds.push_back(threadSeconds() - begin);
+            }
+            state.SetIterationTime(contenders.front().seconds.back());
+            ++round;
+        }
+        std::vector<double> best(round, HUGE_VAL);
+        bool baselines = false;
+        for (auto& c : contenders) {
+            if (c.search) continue;
+            baselines = true;
+            for (std::size_t r = 0; r < round; ++r) best[r] = std::min(best[r], c.seconds[r]);
+        }
+        bool first = true;
+        for (auto& c : contenders) {
+            state.counters[c.key + "_ms"] = median(c.seconds) * 1e3;
+            if (!c.search || !baselines) continue;
+            std::vector<double> ratio(round);
+            for (std::size_t r = 0; r < round; ++r) ratio[r] = c.seconds[r] / best[r];
+            state.counters[first ? std::string("x_fastest") : "x_fastest_" + c.key] = median(ratio);
+            first = false;
+        }
+    }
+
+private:
+    struct Contender {
+        std::string key;
+        std::function<void()> pass;
+        bool search = false;
+        std::vector<double> seconds;
+    };
+
+    void add(std::string key, std::function<void()> pass, bool search) {
+        // Searches first: the benchmark's own time is the first search's pass.
+        Contender c{std::move(key), std::move(pass), search, {}};
+        if (search) {
+            auto at = std::find_if(contenders.begin(), contenders.end(), [](const Contender& o) { return !o.search; });
+            contenders.insert(at, std::move(c));
+        } else {
+            contenders.push_back(std::move(c));
+        }
+    }
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    static double median(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        const std::size_t h = v.size() / 2;
+        return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+    }
+
+    std::vector<Contender> contenders;
 };
 
 }  // namespace navbase

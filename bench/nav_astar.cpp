@@ -307,6 +307,27 @@ void BM_Boost(benchmark::State& state) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(pairs.size()));
 }
 
+// The search and its two fastest baselines in turns, for the ratio (the textbook over the nodes,
+// never the fastest, keeps its own rows).
+template <Set S>
+void BM_Sitting(benchmark::State& state) {
+    Bench& b = benchOf(S);
+    const auto& pairs = pairsOf(S);
+    const auto chosen = navbase::Sitting::every(pairs);
+    navbase::Sitting sitting;
+    sitting.search("bestPath", [&] {
+        for (const auto& p : chosen) benchmark::DoNotOptimize(AStar::bestPath(b.grid.graph, p[0], p[1], p[2], p[3], false));
+    });
+    sitting.baseline("compact", [&] {
+        for (const auto& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
+    });
+    if (navbase::BoostAStar::available)
+        sitting.baseline("boost", [&] {
+            for (const auto& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
+        });
+    sitting.run(state);
+}
+
 // What every bestPath pays before it starts: the walk over all buckets and nodes.
 template <Set S>
 void BM_ResetAStar(benchmark::State& state) {
@@ -329,6 +350,9 @@ BENCHMARK(BM_AStarBestPath<Set::maze>)->Name("AStar.bestPath/maze512")->Unit(ben
 BENCHMARK(BM_FlatTextbook<Set::maze, false>)->Name("flat textbook over the nodes/maze512")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlatTextbook<Set::maze, true>)->Name("flat textbook over a compact copy/maze512")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost<Set::maze>)->Name("Boost astar_search/maze512")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sitting<Set::open>)->Name("in turns/reachable")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sitting<Set::dead>)->Name("in turns/sealed-or-missing")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sitting<Set::maze>)->Name("in turns/maze512")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResetAStar<Set::open>)->Name("HashGraph.resetAStar/100x100")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResetAStar<Set::maze>)->Name("HashGraph.resetAStar/maze512")->Unit(benchmark::kMicrosecond);
 

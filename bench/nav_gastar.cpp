@@ -266,6 +266,36 @@ void BM_Boost(benchmark::State& state) {
     searchesPerSecond(state);
 }
 
+// The search, with and without its fields read, and its two fastest baselines in turns over the
+// whole set of pairs, for the ratio (the textbook over the nodes, never the fastest, keeps its
+// own rows).
+template <bool Reachable>
+void BM_Sitting(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    const auto chosen = navbase::Sitting::every(pairs);
+    Bench& b = bench();
+    const auto& graph = b.maze.graph;
+    navbase::Sitting sitting;
+    sitting.search("findPath", [&] {
+        for (const auto& [from, to] : chosen)
+            benchmark::DoNotOptimize(GAStar::findPath(graph, shared(from), shared(to), &GAStar::cfMap));
+    });
+    sitting.search("fields", [&] {
+        for (const auto& [from, to] : chosen) {
+            benchmark::DoNotOptimize(GAStar::findPath(graph, shared(from), shared(to), &GAStar::cfMap));
+            benchmark::DoNotOptimize(double(to->g) + double(from->g));
+        }
+    });
+    sitting.baseline("compact", [&] {
+        for (const auto& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
+    });
+    if (navbase::BoostAStar::available)
+        sitting.baseline("boost", [&] {
+            for (const auto& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
+        });
+    sitting.run(state);
+}
+
 // The reset each search starts with, over all 16,384 nodes.
 void BM_ResetVAStar(benchmark::State& state) {
     auto& m = maze();
@@ -319,6 +349,8 @@ BENCHMARK(BM_GAStar<false, true>)->Name("GAStar.findPath then fields read/sealed
 BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the nodes/sealed-or-missing");
 BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing");
 BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing");
+BENCHMARK(BM_Sitting<true>)->Name("in turns/reachable")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sitting<false>)->Name("in turns/sealed-or-missing")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResetVAStar);
 BENCHMARK(BM_NodeAt);
 BENCHMARK(BM_UnorderedMapAt);

@@ -243,6 +243,28 @@ void BM_Boost(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(b.overBoost(pairs[i++ % pairs.size()]));
 }
 
+// The search and its two fastest baselines in turns over the whole set of pairs, for the ratio
+// (the textbook over the cells, never the fastest, keeps its own rows).
+template <bool Reachable>
+void BM_Sitting(benchmark::State& state) {
+    const auto& pairs = pairsOf<Reachable>();
+    const auto chosen = navbase::Sitting::every(pairs);
+    Bench& b = bench();
+    const Maze& m = b.maze;
+    navbase::Sitting sitting;
+    sitting.search("bestPath", [&] {
+        for (const Pair& p : chosen) benchmark::DoNotOptimize(VAStar::bestPath(m.graph, p.r1, p.c1, p.r2, p.c2, false));
+    });
+    sitting.baseline("compact", [&] {
+        for (const Pair& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
+    });
+    if (navbase::BoostAStar::available)
+        sitting.baseline("boost", [&] {
+            for (const Pair& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
+        });
+    sitting.run(state);
+}
+
 BENCHMARK(BM_VAStar<true>)->Name("VAStar.bestPath/reachable")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatTextbook<true, false>)->Name("flat textbook over the cells/reachable")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatTextbook<true, true>)->Name("flat textbook over a compact copy/reachable")->Unit(benchmark::kMicrosecond);
@@ -251,6 +273,8 @@ BENCHMARK(BM_VAStar<false>)->Name("VAStar.bestPath/sealed-or-missing")->Unit(ben
 BENCHMARK(BM_FlatTextbook<false, false>)->Name("flat textbook over the cells/sealed-or-missing")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatTextbook<false, true>)->Name("flat textbook over a compact copy/sealed-or-missing")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost<false>)->Name("Boost astar_search/sealed-or-missing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sitting<true>)->Name("in turns/reachable")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sitting<false>)->Name("in turns/sealed-or-missing")->Iterations(navbase::Sitting::ROUNDS)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The graph's full reset of every cell, which each search begins with.
 void BM_ResetVAStar(benchmark::State& state) {
