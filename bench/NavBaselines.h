@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -264,12 +265,14 @@ private:
 };
 
 // A search and its baselines timed in turns on one set of pairs, for their ratio. Timed one
-// benchmark after the other, a search and its baseline ran minutes apart, and on a shared virtual
-// machine the host's steal and the neighbours' load move every figure by a third from one minute
-// to the next. Here each round runs every contender's whole pass once, the order rotated by one
-// from round to round (no contender follows itself, and each takes every place), after a first
-// round that warms them all. A pass is timed in the thread's own processor time, which leaves out
-// what the host and the other processes take. A search's ratio (`x_fastest`) is the median over the
+// benchmark after the other, a search and its baseline ran seconds to minutes apart, and on a
+// shared virtual machine the host's steal and the neighbours' load move every figure by a third
+// from one minute to the next. Here each round runs every contender's whole pass once, in a seeded
+// order drawn afresh each round, after a first round that warms them all. A fixed rotation would
+// set each contender always after the same one, and one that follows a pass over the same data (the
+// search, then the search with its fields read) runs warm: drawn, each follows each in turn, and
+// none follows itself. A pass is timed in the thread's own processor time, which leaves out what
+// the host and the other processes take. A search's ratio (`x_fastest`) is the median over the
 // rounds of its pass over the fastest baseline's pass of the same round; each contender's median
 // pass is given in milliseconds beside it.
 class Sitting {
@@ -302,9 +305,15 @@ public:
         if (ROUNDS > 1)
             for (auto& c : contenders) c.pass();
         std::size_t round = 0;
+        std::vector<std::size_t> order(contenders.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::mt19937 draw(36);
         for (auto _ : state) {
-            for (std::size_t k = 0; k < contenders.size(); ++k) {
-                Contender& c = contenders[(round + k) % contenders.size()];
+            const std::size_t last = order.back();
+            std::shuffle(order.begin(), order.end(), draw);
+            if (order.size() > 1 && order.front() == last) std::swap(order.front(), order.back());
+            for (std::size_t k : order) {
+                Contender& c = contenders[k];
                 const double begin = threadSeconds();
                 c.pass();
                 c.seconds.push_back(threadSeconds() - begin);
