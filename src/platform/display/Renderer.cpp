@@ -14,6 +14,7 @@
 #include "platform/core/Trace.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/BitmapData.h"
+#include "platform/display/CompositeRow.h"
 #include "platform/display/CustomDisplayObject.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/PixelOps.h"
@@ -154,11 +155,15 @@ Renderer::Group& Renderer::acquireGroup(std::size_t depth, int w, int h) {
     return g;
 }
 
-pixman_image_t* Renderer::alphaMask(double alpha) {
+uint32_t Renderer::alphaLevel(double alpha) {
     // pixman keeps the top byte of a solid fill's 16-bit alpha, so one mask per 8-bit level
     // draws exactly what a fill made from the exact alpha would, and a fading sprite makes
     // each level once instead of a fill per blit.
-    const auto level = static_cast<std::size_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+    return static_cast<uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 65535)) >> 8;
+}
+
+pixman_image_t* Renderer::alphaMask(double alpha) {
+    const uint32_t level = alphaLevel(alpha);
     pixman_image_t*& m = masks[level];
     if (!m) {
         pixman_color_t c{0, 0, 0, static_cast<uint16_t>(level << 8 | level)};
@@ -678,13 +683,29 @@ bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const 
     p.src = &src;
     p.stamp = src.stamp;
     p.mask = alpha >= 1 ? nullptr : alphaMask(alpha);
-    p.dst = vis;
+    p.level = alpha >= 1 ? 255 : alphaLevel(alpha);
+    // Over an opaque source is a copy.
+    const bool copy = !flipped && !p.mask && src.opaque;
+    IRect drawn = vis;
+    if (!copy && sx == 0 && sy == 0 && w == src.width && h == src.height) {
+        // Blended over, the source's clear border leaves the target as it was: only its ink is
+        // drawn, and a frame redrawn where it changed redraws no more than that. Pixels seen for
+        // the first time are drawn whole.
+        const Surface::Box* steady = src.steadyInk();
+        const Surface::Box ink = steady ? *steady : Surface::Box{0, 0, src.width, src.height};
+        if (ink.empty()) return true;
+        const IRect at = flipped ? IRect{flipX ? tx - ink.x1 : tx + ink.x0, flipY ? ty - ink.y1 : ty + ink.y0,
+                                         flipX ? tx - ink.x0 : tx + ink.x1, flipY ? ty - ink.y0 : ty + ink.y1}
+                                 : IRect{tx + ink.x0, ty + ink.y0, tx + ink.x1, ty + ink.y1};
+        drawn = vis.intersect(at);
+        if (drawn.empty()) return true;
+    }
+    p.dst = drawn;
     if (!flipped) {
         p.kind = PixelOp::BLIT;
-        // Over an opaque source is a copy.
-        p.op = !p.mask && src.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-        p.sx = sx + vis.x0 - tx;
-        p.sy = sy + vis.y0 - ty;
+        p.op = copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+        p.sx = sx + drawn.x0 - tx;
+        p.sy = sy + drawn.y0 - ty;
     } else {
         p.kind = PixelOp::MIRROR;
         p.flipX = flipX;
@@ -765,6 +786,7 @@ void Renderer::drawTiles(const Tilemap& t, const State& s, BlendMode mode) {
                 const IRect in = vis.intersect(inner);
                 if (in.x0 == vis.x0 && in.y0 == vis.y0 && in.x1 == vis.x1 && in.y1 == vis.y1) {
                     p.mask = alpha >= 1 ? nullptr : alphaMask(alpha);
+                    p.level = alpha >= 1 ? 255 : alphaLevel(alpha);
                     p.op = !p.mask && src->opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
                     p.sx = ir.x0 + vis.x0 - tx;
                     p.sy = ir.y0 + vis.y0 - ty;
@@ -935,10 +957,25 @@ void Renderer::runOp(const PixelOp& op, const IRect& r) {
         case PixelOp::SOLID:
             pixman_image_composite32(op.op, solidFill(op.colour), nullptr, out.pixman, 0, 0, 0, 0, r.x0, r.y0, w, h);
             break;
-        case PixelOp::BLIT:
-            pixman_image_composite32(op.op, op.src->pixman, op.mask, out.pixman, op.sx + r.x0 - op.dst.x0,
-                                     op.sy + r.y0 - op.dst.y0, 0, 0, r.x0, r.y0, w, h);
+        case PixelOp::BLIT: {
+            // By rows here rather than a library call per rectangle, with the library's bytes;
+            // as there, what lies outside the source or the target is not drawn.
+            const Surface& src = *op.src;
+            const int dx = op.sx - op.dst.x0, dy = op.sy - op.dst.y0;
+            const IRect d = r.intersect({-dx, -dy, src.width - dx, src.height - dy}).intersect({0, 0, out.width, out.height});
+            if (d.empty()) break;
+            const int n = d.x1 - d.x0;
+            for (int y = d.y0; y < d.y1; ++y) {
+                const uint32_t* from = src.row(y + dy) + d.x0 + dx;
+                uint32_t* to = out.row(y) + d.x0;
+                if (op.op == PIXMAN_OP_SRC) {
+                    std::memcpy(to, from, static_cast<std::size_t>(n) * 4);
+                } else {
+                    compositeOverRow(from, to, n, op.level);
+                }
+            }
             break;
+        }
         case PixelOp::MIRROR: {
             // Device pixel (x, y) shows source pixel sx + (x - tx), or sx + (tx - 1 - x) mirrored;
             // the transform maps device coordinates (pixel centres) to source coordinates.
@@ -1004,16 +1041,8 @@ void Renderer::finishFrame(Surface& target, bool reusable) {
     // Each rectangle is listed in every band of BAND rows it reaches, and met by an operation
     // only in the first band both reach, so a pair is drawn once.
     constexpr int BAND = 32;
-    const std::size_t bands = static_cast<std::size_t>((target.height + BAND - 1) / BAND);
-    if (damageBands.size() < bands) damageBands.resize(bands);
-    for (std::size_t b = 0; b < bands; ++b) damageBands[b].clear();
-    auto band = [&](int y) { return static_cast<std::size_t>(std::clamp(y / BAND, 0, static_cast<int>(bands) - 1)); };
-    damageFirstBand.resize(damage.size());
-    for (std::size_t i = 0; i < damage.size(); ++i) {
-        damageFirstBand[i] = band(damage[i].y0);
-        const std::size_t last = band(damage[i].y1 - 1);
-        for (std::size_t b = damageFirstBand[i]; b <= last; ++b) damageBands[b].push_back(static_cast<int>(i));
-    }
+    const auto bands = static_cast<uint32_t>((target.height + BAND - 1) / BAND);
+    auto band = [&](int y) { return static_cast<uint32_t>(std::clamp(y / BAND, 0, static_cast<int>(bands) - 1)); };
     // The stage colour under a full-screen opaque backdrop, or anything under the base layer's
     // copy, would be drawn only to be painted over at once.
     damageFirstOp.assign(damage.size(), 0);
@@ -1022,19 +1051,37 @@ void Renderer::finishFrame(Surface& target, bool reusable) {
         const IRect& dst = frameOps[n].dst;
         for (std::size_t k = 0; k < damage.size(); ++k) {
             const IRect& d = damage[k];
-            if (dst.x0 <= d.x0 && dst.y0 <= d.y0 && dst.x1 >= d.x1 && dst.y1 >= d.y1) damageFirstOp[k] = n;
+            if (dst.x0 <= d.x0 && dst.y0 <= d.y0 && dst.x1 >= d.x1 && dst.y1 >= d.y1) damageFirstOp[k] = static_cast<uint32_t>(n);
         }
     }
+    bandStart.assign(bands + 1, 0);
+    for (const IRect& d : damage) {
+        for (uint32_t b = band(d.y0), last = band(d.y1 - 1); b <= last; ++b) ++bandStart[b + 1];
+    }
+    for (uint32_t b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
+    bandEntries.resize(bandStart[bands]);
+    {
+        // Filled band by band through a cursor per band, kept in the band's own start for now.
+        for (std::size_t k = 0; k < damage.size(); ++k) {
+            const uint32_t first = band(damage[k].y0);
+            for (uint32_t b = first, last = band(damage[k].y1 - 1); b <= last; ++b) {
+                bandEntries[bandStart[b]++] = {damage[k], first, damageFirstOp[k]};
+            }
+        }
+        for (uint32_t b = bands; b > 0; --b) bandStart[b] = bandStart[b - 1];
+        bandStart[0] = 0;
+    }
+    const BandEntry* entries = bandEntries.data();
+    const uint32_t* starts = bandStart.data();
     for (std::size_t n = 0; n < frameOps.size(); ++n) {
         const PixelOp& op = frameOps[n];
         const IRect dst = op.dst.intersect(whole);
         if (dst.empty()) continue;
-        const std::size_t first = band(dst.y0), last = band(dst.y1 - 1);
-        for (std::size_t b = first; b <= last; ++b) {
-            for (const int i : damageBands[b]) {
-                const auto k = static_cast<std::size_t>(i);
-                if (std::max(first, damageFirstBand[k]) != b || n < damageFirstOp[k]) continue;
-                const IRect r = dst.intersect(damage[k]);
+        const uint32_t first = band(dst.y0), last = band(dst.y1 - 1);
+        for (uint32_t b = first; b <= last; ++b) {
+            for (const BandEntry* e = entries + starts[b], *end = entries + starts[b + 1]; e != end; ++e) {
+                if (std::max(first, e->firstBand) != b || n < e->firstOp) continue;
+                const IRect r = dst.intersect(e->r);
                 if (!r.empty()) runOp(op, r);
             }
         }

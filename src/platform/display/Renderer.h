@@ -124,6 +124,7 @@ private:
     const Surface* transformedBitmap(const Bitmap& b, const BitmapData& bd, const std::vector<BitmapFilterPtr>& filters,
                                      const geom::ColorTransform& ct);
     pixman_image_t* alphaMask(double alpha);
+    static uint32_t alphaLevel(double alpha);
 
     // What the pixels of a stage's first tile map over the stage colour depend on. Objects are
     // held weakly so that one freed and another made at its address is never taken for it;
@@ -161,6 +162,7 @@ private:
         const Surface* src = nullptr;
         uint64_t stamp = 0;  // the source's, or the base layer's generation
         pixman_image_t* mask = nullptr;
+        uint32_t level = 255;  // the mask's alpha byte
         pixman_color_t colour{};
         uint32_t fill = 0;
         int sx = 0, sy = 0;     // BLIT: the source pixel at dst's corner; MIRROR: the transform's offsets
@@ -183,11 +185,16 @@ private:
     uint64_t lastTargetStamp = 0;
     std::vector<PixelOp> frameOps, lastOps;
     std::vector<IRect> damageScratch;
-    std::vector<std::vector<int>> damageBands;
-    std::vector<std::size_t> damageFirstBand;
-    // Per damage rectangle, the last operation that paints every pixel of it whatever was there:
-    // the operations before it are not drawn there.
-    std::vector<std::size_t> damageFirstOp;
+    // A damage rectangle as its bands list it: the first band it reaches and the last operation
+    // that paints every pixel of it whatever was there (those before it are not drawn there).
+    struct BandEntry {
+        IRect r;
+        uint32_t firstBand;
+        uint32_t firstOp;
+    };
+    std::vector<BandEntry> bandEntries;  // by band, each band's from bandStart[b] to bandStart[b + 1]
+    std::vector<uint32_t> bandStart;
+    std::vector<uint32_t> damageFirstOp;
 
     Target current;
     Target stageTarget;

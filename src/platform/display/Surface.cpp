@@ -70,6 +70,52 @@ pixman_image_t* Surface::sampler() const {
     return transformed;
 }
 
+const Surface::Box& Surface::ink() const {
+    if (inkStamp == stamp && stamp != 0) return inkBox;
+    inkStamp = stamp;
+    inkBox = {};
+    if (!data) return inkBox;
+    // Rows from each end until one holds a pixel, then each row only as far in as the columns
+    // found so far: a sprite with a clear border costs its border, not its area.
+    auto any = [&](int y) {
+        const uint32_t* r = row(y);
+        for (int x = 0; x < width; ++x) {
+            if (r[x]) return true;
+        }
+        return false;
+    };
+    int y0 = 0, y1 = height;
+    while (y0 < y1 && !any(y0)) ++y0;
+    if (y0 == y1) return inkBox;
+    while (!any(y1 - 1)) --y1;
+    int x0 = width, x1 = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* r = row(y);
+        for (int x = 0; x < x0; ++x) {
+            if (r[x]) {
+                x0 = x;
+                break;
+            }
+        }
+        for (int x = width - 1; x >= x1; --x) {
+            if (r[x]) {
+                x1 = x + 1;
+                break;
+            }
+        }
+    }
+    inkBox = {x0, y0, x1, y1};
+    return inkBox;
+}
+
+const Surface::Box* Surface::steadyInk() const {
+    if (inkAsked != stamp) {
+        inkAsked = stamp;
+        return nullptr;
+    }
+    return &ink();
+}
+
 void Surface::flush() const {
     if (cairo) cairo_surface_flush(cairo);
 }

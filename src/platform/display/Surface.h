@@ -54,7 +54,21 @@ struct Surface {
 
     static uint64_t nextStamp();
 
+    // The smallest box holding every pixel that is not all zero, in the surface's own
+    // coordinates (empty when every pixel is clear): compositing a clear premultiplied pixel
+    // over anything leaves it as it was. Worked out once per stamp.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    const Box& ink() const;
+    // The ink box from the second time the same pixels are asked for on: null the first time,
+    // so pixels rewritten for every frame (a relit face) are never scanned for it.
+    const Box* steadyInk() const;
+
 private:
+    mutable Box inkBox;
+    mutable uint64_t inkStamp = 0, inkAsked = 0;
     mutable pixman_image_t* transformed = nullptr;
     mutable int pendingX0 = 1 << 30, pendingY0 = 1 << 30, pendingX1 = -(1 << 30), pendingY1 = -(1 << 30);
 };
