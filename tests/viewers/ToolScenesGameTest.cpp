@@ -376,4 +376,44 @@ TEST_F(IsoTestScenes, TheGravitySceneCratesLandOnTwoLevels) {
     EXPECT_FALSE(anyTraceHas("OrvintEngine Error"));
 }
 
+// The sector viewer's lighting images of the game's rooms, as the console leaves the maps after
+// start-up: a floor meets the floor or wall beside it without a seam. A corner solved back from
+// the planes' corners as 127.9999 put some floors' images a pixel below their boxes, and a line of
+// clear pixels ran along their far edges (the engine room of the Vault showed two).
+TEST_F(ToolScenesPlay, TheGamesSectorImagesHaveNoSeamBetweenTheirFloors) {
+    root->scene = 6;
+    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+    for (int i = 0; i < 600 && OrvintEngine::getMapWidth("Vault") < 0; ++i) frame();
+    frames(5);
+    for (const char* map : {"Foyer", "Vault"}) {
+        ASSERT_GT(OrvintEngine::getMapWidth(map), 0) << map << " was not loaded";
+        int sectors = 0;
+        for (int sector = 0; OrvintEngine::getWallCount(map, sector) >= 0; ++sector, ++sectors) {
+            SCOPED_TRACE(::testing::Message() << map << " sector " << sector);
+            const auto image = OrvintEngine::getSectorImage(map, sector, 0);
+            ASSERT_TRUE(image);
+            // A seam: a clear run of at most three pixels in a row between painted ones, each of them
+            // painted above and below (a hole in a floor is wider than that).
+            const auto painted = [&](int x, int y) { return (image->getPixel32(x, y) >> 24) != 0; };
+            int seams = 0, fx = -1, fy = -1;
+            for (int y = 1; y + 1 < image->getHeight(); ++y) {
+                for (int x = 1; x < image->getWidth();) {
+                    if (painted(x, y) || !painted(x - 1, y)) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x;
+                    bool sandwiched = true;
+                    for (; end < image->getWidth() && !painted(end, y); ++end)
+                        sandwiched = sandwiched && painted(end, y - 1) && painted(end, y + 1);
+                    if (end < image->getWidth() && end - x <= 3 && sandwiched && seams++ == 0) fx = x, fy = y;
+                    x = end;
+                }
+            }
+            EXPECT_EQ(seams, 0) << "the first at " << fx << "," << fy;
+        }
+        EXPECT_GT(sectors, 0) << map;
+    }
+}
+
 }  // namespace

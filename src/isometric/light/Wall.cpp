@@ -192,6 +192,8 @@ void Wall::setVertices() {
         V[1][k] = V[0][k] + e1[k] * (sMax - sMin);
         V[3][k] = V[0][k] + e3[k] * (tMax - tMin);
     }
+    for (auto& point : V)
+        for (auto& v : point) v = wall_geometry::wholeIfClose(v);
     v0_x = V[0][0], v0_y = V[0][1], v0_z = V[0][2];
     v1_x = V[1][0], v1_y = V[1][1], v1_z = V[1][2];
     v2_x = V[2][0], v2_y = V[2][1], v2_z = V[2][2];

@@ -18,6 +18,7 @@
 #include <cmath>
 
 using wall_geometry::corner;
+using wall_geometry::wholeIfClose;
 
 namespace {
 
@@ -151,7 +152,8 @@ void Wall::finalizeWallFace(const std::shared_ptr<WallFace>& face) {
     double C[4][3];
     const double ps[4][2] = {{minS, minT}, {maxS, minT}, {maxS, maxT}, {minS, maxT}};
     for (int k = 0; k < 4; ++k) {
-        for (int i = 0; i < 3; ++i) C[k][i] = A0[i] + (A1[i] - A0[i]) * ps[k][0] + (A3[i] - A0[i]) * ps[k][1];
+        for (int i = 0; i < 3; ++i)
+            C[k][i] = wholeIfClose(A0[i] + (A1[i] - A0[i]) * ps[k][0] + (A3[i] - A0[i]) * ps[k][1]);
     }
     setCorners(*face, C);
     const Screen scr{origin_x, origin_y};
@@ -183,7 +185,8 @@ void Wall::finalizeWallFace2(const std::shared_ptr<WallFace>& face) {
         double p[3];
         if (!corner(*first, k, p)) return;
         wall.solve(p, P[k][0], P[k][1]);
-        for (int i = 0; i < 3; ++i) C[k][i] = W0[i] + (W1[i] - W0[i]) * P[k][0] + (W3[i] - W0[i]) * P[k][1];
+        for (int i = 0; i < 3; ++i)
+            C[k][i] = wholeIfClose(W0[i] + (W1[i] - W0[i]) * P[k][0] + (W3[i] - W0[i]) * P[k][1]);
     }
     face->px0 = P[0][0], face->py0 = P[0][1], face->px1 = P[1][0], face->py1 = P[1][1];
     face->px2 = P[2][0], face->py2 = P[2][1], face->px3 = P[3][0], face->py3 = P[3][1];

@@ -23,4 +23,12 @@ inline bool corner(const WallPlane& plane, std::size_t k, double out[3]) {
     return true;
 }
 
+// A corner solved back from planes' corners lands a rounding error off the whole pixel it stands
+// on, and the screen truncates: 127.9999999 puts a box, and the image drawn at it, a pixel off
+// the boxes of the walls and faces beside it (a seam of one pixel between two floors).
+inline double wholeIfClose(double v) {
+    const double whole = std::round(v);
+    return std::abs(v - whole) < 1e-6 ? whole : v;
+}
+
 }  // namespace wall_geometry
