@@ -258,6 +258,16 @@ struct Casting {
     // The stamp covers all of it but a sprite wall's corners, which are read from the wall.
     std::vector<CasterView> views;
     std::uint64_t spritesFor = 0;  // the stamp taken with them (0: found for one copy)
+    // Which of the views are plain casters that face a light at `from` (facesFrom), under the
+    // stamp `stamp`: the copies of one light on many walls test each caster once. The few lights
+    // last asked for, as the copies of a wall's lights come in turn.
+    struct Facing {
+        std::uint64_t stamp = 0;
+        std::array<double, 3> from{};
+        std::vector<std::uint8_t> plainFacing;
+    };
+    std::array<Facing, 8> facing{};
+    std::size_t nextFacing = 0;
     // The last turns of sprites toward lights (turnToward), by what each was made from.
     std::array<SpriteTurn, 8> turns{};
     std::size_t nextTurn = 0;
@@ -395,6 +405,29 @@ bool castBy(const VLight& copy, const CastRecord& r, const Sector& s) {
     return true;
 }
 
+// For each view of the stamp `casters` (the current one), whether it is a plain caster that faces
+// `light`.
+const std::vector<std::uint8_t>& facingOf(const VLight& light, std::uint64_t casters) {
+    auto& c = casting();
+    const std::array<double, 3> from{light.x, light.y, light.z};
+    for (const auto& f : c.facing) {
+        if (f.stamp == casters && sameBits(f.from.data(), from.data(), from.size())) return f.plainFacing;
+    }
+    // Room in every entry at once: the entries taken in turn in later frames allocate nothing.
+    for (auto& e : c.facing) {
+        if (e.plainFacing.capacity() < c.views.size()) e.plainFacing.reserve(c.views.size());
+    }
+    auto& f = c.facing[c.nextFacing];
+    c.nextFacing = (c.nextFacing + 1) % c.facing.size();
+    f.stamp = casters;
+    f.from = from;
+    f.plainFacing.resize(c.views.size());
+    for (std::size_t i = 0; i < c.views.size(); ++i) {
+        f.plainFacing[i] = c.views[i].kind == CasterView::PLAIN && facesFrom(light, c.views[i].frame);
+    }
+    return f.plainFacing;
+}
+
 // The wall's corners and normal are those `r` was taken from, bit for bit.
 bool receiverHolds(const Wall::Receiver& r, const Wall& w) {
     const double now[15] = {w.v0_x, w.v0_y, w.v0_z, w.v1_x, w.v1_y, w.v1_z, w.v2_x, w.v2_y,
@@ -420,14 +453,15 @@ void castAll(Wall& self, const std::shared_ptr<Wall>& me, const Sector& s, const
         turned = false;
         return onto;
     };
+    const std::vector<std::uint8_t>* facing = viewed ? &facingOf(*light, casters) : nullptr;
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const std::shared_ptr<Wall>& w = walls[i];
         if (viewed && c.views[i].kind != CasterView::SPRITE) {
-            if (c.views[i].kind == CasterView::SKIPPED) continue;
             // IsometricUtils.sameWall, planeFacesPoint and the cast on the wall's values as the
             // stamp read them, in the same operations.
+            if (!(*facing)[i]) continue;
             const auto& f = c.views[i].frame;
-            if (sameWallAs(*me, f) || !facesFrom(*light, f)) continue;
+            if (sameWallAs(*me, f)) continue;
             if (self.castLightAgainstWall(receiver(), light, w, true, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7],
                                           f[8], f[9], f[10], f[11])) {
                 r.casterOf.push_back(std::uint32_t(i));

@@ -467,6 +467,24 @@ TEST_F(Casting, ACopyCastAnewSeesEachCasterAsItIsNow) {
     }
 }
 
+// Copies of two lights cast anew in one re-cast, under one stamp of the casters: each sees the
+// caster as it faces that light (the one between the caster and the floor sees its back).
+TEST_F(Casting, CopiesOfLightsOnEitherSideOfACasterEachSeeItAsItFacesThem) {
+    caster->nz = 1;
+    auto low = std::make_shared<VLight>(32, 32, 30);
+    low->sector = w.sector;
+    w.sector->myLights.insert(w.sector->myLights.begin(), low);
+    for (const char* what : {"the low light first", "the high light first"}) {
+        wall_casting::forget(*receiver);
+        w.sector->reCastShadows();
+        ASSERT_EQ(receiver->illuminatedBy.size(), 2u) << what;
+        for (const auto& copy : receiver->illuminatedBy) {
+            EXPECT_EQ(copy->shadows.size(), copy->z > 50 ? 1u : 0u) << what << ", the copy at z " << copy->z;
+        }
+        std::swap(w.sector->myLights.front(), w.sector->myLights.back());
+    }
+}
+
 // A sprite whose wall (by name) is the receiver itself turns during the receiver's own re-cast and
 // so moves it: a caster after the sprite in the list casts onto the receiver as the turn left it,
 // as a cast made afresh onto it does.
