@@ -3356,6 +3356,8 @@ template <bool Colour>
     const __m512i zero = _mm512_setzero_si512();
     const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i row = _mm512_set1_epi32(j);
+    const double* kept = Colour && dr.levelsIn ? dr.levels : nullptr;
+    const std::size_t W = std::size_t(dr.W);
     for (; i + 16 <= end; i += 16) {
         const __m512i a = _mm512_loadu_si512(p0 + i);
         __mmask16 lit = _mm512_cmpneq_epi32_mask(a, zero);
@@ -3375,6 +3377,13 @@ template <bool Colour>
             if (lit == 0) continue;
         }
         if (r.n + 16 > Run::SIZE) evaluations += Colour ? flush17(dr, r) : flush11(dr, r);
+        if (kept) {
+            // The group's kept levels (sixteen pixels' 384 bytes) asked of the memory while the
+            // run fills, as the 256-bit gather asks for its eight.
+            const char* at = reinterpret_cast<const char*>(kept + 3 * (std::size_t(j) * W + std::size_t(i)));
+            for (std::size_t b = 0; b < 384; b += 64) _mm_prefetch(at + b, _MM_HINT_T0);
+            _mm_prefetch(at + 383, _MM_HINT_T0);
+        }
         const std::size_t n = r.n;
         // Packed in a register and stored whole (sixteen always fit past n, and the lanes past the
         // packed ones are not read): a packing store to memory is far slower.
