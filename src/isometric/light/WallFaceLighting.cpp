@@ -1355,7 +1355,8 @@ ORVINT_LIGHT_CLONES void spriteRun(const ShadowRec& sh, Run& r, std::size_t m0, 
     }
     std::size_t m = m0;
 #ifdef ORVINT_WIDE_LANES
-    if (lanes256(r)) m = spriteReadsAvx2(sh, r, m0, m1);
+    // The 512-bit road's processors have these lanes too.
+    if (lanes256(r) || wideLanes(r)) m = spriteReadsAvx2(sh, r, m0, m1);
 #endif
     for (; m < m1; ++m) {
         if (state[m] != 3) continue;
