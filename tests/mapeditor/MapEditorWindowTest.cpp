@@ -144,8 +144,9 @@ TEST(MapEditorWindow, ANewMapEditedSavedAndImportedAgainShowsTheSamePixels) {
 }
 
 // The editor's window destroyed by another program (a window manager, xkill): every later request
-// about it is an error of the X server, which ended the process in Xlib's own handler. The game
-// ends as it does on a close instead: its loop stops, it shuts down in order and says why.
+// about it is an error of the X server, which ended the process in Xlib's own handler, and the
+// unsaved edit was lost. The game ends as it does on a close instead: its loop stops, it shuts
+// down in order, says why, and the editor keeps the unsaved work beside the map.
 TEST(MapEditorWindow, AWindowDestroyedFromOutsideEndsTheGameInOrder) {
     testsupport::TempDir dir{"orvint-mapeditor-window-gone"};
     const fs::path game = dir.path / "game", home = dir.path / "home";
@@ -157,6 +158,7 @@ TEST(MapEditorWindow, AWindowDestroyedFromOutsideEndsTheGameInOrder) {
     ASSERT_TRUE(mapped);
     ASSERT_TRUE(r.expect("Type 'help' to list commands."));
     ASSERT_TRUE(r.typeLine("viver Vault") && r.expect("Switching to scene 27") && r.frames(98));
+    ASSERT_TRUE(r.key("Delete"));  // an edit not saved
     ASSERT_TRUE(r.xdo({"search", "--name", "^Orvint$", "windowclose"}));
     // The game's next frames meet the window gone; it ends of it, so a wait may find it ended.
     for (int i = 0; i < 65; ++i)
@@ -166,6 +168,7 @@ TEST(MapEditorWindow, AWindowDestroyedFromOutsideEndsTheGameInOrder) {
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("X Error"), std::string::npos) << output;
     EXPECT_NE(output.find("The window was destroyed from outside"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(game / "assets/data/Vault.recovery.xml")) << "the unsaved work kept\n" << output;
 }
 
 }  // namespace mapeditorwindow
