@@ -32,6 +32,7 @@ const std::string HUD_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/hud-ga
 
 const std::string ROUTE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-route.txt";
 const std::string CONTINUE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-continue.txt";
+const std::string TWICE_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/bex-twice.txt";
 const std::string FIGHTS_INPUT = std::string(ORVINT_TEST_DATA_DIR) + "/input/enemies-game.txt";
 
 // One headless run of the game with its own save folder (emptied first unless kept); the output
@@ -255,6 +256,22 @@ TEST(BexGameRoad, TheHallShowsNoSpitOfTheCellarSheLeft) {
     ASSERT_EQ(runGame(input.string(), "2220", "hall-back", output, shot.string()), 0) << output;
     EXPECT_NE(output.find("[Actor 5,Spitter] rises!"), std::string::npos) << output;
     testsupport::expectGoldenPicture(shot, fs::path(ORVINT_TEST_DATA_DIR) / "bex" / "route-hall-back.png");
+}
+
+// The route won, then played again after New Game in the same run: the second game's monsters
+// push the player against the engine room's pit (8, 10), a cell without a floor, on her way to the
+// spike trap. She stood in it, every move of hers failed with "VA13: Null node (8,10,0)" and the
+// game ended on the error screen (scene 33) and the console. Now she dies on the spikes as the
+// route means and the room is loaded again at the Vault's save.
+TEST(BexGameRoad, ASecondGameAfterTheWinIsNeverPushedIntoTheEngineRoomsPit) {
+    std::string output;
+    ASSERT_EQ(runGame(TWICE_INPUT, "12800", "twice", output), 0) << output;
+    EXPECT_EQ(output.find("OrvintEngine Error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Switching to scene 33"), std::string::npos);
+    const auto second = output.find("Switching to scene 6");
+    ASSERT_NE(second, std::string::npos) << "back to the console after the win";
+    EXPECT_NE(output.find("Save in room: Vault", second), std::string::npos) << "the second game reached the Vault";
+    EXPECT_NE(output.find("You've met with a terrible fate", second), std::string::npos) << "the spike trap's kill";
 }
 
 }  // namespace bexroad

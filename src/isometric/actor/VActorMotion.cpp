@@ -237,6 +237,25 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
         }
     }
 
+    // The push-outs were added after the target was found enterable, and a monster's push could
+    // carry the player off the map's cells (the engine room's pit has none): there every later
+    // move of hers failed with VA13, and the room ended on the error screen. Of such a move only
+    // the axis that stays on cells is kept. A monster pushed off the cells, or anyone pushed into
+    // a cell that is there but may not be entered, goes as before: over a pit's edge it falls.
+    if (isPlayer) {
+        const auto onCells = [&](double x, double y) { return m.nodeAtGridXYZ(x, y, gz) != nullptr; };
+        if (!onCells(gx + dx, gy + dy)) {
+            if (onCells(gx + dx, gy)) {
+                dy = 0;
+            } else if (onCells(gx, gy + dy)) {
+                dx = 0;
+            } else {
+                dx = 0;
+                dy = 0;
+            }
+        }
+    }
+
     if (std::abs(dx) >= ZERO || std::abs(dy) >= ZERO) {
         set_gx(gx + dx);
         set_gy(gy + dy);

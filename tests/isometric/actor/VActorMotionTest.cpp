@@ -188,6 +188,36 @@ TEST(VActorMotion, ActorsPushEachOtherOnlyInsideSixTenthsOfTheirRadii) {
     EXPECT_DOUBLE_EQ(low->gx, 140);
 }
 
+// A monster's push comes after the target was found enterable: it must not carry the player off
+// the map's cells (the engine room's pit has none), where every later move of hers failed with
+// VA13 and the room ended on the error screen. The axis that stays on cells is kept. Into a cell
+// that is there but may not be entered (a pit's air) the push stands, and other walkers are
+// pushed as before.
+TEST(VActorMotion, AMonstersPushNeverCarriesThePlayerOffTheMapsCells) {
+    IsoMapFixture f;
+    f.map->setNodeAtGrid(1, 2, 0, nullptr);  // no cell east of cell (1, 1)
+    f.cell(3, 2, 0)->tile = nullptr;         // a cell without a floor east of cell (3, 1)
+    auto monster = f.spawn(56, 48, 0);
+    auto va = f.spawn(62, 48, 0);  // 6 apart: the push is about 3.5 east, past x 64
+    va->isPlayer = true;
+    DrawStack::resetErrors();
+    va->xy_move_by(0, 1, true);
+    EXPECT_LT(va->gx, 64) << "held on the map's cells";
+    EXPECT_DOUBLE_EQ(va->gy, 49) << "the step south is kept";
+    va->xy_move_by(0, 1, true);
+    EXPECT_TRUE(IsoErrors::state().errorStrings.empty());
+    auto monster2 = f.spawn(56, 112, 0);
+    auto vb = f.spawn(62, 112, 0);
+    vb->isPlayer = true;
+    vb->xy_move_by(0, 1, true);
+    EXPECT_GT(vb->gx, 64) << "pushed over the edge";
+    auto other = f.spawn(56, 176, 0);
+    auto vc = f.spawn(62, 176, 0);
+    f.map->setNodeAtGrid(5, 2, 0, nullptr);
+    vc->xy_move_by(0, 1, true);
+    EXPECT_GT(vc->gx, 64) << "a monster is pushed as before";
+}
+
 struct ProjectileSetup {
     std::shared_ptr<Projectile> p;
     std::shared_ptr<VActor> va;
