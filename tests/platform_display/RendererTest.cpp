@@ -1005,53 +1005,57 @@ TEST(RendererTest, AClearBorderDrawsNothingPlainOrMirroredAtAnyOpacity) {
         double sx, sy;
     };
     const Way ways[] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-    for (double a : alphas) {
-        for (const Way& way : ways) {
-            SCOPED_TRACE(::testing::Message() << "alpha " << a << ", scale " << way.sx << " x " << way.sy);
-            std::vector<uint32_t> frames[3];
-            for (int variant = 0; variant < 3; ++variant) {
-                auto stage = std::make_shared<Stage>(8, 7, 0x336699);
-                stage->addChild(std::make_shared<Bitmap>(solid(8, 7, 0x80C08040)));
-                // Ink at (1, 2) of a 4 × 5 bitmap: shown at x + 1 plain, x - 2 mirrored; y + 2 or y - 3.
-                std::shared_ptr<BitmapData> art;
-                double x = 4, y = 3;
-                if (variant == 0) {
-                    art = std::make_shared<BitmapData>(4, 5, true, 0);
-                    art->setPixel32(1, 2, 0xC0FF2000);
-                } else if (variant == 1) {
-                    art = std::make_shared<BitmapData>(1, 1, true, 0xC0FF2000);
-                    x += way.sx > 0 ? 1 : -1;
-                    y += way.sy > 0 ? 2 : -2;
-                } else {
-                    art = std::make_shared<BitmapData>(4, 5, true, 0);
-                }
-                auto b = std::make_shared<Bitmap>(art);
-                b->setScaleX(way.sx);
-                b->setScaleY(way.sy);
-                b->setX(x);
-                b->setY(y);
-                b->setAlpha(a);
-                stage->addChild(b);
-                // The second frame draws only the ink: the first sight of a bitmap draws it whole.
-                stage->render();
-                stage->render();
-                for (int r = 0; r < 7; ++r) {
-                    auto row = stageRow(*stage, r);
-                    frames[variant].insert(frames[variant].end(), row.begin(), row.end());
-                }
-                if (variant == 2) {
-                    stage->removeChild(b);
+    // Translucent ink is blended; opaque ink at full opacity is copied.
+    for (const uint32_t inkColour : {0xC0FF2000u, 0xFF00A0FFu}) {
+        for (double a : alphas) {
+            for (const Way& way : ways) {
+                SCOPED_TRACE(::testing::Message() << std::hex << inkColour << std::dec << ", alpha " << a << ", scale " << way.sx
+                                                  << " x " << way.sy);
+                std::vector<uint32_t> frames[3];
+                for (int variant = 0; variant < 3; ++variant) {
+                    auto stage = std::make_shared<Stage>(8, 7, 0x336699);
+                    stage->addChild(std::make_shared<Bitmap>(solid(8, 7, 0x80C08040)));
+                    // Ink at (1, 2) of a 4 × 5 bitmap: at x + 1 plain, x - 2 mirrored; y + 2 or y - 3.
+                    std::shared_ptr<BitmapData> art;
+                    double x = 4, y = 3;
+                    if (variant == 0) {
+                        art = std::make_shared<BitmapData>(4, 5, true, 0);
+                        art->setPixel32(1, 2, inkColour);
+                    } else if (variant == 1) {
+                        art = std::make_shared<BitmapData>(1, 1, true, inkColour);
+                        x += way.sx > 0 ? 1 : -1;
+                        y += way.sy > 0 ? 2 : -2;
+                    } else {
+                        art = std::make_shared<BitmapData>(4, 5, true, 0);
+                    }
+                    auto b = std::make_shared<Bitmap>(art);
+                    b->setScaleX(way.sx);
+                    b->setScaleY(way.sy);
+                    b->setX(x);
+                    b->setY(y);
+                    b->setAlpha(a);
+                    stage->addChild(b);
+                    // The second frame draws only the ink: the first sight of a bitmap draws it whole.
                     stage->render();
-                    std::vector<uint32_t> bare;
+                    stage->render();
                     for (int r = 0; r < 7; ++r) {
                         auto row = stageRow(*stage, r);
-                        bare.insert(bare.end(), row.begin(), row.end());
+                        frames[variant].insert(frames[variant].end(), row.begin(), row.end());
                     }
-                    EXPECT_EQ(frames[2], bare);
+                    if (variant == 2) {
+                        stage->removeChild(b);
+                        stage->render();
+                        std::vector<uint32_t> bare;
+                        for (int r = 0; r < 7; ++r) {
+                            auto row = stageRow(*stage, r);
+                            bare.insert(bare.end(), row.begin(), row.end());
+                        }
+                        EXPECT_EQ(frames[2], bare);
+                    }
                 }
+                EXPECT_EQ(frames[0], frames[1]);
+                EXPECT_NE(frames[0], frames[2]);
             }
-            EXPECT_EQ(frames[0], frames[1]);
-            EXPECT_NE(frames[0], frames[2]);
         }
     }
 }

@@ -685,15 +685,16 @@ bool Renderer::fastBlit(const Surface& src, int sx, int sy, int w, int h, const 
     p.mask = alpha >= 1 ? nullptr : alphaMask(alpha);
     p.level = alpha >= 1 ? 255 : alphaLevel(alpha);
     // Over an opaque source is a copy.
-    const bool copy = !flipped && !p.mask && src.opaque;
+    bool copy = !flipped && !p.mask && src.opaque;
     IRect drawn = vis;
     if (!copy && sx == 0 && sy == 0 && w == src.width && h == src.height) {
         // Blended over, the source's clear border leaves the target as it was: only its ink is
-        // drawn, and a frame redrawn where it changed redraws no more than that. Pixels seen for
-        // the first time are drawn whole.
+        // drawn, and a frame redrawn where it changed redraws no more than that; opaque ink is
+        // copied. Pixels seen for the first time are drawn whole.
         const Surface::Box* steady = src.steadyInk();
         const Surface::Box ink = steady ? *steady : Surface::Box{0, 0, src.width, src.height};
         if (ink.empty()) return true;
+        copy = !flipped && !p.mask && ink.opaque;
         const IRect at = flipped ? IRect{flipX ? tx - ink.x1 : tx + ink.x0, flipY ? ty - ink.y1 : ty + ink.y0,
                                          flipX ? tx - ink.x0 : tx + ink.x1, flipY ? ty - ink.y0 : ty + ink.y1}
                                  : IRect{tx + ink.x0, ty + ink.y0, tx + ink.x1, ty + ink.y1};

@@ -104,7 +104,13 @@ const Surface::Box& Surface::ink() const {
             }
         }
     }
-    inkBox = {x0, y0, x1, y1};
+    bool opaque = true;
+    for (int y = y0; y < y1 && opaque; ++y) {
+        uint32_t all = 0xFF000000u;
+        for (const uint32_t* r = row(y) + x0, *end = row(y) + x1; r != end; ++r) all &= *r;
+        opaque = all >= 0xFF000000u;
+    }
+    inkBox = {x0, y0, x1, y1, opaque};
     return inkBox;
 }
 

@@ -59,6 +59,7 @@ struct Surface {
     // over anything leaves it as it was. Worked out once per stamp.
     struct Box {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool opaque = false;  // every pixel inside has alpha 255: blended over, it is a copy
         bool empty() const { return x1 <= x0 || y1 <= y0; }
     };
     const Box& ink() const;
