@@ -293,6 +293,19 @@ public:
     void search(std::string key, std::function<void()> pass) { add(std::move(key), std::move(pass), true); }
     void baseline(std::string key, std::function<void()> pass) { add(std::move(key), std::move(pass), false); }
 
+    // The two fastest baselines every search stands beside: the textbook over a compact copy, and
+    // Boost's where its headers were found. `b` and `chosen` outlive the sitting's run.
+    template <class Bench, class Pairs>
+    void fastestBaselines(Bench& b, const Pairs& chosen) {
+        baseline("compact", [&b, &chosen] {
+            for (const auto& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
+        });
+        if (BoostAStar::available)
+            baseline("boost", [&b, &chosen] {
+                for (const auto& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
+            });
+    }
+
     // The pairs a pass takes.
     template <class P>
     static std::vector<P> every(const std::vector<P>& pairs) {

@@ -318,13 +318,7 @@ void BM_Sitting(benchmark::State& state) {
     sitting.search("bestPath", [&] {
         for (const auto& p : chosen) benchmark::DoNotOptimize(AStar::bestPath(b.grid.graph, p[0], p[1], p[2], p[3], false));
     });
-    sitting.baseline("compact", [&] {
-        for (const auto& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
-    });
-    if (navbase::BoostAStar::available)
-        sitting.baseline("boost", [&] {
-            for (const auto& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
-        });
+    sitting.fastestBaselines(b, chosen);
     sitting.run(state);
 }
 

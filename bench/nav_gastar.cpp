@@ -286,13 +286,7 @@ void BM_Sitting(benchmark::State& state) {
             benchmark::DoNotOptimize(double(to->g) + double(from->g));
         }
     });
-    sitting.baseline("compact", [&] {
-        for (const auto& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
-    });
-    if (navbase::BoostAStar::available)
-        sitting.baseline("boost", [&] {
-            for (const auto& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
-        });
+    sitting.fastestBaselines(b, chosen);
     sitting.run(state);
 }
 

@@ -255,13 +255,7 @@ void BM_Sitting(benchmark::State& state) {
     sitting.search("bestPath", [&] {
         for (const Pair& p : chosen) benchmark::DoNotOptimize(VAStar::bestPath(m.graph, p.r1, p.c1, p.r2, p.c2, false));
     });
-    sitting.baseline("compact", [&] {
-        for (const Pair& p : chosen) benchmark::DoNotOptimize(b.overCompact(p));
-    });
-    if (navbase::BoostAStar::available)
-        sitting.baseline("boost", [&] {
-            for (const Pair& p : chosen) benchmark::DoNotOptimize(b.overBoost(p));
-        });
+    sitting.fastestBaselines(b, chosen);
     sitting.run(state);
 }
 
