@@ -91,6 +91,13 @@ protected:
         }
         return engine->scene && engine->scene->ID == scene;
     }
+    // Boots the game to the console and opens the Foyer in the editor.
+    void openFoyer() {
+        ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
+        ASSERT_TRUE(atPrompt());
+        type("viver Foyer");
+        ASSERT_TRUE(reaches(27));
+    }
     void key(SDL_Keycode sym, SDL_Scancode code) {
         testsupport::pushKey(true, sym, code);
         frame();
@@ -131,10 +138,7 @@ bool EditorInTheGame::atPrompt() {
 }
 
 TEST_F(EditorInTheGame, ViverOpensTheFoyerWhereKeysMoveTheCursorChosenTilesPaintAndASaveOutlivesAReboot) {
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    ASSERT_TRUE(atPrompt());
-    type("viver Foyer");
-    ASSERT_TRUE(reaches(27));
+    ASSERT_NO_FATAL_FAILURE(openFoyer());
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_FALSE(OrvintEngine::errorState()) << ::testing::PrintToString(OrvintEngine::errors());
     const auto editor = behaviour<Editor>(Editor::NAME);
@@ -274,10 +278,7 @@ TEST_F(EditorInTheGame, TheGamesPalettesHoldEveryCellTileWithAnIconOfACell) {
 // levels high whose upper cells are empty space; the doorways take the floor cells, and the empty
 // space above them is no error that would throw the editor back to the console.
 TEST_F(EditorInTheGame, BuildDoorwaysOnTheFoyerFindsTheHallsDoorwayAndKeepsTheEditorOpen) {
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    ASSERT_TRUE(atPrompt());
-    type("viver Foyer");
-    ASSERT_TRUE(reaches(27));
+    ASSERT_NO_FATAL_FAILURE(openFoyer());
     for (int i = 0; i < 5; ++i) frame();
     Script::sayToScene(Editor::NAME, "_customEvent_BuildDoorways", platform::core::Dynamic());
     for (int i = 0; i < 5; ++i) frame();
@@ -300,10 +301,7 @@ TEST_F(EditorInTheGame, BuildDoorwaysOnTheFoyerFindsTheHallsDoorwayAndKeepsTheEd
 // of its special, so the dialog of that kind opens on the special the map holds (the strongbox's
 // contents, the lever's and the gate's names), not "Sprite cannot be configured.".
 TEST_F(EditorInTheGame, ConfigureSpriteOpensTheDialogOfEachHallDevicesSpecial) {
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    ASSERT_TRUE(atPrompt());
-    type("viver Foyer");
-    ASSERT_TRUE(reaches(27));
+    ASSERT_NO_FATAL_FAILURE(openFoyer());
     for (int i = 0; i < 5; ++i) frame();
     struct Case {
         int r, c, l;
@@ -330,10 +328,7 @@ TEST_F(EditorInTheGame, ConfigureSpriteOpensTheDialogOfEachHallDevicesSpecial) {
 // room's own tiles are seen (the floor's colour, the walls' top and side faces), not hidden under
 // the empty mark of the three families above the map layer.
 TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    ASSERT_TRUE(atPrompt());
-    type("viver Foyer");
-    ASSERT_TRUE(reaches(27));
+    ASSERT_NO_FATAL_FAILURE(openFoyer());
     key(SDLK_g, SDL_SCANCODE_G);
     key(SDLK_g, SDL_SCANCODE_G);
     for (int i = 0; i < 5; ++i) frame();
@@ -354,10 +349,7 @@ TEST_F(EditorInTheGame, TheViewShowsTheRoomsTilesThroughTheEmptySlots) {
 // lie over every cell of the room on each level, and the room's painted tiles are still seen through
 // them, as with the grid hidden (filled green marks stacked over the levels hid them).
 TEST_F(EditorInTheGame, TheRoomsTilesAreSeenThroughTheMarksOfTheSelectedSector) {
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    ASSERT_TRUE(atPrompt());
-    type("viver Foyer");
-    ASSERT_TRUE(reaches(27));
+    ASSERT_NO_FATAL_FAILURE(openFoyer());
     for (int i = 0; i < 5; ++i) frame();
     ASSERT_EQ(MapEditor::state().currentSectorID, 0);
     const auto tilesSeen = [&] {
@@ -633,10 +625,7 @@ class EditorLeavingTheFoyer : public EditorInTheGame, public ::testing::WithPara
 
 TEST_P(EditorLeavingTheFoyer, TheGamePlaysTheFoyerItsFileHolds) {
     const LeavingCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(480, 432, 6));
-    ASSERT_TRUE(atPrompt());
-    type("viver Foyer");
-    ASSERT_TRUE(reaches(27));
+    ASSERT_NO_FATAL_FAILURE(openFoyer());
     const auto edited = MapEditor::state().currentMap;
     ASSERT_TRUE(edited);
     const std::string description = edited->description;

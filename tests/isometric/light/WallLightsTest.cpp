@@ -23,6 +23,14 @@ namespace {
 using isotest::WallWorld;
 using Quad = std::array<double, 12>;
 
+// A sprite plane of the given grid size, as the sprite-turn cases stand one on a floor.
+std::shared_ptr<SpritePlaneInstance> spritePlane(double gridLength, double gridHeight) {
+    auto plane = std::make_shared<SpritePlane>("grille");
+    plane->gridLength = gridLength;
+    plane->gridHeight = gridHeight;
+    return std::make_shared<SpritePlaneInstance>(plane);
+}
+
 // A receiver: the floor (0, 0, 0) .. (64, 64, 0) of the sector (or lifted by `z`), normal +z.
 std::shared_ptr<Wall> floorWall(WallWorld& w, double z = 0) {
     auto f = std::make_shared<Wall>(w.sector);
@@ -290,10 +298,7 @@ TEST_F(Casting, StatueIsLitByItsFloorPlanesNormal) {
 }
 
 TEST_F(Casting, SpriteWallIsTurnedTowardEveryLightEvenWhenItCastsNothing) {
-    auto plane = std::make_shared<SpritePlane>("grille");
-    plane->gridLength = 1;
-    plane->gridHeight = 2;
-    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto sp = spritePlane(1, 2);
     auto host = floorWall(w);
     host->v0_x = 64, host->v1_x = 128, host->v2_x = 128, host->v3_x = 64;
     host->pushSpritePlane(sp);
@@ -386,10 +391,7 @@ std::vector<double> castResult(const Wall& receiver, const Sector& s, const Spri
 // sprite walls' shadows again: after each change it leaves what casting everything anew leaves.
 TEST_F(Casting, ARecastThatKeepsCopiesLeavesWhatCastingAllAnewLeaves) {
     caster->nz = 1;  // casts the whole floor's shadow from the sector's light
-    auto plane = std::make_shared<SpritePlane>("grille");
-    plane->gridLength = 1;
-    plane->gridHeight = 2;
-    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto sp = spritePlane(1, 2);
     auto host = floorWall(w);
     host->v0_x = 40, host->v1_x = 104, host->v2_x = 104, host->v3_x = 40;
     host->no_cast = true;
@@ -489,10 +491,7 @@ TEST_F(Casting, CopiesOfLightsOnEitherSideOfACasterEachSeeItAsItFacesThem) {
 // so moves it: a caster after the sprite in the list casts onto the receiver as the turn left it,
 // as a cast made afresh onto it does.
 TEST_F(Casting, ACasterAfterATurnThatMovesTheReceiverCastsOntoItAsItIsNow) {
-    auto plane = std::make_shared<SpritePlane>("grille");
-    plane->gridLength = 1;
-    plane->gridHeight = 2;
-    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto sp = spritePlane(1, 2);
     auto host = floorWall(w);
     host->v0_x = host->v3_x = 40, host->v1_x = host->v2_x = 104;
     host->no_cast = true;
@@ -526,10 +525,7 @@ TEST_F(Casting, ACasterAfterATurnThatMovesTheReceiverCastsOntoItAsItIsNow) {
 // one cast again come in the casters' order, as casting all anew leaves them.
 TEST_F(Casting, AKeptCopysShadowsAroundASpriteKeepTheCastersOrder) {
     caster->nz = 1;
-    auto plane = std::make_shared<SpritePlane>("grille");
-    plane->gridLength = 0.5;
-    plane->gridHeight = 0.75;
-    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto sp = spritePlane(0.5, 0.75);
     // Hung from a ceiling above the receiver: turned toward a light, its face is lit from it.
     auto host = floorWall(w, 20);
     host->nz = -1;
@@ -569,10 +565,7 @@ TEST_F(Casting, AKeptRecastLeavesEachSpriteAsTurningItAtEveryCopyDoes) {
     second->sector = w.sector;
     w.sector->myLights.push_back(second);
     const auto grille = [&](double x) {
-        auto plane = std::make_shared<SpritePlane>("grille");
-        plane->gridLength = 1;
-        plane->gridHeight = 2;
-        auto sp = std::make_shared<SpritePlaneInstance>(plane);
+        auto sp = spritePlane(1, 2);
         auto host = floorWall(w);
         host->v0_x = host->v3_x = x, host->v1_x = host->v2_x = x + 64;
         host->no_cast = true;
@@ -609,10 +602,7 @@ TEST_F(Casting, AKeptRecastLeavesEachSpriteAsTurningItAtEveryCopyDoes) {
 // A sprite turned toward a light again ends as pointTo leaves it, whatever it reads changed since
 // its earlier turns; a turn pointTo leaves undone leaves it as it was.
 TEST_F(Casting, ASpriteTurnedAgainEndsAsPointToLeavesIt) {
-    auto plane = std::make_shared<SpritePlane>("grille");
-    plane->gridLength = 1;
-    plane->gridHeight = 1;
-    auto sp = std::make_shared<SpritePlaneInstance>(plane);
+    auto sp = spritePlane(1, 1);
     auto host = floorWall(w, 20);
     host->nz = -1;
     host->pushSpritePlane(sp);
