@@ -113,7 +113,7 @@ TEST_F(EditorBehavior, EachKeyOfTheTableStepsTheCursorOnceAndPageKeysChangeTheLe
     }
 }
 
-TEST_F(EditorBehavior, WithADialogOpenOnlyThePageKeysShiftyAndEscapeAct) {
+TEST_F(EditorBehavior, WithADialogOpenOnlyThePageKeysAndEscapeAct) {
     OrvintEngine::moveCursorTo(5, 5, 1);
     const bool grid = OrvintEngine::isGridDisplay();
     say("ExportMap");
@@ -488,6 +488,33 @@ TEST_F(EditorBehavior, TheNewSectorDialogProposesTheNextIdAndItsOkSelectsTheFirs
     ASSERT_EQ(OrvintEngine::mapSectorTally(), 2);
     EXPECT_EQ(MapEditor::state().currentMap->sectors[1]->referenceName, "") << "an empty name is taken as typed";
     EXPECT_EQ(OrvintEngine::mapSectorNumber(), 0) << "the selection stays";
+}
+
+// A capital typed into a dialog's field goes down with Shift: it must not anchor a box at the
+// cursor, or the new sector's OK takes the cursor cell, with its light and placements, out of
+// the sector it was in.
+TEST_F(EditorBehavior, ShiftGoingDownWhileADialogIsOpenAnchorsNoBox) {
+    OrvintEngine::mapAddSector("Hall", "Hall");
+    say("SectorInit");
+    OrvintEngine::moveCursorTo(2, 2, 0);
+    ASSERT_TRUE(OrvintEngine::mapAddTileSector());
+    say("DefineSector");
+    const auto shift = bare.engine->whenKeyPressedListeners.get(com::quorbel::Engine::state().INTERNAL_SHIFT);
+    for (const bool viaShifty : {false, true}) {
+        SCOPED_TRACE(viaShifty ? "Shifty" : "the engine's Shift");
+        if (viaShifty) {
+            press("Shifty");
+        } else {
+            com::quorbel::Engine::invokeListeners3(shift, Dynamic(true), Dynamic(false));
+            com::quorbel::Engine::invokeListeners3(shift, Dynamic(false), Dynamic(true));
+        }
+        EXPECT_FALSE(MapEditor::state().doHighlight);
+    }
+    typeInto("NewSector.TIF2", "Loft");
+    clickButton("NewSector.OKButton");
+    ASSERT_EQ(OrvintEngine::mapSectorTally(), 2);
+    EXPECT_EQ(MapEditor::state().currentMap->sectorAt(2, 2, 0), 0) << "the cell stays in the hall";
+    EXPECT_EQ(OrvintEngine::mapSectorNumber(), 0);
 }
 
 TEST_F(EditorBehavior, TheAmbientDialogShowsHundredthsAndOkWithoutAChangeKeepsTheValue) {

@@ -221,7 +221,7 @@ void MapEd::init() {
         {"Delete", true, [](MapEd&) { OrvintEngine::mapDeleteTile(); }},
         {"Add", true, [](MapEd& me) { me.sayToSelf("SectorAddTile"); }},
         {"Subtract", true, [](MapEd& me) { me.sayToSelf("SectorDeleteTile"); }},
-        {"Shifty", false, [](MapEd&) { OrvintEngine::beginHighlight(); }},
+        {"Shifty", false, [](MapEd& me) { me.shiftWentDown(); }},
     };
     for (const Key& key : KEYS) {
         addKeyStateListener(key.control, mebBound(self, [&key](MapEd& me, DynamicArray& args) {
@@ -237,7 +237,7 @@ void MapEd::init() {
     // sees it: the box also spans while that control is held.
     addKeyStateListener(com::quorbel::Engine::state().INTERNAL_SHIFT, mebBound(self, [](MapEd& me, DynamicArray& args) {
                             if (!me.wrapperEnabled()) return;
-                            if (mebPressed(args)) OrvintEngine::beginHighlight();
+                            if (mebPressed(args)) me.shiftWentDown();
                             if (mebReleased(args)) OrvintEngine::endHighlight();
                         }));
     addKeyStateListener("escape", mebBound(self, [](MapEd& me, DynamicArray& args) {
@@ -249,6 +249,14 @@ void MapEd::init() {
 
 void MapEd::step(std::int32_t rows, std::int32_t columns, std::int32_t levels) {
     OrvintEngine::moveCursorBy(rows, columns, levels);
+}
+
+// With a dialog open, Shift goes down for a capital typed into its field: a box anchored then at
+// the cursor would be taken by the dialog's command (a new sector's OK takes the cursor cell out
+// of its sector). A finished box still resumes, and the release always ends the extending.
+void MapEd::shiftWentDown() {
+    if (!_ShortcutsEnabled && !MapEditor::state().doHighlight) return;
+    OrvintEngine::beginHighlight();
 }
 
 void MapEd::repeatTick() {

@@ -50,6 +50,7 @@ public:
     void dismissAlert();
     void escapePressed();
     void repeatTick();
+    void shiftWentDown();
     // Cursor step, by (rows, columns, levels).
     static void step(std::int32_t rows, std::int32_t columns, std::int32_t levels);
 
