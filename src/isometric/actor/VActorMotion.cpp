@@ -237,13 +237,21 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
         }
     }
 
-    // The push-outs were added after the target was found enterable, and a monster's push could
-    // carry the player off the map's cells (the engine room's pit has none): there every later
-    // move of hers failed with VA13, and the room ended on the error screen. Of such a move only
-    // the axis that stays on cells is kept. A monster pushed off the cells, or anyone pushed into
-    // a cell that is there but may not be entered, goes as before: over a pit's edge it falls.
-    if (isPlayer) {
-        const auto onCells = [&](double x, double y) { return m.nodeAtGridXYZ(x, y, gz) != nullptr; };
+    // The push-outs were added after the target was found enterable, and a push could carry an
+    // actor off the map's cells (the engine room's pit has none): there every later move of it
+    // failed with VA13, and the room ended on the error screen. Of such a move only the axis that
+    // stays on cells is kept. Anyone pushed into a cell that is there but may not be entered goes
+    // as before: over a pit's edge it falls. So does anyone pushed off a ledge over a cell below,
+    // which it falls onto in this same step (the Wardens come down from a pillar's top so). A shot
+    // goes as before.
+    if (!isProjectile) {
+        const auto onCells = [&](double x, double y) {
+            for (double z = gz; z >= 0; z -= td) {
+                if (m.nodeAtGridXYZ(x, y, z)) return true;
+                if (!(td > 0)) break;
+            }
+            return false;
+        };
         if (!onCells(gx + dx, gy + dy)) {
             if (onCells(gx + dx, gy)) {
                 dy = 0;

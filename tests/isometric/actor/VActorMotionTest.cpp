@@ -191,8 +191,7 @@ TEST(VActorMotion, ActorsPushEachOtherOnlyInsideSixTenthsOfTheirRadii) {
 // A monster's push comes after the target was found enterable: it must not carry the player off
 // the map's cells (the engine room's pit has none), where every later move of hers failed with
 // VA13 and the room ended on the error screen. The axis that stays on cells is kept. Into a cell
-// that is there but may not be entered (a pit's air) the push stands, and other walkers are
-// pushed as before.
+// that is there but may not be entered (a pit's air) the push stands.
 TEST(VActorMotion, AMonstersPushNeverCarriesThePlayerOffTheMapsCells) {
     IsoMapFixture f;
     f.map->setNodeAtGrid(1, 2, 0, nullptr);  // no cell east of cell (1, 1)
@@ -211,11 +210,38 @@ TEST(VActorMotion, AMonstersPushNeverCarriesThePlayerOffTheMapsCells) {
     vb->isPlayer = true;
     vb->xy_move_by(0, 1, true);
     EXPECT_GT(vb->gx, 64) << "pushed over the edge";
-    auto other = f.spawn(56, 176, 0);
-    auto vc = f.spawn(62, 176, 0);
-    f.map->setNodeAtGrid(5, 2, 0, nullptr);
-    vc->xy_move_by(0, 1, true);
-    EXPECT_GT(vc->gx, 64) << "a monster is pushed as before";
+}
+
+// A monster walking along the edge of a pit without cells (the Vault's engine room has one), past
+// another that stands diagonally behind it on the far side: the push comes after its step was
+// found enterable and carried it into the pit, where its next step failed with VA13 and the room
+// ended on the error screen. It stays on the map's cells as the player does; a cell that is there
+// but may not be entered (a pit's air, over whose edge a monster falls) still takes the push, and
+// so does the air off a ledge with a cell below (the Wardens come down from a pillar's top so).
+TEST(VActorMotion, APushNeverCarriesAMonsterOffTheMapsCells) {
+    IsoMapFixture f;
+    f.map->setNodeAtGrid(2, 1, 0, nullptr);  // no cell south of cell (1, 1)
+    f.cell(2, 4, 0)->tile = nullptr;         // a cell without a floor south of cell (1, 4)
+    auto behind = f.spawn(50, 57, 0);
+    auto monster = f.spawn(56, 63, 0);  // the step west ends 7.8 from it: pushed 1.4 south, past y 64
+    DrawStack::resetErrors();
+    monster->xy_move_by(-1, 0, true);
+    EXPECT_DOUBLE_EQ(monster->gy, 63) << "held on the map's cells";
+    EXPECT_GT(monster->gx, 56) << "along the edge the push east is kept";
+    monster->xy_move_by(-1, 0, true);
+    EXPECT_TRUE(IsoErrors::state().errorStrings.empty());
+    auto behind2 = f.spawn(146, 57, 0);
+    auto monster2 = f.spawn(152, 63, 0);
+    monster2->xy_move_by(-1, 0, true);
+    EXPECT_GT(monster2->gy, 64) << "pushed over the edge of the floorless cell";
+    // A ledge on level 1, no cell beyond it there but the floor below: off it, it falls.
+    f.cell(4, 1, 1)->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+    f.map->setNodeAtGrid(5, 1, 1, nullptr);
+    auto behind3 = f.spawn(50, 153, TD);
+    auto monster3 = f.spawn(56, 159, TD);
+    monster3->xy_move_by(-1, 0, true);
+    EXPECT_GT(monster3->gy, 160) << "pushed off the ledge";
+    EXPECT_TRUE(IsoErrors::state().errorStrings.empty());
 }
 
 struct ProjectileSetup {
