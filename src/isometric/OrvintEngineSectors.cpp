@@ -4,6 +4,7 @@
 // MapDrawStack and IsometricUtils.
 #include "isometric/OrvintEngine.h"
 
+#include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "isometric/actor/VActor.h"
 #include "isometric/core/IsoErrors.h"
@@ -227,8 +228,16 @@ void OrvintEngine::setViewHeight(std::int32_t v) { DrawStack::setViewHeight(v); 
 void OrvintEngine::setViewDepth(std::int32_t v) { DrawStack::setViewDepth(v); }
 void OrvintEngine::setDrawFrame(bool flag) { DrawStack::state().drawFrame = flag; }
 void OrvintEngine::setFrameColor(std::int32_t colour) { DrawStack::state().frameColor = colour; }
-double OrvintEngine::drawActorX(double x, double y, double z) { return DrawStack::drawActorX(x, y, z); }
-double OrvintEngine::drawActorY(double x, double y, double z) { return DrawStack::drawActorY(x, y, z); }
+// In a world the VCamera shows, the draw stack's camera stands wherever a bucket scene left it: the
+// point is projected as the world places its actors, less the engine camera the VCamera moves.
+double OrvintEngine::drawActorX(double x, double y, double z) {
+    if (!worldCamera()) return DrawStack::drawActorX(x, y, z);
+    return MapNode::state().currentMap->origin_x() + (x - y) - com::quorbel::behavior::Script::getScreenX();
+}
+double OrvintEngine::drawActorY(double x, double y, double z) {
+    if (!worldCamera()) return DrawStack::drawActorY(x, y, z);
+    return MapNode::state().currentMap->origin_y() + 0.5 * (y + x) - z - com::quorbel::behavior::Script::getScreenY();
+}
 
 // ---- player position and walls ----
 

@@ -2,6 +2,7 @@
 // cells around it inside the grid only, each dot strictly on screen and coloured by its level.
 #include "../flow/ScreensFixture.h"
 
+#include "com/quorbel/Engine.h"
 #include "com/quorbel/behavior/Script.h"
 #include "com/quorbel/models/Actor.h"
 #include "com/quorbel/models/actor/Group.h"
@@ -115,6 +116,32 @@ TEST_F(DebugOverlay, InAGameTheMapBeingPlayedIsTheOneSeen) {
     IsometricFloor::setFloor(5, 5, 4, true);
     d->_customEvent_UpdateViewSGraph();
     EXPECT_EQ(points(*d).size(), 26u) << "the cell above, behind its floor, is not seen";
+}
+
+// The world's camera is the engine's, which the VCamera moves; the bucket draw stack's camera is
+// where some earlier scene left it. A dot sits where the world draws its cell's floor middle: the
+// map's origin (10 rows of 32, 7 levels of 16) plus the projection, less the engine camera.
+TEST_F(DebugOverlay, InAGameTheDotsSitOnTheCellsOfTheWorldsView) {
+    DrawStack::state().currentMap = nullptr;
+    MapNode::state().currentMap = map;
+    DrawStack::state().cameraX = 900;
+    DrawStack::state().cameraY = 700;
+    auto& engine = com::quorbel::Engine::state();
+    const double oldX = engine.cameraX, oldY = engine.cameraY;
+    engine.cameraX = 100 * engine.SCALE;
+    engine.cameraY = 50 * engine.SCALE;
+    cursorAt(5, 5, 3);
+    map->tileSightRadius = 0;
+    auto d = start();
+    d->_customEvent_UpdateViewSGraph();
+    engine.cameraX = oldX;
+    engine.cameraY = oldY;
+    DrawStack::state().cameraX = 0;
+    DrawStack::state().cameraY = 0;
+    // Grid point (176, 176, 48): scene (320 + 0, 112 + 176 - 48), on screen (220, 190).
+    ASSERT_EQ(points(*d).size(), 1u);
+    EXPECT_EQ(points(*d)[0][0], 220);
+    EXPECT_EQ(points(*d)[0][1], 190);
 }
 
 TEST_F(DebugOverlay, DotsAreColouredAndShiftedByTheirLevel) {
