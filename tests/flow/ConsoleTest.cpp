@@ -632,6 +632,7 @@ TEST_F(Console, HandOversWriteWhatTheToolsRead) {
     EXPECT_TRUE(Script::getGameAttribute("imagetoload").isNull());
 }
 
+// The console closed for the hand-over opens again: a new prompt, and the next command runs.
 TEST_F(Console, AHandOverToASceneTheGameLacksIsTracedAndTheConsoleStays) {
     startOn();
     boot();
@@ -640,6 +641,8 @@ TEST_F(Console, AHandOverToASceneTheGameLacksIsTracedAndTheConsoleStays) {
     frames(40);
     EXPECT_TRUE(trace.has("Scene 22 is not in the game data."));
     EXPECT_EQ(engine->scene->ID, 6);
+    EXPECT_EQ(last(), ">> ");
+    EXPECT_EQ(run("vmap"), (Lines{">> vmap", "View what map?", ">> "}));
 }
 
 // --- dialogue and bake ---

@@ -30,9 +30,16 @@ void Design_202_202_LoadGameBehavior::listErrors() {
 void Design_202_202_LoadGameBehavior::handOver(std::int32_t scene, double delayMs, double out, double in) {
     std::weak_ptr<Design_202_202_LoadGameBehavior> weak =
         std::static_pointer_cast<Design_202_202_LoadGameBehavior>(shared_from_this());
+    // A scene the game data lacks is traced where the switch is refused; a console that closed for
+    // the hand-over takes commands again, or it would wait for a scene that never comes.
     Script::runLater(delayMs, Dynamic::function([weak, scene, out, in](DynamicArray&) {
-                         if (weak.lock())
-                             Script::switchSceneIfPresent(scene, Script::createFadeOut(out), Script::createFadeIn(in));
+                         auto me = weak.lock();
+                         if (!me) return Dynamic();
+                         if (!Script::switchSceneIfPresent(scene, Script::createFadeOut(out), Script::createFadeIn(in)) &&
+                             me->_Closing) {
+                             me->_Closing = false;
+                             me->sayToSelf("ResetPrompt");
+                         }
                          return Dynamic();
                      }));
 }
