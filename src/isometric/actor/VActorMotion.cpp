@@ -241,14 +241,15 @@ void VActor::xy_move_by(double dx, double dy, bool perStep) {
     // actor off the map's cells (the engine room's pit has none): there every later move of it
     // failed with VA13, and the room ended on the error screen. Of such a move only the axis that
     // stays on cells is kept. Anyone pushed into a cell that is there but may not be entered goes
-    // as before: over a pit's edge it falls. So does anyone pushed off a ledge over a cell below,
-    // which it falls onto in this same step (the Wardens come down from a pillar's top so). A shot
-    // goes as before.
+    // as before: over a pit's edge it falls. So does a monster pushed off a ledge over a cell
+    // below, which it falls onto in this same step (the Wardens come down from a pillar's top
+    // so); the player stays on the ledge, where the cell below may be a wall's. A shot goes as
+    // before.
     if (!isProjectile) {
         const auto onCells = [&](double x, double y) {
             for (double z = gz; z >= 0; z -= td) {
                 if (m.nodeAtGridXYZ(x, y, z)) return true;
-                if (!(td > 0)) break;
+                if (isPlayer || !(td > 0)) break;
             }
             return false;
         };

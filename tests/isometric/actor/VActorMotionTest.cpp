@@ -241,6 +241,14 @@ TEST(VActorMotion, APushNeverCarriesAMonsterOffTheMapsCells) {
     auto monster3 = f.spawn(56, 159, TD);
     monster3->xy_move_by(-1, 0, true);
     EXPECT_GT(monster3->gy, 160) << "pushed off the ledge";
+    // The player stays on a ledge: the cell below may be a wall's.
+    f.cell(4, 4, 1)->nodeType = VGraphNode::NODE_TYPE_FLOOR;
+    f.map->setNodeAtGrid(5, 4, 1, nullptr);
+    auto behind4 = f.spawn(146, 153, TD);
+    auto her = f.spawn(152, 159, TD);
+    her->isPlayer = true;
+    her->xy_move_by(-1, 0, true);
+    EXPECT_DOUBLE_EQ(her->gy, 159) << "held on the ledge";
     EXPECT_TRUE(IsoErrors::state().errorStrings.empty());
 }
 
