@@ -167,7 +167,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
         from.parent = -1;
         from.f = costEstimate(r1, c1, r2, c2, norm);
         e.g = 0;
-        heap.push_back({from.f, 0, s});
+        heap.push_back({SearchHeap::rank(from.f), 0, s});
     }
     std::int32_t goal = -1;
     std::uint64_t expanded = 0;
@@ -209,7 +209,7 @@ VGraphNode* VAStar::search(VGraph& graph, std::int32_t r1, std::int32_t c1, std:
             double h;
             if (!knownEstimate(p.r, p.c, r2, c2, norm, h)) h = costEstimate(p.r, p.c, r2, c2, norm);
             from.f = t + h;
-            SearchHeap::push(heap, VGraphTools::HeapEntry{from.f, to->order, nb});
+            SearchHeap::push(heap, VGraphTools::HeapEntry{SearchHeap::rank(from.f), to->order, nb});
         }
     }
 

@@ -23,7 +23,7 @@ class VGraphStep;
 class VGraphTools {
 public:
     struct HeapEntry {
-        double f;
+        std::uint64_t key;  // the rank of its f (SearchHeap::rank)
         std::uint32_t order;
         std::int32_t cell;  // its number in the graph's compact copy
     };

@@ -3,7 +3,7 @@
 #include "isometric/nav/AStar.h"
 
 #include "isometric/nav/GraphConnection.h"
-#include "isometric/nav/SearchHeap.h"
+#include "isometric/nav/SearchOpenSet.h"
 #include "isometric/nav/TileGraphIndex.h"
 #include "isometric/nav/TileGraphInternal.h"
 
@@ -31,9 +31,16 @@ void AStar::resetStatics() {
 
 namespace {
 
+// The Euclidean estimate where a sum of squares needs more than a double's 53 bits: each square
+// fits 64 unsigned bits, their sum may need one more.
+[[gnu::noinline]] double wideEuclidean(std::uint64_t ur, std::uint64_t uc) {
+    const unsigned __int128 sum = static_cast<unsigned __int128>(ur * ur) + (uc * uc);
+    return std::sqrt(static_cast<double>(sum));
+}
+
 // The estimate of one of the four norms, inlined where the copy's search takes it.
 template <int Norm>
-double estimateBy(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
+[[gnu::always_inline]] inline double estimateBy(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
     // 64-bit differences: a 32-bit square overflows past a difference of 46340.
     const std::int64_t dr = std::int64_t(r1) - r2;
     const std::int64_t dc = std::int64_t(c1) - c2;
@@ -46,9 +53,7 @@ double estimateBy(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_
             const double x = double(ur), y = double(uc);
             return std::sqrt(x * x + y * y);
         }
-        // Each square fits 64 unsigned bits; their sum may need one more.
-        const unsigned __int128 sum = static_cast<unsigned __int128>(ur * ur) + (uc * uc);
-        return std::sqrt(static_cast<double>(sum));
+        return wideEuclidean(ur, uc);
     } else if constexpr (Norm == 1) {
         return static_cast<double>(std::llabs(dr) + std::llabs(dc));
     } else if constexpr (Norm == 0) {
@@ -160,29 +165,38 @@ Dynamic recordedTilePath(const TileGraphIndex& ix, std::int32_t goal, bool relat
         prefetchObject(ix.nodes[std::size_t(n)]);
         if (ix.record[std::size_t(n)].parent >= 0) prefetchObject(ix.link[ix.record[std::size_t(n)].via].get());
     }
-    DynamicArray out;
-    out.reserve(length);
+    // Filled from the end, each entry's values moved in (a list of values would be copied).
+    DynamicArray out(relative ? length - 1 : length);
+    std::size_t at = out.size();
     for (std::int32_t n = goal; n >= 0;) {
         const auto& rec = ix.record[std::size_t(n)];
-        const auto& at = ix.place[std::size_t(n)];
+        const auto& here = ix.place[std::size_t(n)];
         const GraphNode& node = *ix.nodes[std::size_t(n)];
+        DynamicArray entry;
         if (rec.parent >= 0) {
             const auto& from = ix.place[std::size_t(rec.parent)];
             const GraphConnection& via = *ix.link[rec.via];
+            entry.reserve(5);
             if (relative) {
-                out.push_back(
-                    Dynamic::array({Dynamic(std::int64_t(at.r) - from.r), Dynamic(std::int64_t(at.c) - from.c),
-                                    Dynamic(node.name), Dynamic(via.name), Dynamic(via.cost)}));
+                entry.emplace_back(std::int64_t(here.r) - from.r);
+                entry.emplace_back(std::int64_t(here.c) - from.c);
             } else {
-                out.push_back(Dynamic::array(
-                    {Dynamic(at.r), Dynamic(at.c), Dynamic(node.name), Dynamic(via.name), Dynamic(via.cost)}));
+                entry.emplace_back(here.r);
+                entry.emplace_back(here.c);
             }
+            entry.emplace_back(node.name);
+            entry.emplace_back(via.name);
+            entry.emplace_back(via.cost);
         } else if (!relative) {
-            out.push_back(Dynamic::array({Dynamic(at.r), Dynamic(at.c), Dynamic(node.name), Dynamic("start")}));
+            entry.reserve(4);
+            entry.emplace_back(here.r);
+            entry.emplace_back(here.c);
+            entry.emplace_back(node.name);
+            entry.emplace_back("start");
         }
+        if (!entry.empty()) out[--at] = Dynamic::array(std::move(entry));
         n = rec.parent;
     }
-    std::reverse(out.begin(), out.end());
     return Dynamic::array(std::move(out));
 }
 
@@ -197,8 +211,7 @@ Dynamic indexedTileSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, s
     auto finish = [&ix] {
         for (std::int32_t n : ix.reached) ix.nodes[std::size_t(n)]->writeSearch(tilegraph_detail::recordValues(ix, n));
     };
-    auto& heap = st.indexHeap;
-    heap.clear();
+    SearchOpenSet<AStar::IndexEntry> heap(st.indexHeap);
     auto* rec = ix.record.data();
     const auto* place = ix.place.data();
     const auto* first = ix.first.data();
@@ -218,13 +231,14 @@ Dynamic indexedTileSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, s
     rec[s].f = estimateBy<Norm>(place[s].r, place[s].c, gr, gc);
     rec[s].stamp = open, rec[s].order = order++, rec[s].parent = -1;
     note(s);
-    heap.push_back({rec[s].f, rec[s].order, s});
+    heap.push({SearchHeap::rank(rec[s].f), rec[s].order, s});
     while (!heap.empty()) {
-        const auto top = SearchHeap::pop(heap);
-        const std::int32_t cur = top.node;
+        const std::int32_t cur = heap.pop().node;
         auto& rc = rec[cur];
-        // An entry left behind by a later improvement, or by a tile closed since.
-        if (rc.stamp != open || top.f != rc.f) continue;
+        // A tile closed since. An entry left behind by a later improvement needs no test of its
+        // own: the improvement's entry has a lower f, or the same f and order, and so comes out
+        // first and closes the tile.
+        if (rc.stamp != open) continue;
         if (isGoal(cur)) {
             finish();
             return recordedTilePath(ix, cur, relative);
@@ -250,7 +264,7 @@ Dynamic indexedTileSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, s
             nx.via = e;
             nx.g = cost;
             nx.f = cost + estimateBy<Norm>(place[next].r, place[next].c, gr, gc);
-            SearchHeap::push(heap, AStar::IndexEntry{nx.f, nx.order, next});
+            heap.push(AStar::IndexEntry{SearchHeap::rank(nx.f), nx.order, next});
         }
     }
     finish();

@@ -17,7 +17,7 @@ public:
         GraphNode* node;
     };
     struct IndexEntry {
-        double f;
+        std::uint64_t key;  // the rank of its f (SearchHeap::rank)
         std::uint32_t order;
         std::int32_t node;
     };

@@ -178,7 +178,7 @@ struct DijkstraOf {
 struct EuclideanOf {
     double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
         const Place &a = ix.place[std::size_t(n)], &b = ix.place[std::size_t(t)];
-        return GAStar::rootOfSquares({GAStar::span(a.r, b.r), GAStar::span(a.c, b.c)});
+        return GAStar::rootOfSquares(GAStar::span(a.r, b.r), GAStar::span(a.c, b.c));
     }
 };
 struct TaxicabOf {
@@ -197,8 +197,8 @@ struct MapOf {
     double operator()(const GenGraphIndex& ix, std::int32_t n, std::int32_t t) const {
         const Place &a = ix.place[std::size_t(n)], &b = ix.place[std::size_t(t)];
         if (!a.cell || !b.cell) return 0;
-        return GAStar::rootOfSquares(
-            {GAStar::span(a.gridr, b.gridr), GAStar::span(a.gridc, b.gridc), GAStar::span(a.gridl, b.gridl)});
+        return GAStar::rootOfSquares(GAStar::span(a.gridr, b.gridr), GAStar::span(a.gridc, b.gridc),
+                                     GAStar::span(a.gridl, b.gridl));
     }
 };
 struct SectorOf {
@@ -313,16 +313,13 @@ template <bool Replay, class Estimate>
     rec[s].f = estimate(s);
     rec[s].stamp = open, rec[s].order = entered++, rec[s].parent = -1;
     note(s);
-    heap.push_back({rec[s].f, rec[s].order, s});
+    heap.push_back({SearchHeap::rank(rec[s].f), rec[s].order, s});
     for (;;) {
         // Stale entries (an older f of an improved node, or a node already expanded) are no
-        // selection: they neither count in `safety` nor stand in the open set.
-        while (!heap.empty()) {
-            const auto& top = heap.front();
-            const auto& r = rec[top.node];
-            if (r.stamp == open && r.f == top.f) break;
-            SearchHeap::pop(heap);
-        }
+        // selection: they neither count in `safety` nor stand in the open set. An older f needs
+        // no test of its own: the improvement's entry has a lower f, or the same f and order, and
+        // so comes out first and expands the node.
+        while (!heap.empty() && rec[heap.front().node].stamp != open) SearchHeap::pop(heap);
         if (heap.empty()) {
             finish();
             return GAStep::Path(std::in_place);
@@ -337,7 +334,7 @@ template <bool Replay, class Estimate>
             }
         }
         const std::int32_t cur = heap.front().node;
-        if (!place[cur].owned) {
+        if (!ix.allOwned && !place[cur].owned) {
             finish();
             if (!Replay) IsoErrors::report("PF04", "Connection graph mismatch.");
             return GAStep::Path(std::in_place);
@@ -350,12 +347,16 @@ template <bool Replay, class Estimate>
         SearchHeap::pop(heap);
         rec[cur].stamp = closed;
         const double gc = rec[cur].g;
+        // Ask for the neighbours' records together: their loads then overlap, where the tests
+        // below, whose branches the processor often guesses wrong, would take them one by one.
+        for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) __builtin_prefetch(&rec[edge[e].target]);
         for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
             const std::int32_t next = edge[e].target;
             auto& nx = rec[next];
             if (nx.stamp == closed) continue;
             const bool reached = nx.stamp == open;
-            if (!place[next].owned) {
+            // Most copies hold only nodes their graph owns: then the test reads nothing.
+            if (!ix.allOwned && !place[next].owned) {
                 finish();
                 if (!Replay) IsoErrors::report("PF05", "Connection graph mismatch.");
                 return GAStep::Path(std::in_place);
@@ -375,7 +376,7 @@ template <bool Replay, class Estimate>
             nx.via = e;
             nx.g = g;
             nx.f = f;
-            SearchHeap::push(heap, GAStar::State::IndexEntry{f, nx.order, next});
+            SearchHeap::push(heap, GAStar::State::IndexEntry{SearchHeap::rank(f), nx.order, next});
         }
     }
 }

@@ -41,7 +41,7 @@ public:
         // takes a number of `searchSeq`; every change of links, node lists or coordinates moves
         // `linkGeneration`, and a copy built before it is built again.
         struct IndexEntry {
-            double f;
+            std::uint64_t key;  // the rank of its f (SearchHeap::rank)
             std::uint32_t order;
             std::int32_t node;
         };
@@ -96,6 +96,12 @@ public:
         double sum = 0;
         for (std::uint64_t d : spans) sum += double(d * d);
         return std::sqrt(sum);
+    }
+    // The same sums of two and three spans, added in the same order, where a search's loop takes
+    // them: without the list, whose loop goes through memory.
+    static double rootOfSquares(std::uint64_t a, std::uint64_t b) { return std::sqrt(double(a * a) + double(b * b)); }
+    static double rootOfSquares(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        return std::sqrt(double(a * a) + double(b * b) + double(c * c));
     }
 
 };

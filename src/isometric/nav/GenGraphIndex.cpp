@@ -38,6 +38,7 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
         }
         first.push_back(std::uint32_t(edge.size()));
     }
+    allOwned = std::all_of(place.begin(), place.end(), [](const Place& p) { return p.owned; });
     weak.reserve(nodes.size());
     for (GenNode* n : nodes) weak.push_back(std::static_pointer_cast<GenNode>(n->shared_from_this()));
     record.assign(nodes.size(), Record{});

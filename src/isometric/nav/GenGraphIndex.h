@@ -55,6 +55,7 @@ public:
     std::vector<GenNode*> strangers;       // nodes of the graph's list another graph owns
     std::vector<std::int32_t> reached;     // nodes the search entered that do not read here
     bool busy = false;                     // a search runs on it
+    bool allOwned = false;                 // the graph owns every node the copy holds
 
     // The size of the start's part when a search from `start` cannot reach `goal` and expands
     // exactly that part: no link leaves the part, every node of it reads its fields here, and no

@@ -9,6 +9,7 @@
 #include "isometric/nav/GraphNode.h"
 #include "isometric/nav/HashGraph.h"
 #include "isometric/nav/PrimCopy.h"
+#include "isometric/nav/SearchOpenSet.h"
 #include "platform/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include <functional>
 #include <cmath>
 #include <map>
+#include <random>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -249,6 +253,53 @@ TEST(AStar, TheHeapLeavesWhatThePlainListsLeave) {
                 }
             }
         }
+    }
+}
+
+// ---- the open set ----
+
+TEST(SearchHeap, RanksKeepTheOrderOfTheDoublesAndTieTheZeros) {
+    const double order[] = {-HUGE_VAL, -1e300, -2.5, -1.0, -1e-310, 0.0, 1e-310, 1e-300, 1.0, 2.5, 1e300, HUGE_VAL};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_LT(SearchHeap::rank(order[i]), SearchHeap::rank(order[i + 1])) << order[i] << " < " << order[i + 1];
+    EXPECT_EQ(SearchHeap::rank(-0.0), SearchHeap::rank(0.0));
+}
+
+TEST(SearchOpenSet, TakesEntriesOutInTheOrderOfFThenOrder) {
+    // Pushes and pops mixed as a search mixes them, many f equal and some below the last taken,
+    // against an ordered set of (rank, order).
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t order;
+        std::int32_t node;
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<Entry> storage{{1, 2, 3}};  // a set clears the heap it is given
+        SearchOpenSet<Entry> open(storage);
+        std::set<std::pair<std::uint64_t, std::uint32_t>> expected;
+        std::uint32_t order = 0;
+        for (int step = 0; step < 2000; ++step) {
+            if (expected.empty() || rng() % 3 != 0) {
+                const double f = double(rng() % 40) - 5 + (rng() % 4 == 0 ? 0.5 : 0.0);
+                const Entry e{SearchHeap::rank(f), order++, std::int32_t(step)};
+                open.push(e);
+                expected.emplace(e.key, e.order);
+            } else {
+                ASSERT_FALSE(open.empty());
+                const auto want = *expected.begin();
+                expected.erase(expected.begin());
+                EXPECT_EQ(open.top().order, want.second) << "seed " << seed << " step " << step;
+                const Entry got = open.pop();
+                ASSERT_EQ(std::make_pair(got.key, got.order), want) << "seed " << seed << " step " << step;
+            }
+        }
+        while (!expected.empty()) {
+            ASSERT_FALSE(open.empty());
+            EXPECT_EQ(open.pop().order, expected.begin()->second) << "seed " << seed;
+            expected.erase(expected.begin());
+        }
+        EXPECT_TRUE(open.empty());
     }
 }
 
