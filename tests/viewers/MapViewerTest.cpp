@@ -114,6 +114,15 @@ TEST_F(MapView, TheFirstFrameShowsWalkableNodesAndWalkLinesInGrey) {
     EXPECT_EQ(m->_m, "nodes: walkable (2,4) cons: walk (1)");
 }
 
+// The isometric scene drawn first moves the context's origin to each piece it draws (a test
+// scene's pieces, left in the draw stack): the graph over it still stands at its screen places.
+TEST_F(MapView, TheGraphStandsOnTheScreenWhereverTheSceneLeftTheContext) {
+    auto m = ready();
+    g->moveTo(100, 50);
+    frame();
+    EXPECT_EQ(discs(), (std::vector<Disc>{{16, 26, sectorColour(90)}, {24, 26, sectorColour(210)}}));
+}
+
 TEST_F(MapView, TheMouseCellAndTheFiltersInTheLegend) {
     auto m = ready();
     com::quorbel::Input::state().mouseX = 8 * 23 + 3;  // graph column 23: level 1, column 3

@@ -142,7 +142,9 @@ void DrawStack::doDrawStack() {
                 return;
             }
             const auto o = e->owner.lock();
-            if (!o || !o->visibility || !o->sectorVisible) continue;
+            // An actor destroyed with the scene that made it stays in the buckets until the next
+            // scene sets them up again: a tool scene drew it over its own picture.
+            if (!o || o->destroyed || !o->visibility || !o->sectorVisible) continue;
             const double ex = o->getX(), ey = o->getY();
             const double strip = double(floorTo<std::int64_t>(ex / gridWidth));
             const double rx = ex - strip * gridWidth - s.cameraX;

@@ -246,6 +246,8 @@ void MapViewer::draw(com::quorbel::graphics::G& g) {
         return;
     }
     OrvintEngine::renderScene();
+    // The isometric scene's draw leaves the context's origin at the last piece it drew.
+    g.translateToScreen();
     useFont();
     const double scale = com::quorbel::Engine::state().SCALE;
     const double sw = Script::getScreenWidth();

@@ -178,6 +178,19 @@ TEST_F(BucketFrame, APieceIsDrawnWhereTheProjectionPutsItAndPlaneTwoOneTileRight
     }
 }
 
+// A scene's end destroys its actors but leaves them in the buckets: the next scene that draws the
+// bucket road (the map viewer after the light test) must not show them.
+TEST_F(BucketFrame, APieceWhoseActorWentWithItsSceneIsNotDrawn) {
+    auto kept = piece(2, 16, 0, 0, 2, 2, WHITE);  // (56, 28)
+    auto gone = piece(2, 48, 0, 0, 2, 2, RED);    // (88, 44)
+    gone->destroy();
+    frame();
+    auto s = shot();
+    EXPECT_EQ(s->getPixel32(56, 28), WHITE);
+    EXPECT_EQ(s->getPixel32(88, 44), BLACK);
+    EXPECT_EQ(DrawStack::state().population, 1);
+}
+
 TEST_F(BucketFrame, ARawPieceFillsItsDiffuseBitmapAndWithoutOneDrawsNothing) {
     auto raw = actorAt(0, 0);
     IsometricActor::makeIsometric(raw, 2, nullptr, false);
