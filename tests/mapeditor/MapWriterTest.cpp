@@ -747,6 +747,43 @@ TEST_F(MapWriter, TheSaveBuildsInSectorGraphsAgainForCellsChangedSince) {
     }
 }
 
+// The recovery copy of work whose cells changed after the in-sector graphs were built: graphs as
+// they were named a deleted cell, which the reader refuses (RHCW), so the kept work could not be
+// opened again. The copy gets them built again as a save does; the Save after reads back too.
+TEST_F(MapWriter, ARecoveryCopyOfCellsChangedSinceTheGraphsReadsBack) {
+    for (const bool recovery : {true, false}) {
+        SCOPED_TRACE(recovery ? "recovery copy" : "save");
+        const std::string name = recovery ? "Gallery" : "Loggia";
+        const auto m = newSmallMap(name);
+        ASSERT_TRUE(m && m->initialized);
+        auto& s = ME::state();
+        box(0, 0, 1, 2);
+        ME::addSector("Hall", "The Hall");
+        s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
+        box(0, 0, 1, 2);
+        ME::setOneTile();
+        ASSERT_TRUE(ME::buildInSectorGraph());
+        s.doHighlight = false;
+        s.cursor_r = 1, s.cursor_c = 0, s.cursor_l = 0;
+        ASSERT_TRUE(ME::mapDeleteTile());
+        ASSERT_FALSE(m->nodeAtGrid(1, 0, 0));
+        std::string file = name + ".xml";
+        if (recovery) {
+            file = ME::saveRecoveryCopy();
+            ASSERT_EQ(file, name + ".recovery.xml");
+        } else {
+            ASSERT_TRUE(ME::saveMapAs(file)) << lastError();
+        }
+        IsoErrors::state().errorStrings.clear();
+        const auto again = reload(file);
+        ASSERT_TRUE(again) << lastError();
+        EXPECT_EQ(lastError(), "");
+        const auto hall = again->getSector(0);
+        ASSERT_TRUE(hall && hall->inSectorGraph);
+        EXPECT_EQ(hall->inSectorGraph->nodes.size(), 5u) << "the deleted cell is no node";
+    }
+}
+
 }  // namespace
 
 namespace {

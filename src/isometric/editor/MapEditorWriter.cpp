@@ -918,7 +918,9 @@ std::string MapEditor::saveRecoveryCopy() {
     if (!map) return {};
     // A copy from an earlier leaving may hold edits the map, opened again since, no longer has: it
     // is kept, and this one goes beside it. Unchecked: the work is kept even when the reader would
-    // refuse it, to be mended by hand.
+    // refuse it, to be mended by hand. In-sector graphs built before cells changed are built again,
+    // as a save does: as they were they name the cells deleted since, and the copy could not be read.
+    if (state().inSectorGraphsStaleOf.lock() == map) buildInSectorGraph();
     const std::string text = mapFileText(*map);
     const std::string folder = DATA_FOLDER.substr(0, DATA_FOLDER.size() - 1);
     const auto place = RecoveryCopy::placeFor(folder, RecoveryCopy::stemOf(map->name), text);
