@@ -10,7 +10,9 @@
 // (WallFaceLighting.keepUnchanged): the pixel walk is measured with that off, and the relight with
 // the lantern still once more with it on. Beside the relight: the same on the 256-bit loops where
 // the processor has wider ones, and the colour model's floor (its own loop alone over the same
-// light-pixels).
+// light-pixels). Beside each relight's wall time, `cpu_all_us`: every thread's processor time a
+// relight (the lit work however it was shared, the hand-out and the waits while a thread held its
+// processor).
 // Goals: a relight under 1 ms, 400 M light-pixels/s or more.
 #include "IsoHall.h"
 
@@ -26,6 +28,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <time.h>
 
 // Every allocation of the process, counted: a redraw should make none.
 namespace {
@@ -56,11 +59,21 @@ struct Counts {
     const std::int64_t& floats = WallFaceLighting::state().floatLanes;
     const std::int64_t& relit = WallFaceLighting::state().relitLanes;
     const std::int64_t floatsBefore = floats, relitBefore = relit;
+    // Every thread's processor time: the lit work however it was shared, with the caller's waits
+    // while it held its processor.
+    const double cpuBefore = processSeconds();
+
+    static double processSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    }
 
     void report(benchmark::State& state, bool perIteration) const {
         state.counters["light-px/s"] = benchmark::Counter(double(evaluations - before), benchmark::Counter::kIsRate);
         if (perIteration) state.counters["light-px"] = double(evaluations - before) / double(state.iterations());
         state.counters["allocs"] = double(allocations.load() - allocated) / double(state.iterations());
+        if (perIteration) state.counters["cpu_all_us"] = 1e6 * (processSeconds() - cpuBefore) / double(state.iterations());
         if (floats > floatsBefore) {
             state.counters["relit%"] = 100.0 * double(relit - relitBefore) / double(floats - floatsBefore);
         }
