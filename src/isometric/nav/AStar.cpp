@@ -215,8 +215,8 @@ Dynamic indexedTileSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, s
     auto* rec = ix.record.data();
     const auto* place = ix.place.data();
     const auto* first = ix.first.data();
-    const auto* target = ix.target.data();
-    const auto* edgeCost = ix.cost.data();
+    const auto* edge = ix.edge.data();
+    const double* const costs = ix.costs.data();
     auto note = [&](std::int32_t n) {
         if (!ix.home[std::size_t(n)]) ix.reached.push_back(n);
     };
@@ -247,11 +247,11 @@ Dynamic indexedTileSearch(TileGraphIndex& ix, std::int32_t s, std::int32_t gr, s
         ++st.expansions;
         const double base = rc.g;
         for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
-            const std::int32_t next = target[e];
+            const std::int32_t next = edge[e].target;
             auto& nx = rec[next];
             if (nx.stamp == closed) continue;
             const bool seen = nx.stamp == open;
-            const double cost = base + edgeCost[e];
+            const double cost = base + costs[edge[e].cost];
             if (std::isnan(cost)) continue;  // a NaN step leads nowhere
             if (seen) {
                 if (cost >= nx.g) continue;

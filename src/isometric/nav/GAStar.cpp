@@ -300,6 +300,7 @@ template <bool Replay, class Estimate>
     const auto* place = ix.place.data();
     const auto* first = ix.first.data();
     const auto* edge = ix.edge.data();
+    const double* const costs = ix.costs.data();
     auto estimate = [&](std::int32_t n) {
         const double v = h(ix, n, t);
         return std::isnan(v) ? 0 : v;
@@ -361,7 +362,7 @@ template <bool Replay, class Estimate>
                 if (!Replay) IsoErrors::report("PF05", "Connection graph mismatch.");
                 return GAStep::Path(std::in_place);
             }
-            const double g = gc + edge[e].cost;
+            const double g = gc + costs[edge[e].cost];
             // A NaN cost leads nowhere, like a connection without target.
             if (std::isnan(g)) continue;
             if (reached && g >= nx.g) continue;

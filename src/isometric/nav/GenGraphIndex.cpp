@@ -6,6 +6,7 @@
 #include "isometric/nav/GenNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAStar::state().linkGeneration) {
@@ -32,7 +33,10 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
                 GenNode* t = con ? con->to.get() : nullptr;
                 if (!t) continue;
                 number(t);
-                edge.push_back({numbers.find(t)->second, con->cost});
+                const auto [c, fresh] =
+                    costNumbers.try_emplace(std::bit_cast<std::uint64_t>(con->cost), std::uint32_t(costs.size()));
+                if (fresh) costs.push_back(con->cost);
+                edge.push_back({numbers.find(t)->second, c->second});
                 link.push_back(con);
             }
         }
@@ -87,14 +91,14 @@ std::int32_t GenGraphIndex::sealedFrom(std::int32_t start, std::int32_t goal) {
 void GenGraphIndex::makeParts() {
     partsMade = true;
     bool negative = false, huge = false;
-    for (const Edge& e : edge) {
-        if (std::isnan(e.cost)) continue;
-        negative = negative || e.cost < 0;
-        huge = huge || !(std::abs(e.cost) <= 1e300);
+    for (const double cost : costs) {
+        if (std::isnan(cost)) continue;
+        negative = negative || cost < 0;
+        huge = huge || !(std::abs(cost) <= 1e300);
     }
     if (negative && huge) return;
     const std::size_t count = nodes.size();
-    auto usable = [this](std::uint32_t e) { return !std::isnan(edge[e].cost); };
+    auto usable = [this](std::uint32_t e) { return !std::isnan(costOf(edge[e])); };
     partOf.assign(count, -1);
     std::vector<std::int32_t> index(count, -1), low(count, 0), stack;
     std::vector<char> stacked(count, 0);

@@ -38,9 +38,10 @@ public:
         bool owned = false;  // the graph owns it: the search may step onto it
         bool home = false;   // the node reads its fields here
     };
+    // 8 bytes, eight to a cache line: the target and the number of its cost in `costs`.
     struct Edge {
         std::int32_t target;
-        double cost;
+        std::uint32_t cost;
     };
 
     std::uint64_t links = 0;  // GAStar's link generation when it was built
@@ -49,6 +50,8 @@ public:
     std::vector<Place> place;
     std::vector<std::uint32_t> first;  // the edges of node n: first[n] to first[n + 1]
     std::vector<Edge> edge;
+    std::vector<double> costs;  // the copy's distinct costs (by their bits: NaNs and zeros apart)
+    double costOf(const Edge& e) const { return costs[e.cost]; }
     // The connection each edge copies: the step connection of the fields. Held, so that a field
     // read after the lists changed still names the connection the search took.
     std::vector<std::shared_ptr<GenConnection>> link;
@@ -85,6 +88,7 @@ private:
     void makeParts();
 
     std::unordered_map<const GenNode*, std::int32_t> numbers;
+    std::unordered_map<std::uint64_t, std::uint32_t> costNumbers;  // by the cost's bits
     bool partsMade = false;
     std::vector<std::int32_t> partOf;    // by node
     std::vector<std::int32_t> partSize;  // by part: its nodes, or -1 where sealedFrom may not answer

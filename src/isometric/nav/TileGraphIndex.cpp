@@ -6,6 +6,7 @@
 #include "isometric/nav/HashGraph.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -41,11 +42,13 @@ TileGraphIndex::TileGraphIndex(const HashGraph& graph) : links(AStar::state().li
             GraphNode* t = con ? con->to.get() : nullptr;
             if (!t) continue;
             number(t);
-            target.push_back(numbers.find(t)->second);
-            cost.push_back(con->cost);
+            const auto [c, fresh] =
+                costNumbers.try_emplace(std::bit_cast<std::uint64_t>(con->cost), std::uint32_t(costs.size()));
+            if (fresh) costs.push_back(con->cost);
+            edge.push_back({numbers.find(t)->second, c->second});
             link.push_back(con);
         }
-        first.push_back(std::uint32_t(target.size()));
+        first.push_back(std::uint32_t(edge.size()));
     }
     weak.reserve(nodes.size());
     for (GraphNode* n : nodes) weak.push_back(std::static_pointer_cast<GraphNode>(n->shared_from_this()));

@@ -39,9 +39,14 @@ public:
     std::vector<std::weak_ptr<GraphNode>> weak;  // each tile's own, copied into the parent links
     std::vector<Place> place;
     std::vector<char> home;             // the tile reads its fields here
+    // 8 bytes, eight to a cache line: the target and the number of its cost in `costs`.
+    struct Edge {
+        std::int32_t target;
+        std::uint32_t cost;
+    };
     std::vector<std::uint32_t> first;  // the edges of tile n: first[n] to first[n + 1]
-    std::vector<std::int32_t> target;  // each edge's
-    std::vector<double> cost;
+    std::vector<Edge> edge;
+    std::vector<double> costs;  // the copy's distinct costs (by their bits: NaNs and zeros apart)
     // The connection each edge copies: the step connection of the fields, held so that a field
     // read after the lists changed still names the connection the search took.
     std::vector<std::shared_ptr<GraphConnection>> link;
@@ -57,5 +62,6 @@ public:
 
 private:
     std::unordered_map<const GraphNode*, std::int32_t> numbers;
+    std::unordered_map<std::uint64_t, std::uint32_t> costNumbers;  // by the cost's bits
     std::vector<std::pair<std::uint64_t, std::int32_t>> byPlace;  // (coordinates, number), sorted
 };
