@@ -350,7 +350,9 @@ template <bool Replay, class Estimate>
         const double gc = rec[cur].g;
         // Ask for the neighbours' records together: their loads then overlap, where the tests
         // below, whose branches the processor often guesses wrong, would take them one by one.
-        for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) __builtin_prefetch(&rec[edge[e].target]);
+        // Not in a replay: it expands all of a part, whose records the asking made it slower.
+        if constexpr (!Replay)
+            for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) __builtin_prefetch(&rec[edge[e].target]);
         for (std::uint32_t e = first[cur], end = first[cur + 1]; e < end; ++e) {
             const std::int32_t next = edge[e].target;
             auto& nx = rec[next];
