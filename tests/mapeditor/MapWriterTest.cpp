@@ -111,6 +111,17 @@ struct MapWriter : ::testing::Test {
         ME::initVariables();
         return ME::state().currentMap;
     }
+    // A new small map whose one sector "Hall" takes all of it, floored on rows 0 to lastRow.
+    std::shared_ptr<MapNode> newHallMap(const std::string& name, int lastRow) {
+        const auto m = newSmallMap(name);
+        if (!m || !m->initialized) return nullptr;
+        box(0, 0, 1, 2);
+        ME::addSector("Hall", "The Hall");  // takes the box
+        ME::state().currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
+        box(0, 0, lastRow, 2);
+        ME::setOneTile();
+        return m;
+    }
     // The box the editor's next command takes, rows r0..r1 and columns c0..c1 of level 0.
     static void box(int r0, int c0, int r1, int c1) {
         auto& s = ME::state();
@@ -673,14 +684,9 @@ TEST_F(MapWriter, WhatStandsInACellGivenToAnotherSectorGoesWithItIntoTheFile) {
 // the file: built on a map made in the editor, they hold its painted cells, a cell moved to
 // another sector since is in that sector's graph alone, and the file gives them back.
 TEST_F(MapWriter, InSectorGraphsOfAnEditorMadeMapHoldItsCellsAndReadBack) {
-    const auto m = newSmallMap("Annex");
-    ASSERT_TRUE(m && m->initialized);
+    const auto m = newHallMap("Annex", 1);
+    ASSERT_TRUE(m);
     auto& s = ME::state();
-    box(0, 0, 1, 2);
-    ME::addSector("Hall", "The Hall");  // takes the box
-    s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
-    box(0, 0, 1, 2);
-    ME::setOneTile();
     ASSERT_EQ(m->nodeAtGrid(1, 2, 0) ? 1 : 0, 1);
     ME::addSector("Side", "The Side");
     s.selected_sector = m->getSector(1);
@@ -716,14 +722,9 @@ TEST_F(MapWriter, TheSaveBuildsInSectorGraphsAgainForCellsChangedSince) {
     for (const bool built : {true, false}) {
         SCOPED_TRACE(built ? "graphs built before the painting" : "no graphs built");
         const std::string name = built ? "Wing" : "Porch";
-        const auto m = newSmallMap(name);
-        ASSERT_TRUE(m && m->initialized);
+        const auto m = newHallMap(name, 0);
+        ASSERT_TRUE(m);
         auto& s = ME::state();
-        box(0, 0, 1, 2);
-        ME::addSector("Hall", "The Hall");
-        s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
-        box(0, 0, 0, 2);
-        ME::setOneTile();
         if (built) {
             ASSERT_TRUE(ME::buildInSectorGraph());
         }
@@ -754,14 +755,9 @@ TEST_F(MapWriter, ARecoveryCopyOfCellsChangedSinceTheGraphsReadsBack) {
     for (const bool recovery : {true, false}) {
         SCOPED_TRACE(recovery ? "recovery copy" : "save");
         const std::string name = recovery ? "Gallery" : "Loggia";
-        const auto m = newSmallMap(name);
-        ASSERT_TRUE(m && m->initialized);
+        const auto m = newHallMap(name, 1);
+        ASSERT_TRUE(m);
         auto& s = ME::state();
-        box(0, 0, 1, 2);
-        ME::addSector("Hall", "The Hall");
-        s.currentTile = f.tileset->getTileID(MapReaderFixture::VTILE);
-        box(0, 0, 1, 2);
-        ME::setOneTile();
         ASSERT_TRUE(ME::buildInSectorGraph());
         s.doHighlight = false;
         s.cursor_r = 1, s.cursor_c = 0, s.cursor_l = 0;
