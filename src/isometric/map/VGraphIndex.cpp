@@ -3,9 +3,9 @@
 #include "isometric/map/VGraph.h"
 #include "isometric/map/VGraphConnection.h"
 #include "isometric/map/VGraphNode.h"
+#include "isometric/nav/CostNumbers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneration()) {
@@ -31,15 +31,13 @@ VGraphIndex::VGraphIndex(VGraph& graph, bool kept) : links(VGraph::linkGeneratio
     });
     for (VGraphNode* cell : listed) number(cell);
     // Cells found through links join the end, so this walk reaches them too.
-    std::unordered_map<std::uint64_t, std::uint32_t> costNumbers;
+    CostNumbers costNumbers(costs);
     first.push_back(0);
     for (std::size_t n = 0; n < cells.size(); ++n) {
         for (const auto& k : cells[n]->connections) {
             VGraphNode* to = k ? VGraph::targetOf(*k) : nullptr;
             if (!to) continue;
-            const auto [c, fresh] = costNumbers.try_emplace(std::bit_cast<std::uint64_t>(k->cost), std::uint32_t(costs.size()));
-            if (fresh) costs.push_back(k->cost);
-            edge.push_back({number(to), c->second});
+            edge.push_back({number(to), costNumbers.number(k->cost)});
             link.push_back(k);
         }
         first.push_back(std::uint32_t(edge.size()));

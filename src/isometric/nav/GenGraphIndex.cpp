@@ -1,12 +1,12 @@
 #include "isometric/nav/GenGraphIndex.h"
 
 #include "isometric/nav/GAStar.h"
+#include "isometric/nav/CostNumbers.h"
 #include "isometric/nav/GenConnection.h"
 #include "isometric/nav/GenGraph.h"
 #include "isometric/nav/GenNode.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAStar::state().linkGeneration) {
@@ -18,6 +18,7 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
     }
     // Only a node the graph owns is stepped from, so only its links are followed and copied.
     auto owns = [&graph](const GenNode& n) { return !n.owner.owner_before(graph) && !graph.owner_before(n.owner); };
+    CostNumbers costNumbers(costs);
     first.push_back(0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         GenNode& n = *nodes[i];
@@ -33,10 +34,7 @@ GenGraphIndex::GenGraphIndex(const std::shared_ptr<GenGraph>& graph) : links(GAS
                 GenNode* t = con ? con->to.get() : nullptr;
                 if (!t) continue;
                 number(t);
-                const auto [c, fresh] =
-                    costNumbers.try_emplace(std::bit_cast<std::uint64_t>(con->cost), std::uint32_t(costs.size()));
-                if (fresh) costs.push_back(con->cost);
-                edge.push_back({numbers.find(t)->second, c->second});
+                edge.push_back({numbers.find(t)->second, costNumbers.number(con->cost)});
                 link.push_back(con);
             }
         }

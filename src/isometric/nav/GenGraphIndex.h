@@ -88,7 +88,6 @@ private:
     void makeParts();
 
     std::unordered_map<const GenNode*, std::int32_t> numbers;
-    std::unordered_map<std::uint64_t, std::uint32_t> costNumbers;  // by the cost's bits
     bool partsMade = false;
     std::vector<std::int32_t> partOf;    // by node
     std::vector<std::int32_t> partSize;  // by part: its nodes, or -1 where sealedFrom may not answer

@@ -2,11 +2,11 @@
 
 #include "isometric/nav/AITools.h"
 #include "isometric/nav/AStar.h"
+#include "isometric/nav/CostNumbers.h"
 #include "isometric/nav/GraphNode.h"
 #include "isometric/nav/HashGraph.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -32,6 +32,7 @@ TileGraphIndex::TileGraphIndex(const HashGraph& graph) : links(AStar::state().li
                      [](const GraphNode* a, const GraphNode* b) { return key(a->r, a->c) < key(b->r, b->c); });
     for (GraphNode* n : listed) number(n);
     // The search steps from any tile it reaches, so the links are followed from every tile.
+    CostNumbers costNumbers(costs);
     first.push_back(0);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         GraphNode& n = *nodes[i];
@@ -42,10 +43,7 @@ TileGraphIndex::TileGraphIndex(const HashGraph& graph) : links(AStar::state().li
             GraphNode* t = con ? con->to.get() : nullptr;
             if (!t) continue;
             number(t);
-            const auto [c, fresh] =
-                costNumbers.try_emplace(std::bit_cast<std::uint64_t>(con->cost), std::uint32_t(costs.size()));
-            if (fresh) costs.push_back(con->cost);
-            edge.push_back({numbers.find(t)->second, c->second});
+            edge.push_back({numbers.find(t)->second, costNumbers.number(con->cost)});
             link.push_back(con);
         }
         first.push_back(std::uint32_t(edge.size()));

@@ -62,6 +62,5 @@ public:
 
 private:
     std::unordered_map<const GraphNode*, std::int32_t> numbers;
-    std::unordered_map<std::uint64_t, std::uint32_t> costNumbers;  // by the cost's bits
     std::vector<std::pair<std::uint64_t, std::int32_t>> byPlace;  // (coordinates, number), sorted
 };
